@@ -1,0 +1,113 @@
+#include "protocol/codec/codec.h"
+
+#include "protocol/codec/declare.h"
+
+namespace codec {
+
+Result<double> Codec<double>::read(Source& s) {
+    auto n = s.read_number("f64");
+    if (!n) return std::unexpected(std::move(n.error()));
+    switch (n->kind) {
+        case Number::Kind::u64: return static_cast<double>(n->u);
+        case Number::Kind::i64: return static_cast<double>(n->i);
+        case Number::Kind::f64: return n->f;
+    }
+    return 0.0;
+}
+
+Result<float> Codec<float>::read(Source& s) {
+    auto n = s.read_number("f32");
+    if (!n) return std::unexpected(std::move(n.error()));
+    switch (n->kind) {
+        case Number::Kind::u64: return static_cast<float>(n->u);
+        case Number::Kind::i64: return static_cast<float>(n->i);
+        case Number::Kind::f64: return static_cast<float>(n->f);
+    }
+    return 0.0f;
+}
+
+Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_view width) {
+    auto n = s.read_number(width);
+    if (!n) return std::unexpected(std::move(n.error()));
+    switch (n->kind) {
+        case Number::Kind::u64:
+            if (n->u > max)
+                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+            return n->u;
+        case Number::Kind::i64:
+            return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+        case Number::Kind::f64:
+            return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+    }
+    return 0;
+}
+
+Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max, std::string_view width) {
+    auto n = s.read_number(width);
+    if (!n) return std::unexpected(std::move(n.error()));
+    switch (n->kind) {
+        case Number::Kind::u64:
+            if (n->u > static_cast<std::uint64_t>(max))
+                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+            return static_cast<std::int64_t>(n->u);
+        case Number::Kind::i64:
+            if (n->i < min || n->i > max)
+                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+            return n->i;
+        case Number::Kind::f64:
+            return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+    }
+    return 0;
+}
+
+std::string array_of_length(std::size_t n) { return "an array of length " + std::to_string(n); }
+
+namespace detail {
+
+std::string struct_text(std::string_view type_name) {
+    std::string s = "struct ";
+    s += type_name;
+    return s;
+}
+
+std::string struct_variant_text(std::string_view union_name, std::string_view variant) {
+    std::string s = "struct variant ";
+    s += union_name;
+    s += "::";
+    s += variant;
+    return s;
+}
+
+std::string tagged_text(std::string_view union_name) {
+    std::string s = "internally tagged enum ";
+    s += union_name;
+    return s;
+}
+
+void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink) {
+    for (const auto& f : desc.fields) {
+        if (f.omitted(object)) continue;
+        sink.key(f.key);
+        f.write(object, sink);
+    }
+}
+
+}  // namespace detail
+
+Result<JsonValue> parse_json(std::string_view text) { return read_json_text<JsonValue>(text); }
+
+std::string to_json_text(const JsonValue& value) {
+    std::string out;
+    TextSink sink(out);
+    sink.value(value);
+    return out;
+}
+
+std::string to_json_pretty(const JsonValue& value) {
+    std::string out;
+    TextSink sink(out, true);
+    sink.value(value);
+    return out;
+}
+
+}  // namespace codec

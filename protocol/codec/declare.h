@@ -1,0 +1,349 @@
+#pragma once
+// Declarations of records, enumerations and unions, and the codec that
+// follows from them.  Include this only in the .cpp of a record family, next
+// to `template struct codec::Codec<T>;` for each declared type.
+//
+//   template <> struct codec::RecordSpec<ProtocolSampleStreamDisplayRange> {
+//       static constexpr std::string_view type_name = "ProtocolSampleStreamDisplayRange";
+//       static constexpr auto undeclared = codec::Undeclared::reject;
+//       static constexpr auto fields = codec::fields(
+//           codec::required("min", &ProtocolSampleStreamDisplayRange::min),
+//           codec::required("max", &ProtocolSampleStreamDisplayRange::max));
+//   };
+//
+// Optional members:
+//   static Result<void> check(T&);   post-read check, placed at the record's close
+//
+//   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
+//       static constexpr std::string_view type_name = "E";
+//       static constexpr std::array<std::string_view, 2> names = {"a", "b"};
+//   };
+//
+//   template <> struct codec::UnionSpec<U> {     // struct U { std::variant<A, B, C> value; };
+//       static constexpr std::string_view type_name = "U";
+//       static constexpr std::string_view tag = "";   // or "kind" for an internally tagged union
+//       static constexpr auto variants = codec::variants(
+//           codec::bare("a", "A"), codec::newtype("b", "B"), codec::fields_variant("c", "C"));
+//   };
+// Variant i of the declaration is alternative i of the std::variant.  A bare
+// variant's alternative is an empty struct; a fields variant's alternative is
+// a struct with its own RecordSpec (whose type_name is not used: its messages
+// name "struct variant U::V").
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "protocol/codec/codec.h"
+
+namespace codec {
+
+template <class T> struct RecordSpec;
+template <class T> struct EnumSpec;
+template <class T> struct UnionSpec;
+
+template <class T> concept DeclaredRecord = requires { RecordSpec<T>::fields; };
+template <class T> concept DeclaredEnum = requires { EnumSpec<T>::names; };
+template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
+
+template <class T, class M> struct FieldSpec {
+    using Owner = T;
+    using Member = M;
+    std::string_view key;
+    M T::*member;
+    Presence presence;
+    WriteRule write_rule;
+};
+
+template <class T, class M>
+constexpr FieldSpec<T, M> required(std::string_view key, M T::*member,
+                                   WriteRule rule = WriteRule::always) {
+    return {key, member, Presence::required, rule};
+}
+// A std::optional (or list) member that null or a missing key leaves absent.
+template <class T, class M>
+constexpr FieldSpec<T, M> optional(std::string_view key, M T::*member,
+                                   WriteRule rule = WriteRule::always) {
+    return {key, member, Presence::optional, rule};
+}
+// A member that keeps its default when its key is missing or the array form ended.
+template <class T, class M>
+constexpr FieldSpec<T, M> defaulted(std::string_view key, M T::*member,
+                                    WriteRule rule = WriteRule::always) {
+    return {key, member, Presence::defaulted, rule};
+}
+template <class... F> constexpr auto fields(F... f) { return std::tuple<F...>(f...); }
+
+struct VariantSpec {
+    std::string_view wire;
+    std::string_view camel;
+    Shape shape;
+};
+constexpr VariantSpec bare(std::string_view wire, std::string_view camel) {
+    return {wire, camel, Shape::bare};
+}
+constexpr VariantSpec newtype(std::string_view wire, std::string_view camel) {
+    return {wire, camel, Shape::newtype};
+}
+constexpr VariantSpec fields_variant(std::string_view wire, std::string_view camel) {
+    return {wire, camel, Shape::fields};
+}
+template <class... V> constexpr auto variants(V... v) {
+    return std::array<VariantSpec, sizeof...(V)>{v...};
+}
+
+namespace detail {
+
+template <class M> struct is_optional : std::false_type {};
+template <class M> struct is_optional<std::optional<M>> : std::true_type {};
+template <class M> struct is_vector : std::false_type {};
+template <class M> struct is_vector<std::vector<M>> : std::true_type {};
+
+template <class T, std::size_t I> Result<void> read_field(void* object, Source& source) {
+    constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
+    using M = typename decltype(spec)::Member;
+    auto r = Codec<M>::read(source);
+    if (!r) return std::unexpected(std::move(r.error()));
+    static_cast<T*>(object)->*(spec.member) = std::move(*r);
+    return {};
+}
+
+template <class T, std::size_t I> void write_field(const void* object, Sink& sink) {
+    constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
+    using M = typename decltype(spec)::Member;
+    Codec<M>::write(static_cast<const T*>(object)->*(spec.member), sink);
+}
+
+template <class T, std::size_t I> bool field_omitted(const void* object) {
+    constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
+    using M = typename decltype(spec)::Member;
+    const M& m = static_cast<const T*>(object)->*(spec.member);
+    if constexpr (is_optional<M>::value) {
+        if (spec.write_rule == WriteRule::omit_absent) return !m.has_value();
+    }
+    if constexpr (requires { m.empty(); }) {
+        if (spec.write_rule == WriteRule::omit_empty) return m.empty();
+    }
+    return spec.write_rule == WriteRule::never;
+}
+
+template <class T, std::size_t... I>
+void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
+    (d.fields.push_back(FieldDesc{std::get<I>(RecordSpec<T>::fields).key,
+                                  std::get<I>(RecordSpec<T>::fields).presence,
+                                  std::get<I>(RecordSpec<T>::fields).write_rule,
+                                  &read_field<T, I>, &write_field<T, I>,
+                                  &field_omitted<T, I>}),
+     ...);
+}
+
+template <class T> Undeclared undeclared_policy() {
+    if constexpr (requires { RecordSpec<T>::undeclared; }) return RecordSpec<T>::undeclared;
+    else return Undeclared::skip;
+}
+
+template <class T> RecordDesc make_record_desc(std::string expected) {
+    RecordDesc d;
+    if constexpr (requires { RecordSpec<T>::type_name; }) d.type_name = RecordSpec<T>::type_name;
+    d.expected = std::move(expected);
+    d.undeclared = undeclared_policy<T>();
+    constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(RecordSpec<T>::fields)>>;
+    d.fields.reserve(n);
+    fill_fields<T>(d, std::make_index_sequence<n>{});
+    for (const auto& f : d.fields) d.keys.push_back(f.key);
+    d.expected_short = message::with_elements(d.expected, n);
+    if constexpr (requires(T& t) { RecordSpec<T>::check(t); }) {
+        d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check(*static_cast<T*>(o)); };
+    }
+    return d;
+}
+
+std::string struct_text(std::string_view type_name);
+std::string struct_variant_text(std::string_view union_name, std::string_view variant);
+std::string tagged_text(std::string_view union_name);
+
+template <class T> const RecordDesc& record_desc() {
+    static const RecordDesc d = make_record_desc<T>(struct_text(RecordSpec<T>::type_name));
+    return d;
+}
+
+template <class T, std::size_t I> void* emplace_variant(void* object, std::size_t) {
+    auto& v = static_cast<T*>(object)->value;
+    return &v.template emplace<I>();
+}
+
+template <class T, std::size_t I> Result<void> read_newtype(void* object, Source& source) {
+    using V = std::decay_t<decltype(std::declval<T&>().value)>;
+    using A = std::variant_alternative_t<I, V>;
+    auto r = Codec<A>::read(source);
+    if (!r) return std::unexpected(std::move(r.error()));
+    static_cast<T*>(object)->value.template emplace<I>(std::move(*r));
+    return {};
+}
+
+template <class T, std::size_t I> const RecordDesc* variant_record() {
+    using V = std::decay_t<decltype(std::declval<T&>().value)>;
+    using A = std::variant_alternative_t<I, V>;
+    constexpr VariantSpec spec = UnionSpec<T>::variants[I];
+    if constexpr (spec.shape == Shape::fields) {
+        static const RecordDesc d =
+            make_record_desc<A>(struct_variant_text(UnionSpec<T>::type_name, spec.camel));
+        return &d;
+    } else {
+        return nullptr;
+    }
+}
+
+template <class T, std::size_t I> constexpr auto newtype_reader() {
+    if constexpr (UnionSpec<T>::variants[I].shape == Shape::newtype) return &read_newtype<T, I>;
+    else return static_cast<Result<void> (*)(void*, Source&)>(nullptr);
+}
+
+template <class T, std::size_t... I>
+void fill_variants(UnionDesc& d, std::index_sequence<I...>) {
+    (d.variants.push_back(VariantDesc{UnionSpec<T>::variants[I].wire,
+                                      UnionSpec<T>::variants[I].camel,
+                                      UnionSpec<T>::variants[I].shape, variant_record<T, I>(),
+                                      newtype_reader<T, I>(), &emplace_variant<T, I>}),
+     ...);
+}
+
+template <class T> std::string_view union_tag() {
+    if constexpr (requires { UnionSpec<T>::tag; }) return UnionSpec<T>::tag;
+    else return {};
+}
+
+template <class T> const UnionDesc& union_desc() {
+    static const UnionDesc d = [] {
+        UnionDesc u;
+        u.type_name = UnionSpec<T>::type_name;
+        u.tag = union_tag<T>();
+        u.expected_tagged = tagged_text(u.type_name);
+        constexpr std::size_t n = UnionSpec<T>::variants.size();
+        using V = std::decay_t<decltype(std::declval<T&>().value)>;
+        static_assert(std::variant_size_v<V> == n, "one declared variant per alternative");
+        fill_variants<T>(u, std::make_index_sequence<n>{});
+        for (const auto& v : u.variants) u.names.push_back(v.wire);
+        return u;
+    }();
+    return d;
+}
+
+template <class T> void* emplace_enum(void* object, std::size_t index) {
+    *static_cast<T*>(object) = static_cast<T>(index);
+    return object;
+}
+
+template <class T> const UnionDesc& enum_desc() {
+    static const UnionDesc d = [] {
+        UnionDesc u;
+        u.type_name = EnumSpec<T>::type_name;
+        for (auto name : EnumSpec<T>::names) {
+            u.variants.push_back(VariantDesc{name, {}, Shape::bare, nullptr, nullptr, &emplace_enum<T>});
+            u.names.push_back(name);
+        }
+        return u;
+    }();
+    return d;
+}
+
+void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink);
+
+template <class T, std::size_t I> void write_alternative(const T& value, Sink& sink) {
+    constexpr VariantSpec spec = UnionSpec<T>::variants[I];
+    const UnionDesc& d = union_desc<T>();
+    const auto& alt = std::get<I>(value.value);
+    const bool internal = !d.tag.empty();
+    if constexpr (spec.shape == Shape::bare) {
+        if (internal) {
+            sink.begin_object();
+            sink.key(d.tag);
+            sink.string(spec.wire);
+            sink.end_object();
+        } else {
+            sink.string(spec.wire);
+        }
+    } else if constexpr (spec.shape == Shape::fields) {
+        const RecordDesc& rd = *d.variants[I].record;
+        sink.begin_object();
+        if (internal) {
+            sink.key(d.tag);
+            sink.string(spec.wire);
+            write_record_fields(rd, &alt, sink);
+        } else {
+            sink.key(spec.wire);
+            sink.begin_object();
+            write_record_fields(rd, &alt, sink);
+            sink.end_object();
+        }
+        sink.end_object();
+    } else {
+        using A = std::decay_t<decltype(alt)>;
+        sink.begin_object();
+        sink.key(spec.wire);
+        Codec<A>::write(alt, sink);
+        sink.end_object();
+    }
+}
+
+template <class T, std::size_t... I>
+void write_union_at(const T& value, Sink& sink, std::index_sequence<I...>) {
+    const std::size_t index = value.value.index();
+    ((index == I ? (write_alternative<T, I>(value, sink), true) : false) || ...);
+}
+
+template <class T> void write_union(const T& value, Sink& sink) {
+    write_union_at(value, sink, std::make_index_sequence<UnionSpec<T>::variants.size()>{});
+}
+
+}  // namespace detail
+
+template <class T> Result<T> Codec<T>::read(Source& source) {
+    T out{};
+    if constexpr (DeclaredRecord<T>) {
+        if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
+            return std::unexpected(std::move(r.error()));
+    } else if constexpr (DeclaredEnum<T>) {
+        if (auto r = source.read_external(detail::enum_desc<T>(), &out); !r)
+            return std::unexpected(std::move(r.error()));
+    } else if constexpr (DeclaredUnion<T>) {
+        const UnionDesc& d = detail::union_desc<T>();
+        if (d.tag.empty()) {
+            if (auto r = source.read_external(d, &out); !r) return std::unexpected(std::move(r.error()));
+        } else {
+            auto split = source.read_tagged(d);
+            if (!split) return std::unexpected(std::move(split.error()));
+            if (auto r = read_tagged_variant(d, std::move(*split), &out); !r)
+                return std::unexpected(std::move(r.error()));
+        }
+    } else {
+        static_assert(DeclaredRecord<T>, "no codec declaration for this type");
+    }
+    return out;
+}
+
+template <class T> void Codec<T>::write(const T& value, Sink& sink) {
+    if constexpr (DeclaredRecord<T>) {
+        sink.begin_object();
+        detail::write_record_fields(detail::record_desc<T>(), &value, sink);
+        sink.end_object();
+    } else if constexpr (DeclaredEnum<T>) {
+        sink.string(EnumSpec<T>::names[static_cast<std::size_t>(value)]);
+    } else if constexpr (DeclaredUnion<T>) {
+        detail::write_union(value, sink);
+    } else {
+        static_assert(DeclaredRecord<T>, "no codec declaration for this type");
+    }
+}
+
+// Wire name of an enumeration value.
+template <DeclaredEnum T> constexpr std::string_view wire_name(T value) {
+    return EnumSpec<T>::names[static_cast<std::size_t>(value)];
+}
+
+}  // namespace codec

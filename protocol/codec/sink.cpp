@@ -1,0 +1,166 @@
+#include "protocol/codec/sink.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "protocol/codec/error.h"
+
+namespace codec {
+
+void Sink::value(const JsonValue& v) {
+    struct V {
+        Sink& k;
+        void operator()(std::nullptr_t) { k.null(); }
+        void operator()(bool b) { k.boolean(b); }
+        void operator()(std::uint64_t u) { k.u64(u); }
+        void operator()(std::int64_t i) { k.i64(i); }
+        void operator()(double f) { k.f64(f); }
+        void operator()(const std::string& s) { k.string(s); }
+        void operator()(const JsonArray& a) {
+            k.begin_array();
+            for (const auto& e : a) k.value(e);
+            k.end_array();
+        }
+        void operator()(const JsonObject& o) {
+            k.begin_object();
+            for (const auto& [key, e] : o) {
+                k.key(key);
+                k.value(e);
+            }
+            k.end_object();
+        }
+    };
+    std::visit(V{*this}, v.data);
+}
+
+void append_json_string(std::string& out, std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + start, i - start);
+        start = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+        }
+    }
+    out.append(s.data() + start, s.size() - start);
+    out += '"';
+}
+
+void TextSink::newline_indent() {
+    out_ += '\n';
+    out_.append(levels_.size() * 2, ' ');
+}
+
+void TextSink::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (levels_.empty()) return;
+    Level& l = levels_.back();
+    if (l.any) out_ += ',';
+    l.any = true;
+    if (pretty_) newline_indent();
+}
+
+void TextSink::null() { before_value(); out_ += "null"; }
+void TextSink::boolean(bool b) { before_value(); out_ += b ? "true" : "false"; }
+void TextSink::u64(std::uint64_t u) {
+    before_value();
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, u);
+    out_.append(buf, r.ptr);
+}
+void TextSink::i64(std::int64_t i) {
+    before_value();
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, i);
+    out_.append(buf, r.ptr);
+}
+void TextSink::f64(double f) { before_value(); append_f64(out_, f); }
+void TextSink::string(std::string_view s) { before_value(); append_json_string(out_, s); }
+void TextSink::begin_array() {
+    before_value();
+    out_ += '[';
+    levels_.push_back({false, false});
+}
+void TextSink::end_array() {
+    const bool any = levels_.back().any;
+    levels_.pop_back();
+    if (pretty_ && any) newline_indent();
+    out_ += ']';
+}
+void TextSink::begin_object() {
+    before_value();
+    out_ += '{';
+    levels_.push_back({false, true});
+}
+void TextSink::key(std::string_view k) {
+    Level& l = levels_.back();
+    if (l.any) out_ += ',';
+    l.any = true;
+    if (pretty_) newline_indent();
+    append_json_string(out_, k);
+    out_ += pretty_ ? ": " : ":";
+    after_key_ = true;
+}
+void TextSink::end_object() {
+    const bool any = levels_.back().any;
+    levels_.pop_back();
+    if (pretty_ && any) newline_indent();
+    out_ += '}';
+}
+
+JsonValue* ValueSink::slot() {
+    if (stack_.empty()) {
+        has_root_ = true;
+        return &root_;
+    }
+    JsonValue* top = stack_.back();
+    if (auto* a = top->as_array()) {
+        a->emplace_back();
+        return &a->back();
+    }
+    auto* o = top->as_object();
+    return &(*o)[std::move(pending_key_)];
+}
+
+void ValueSink::null() { *slot() = JsonValue(nullptr); }
+void ValueSink::boolean(bool b) { *slot() = JsonValue(b); }
+void ValueSink::u64(std::uint64_t u) { *slot() = JsonValue(u); }
+void ValueSink::i64(std::int64_t i) { *slot() = JsonValue(i); }
+void ValueSink::f64(double f) {
+    if (std::isfinite(f)) *slot() = JsonValue(f);
+    else *slot() = JsonValue(nullptr);
+}
+void ValueSink::string(std::string_view s) { *slot() = JsonValue(std::string(s)); }
+void ValueSink::begin_array() {
+    JsonValue* s = slot();
+    *s = JsonValue(JsonArray{});
+    stack_.push_back(s);
+}
+void ValueSink::end_array() { stack_.pop_back(); }
+void ValueSink::begin_object() {
+    JsonValue* s = slot();
+    *s = JsonValue(JsonObject{});
+    stack_.push_back(s);
+}
+void ValueSink::key(std::string_view k) { pending_key_.assign(k); }
+void ValueSink::end_object() { stack_.pop_back(); }
+void ValueSink::value(const JsonValue& v) { *slot() = v; }
+
+}  // namespace codec

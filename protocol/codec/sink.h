@@ -1,0 +1,88 @@
+#pragma once
+// The three sinks every writer runs into: compact text, pretty text (two-space
+// indent) and a value tree.  Writers emit keys in declaration order; the value
+// tree sorts them, so text rendered from it lists keys in byte order.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/codec/value.h"
+
+namespace codec {
+
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void null() = 0;
+    virtual void boolean(bool b) = 0;
+    virtual void u64(std::uint64_t u) = 0;
+    virtual void i64(std::int64_t i) = 0;
+    virtual void f64(double f) = 0;  // non-finite values are written as null
+    virtual void string(std::string_view s) = 0;
+    virtual void begin_array() = 0;
+    virtual void end_array() = 0;
+    virtual void begin_object() = 0;
+    virtual void key(std::string_view k) = 0;
+    virtual void end_object() = 0;
+    // A whole value tree (objects in their key order).
+    virtual void value(const JsonValue& v);
+};
+
+// Appends a JSON string literal with the protocol's escaping.
+void append_json_string(std::string& out, std::string_view s);
+
+class TextSink final : public Sink {
+public:
+    explicit TextSink(std::string& out, bool pretty = false) : out_(out), pretty_(pretty) {}
+    void null() override;
+    void boolean(bool b) override;
+    void u64(std::uint64_t u) override;
+    void i64(std::int64_t i) override;
+    void f64(double f) override;
+    void string(std::string_view s) override;
+    void begin_array() override;
+    void end_array() override;
+    void begin_object() override;
+    void key(std::string_view k) override;
+    void end_object() override;
+
+private:
+    void before_value();
+    void newline_indent();
+    std::string& out_;
+    bool pretty_;
+    // One entry per open container: whether it holds anything yet, and whether
+    // it is an object (whose value follows its key without a separator).
+    struct Level { bool any = false; bool object = false; };
+    std::vector<Level> levels_;
+    bool after_key_ = false;
+};
+
+class ValueSink final : public Sink {
+public:
+    void null() override;
+    void boolean(bool b) override;
+    void u64(std::uint64_t u) override;
+    void i64(std::int64_t i) override;
+    void f64(double f) override;
+    void string(std::string_view s) override;
+    void begin_array() override;
+    void end_array() override;
+    void begin_object() override;
+    void key(std::string_view k) override;
+    void end_object() override;
+    void value(const JsonValue& v) override;
+
+    JsonValue take() { return std::move(root_); }
+
+private:
+    JsonValue* slot();  // where the next value goes
+    JsonValue root_;
+    std::vector<JsonValue*> stack_;
+    std::string pending_key_;
+    bool has_root_ = false;
+};
+
+}  // namespace codec

@@ -1,0 +1,1020 @@
+// The JSON text reader.  It reads typed values straight from the bytes, so
+// the first error in document order wins whether it is one of syntax or of
+// type, and every error carries the line and byte column where reading
+// stopped.  Placement: a syntax error at the offending byte ("peek" errors)
+// or just past what was consumed; a wrong kind of scalar just past it; a
+// wrong kind of container before its bracket; errors raised after a value
+// was read (missing, duplicate or undeclared keys, lengths, checks) where the
+// innermost enclosing record, list or map stopped after trying to close.
+
+#include <bitset>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "protocol/codec/source.h"
+
+namespace codec {
+
+namespace {
+
+constexpr const char* kEofList = "EOF while parsing a list";
+constexpr const char* kEofObject = "EOF while parsing an object";
+constexpr const char* kEofString = "EOF while parsing a string";
+constexpr const char* kEofValue = "EOF while parsing a value";
+constexpr const char* kExpectedColon = "expected `:`";
+constexpr const char* kExpectedListCommaOrEnd = "expected `,` or `]`";
+constexpr const char* kExpectedObjectCommaOrEnd = "expected `,` or `}`";
+constexpr const char* kExpectedIdent = "expected ident";
+constexpr const char* kExpectedValue = "expected value";
+constexpr const char* kInvalidEscape = "invalid escape";
+constexpr const char* kInvalidNumber = "invalid number";
+constexpr const char* kNumberOutOfRange = "number out of range";
+constexpr const char* kInvalidCodePoint = "invalid unicode code point";
+constexpr const char* kControlCharacter =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr const char* kKeyMustBeString = "key must be a string";
+constexpr const char* kLoneSurrogate = "lone leading surrogate in hex escape";
+constexpr const char* kTrailingComma = "trailing comma";
+constexpr const char* kTrailingCharacters = "trailing characters";
+constexpr const char* kUnexpectedEndOfHex = "unexpected end of hex escape";
+constexpr const char* kRecursionLimit = "recursion limit exceeded";
+
+bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+int hex_value(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+bool valid_utf8(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// Fields filled while one record is read; records have far fewer fields.
+using Filled = std::bitset<256>;
+
+}  // namespace
+
+Error TextSource::error_at(std::size_t index, std::string message) const {
+    Error e{std::move(message)};
+    std::size_t start_of_line = 0;
+    std::uint32_t line = 1;
+    for (std::size_t i = 0; i < index; ++i) {
+        if (text_[i] == '\n') {
+            ++line;
+            start_of_line = i + 1;
+        }
+    }
+    e.line = line;
+    e.column = static_cast<std::uint32_t>(index - start_of_line);
+    e.has_position = true;
+    return e;
+}
+
+Error TextSource::error(std::string message) const { return error_at(pos_, std::move(message)); }
+
+Error TextSource::peek_error(std::string message) const {
+    return error_at(std::min(text_.size(), pos_ + 1), std::move(message));
+}
+
+Error TextSource::place(Error e) {
+    if (e.has_position) return e;
+    Error placed = error(std::move(e.message));
+    return placed;
+}
+
+int TextSource::peek_ws() {
+    while (pos_ < text_.size() && is_ws(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    if (pos_ >= text_.size()) return -1;
+    return static_cast<unsigned char>(text_[pos_]);
+}
+
+bool TextSource::enter() {
+    if (--depth_ == 0) {
+        ++depth_;
+        return false;
+    }
+    return true;
+}
+
+Result<void> TextSource::parse_ident(std::string_view rest) {
+    for (char expected : rest) {
+        if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
+        char c = text_[pos_++];
+        if (c != expected) return std::unexpected(error(kExpectedIdent));
+    }
+    return {};
+}
+
+Result<std::string_view> TextSource::parse_str() {
+    // The opening quote has been consumed.
+    const std::size_t start = pos_;
+    bool copied = false;
+    bool ascii = true;
+    std::size_t run = start;
+    for (;;) {
+        // Fast scan of plain bytes.
+        while (pos_ < text_.size()) {
+            unsigned char c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            if (c >= 0x80) ascii = false;
+            ++pos_;
+        }
+        if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
+        unsigned char c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '"') {
+            std::string_view result;
+            if (copied) {
+                scratch_.append(text_.data() + run, pos_ - run);
+                result = scratch_;
+            } else {
+                result = text_.substr(start, pos_ - start);
+            }
+            ++pos_;
+            if (!ascii && !valid_utf8(reinterpret_cast<const unsigned char*>(result.data()), result.size()))
+                return std::unexpected(error(kInvalidCodePoint));
+            return result;
+        }
+        if (c < 0x20) {
+            ++pos_;
+            return std::unexpected(error(kControlCharacter));
+        }
+        // Escape.
+        if (!copied) {
+            scratch_.clear();
+            copied = true;
+        }
+        scratch_.append(text_.data() + run, pos_ - run);
+        ++pos_;
+        if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
+        char e = text_[pos_++];
+        switch (e) {
+            case '"': scratch_ += '"'; break;
+            case '\\': scratch_ += '\\'; break;
+            case '/': scratch_ += '/'; break;
+            case 'b': scratch_ += '\b'; break;
+            case 'f': scratch_ += '\f'; break;
+            case 'n': scratch_ += '\n'; break;
+            case 'r': scratch_ += '\r'; break;
+            case 't': scratch_ += '\t'; break;
+            case 'u': {
+                auto hex4 = [&]() -> Result<std::uint32_t> {
+                    if (text_.size() - pos_ < 4) {
+                        pos_ = text_.size();
+                        return std::unexpected(error(kEofString));
+                    }
+                    std::uint32_t v = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        int h = hex_value(static_cast<unsigned char>(text_[pos_ + k]));
+                        if (h < 0) {
+                            pos_ += 4;
+                            return std::unexpected(error(kInvalidEscape));
+                        }
+                        v = (v << 4) | static_cast<std::uint32_t>(h);
+                    }
+                    pos_ += 4;
+                    return v;
+                };
+                auto n1 = hex4();
+                if (!n1) return std::unexpected(std::move(n1.error()));
+                std::uint32_t cp = *n1;
+                if (cp >= 0xDC00 && cp <= 0xDFFF) return std::unexpected(error(kLoneSurrogate));
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
+                    if (text_[pos_] != '\\') {
+                        ++pos_;
+                        return std::unexpected(error(kUnexpectedEndOfHex));
+                    }
+                    ++pos_;
+                    if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
+                    if (text_[pos_] != 'u') {
+                        ++pos_;
+                        return std::unexpected(error(kUnexpectedEndOfHex));
+                    }
+                    ++pos_;
+                    auto n2 = hex4();
+                    if (!n2) return std::unexpected(std::move(n2.error()));
+                    if (*n2 < 0xDC00 || *n2 > 0xDFFF) return std::unexpected(error(kLoneSurrogate));
+                    cp = (((cp - 0xD800) << 10) | (*n2 - 0xDC00)) + 0x10000;
+                }
+                append_utf8(scratch_, cp);
+                break;
+            }
+            default: return std::unexpected(error(kInvalidEscape));
+        }
+        run = pos_;
+    }
+}
+
+Result<Number> TextSource::parse_number() {
+    const std::size_t start = pos_;
+    bool negative = false;
+    if (text_[pos_] == '-') {
+        negative = true;
+        ++pos_;
+    }
+    if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
+    char first = text_[pos_++];
+    bool is_float = false;
+    if (first == '0') {
+        if (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
+            return std::unexpected(peek_error(kInvalidNumber));
+    } else if (first >= '1' && first <= '9') {
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    } else {
+        return std::unexpected(error(kInvalidNumber));
+    }
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+        is_float = true;
+        ++pos_;
+        bool digit = false;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            ++pos_;
+            digit = true;
+        }
+        if (!digit) {
+            if (pos_ < text_.size()) return std::unexpected(peek_error(kInvalidNumber));
+            return std::unexpected(peek_error(kEofValue));
+        }
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        is_float = true;
+        ++pos_;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+        if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
+        char d = text_[pos_++];
+        if (d < '0' || d > '9') return std::unexpected(error(kInvalidNumber));
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    }
+    const char* b = text_.data() + start;
+    const char* e = text_.data() + pos_;
+    Number n;
+    if (!is_float) {
+        if (!negative) {
+            std::uint64_t u = 0;
+            auto r = std::from_chars(b, e, u);
+            if (r.ec == std::errc()) {
+                n.kind = Number::Kind::u64;
+                n.u = u;
+                return n;
+            }
+        } else {
+            std::int64_t i = 0;
+            auto r = std::from_chars(b, e, i);
+            // "-0" is a float: no signed integer can tell it from 0.
+            if (r.ec == std::errc() && i != 0) {
+                n.kind = Number::Kind::i64;
+                n.i = i;
+                return n;
+            }
+        }
+        // Integers beyond the 64-bit ranges are read as floats.
+    }
+    double d = 0;
+    auto r = std::from_chars(b, e, d);
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars reports underflow and overflow alike; strtod tells them apart.
+        std::string copy(b, e);
+        d = std::strtod(copy.c_str(), nullptr);
+        if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
+    } else if (r.ec != std::errc()) {
+        return std::unexpected(error(kInvalidNumber));
+    }
+    if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
+    n.kind = Number::Kind::f64;
+    n.f = d;
+    return n;
+}
+
+Error TextSource::peek_invalid_type(std::string_view expected) {
+    int c = peek_ws();
+    std::string what;
+    switch (c) {
+        case 'n': {
+            ++pos_;
+            if (auto r = parse_ident("ull"); !r) return std::move(r.error());
+            what = found::null();
+            break;
+        }
+        case 't': {
+            ++pos_;
+            if (auto r = parse_ident("rue"); !r) return std::move(r.error());
+            what = found::boolean(true);
+            break;
+        }
+        case 'f': {
+            ++pos_;
+            if (auto r = parse_ident("alse"); !r) return std::move(r.error());
+            what = found::boolean(false);
+            break;
+        }
+        case '-':
+        case '0': case '1': case '2': case '3': case '4':
+        case '5': case '6': case '7': case '8': case '9': {
+            auto n = parse_number();
+            if (!n) return std::move(n.error());
+            what = n->describe();
+            break;
+        }
+        case '"': {
+            ++pos_;
+            auto s = parse_str();
+            if (!s) return std::move(s.error());
+            what = found::string(*s);
+            break;
+        }
+        case '[': what = found::sequence(); break;
+        case '{': what = found::map(); break;
+        case -1: return peek_error(kEofValue);
+        default: return peek_error(kExpectedValue);
+    }
+    return error(message::invalid_type(what, expected));
+}
+
+Result<std::string> TextSource::read_string(std::string_view expected) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c != '"') return std::unexpected(peek_invalid_type(expected));
+    ++pos_;
+    auto s = parse_str();
+    if (!s) return std::unexpected(std::move(s.error()));
+    return std::string(*s);
+}
+
+Result<bool> TextSource::read_bool() {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c == 't') {
+        ++pos_;
+        if (auto r = parse_ident("rue"); !r) return std::unexpected(std::move(r.error()));
+        return true;
+    }
+    if (c == 'f') {
+        ++pos_;
+        if (auto r = parse_ident("alse"); !r) return std::unexpected(std::move(r.error()));
+        return false;
+    }
+    return std::unexpected(peek_invalid_type("a boolean"));
+}
+
+Result<Number> TextSource::read_number(std::string_view expected) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c == '-' || (c >= '0' && c <= '9')) return parse_number();
+    return std::unexpected(peek_invalid_type(expected));
+}
+
+Result<bool> TextSource::read_null() {
+    if (peek_ws() != 'n') return false;
+    ++pos_;
+    if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
+    return true;
+}
+
+Result<void> TextSource::read_unit() {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c == 'n') {
+        ++pos_;
+        return parse_ident("ull");
+    }
+    return std::unexpected(peek_invalid_type("unit"));
+}
+
+Result<void> TextSource::end_map() {
+    int c = peek_ws();
+    if (c == '}') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') return std::unexpected(peek_error(kTrailingComma));
+    if (c == -1) return std::unexpected(peek_error(kEofObject));
+    return std::unexpected(peek_error(kTrailingCharacters));
+}
+
+Result<void> TextSource::end_seq() {
+    int c = peek_ws();
+    if (c == ']') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') {
+        ++pos_;
+        if (peek_ws() == ']') return std::unexpected(peek_error(kTrailingComma));
+        return std::unexpected(peek_error(kTrailingCharacters));
+    }
+    if (c == -1) return std::unexpected(peek_error(kEofList));
+    return std::unexpected(peek_error(kTrailingCharacters));
+}
+
+Result<bool> TextSource::has_next_element(bool& first) {
+    int c = peek_ws();
+    if (c == ']') return false;
+    if (c == -1) return std::unexpected(peek_error(kEofList));
+    if (c == ',' && !first) {
+        ++pos_;
+        c = peek_ws();
+    } else if (first) {
+        first = false;
+    } else {
+        return std::unexpected(peek_error(kExpectedListCommaOrEnd));
+    }
+    if (c == ']') return std::unexpected(peek_error(kTrailingComma));
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    return true;
+}
+
+Result<bool> TextSource::has_next_key(bool& first) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofObject));
+    if (c == '}') return false;
+    if (first) {
+        first = false;
+        if (c == '"') return true;
+        return std::unexpected(peek_error(kKeyMustBeString));
+    }
+    if (c == ',') {
+        ++pos_;
+        c = peek_ws();
+        if (c == '"') return true;
+        if (c == '}') return std::unexpected(peek_error(kTrailingComma));
+        if (c == -1) return std::unexpected(peek_error(kEofValue));
+        return std::unexpected(peek_error(kKeyMustBeString));
+    }
+    return std::unexpected(peek_error(kExpectedObjectCommaOrEnd));
+}
+
+Result<void> TextSource::parse_colon() {
+    int c = peek_ws();
+    if (c == ':') {
+        ++pos_;
+        return {};
+    }
+    if (c == -1) return std::unexpected(peek_error(kEofObject));
+    return std::unexpected(peek_error(kExpectedColon));
+}
+
+namespace {
+
+// Missing fields after the object or array ended, then the record's own check.
+Result<void> complete_record(const RecordDesc& desc, void* object, const Filled& filled) {
+    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+        if (!filled[i] && desc.fields[i].presence == Presence::required)
+            return fail(message::missing_field(desc.fields[i].key));
+    }
+    if (desc.check) return desc.check(object);
+    return {};
+}
+
+}  // namespace
+
+Result<void> TextSource::record_map(const RecordDesc& desc, void* object) {
+    Filled filled;
+    bool first = true;
+    for (;;) {
+        auto more = has_next_key(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        ++pos_;
+        auto key = parse_str();
+        if (!key) return std::unexpected(std::move(key.error()));
+        const int index = desc.match(*key);
+        if (index < 0) {
+            if (desc.undeclared == Undeclared::reject)
+                return std::unexpected(error(message::unknown_field(*key, desc.keys)));
+            if (auto r = parse_colon(); !r) return r;
+            if (auto r = skip(); !r) return r;
+            continue;
+        }
+        if (filled[static_cast<std::size_t>(index)])
+            return fail(message::duplicate_field(desc.fields[static_cast<std::size_t>(index)].key));
+        if (auto r = parse_colon(); !r) return r;
+        if (auto r = desc.fields[static_cast<std::size_t>(index)].read(object, *this); !r) return r;
+        filled.set(static_cast<std::size_t>(index));
+    }
+    return complete_record(desc, object, filled);
+}
+
+Result<void> TextSource::record_seq(const RecordDesc& desc, void* object) {
+    Filled filled;
+    bool first = true;
+    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+        auto more = has_next_element(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) {
+            if (desc.fields[i].presence == Presence::defaulted) {
+                filled.set(i);
+                continue;
+            }
+            return fail(message::invalid_length(i, desc.expected_short));
+        }
+        if (auto r = desc.fields[i].read(object, *this); !r) return r;
+        filled.set(i);
+    }
+    return complete_record(desc, object, filled);
+}
+
+Result<void> TextSource::read_record(const RecordDesc& desc, void* object) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    Result<void> r;
+    if (c == '{') {
+        if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+        ++pos_;
+        r = record_map(desc, object);
+        leave();
+        auto closed = end_map();
+        if (r && !closed) r = std::move(closed);
+    } else if (c == '[') {
+        if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+        ++pos_;
+        r = record_seq(desc, object);
+        leave();
+        auto closed = end_seq();
+        if (r && !closed) r = std::move(closed);
+    } else {
+        return std::unexpected(peek_invalid_type(desc.expected));
+    }
+    if (!r) return std::unexpected(place(std::move(r.error())));
+    return {};
+}
+
+Result<void> TextSource::read_seq(std::string_view expected, SeqVisitor& visitor) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c != '[') return std::unexpected(peek_invalid_type(expected));
+    if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+    ++pos_;
+    Result<void> r;
+    bool first = true;
+    std::size_t count = 0;
+    while (visitor.wants_more(count)) {
+        auto more = has_next_element(first);
+        if (!more) {
+            r = std::unexpected(std::move(more.error()));
+            break;
+        }
+        if (!*more) break;
+        if (r = visitor.element(*this); !r) break;
+        ++count;
+    }
+    if (r) r = visitor.finish(count);
+    leave();
+    auto closed = end_seq();
+    if (r && !closed) r = std::move(closed);
+    if (!r) return std::unexpected(place(std::move(r.error())));
+    return {};
+}
+
+Result<std::size_t> TextSource::variant_identifier(const UnionDesc& desc) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c != '"') return std::unexpected(peek_invalid_type("variant identifier"));
+    ++pos_;
+    auto name = parse_str();
+    if (!name) return std::unexpected(std::move(name.error()));
+    const int index = desc.match(*name);
+    if (index < 0) return std::unexpected(error(message::unknown_variant(*name, desc.names)));
+    return static_cast<std::size_t>(index);
+}
+
+Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c == '"') {
+        ++pos_;
+        auto name = parse_str();
+        if (!name) return std::unexpected(std::move(name.error()));
+        const int index = desc.match(*name);
+        if (index < 0) return std::unexpected(error(message::unknown_variant(*name, desc.names)));
+        const VariantDesc& v = desc.variants[static_cast<std::size_t>(index)];
+        switch (v.shape) {
+            case Shape::bare: v.emplace(object, static_cast<std::size_t>(index)); return {};
+            case Shape::newtype:
+                return fail(message::invalid_type(found::unit_variant(), "newtype variant"));
+            case Shape::fields:
+                return fail(message::invalid_type(found::unit_variant(), "struct variant"));
+        }
+    }
+    if (c != '{') return std::unexpected(peek_error(kExpectedValue));
+    if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+    ++pos_;
+    auto body = [&]() -> Result<void> {
+        int k = peek_ws();
+        if (k == '}') return std::unexpected(peek_error(kExpectedValue));
+        if (k == -1) return std::unexpected(peek_error(kEofObject));
+        if (k != '"') return std::unexpected(peek_error(kKeyMustBeString));
+        ++pos_;
+        auto name = parse_str();
+        if (!name) return std::unexpected(std::move(name.error()));
+        const int index = desc.match(*name);
+        if (index < 0) return std::unexpected(error(message::unknown_variant(*name, desc.names)));
+        if (auto r = parse_colon(); !r) return r;
+        const VariantDesc& v = desc.variants[static_cast<std::size_t>(index)];
+        switch (v.shape) {
+            case Shape::bare:
+                if (auto r = read_unit(); !r) return std::unexpected(place(std::move(r.error())));
+                v.emplace(object, static_cast<std::size_t>(index));
+                return {};
+            case Shape::newtype: return v.read_newtype(object, *this);
+            case Shape::fields: return read_record(*v.record, v.emplace(object, static_cast<std::size_t>(index)));
+        }
+        return {};
+    };
+    auto r = body();
+    leave();
+    if (!r) return r;
+    int e = peek_ws();
+    if (e == '}') {
+        ++pos_;
+        return {};
+    }
+    if (e == -1) return std::unexpected(error(kEofObject));
+    return std::unexpected(error(kExpectedValue));
+}
+
+Result<TaggedSplit> TextSource::tagged_map(const UnionDesc& desc) {
+    TaggedSplit split;
+    split.rest.kind = Content::Kind::map;
+    bool have_tag = false;
+    bool first = true;
+    for (;;) {
+        auto more = has_next_key(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        ++pos_;
+        auto key = parse_str();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (*key == desc.tag) {
+            if (have_tag) return fail(message::duplicate_field(desc.tag));
+            if (auto r = parse_colon(); !r) return std::unexpected(std::move(r.error()));
+            auto index = variant_identifier(desc);
+            if (!index) return std::unexpected(std::move(index.error()));
+            split.variant = *index;
+            have_tag = true;
+            continue;
+        }
+        std::string k(*key);
+        if (auto r = parse_colon(); !r) return std::unexpected(std::move(r.error()));
+        auto value = any_content();
+        if (!value) return std::unexpected(std::move(value.error()));
+        split.rest.map.emplace_back(std::move(k), std::move(*value));
+    }
+    if (!have_tag) return fail(message::missing_field(desc.tag));
+    return split;
+}
+
+Result<TaggedSplit> TextSource::tagged_seq(const UnionDesc& desc) {
+    TaggedSplit split;
+    split.rest.kind = Content::Kind::seq;
+    bool first = true;
+    auto more = has_next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) return fail(message::missing_field(desc.tag));
+    auto index = variant_identifier(desc);
+    if (!index) return std::unexpected(std::move(index.error()));
+    split.variant = *index;
+    for (;;) {
+        more = has_next_element(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        auto value = any_content();
+        if (!value) return std::unexpected(std::move(value.error()));
+        split.rest.seq.push_back(std::move(*value));
+    }
+    return split;
+}
+
+Result<TaggedSplit> TextSource::read_tagged(const UnionDesc& desc) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    Result<TaggedSplit> r;
+    if (c == '{') {
+        if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+        ++pos_;
+        r = tagged_map(desc);
+        leave();
+        auto closed = end_map();
+        if (r && !closed) r = std::unexpected(std::move(closed.error()));
+    } else if (c == '[') {
+        if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+        ++pos_;
+        r = tagged_seq(desc);
+        leave();
+        auto closed = end_seq();
+        if (r && !closed) r = std::unexpected(std::move(closed.error()));
+    } else {
+        return std::unexpected(peek_invalid_type(desc.expected_tagged));
+    }
+    if (!r) return std::unexpected(place(std::move(r.error())));
+    return r;
+}
+
+Result<JsonValue> TextSource::any_value() {
+    int c = peek_ws();
+    switch (c) {
+        case -1: return std::unexpected(peek_error(kEofValue));
+        case 'n':
+            ++pos_;
+            if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
+            return JsonValue(nullptr);
+        case 't':
+            ++pos_;
+            if (auto r = parse_ident("rue"); !r) return std::unexpected(std::move(r.error()));
+            return JsonValue(true);
+        case 'f':
+            ++pos_;
+            if (auto r = parse_ident("alse"); !r) return std::unexpected(std::move(r.error()));
+            return JsonValue(false);
+        case '"': {
+            ++pos_;
+            auto s = parse_str();
+            if (!s) return std::unexpected(std::move(s.error()));
+            return JsonValue(std::string(*s));
+        }
+        case '[': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            JsonArray a;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_element(first);
+                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!*more) break;
+                auto e = any_value();
+                if (!e) { r = std::unexpected(std::move(e.error())); break; }
+                a.push_back(std::move(*e));
+            }
+            leave();
+            auto closed = end_seq();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return JsonValue(std::move(a));
+        }
+        case '{': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            JsonObject o;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_key(first);
+                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!*more) break;
+                ++pos_;
+                auto key = parse_str();
+                if (!key) { r = std::unexpected(std::move(key.error())); break; }
+                std::string k(*key);
+                if (r = parse_colon(); !r) break;
+                auto v = any_value();
+                if (!v) { r = std::unexpected(std::move(v.error())); break; }
+                o.insert_or_assign(std::move(k), std::move(*v));
+            }
+            leave();
+            auto closed = end_map();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return JsonValue(std::move(o));
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                auto n = parse_number();
+                if (!n) return std::unexpected(std::move(n.error()));
+                switch (n->kind) {
+                    case Number::Kind::u64: return JsonValue(n->u);
+                    case Number::Kind::i64: return JsonValue(n->i);
+                    case Number::Kind::f64: return JsonValue(n->f);
+                }
+            }
+            return std::unexpected(peek_error(kExpectedValue));
+    }
+}
+
+Result<Content> TextSource::any_content() {
+    int c = peek_ws();
+    Content out;
+    switch (c) {
+        case -1: return std::unexpected(peek_error(kEofValue));
+        case 'n':
+            ++pos_;
+            if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
+            return out;
+        case 't':
+        case 'f': {
+            auto b = read_bool();
+            if (!b) return std::unexpected(std::move(b.error()));
+            out.kind = Content::Kind::boolean;
+            out.b = *b;
+            return out;
+        }
+        case '"': {
+            ++pos_;
+            auto s = parse_str();
+            if (!s) return std::unexpected(std::move(s.error()));
+            out.kind = Content::Kind::string;
+            out.s.assign(*s);
+            return out;
+        }
+        case '[': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            out.kind = Content::Kind::seq;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_element(first);
+                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!*more) break;
+                auto e = any_content();
+                if (!e) { r = std::unexpected(std::move(e.error())); break; }
+                out.seq.push_back(std::move(*e));
+            }
+            leave();
+            auto closed = end_seq();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return out;
+        }
+        case '{': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            out.kind = Content::Kind::map;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_key(first);
+                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!*more) break;
+                ++pos_;
+                auto key = parse_str();
+                if (!key) { r = std::unexpected(std::move(key.error())); break; }
+                std::string k(*key);
+                if (r = parse_colon(); !r) break;
+                auto v = any_content();
+                if (!v) { r = std::unexpected(std::move(v.error())); break; }
+                out.map.emplace_back(std::move(k), std::move(*v));
+            }
+            leave();
+            auto closed = end_map();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return out;
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                auto n = parse_number();
+                if (!n) return std::unexpected(std::move(n.error()));
+                switch (n->kind) {
+                    case Number::Kind::u64: out.kind = Content::Kind::u64; out.u = n->u; break;
+                    case Number::Kind::i64: out.kind = Content::Kind::i64; out.i = n->i; break;
+                    case Number::Kind::f64: out.kind = Content::Kind::f64; out.f = n->f; break;
+                }
+                return out;
+            }
+            return std::unexpected(peek_error(kExpectedValue));
+    }
+}
+
+Result<JsonValue> TextSource::read_any() { return any_value(); }
+Result<Content> TextSource::read_content() { return any_content(); }
+
+Result<void> TextSource::skip() {
+    // Iterative, so no input can deepen the C++ stack; the nesting budget
+    // counts skipped containers like any others.
+    char open[130];
+    int top = 0;
+    bool first = true;
+    const int depth_on_entry = depth_;
+    auto unwind = [&] { depth_ = depth_on_entry; };
+    for (;;) {
+        // One value.
+        int c = peek_ws();
+        switch (c) {
+            case -1: unwind(); return std::unexpected(peek_error(kEofValue));
+            case 'n':
+            case 't':
+            case 'f': {
+                ++pos_;
+                auto r = parse_ident(c == 'n' ? "ull" : c == 't' ? "rue" : "alse");
+                if (!r) { unwind(); return r; }
+                break;
+            }
+            case '"': {
+                ++pos_;
+                auto s = parse_str();
+                if (!s) { unwind(); return std::unexpected(std::move(s.error())); }
+                break;
+            }
+            case '[':
+            case '{': {
+                if (!enter()) { unwind(); return std::unexpected(peek_error(kRecursionLimit)); }
+                ++pos_;
+                open[top++] = static_cast<char>(c);
+                first = true;
+                if (c == '[') {
+                    auto more = has_next_element(first);
+                    if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                    if (*more) continue;
+                } else {
+                    auto more = has_next_key(first);
+                    if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                    if (*more) {
+                        ++pos_;
+                        if (auto k = parse_str(); !k) { unwind(); return std::unexpected(std::move(k.error())); }
+                        if (auto r = parse_colon(); !r) { unwind(); return r; }
+                        continue;
+                    }
+                }
+                // Empty container: close it below.
+                break;
+            }
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    auto n = parse_number();
+                    if (!n) { unwind(); return std::unexpected(std::move(n.error())); }
+                    break;
+                }
+                unwind();
+                return std::unexpected(peek_error(kExpectedValue));
+        }
+        // After a value: close finished containers, or move to the next member.
+        for (;;) {
+            if (top == 0) return {};
+            const char kind = open[top - 1];
+            int e = peek_ws();
+            const char close = kind == '[' ? ']' : '}';
+            if (e == close) {
+                ++pos_;
+                --top;
+                leave();
+                continue;
+            }
+            first = false;
+            if (kind == '[') {
+                auto more = has_next_element(first);
+                if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+            } else {
+                auto more = has_next_key(first);
+                if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                ++pos_;
+                if (auto k = parse_str(); !k) { unwind(); return std::unexpected(std::move(k.error())); }
+                if (auto r = parse_colon(); !r) { unwind(); return r; }
+            }
+            break;
+        }
+    }
+}
+
+Result<void> TextSource::finish() {
+    if (peek_ws() != -1) return std::unexpected(peek_error(kTrailingCharacters));
+    return {};
+}
+
+}  // namespace codec
