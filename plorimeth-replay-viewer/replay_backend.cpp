@@ -1,0 +1,140 @@
+#include "plorimeth-replay-viewer/replay_backend.h"
+
+#include <system_error>
+
+#include "protocol/codec/codec.h"
+
+namespace viewer::backend {
+namespace {
+
+std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
+
+// "describe_observation_replay" -> "DescribeObservationReplay", the way the
+// replay entry names operations in its failure messages.
+std::string camel_case_operation(std::string_view snake) {
+    std::string out;
+    bool upper = true;
+    for (char c : snake) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return out;
+}
+
+// The operation named by a request envelope: its single key, or the bare
+// name of an operation without a body.
+std::expected<std::string, std::string> envelope_operation(const codec::JsonValue& envelope) {
+    if (const std::string* name = envelope.as_string()) return *name;
+    const codec::JsonObject* object = envelope.as_object();
+    if (object == nullptr) {
+        return std::unexpected(codec::message::invalid_type(codec::found::of(envelope), "enum ProtocolRequestPayload"));
+    }
+    if (object->size() != 1) {
+        return std::unexpected(codec::message::invalid_length(object->size(), "a map with a single key"));
+    }
+    return object->begin()->first;
+}
+
+// The replay entry's answer to an operation it does not admit.
+codec::JsonValue unsupported_operation_answer(std::string_view operation) {
+    codec::JsonObject failure;
+    failure.emplace("code", "unsupported_protocol_operation");
+    failure.emplace("message", "protocol operation " + camel_case_operation(operation) + " is not supported");
+    failure.emplace("explanation", nullptr);
+    codec::JsonObject answer;
+    answer.emplace("failure", std::move(failure));
+    return answer;
+}
+
+}  // namespace
+
+RecordingStorage open_recording_storage(const std::filesystem::path& root) { return RecordingStorage{root}; }
+
+std::expected<void, std::string> recover_import_transaction(RecordingStorage& storage) {
+    // Without an import folder there is nothing to recover, which is what the
+    // recovery itself concludes; an interrupted import needs the storage.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(storage.root / "replays" / "recording-import", error);
+    if (error && error != std::errc::no_such_file_or_directory) return library_unavailable();
+    if (!error && status.type() != std::filesystem::file_type::not_found) return library_unavailable();
+    return {};
+}
+
+std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage&) {
+    return library_unavailable();
+}
+
+ArtifactCatalog new_empty_stream_artifact_catalog() { return {}; }
+
+PublicationStore new_empty_observation_store() { return {}; }
+
+std::expected<PublicationStore, std::string> load_observation_store_file(const std::filesystem::path&) {
+    return library_unavailable();
+}
+
+std::expected<PublicationStore, std::string> prune_dangling_publication_records(const ArtifactCatalog&,
+                                                                                PublicationStore store) {
+    return store;
+}
+
+std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage&, ArtifactCatalog,
+                                                                       PublicationStore,
+                                                                       const std::filesystem::path&) {
+    return std::unexpected(std::string(kImportUnavailable));
+}
+
+std::expected<void, std::string> check_export_destination(RecordingStorage&, const ArtifactCatalog&,
+                                                          const PublicationStore&, std::string_view,
+                                                          const std::filesystem::path&) {
+    return library_unavailable();
+}
+
+bool has_capture_record(const ArtifactCatalog&, std::string_view) { return false; }
+
+std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage&,
+                                                                              const ArtifactCatalog&, std::string,
+                                                                              std::string_view) {
+    return library_unavailable();
+}
+
+void select_active_artifact_working_copy(RecordingStorage&, std::string_view) {}
+
+std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog&, std::string_view) { return std::nullopt; }
+
+std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage&, const ArtifactCatalog&,
+                                                                std::string_view) {
+    return library_unavailable();
+}
+
+std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
+    auto value = codec::parse_json(descriptor_json);
+    if (!value) return std::unexpected(value.error().to_string());
+    return std::move(*value);
+}
+
+ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }
+
+std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime&,
+                                                                       const codec::JsonValue& request) {
+    auto operation = envelope_operation(request);
+    if (!operation) return std::unexpected(std::move(operation.error()));
+    return DescribeAnswer{unsupported_operation_answer(*operation), std::nullopt};
+}
+
+std::expected<std::string, std::string> answer_replay_read(const ReplayRuntime&, std::string_view body) {
+    auto envelope = codec::parse_json(body);
+    if (!envelope) return std::unexpected(envelope.error().to_string());
+    auto operation = envelope_operation(*envelope);
+    if (!operation) return std::unexpected(std::move(operation.error()));
+    // The failure record's keys in their declaration order.
+    const codec::JsonValue answer = unsupported_operation_answer(*operation);
+    const codec::JsonValue& failure = *answer.find("failure");
+    return "{\"failure\":{\"code\":" + codec::to_json_text(*failure.find("code")) +
+           ",\"message\":" + codec::to_json_text(*failure.find("message")) + ",\"explanation\":null}}";
+}
+
+}  // namespace viewer::backend
