@@ -123,6 +123,14 @@ std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, 
 
 std::expected<std::string, std::string> load_posted_recording_archive(std::string_view body) {
     zip_error_t error;
+    // The reader takes an empty buffer for an empty archive; an empty body
+    // is no archive at all.
+    if (body.empty()) {
+        zip_error_init_with_code(&error, ZIP_ER_NOZIP);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return std::unexpected(std::move(text));
+    }
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(body.data(), body.size(), 0, &error);
     if (source == nullptr) {
