@@ -31,9 +31,13 @@ bool has_non_space(std::string_view text) {
     return false;
 }
 
-codec::Result<void> require_identifier(std::string_view text) {
+codec::Result<void> require_validated_text(std::string_view field, std::string_view text) {
     if (has_non_space(text)) return {};
-    return codec::fail("identifier: must not be empty");
+    return codec::fail(std::string(field) + ": must not be empty");
+}
+
+codec::Result<void> require_identifier(std::string_view text) {
+    return require_validated_text("identifier", text);
 }
 
 }  // namespace stored

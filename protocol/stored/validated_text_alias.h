@@ -18,4 +18,14 @@ bool has_non_space(std::string_view text);
 // Records call it from their post-read check while Identifier is a plain text.
 codec::Result<void> require_identifier(std::string_view text);
 
+// The same check for another validated text: "<field>: must not be empty".
+codec::Result<void> require_validated_text(std::string_view field, std::string_view text);
+
+// An optional validated text is checked only when present.
+template <class Optional>
+codec::Result<void> require_present(std::string_view field, const Optional& text) {
+    if (text) return require_validated_text(field, *text);
+    return {};
+}
+
 }  // namespace stored
