@@ -1,5 +1,7 @@
 #include "observation-core/recording_storage/path_safety.h"
 
+#include "observation-core/recording_storage/storage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,16 +57,6 @@ std::string u128_decimal(unsigned __int128 v) {
     }
     std::reverse(s.begin(), s.end());
     return s;
-}
-
-void fsync_folder(const fs::path& folder) {
-    // Makes the rename itself durable; a folder that cannot be opened for this
-    // (some file systems refuse) leaves the replacement done but unflushed.
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 PersistenceError io_failed(const fs::path& path, int err) {
