@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 6> record_kind_names = {
 constexpr std::array<std::string_view, 7> session_state_names = {
     "Configured", "Starting", "Running", "Stopping", "Completed", "Failed", "Canceled"};
 
-// The three-field identifier variants are alike but for their names; spelling
-// each out keeps the field order next to the variant it belongs to.
+// One writer per variant, so that each variant's field order and field forms
+// stand next to its name: the order is part of the printed text.
 void write_record_error(std::string& out, const ObservationRecordError::NonReadOnlySafetyDeclaration& e) {
     FieldsForm f(out, "NonReadOnlySafetyDeclaration");
     write_quoted_text(f.field("field"), e.field);
@@ -103,7 +103,7 @@ void write_debugging_form(std::string& out, ObservationSessionState state) {
 }
 
 void write_debugging_form(std::string& out, PersistenceOperation operation) {
-    out += operation == PersistenceOperation::read ? "Read" : "Write";
+    out += operation == PersistenceOperation::Read ? "Read" : "Write";
 }
 
 void write_debugging_form(std::string& out, const PersistenceCodecError& error) {

@@ -39,7 +39,8 @@ enum class ObservationSessionState : std::uint8_t {
     canceled,
 };
 
-enum class PersistenceOperation : std::uint8_t { read, write };
+// Enumerators carry the printed names, as the storage code that raises them spells them.
+enum class PersistenceOperation : std::uint8_t { Read, Write };
 
 struct PersistenceCodecError {
     struct EncodeFailed {
@@ -57,7 +58,7 @@ struct PersistenceCodecError {
 // A failure to read or write the store's file.
 struct PersistenceError {
     struct IoFailed {
-        PersistenceOperation operation = PersistenceOperation::read;
+        PersistenceOperation operation = PersistenceOperation::Read;
         std::filesystem::path path;
         std::string message;  // the system's error text
         friend bool operator==(const IoFailed&, const IoFailed&) = default;

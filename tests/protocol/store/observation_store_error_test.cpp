@@ -58,11 +58,11 @@ TEST(ObservationStoreErrorForm, EveryFormAsPrinted) {
          observation({E::ManagedChannelDeclarationAppendRejected{"s", "r"}}),
          R"(Observation(ManagedChannelDeclarationAppendRejected { session_id: Identifier("s"), record_id: Identifier("r") }))"},
         {"failed read, backslashes doubled",
-         persistence({PersistenceError::IoFailed{PersistenceOperation::read,
+         persistence({PersistenceError::IoFailed{PersistenceOperation::Read,
                                                  R"(C:\data\records.json)", "No such file"}}),
          R"(Persistence(IoFailed { operation: Read, path: "C:\\data\\records.json", message: "No such file" }))"},
         {"failed write",
-         persistence({PersistenceError::IoFailed{PersistenceOperation::write,
+         persistence({PersistenceError::IoFailed{PersistenceOperation::Write,
                                                  "/lib/observation-publications/records.json",
                                                  "Permission denied"}}),
          R"(Persistence(IoFailed { operation: Write, path: "/lib/observation-publications/records.json", message: "Permission denied" }))"},
@@ -110,8 +110,8 @@ TEST(ObservationStoreErrorForm, VocabularyNamesInDeclarationOrder) {
     for (std::size_t i = 0; i < std::size(states); ++i)
         EXPECT_EQ(store::debugging_form(static_cast<ObservationSessionState>(i)), states[i]);
 
-    EXPECT_EQ(store::debugging_form(PersistenceOperation::read), "Read");
-    EXPECT_EQ(store::debugging_form(PersistenceOperation::write), "Write");
+    EXPECT_EQ(store::debugging_form(PersistenceOperation::Read), "Read");
+    EXPECT_EQ(store::debugging_form(PersistenceOperation::Write), "Write");
 }
 
 TEST(QuotedText, EscapesAsTheFormsPrintThem) {
