@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "protocol/store/debug_text.h"
@@ -19,77 +20,106 @@ constexpr std::array<std::string_view, 6> record_kind_names = {
 constexpr std::array<std::string_view, 7> session_state_names = {
     "Configured", "Starting", "Running", "Stopping", "Completed", "Failed", "Canceled"};
 
-// One writer per variant, so that each variant's field order and field forms
-// stand next to its name: the order is part of the printed text.
-void write_record_error(std::string& out, const ObservationRecordError::NonReadOnlySafetyDeclaration& e) {
-    FieldsForm f(out, "NonReadOnlySafetyDeclaration");
-    write_quoted_text(f.field("field"), e.field);
-    write_quoted_text(f.field("value"), e.value);
-    f.close();
+// How one field of a variant prints.
+template <class V, class M> struct FormField {
+    std::string_view name;
+    M V::*member;
+    void (*write)(std::string&, const M&);
+};
+template <class V, class M>
+constexpr FormField<V, M> field(std::string_view name, M V::*member,
+                                void (*write)(std::string&, const M&)) {
+    return {name, member, write};
 }
-void write_record_error(std::string& out, const ObservationRecordError::RecordKindPayloadMismatch& e) {
-    FieldsForm f(out, "RecordKindPayloadMismatch");
-    write_identifier_form(f.field("record_id"), e.record_id);
-    write_debugging_form(f.field("record_kind"), e.record_kind);
-    write_debugging_form(f.field("payload_kind"), e.payload_kind);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::RecordSessionMismatch& e) {
-    FieldsForm f(out, "RecordSessionMismatch");
-    write_identifier_form(f.field("record_id"), e.record_id);
-    write_identifier_form(f.field("record_session_id"), e.record_session_id);
-    write_identifier_form(f.field("payload_session_id"), e.payload_session_id);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::NonIncreasingOrderingToken& e) {
-    FieldsForm f(out, "NonIncreasingOrderingToken");
-    write_ordering_token_form(f.field("previous"), e.previous);
-    write_ordering_token_form(f.field("next"), e.next);
-    f.close();
-}
-void write_record_error(std::string& out,
-                        const ObservationRecordError::InvalidObservationOrderingTokenFragment& e) {
-    FieldsForm f(out, "InvalidObservationOrderingTokenFragment");
-    write_quoted_text(f.field("fragment"), e.fragment);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::ObservationSessionNotFound& e) {
-    FieldsForm f(out, "ObservationSessionNotFound");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::ObservationSessionNotRunning& e) {
-    FieldsForm f(out, "ObservationSessionNotRunning");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    write_debugging_form(f.field("state"), e.state);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::DuplicateObservationChannel& e) {
-    FieldsForm f(out, "DuplicateObservationChannel");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    write_identifier_form(f.field("channel_id"), e.channel_id);
-    f.close();
-}
-void write_record_error(std::string& out, const ObservationRecordError::UndeclaredObservationChannel& e) {
-    FieldsForm f(out, "UndeclaredObservationChannel");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    write_identifier_form(f.field("channel_id"), e.channel_id);
-    write_identifier_form(f.field("record_id"), e.record_id);
-    f.close();
-}
-void write_record_error(std::string& out,
-                        const ObservationRecordError::ManagedLifecycleRecordAppendRejected& e) {
-    FieldsForm f(out, "ManagedLifecycleRecordAppendRejected");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    write_identifier_form(f.field("record_id"), e.record_id);
-    f.close();
-}
-void write_record_error(std::string& out,
-                        const ObservationRecordError::ManagedChannelDeclarationAppendRejected& e) {
-    FieldsForm f(out, "ManagedChannelDeclarationAppendRejected");
-    write_identifier_form(f.field("session_id"), e.session_id);
-    write_identifier_form(f.field("record_id"), e.record_id);
-    f.close();
+
+void text(std::string& out, const std::string& v) { write_quoted_text(out, v); }
+void identifier(std::string& out, const Identifier& v) { write_identifier_form(out, v); }
+void token(std::string& out, const OrderingToken& v) { write_ordering_token_form(out, v); }
+template <class M> void bare(std::string& out, const M& v) { write_debugging_form(out, v); }
+
+// Each variant's printed name and its fields in declaration order: the form is
+// built from this table alone, as every debugging form is built from its
+// type's declaration.
+template <class V> struct VariantForm;
+
+using E = ObservationRecordError;
+
+template <> struct VariantForm<E::NonReadOnlySafetyDeclaration> {
+    using V = E::NonReadOnlySafetyDeclaration;
+    static constexpr std::string_view name = "NonReadOnlySafetyDeclaration";
+    static constexpr auto fields =
+        std::make_tuple(field("field", &V::field, text), field("value", &V::value, text));
+};
+template <> struct VariantForm<E::RecordKindPayloadMismatch> {
+    using V = E::RecordKindPayloadMismatch;
+    static constexpr std::string_view name = "RecordKindPayloadMismatch";
+    static constexpr auto fields = std::make_tuple(
+        field("record_id", &V::record_id, identifier),
+        field("record_kind", &V::record_kind, bare<ObservationRecordKind>),
+        field("payload_kind", &V::payload_kind, bare<ObservationRecordKind>));
+};
+template <> struct VariantForm<E::RecordSessionMismatch> {
+    using V = E::RecordSessionMismatch;
+    static constexpr std::string_view name = "RecordSessionMismatch";
+    static constexpr auto fields =
+        std::make_tuple(field("record_id", &V::record_id, identifier),
+                        field("record_session_id", &V::record_session_id, identifier),
+                        field("payload_session_id", &V::payload_session_id, identifier));
+};
+template <> struct VariantForm<E::NonIncreasingOrderingToken> {
+    using V = E::NonIncreasingOrderingToken;
+    static constexpr std::string_view name = "NonIncreasingOrderingToken";
+    static constexpr auto fields =
+        std::make_tuple(field("previous", &V::previous, token), field("next", &V::next, token));
+};
+template <> struct VariantForm<E::InvalidObservationOrderingTokenFragment> {
+    using V = E::InvalidObservationOrderingTokenFragment;
+    static constexpr std::string_view name = "InvalidObservationOrderingTokenFragment";
+    static constexpr auto fields = std::make_tuple(field("fragment", &V::fragment, text));
+};
+template <> struct VariantForm<E::ObservationSessionNotFound> {
+    using V = E::ObservationSessionNotFound;
+    static constexpr std::string_view name = "ObservationSessionNotFound";
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier));
+};
+template <> struct VariantForm<E::ObservationSessionNotRunning> {
+    using V = E::ObservationSessionNotRunning;
+    static constexpr std::string_view name = "ObservationSessionNotRunning";
+    static constexpr auto fields =
+        std::make_tuple(field("session_id", &V::session_id, identifier),
+                        field("state", &V::state, bare<ObservationSessionState>));
+};
+template <> struct VariantForm<E::DuplicateObservationChannel> {
+    using V = E::DuplicateObservationChannel;
+    static constexpr std::string_view name = "DuplicateObservationChannel";
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
+                                                   field("channel_id", &V::channel_id, identifier));
+};
+template <> struct VariantForm<E::UndeclaredObservationChannel> {
+    using V = E::UndeclaredObservationChannel;
+    static constexpr std::string_view name = "UndeclaredObservationChannel";
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
+                                                   field("channel_id", &V::channel_id, identifier),
+                                                   field("record_id", &V::record_id, identifier));
+};
+template <> struct VariantForm<E::ManagedLifecycleRecordAppendRejected> {
+    using V = E::ManagedLifecycleRecordAppendRejected;
+    static constexpr std::string_view name = "ManagedLifecycleRecordAppendRejected";
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
+                                                   field("record_id", &V::record_id, identifier));
+};
+template <> struct VariantForm<E::ManagedChannelDeclarationAppendRejected> {
+    using V = E::ManagedChannelDeclarationAppendRejected;
+    static constexpr std::string_view name = "ManagedChannelDeclarationAppendRejected";
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
+                                                   field("record_id", &V::record_id, identifier));
+};
+
+template <class V> void write_variant(std::string& out, const V& value) {
+    FieldsForm form(out, VariantForm<V>::name);
+    std::apply([&](const auto&... f) { (f.write(form.field(f.name), value.*(f.member)), ...); },
+               VariantForm<V>::fields);
+    form.close();
 }
 
 }  // namespace
@@ -134,7 +164,7 @@ void write_debugging_form(std::string& out, const PersistenceError& error) {
 }
 
 void write_debugging_form(std::string& out, const ObservationRecordError& error) {
-    std::visit([&](const auto& e) { write_record_error(out, e); }, error.value);
+    std::visit([&](const auto& e) { write_variant(out, e); }, error.value);
 }
 
 void write_debugging_form(std::string& out, const ObservationStoreError& error) {
