@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/observation/presentation_severity.h"
+#include "protocol/presentation/vocabularies.h"
 #include "protocol/observation/validated_text_alias.h"
 
 // Enumerations.  Declaration order is the wire order: the index of a value is
