@@ -60,19 +60,10 @@ std::string u128_decimal(unsigned __int128 v) {
 }
 
 PersistenceError io_failed(const fs::path& path, int err) {
-    return PersistenceError{PersistenceIoFailed{PersistenceOperation::Write, path, system_text(err)}};
+    return PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Write, path, system_text(err)}};
 }
 
 }  // namespace
-
-std::string PersistenceError::to_string() const {
-    if (const auto* io = std::get_if<PersistenceIoFailed>(&value)) {
-        return std::string(io->operation == PersistenceOperation::Read ? "could not read " : "could not write ") +
-               io->path.string() + ": " + io->message;
-    }
-    const auto& codec = std::get<PersistenceCodecFailed>(value);
-    return std::string(codec.encode ? "could not encode: " : "could not decode: ") + codec.detail;
-}
 
 std::expected<void, std::string> check_recording_path_safety(const fs::path& path) {
     struct stat st {};
