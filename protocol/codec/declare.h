@@ -12,7 +12,15 @@
 //   };
 //
 // Optional members:
-//   static Result<void> check(T&);   post-read check, placed at the record's close
+//   static Result<void> check(T&);       runs inside the record's reader once its
+//                                        members are in (after the missing-field
+//                                        check); placed where the record closes
+//   static Result<void> after_read(T&);  a conversion once the record was read in
+//                                        full; its error is placed by whatever
+//                                        encloses the record, and has no position
+//                                        when the record is the whole document
+// A rule on one member's value: codec::required(...).checked(&fn), with
+// `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
 //   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
 //       static constexpr std::string_view type_name = "E";
@@ -54,10 +62,21 @@ template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
 template <class T, class M> struct FieldSpec {
     using Owner = T;
     using Member = M;
+    using Check = Result<void> (*)(const M&);
     std::string_view key;
     M T::*member;
     Presence presence;
     WriteRule write_rule;
+    Check check = nullptr;
+
+    // A rule on this member's value alone, run right after the member was
+    // read.  Its error is the member's: the enclosing record places it when it
+    // stops, as it places a missing field.
+    constexpr FieldSpec checked(Check c) const {
+        FieldSpec f = *this;
+        f.check = c;
+        return f;
+    }
 };
 
 template <class T, class M>
@@ -109,6 +128,9 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
     using M = typename decltype(spec)::Member;
     auto r = Codec<M>::read(source);
     if (!r) return std::unexpected(std::move(r.error()));
+    if constexpr (spec.check != nullptr) {
+        if (auto c = spec.check(*r); !c) return c;
+    }
     static_cast<T*>(object)->*(spec.member) = std::move(*r);
     return {};
 }
@@ -308,6 +330,9 @@ template <class T> Result<T> Codec<T>::read(Source& source) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
+        if constexpr (requires(T& t) { RecordSpec<T>::after_read(t); }) {
+            if (auto r = RecordSpec<T>::after_read(out); !r) return std::unexpected(std::move(r.error()));
+        }
     } else if constexpr (DeclaredEnum<T>) {
         if (auto r = source.read_external(detail::enum_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
