@@ -39,6 +39,7 @@
 // name "struct variant U::V").
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -150,6 +151,11 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     }
     if constexpr (requires { m.empty(); }) {
         if (spec.write_rule == WriteRule::omit_empty) return m.empty();
+    }
+    if constexpr (spec.write_rule == WriteRule::omit_default) {
+        static_assert(std::equality_comparable<M>, "omit_default needs a member that compares equal");
+        static const T defaults{};
+        return m == defaults.*(spec.member);
     }
     return spec.write_rule == WriteRule::never;
 }
