@@ -286,6 +286,13 @@ template <> struct codec::RecordSpec<AllLeftOut> {
     static constexpr auto fields = codec::fields(codec::optional("a", &AllLeftOut::a, WriteRule::omit_absent),
                                                  codec::optional("b", &AllLeftOut::b, WriteRule::omit_absent));
 };
+template <> struct codec::RecordSpec<DefaultsLeftOut> {
+    static constexpr std::string_view type_name = "DefaultsLeftOut";
+    static constexpr auto fields = codec::fields(
+        codec::defaulted("level", &DefaultsLeftOut::level, WriteRule::omit_default),
+        codec::defaulted("width", &DefaultsLeftOut::width, WriteRule::omit_default),
+        codec::required("name", &DefaultsLeftOut::name));
+};
 template <> struct codec::RecordSpec<Nested> {
     static constexpr std::string_view type_name = "Nested";
     static constexpr auto fields = codec::fields(
@@ -326,4 +333,5 @@ template struct codec::Codec<Manifest>;
 template struct codec::Codec<ZetaAlpha>;
 template struct codec::Codec<PresenceRules>;
 template struct codec::Codec<AllLeftOut>;
+template struct codec::Codec<DefaultsLeftOut>;
 template struct codec::Codec<Nested>;

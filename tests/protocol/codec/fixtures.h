@@ -200,6 +200,11 @@ struct PresenceRules {
     std::string read_only;
     double ratio = 0;
 };
+struct DefaultsLeftOut {
+    Severity level = Severity::info;
+    std::uint32_t width = 7;
+    std::string name;
+};
 struct AllLeftOut {
     std::optional<std::string> a;
     std::optional<std::uint64_t> b;
@@ -297,4 +302,5 @@ PLORIMETH_CODEC_EXTERN(codec_fixture::Manifest);
 PLORIMETH_CODEC_EXTERN(codec_fixture::ZetaAlpha);
 PLORIMETH_CODEC_EXTERN(codec_fixture::PresenceRules);
 PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
+PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
 PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);
