@@ -52,23 +52,27 @@ codec::JsonValue unsupported_operation_answer(std::string_view operation) {
 
 }  // namespace
 
-RecordingStorage open_recording_storage(const std::filesystem::path& root) { return RecordingStorage{root}; }
+RecordingStorage open_recording_storage(const std::filesystem::path& root) {
+    return recording_storage::open_recording_storage_from_path(root);
+}
 
 std::expected<void, std::string> recover_import_transaction(RecordingStorage& storage) {
     // Without an import folder there is nothing to recover, which is what the
     // recovery itself concludes; an interrupted import needs the storage.
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(storage.root / "replays" / "recording-import", error);
+    const auto status = std::filesystem::symlink_status(storage.root() / "replays" / "recording-import", error);
     if (error && error != std::errc::no_such_file_or_directory) return library_unavailable();
     if (!error && status.type() != std::filesystem::file_type::not_found) return library_unavailable();
     return {};
 }
 
-std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage&) {
-    return library_unavailable();
+std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage& storage) {
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    if (!catalog) return std::unexpected(catalog.error().to_string());
+    return std::move(*catalog);
 }
 
-ArtifactCatalog new_empty_stream_artifact_catalog() { return {}; }
+ArtifactCatalog new_empty_stream_artifact_catalog() { return stream_artifact::new_stream_artifact_catalog(); }
 
 PublicationStore new_empty_observation_store() { return {}; }
 
@@ -93,7 +97,9 @@ std::expected<void, std::string> check_export_destination(RecordingStorage&, con
     return library_unavailable();
 }
 
-bool has_capture_record(const ArtifactCatalog&, std::string_view) { return false; }
+bool has_capture_record(const ArtifactCatalog& catalog, std::string_view id) {
+    return stream_artifact::find_capture_record_by_id(catalog, id) != nullptr;
+}
 
 std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage&,
                                                                               const ArtifactCatalog&, std::string,
@@ -103,7 +109,11 @@ std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(Re
 
 void select_active_artifact_working_copy(RecordingStorage&, std::string_view) {}
 
-std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog&, std::string_view) { return std::nullopt; }
+std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalog, std::string_view uri) {
+    const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(catalog, uri);
+    if (manifest == nullptr) return std::nullopt;
+    return manifest->artifact_id;
+}
 
 std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage&, const ArtifactCatalog&,
                                                                 std::string_view) {

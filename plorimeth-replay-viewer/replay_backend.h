@@ -6,9 +6,10 @@
 // entry (replay dispatch). The routes around these calls, with their locks,
 // temporary entries, orders of steps and texts, are the viewer's own.
 //
-// Until those parts of the system are linked in, each function below answers
-// as this program answers without them: storage work fails with a text that
-// says the recording library is not available, and a replay read answers the
+// Where a part of the system is not linked in yet, its function below answers
+// as this program answers without it: storage work that needs the import,
+// export, clean-up or publication store fails with a text that says the
+// recording library is not available, and a replay read answers the
 // unsupported-operation failure.
 
 #include <expected>
@@ -18,15 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include "observation-core/recording_storage/storage.h"
+#include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/value.h"
 
 namespace viewer::backend {
 
-// Recording storage provides these handles.
-struct RecordingStorage {
-    std::filesystem::path root;
-};
-struct ArtifactCatalog {};
+using RecordingStorage = recording_storage::RecordingStorage;
+using ArtifactCatalog = stream_artifact::RuntimeStreamArtifactCatalog;
+// The observation publication store provides this.
 struct PublicationStore {};
 
 // Replay dispatch provides the runtime of one open recording.

@@ -12,6 +12,7 @@
 #include "plorimeth-replay-viewer/library/library_lock.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
+#include "observation-core/stream_artifact/catalog.h"
 #include "plorimeth-replay-viewer/replay_backend.h"
 #include "test_folder.h"
 
@@ -82,15 +83,37 @@ TEST_F(Library, UnreadableCatalogsFailTheList) {
     }
 }
 
-// The routes that need the recording storage say so until it is there, and
-// leave no temporary entry behind.
-TEST_F(Library, StorageRoutesAnswerThatTheLibraryIsNotAvailable) {
-    const std::string unavailable(viewer::backend::kLibraryUnavailable);
-    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")), unavailable);
-    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")), unavailable);
-    EXPECT_EQ(error_of(viewer::export_library_recording(library, "")), unavailable);
-    EXPECT_EQ(error_of(viewer::delete_library_recording(library, "capture-000000000001")), unavailable);
+// Import, export and clean-up say that they are not available until the
+// storage provides them, and leave no temporary entry behind.
+TEST_F(Library, StorageRoutesAnswerWhatTheStorageProvides) {
+    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")),
+              viewer::backend::kImportUnavailable);
+    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")),
+              viewer::backend::kLibraryUnavailable);
     EXPECT_EQ(folder_listing(library), "library.lock");
+
+    // Without a catalog no recording is saved, so there is nothing to delete.
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, "capture-000000000001")), "{}");
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, "")), "{}");
+
+    auto storage = viewer::backend::open_recording_storage(library);
+    auto catalog = stream_artifact::new_stream_artifact_catalog();
+    const auto capture = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
+    ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(storage, catalog).has_value());
+    EXPECT_EQ(error_of(viewer::delete_library_recording(library, capture.capture_id)),
+              "Could not delete the library recording: " + std::string(viewer::backend::kLibraryUnavailable));
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, capture.capture_id + "x")), "{}");
+}
+
+TEST_F(Library, CatalogThatCannotBeLoadedFailsImportExportAndDelete) {
+    write_catalog("{ not json");
+    for (const viewer::RouteResponse& answer :
+         {viewer::import_library_recording(library, "bytes"), viewer::export_library_recording(library, "capture-1"),
+          viewer::delete_library_recording(library, "capture-1")}) {
+        const std::string text = error_of(answer);
+        EXPECT_NE(text.find("catalog.json"), std::string::npos) << text;
+    }
+    EXPECT_EQ(folder_listing(library), "library.lock replays");
 }
 
 TEST_F(Library, InterruptedImportIsNotWorkedOnWithoutTheStorage) {
