@@ -1,15 +1,10 @@
 #include "protocol/stored/capture_record.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-template <> struct codec::EnumSpec<RuntimeStreamCaptureTrackGenerationRole> {
-    static constexpr std::string_view type_name = "RuntimeStreamCaptureTrackGenerationRole";
-    static constexpr std::array<std::string_view, 3> names = {"initial", "append", "supersede"};
-};
-template <> struct codec::EnumSpec<RuntimeStreamCaptureDiagnosticLogContentState> {
-    static constexpr std::string_view type_name = "RuntimeStreamCaptureDiagnosticLogContentState";
-    static constexpr std::array<std::string_view, 3> names = {"complete", "empty", "truncated"};
-};
+PLORIMETH_STORED_ENUM(RuntimeStreamCaptureTrackGenerationRole, "initial", "append", "supersede");
+PLORIMETH_STORED_ENUM(RuntimeStreamCaptureDiagnosticLogContentState, "complete", "empty", "truncated");
 
 template <> struct codec::RecordSpec<RuntimeStreamCaptureTimeExtent> {
     using T = RuntimeStreamCaptureTimeExtent;
@@ -58,9 +53,7 @@ template <> struct codec::RecordSpec<RuntimeStreamCaptureTrackGeneration> {
         codec::defaulted("diagnostics", &T::diagnostics));
     static codec::Result<void> check(T& v) {
         if (auto r = stored::require_identifier(v.generation_id); !r) return r;
-        for (const auto& id : v.supersedes_generation_ids)
-            if (auto r = stored::require_identifier(id); !r) return r;
-        return {};
+        return stored::require_identifiers(v.supersedes_generation_ids);
     }
 };
 
@@ -108,8 +101,6 @@ template <> struct codec::RecordSpec<RuntimeStreamCaptureRecord> {
     }
 };
 
-template struct codec::Codec<RuntimeStreamCaptureTrackGenerationRole>;
-template struct codec::Codec<RuntimeStreamCaptureDiagnosticLogContentState>;
 template struct codec::Codec<RuntimeStreamCaptureTimeExtent>;
 template struct codec::Codec<RuntimeStreamCaptureObservationAdapterIdentity>;
 template struct codec::Codec<RuntimeStreamCaptureDiagnosticLogReference>;

@@ -1,23 +1,16 @@
 #include "protocol/stored/event_stream_descriptor.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-#define STORED_ENUM(E, ...)                                                        \
-    template <> struct codec::EnumSpec<E> {                                        \
-        static constexpr std::string_view type_name = #E;                          \
-        static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
-    };                                                                             \
-    template struct codec::Codec<E>;
-
-STORED_ENUM(ProtocolEventStreamTimebaseOrigin, "session_start")
-STORED_ENUM(ProtocolEventStreamEventKindRole, "marker", "structural")
-STORED_ENUM(ProtocolEventStreamSourcePolicy, "none", "optional", "required")
-STORED_ENUM(ProtocolEventStreamAcquisitionMode, "continuous", "bounded_window", "triggered_window")
-STORED_ENUM(ProtocolEventStreamContinuousCompleteness, "complete", "best_effort", "activity_only")
-STORED_ENUM(ProtocolEventStreamAcquisitionBufferKind, "on_target", "hardware_trace")
-STORED_ENUM(ProtocolEventStreamTriggerFamily, "manual", "event_keyed", "cross_stream_sample_keyed",
-            "predicate_subset")
-#undef STORED_ENUM
+PLORIMETH_STORED_ENUM(ProtocolEventStreamTimebaseOrigin, "session_start");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamEventKindRole, "marker", "structural");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamSourcePolicy, "none", "optional", "required");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamAcquisitionMode, "continuous", "bounded_window", "triggered_window");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamContinuousCompleteness, "complete", "best_effort", "activity_only");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamAcquisitionBufferKind, "on_target", "hardware_trace");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamTriggerFamily, "manual", "event_keyed", "cross_stream_sample_keyed",
+            "predicate_subset");
 
 template <> struct codec::RecordSpec<ProtocolEventStreamPayloadLayoutNone> {
     static constexpr auto fields = codec::fields();

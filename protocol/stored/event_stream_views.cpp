@@ -1,15 +1,10 @@
 #include "protocol/stored/event_stream_views.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-template <> struct codec::EnumSpec<ProtocolSceneViewKind> {
-    static constexpr std::string_view type_name = "ProtocolSceneViewKind";
-    static constexpr std::array<std::string_view, 1> names = {"timed_scene"};
-};
-template <> struct codec::EnumSpec<ProtocolEventStreamViewKind> {
-    static constexpr std::string_view type_name = "ProtocolEventStreamViewKind";
-    static constexpr std::array<std::string_view, 1> names = {"timed_raster"};
-};
+PLORIMETH_STORED_ENUM(ProtocolSceneViewKind, "timed_scene");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamViewKind, "timed_raster");
 
 template <> struct codec::RecordSpec<ProtocolSceneBase> {
     using T = ProtocolSceneBase;
@@ -51,8 +46,6 @@ template <> struct codec::RecordSpec<ProtocolEventStreamView> {
     static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
-template struct codec::Codec<ProtocolSceneViewKind>;
-template struct codec::Codec<ProtocolEventStreamViewKind>;
 template struct codec::Codec<ProtocolSceneBase>;
 template struct codec::Codec<ProtocolSceneView>;
 template struct codec::Codec<ProtocolEventStreamView>;

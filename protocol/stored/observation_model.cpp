@@ -15,14 +15,6 @@ codec::Result<void> check_body_from_model_quaternion(const std::array<double, 4>
     return codec::fail("body_from_model must be a finite unit quaternion in xyzw order");
 }
 
-namespace {
-template <class List> codec::Result<void> require_identifiers(const List& ids) {
-    for (const auto& id : ids)
-        if (auto r = require_identifier(id); !r) return r;
-    return {};
-}
-}  // namespace
-
 }  // namespace stored
 
 template <> struct codec::RecordSpec<ProtocolObservationModelDescriptor> {

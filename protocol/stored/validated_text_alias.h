@@ -18,6 +18,13 @@ bool has_non_space(std::string_view text);
 // Records call it from their post-read check while Identifier is a plain text.
 codec::Result<void> require_identifier(std::string_view text);
 
+// Every identifier of a list or fixed array.
+template <class List> codec::Result<void> require_identifiers(const List& ids) {
+    for (const auto& id : ids)
+        if (auto r = require_identifier(id); !r) return r;
+    return {};
+}
+
 // The same check for another validated text: "<field>: must not be empty".
 codec::Result<void> require_validated_text(std::string_view field, std::string_view text);
 
