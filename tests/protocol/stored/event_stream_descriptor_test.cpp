@@ -132,6 +132,9 @@ TEST(EventKinds, DefaultsAndStructuralWriteAllKeys) {
         R"({"index":3,"id":"k","display_label":null,"source_policy":"optional","payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     EXPECT_FALSE(k.display_label);
     EXPECT_EQ(k.event_kind_role, ProtocolEventStreamEventKindRole::marker);
+    EXPECT_EQ(codec::write_json_text(k),
+              R"({"index":3,"id":"k","source_policy":"optional",)"
+              R"("payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     k.display_label = "Label";
     k.event_kind_role = ProtocolEventStreamEventKindRole::structural;
     EXPECT_EQ(codec::write_json_text(k),
