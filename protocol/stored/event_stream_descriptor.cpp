@@ -122,7 +122,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamDescriptor> {
         codec::required("producer_id", &T::producer_id),
         codec::required("timebase", &T::timebase),
         codec::defaulted("acquisition_capabilities", &T::acquisition_capabilities,
-                         codec::WriteRule::omit_empty),
+                         codec::WriteRule::omit_default),
         codec::required("event_kinds", &T::event_kinds),
         codec::required("sources", &T::sources),
         codec::required("event_flags", &T::event_flags));

@@ -25,7 +25,7 @@ TEST(EventStreamDescriptor, MinimalObjectWritesSevenKeysAndReadsBack) {
     auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(kMinimal);
     EXPECT_TRUE(d.scene_views.empty());
     EXPECT_TRUE(d.views.empty());
-    EXPECT_TRUE(d.acquisition_capabilities.empty());
+    EXPECT_TRUE(d.acquisition_capabilities.is_default());
     EXPECT_EQ(codec::write_json_text(d), kMinimal);
     stored_test::expect_round_trip(d);
 }
@@ -184,8 +184,8 @@ TEST(SourcesAndFlags, Forms) {
 
 TEST(AcquisitionCapabilities, DefaultsAndForms) {
     using C = ProtocolEventStreamAcquisitionCapabilities;
-    EXPECT_TRUE(stored_test::read_ok<C>("{}").empty());
-    EXPECT_TRUE(stored_test::read_ok<C>("[]").empty());
+    EXPECT_TRUE(stored_test::read_ok<C>("{}").is_default());
+    EXPECT_TRUE(stored_test::read_ok<C>("[]").is_default());
     EXPECT_EQ(codec::write_json_text(C{}), "{}");
     run_cases<C>({
         {"null", "null", "invalid type: null, expected struct ProtocolEventStreamAcquisitionCapabilities"},
