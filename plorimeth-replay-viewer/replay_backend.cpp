@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "observation-core/recording_storage/working_copy.h"
+#include "observation-core/stream_artifact/cleanup.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer::backend {
@@ -74,15 +76,19 @@ std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const R
 
 ArtifactCatalog new_empty_stream_artifact_catalog() { return stream_artifact::new_stream_artifact_catalog(); }
 
-PublicationStore new_empty_observation_store() { return {}; }
+PublicationStore new_empty_observation_store() { return recording_storage::new_empty_observation_store(); }
 
-std::expected<PublicationStore, std::string> load_observation_store_file(const std::filesystem::path&) {
-    return library_unavailable();
+std::expected<PublicationStore, std::string> load_observation_store_file(const std::filesystem::path& file) {
+    auto store = recording_storage::load_observation_store(file);
+    if (!store) return std::unexpected(store::debugging_form(store.error()));
+    return std::move(*store);
 }
 
-std::expected<PublicationStore, std::string> prune_dangling_publication_records(const ArtifactCatalog&,
+std::expected<PublicationStore, std::string> prune_dangling_publication_records(const ArtifactCatalog& catalog,
                                                                                 PublicationStore store) {
-    return store;
+    auto pruned = recording_storage::prune_dangling_publication_records(store, catalog);
+    if (!pruned) return std::unexpected(store::debugging_form(pruned.error()));
+    return std::move(pruned->store);
 }
 
 std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage&, ArtifactCatalog,
@@ -101,13 +107,18 @@ bool has_capture_record(const ArtifactCatalog& catalog, std::string_view id) {
     return stream_artifact::find_capture_record_by_id(catalog, id) != nullptr;
 }
 
-std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage&,
-                                                                              const ArtifactCatalog&, std::string,
-                                                                              std::string_view) {
-    return library_unavailable();
+std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage& storage,
+                                                                              ArtifactCatalog& catalog,
+                                                                              std::string capture_id,
+                                                                              std::string_view reason) {
+    auto report = stream_artifact::cleanup_library_recording_artifacts(storage, catalog, capture_id, reason);
+    if (!report) return std::unexpected(report.error().to_string());
+    return CleanupReport{std::move(report->failure_message)};
 }
 
-void select_active_artifact_working_copy(RecordingStorage&, std::string_view) {}
+void select_active_artifact_working_copy(RecordingStorage& storage, std::string_view capture_id) {
+    recording_storage::select_active_artifact_working_copy(storage, std::string(capture_id));
+}
 
 std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalog, std::string_view uri) {
     const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(catalog, uri);

@@ -7,9 +7,9 @@
 // temporary entries, orders of steps and texts, are the viewer's own.
 //
 // Where a part of the system is not linked in yet, its function below answers
-// as this program answers without it: storage work that needs the import,
-// export, clean-up or publication store fails with a text that says the
-// recording library is not available, and a replay read answers the
+// as this program answers without it: the import, the export and the
+// recovery of an interrupted import fail with a text that says the recording
+// library is not available, and a replay read answers the
 // unsupported-operation failure.
 
 #include <expected>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/value.h"
@@ -27,8 +28,7 @@ namespace viewer::backend {
 
 using RecordingStorage = recording_storage::RecordingStorage;
 using ArtifactCatalog = stream_artifact::RuntimeStreamArtifactCatalog;
-// The observation publication store provides this.
-struct PublicationStore {};
+using PublicationStore = recording_storage::ObservationStore;
 
 // Replay dispatch provides the runtime of one open recording.
 struct ReplayRuntime {};
@@ -83,7 +83,7 @@ struct CleanupReport {
 };
 // Removes a saved recording's artifacts; the display text of the storage error.
 std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage& storage,
-                                                                              const ArtifactCatalog& catalog,
+                                                                              ArtifactCatalog& catalog,
                                                                               std::string capture_id,
                                                                               std::string_view reason);
 

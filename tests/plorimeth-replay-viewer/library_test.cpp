@@ -83,26 +83,46 @@ TEST_F(Library, UnreadableCatalogsFailTheList) {
     }
 }
 
-// Import, export and clean-up say that they are not available until the
-// storage provides them, and leave no temporary entry behind.
-TEST_F(Library, StorageRoutesAnswerWhatTheStorageProvides) {
+// Import and export say that they are not available until the storage
+// provides them, and leave no temporary entry behind.
+TEST_F(Library, ImportAndExportAnswerThatTheyAreNotAvailable) {
     EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")),
               viewer::backend::kImportUnavailable);
     EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")),
               viewer::backend::kLibraryUnavailable);
     EXPECT_EQ(folder_listing(library), "library.lock");
+}
 
+TEST_F(Library, DeleteRemovesASavedRecordingAndAnswersEmptyForAnyOtherId) {
     // Without a catalog no recording is saved, so there is nothing to delete.
     EXPECT_EQ(body_of(viewer::delete_library_recording(library, "capture-000000000001")), "{}");
     EXPECT_EQ(body_of(viewer::delete_library_recording(library, "")), "{}");
 
     auto storage = viewer::backend::open_recording_storage(library);
     auto catalog = stream_artifact::new_stream_artifact_catalog();
-    const auto capture = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
+    const auto kept = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
+    const auto deleted = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
     ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(storage, catalog).has_value());
-    EXPECT_EQ(error_of(viewer::delete_library_recording(library, capture.capture_id)),
-              "Could not delete the library recording: " + std::string(viewer::backend::kLibraryUnavailable));
-    EXPECT_EQ(body_of(viewer::delete_library_recording(library, capture.capture_id + "x")), "{}");
+
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, deleted.capture_id + "x")), "{}");
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, deleted.capture_id)), "{}");
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)),
+              "[{\"id\":\"" + kept.capture_id + "\",\"name\":\"" + kept.capture_id + "\",\"recordedAt\":null}]");
+}
+
+// The store is read before anything is imported or exported.
+TEST_F(Library, SavedRecordingsOfAnotherSchemaFailImportAndExport) {
+    write_file(library / "observation-publications" / "records.json",
+               R"({"schema_version": "runtime-observation-store-v0", "records": []})");
+    for (const viewer::RouteResponse& answer : {viewer::import_library_recording(library, "bytes"),
+                                                viewer::export_library_recording(library, "capture-1")}) {
+        const std::string text = error_of(answer);
+        EXPECT_TRUE(text.starts_with("Could not read saved recordings: ")) << text;
+        EXPECT_NE(text.find("unsupported observation store schema version: runtime-observation-store-v0"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(folder_listing(library), "library.lock observation-publications");
 }
 
 TEST_F(Library, CatalogThatCannotBeLoadedFailsImportExportAndDelete) {
