@@ -20,16 +20,24 @@
 
 namespace debugging {
 
-template <class T> struct Named {
+template <class T>
+struct Named {
     std::string_view name;
     const T& value;
 };
-template <class T> Named<T> named(std::string_view name, const T& value) { return {name, value}; }
+template <class T>
+Named<T> named(std::string_view name, const T& value) {
+    return {name, value};
+}
 
-template <class T> struct Unnamed {
+template <class T>
+struct Unnamed {
     const T& value;
 };
-template <class T> Unnamed<T> unnamed(const T& value) { return {value}; }
+template <class T>
+Unnamed<T> unnamed(const T& value) {
+    return {value};
+}
 
 // A text between double quotes: \0 \t \r \n, \\ and \" escaped, a character
 // that is not printable (control, format, surrogate, private-use, unassigned,
@@ -41,14 +49,20 @@ void append_path(std::string& out, const std::filesystem::path& path);
 // Whether a code point prints as itself.
 bool is_printable(char32_t code_point);
 
-template <class T> struct is_optional : std::false_type {};
-template <class T> struct is_optional<std::optional<T>> : std::true_type {};
-template <class T> struct is_unnamed : std::false_type {};
-template <class T> struct is_unnamed<Unnamed<T>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_unnamed : std::false_type {};
+template <class T>
+struct is_unnamed<Unnamed<T>> : std::true_type {};
 
-template <class T> void append_value(std::string& out, const T& value);
+template <class T>
+void append_value(std::string& out, const T& value);
 
-template <class V> void write_record(const V& record, std::string& out) {
+template <class V>
+void write_record(const V& record, std::string& out) {
     out += V::debug_name;
     if constexpr (requires { record.debug_fields(); }) {
         const auto fields = record.debug_fields();
@@ -62,7 +76,10 @@ template <class V> void write_record(const V& record, std::string& out) {
             bool first = true;
             std::apply(
                 [&](const auto&... field) {
-                    ((out += first ? "" : ", ", first = false, out += field.name, out += ": ",
+                    ((out += first ? "" : ", ",
+                      first = false,
+                      out += field.name,
+                      out += ": ",
                       append_value(out, field.value)),
                      ...);
                 },
@@ -72,11 +89,13 @@ template <class V> void write_record(const V& record, std::string& out) {
     }
 }
 
-template <class U> void write_union(const U& value, std::string& out) {
+template <class U>
+void write_union(const U& value, std::string& out) {
     std::visit([&](const auto& alternative) { write_record(alternative, out); }, value.value);
 }
 
-template <class T> void append_value(std::string& out, const T& value) {
+template <class T>
+void append_value(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
         append_text(out, value);
     } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
@@ -99,7 +118,8 @@ template <class T> void append_value(std::string& out, const T& value) {
 }  // namespace debugging
 
 // Identifier("text"), OrderingToken("text") and so on.
-template <class Kind> void write_debugging_form(const ValidatedText<Kind>& value, std::string& out) {
+template <class Kind>
+void write_debugging_form(const ValidatedText<Kind>& value, std::string& out) {
     out += Kind::type_name;
     out += '(';
     debugging::append_text(out, value.text());
@@ -109,14 +129,16 @@ template <class Kind> void write_debugging_form(const ValidatedText<Kind>& value
 // ValidationError { field: "identifier", message: "must not be empty" }
 void write_debugging_form(const ValidationError& error, std::string& out);
 
-template <class T> std::string debugging_form(const T& value) {
+template <class T>
+std::string debugging_form(const T& value) {
     std::string out;
     write_debugging_form(value, out);
     return out;
 }
 
 // "Error: " + debugging form + line break, as start-up failures are reported.
-template <class E> std::string startup_failure_report(const E& error) {
+template <class E>
+std::string startup_failure_report(const E& error) {
     return "Error: " + debugging_form(error) + "\n";
 }
 
@@ -126,7 +148,8 @@ template <class E> std::string startup_failure_report(const E& error) {
 
 // Success ends the process with status 0; failure reports the error's
 // debugging form and ends it with status 1.
-template <class E> [[noreturn]] void report_startup_failure(const std::expected<void, E>& result) {
+template <class E>
+[[noreturn]] void report_startup_failure(const std::expected<void, E>& result) {
     if (result) end_startup(0, {});
     end_startup(1, startup_failure_report(result.error()));
 }

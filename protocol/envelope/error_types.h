@@ -29,41 +29,60 @@ struct RuntimeStreamCaptureId {
 };
 void write_debugging_form(const RuntimeStreamCaptureId& value, std::string& out);
 
-enum class RuntimeStreamArtifactFileRole : std::uint8_t { Descriptor, PayloadIndex, PayloadBody, RetainedModel };
+enum class RuntimeStreamArtifactFileRole : std::uint8_t {
+    Descriptor,
+    PayloadIndex,
+    PayloadBody,
+    RetainedModel
+};
 void write_debugging_form(RuntimeStreamArtifactFileRole value, std::string& out);
 
-enum class RuntimeStreamArtifactKind : std::uint8_t { EventStream, SampleStream, ObservationArtifact, DerivedJson };
+enum class RuntimeStreamArtifactKind : std::uint8_t {
+    EventStream,
+    SampleStream,
+    ObservationArtifact,
+    DerivedJson
+};
 void write_debugging_form(RuntimeStreamArtifactKind value, std::string& out);
 
 enum class PersistenceIoOperation : std::uint8_t { Read, Write };
 void write_debugging_form(PersistenceIoOperation value, std::string& out);
 
-enum class ObservationRecordKind : std::uint8_t { Lifecycle, ChannelDeclared, Marker, ProviderRecord, Quality, ArtifactReference };
+enum class ObservationRecordKind : std::uint8_t {
+    Lifecycle,
+    ChannelDeclared,
+    Marker,
+    ProviderRecord,
+    Quality,
+    ArtifactReference
+};
 void write_debugging_form(ObservationRecordKind value, std::string& out);
 
-enum class ObservationSessionLifecycleState : std::uint8_t { Configured, Starting, Running, Stopping, Completed, Failed, Canceled };
+enum class ObservationSessionLifecycleState : std::uint8_t {
+    Configured,
+    Starting,
+    Running,
+    Stopping,
+    Completed,
+    Failed,
+    Canceled
+};
 void write_debugging_form(ObservationSessionLifecycleState value, std::string& out);
 
 struct HexDecodeError {
     struct OddLength {
         static constexpr std::string_view debug_name = "OddLength";
         std::uint64_t len{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("len", len)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("len", len)}; }
         friend bool operator==(const OddLength&, const OddLength&) = default;
     };
     struct NonHexCharacter {
         static constexpr std::string_view debug_name = "NonHexCharacter";
         std::uint64_t position{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("position", position)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("position", position)}; }
         friend bool operator==(const NonHexCharacter&, const NonHexCharacter&) = default;
     };
-    std::variant<OddLength,
-                 NonHexCharacter>
-        value;
+    std::variant<OddLength, NonHexCharacter> value;
     friend bool operator==(const HexDecodeError&, const HexDecodeError&) = default;
 };
 void write_debugging_form(const HexDecodeError& value, std::string& out);
@@ -71,7 +90,8 @@ void write_debugging_form(const HexDecodeError& value, std::string& out);
 struct SampleStreamError {
     struct MissingDescriptorLengthPrefix {
         static constexpr std::string_view debug_name = "MissingDescriptorLengthPrefix";
-        friend bool operator==(const MissingDescriptorLengthPrefix&, const MissingDescriptorLengthPrefix&) = default;
+        friend bool operator==(const MissingDescriptorLengthPrefix&,
+                               const MissingDescriptorLengthPrefix&) = default;
     };
     struct DescriptorLengthExceedsLimit {
         static constexpr std::string_view debug_name = "DescriptorLengthExceedsLimit";
@@ -81,7 +101,8 @@ struct SampleStreamError {
             return std::tuple{debugging::named("descriptor_len", descriptor_len),
                               debugging::named("limit", limit)};
         }
-        friend bool operator==(const DescriptorLengthExceedsLimit&, const DescriptorLengthExceedsLimit&) = default;
+        friend bool operator==(const DescriptorLengthExceedsLimit&,
+                               const DescriptorLengthExceedsLimit&) = default;
     };
     struct StreamExceedsMaxBytes {
         static constexpr std::string_view debug_name = "StreamExceedsMaxBytes";
@@ -112,9 +133,7 @@ struct SampleStreamError {
     struct InvalidFormat {
         static constexpr std::string_view debug_name = "InvalidFormat";
         std::string format;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("format", format)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("format", format)}; }
         friend bool operator==(const InvalidFormat&, const InvalidFormat&) = default;
     };
     struct EmptyChannels {
@@ -124,41 +143,31 @@ struct SampleStreamError {
     struct InvalidSpatialView {
         static constexpr std::string_view debug_name = "InvalidSpatialView";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidSpatialView&, const InvalidSpatialView&) = default;
     };
     struct InvalidTimebase {
         static constexpr std::string_view debug_name = "InvalidTimebase";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidTimebase&, const InvalidTimebase&) = default;
     };
     struct ZeroScaleNumerator {
         static constexpr std::string_view debug_name = "ZeroScaleNumerator";
         Identifier channel_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
         friend bool operator==(const ZeroScaleNumerator&, const ZeroScaleNumerator&) = default;
     };
     struct ZeroScaleDenominator {
         static constexpr std::string_view debug_name = "ZeroScaleDenominator";
         Identifier channel_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
         friend bool operator==(const ZeroScaleDenominator&, const ZeroScaleDenominator&) = default;
     };
     struct DuplicateChannelId {
         static constexpr std::string_view debug_name = "DuplicateChannelId";
         Identifier channel_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
         friend bool operator==(const DuplicateChannelId&, const DuplicateChannelId&) = default;
     };
     struct InvalidBehaviorTimelineMapping {
@@ -166,10 +175,10 @@ struct SampleStreamError {
         Identifier channel_id;
         std::string reason;
         auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id),
-                              debugging::named("reason", reason)};
+            return std::tuple{debugging::named("channel_id", channel_id), debugging::named("reason", reason)};
         }
-        friend bool operator==(const InvalidBehaviorTimelineMapping&, const InvalidBehaviorTimelineMapping&) = default;
+        friend bool operator==(const InvalidBehaviorTimelineMapping&,
+                               const InvalidBehaviorTimelineMapping&) = default;
     };
     struct InvalidChannelDisplayMetadata {
         static constexpr std::string_view debug_name = "InvalidChannelDisplayMetadata";
@@ -181,7 +190,8 @@ struct SampleStreamError {
                               debugging::named("field", field),
                               debugging::named("reason", reason)};
         }
-        friend bool operator==(const InvalidChannelDisplayMetadata&, const InvalidChannelDisplayMetadata&) = default;
+        friend bool operator==(const InvalidChannelDisplayMetadata&,
+                               const InvalidChannelDisplayMetadata&) = default;
     };
     struct PartialFrame {
         static constexpr std::string_view debug_name = "PartialFrame";
@@ -238,14 +248,13 @@ struct SampleStreamError {
     struct InvalidSessionIntent {
         static constexpr std::string_view debug_name = "InvalidSessionIntent";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidSessionIntent&, const InvalidSessionIntent&) = default;
     };
     struct FixedWindowCaptureNotTriggered {
         static constexpr std::string_view debug_name = "FixedWindowCaptureNotTriggered";
-        friend bool operator==(const FixedWindowCaptureNotTriggered&, const FixedWindowCaptureNotTriggered&) = default;
+        friend bool operator==(const FixedWindowCaptureNotTriggered&,
+                               const FixedWindowCaptureNotTriggered&) = default;
     };
     struct FixedWindowCaptureByteQuotaExceeded {
         static constexpr std::string_view debug_name = "FixedWindowCaptureByteQuotaExceeded";
@@ -255,11 +264,13 @@ struct SampleStreamError {
             return std::tuple{debugging::named("staged_bytes", staged_bytes),
                               debugging::named("max_staged_bytes", max_staged_bytes)};
         }
-        friend bool operator==(const FixedWindowCaptureByteQuotaExceeded&, const FixedWindowCaptureByteQuotaExceeded&) = default;
+        friend bool operator==(const FixedWindowCaptureByteQuotaExceeded&,
+                               const FixedWindowCaptureByteQuotaExceeded&) = default;
     };
     struct VisualizationSinkAlreadyActive {
         static constexpr std::string_view debug_name = "VisualizationSinkAlreadyActive";
-        friend bool operator==(const VisualizationSinkAlreadyActive&, const VisualizationSinkAlreadyActive&) = default;
+        friend bool operator==(const VisualizationSinkAlreadyActive&,
+                               const VisualizationSinkAlreadyActive&) = default;
     };
     struct InvalidRecordingName {
         static constexpr std::string_view debug_name = "InvalidRecordingName";
@@ -273,10 +284,9 @@ struct SampleStreamError {
     struct FinalRecordingAlreadyExists {
         static constexpr std::string_view debug_name = "FinalRecordingAlreadyExists";
         std::string name;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("name", name)};
-        }
-        friend bool operator==(const FinalRecordingAlreadyExists&, const FinalRecordingAlreadyExists&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("name", name)}; }
+        friend bool operator==(const FinalRecordingAlreadyExists&,
+                               const FinalRecordingAlreadyExists&) = default;
     };
     struct RecordingBufferOverflow {
         static constexpr std::string_view debug_name = "RecordingBufferOverflow";
@@ -296,14 +306,13 @@ struct SampleStreamError {
             return std::tuple{debugging::named("effective_limit_bytes", effective_limit_bytes),
                               debugging::named("frame_size", frame_size)};
         }
-        friend bool operator==(const RecordingLimitBelowFrameSize&, const RecordingLimitBelowFrameSize&) = default;
+        friend bool operator==(const RecordingLimitBelowFrameSize&,
+                               const RecordingLimitBelowFrameSize&) = default;
     };
     struct InvalidViewProjection {
         static constexpr std::string_view debug_name = "InvalidViewProjection";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidViewProjection&, const InvalidViewProjection&) = default;
     };
     struct DumpBoundsRequired {
@@ -313,18 +322,15 @@ struct SampleStreamError {
     struct ProtocolProjectionFailed {
         static constexpr std::string_view debug_name = "ProtocolProjectionFailed";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const ProtocolProjectionFailed&, const ProtocolProjectionFailed&) = default;
     };
     struct ProtocolAdmissionInvalidHex {
         static constexpr std::string_view debug_name = "ProtocolAdmissionInvalidHex";
         HexDecodeError reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
-        friend bool operator==(const ProtocolAdmissionInvalidHex&, const ProtocolAdmissionInvalidHex&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
+        friend bool operator==(const ProtocolAdmissionInvalidHex&,
+                               const ProtocolAdmissionInvalidHex&) = default;
     };
     struct ProtocolAdmissionBodyLengthMismatch {
         static constexpr std::string_view debug_name = "ProtocolAdmissionBodyLengthMismatch";
@@ -334,7 +340,8 @@ struct SampleStreamError {
             return std::tuple{debugging::named("metadata_body_len", metadata_body_len),
                               debugging::named("body_hex_byte_count", body_hex_byte_count)};
         }
-        friend bool operator==(const ProtocolAdmissionBodyLengthMismatch&, const ProtocolAdmissionBodyLengthMismatch&) = default;
+        friend bool operator==(const ProtocolAdmissionBodyLengthMismatch&,
+                               const ProtocolAdmissionBodyLengthMismatch&) = default;
     };
     struct ProtocolAdmissionUsizeOverflow {
         static constexpr std::string_view debug_name = "ProtocolAdmissionUsizeOverflow";
@@ -343,17 +350,18 @@ struct SampleStreamError {
         auto debug_fields() const {
             return std::tuple{debugging::named("field", field), debugging::named("value", value)};
         }
-        friend bool operator==(const ProtocolAdmissionUsizeOverflow&, const ProtocolAdmissionUsizeOverflow&) = default;
+        friend bool operator==(const ProtocolAdmissionUsizeOverflow&,
+                               const ProtocolAdmissionUsizeOverflow&) = default;
     };
     struct ProtocolAdmissionFrameSequenceMismatch {
         static constexpr std::string_view debug_name = "ProtocolAdmissionFrameSequenceMismatch";
         std::uint64_t expected{};
         std::uint64_t actual{};
         auto debug_fields() const {
-            return std::tuple{debugging::named("expected", expected),
-                              debugging::named("actual", actual)};
+            return std::tuple{debugging::named("expected", expected), debugging::named("actual", actual)};
         }
-        friend bool operator==(const ProtocolAdmissionFrameSequenceMismatch&, const ProtocolAdmissionFrameSequenceMismatch&) = default;
+        friend bool operator==(const ProtocolAdmissionFrameSequenceMismatch&,
+                               const ProtocolAdmissionFrameSequenceMismatch&) = default;
     };
     struct ProtocolAdmissionFrameMetadataMismatch {
         static constexpr std::string_view debug_name = "ProtocolAdmissionFrameMetadataMismatch";
@@ -365,57 +373,31 @@ struct SampleStreamError {
                               debugging::named("expected", expected),
                               debugging::named("actual", actual)};
         }
-        friend bool operator==(const ProtocolAdmissionFrameMetadataMismatch&, const ProtocolAdmissionFrameMetadataMismatch&) = default;
+        friend bool operator==(const ProtocolAdmissionFrameMetadataMismatch&,
+                               const ProtocolAdmissionFrameMetadataMismatch&) = default;
     };
     struct UnknownViewChannel {
         static constexpr std::string_view debug_name = "UnknownViewChannel";
         Identifier channel_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
         friend bool operator==(const UnknownViewChannel&, const UnknownViewChannel&) = default;
     };
     struct OffsetOverflow {
         static constexpr std::string_view debug_name = "OffsetOverflow";
         friend bool operator==(const OffsetOverflow&, const OffsetOverflow&) = default;
     };
-    std::variant<MissingDescriptorLengthPrefix,
-                 DescriptorLengthExceedsLimit,
-                 StreamExceedsMaxBytes,
-                 DescriptorTruncated,
-                 DescriptorCodec,
-                 InvalidFormat,
-                 EmptyChannels,
-                 InvalidSpatialView,
-                 InvalidTimebase,
-                 ZeroScaleNumerator,
-                 ZeroScaleDenominator,
-                 DuplicateChannelId,
-                 InvalidBehaviorTimelineMapping,
-                 InvalidChannelDisplayMetadata,
-                 PartialFrame,
-                 InvalidServiceInverse,
-                 ReservedServiceBitsSet,
-                 FrameIndexOutOfRange,
-                 ChannelIndexOutOfRange,
-                 InvalidSessionIntent,
-                 FixedWindowCaptureNotTriggered,
-                 FixedWindowCaptureByteQuotaExceeded,
-                 VisualizationSinkAlreadyActive,
-                 InvalidRecordingName,
-                 FinalRecordingAlreadyExists,
-                 RecordingBufferOverflow,
-                 RecordingLimitBelowFrameSize,
-                 InvalidViewProjection,
-                 DumpBoundsRequired,
-                 ProtocolProjectionFailed,
-                 ProtocolAdmissionInvalidHex,
-                 ProtocolAdmissionBodyLengthMismatch,
-                 ProtocolAdmissionUsizeOverflow,
-                 ProtocolAdmissionFrameSequenceMismatch,
-                 ProtocolAdmissionFrameMetadataMismatch,
-                 UnknownViewChannel,
-                 OffsetOverflow>
+    std::variant<MissingDescriptorLengthPrefix, DescriptorLengthExceedsLimit, StreamExceedsMaxBytes,
+                 DescriptorTruncated, DescriptorCodec, InvalidFormat, EmptyChannels, InvalidSpatialView,
+                 InvalidTimebase, ZeroScaleNumerator, ZeroScaleDenominator, DuplicateChannelId,
+                 InvalidBehaviorTimelineMapping, InvalidChannelDisplayMetadata, PartialFrame,
+                 InvalidServiceInverse, ReservedServiceBitsSet, FrameIndexOutOfRange, ChannelIndexOutOfRange,
+                 InvalidSessionIntent, FixedWindowCaptureNotTriggered, FixedWindowCaptureByteQuotaExceeded,
+                 VisualizationSinkAlreadyActive, InvalidRecordingName, FinalRecordingAlreadyExists,
+                 RecordingBufferOverflow, RecordingLimitBelowFrameSize, InvalidViewProjection,
+                 DumpBoundsRequired, ProtocolProjectionFailed, ProtocolAdmissionInvalidHex,
+                 ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow,
+                 ProtocolAdmissionFrameSequenceMismatch, ProtocolAdmissionFrameMetadataMismatch,
+                 UnknownViewChannel, OffsetOverflow>
         value;
     friend bool operator==(const SampleStreamError&, const SampleStreamError&) = default;
 };
@@ -439,49 +421,37 @@ struct EventStreamError {
     struct DuplicateEventKindId {
         static constexpr std::string_view debug_name = "DuplicateEventKindId";
         std::string id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("id", id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("id", id)}; }
         friend bool operator==(const DuplicateEventKindId&, const DuplicateEventKindId&) = default;
     };
     struct DuplicateEventKindIndex {
         static constexpr std::string_view debug_name = "DuplicateEventKindIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const DuplicateEventKindIndex&, const DuplicateEventKindIndex&) = default;
     };
     struct DuplicateSourceId {
         static constexpr std::string_view debug_name = "DuplicateSourceId";
         std::string id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("id", id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("id", id)}; }
         friend bool operator==(const DuplicateSourceId&, const DuplicateSourceId&) = default;
     };
     struct DuplicateSourceIndex {
         static constexpr std::string_view debug_name = "DuplicateSourceIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const DuplicateSourceIndex&, const DuplicateSourceIndex&) = default;
     };
     struct DuplicateEventFlagId {
         static constexpr std::string_view debug_name = "DuplicateEventFlagId";
         std::string id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("id", id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("id", id)}; }
         friend bool operator==(const DuplicateEventFlagId&, const DuplicateEventFlagId&) = default;
     };
     struct DuplicateEventFlagIndex {
         static constexpr std::string_view debug_name = "DuplicateEventFlagIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const DuplicateEventFlagIndex&, const DuplicateEventFlagIndex&) = default;
     };
     struct DescriptorIndexOutOfRange {
@@ -509,49 +479,38 @@ struct EventStreamError {
     struct UnknownEventKindIndex {
         static constexpr std::string_view debug_name = "UnknownEventKindIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const UnknownEventKindIndex&, const UnknownEventKindIndex&) = default;
     };
     struct UnknownSourceIndex {
         static constexpr std::string_view debug_name = "UnknownSourceIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const UnknownSourceIndex&, const UnknownSourceIndex&) = default;
     };
     struct UnknownEventFlagIndex {
         static constexpr std::string_view debug_name = "UnknownEventFlagIndex";
         std::uint64_t index{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("index", index)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("index", index)}; }
         friend bool operator==(const UnknownEventFlagIndex&, const UnknownEventFlagIndex&) = default;
     };
     struct InvalidBehaviorTimelineMapping {
         static constexpr std::string_view debug_name = "InvalidBehaviorTimelineMapping";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
-        friend bool operator==(const InvalidBehaviorTimelineMapping&, const InvalidBehaviorTimelineMapping&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
+        friend bool operator==(const InvalidBehaviorTimelineMapping&,
+                               const InvalidBehaviorTimelineMapping&) = default;
     };
     struct InvalidViewProjection {
         static constexpr std::string_view debug_name = "InvalidViewProjection";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidViewProjection&, const InvalidViewProjection&) = default;
     };
     struct UnknownViewChannel {
         static constexpr std::string_view debug_name = "UnknownViewChannel";
         Identifier channel_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
         friend bool operator==(const UnknownViewChannel&, const UnknownViewChannel&) = default;
     };
     struct OffsetOverflow {
@@ -623,14 +582,13 @@ struct EventStreamError {
     };
     struct DescriptorAmendmentUnsupported {
         static constexpr std::string_view debug_name = "DescriptorAmendmentUnsupported";
-        friend bool operator==(const DescriptorAmendmentUnsupported&, const DescriptorAmendmentUnsupported&) = default;
+        friend bool operator==(const DescriptorAmendmentUnsupported&,
+                               const DescriptorAmendmentUnsupported&) = default;
     };
     struct UnsupportedChunkKind {
         static constexpr std::string_view debug_name = "UnsupportedChunkKind";
         std::uint8_t chunk_kind{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("chunk_kind", chunk_kind)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("chunk_kind", chunk_kind)}; }
         friend bool operator==(const UnsupportedChunkKind&, const UnsupportedChunkKind&) = default;
     };
     struct ChunkRecordCountMismatch {
@@ -638,8 +596,7 @@ struct EventStreamError {
         std::uint64_t declared{};
         std::uint64_t decoded{};
         auto debug_fields() const {
-            return std::tuple{debugging::named("declared", declared),
-                              debugging::named("decoded", decoded)};
+            return std::tuple{debugging::named("declared", declared), debugging::named("decoded", decoded)};
         }
         friend bool operator==(const ChunkRecordCountMismatch&, const ChunkRecordCountMismatch&) = default;
     };
@@ -650,33 +607,25 @@ struct EventStreamError {
     struct ChunkBodyTrailingBytes {
         static constexpr std::string_view debug_name = "ChunkBodyTrailingBytes";
         std::uint64_t remaining{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("remaining", remaining)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("remaining", remaining)}; }
         friend bool operator==(const ChunkBodyTrailingBytes&, const ChunkBodyTrailingBytes&) = default;
     };
     struct MalformedChunkBody {
         static constexpr std::string_view debug_name = "MalformedChunkBody";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const MalformedChunkBody&, const MalformedChunkBody&) = default;
     };
     struct UnknownEventKindFilter {
         static constexpr std::string_view debug_name = "UnknownEventKindFilter";
         std::string filter;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("filter", filter)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("filter", filter)}; }
         friend bool operator==(const UnknownEventKindFilter&, const UnknownEventKindFilter&) = default;
     };
     struct UnknownSourceFilter {
         static constexpr std::string_view debug_name = "UnknownSourceFilter";
         std::string filter;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("filter", filter)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("filter", filter)}; }
         friend bool operator==(const UnknownSourceFilter&, const UnknownSourceFilter&) = default;
     };
     struct DumpBoundsRequired {
@@ -686,9 +635,7 @@ struct EventStreamError {
     struct ProtocolProjectionFailed {
         static constexpr std::string_view debug_name = "ProtocolProjectionFailed";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const ProtocolProjectionFailed&, const ProtocolProjectionFailed&) = default;
     };
     struct ProtocolAdmissionBodyLengthMismatch {
@@ -699,7 +646,8 @@ struct EventStreamError {
             return std::tuple{debugging::named("metadata_body_len", metadata_body_len),
                               debugging::named("body_hex_byte_count", body_hex_byte_count)};
         }
-        friend bool operator==(const ProtocolAdmissionBodyLengthMismatch&, const ProtocolAdmissionBodyLengthMismatch&) = default;
+        friend bool operator==(const ProtocolAdmissionBodyLengthMismatch&,
+                               const ProtocolAdmissionBodyLengthMismatch&) = default;
     };
     struct ProtocolAdmissionUsizeOverflow {
         static constexpr std::string_view debug_name = "ProtocolAdmissionUsizeOverflow";
@@ -708,15 +656,15 @@ struct EventStreamError {
         auto debug_fields() const {
             return std::tuple{debugging::named("field", field), debugging::named("value", value)};
         }
-        friend bool operator==(const ProtocolAdmissionUsizeOverflow&, const ProtocolAdmissionUsizeOverflow&) = default;
+        friend bool operator==(const ProtocolAdmissionUsizeOverflow&,
+                               const ProtocolAdmissionUsizeOverflow&) = default;
     };
     struct ProtocolAdmissionInvalidHex {
         static constexpr std::string_view debug_name = "ProtocolAdmissionInvalidHex";
         HexDecodeError reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
-        friend bool operator==(const ProtocolAdmissionInvalidHex&, const ProtocolAdmissionInvalidHex&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
+        friend bool operator==(const ProtocolAdmissionInvalidHex&,
+                               const ProtocolAdmissionInvalidHex&) = default;
     };
     struct RecordingLimitReached {
         static constexpr std::string_view debug_name = "RecordingLimitReached";
@@ -736,7 +684,8 @@ struct EventStreamError {
             return std::tuple{debugging::named("effective_limit_bytes", effective_limit_bytes),
                               debugging::named("chunk_body_bytes", chunk_body_bytes)};
         }
-        friend bool operator==(const RecordingLimitBelowChunkSize&, const RecordingLimitBelowChunkSize&) = default;
+        friend bool operator==(const RecordingLimitBelowChunkSize&,
+                               const RecordingLimitBelowChunkSize&) = default;
     };
     struct RecordingLimitBelowDependencyGroup {
         static constexpr std::string_view debug_name = "RecordingLimitBelowDependencyGroup";
@@ -744,31 +693,31 @@ struct EventStreamError {
         auto debug_fields() const {
             return std::tuple{debugging::named("effective_limit_bytes", effective_limit_bytes)};
         }
-        friend bool operator==(const RecordingLimitBelowDependencyGroup&, const RecordingLimitBelowDependencyGroup&) = default;
+        friend bool operator==(const RecordingLimitBelowDependencyGroup&,
+                               const RecordingLimitBelowDependencyGroup&) = default;
     };
     struct FixedWindowCaptureNotTriggered {
         static constexpr std::string_view debug_name = "FixedWindowCaptureNotTriggered";
-        friend bool operator==(const FixedWindowCaptureNotTriggered&, const FixedWindowCaptureNotTriggered&) = default;
+        friend bool operator==(const FixedWindowCaptureNotTriggered&,
+                               const FixedWindowCaptureNotTriggered&) = default;
     };
     struct FixedWindowCaptureAlreadyCommitted {
         static constexpr std::string_view debug_name = "FixedWindowCaptureAlreadyCommitted";
-        friend bool operator==(const FixedWindowCaptureAlreadyCommitted&, const FixedWindowCaptureAlreadyCommitted&) = default;
+        friend bool operator==(const FixedWindowCaptureAlreadyCommitted&,
+                               const FixedWindowCaptureAlreadyCommitted&) = default;
     };
     struct InvalidSessionIntent {
         static constexpr std::string_view debug_name = "InvalidSessionIntent";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const InvalidSessionIntent&, const InvalidSessionIntent&) = default;
     };
     struct ProtocolAdmissionUnsupportedChunkKind {
         static constexpr std::string_view debug_name = "ProtocolAdmissionUnsupportedChunkKind";
         std::uint8_t chunk_kind_code{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("chunk_kind_code", chunk_kind_code)};
-        }
-        friend bool operator==(const ProtocolAdmissionUnsupportedChunkKind&, const ProtocolAdmissionUnsupportedChunkKind&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("chunk_kind_code", chunk_kind_code)}; }
+        friend bool operator==(const ProtocolAdmissionUnsupportedChunkKind&,
+                               const ProtocolAdmissionUnsupportedChunkKind&) = default;
     };
     struct ProtocolAdmissionChunkKindMismatch {
         static constexpr std::string_view debug_name = "ProtocolAdmissionChunkKindMismatch";
@@ -778,7 +727,8 @@ struct EventStreamError {
             return std::tuple{debugging::named("chunk_kind", chunk_kind),
                               debugging::named("chunk_kind_code", chunk_kind_code)};
         }
-        friend bool operator==(const ProtocolAdmissionChunkKindMismatch&, const ProtocolAdmissionChunkKindMismatch&) = default;
+        friend bool operator==(const ProtocolAdmissionChunkKindMismatch&,
+                               const ProtocolAdmissionChunkKindMismatch&) = default;
     };
     struct TruncatedVarint {
         static constexpr std::string_view debug_name = "TruncatedVarint";
@@ -788,53 +738,20 @@ struct EventStreamError {
         static constexpr std::string_view debug_name = "VarintOverflow";
         friend bool operator==(const VarintOverflow&, const VarintOverflow&) = default;
     };
-    std::variant<InvalidFormat,
-                 EmptyEventKindCatalog,
-                 DuplicateEventKindId,
-                 DuplicateEventKindIndex,
-                 DuplicateSourceId,
-                 DuplicateSourceIndex,
-                 DuplicateEventFlagId,
-                 DuplicateEventFlagIndex,
-                 DescriptorIndexOutOfRange,
-                 InvalidPresenceBitset,
-                 UnknownEventKindIndex,
-                 UnknownSourceIndex,
-                 UnknownEventFlagIndex,
-                 InvalidBehaviorTimelineMapping,
-                 InvalidViewProjection,
-                 UnknownViewChannel,
-                 OffsetOverflow,
-                 SourceNotAllowed,
-                 SourceRequired,
-                 PresenceBitsetRequired,
-                 PayloadSizeMismatch,
-                 PayloadSizeExceedsLimit,
-                 NonIncreasingTimestamp,
-                 TimestampOverflow,
-                 DescriptorAmendmentUnsupported,
-                 UnsupportedChunkKind,
-                 ChunkRecordCountMismatch,
-                 ChunkRangeMismatch,
-                 ChunkBodyTrailingBytes,
-                 MalformedChunkBody,
-                 UnknownEventKindFilter,
-                 UnknownSourceFilter,
-                 DumpBoundsRequired,
-                 ProtocolProjectionFailed,
-                 ProtocolAdmissionBodyLengthMismatch,
-                 ProtocolAdmissionUsizeOverflow,
-                 ProtocolAdmissionInvalidHex,
-                 RecordingLimitReached,
-                 RecordingLimitBelowChunkSize,
-                 RecordingLimitBelowDependencyGroup,
-                 FixedWindowCaptureNotTriggered,
-                 FixedWindowCaptureAlreadyCommitted,
-                 InvalidSessionIntent,
-                 ProtocolAdmissionUnsupportedChunkKind,
-                 ProtocolAdmissionChunkKindMismatch,
-                 TruncatedVarint,
-                 VarintOverflow>
+    std::variant<
+        InvalidFormat, EmptyEventKindCatalog, DuplicateEventKindId, DuplicateEventKindIndex,
+        DuplicateSourceId, DuplicateSourceIndex, DuplicateEventFlagId, DuplicateEventFlagIndex,
+        DescriptorIndexOutOfRange, InvalidPresenceBitset, UnknownEventKindIndex, UnknownSourceIndex,
+        UnknownEventFlagIndex, InvalidBehaviorTimelineMapping, InvalidViewProjection, UnknownViewChannel,
+        OffsetOverflow, SourceNotAllowed, SourceRequired, PresenceBitsetRequired, PayloadSizeMismatch,
+        PayloadSizeExceedsLimit, NonIncreasingTimestamp, TimestampOverflow, DescriptorAmendmentUnsupported,
+        UnsupportedChunkKind, ChunkRecordCountMismatch, ChunkRangeMismatch, ChunkBodyTrailingBytes,
+        MalformedChunkBody, UnknownEventKindFilter, UnknownSourceFilter, DumpBoundsRequired,
+        ProtocolProjectionFailed, ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow,
+        ProtocolAdmissionInvalidHex, RecordingLimitReached, RecordingLimitBelowChunkSize,
+        RecordingLimitBelowDependencyGroup, FixedWindowCaptureNotTriggered,
+        FixedWindowCaptureAlreadyCommitted, InvalidSessionIntent, ProtocolAdmissionUnsupportedChunkKind,
+        ProtocolAdmissionChunkKindMismatch, TruncatedVarint, VarintOverflow>
         value;
     friend bool operator==(const EventStreamError&, const EventStreamError&) = default;
 };
@@ -852,43 +769,30 @@ struct RuntimeStreamArtifactPublicationState {
     struct PendingCleanup {
         static constexpr std::string_view debug_name = "PendingCleanup";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const PendingCleanup&, const PendingCleanup&) = default;
     };
     struct Cleaned {
         static constexpr std::string_view debug_name = "Cleaned";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const Cleaned&, const Cleaned&) = default;
     };
     struct Aborted {
         static constexpr std::string_view debug_name = "Aborted";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const Aborted&, const Aborted&) = default;
     };
     struct Rejected {
         static constexpr std::string_view debug_name = "Rejected";
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const Rejected&, const Rejected&) = default;
     };
-    std::variant<Temporary,
-                 Finalized,
-                 PendingCleanup,
-                 Cleaned,
-                 Aborted,
-                 Rejected>
-        value;
-    friend bool operator==(const RuntimeStreamArtifactPublicationState&, const RuntimeStreamArtifactPublicationState&) = default;
+    std::variant<Temporary, Finalized, PendingCleanup, Cleaned, Aborted, Rejected> value;
+    friend bool operator==(const RuntimeStreamArtifactPublicationState&,
+                           const RuntimeStreamArtifactPublicationState&) = default;
 };
 void write_debugging_form(const RuntimeStreamArtifactPublicationState& value, std::string& out);
 
@@ -900,17 +804,13 @@ struct RuntimeStreamArtifactIntegrityStatus {
     struct ChecksumPresent {
         static constexpr std::string_view debug_name = "ChecksumPresent";
         std::uint64_t checksum_count{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("checksum_count", checksum_count)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("checksum_count", checksum_count)}; }
         friend bool operator==(const ChecksumPresent&, const ChecksumPresent&) = default;
     };
     struct ChecksumVerified {
         static constexpr std::string_view debug_name = "ChecksumVerified";
         std::uint64_t checksum_count{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("checksum_count", checksum_count)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("checksum_count", checksum_count)}; }
         friend bool operator==(const ChecksumVerified&, const ChecksumVerified&) = default;
     };
     struct ChecksumMismatch {
@@ -929,15 +829,11 @@ struct RuntimeStreamArtifactIntegrityStatus {
         static constexpr std::string_view debug_name = "PayloadUnitInvalid";
         friend bool operator==(const PayloadUnitInvalid&, const PayloadUnitInvalid&) = default;
     };
-    std::variant<NotChecked,
-                 ChecksumPresent,
-                 ChecksumVerified,
-                 ChecksumMismatch,
-                 Truncated,
-                 DescriptorInvalid,
-                 PayloadUnitInvalid>
+    std::variant<NotChecked, ChecksumPresent, ChecksumVerified, ChecksumMismatch, Truncated,
+                 DescriptorInvalid, PayloadUnitInvalid>
         value;
-    friend bool operator==(const RuntimeStreamArtifactIntegrityStatus&, const RuntimeStreamArtifactIntegrityStatus&) = default;
+    friend bool operator==(const RuntimeStreamArtifactIntegrityStatus&,
+                           const RuntimeStreamArtifactIntegrityStatus&) = default;
 };
 void write_debugging_form(const RuntimeStreamArtifactIntegrityStatus& value, std::string& out);
 
@@ -952,65 +848,52 @@ struct RuntimeStreamArtifactCatalogError {
                               debugging::named("from", from),
                               debugging::named("to", to)};
         }
-        friend bool operator==(const InvalidPublicationTransition&, const InvalidPublicationTransition&) = default;
+        friend bool operator==(const InvalidPublicationTransition&,
+                               const InvalidPublicationTransition&) = default;
     };
     struct DuplicateCaptureId {
         static constexpr std::string_view debug_name = "DuplicateCaptureId";
         RuntimeStreamCaptureId capture_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("capture_id", capture_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("capture_id", capture_id)}; }
         friend bool operator==(const DuplicateCaptureId&, const DuplicateCaptureId&) = default;
     };
     struct DuplicateArtifactId {
         static constexpr std::string_view debug_name = "DuplicateArtifactId";
         RuntimeStreamArtifactId artifact_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("artifact_id", artifact_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("artifact_id", artifact_id)}; }
         friend bool operator==(const DuplicateArtifactId&, const DuplicateArtifactId&) = default;
     };
     struct UnknownCaptureId {
         static constexpr std::string_view debug_name = "UnknownCaptureId";
         RuntimeStreamCaptureId capture_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("capture_id", capture_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("capture_id", capture_id)}; }
         friend bool operator==(const UnknownCaptureId&, const UnknownCaptureId&) = default;
     };
     struct UnknownArtifactId {
         static constexpr std::string_view debug_name = "UnknownArtifactId";
         RuntimeStreamArtifactId artifact_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("artifact_id", artifact_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("artifact_id", artifact_id)}; }
         friend bool operator==(const UnknownArtifactId&, const UnknownArtifactId&) = default;
     };
     struct InvalidCorrelationRelationKind {
         static constexpr std::string_view debug_name = "InvalidCorrelationRelationKind";
         std::string relation_kind;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("relation_kind", relation_kind)};
-        }
-        friend bool operator==(const InvalidCorrelationRelationKind&, const InvalidCorrelationRelationKind&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("relation_kind", relation_kind)}; }
+        friend bool operator==(const InvalidCorrelationRelationKind&,
+                               const InvalidCorrelationRelationKind&) = default;
     };
     struct InvalidCorrelationTargetKind {
         static constexpr std::string_view debug_name = "InvalidCorrelationTargetKind";
         std::string target_kind;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("target_kind", target_kind)};
-        }
-        friend bool operator==(const InvalidCorrelationTargetKind&, const InvalidCorrelationTargetKind&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("target_kind", target_kind)}; }
+        friend bool operator==(const InvalidCorrelationTargetKind&,
+                               const InvalidCorrelationTargetKind&) = default;
     };
-    std::variant<InvalidPublicationTransition,
-                 DuplicateCaptureId,
-                 DuplicateArtifactId,
-                 UnknownCaptureId,
-                 UnknownArtifactId,
-                 InvalidCorrelationRelationKind,
-                 InvalidCorrelationTargetKind>
+    std::variant<InvalidPublicationTransition, DuplicateCaptureId, DuplicateArtifactId, UnknownCaptureId,
+                 UnknownArtifactId, InvalidCorrelationRelationKind, InvalidCorrelationTargetKind>
         value;
-    friend bool operator==(const RuntimeStreamArtifactCatalogError&, const RuntimeStreamArtifactCatalogError&) = default;
+    friend bool operator==(const RuntimeStreamArtifactCatalogError&,
+                           const RuntimeStreamArtifactCatalogError&) = default;
 };
 void write_debugging_form(const RuntimeStreamArtifactCatalogError& value, std::string& out);
 
@@ -1078,8 +961,7 @@ struct RuntimeStreamArtifactError {
         std::filesystem::path path;
         RuntimeStreamCaptureId capture_id;
         auto debug_fields() const {
-            return std::tuple{debugging::named("path", path),
-                              debugging::named("capture_id", capture_id)};
+            return std::tuple{debugging::named("path", path), debugging::named("capture_id", capture_id)};
         }
         friend bool operator==(const CatalogDuplicateCaptureId&, const CatalogDuplicateCaptureId&) = default;
     };
@@ -1088,20 +970,20 @@ struct RuntimeStreamArtifactError {
         std::filesystem::path path;
         RuntimeStreamArtifactId artifact_id;
         auto debug_fields() const {
-            return std::tuple{debugging::named("path", path),
-                              debugging::named("artifact_id", artifact_id)};
+            return std::tuple{debugging::named("path", path), debugging::named("artifact_id", artifact_id)};
         }
-        friend bool operator==(const CatalogDuplicateArtifactId&, const CatalogDuplicateArtifactId&) = default;
+        friend bool operator==(const CatalogDuplicateArtifactId&,
+                               const CatalogDuplicateArtifactId&) = default;
     };
     struct CatalogArtifactOrderInvalid {
         static constexpr std::string_view debug_name = "CatalogArtifactOrderInvalid";
         std::filesystem::path path;
         RuntimeStreamArtifactId artifact_id;
         auto debug_fields() const {
-            return std::tuple{debugging::named("path", path),
-                              debugging::named("artifact_id", artifact_id)};
+            return std::tuple{debugging::named("path", path), debugging::named("artifact_id", artifact_id)};
         }
-        friend bool operator==(const CatalogArtifactOrderInvalid&, const CatalogArtifactOrderInvalid&) = default;
+        friend bool operator==(const CatalogArtifactOrderInvalid&,
+                               const CatalogArtifactOrderInvalid&) = default;
     };
     struct CatalogIdSequenceRegression {
         static constexpr std::string_view debug_name = "CatalogIdSequenceRegression";
@@ -1115,7 +997,8 @@ struct RuntimeStreamArtifactError {
                               debugging::named("next_sequence", next_sequence),
                               debugging::named("observed_sequence", observed_sequence)};
         }
-        friend bool operator==(const CatalogIdSequenceRegression&, const CatalogIdSequenceRegression&) = default;
+        friend bool operator==(const CatalogIdSequenceRegression&,
+                               const CatalogIdSequenceRegression&) = default;
     };
     struct ArtifactNotFinalized {
         static constexpr std::string_view debug_name = "ArtifactNotFinalized";
@@ -1140,9 +1023,7 @@ struct RuntimeStreamArtifactError {
     struct ArtifactUriMissing {
         static constexpr std::string_view debug_name = "ArtifactUriMissing";
         RuntimeStreamArtifactId artifact_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("artifact_id", artifact_id)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("artifact_id", artifact_id)}; }
         friend bool operator==(const ArtifactUriMissing&, const ArtifactUriMissing&) = default;
     };
     struct ArtifactUriMalformedOrNotOwned {
@@ -1153,7 +1034,8 @@ struct RuntimeStreamArtifactError {
             return std::tuple{debugging::named("artifact_id", artifact_id),
                               debugging::named("artifact_uri", artifact_uri)};
         }
-        friend bool operator==(const ArtifactUriMalformedOrNotOwned&, const ArtifactUriMalformedOrNotOwned&) = default;
+        friend bool operator==(const ArtifactUriMalformedOrNotOwned&,
+                               const ArtifactUriMalformedOrNotOwned&) = default;
     };
     struct UnsupportedArtifactKind {
         static constexpr std::string_view debug_name = "UnsupportedArtifactKind";
@@ -1206,9 +1088,7 @@ struct RuntimeStreamArtifactError {
     struct Codec {
         static constexpr std::string_view debug_name = "Codec";
         std::string message;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("message", message)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("message", message)}; }
         friend bool operator==(const Codec&, const Codec&) = default;
     };
     struct StoragePressure {
@@ -1226,17 +1106,13 @@ struct RuntimeStreamArtifactError {
     struct EventStreamAdmission {
         static constexpr std::string_view debug_name = "EventStreamAdmission";
         EventStreamError reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const EventStreamAdmission&, const EventStreamAdmission&) = default;
     };
     struct SampleStreamAdmission {
         static constexpr std::string_view debug_name = "SampleStreamAdmission";
         SampleStreamError reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("reason", reason)};
-        }
+        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
         friend bool operator==(const SampleStreamAdmission&, const SampleStreamAdmission&) = default;
     };
     struct SampleStreamStorageIntent {
@@ -1249,28 +1125,12 @@ struct RuntimeStreamArtifactError {
         }
         friend bool operator==(const SampleStreamStorageIntent&, const SampleStreamStorageIntent&) = default;
     };
-    std::variant<Catalog,
-                 Io,
-                 CatalogFileMalformed,
-                 CatalogSchemaUnsupported,
-                 CatalogFileWrite,
-                 CatalogFileRename,
-                 CatalogDuplicateCaptureId,
-                 CatalogDuplicateArtifactId,
-                 CatalogArtifactOrderInvalid,
-                 CatalogIdSequenceRegression,
-                 ArtifactNotFinalized,
-                 ArtifactNotHealthy,
-                 ArtifactUriMissing,
-                 ArtifactUriMalformedOrNotOwned,
-                 UnsupportedArtifactKind,
-                 ArtifactFileMissing,
-                 ArtifactFileUnreadable,
-                 ArtifactFileInvalid,
-                 Codec,
-                 StoragePressure,
-                 EventStreamAdmission,
-                 SampleStreamAdmission,
+    std::variant<Catalog, Io, CatalogFileMalformed, CatalogSchemaUnsupported, CatalogFileWrite,
+                 CatalogFileRename, CatalogDuplicateCaptureId, CatalogDuplicateArtifactId,
+                 CatalogArtifactOrderInvalid, CatalogIdSequenceRegression, ArtifactNotFinalized,
+                 ArtifactNotHealthy, ArtifactUriMissing, ArtifactUriMalformedOrNotOwned,
+                 UnsupportedArtifactKind, ArtifactFileMissing, ArtifactFileUnreadable, ArtifactFileInvalid,
+                 Codec, StoragePressure, EventStreamAdmission, SampleStreamAdmission,
                  SampleStreamStorageIntent>
         value;
     friend bool operator==(const RuntimeStreamArtifactError&, const RuntimeStreamArtifactError&) = default;
@@ -1290,9 +1150,7 @@ struct PersistenceCodecError {
         auto debug_fields() const { return std::tuple{debugging::unnamed(value)}; }
         friend bool operator==(const DecodeFailed&, const DecodeFailed&) = default;
     };
-    std::variant<EncodeFailed,
-                 DecodeFailed>
-        value;
+    std::variant<EncodeFailed, DecodeFailed> value;
     friend bool operator==(const PersistenceCodecError&, const PersistenceCodecError&) = default;
 };
 void write_debugging_form(const PersistenceCodecError& value, std::string& out);
@@ -1316,9 +1174,7 @@ struct PersistenceError {
         auto debug_fields() const { return std::tuple{debugging::unnamed(value)}; }
         friend bool operator==(const CodecFailed&, const CodecFailed&) = default;
     };
-    std::variant<IoFailed,
-                 CodecFailed>
-        value;
+    std::variant<IoFailed, CodecFailed> value;
     friend bool operator==(const PersistenceError&, const PersistenceError&) = default;
 };
 void write_debugging_form(const PersistenceError& value, std::string& out);
@@ -1331,7 +1187,8 @@ struct ObservationStoreError {
         auto debug_fields() const {
             return std::tuple{debugging::named("field", field), debugging::named("value", value)};
         }
-        friend bool operator==(const NonReadOnlySafetyDeclaration&, const NonReadOnlySafetyDeclaration&) = default;
+        friend bool operator==(const NonReadOnlySafetyDeclaration&,
+                               const NonReadOnlySafetyDeclaration&) = default;
     };
     struct RecordKindPayloadMismatch {
         static constexpr std::string_view debug_name = "RecordKindPayloadMismatch";
@@ -1364,33 +1221,32 @@ struct ObservationStoreError {
         auto debug_fields() const {
             return std::tuple{debugging::named("previous", previous), debugging::named("next", next)};
         }
-        friend bool operator==(const NonIncreasingOrderingToken&, const NonIncreasingOrderingToken&) = default;
+        friend bool operator==(const NonIncreasingOrderingToken&,
+                               const NonIncreasingOrderingToken&) = default;
     };
     struct InvalidObservationOrderingTokenFragment {
         static constexpr std::string_view debug_name = "InvalidObservationOrderingTokenFragment";
         std::string fragment;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("fragment", fragment)};
-        }
-        friend bool operator==(const InvalidObservationOrderingTokenFragment&, const InvalidObservationOrderingTokenFragment&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("fragment", fragment)}; }
+        friend bool operator==(const InvalidObservationOrderingTokenFragment&,
+                               const InvalidObservationOrderingTokenFragment&) = default;
     };
     struct ObservationSessionNotFound {
         static constexpr std::string_view debug_name = "ObservationSessionNotFound";
         Identifier session_id;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("session_id", session_id)};
-        }
-        friend bool operator==(const ObservationSessionNotFound&, const ObservationSessionNotFound&) = default;
+        auto debug_fields() const { return std::tuple{debugging::named("session_id", session_id)}; }
+        friend bool operator==(const ObservationSessionNotFound&,
+                               const ObservationSessionNotFound&) = default;
     };
     struct ObservationSessionNotRunning {
         static constexpr std::string_view debug_name = "ObservationSessionNotRunning";
         Identifier session_id;
         ObservationSessionLifecycleState state;
         auto debug_fields() const {
-            return std::tuple{debugging::named("session_id", session_id),
-                              debugging::named("state", state)};
+            return std::tuple{debugging::named("session_id", session_id), debugging::named("state", state)};
         }
-        friend bool operator==(const ObservationSessionNotRunning&, const ObservationSessionNotRunning&) = default;
+        friend bool operator==(const ObservationSessionNotRunning&,
+                               const ObservationSessionNotRunning&) = default;
     };
     struct DuplicateObservationChannel {
         static constexpr std::string_view debug_name = "DuplicateObservationChannel";
@@ -1400,7 +1256,8 @@ struct ObservationStoreError {
             return std::tuple{debugging::named("session_id", session_id),
                               debugging::named("channel_id", channel_id)};
         }
-        friend bool operator==(const DuplicateObservationChannel&, const DuplicateObservationChannel&) = default;
+        friend bool operator==(const DuplicateObservationChannel&,
+                               const DuplicateObservationChannel&) = default;
     };
     struct UndeclaredObservationChannel {
         static constexpr std::string_view debug_name = "UndeclaredObservationChannel";
@@ -1412,7 +1269,8 @@ struct ObservationStoreError {
                               debugging::named("channel_id", channel_id),
                               debugging::named("record_id", record_id)};
         }
-        friend bool operator==(const UndeclaredObservationChannel&, const UndeclaredObservationChannel&) = default;
+        friend bool operator==(const UndeclaredObservationChannel&,
+                               const UndeclaredObservationChannel&) = default;
     };
     struct ManagedLifecycleRecordAppendRejected {
         static constexpr std::string_view debug_name = "ManagedLifecycleRecordAppendRejected";
@@ -1422,7 +1280,8 @@ struct ObservationStoreError {
             return std::tuple{debugging::named("session_id", session_id),
                               debugging::named("record_id", record_id)};
         }
-        friend bool operator==(const ManagedLifecycleRecordAppendRejected&, const ManagedLifecycleRecordAppendRejected&) = default;
+        friend bool operator==(const ManagedLifecycleRecordAppendRejected&,
+                               const ManagedLifecycleRecordAppendRejected&) = default;
     };
     struct ManagedChannelDeclarationAppendRejected {
         static constexpr std::string_view debug_name = "ManagedChannelDeclarationAppendRejected";
@@ -1432,18 +1291,13 @@ struct ObservationStoreError {
             return std::tuple{debugging::named("session_id", session_id),
                               debugging::named("record_id", record_id)};
         }
-        friend bool operator==(const ManagedChannelDeclarationAppendRejected&, const ManagedChannelDeclarationAppendRejected&) = default;
+        friend bool operator==(const ManagedChannelDeclarationAppendRejected&,
+                               const ManagedChannelDeclarationAppendRejected&) = default;
     };
-    std::variant<NonReadOnlySafetyDeclaration,
-                 RecordKindPayloadMismatch,
-                 RecordSessionMismatch,
-                 NonIncreasingOrderingToken,
-                 InvalidObservationOrderingTokenFragment,
-                 ObservationSessionNotFound,
-                 ObservationSessionNotRunning,
-                 DuplicateObservationChannel,
-                 UndeclaredObservationChannel,
-                 ManagedLifecycleRecordAppendRejected,
+    std::variant<NonReadOnlySafetyDeclaration, RecordKindPayloadMismatch, RecordSessionMismatch,
+                 NonIncreasingOrderingToken, InvalidObservationOrderingTokenFragment,
+                 ObservationSessionNotFound, ObservationSessionNotRunning, DuplicateObservationChannel,
+                 UndeclaredObservationChannel, ManagedLifecycleRecordAppendRejected,
                  ManagedChannelDeclarationAppendRejected>
         value;
     friend bool operator==(const ObservationStoreError&, const ObservationStoreError&) = default;
@@ -1469,10 +1323,8 @@ struct RuntimeObservationStoreError {
         auto debug_fields() const { return std::tuple{debugging::unnamed(value)}; }
         friend bool operator==(const Codec&, const Codec&) = default;
     };
-    std::variant<Observation,
-                 Persistence,
-                 Codec>
-        value;
-    friend bool operator==(const RuntimeObservationStoreError&, const RuntimeObservationStoreError&) = default;
+    std::variant<Observation, Persistence, Codec> value;
+    friend bool operator==(const RuntimeObservationStoreError&,
+                           const RuntimeObservationStoreError&) = default;
 };
 void write_debugging_form(const RuntimeObservationStoreError& value, std::string& out);

@@ -9,9 +9,16 @@ namespace {
 
 // The Unicode White_Space property.
 constexpr std::uint32_t kWhiteSpace[][2] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0},
-    {0x1680, 0x1680}, {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F},
-    {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x0009, 0x000D},
+    {0x0020, 0x0020},
+    {0x0085, 0x0085},
+    {0x00A0, 0x00A0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x2028, 0x2029},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x3000, 0x3000},
 };
 
 bool is_white_space(std::uint32_t cp) {
@@ -27,21 +34,37 @@ std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t len = 1;
     std::uint32_t cp = c;
-    if (c >= 0xC0 && c < 0xE0) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c < 0xF0) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c < 0xF8) { len = 4; cp = c & 0x07; }
-    else if (c >= 0x80) { ++i; return 0xFFFD; }
-    if (i + len > s.size()) { ++i; return 0xFFFD; }
+    if (c >= 0xC0 && c < 0xE0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c < 0xF0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c < 0xF8) {
+        len = 4;
+        cp = c & 0x07;
+    } else if (c >= 0x80) {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
     i += len;
     return cp;
 }
 
-template <class T> codec::Result<T> read_whole_stream(std::istream& in) {
+template <class T>
+codec::Result<T> read_whole_stream(std::istream& in) {
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return codec::read_json_text<T>(text);
 }
@@ -67,7 +90,8 @@ bool has_non_whitespace(std::string_view text) {
     return false;
 }
 
-template <class T> codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
+template <class T>
+codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
     return read_whole_stream<T>(in);
 }
 template codec::Result<Identifier> read_validated_text_from_json_stream<Identifier>(std::istream&);

@@ -95,7 +95,8 @@ namespace codec {
 
 // A JSON string, then the test; a blank text fails with the printed
 // ValidationError, which the enclosing record's reader places.
-template <class Kind> struct Codec<ValidatedText<Kind>> {
+template <class Kind>
+struct Codec<ValidatedText<Kind>> {
     static Result<ValidatedText<Kind>> read(Source& source) {
         auto text = source.read_string("a string");
         if (!text) return std::unexpected(std::move(text.error()));
@@ -110,15 +111,19 @@ template <class Kind> struct Codec<ValidatedText<Kind>> {
 
 // One reader per kind and reading form.  The parsed-value and buffered
 // forms consume their input.
-template <class T> codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
+template <class T>
+codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
     return codec::read_json_text<T>(text);
 }
-template <class T> codec::Result<T> read_validated_text_from_json_stream(std::istream& in);
-template <class T> codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
+template <class T>
+codec::Result<T> read_validated_text_from_json_stream(std::istream& in);
+template <class T>
+codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
     codec::ValueSource source(value);
     return codec::Codec<T>::read(source);
 }
-template <class T> codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
+template <class T>
+codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
     codec::ContentSource source(content);
     return codec::Codec<T>::read(source);
 }
