@@ -81,6 +81,9 @@ TEST(ValidatedText, MakeKeepsTextByteForByteAndReportsItsKind) {
         EXPECT_EQ(shown.str(), c.printed);
     }
     EXPECT_TRUE(Timestamp::make("yesterday"));
+    std::ostringstream displayed;
+    displayed << *Identifier::make("legend \"a\"");
+    EXPECT_EQ(displayed.str(), "legend \"a\"");
     EXPECT_TRUE(Identifier::make(std::string(20000, 'x')));
 }
 
