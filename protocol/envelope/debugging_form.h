@@ -3,10 +3,10 @@
 // and identifier records, built from their declarations.  A variant without
 // fields prints its name; one with a single unnamed field `Name(value)`; one
 // with named fields `Name { a: 1, b: "x" }`, every field in declaration order.
-// Texts and paths print quoted, with escapes that keep the form on one line.
+// Texts and paths print quoted with the escapes of store::write_quoted_text,
+// so every form stays on one line.
 
 #include <cstdint>
-#include <cstdlib>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -16,7 +16,11 @@
 #include <type_traits>
 #include <variant>
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/store/debug_text.h"
+
+template <class Kind>
+class ValidatedText;
+struct ValidationError;
 
 namespace debugging {
 
@@ -39,16 +43,6 @@ Unnamed<T> unnamed(const T& value) {
     return {value};
 }
 
-// A text between double quotes: \0 \t \r \n, \\ and \" escaped, a character
-// that is not printable (control, format, surrogate, private-use, unassigned,
-// line or paragraph separator, any space but U+0020, or Grapheme_Extend) as
-// \u{hex}.  Bytes that are not UTF-8 (possible in file names) print as \xNN.
-void append_text(std::string& out, std::string_view text);
-void append_path(std::string& out, const std::filesystem::path& path);
-
-// Whether a code point prints as itself.
-bool is_printable(char32_t code_point);
-
 template <class T>
 struct is_optional : std::false_type {};
 template <class T>
@@ -61,8 +55,10 @@ struct is_unnamed<Unnamed<T>> : std::true_type {};
 template <class T>
 void append_value(std::string& out, const T& value);
 
+// A record (or union alternative) with `debug_name` and, unless it has no
+// fields, `debug_fields()`.
 template <class V>
-void write_record(const V& record, std::string& out) {
+void write_record(std::string& out, const V& record) {
     out += V::debug_name;
     if constexpr (requires { record.debug_fields(); }) {
         const auto fields = record.debug_fields();
@@ -90,16 +86,16 @@ void write_record(const V& record, std::string& out) {
 }
 
 template <class U>
-void write_union(const U& value, std::string& out) {
-    std::visit([&](const auto& alternative) { write_record(alternative, out); }, value.value);
+void write_union(std::string& out, const U& value) {
+    std::visit([&](const auto& alternative) { write_record(out, alternative); }, value.value);
 }
 
 template <class T>
 void append_value(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
-        append_text(out, value);
+        store::write_quoted_text(out, value);
     } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
-        append_path(out, value);
+        store::write_quoted_text(out, value.native());
     } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
         out += std::to_string(static_cast<std::uint64_t>(value));
     } else if constexpr (is_optional<T>::value) {
@@ -111,7 +107,7 @@ void append_value(std::string& out, const T& value) {
             out += ')';
         }
     } else {
-        write_debugging_form(value, out);
+        write_debugging_form(out, value);
     }
 }
 
@@ -119,20 +115,20 @@ void append_value(std::string& out, const T& value) {
 
 // Identifier("text"), OrderingToken("text") and so on.
 template <class Kind>
-void write_debugging_form(const ValidatedText<Kind>& value, std::string& out) {
+void write_debugging_form(std::string& out, const ValidatedText<Kind>& value) {
     out += Kind::type_name;
     out += '(';
-    debugging::append_text(out, value.text());
+    store::write_quoted_text(out, value.text());
     out += ')';
 }
 
 // ValidationError { field: "identifier", message: "must not be empty" }
-void write_debugging_form(const ValidationError& error, std::string& out);
+void write_debugging_form(std::string& out, const ValidationError& error);
 
 template <class T>
 std::string debugging_form(const T& value) {
     std::string out;
-    write_debugging_form(value, out);
+    write_debugging_form(out, value);
     return out;
 }
 
