@@ -1,8 +1,6 @@
 #include "protocol/envelope/validated_text.h"
 
 #include <cstdint>
-#include <istream>
-#include <iterator>
 #include <ostream>
 
 namespace {
@@ -63,12 +61,6 @@ std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-template <class T>
-codec::Result<T> read_whole_stream(std::istream& in) {
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return codec::read_json_text<T>(text);
-}
-
 }  // namespace
 
 std::string ValidationError::to_string() const {
@@ -88,55 +80,4 @@ bool has_non_whitespace(std::string_view text) {
         if (!is_white_space(next_code_point(text, i))) return true;
     }
     return false;
-}
-
-template <class T>
-codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
-    return read_whole_stream<T>(in);
-}
-template codec::Result<Identifier> read_validated_text_from_json_stream<Identifier>(std::istream&);
-template codec::Result<OrderingToken> read_validated_text_from_json_stream<OrderingToken>(std::istream&);
-template codec::Result<SourceId> read_validated_text_from_json_stream<SourceId>(std::istream&);
-template codec::Result<Timestamp> read_validated_text_from_json_stream<Timestamp>(std::istream&);
-template codec::Result<OpaqueExtensionData> read_validated_text_from_json_stream<OpaqueExtensionData>(
-    std::istream&);
-
-codec::Result<Identifier> read_identifier_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<Identifier>(text);
-}
-codec::Result<Identifier> read_identifier_from_json_stream(std::istream& in) {
-    return read_whole_stream<Identifier>(in);
-}
-codec::Result<Identifier> read_identifier_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<Identifier>(std::move(value));
-}
-codec::Result<Identifier> read_identifier_from_buffered_content(codec::Content content) {
-    return read_validated_text_from_buffered_content<Identifier>(std::move(content));
-}
-codec::Result<OrderingToken> read_ordering_token_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<OrderingToken>(text);
-}
-codec::Result<OrderingToken> read_ordering_token_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<OrderingToken>(std::move(value));
-}
-codec::Result<SourceId> read_source_id_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<SourceId>(text);
-}
-codec::Result<SourceId> read_source_id_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<SourceId>(std::move(value));
-}
-codec::Result<Timestamp> read_timestamp_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<Timestamp>(text);
-}
-codec::Result<Timestamp> read_timestamp_from_json_stream(std::istream& in) {
-    return read_whole_stream<Timestamp>(in);
-}
-codec::Result<Timestamp> read_timestamp_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<Timestamp>(std::move(value));
-}
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<OpaqueExtensionData>(text);
-}
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<OpaqueExtensionData>(std::move(value));
 }

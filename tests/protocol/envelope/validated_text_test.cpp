@@ -1,5 +1,6 @@
 #include "protocol/envelope/validated_text.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -8,24 +9,17 @@
 
 namespace {
 
+// The UTF-8 form of one code point, by way of the JSON reader's escapes.
 std::string utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    char escape[16];
+    if (cp < 0x10000) {
+        std::snprintf(escape, sizeof escape, "\"\\u%04x\"", static_cast<unsigned>(cp));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        const char32_t v = cp - 0x10000;
+        std::snprintf(escape, sizeof escape, "\"\\u%04x\\u%04x\"", static_cast<unsigned>(0xD800 + (v >> 10)),
+                      static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
     }
-    return out;
+    return *codec::parse_json(escape)->as_string();
 }
 
 TEST(ValidatedText, EveryWhiteSpaceCodePointAloneIsBlank) {
