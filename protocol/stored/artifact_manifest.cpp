@@ -1,24 +1,17 @@
 #include "protocol/stored/artifact_manifest.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-#define STORED_ENUM(E, ...)                                                           \
-    template <> struct codec::EnumSpec<E> {                                           \
-        static constexpr std::string_view type_name = #E;                             \
-        static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
-    };                                                                                \
-    template struct codec::Codec<E>;
-
-STORED_ENUM(RuntimeStreamArtifactKind, "EventStream", "SampleStream", "ObservationArtifact",
-            "DerivedJson")
-STORED_ENUM(RuntimeStreamArtifactRetentionClass, "Temporary", "PromoteOnComplete", "RawRetained",
-            "Pinned")
-STORED_ENUM(RuntimeStreamArtifactCorrelationRelationKind, "ParentCapture", "DerivedFrom",
-            "CorrelatesWithBySession", "CorrelatesWithByTimebase", "Annotates")
-STORED_ENUM(RuntimeStreamArtifactCorrelationTargetKind, "WorkflowRun", "Capture", "StreamArtifact",
+PLORIMETH_STORED_ENUM(RuntimeStreamArtifactKind, "EventStream", "SampleStream", "ObservationArtifact",
+            "DerivedJson");
+PLORIMETH_STORED_ENUM(RuntimeStreamArtifactRetentionClass, "Temporary", "PromoteOnComplete", "RawRetained",
+            "Pinned");
+PLORIMETH_STORED_ENUM(RuntimeStreamArtifactCorrelationRelationKind, "ParentCapture", "DerivedFrom",
+            "CorrelatesWithBySession", "CorrelatesWithByTimebase", "Annotates");
+PLORIMETH_STORED_ENUM(RuntimeStreamArtifactCorrelationTargetKind, "WorkflowRun", "Capture", "StreamArtifact",
             "ObservationArtifact", "DerivedArtifact", "EventStreamSession", "SampleStreamSession",
-            "AppendTransaction")
-#undef STORED_ENUM
+            "AppendTransaction");
 
 #define STORED_EMPTY_BODY(T)                                   \
     template <> struct codec::RecordSpec<T> {                  \

@@ -1,17 +1,10 @@
 #include "protocol/stored/event_stream_chunk.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-template <> struct codec::EnumSpec<ProtocolEventStreamChunkKind> {
-    static constexpr std::string_view type_name = "ProtocolEventStreamChunkKind";
-    static constexpr std::array<std::string_view, 3> names = {"descriptor_amendment", "event_batch",
-                                                              "other"};
-};
-template <> struct codec::EnumSpec<ProtocolEventStreamChunkIntegrityStatus> {
-    static constexpr std::string_view type_name = "ProtocolEventStreamChunkIntegrityStatus";
-    static constexpr std::array<std::string_view, 4> names = {"not_present", "provided", "verified",
-                                                              "invalid"};
-};
+PLORIMETH_STORED_ENUM(ProtocolEventStreamChunkKind, "descriptor_amendment", "event_batch", "other");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamChunkIntegrityStatus, "not_present", "provided", "verified", "invalid");
 
 template <> struct codec::RecordSpec<ProtocolEventStreamChunkIntegrity> {
     using T = ProtocolEventStreamChunkIntegrity;
@@ -44,8 +37,6 @@ template <> struct codec::RecordSpec<ProtocolEventStreamChunk> {
         codec::required("body_hex", &T::body_hex, codec::WriteRule::always));
 };
 
-template struct codec::Codec<ProtocolEventStreamChunkKind>;
-template struct codec::Codec<ProtocolEventStreamChunkIntegrityStatus>;
 template struct codec::Codec<ProtocolEventStreamChunkIntegrity>;
 template struct codec::Codec<ProtocolEventStreamChunkMetadata>;
 template struct codec::Codec<ProtocolEventStreamChunk>;

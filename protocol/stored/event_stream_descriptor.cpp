@@ -1,23 +1,16 @@
 #include "protocol/stored/event_stream_descriptor.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-#define STORED_ENUM(E, ...)                                                        \
-    template <> struct codec::EnumSpec<E> {                                        \
-        static constexpr std::string_view type_name = #E;                          \
-        static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
-    };                                                                             \
-    template struct codec::Codec<E>;
-
-STORED_ENUM(ProtocolEventStreamTimebaseOrigin, "session_start")
-STORED_ENUM(ProtocolEventStreamEventKindRole, "marker", "structural")
-STORED_ENUM(ProtocolEventStreamSourcePolicy, "none", "optional", "required")
-STORED_ENUM(ProtocolEventStreamAcquisitionMode, "continuous", "bounded_window", "triggered_window")
-STORED_ENUM(ProtocolEventStreamContinuousCompleteness, "complete", "best_effort", "activity_only")
-STORED_ENUM(ProtocolEventStreamAcquisitionBufferKind, "on_target", "hardware_trace")
-STORED_ENUM(ProtocolEventStreamTriggerFamily, "manual", "event_keyed", "cross_stream_sample_keyed",
-            "predicate_subset")
-#undef STORED_ENUM
+PLORIMETH_STORED_ENUM(ProtocolEventStreamTimebaseOrigin, "session_start");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamEventKindRole, "marker", "structural");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamSourcePolicy, "none", "optional", "required");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamAcquisitionMode, "continuous", "bounded_window", "triggered_window");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamContinuousCompleteness, "complete", "best_effort", "activity_only");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamAcquisitionBufferKind, "on_target", "hardware_trace");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamTriggerFamily, "manual", "event_keyed", "cross_stream_sample_keyed",
+            "predicate_subset");
 
 template <> struct codec::RecordSpec<ProtocolEventStreamPayloadLayoutNone> {
     static constexpr auto fields = codec::fields();
@@ -54,8 +47,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamEventKindDescriptor> {
     static constexpr auto fields = codec::fields(
         codec::required("index", &T::index), codec::required("id", &T::id),
         codec::defaulted("display_label", &T::display_label, codec::WriteRule::omit_absent),
-        // Written even when "marker" until the engine can leave a default enumeration out.
-        codec::defaulted("event_kind_role", &T::event_kind_role),
+        codec::defaulted("event_kind_role", &T::event_kind_role, codec::WriteRule::omit_default),
         codec::required("source_policy", &T::source_policy),
         codec::required("payload_layout", &T::payload_layout),
         codec::required("presence_bitset_bits", &T::presence_bitset_bits));
@@ -130,7 +122,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamDescriptor> {
         codec::required("producer_id", &T::producer_id),
         codec::required("timebase", &T::timebase),
         codec::defaulted("acquisition_capabilities", &T::acquisition_capabilities,
-                         codec::WriteRule::omit_empty),
+                         codec::WriteRule::omit_default),
         codec::required("event_kinds", &T::event_kinds),
         codec::required("sources", &T::sources),
         codec::required("event_flags", &T::event_flags));

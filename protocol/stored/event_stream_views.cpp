@@ -1,15 +1,10 @@
 #include "protocol/stored/event_stream_views.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/stored/declare_enum.h"
 
-template <> struct codec::EnumSpec<ProtocolSceneViewKind> {
-    static constexpr std::string_view type_name = "ProtocolSceneViewKind";
-    static constexpr std::array<std::string_view, 1> names = {"timed_scene"};
-};
-template <> struct codec::EnumSpec<ProtocolEventStreamViewKind> {
-    static constexpr std::string_view type_name = "ProtocolEventStreamViewKind";
-    static constexpr std::array<std::string_view, 1> names = {"timed_raster"};
-};
+PLORIMETH_STORED_ENUM(ProtocolSceneViewKind, "timed_scene");
+PLORIMETH_STORED_ENUM(ProtocolEventStreamViewKind, "timed_raster");
 
 template <> struct codec::RecordSpec<ProtocolSceneBase> {
     using T = ProtocolSceneBase;
@@ -24,14 +19,13 @@ template <> struct codec::RecordSpec<ProtocolSceneView> {
     static constexpr std::string_view type_name = "ProtocolSceneView";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule),
         codec::required("display_name", &T::display_name),
         codec::required("kind", &T::kind),
         codec::required("scene_width", &T::scene_width),
         codec::required("scene_height", &T::scene_height),
         codec::required("frame_event_kind_id", &T::frame_event_kind_id),
         codec::required("bases", &T::bases));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolEventStreamView> {
@@ -39,7 +33,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamView> {
     static constexpr std::string_view type_name = "ProtocolEventStreamView";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule),
         codec::required("display_name", &T::display_name),
         codec::required("kind", &T::kind),
         codec::required("codec", &T::codec),
@@ -48,11 +42,8 @@ template <> struct codec::RecordSpec<ProtocolEventStreamView> {
         codec::defaulted("description_base64", &T::description_base64, codec::WriteRule::omit_absent),
         codec::required("key_event_kind_id", &T::key_event_kind_id),
         codec::required("delta_event_kind_id", &T::delta_event_kind_id));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
-template struct codec::Codec<ProtocolSceneViewKind>;
-template struct codec::Codec<ProtocolEventStreamViewKind>;
 template struct codec::Codec<ProtocolSceneBase>;
 template struct codec::Codec<ProtocolSceneView>;
 template struct codec::Codec<ProtocolEventStreamView>;

@@ -25,7 +25,7 @@ TEST(EventStreamDescriptor, MinimalObjectWritesSevenKeysAndReadsBack) {
     auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(kMinimal);
     EXPECT_TRUE(d.scene_views.empty());
     EXPECT_TRUE(d.views.empty());
-    EXPECT_TRUE(d.acquisition_capabilities.empty());
+    EXPECT_TRUE(d.acquisition_capabilities.is_default());
     EXPECT_EQ(codec::write_json_text(d), kMinimal);
     stored_test::expect_round_trip(d);
 }
@@ -132,6 +132,9 @@ TEST(EventKinds, DefaultsAndStructuralWriteAllKeys) {
         R"({"index":3,"id":"k","display_label":null,"source_policy":"optional","payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     EXPECT_FALSE(k.display_label);
     EXPECT_EQ(k.event_kind_role, ProtocolEventStreamEventKindRole::marker);
+    EXPECT_EQ(codec::write_json_text(k),
+              R"({"index":3,"id":"k","source_policy":"optional",)"
+              R"("payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     k.display_label = "Label";
     k.event_kind_role = ProtocolEventStreamEventKindRole::structural;
     EXPECT_EQ(codec::write_json_text(k),
@@ -181,8 +184,8 @@ TEST(SourcesAndFlags, Forms) {
 
 TEST(AcquisitionCapabilities, DefaultsAndForms) {
     using C = ProtocolEventStreamAcquisitionCapabilities;
-    EXPECT_TRUE(stored_test::read_ok<C>("{}").empty());
-    EXPECT_TRUE(stored_test::read_ok<C>("[]").empty());
+    EXPECT_TRUE(stored_test::read_ok<C>("{}").is_default());
+    EXPECT_TRUE(stored_test::read_ok<C>("[]").is_default());
     EXPECT_EQ(codec::write_json_text(C{}), "{}");
     run_cases<C>({
         {"null", "null", "invalid type: null, expected struct ProtocolEventStreamAcquisitionCapabilities"},
@@ -230,6 +233,33 @@ TEST(AcquisitionCapabilities, ContinuousAndBufferArrays) {
               R"({"buffer_kind":"on_target","available":true,"capacity_bytes":10,"pre_trigger_capacity_bytes":20})");
     auto c = stored_test::read_ok<ProtocolEventStreamContinuousAcquisition>(R"(["complete",5000])");
     EXPECT_EQ(c.max_sustained_events_per_second, 5000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventStreamDescriptor, ValueTreeFormsAndSortedValueWriter) {
+    auto tree = codec::parse_json(
+        R"([[],[],"event-stream",1,"p",["us","session_start"],{},[{"index":0,"id":"k","source_policy":"none","payload_layout":{"variable_bytes":{"max_size":8}},"presence_bitset_bits":3}],[],[]])");
+    ASSERT_TRUE(tree);
+    auto d = codec::read_json_value<ProtocolEventStreamDescriptor>(*tree);
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_EQ(d->event_kinds.at(0).presence_bitset_bits, 3);
+    auto surplus = codec::read_json_value<ProtocolEventStreamEventFlagDescriptor>(*codec::parse_json(R"([1,"f",2])"));
+    ASSERT_FALSE(surplus);
+    EXPECT_EQ(surplus.error().message, "invalid length 3, expected fewer elements in array");
+    // The value form keeps members in key order; the text form in declaration order.
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(d->timebase)),
+              R"({"origin":"session_start","timestamp_unit":"us"})");
+    EXPECT_EQ(codec::write_json_text(d->timebase), R"({"timestamp_unit":"us","origin":"session_start"})");
+}
+
+TEST(EventStreamDescriptor, ErrorsCarryTheirPosition) {
+    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>("{\n  \"format_version\": 70000}"),
+              "invalid value: integer `70000`, expected u16 at line 2 column 25");
+    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>(R"({"format_id":"a","format_id":"a"})"),
+              "duplicate field `format_id` at line 1 column 28");
 }
 
 }  // namespace
