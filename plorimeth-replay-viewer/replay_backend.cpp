@@ -4,53 +4,13 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/cleanup.h"
+#include "plorimeth-replay-viewer/replay_backend_envelope.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer::backend {
 namespace {
 
 std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
-
-// "describe_observation_replay" -> "DescribeObservationReplay", the way the
-// replay entry names operations in its failure messages.
-std::string camel_case_operation(std::string_view snake) {
-    std::string out;
-    bool upper = true;
-    for (char c : snake) {
-        if (c == '_') {
-            upper = true;
-            continue;
-        }
-        out += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        upper = false;
-    }
-    return out;
-}
-
-// The operation named by a request envelope: its single key, or the bare
-// name of an operation without a body.
-std::expected<std::string, std::string> envelope_operation(const codec::JsonValue& envelope) {
-    if (const std::string* name = envelope.as_string()) return *name;
-    const codec::JsonObject* object = envelope.as_object();
-    if (object == nullptr) {
-        return std::unexpected(codec::message::invalid_type(codec::found::of(envelope), "enum ProtocolRequestPayload"));
-    }
-    if (object->size() != 1) {
-        return std::unexpected(codec::message::invalid_length(object->size(), "a map with a single key"));
-    }
-    return object->begin()->first;
-}
-
-// The replay entry's answer to an operation it does not admit.
-codec::JsonValue unsupported_operation_answer(std::string_view operation) {
-    codec::JsonObject failure;
-    failure.emplace("code", "unsupported_protocol_operation");
-    failure.emplace("message", "protocol operation " + camel_case_operation(operation) + " is not supported");
-    failure.emplace("explanation", nullptr);
-    codec::JsonObject answer;
-    answer.emplace("failure", std::move(failure));
-    return answer;
-}
 
 }  // namespace
 
@@ -141,21 +101,17 @@ ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, 
 
 std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime&,
                                                                        const codec::JsonValue& request) {
-    auto operation = envelope_operation(request);
-    if (!operation) return std::unexpected(std::move(operation.error()));
-    return DescribeAnswer{unsupported_operation_answer(*operation), std::nullopt};
+    auto answer = envelope::answer_request_value(request);
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    // The tracks of a description come with replay dispatch, which alone
+    // produces that answer kind.
+    DescribeAnswer described;
+    described.value = std::move(*answer);
+    return described;
 }
 
 std::expected<std::string, std::string> answer_replay_read(const ReplayRuntime&, std::string_view body) {
-    auto envelope = codec::parse_json(body);
-    if (!envelope) return std::unexpected(envelope.error().to_string());
-    auto operation = envelope_operation(*envelope);
-    if (!operation) return std::unexpected(std::move(operation.error()));
-    // The failure record's keys in their declaration order.
-    const codec::JsonValue answer = unsupported_operation_answer(*operation);
-    const codec::JsonValue& failure = *answer.find("failure");
-    return "{\"failure\":{\"code\":" + codec::to_json_text(*failure.find("code")) +
-           ",\"message\":" + codec::to_json_text(*failure.find("message")) + ",\"explanation\":null}}";
+    return envelope::answer_request_text(body);
 }
 
 }  // namespace viewer::backend

@@ -91,9 +91,9 @@ TEST_F(Replay, ReadBodyIsOneRequestEnvelope) {
     ASSERT_TRUE(viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-1")).has_value());
     EXPECT_TRUE(read("1", R"({"describe_observation_replay": {"replay": {"replay_id": "capture-1"}}} {})")
                     .starts_with("error trailing characters at line 1 column "));
-    EXPECT_EQ(read("1", R"(  "get_connection_authority_snapshot"  )"),
+    EXPECT_EQ(read("1", R"(  "inspect_runtime_health"  )"),
               "ok {\"failure\":{\"code\":\"unsupported_protocol_operation\",\"message\":\"protocol operation "
-              "GetConnectionAuthoritySnapshot is not supported\",\"explanation\":null}}");
+              "InspectRuntimeHealth is not supported\",\"explanation\":null}}");
 }
 
 TEST_F(Replay, SecondOpenReplacesTheFirstAndRemovesItsFolder) {
