@@ -4,13 +4,23 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/cleanup.h"
-#include "plorimeth-replay-viewer/replay_backend_envelope.h"
 #include "protocol/codec/codec.h"
+#include "protocol/envelope/failure.h"
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
 
 namespace viewer::backend {
 namespace {
 
 std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
+
+// The replay entry. Replay dispatch will serve the replay read operations
+// here; until then every operation gets the answer the entry gives to an
+// operation it does not admit.
+std::expected<ProtocolResponsePayload, std::string> dispatch_viewer_observation_replay_request(
+    const ReplayRuntime&, ProtocolRequestPayload request) {
+    return protocol_failure_response(unsupported_protocol_operation_failure(operation_kind_of_request_payload(request)));
+}
 
 }  // namespace
 
@@ -99,19 +109,33 @@ std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std:
 
 ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }
 
-std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime&,
+std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime& runtime,
                                                                        const codec::JsonValue& request) {
-    auto answer = envelope::answer_request_value(request);
+    const codec::JsonObject* object = request.as_object();
+    if (object == nullptr) return std::unexpected("a request envelope value is a JSON object");
+    auto payload = read_protocol_request_payload_from_value(*object);
+    if (!payload) return std::unexpected(payload.error().to_string());
+    auto answer = dispatch_viewer_observation_replay_request(runtime, std::move(*payload));
     if (!answer) return std::unexpected(std::move(answer.error()));
+    auto value = serialize_protocol_response_payload_to_value(*answer);
+    if (!value) return std::unexpected(value.error().to_string());
     // The tracks of a description come with replay dispatch, which alone
     // produces that answer kind.
     DescribeAnswer described;
-    described.value = std::move(*answer);
+    described.value = std::move(*value);
     return described;
 }
 
-std::expected<std::string, std::string> answer_replay_read(const ReplayRuntime&, std::string_view body) {
-    return envelope::answer_request_text(body);
+std::expected<std::string, std::string> answer_replay_read(const ReplayRuntime& runtime, std::string_view body) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return std::unexpected(request.error().to_string());
+    auto answer = dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    std::string text;
+    if (auto written = write_protocol_response_payload(*answer, text); !written) {
+        return std::unexpected(written.error().to_string());
+    }
+    return text;
 }
 
 }  // namespace viewer::backend
