@@ -96,7 +96,9 @@ TEST_P(StreamArchiveFailure, FailsTheWholeRoute) {
     const FailureCase& c = GetParam();
     const std::string text = failure_of(c.entries);
     EXPECT_FALSE(text.empty());
-    if (!c.expected.empty()) EXPECT_EQ(text, c.expected);
+    if (!c.expected.empty()) {
+        EXPECT_EQ(text, c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
