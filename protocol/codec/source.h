@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,32 @@ struct RecordDesc {
 
     // Index of the declared key, or -1.
     int match(std::string_view key) const;
+    // The same, trying `hint` first: documents mostly list keys in
+    // declaration order, so the key after the last one matched is the likely one.
+    int match(std::string_view key, std::size_t hint) const {
+        if (hint < keys.size() && same_key(keys[hint], key)) return static_cast<int>(hint);
+        return match(key);
+    }
+    // Byte equality of two keys without a library call: keys are short.
+    static bool same_key(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n >= 8) {
+            // Two overlapping words cover 8 to 16 bytes; longer keys compare the rest first.
+            for (std::size_t i = 0; i + 16 < n; i += 8)
+                if (word(a.data() + i) != word(b.data() + i)) return false;
+            return word(a.data() + n - 8) == word(b.data() + n - 8) &&
+                   word(a.data() + (n > 16 ? n - 16 : 0)) == word(b.data() + (n > 16 ? n - 16 : 0));
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static std::uint64_t word(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
 };
 
 enum class Shape : std::uint8_t { bare, newtype, fields };
@@ -166,7 +193,16 @@ private:
     Error error_at(std::size_t index, std::string message) const;
     Error error(std::string message) const;       // at the read position
     Error peek_error(std::string message) const;  // at the byte after it
-    int peek_ws();                                // skips white space; next byte or -1
+    // Skips white space; the next byte or -1.  Compact text has none, so the
+    // first byte usually answers.
+    int peek_ws() {
+        if (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c > ' ') return c;
+        }
+        return skip_ws();
+    }
+    int skip_ws();
     Result<void> parse_ident(std::string_view rest);
     Result<std::string_view> parse_str();         // after the opening quote
     Result<Number> parse_number();

@@ -7,11 +7,15 @@
 // was read (missing, duplicate or undeclared keys, lengths, checks) where the
 // innermost enclosing record, list or map stopped after trying to close.
 
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "protocol/codec/source.h"
 
@@ -96,6 +100,56 @@ bool valid_utf8(const unsigned char* p, std::size_t n) {
     return true;
 }
 
+// Index of the first byte at or after `i` that ends a run of plain string
+// bytes (a quote, a backslash or a control character), or `n`; clears
+// `ascii` when the run holds a byte of 0x80 or above.  Strings are most of a
+// document's bytes, so the run is scanned sixteen bytes at a time.
+std::size_t scan_plain(const char* p, std::size_t i, std::size_t n, bool& ascii) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Unsigned v <= 0x1F is min(v, 0x1F) == v.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (stops == 0) {
+            if (high != 0) ascii = false;
+            i += 16;
+            continue;
+        }
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+        if ((high & ((1u << at) - 1u)) != 0) ascii = false;
+        return i + at;
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        if (c >= 0x80) ascii = false;
+    }
+    return i;
+}
+
+// Whether eight bytes (little-endian) are all ASCII digits.
+bool eight_digits(std::uint64_t v) {
+    return (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+            0x3333333333333333ull);
+}
+
+// The value of eight ASCII digits (little-endian, first digit in the low byte).
+std::uint32_t parse_eight_digits(std::uint64_t v) {
+    v -= 0x3030303030303030ull;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
 // Fields filled while one record is read; records have far fewer fields.
 using Filled = std::bitset<256>;
 
@@ -129,7 +183,7 @@ Error TextSource::place(Error e) {
     return placed;
 }
 
-int TextSource::peek_ws() {
+int TextSource::skip_ws() {
     while (pos_ < text_.size() && is_ws(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     if (pos_ >= text_.size()) return -1;
     return static_cast<unsigned char>(text_[pos_]);
@@ -159,13 +213,7 @@ Result<std::string_view> TextSource::parse_str() {
     bool ascii = true;
     std::size_t run = start;
     for (;;) {
-        // Fast scan of plain bytes.
-        while (pos_ < text_.size()) {
-            unsigned char c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            if (c >= 0x80) ascii = false;
-            ++pos_;
-        }
+        pos_ = scan_plain(text_.data(), pos_, text_.size(), ascii);
         if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
         unsigned char c = static_cast<unsigned char>(text_[pos_]);
         if (c == '"') {
@@ -253,83 +301,153 @@ Result<std::string_view> TextSource::parse_str() {
 }
 
 Result<Number> TextSource::parse_number() {
+    // One pass over the digits keeps what most numbers need: the integer
+    // value, and for a float the decimal mantissa and exponent, which give the
+    // exact double directly when both are small (one correctly rounded
+    // operation).  Anything else goes to from_chars over the same bytes.
     const std::size_t start = pos_;
+    const std::size_t n = text_.size();
+    const char* p = text_.data();
+    auto is_digit = [&](std::size_t i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
     bool negative = false;
-    if (text_[pos_] == '-') {
+    if (p[pos_] == '-') {
         negative = true;
         ++pos_;
     }
-    if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
-    char first = text_[pos_++];
+    if (pos_ >= n) return std::unexpected(error(kEofValue));
+    std::uint64_t mantissa = 0;
+    int significant = 0;      // digits held in `mantissa`, from the first non-zero one
+    bool dropped = false;     // digits beyond what `mantissa` holds exactly
+    int fraction_taken = 0;   // fraction digits held in `mantissa`
+    int int_digits = 0;       // digits of a non-zero integer part
+    int leading_zeros = 0;    // fraction zeros before the first non-zero digit of a zero integer part
+    auto take = [&](char c) {
+        if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (mantissa != 0) ++significant;
+            return true;
+        }
+        dropped = true;
+        return false;
+    };
+    // Eight digits at a time while the mantissa has room for them and they
+    // count (after the first non-zero digit).  Returns how many were taken.
+    auto take_eights = [&]() {
+        int taken = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (mantissa != 0 && significant <= 11 && n - pos_ >= 8) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, p + pos_, 8);
+                if (!eight_digits(chunk)) break;
+                mantissa = mantissa * 100000000u + parse_eight_digits(chunk);
+                significant += 8;
+                pos_ += 8;
+                taken += 8;
+            }
+        }
+        return taken;
+    };
+    const char first = p[pos_++];
     bool is_float = false;
     if (first == '0') {
-        if (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
-            return std::unexpected(peek_error(kInvalidNumber));
+        if (is_digit(pos_)) return std::unexpected(peek_error(kInvalidNumber));
     } else if (first >= '1' && first <= '9') {
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+        take(first);
+        int_digits = 1 + take_eights();
+        while (is_digit(pos_)) {
+            take(p[pos_++]);
+            ++int_digits;
+        }
     } else {
         return std::unexpected(error(kInvalidNumber));
     }
-    if (pos_ < text_.size() && text_[pos_] == '.') {
+    if (pos_ < n && p[pos_] == '.') {
         is_float = true;
         ++pos_;
-        bool digit = false;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            ++pos_;
-            digit = true;
-        }
-        if (!digit) {
-            if (pos_ < text_.size()) return std::unexpected(peek_error(kInvalidNumber));
+        if (!is_digit(pos_)) {
+            if (pos_ < n) return std::unexpected(peek_error(kInvalidNumber));
             return std::unexpected(peek_error(kEofValue));
         }
+        while (is_digit(pos_)) {
+            fraction_taken += take_eights();
+            if (!is_digit(pos_)) break;
+            const char c = p[pos_++];
+            if (int_digits == 0 && mantissa == 0 && c == '0') ++leading_zeros;
+            if (take(c)) ++fraction_taken;
+        }
     }
-    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    int exponent = 0;
+    if (pos_ < n && (p[pos_] == 'e' || p[pos_] == 'E')) {
         is_float = true;
         ++pos_;
-        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-        if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
-        char d = text_[pos_++];
+        bool exponent_negative = false;
+        if (pos_ < n && (p[pos_] == '+' || p[pos_] == '-')) exponent_negative = p[pos_++] == '-';
+        if (pos_ >= n) return std::unexpected(error(kEofValue));
+        const char d = p[pos_++];
         if (d < '0' || d > '9') return std::unexpected(error(kInvalidNumber));
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    }
-    const char* b = text_.data() + start;
-    const char* e = text_.data() + pos_;
-    Number n;
-    if (!is_float) {
-        if (!negative) {
-            std::uint64_t u = 0;
-            auto r = std::from_chars(b, e, u);
-            if (r.ec == std::errc()) {
-                n.kind = Number::Kind::u64;
-                n.u = u;
-                return n;
-            }
-        } else {
-            std::int64_t i = 0;
-            auto r = std::from_chars(b, e, i);
-            // "-0" is a float: no signed integer can tell it from 0.
-            if (r.ec == std::errc() && i != 0) {
-                n.kind = Number::Kind::i64;
-                n.i = i;
-                return n;
-            }
+        exponent = d - '0';
+        while (is_digit(pos_)) {
+            // Far beyond any double's range; the value only has to stay large.
+            if (exponent < 100000) exponent = exponent * 10 + (p[pos_] - '0');
+            ++pos_;
         }
-        // Integers beyond the 64-bit ranges are read as floats.
+        if (exponent_negative) exponent = -exponent;
+    }
+    Number out;
+    if (!is_float && !dropped) {
+        if (!negative) {
+            out.kind = Number::Kind::u64;
+            out.u = mantissa;
+            return out;
+        }
+        // "-0" is a float: no signed integer can tell it from 0.
+        if (mantissa != 0 && mantissa <= (std::uint64_t{1} << 63)) {
+            out.kind = Number::Kind::i64;
+            out.i = static_cast<std::int64_t>(0 - mantissa);
+            return out;
+        }
+    }
+    if (!is_float && !negative) {
+        // Twenty digits may still be an unsigned 64-bit integer.
+        std::uint64_t u = 0;
+        if (std::from_chars(p + start, p + pos_, u).ec == std::errc()) {
+            out.kind = Number::Kind::u64;
+            out.u = u;
+            return out;
+        }
+    }
+    out.kind = Number::Kind::f64;
+    if (!dropped) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int scale = exponent - fraction_taken;
+        if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            double d = static_cast<double>(mantissa);
+            d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
+            out.f = negative ? -d : d;
+            return out;
+        }
+        if (!is_float) {
+            // A negative integer below the signed range.
+            out.f = -static_cast<double>(mantissa);
+            return out;
+        }
     }
     double d = 0;
-    auto r = std::from_chars(b, e, d);
+    const auto r = std::from_chars(p + start, p + pos_, d);
     if (r.ec == std::errc::result_out_of_range) {
-        // from_chars reports underflow and overflow alike; strtod tells them apart.
-        std::string copy(b, e);
-        d = std::strtod(copy.c_str(), nullptr);
-        if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
+        // Too large fails; too small is zero.  The decimal magnitude tells
+        // which (from_chars reports both alike).
+        const int magnitude = int_digits > 0 ? int_digits - 1 + exponent : exponent - leading_zeros - 1;
+        if (magnitude > 0) return std::unexpected(error(kNumberOutOfRange));
+        d = negative ? -0.0 : 0.0;
     } else if (r.ec != std::errc()) {
         return std::unexpected(error(kInvalidNumber));
     }
     if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
-    n.kind = Number::Kind::f64;
-    n.f = d;
-    return n;
+    out.f = d;
+    return out;
 }
 
 Error TextSource::peek_invalid_type(std::string_view expected) {
@@ -517,6 +635,7 @@ Result<void> complete_record(const RecordDesc& desc, void* object, const Filled&
 Result<void> TextSource::record_map(const RecordDesc& desc, void* object) {
     Filled filled;
     bool first = true;
+    std::size_t hint = 0;
     for (;;) {
         auto more = has_next_key(first);
         if (!more) return std::unexpected(std::move(more.error()));
@@ -524,7 +643,8 @@ Result<void> TextSource::record_map(const RecordDesc& desc, void* object) {
         ++pos_;
         auto key = parse_str();
         if (!key) return std::unexpected(std::move(key.error()));
-        const int index = desc.match(*key);
+        const int index = desc.match(*key, hint);
+        hint = static_cast<std::size_t>(index + 1);
         if (index < 0) {
             if (desc.undeclared == Undeclared::reject)
                 return std::unexpected(error(message::unknown_field(*key, desc.keys)));

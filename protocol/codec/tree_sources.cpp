@@ -13,16 +13,14 @@ namespace codec {
 
 int RecordDesc::match(std::string_view key) const {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].size() == key.size() && std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
-            return static_cast<int>(i);
+        if (same_key(keys[i], key)) return static_cast<int>(i);
     }
     return -1;
 }
 
 int UnionDesc::match(std::string_view name) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0)
-            return static_cast<int>(i);
+        if (RecordDesc::same_key(names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -123,6 +123,22 @@ TEST(RecordKeys, SkippedValuesAreOnlyReadThrough) {
     EXPECT_EQ(*r, (ObjectRef{"t", "i"}));
 }
 
+TEST(RecordKeys, ByteComparisonOfEveryLength) {
+    // Keys are compared a word at a time; a difference in any byte of any
+    // length must still tell them apart.
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string a(n, 'k');
+        for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+        EXPECT_TRUE(codec::RecordDesc::same_key(a, std::string(a))) << n;
+        EXPECT_FALSE(codec::RecordDesc::same_key(a, a + "x")) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string b = a;
+            b[i] = static_cast<char>(b[i] ^ 0x20);
+            EXPECT_FALSE(codec::RecordDesc::same_key(a, b)) << n << " at " << i;
+        }
+    }
+}
+
 TEST(RecordSequenceForm, ElementsInDeclarationOrder) {
     expect_sources<ObjectRef>({
         {"two elements", "[\"t\",\"i\"]", "ok", "ok", "ok"},
