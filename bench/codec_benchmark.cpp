@@ -17,7 +17,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/codec/declare.h"
 
-namespace {
+namespace codec_bench {
 
 enum class BenchKind : std::uint8_t { sample_stream, event_stream, scene, raster };
 
@@ -45,7 +45,9 @@ struct BenchCatalog {
     std::vector<BenchEntry> entries;
 };
 
-}  // namespace
+}  // namespace codec_bench
+
+using namespace codec_bench;
 
 template <> struct codec::EnumSpec<BenchKind> {
     static constexpr std::string_view type_name = "BenchKind";

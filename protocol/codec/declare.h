@@ -127,12 +127,14 @@ template <class M> struct is_vector<std::vector<M>> : std::true_type {};
 template <class T, std::size_t I> Result<void> read_field(void* object, Source& source) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
-    auto r = Codec<M>::read(source);
-    if (!r) return std::unexpected(std::move(r.error()));
+    M& member = static_cast<T*>(object)->*(spec.member);
+    // A nested record starts from its own defaults, not from whatever the
+    // enclosing record's initializer gave it: its defaulted members keep those.
+    if constexpr (DeclaredRecord<M>) member = M{};
+    if (auto r = read_into(source, member); !r) return r;
     if constexpr (spec.check != nullptr) {
-        if (auto c = spec.check(*r); !c) return c;
+        if (auto c = spec.check(member); !c) return c;
     }
-    static_cast<T*>(object)->*(spec.member) = std::move(*r);
     return {};
 }
 
@@ -181,9 +183,13 @@ template <class T> RecordDesc make_record_desc(std::string expected) {
     d.expected = std::move(expected);
     d.undeclared = undeclared_policy<T>();
     constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(RecordSpec<T>::fields)>>;
+    static_assert(n <= kMaxFields, "a record declares too many fields");
     d.fields.reserve(n);
     fill_fields<T>(d, std::make_index_sequence<n>{});
-    for (const auto& f : d.fields) d.keys.push_back(f.key);
+    for (std::size_t i = 0; i < n; ++i) {
+        d.keys.push_back(d.fields[i].key);
+        if (d.fields[i].presence == Presence::required) d.required.set(i);
+    }
     d.expected_short = message::with_elements(d.expected, n);
     if constexpr (requires(T& t) { RecordSpec<T>::check(t); }) {
         d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check(*static_cast<T*>(o)); };
@@ -333,6 +339,11 @@ template <class T> void write_union(const T& value, Sink& sink) {
 
 template <class T> Result<T> Codec<T>::read(Source& source) {
     T out{};
+    if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
+    return out;
+}
+
+template <class T> Result<void> Codec<T>::read_into(Source& source, T& out) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
@@ -355,7 +366,7 @@ template <class T> Result<T> Codec<T>::read(Source& source) {
     } else {
         static_assert(DeclaredRecord<T>, "no codec declaration for this type");
     }
-    return out;
+    return {};
 }
 
 template <class T> void Codec<T>::write(const T& value, Sink& sink) {

@@ -5,6 +5,7 @@
 // per type from its declaration (declare.h); the sources themselves are
 // compiled once, so a record costs its declaration and nothing else.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +50,10 @@ struct FieldDesc {
     bool (*omitted)(const void* object) = nullptr;  // per the write rule
 };
 
+// One bit per field of a record, for the fields met while it is read.
+inline constexpr std::size_t kMaxFields = 256;
+using FieldSet = std::bitset<kMaxFields>;
+
 struct RecordDesc {
     std::string_view type_name;
     std::string expected;        // "struct X" or "struct variant U::V"
@@ -56,6 +61,7 @@ struct RecordDesc {
     Undeclared undeclared = Undeclared::skip;
     std::vector<FieldDesc> fields;
     std::vector<std::string_view> keys;
+    FieldSet required;  // fields whose absence is "missing field"
     Result<void> (*check)(void* object) = nullptr;  // runs after the fields, inside the record
 
     // Index of the declared key, or -1.
@@ -140,6 +146,13 @@ public:
     virtual ~Source() = default;
 
     virtual Result<std::string> read_string(std::string_view expected) = 0;
+    // The same into an existing string (the text reader copies straight from the input).
+    virtual Result<void> read_string_into(std::string& out, std::string_view expected) {
+        auto r = read_string(expected);
+        if (!r) return std::unexpected(std::move(r.error()));
+        out = std::move(*r);
+        return {};
+    }
     virtual Result<bool> read_bool() = 0;
     virtual Result<Number> read_number(std::string_view expected) = 0;
     // Option step: consumes a null and answers true, or answers false and consumes nothing.
@@ -168,6 +181,7 @@ public:
     explicit TextSource(std::string_view text) : text_(text) {}
 
     Result<std::string> read_string(std::string_view expected) override;
+    Result<void> read_string_into(std::string& out, std::string_view expected) override;
     Result<bool> read_bool() override;
     Result<Number> read_number(std::string_view expected) override;
     Result<bool> read_null() override;

@@ -134,12 +134,6 @@ std::size_t scan_plain(const char* p, std::size_t i, std::size_t n, bool& ascii)
     return i;
 }
 
-// Whether eight bytes (little-endian) are all ASCII digits.
-bool eight_digits(std::uint64_t v) {
-    return (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
-            0x3333333333333333ull);
-}
-
 // The value of eight ASCII digits (little-endian, first digit in the low byte).
 std::uint32_t parse_eight_digits(std::uint64_t v) {
     v -= 0x3030303030303030ull;
@@ -150,8 +144,41 @@ std::uint32_t parse_eight_digits(std::uint64_t v) {
     return static_cast<std::uint32_t>(v);
 }
 
-// Fields filled while one record is read; records have far fewer fields.
-using Filled = std::bitset<256>;
+// Length of the run of ASCII digits at `i`, eight bytes at a time.
+std::size_t digit_run(const char* p, std::size_t i, std::size_t n) {
+    const std::size_t start = i;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n - i >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            // A byte is a digit when its high nibble is 3 before and after adding 6;
+            // a carry can only start at a byte that is no digit, and only moves up.
+            const std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                                        (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+            if (other != 0) return i - start + static_cast<std::size_t>(std::countr_zero(other) >> 3);
+            i += 8;
+        }
+    }
+    while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+    return i - start;
+}
+
+// `m` followed by the `len` digits at `d` (the caller keeps the result within 19 digits).
+std::uint64_t append_digits(std::uint64_t m, const char* d, std::size_t len) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (len >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, d, 8);
+            m = m * 100000000u + parse_eight_digits(chunk);
+            d += 8;
+            len -= 8;
+        }
+    }
+    for (; len > 0; ++d, --len) m = m * 10 + static_cast<unsigned>(*d - '0');
+    return m;
+}
+
+using Filled = FieldSet;
 
 }  // namespace
 
@@ -301,14 +328,13 @@ Result<std::string_view> TextSource::parse_str() {
 }
 
 Result<Number> TextSource::parse_number() {
-    // One pass over the digits keeps what most numbers need: the integer
+    // The digit runs are measured first and then converted: the integer
     // value, and for a float the decimal mantissa and exponent, which give the
     // exact double directly when both are small (one correctly rounded
     // operation).  Anything else goes to from_chars over the same bytes.
     const std::size_t start = pos_;
     const std::size_t n = text_.size();
     const char* p = text_.data();
-    auto is_digit = [&](std::size_t i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
     bool negative = false;
     if (p[pos_] == '-') {
         negative = true;
@@ -316,65 +342,55 @@ Result<Number> TextSource::parse_number() {
     }
     if (pos_ >= n) return std::unexpected(error(kEofValue));
     std::uint64_t mantissa = 0;
-    int significant = 0;      // digits held in `mantissa`, from the first non-zero one
-    bool dropped = false;     // digits beyond what `mantissa` holds exactly
-    int fraction_taken = 0;   // fraction digits held in `mantissa`
-    int int_digits = 0;       // digits of a non-zero integer part
-    int leading_zeros = 0;    // fraction zeros before the first non-zero digit of a zero integer part
-    auto take = [&](char c) {
-        if (significant < 19) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            if (mantissa != 0) ++significant;
-            return true;
+    int significant = 0;     // digits held in `mantissa`, from the first non-zero one
+    bool dropped = false;    // digits beyond what `mantissa` holds exactly
+    int fraction_taken = 0;  // fraction digits held in `mantissa`
+    int int_digits = 0;      // digits of a non-zero integer part
+    int leading_zeros = 0;   // fraction zeros before the first non-zero digit of a zero integer part
+    // Appends up to the room left in `mantissa` of `len` digits at `d`.
+    auto take = [&](const char* d, std::size_t len) {
+        const std::size_t room = static_cast<std::size_t>(19 - significant);
+        if (len > room) {
+            dropped = true;
+            len = room;
         }
-        dropped = true;
-        return false;
+        significant += static_cast<int>(len);
+        mantissa = append_digits(mantissa, d, len);
+        return static_cast<int>(len);
     };
-    // Eight digits at a time while the mantissa has room for them and they
-    // count (after the first non-zero digit).  Returns how many were taken.
-    auto take_eights = [&]() {
-        int taken = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            while (mantissa != 0 && significant <= 11 && n - pos_ >= 8) {
-                std::uint64_t chunk;
-                std::memcpy(&chunk, p + pos_, 8);
-                if (!eight_digits(chunk)) break;
-                mantissa = mantissa * 100000000u + parse_eight_digits(chunk);
-                significant += 8;
-                pos_ += 8;
-                taken += 8;
-            }
-        }
-        return taken;
-    };
-    const char first = p[pos_++];
+    const char first = p[pos_];
     bool is_float = false;
     if (first == '0') {
-        if (is_digit(pos_)) return std::unexpected(peek_error(kInvalidNumber));
+        ++pos_;
+        if (pos_ < n && p[pos_] >= '0' && p[pos_] <= '9') return std::unexpected(peek_error(kInvalidNumber));
     } else if (first >= '1' && first <= '9') {
-        take(first);
-        int_digits = 1 + take_eights();
-        while (is_digit(pos_)) {
-            take(p[pos_++]);
-            ++int_digits;
-        }
+        const std::size_t len = digit_run(p, pos_, n);
+        take(p + pos_, len);
+        int_digits = static_cast<int>(len);
+        pos_ += len;
     } else {
+        ++pos_;
         return std::unexpected(error(kInvalidNumber));
     }
     if (pos_ < n && p[pos_] == '.') {
         is_float = true;
         ++pos_;
-        if (!is_digit(pos_)) {
+        std::size_t len = digit_run(p, pos_, n);
+        if (len == 0) {
             if (pos_ < n) return std::unexpected(peek_error(kInvalidNumber));
             return std::unexpected(peek_error(kEofValue));
         }
-        while (is_digit(pos_)) {
-            fraction_taken += take_eights();
-            if (!is_digit(pos_)) break;
-            const char c = p[pos_++];
-            if (int_digits == 0 && mantissa == 0 && c == '0') ++leading_zeros;
-            if (take(c)) ++fraction_taken;
+        const char* d = p + pos_;
+        pos_ += len;
+        if (mantissa == 0) {
+            while (len > 0 && *d == '0') {
+                ++d;
+                --len;
+                ++fraction_taken;
+                if (int_digits == 0) ++leading_zeros;
+            }
         }
+        fraction_taken += take(d, len);
     }
     int exponent = 0;
     if (pos_ < n && (p[pos_] == 'e' || p[pos_] == 'E')) {
@@ -383,14 +399,16 @@ Result<Number> TextSource::parse_number() {
         bool exponent_negative = false;
         if (pos_ < n && (p[pos_] == '+' || p[pos_] == '-')) exponent_negative = p[pos_++] == '-';
         if (pos_ >= n) return std::unexpected(error(kEofValue));
-        const char d = p[pos_++];
-        if (d < '0' || d > '9') return std::unexpected(error(kInvalidNumber));
-        exponent = d - '0';
-        while (is_digit(pos_)) {
-            // Far beyond any double's range; the value only has to stay large.
-            if (exponent < 100000) exponent = exponent * 10 + (p[pos_] - '0');
+        const std::size_t len = digit_run(p, pos_, n);
+        if (len == 0) {
             ++pos_;
+            return std::unexpected(error(kInvalidNumber));
         }
+        for (std::size_t i = 0; i < len; ++i) {
+            // Far beyond any double's range; the value only has to stay large.
+            if (exponent < 100000) exponent = exponent * 10 + (p[pos_ + i] - '0');
+        }
+        pos_ += len;
         if (exponent_negative) exponent = -exponent;
     }
     Number out;
@@ -503,6 +521,17 @@ Result<std::string> TextSource::read_string(std::string_view expected) {
     auto s = parse_str();
     if (!s) return std::unexpected(std::move(s.error()));
     return std::string(*s);
+}
+
+Result<void> TextSource::read_string_into(std::string& out, std::string_view expected) {
+    int c = peek_ws();
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    if (c != '"') return std::unexpected(peek_invalid_type(expected));
+    ++pos_;
+    auto s = parse_str();
+    if (!s) return std::unexpected(std::move(s.error()));
+    out.assign(*s);
+    return {};
 }
 
 Result<bool> TextSource::read_bool() {
@@ -622,9 +651,11 @@ namespace {
 
 // Missing fields after the object or array ended, then the record's own check.
 Result<void> complete_record(const RecordDesc& desc, void* object, const Filled& filled) {
-    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
-        if (!filled[i] && desc.fields[i].presence == Presence::required)
-            return fail(message::missing_field(desc.fields[i].key));
+    if ((desc.required & ~filled).any()) {
+        for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+            if (!filled[i] && desc.fields[i].presence == Presence::required)
+                return fail(message::missing_field(desc.fields[i].key));
+        }
     }
     if (desc.check) return desc.check(object);
     return {};
@@ -636,25 +667,53 @@ Result<void> TextSource::record_map(const RecordDesc& desc, void* object) {
     Filled filled;
     bool first = true;
     std::size_t hint = 0;
+    const std::size_t n = text_.size();
     for (;;) {
-        auto more = has_next_key(first);
-        if (!more) return std::unexpected(std::move(more.error()));
-        if (!*more) break;
-        ++pos_;
-        auto key = parse_str();
-        if (!key) return std::unexpected(std::move(key.error()));
-        const int index = desc.match(*key, hint);
-        hint = static_cast<std::size_t>(index + 1);
-        if (index < 0) {
-            if (desc.undeclared == Undeclared::reject)
-                return std::unexpected(error(message::unknown_field(*key, desc.keys)));
-            if (auto r = parse_colon(); !r) return r;
-            if (auto r = skip(); !r) return r;
-            continue;
+        // Compact text takes the short way: a comma (or nothing, first) and
+        // the key's opening quote.
+        if (!first && n - pos_ >= 2 && text_[pos_] == ',' && text_[pos_ + 1] == '"') {
+            ++pos_;
+        } else if (first && pos_ < n && text_[pos_] == '"') {
+            first = false;
+        } else {
+            auto more = has_next_key(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
         }
+        ++pos_;
+        // The expected key, spelt without escapes, is recognised in place:
+        // declared keys hold no quote, backslash or non-ASCII byte, so its
+        // bytes followed by a quote are exactly that string.
+        int index = -1;
+        if (hint < desc.keys.size()) {
+            const std::string_view expected = desc.keys[hint];
+            if (n - pos_ > expected.size() && text_[pos_ + expected.size()] == '"' &&
+                RecordDesc::same_key(expected, text_.substr(pos_, expected.size()))) {
+                index = static_cast<int>(hint);
+                pos_ += expected.size() + 1;
+            }
+        }
+        if (index < 0) {
+            auto key = parse_str();
+            if (!key) return std::unexpected(std::move(key.error()));
+            index = desc.match(*key);
+            if (index < 0) {
+                if (desc.undeclared == Undeclared::reject)
+                    return std::unexpected(error(message::unknown_field(*key, desc.keys)));
+                hint = 0;
+                if (auto r = parse_colon(); !r) return r;
+                if (auto r = skip(); !r) return r;
+                continue;
+            }
+        }
+        hint = static_cast<std::size_t>(index + 1);
         if (filled[static_cast<std::size_t>(index)])
             return fail(message::duplicate_field(desc.fields[static_cast<std::size_t>(index)].key));
-        if (auto r = parse_colon(); !r) return r;
+        if (pos_ < n && text_[pos_] == ':') {
+            ++pos_;
+        } else if (auto r = parse_colon(); !r) {
+            return r;
+        }
         if (auto r = desc.fields[static_cast<std::size_t>(index)].read(object, *this); !r) return r;
         filled.set(static_cast<std::size_t>(index));
     }

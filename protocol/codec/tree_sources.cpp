@@ -36,12 +36,14 @@ std::string Number::describe() const {
 
 namespace {
 
-using Filled = std::bitset<256>;
+using Filled = FieldSet;
 
 Result<void> complete(const RecordDesc& desc, void* object, const Filled& filled) {
-    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
-        if (!filled[i] && desc.fields[i].presence == Presence::required)
-            return fail(message::missing_field(desc.fields[i].key));
+    if ((desc.required & ~filled).any()) {
+        for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+            if (!filled[i] && desc.fields[i].presence == Presence::required)
+                return fail(message::missing_field(desc.fields[i].key));
+        }
     }
     if (desc.check) return desc.check(object);
     return {};
