@@ -41,6 +41,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -121,6 +122,8 @@ namespace detail {
 
 template <class M> struct is_optional : std::false_type {};
 template <class M> struct is_optional<std::optional<M>> : std::true_type {};
+template <class M> struct is_unique_ptr : std::false_type {};
+template <class M> struct is_unique_ptr<std::unique_ptr<M>> : std::true_type {};
 template <class M> struct is_vector : std::false_type {};
 template <class M> struct is_vector<std::vector<M>> : std::true_type {};
 
@@ -131,6 +134,17 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
     // A nested record starts from its own defaults, not from whatever the
     // enclosing record's initializer gave it: its defaulted members keep those.
     if constexpr (DeclaredRecord<M>) member = M{};
+    if constexpr (is_unique_ptr<M>::value) {
+        // An owning pointer declared optional is absent for null, as a std::optional is.
+        if (spec.presence == Presence::optional) {
+            auto null = source.read_null();
+            if (!null) return std::unexpected(std::move(null.error()));
+            if (*null) {
+                member.reset();
+                return {};
+            }
+        }
+    }
     if (auto r = read_into(source, member); !r) return r;
     if constexpr (spec.check != nullptr) {
         if (auto c = spec.check(member); !c) return c;
@@ -148,8 +162,8 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
     const M& m = static_cast<const T*>(object)->*(spec.member);
-    if constexpr (is_optional<M>::value) {
-        if (spec.write_rule == WriteRule::omit_absent) return !m.has_value();
+    if constexpr (is_optional<M>::value || is_unique_ptr<M>::value) {
+        if (spec.write_rule == WriteRule::omit_absent) return !m;
     }
     if constexpr (requires { m.empty(); }) {
         if (spec.write_rule == WriteRule::omit_empty) return m.empty();

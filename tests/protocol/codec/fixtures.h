@@ -205,6 +205,11 @@ struct DefaultsLeftOut {
     std::uint32_t width = 7;
     std::string name;
 };
+struct BoxedParts {
+    std::unique_ptr<FileEntry> required_part;
+    std::unique_ptr<FileEntry> optional_part;
+    std::unique_ptr<FileEntry> left_out_part;
+};
 struct AllLeftOut {
     std::optional<std::string> a;
     std::optional<std::uint64_t> b;
@@ -302,5 +307,6 @@ PLORIMETH_CODEC_EXTERN(codec_fixture::Manifest);
 PLORIMETH_CODEC_EXTERN(codec_fixture::ZetaAlpha);
 PLORIMETH_CODEC_EXTERN(codec_fixture::PresenceRules);
 PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
+PLORIMETH_CODEC_EXTERN(codec_fixture::BoxedParts);
 PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
 PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);
