@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,24 @@ TEST(RecordMembers, FixedArraysAndMemberChecks) {
         {"not an array", "{\"body_from_model\":{},\"name\":\"a\"}",
          "invalid type: map, expected an array of length 4 at line 1 column 19",
          "invalid type: map, expected an array of length 4", "invalid type: map, expected an array of length 4"},
+    });
+}
+
+TEST(RecordMembers, TripleOfIdentifiers) {
+    using Triple = std::array<Ident, 3>;
+    const std::string blank = "identifier: must not be empty";
+    expect_sources<Triple>({
+        {"three", "[\"x\", \"y\", \"z\"]", "ok", "ok", "ok"},
+        {"two", "[\"x\", \"y\"]", "invalid length 2, expected an array of length 3 at line 1 column 10",
+         "invalid length 2, expected an array of length 3", "invalid length 2, expected an array of length 3"},
+        {"four", "[\"x\", \"y\", \"z\", \"w\"]", "trailing characters at line 1 column ?",
+         "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
+        {"three then a comma", "[\"x\", \"y\", \"z\",]", "trailing comma at line 1 column ?", "-", "-"},
+        {"text ends", "[\"x\", \"y\", \"z\"", "EOF while parsing a list at line 1 column ?", "-", "-"},
+        // The list stands past the comma and the white space after it.
+        {"blank element", "[\"x\", \" \", \"z\"]", blank + " at line 1 column 11", blank, blank},
+        {"not an array", "{}", "invalid type: map, expected an array of length 3 at line 1 column 0",
+         "invalid type: map, expected an array of length 3", "invalid type: map, expected an array of length 3"},
     });
 }
 
