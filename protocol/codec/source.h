@@ -219,6 +219,7 @@ private:
     int skip_ws();
     Result<void> parse_ident(std::string_view rest);
     Result<std::string_view> parse_str();         // after the opening quote
+    Result<std::string_view> string_value(std::string_view expected);
     Result<Number> parse_number();
     Error peek_invalid_type(std::string_view expected);
     Result<void> end_map();

@@ -513,22 +513,23 @@ Error TextSource::peek_invalid_type(std::string_view expected) {
     return error(message::invalid_type(what, expected));
 }
 
-Result<std::string> TextSource::read_string(std::string_view expected) {
+// The decoded text of a string value; valid until the next string is read.
+Result<std::string_view> TextSource::string_value(std::string_view expected) {
     int c = peek_ws();
     if (c == -1) return std::unexpected(peek_error(kEofValue));
     if (c != '"') return std::unexpected(peek_invalid_type(expected));
     ++pos_;
-    auto s = parse_str();
+    return parse_str();
+}
+
+Result<std::string> TextSource::read_string(std::string_view expected) {
+    auto s = string_value(expected);
     if (!s) return std::unexpected(std::move(s.error()));
     return std::string(*s);
 }
 
 Result<void> TextSource::read_string_into(std::string& out, std::string_view expected) {
-    int c = peek_ws();
-    if (c == -1) return std::unexpected(peek_error(kEofValue));
-    if (c != '"') return std::unexpected(peek_invalid_type(expected));
-    ++pos_;
-    auto s = parse_str();
+    auto s = string_value(expected);
     if (!s) return std::unexpected(std::move(s.error()));
     out.assign(*s);
     return {};

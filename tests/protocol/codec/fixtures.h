@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "protocol/codec/codec.h"
 
 namespace codec_fixture {
@@ -262,6 +264,16 @@ template <class T> std::string through_content(std::string_view text) {
     return r ? std::string("ok") : r.error().to_string();
 }
 
+// One input through every source.  "-" marks a source the case does not
+// apply to (input the value parser cannot take, for instance).
+struct SourceCase {
+    const char* name;
+    std::string input;
+    std::string text;
+    std::string value;
+    std::string content;
+};
+
 }  // namespace codec_fixture
 
 template <> struct codec::Codec<codec_fixture::Ident> {
@@ -310,3 +322,19 @@ PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
 PLORIMETH_CODEC_EXTERN(codec_fixture::BoxedParts);
 PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
 PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);
+
+namespace codec_fixture {
+
+template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
+        if (c.value != "-") {
+            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
+        }
+        if (c.content != "-") {
+            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
+        }
+    }
+}
+
+}  // namespace codec_fixture

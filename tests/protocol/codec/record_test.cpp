@@ -15,28 +15,6 @@ namespace {
 
 using namespace codec_fixture;
 
-// One input through every source.  "-" marks a source the case does not
-// apply to (input the value parser cannot take, for instance).
-struct SourceCase {
-    const char* name;
-    std::string input;
-    std::string text;
-    std::string value;
-    std::string content;
-};
-
-template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
-    for (const auto& c : cases) {
-        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
-        if (c.value != "-") {
-            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
-        }
-        if (c.content != "-") {
-            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
-        }
-    }
-}
-
 TEST(RecordKeys, RefusingRecordWithTwoKeys) {
     const std::string unit = "unknown field `unit`, expected `min` or `max`";
     expect_sources<DisplayRange>({
