@@ -22,6 +22,13 @@
 // A rule on one member's value: codec::required(...).checked(&fn), with
 // `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
+// Field kinds: required, optional (std::optional, or std::unique_ptr: null or
+// a missing key is absent) and defaulted (a missing key or an array that
+// ended keeps the member's default).  Write rules (third argument): always,
+// omit_absent (an absent optional or null pointer is left out), omit_empty
+// (an empty list), omit_default (equal to the member of a default-made
+// record), never.
+//
 //   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
 //       static constexpr std::string_view type_name = "E";
 //       static constexpr std::array<std::string_view, 2> names = {"a", "b"};
