@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadReplayUI, plain } from "./load.mjs";
+import { loadReplayUI, plain } from "../test-support/load.mjs";
 
 const v = loadReplayUI().v;
 
