@@ -221,7 +221,9 @@ test("a failing open leaves nothing half shown", async () => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "No such file or directory (os error 2)");
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.isHidden("#views"), true);
-    assert.equal(await page.getAttribute("#pane", "srcdoc"), "");
+    const f = await paneFrame(page);
+    assert.equal(await f.evaluate(() => document.body.childElementCount), 0, "the frame is empty");
+    assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
   });
 });
 
