@@ -12,6 +12,7 @@
 
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/sample_stream/sample.h"
+#include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/sample_stream/descriptor.h"
 
 namespace sample_stream {
@@ -67,6 +68,8 @@ struct SampleStreamDescriptor {
     std::uint16_t format_version = 0;
     friend bool operator==(const SampleStreamDescriptor&, const SampleStreamDescriptor&) = default;
 };
+
+inline RateScale rate_of(const SampleStreamDescriptor& d) { return {d.rate_numerator, d.rate_denominator}; }
 
 // True for exactly "#" followed by six hexadecimal digits.
 bool is_hex_color_hint(std::string_view text);

@@ -18,8 +18,6 @@
 
 namespace sample_stream {
 
-inline RateScale rate_of(const SampleStreamDescriptor& d) { return {d.rate_numerator, d.rate_denominator}; }
-
 struct SampleFrameReadout {
     std::uint64_t sequence = 0;
     std::uint64_t sample_index = 0;
