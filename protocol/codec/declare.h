@@ -12,7 +12,22 @@
 //   };
 //
 // Optional members:
-//   static Result<void> check(T&);   post-read check, placed at the record's close
+//   static Result<void> check(T&);       runs inside the record's reader once its
+//                                        members are in (after the missing-field
+//                                        check); placed where the record closes
+//   static Result<void> after_read(T&);  a conversion once the record was read in
+//                                        full; its error is placed by whatever
+//                                        encloses the record, and has no position
+//                                        when the record is the whole document
+// A rule on one member's value: codec::required(...).checked(&fn), with
+// `Result<void> fn(const M&)`; its error is placed like a missing field.
+//
+// Field kinds: required, optional (std::optional, or std::unique_ptr: null or
+// a missing key is absent) and defaulted (a missing key or an array that
+// ended keeps the member's default).  Write rules (third argument): always,
+// omit_absent (an absent optional or null pointer is left out), omit_empty
+// (an empty list), omit_default (equal to the member of a default-made
+// record), never.
 //
 //   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
 //       static constexpr std::string_view type_name = "E";
@@ -31,7 +46,9 @@
 // name "struct variant U::V").
 
 #include <array>
+#include <concepts>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -54,10 +71,21 @@ template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
 template <class T, class M> struct FieldSpec {
     using Owner = T;
     using Member = M;
+    using Check = Result<void> (*)(const M&);
     std::string_view key;
     M T::*member;
     Presence presence;
     WriteRule write_rule;
+    Check check = nullptr;
+
+    // A rule on this member's value alone, run right after the member was
+    // read.  Its error is the member's: the enclosing record places it when it
+    // stops, as it places a missing field.
+    constexpr FieldSpec checked(Check c) const {
+        FieldSpec f = *this;
+        f.check = c;
+        return f;
+    }
 };
 
 template <class T, class M>
@@ -101,15 +129,33 @@ namespace detail {
 
 template <class M> struct is_optional : std::false_type {};
 template <class M> struct is_optional<std::optional<M>> : std::true_type {};
+template <class M> struct is_unique_ptr : std::false_type {};
+template <class M> struct is_unique_ptr<std::unique_ptr<M>> : std::true_type {};
 template <class M> struct is_vector : std::false_type {};
 template <class M> struct is_vector<std::vector<M>> : std::true_type {};
 
 template <class T, std::size_t I> Result<void> read_field(void* object, Source& source) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
-    auto r = Codec<M>::read(source);
-    if (!r) return std::unexpected(std::move(r.error()));
-    static_cast<T*>(object)->*(spec.member) = std::move(*r);
+    M& member = static_cast<T*>(object)->*(spec.member);
+    // A nested record starts from its own defaults, not from whatever the
+    // enclosing record's initializer gave it: its defaulted members keep those.
+    if constexpr (DeclaredRecord<M>) member = M{};
+    if constexpr (is_unique_ptr<M>::value) {
+        // An owning pointer declared optional is absent for null, as a std::optional is.
+        if (spec.presence == Presence::optional) {
+            auto null = source.read_null();
+            if (!null) return std::unexpected(std::move(null.error()));
+            if (*null) {
+                member.reset();
+                return {};
+            }
+        }
+    }
+    if (auto r = read_into(source, member); !r) return r;
+    if constexpr (spec.check != nullptr) {
+        if (auto c = spec.check(member); !c) return c;
+    }
     return {};
 }
 
@@ -123,11 +169,16 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
     const M& m = static_cast<const T*>(object)->*(spec.member);
-    if constexpr (is_optional<M>::value) {
-        if (spec.write_rule == WriteRule::omit_absent) return !m.has_value();
+    if constexpr (is_optional<M>::value || is_unique_ptr<M>::value) {
+        if (spec.write_rule == WriteRule::omit_absent) return !m;
     }
     if constexpr (requires { m.empty(); }) {
         if (spec.write_rule == WriteRule::omit_empty) return m.empty();
+    }
+    if constexpr (spec.write_rule == WriteRule::omit_default) {
+        static_assert(std::equality_comparable<M>, "omit_default needs a member that compares equal");
+        static const T defaults{};
+        return m == defaults.*(spec.member);
     }
     return spec.write_rule == WriteRule::never;
 }
@@ -153,9 +204,13 @@ template <class T> RecordDesc make_record_desc(std::string expected) {
     d.expected = std::move(expected);
     d.undeclared = undeclared_policy<T>();
     constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(RecordSpec<T>::fields)>>;
+    static_assert(n <= kMaxFields, "a record declares too many fields");
     d.fields.reserve(n);
     fill_fields<T>(d, std::make_index_sequence<n>{});
-    for (const auto& f : d.fields) d.keys.push_back(f.key);
+    for (std::size_t i = 0; i < n; ++i) {
+        d.keys.push_back(d.fields[i].key);
+        if (d.fields[i].presence == Presence::required) d.required.set(i);
+    }
     d.expected_short = message::with_elements(d.expected, n);
     if constexpr (requires(T& t) { RecordSpec<T>::check(t); }) {
         d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check(*static_cast<T*>(o)); };
@@ -305,9 +360,17 @@ template <class T> void write_union(const T& value, Sink& sink) {
 
 template <class T> Result<T> Codec<T>::read(Source& source) {
     T out{};
+    if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
+    return out;
+}
+
+template <class T> Result<void> Codec<T>::read_into(Source& source, T& out) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
+        if constexpr (requires(T& t) { RecordSpec<T>::after_read(t); }) {
+            if (auto r = RecordSpec<T>::after_read(out); !r) return std::unexpected(std::move(r.error()));
+        }
     } else if constexpr (DeclaredEnum<T>) {
         if (auto r = source.read_external(detail::enum_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
@@ -324,7 +387,7 @@ template <class T> Result<T> Codec<T>::read(Source& source) {
     } else {
         static_assert(DeclaredRecord<T>, "no codec declaration for this type");
     }
-    return out;
+    return {};
 }
 
 template <class T> void Codec<T>::write(const T& value, Sink& sink) {

@@ -1,0 +1,193 @@
+#include "observation-core/recording_exchange/package_format.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "protocol/codec/codec.h"
+
+namespace recording_exchange {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            parts.push_back(path.substr(start));
+            return parts;
+        }
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names no file system the package may be unpacked on would store faithfully:
+// traversal, separators and drive colons, trailing dots and spaces, and the
+// device names of Windows.
+bool bad_component(std::string_view c) {
+    if (c.empty() || c == "." || c == "..") return true;
+    for (char ch : c)
+        if (ch == '\0' || ch == ':' || ch == '\\') return true;
+    if (c.back() == ' ' || c.back() == '.') return true;
+    std::string stem(c.substr(0, c.find('.')));
+    for (char& ch : stem) ch = ascii_upper(ch);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9')
+        return true;
+    return false;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::unexpected<std::string> invalid_path(std::string_view path) {
+    return std::unexpected("invalid recording package path: " + std::string(path));
+}
+
+std::expected<void, std::string> walk_body_files(const codec::JsonValue& root, std::string_view prefix) {
+    // Depth first with an explicit stack; object members come in key order.
+    std::vector<const codec::JsonValue*> stack{&root};
+    while (!stack.empty()) {
+        const codec::JsonValue* v = stack.back();
+        stack.pop_back();
+        if (const auto* a = v->as_array()) {
+            for (auto it = a->rbegin(); it != a->rend(); ++it) stack.push_back(&*it);
+        } else if (const auto* o = v->as_object()) {
+            std::vector<const codec::JsonValue*> members;
+            for (const auto& [key, member] : *o) {
+                if (key == "body_file") {
+                    const auto* text = member.as_string();
+                    if (!text) return std::unexpected(std::string("invalid body file reference"));
+                    if (auto ok = check_recording_package_path(std::string(prefix) + *text); !ok) return ok;
+                    continue;
+                }
+                members.push_back(&member);
+            }
+            for (auto it = members.rbegin(); it != members.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> check_recording_package_path(std::string_view path) {
+    const auto parts = split(path);
+    if (parts.size() < 3 || parts[0] != "artifacts") return invalid_path(path);
+    for (auto c : parts)
+        if (bad_component(c)) return invalid_path(path);
+    const auto is_index_name = [](std::string_view name) {
+        return ends_with(name, ".json") || ends_with(name, ".json.gz") || ends_with(name, ".bin");
+    };
+    bool ok = false;
+    if (parts.size() == 3) {
+        ok = parts[2] == "model.glb" || parts[2] == "manifest.txt" || parts[2] == "descriptor.json" ||
+             parts[2] == "behavior-timeline.json";
+    } else if (parts.size() == 4) {
+        ok = (parts[2] == "frames" || parts[2] == "chunks" || parts[2] == "plorimeth-tiles") && is_index_name(parts[3]);
+    } else if (parts.size() == 5) {
+        ok = parts[2] == "plorimeth-tiles" && parts[3] == "tiles" && parts[4].size() >= 4 && ends_with(parts[4], ".bin");
+    }
+    if (!ok) return std::unexpected("unsupported recording package file: " + std::string(path));
+    return {};
+}
+
+std::expected<void, std::string> check_recording_artifact_identity(std::string_view artifact_id,
+                                                                   PackageArtifactKind kind) {
+    std::string_view prefix;
+    switch (kind) {
+        case PackageArtifactKind::event_stream: prefix = "event-"; break;
+        case PackageArtifactKind::sample_stream: prefix = "sample-"; break;
+        case PackageArtifactKind::other: return std::unexpected(std::string("unsupported artifact kind"));
+    }
+    if (artifact_id.size() <= prefix.size() || !artifact_id.starts_with(prefix))
+        return std::unexpected(std::string("invalid recording artifact identity"));
+    for (char c : artifact_id.substr(prefix.size()))
+        if (c < '0' || c > '9') return std::unexpected(std::string("invalid recording artifact identity"));
+    return {};
+}
+
+std::expected<std::string, std::string> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
+                                                          std::string_view too_large) {
+    std::string out;
+    if (ends_with(path.native(), ".gz")) {
+        gzFile gz = gzopen(path.c_str(), "rb");
+        if (!gz) return std::unexpected(std::string(std::strerror(errno ? errno : ENOENT)));
+        gzbuffer(gz, 0x8000);
+        char buf[0x8000];
+        for (;;) {
+            int n = gzread(gz, buf, sizeof buf);
+            if (n < 0) {
+                int code = 0;
+                std::string text = gzerror(gz, &code);
+                gzclose(gz);
+                return std::unexpected(text);
+            }
+            if (n == 0) break;
+            // Inflation is bounded: a small hostile file cannot grow past the limit in memory.
+            if (out.size() + static_cast<std::size_t>(n) > limit) {
+                gzclose(gz);
+                return std::unexpected(std::string(too_large));
+            }
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        gzclose(gz);
+        return out;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::unexpected(std::string(std::strerror(errno)));
+    char buf[0x8000];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n == 0) {
+            const bool failed = std::ferror(f);
+            std::fclose(f);
+            if (failed) return std::unexpected(std::string("read failed: ") + path.string());
+            break;
+        }
+        if (out.size() + n > limit) {
+            std::fclose(f);
+            return std::unexpected(std::string(too_large));
+        }
+        out.append(buf, n);
+    }
+    return out;
+}
+
+std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder) {
+    struct Index {
+        const char* name;
+        const char* prefix;
+    };
+    static constexpr Index indexes[] = {
+        {"frames/packed-index.json", "artifacts/check/"},
+        {"chunks/packed-index.json.gz", "artifacts/check/"},
+        {"plorimeth-tiles/manifest.json", "artifacts/check/plorimeth-tiles/"},
+    };
+    for (const auto& index : indexes) {
+        const auto path = artifact_folder / index.name;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            if (ec) return std::unexpected(ec.message());
+            continue;
+        }
+        auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording index is too large");
+        if (!bytes) return std::unexpected(bytes.error());
+        auto value = codec::parse_json(*bytes);
+        if (!value) return std::unexpected(value.error().to_string());
+        if (auto ok = walk_body_files(*value, index.prefix); !ok) return ok;
+    }
+    return {};
+}
+
+}  // namespace recording_exchange

@@ -1,0 +1,172 @@
+#include "observation-core/recording_storage/path_safety.h"
+
+#include "observation-core/recording_storage/storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+namespace recording_storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string system_text(int err) { return std::generic_category().message(err); }
+
+bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    while (i < s.size()) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string u128_decimal(unsigned __int128 v) {
+    if (v == 0) return "0";
+    std::string s;
+    while (v != 0) {
+        s.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    }
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+PersistenceError io_failed(const fs::path& path, int err) {
+    return PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Write, path, system_text(err)}};
+}
+
+}  // namespace
+
+std::expected<void, std::string> check_recording_path_safety(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(system_text(errno));
+    if (S_ISLNK(st.st_mode)) return std::unexpected(std::string("recording paths must not be symbolic links"));
+    // Devices, pipes and sockets have no place in a recording, and opening a
+    // pipe would block the reader forever.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return std::unexpected(std::string("recording paths must be plain files or folders"));
+    return {};
+}
+
+std::string atomic_temporary_name(const fs::path& target, std::uint64_t pid, unsigned __int128 nanoseconds) {
+    std::string base = target.filename().string();
+    if (base.empty()) base = "observation-store";
+    return base + ".tmp." + std::to_string(pid) + "." + u128_decimal(nanoseconds);
+}
+
+std::expected<void, PersistenceError> write_file_atomically(const fs::path& target, std::string_view bytes) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    const unsigned __int128 nanos = ns > 0 ? static_cast<unsigned __int128>(ns) : 0;
+    const fs::path parent = target.parent_path();
+    const std::string name = atomic_temporary_name(target, static_cast<std::uint64_t>(::getpid()), nanos);
+    const fs::path temporary = parent.empty() ? fs::path(name) : parent / name;
+
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(io_failed(temporary, errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return std::unexpected(io_failed(temporary, err));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return std::unexpected(io_failed(temporary, err));
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        return std::unexpected(io_failed(temporary, err));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        return std::unexpected(io_failed(target, err));
+    }
+    fsync_folder(parent);
+    return {};
+}
+
+std::expected<std::vector<std::string>, std::string> list_recording_files(const fs::path& root) {
+    std::vector<std::string> files;
+    // Depth-first with an explicit stack of folders, so deep trees cannot
+    // exhaust the C++ stack.
+    std::vector<fs::path> pending{root};
+    while (!pending.empty()) {
+        fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        if (auto safe = check_recording_path_safety(folder); !safe) return std::unexpected(safe.error());
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) return std::unexpected(ec.message());
+        std::vector<fs::path> subfolders;
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) return std::unexpected(ec.message());
+            const fs::path entry = it->path();
+            if (auto safe = check_recording_path_safety(entry); !safe) return std::unexpected(safe.error());
+            struct stat st {};
+            if (::lstat(entry.c_str(), &st) != 0) return std::unexpected(system_text(errno));
+            if (S_ISDIR(st.st_mode)) {
+                subfolders.push_back(entry);
+                continue;
+            }
+            std::string relative = entry.lexically_relative(root).generic_string();
+            if (!valid_utf8(relative)) return std::unexpected(std::string("non-UTF8 recording filename"));
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            if (files.size() >= kRecordingFileLimit) return std::unexpected(std::string("too many recording files"));
+            files.push_back(std::move(relative));
+        }
+        if (ec) return std::unexpected(ec.message());
+        // Keep depth-first order: the first subfolder is walked next.
+        for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) pending.push_back(std::move(*sub));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::expected<void, std::string> remove_recording_tree(const fs::path& folder) {
+    if (auto listed = list_recording_files(folder); !listed) return std::unexpected(listed.error());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec) return std::unexpected(ec.message());
+    return {};
+}
+
+}  // namespace recording_storage

@@ -1,0 +1,186 @@
+#include "observation-core/recording_storage/path_safety.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace recording_storage;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("path-safety-" + std::to_string(rd()) + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    void file(const std::string& rel, std::string_view bytes = "x") const {
+        fs::create_directories((path_ / rel).parent_path());
+        std::ofstream(path_ / rel) << bytes;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(PathSafety, ListsFilesInByteOrderWithSlashSeparators) {
+    TempDir dir;
+    dir.file("b.txt");
+    dir.file("a/x.bin");
+    dir.file("A.bin");
+    dir.file("a/deeper/z");
+    auto listed = list_recording_files(dir.path());
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(*listed, (std::vector<std::string>{"A.bin", "a/deeper/z", "a/x.bin", "b.txt"}));
+}
+
+TEST(PathSafety, EmptyFolderListsNothing) {
+    TempDir dir;
+    auto listed = list_recording_files(dir.path());
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+}
+
+TEST(PathSafety, LinksAndSpecialFilesAreRefusedAnywhereInTheTree) {
+    struct Case {
+        const char* name;
+        void (*make)(const TempDir&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"link to a file", [](const TempDir& d) { d.file("f"); fs::create_symlink(d.path() / "f", d.path() / "link"); },
+         "recording paths must not be symbolic links"},
+        {"link to a folder deep below", [](const TempDir& d) {
+             d.file("a/b/c");
+             fs::create_directory_symlink("/", d.path() / "a" / "b" / "escape");
+         },
+         "recording paths must not be symbolic links"},
+        {"dangling link", [](const TempDir& d) { fs::create_symlink(d.path() / "missing", d.path() / "dangling"); },
+         "recording paths must not be symbolic links"},
+        {"named pipe", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d.path() / "pipe").c_str(), 0600), 0); },
+         "recording paths must be plain files or folders"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        c.make(dir);
+        auto listed = list_recording_files(dir.path());
+        ASSERT_FALSE(listed) << c.name;
+        EXPECT_EQ(listed.error(), c.message) << c.name;
+        // Removal refuses too, and leaves the tree as it was.
+        auto removed = remove_recording_tree(dir.path());
+        ASSERT_FALSE(removed) << c.name;
+        EXPECT_TRUE(fs::exists(dir.path())) << c.name;
+    }
+}
+
+TEST(PathSafety, RootThatIsALinkIsRefused) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "alias");
+    auto listed = list_recording_files(dir.path() / "alias");
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), "recording paths must not be symbolic links");
+}
+
+TEST(PathSafety, MissingPathFailsWithTheSystemText) {
+    TempDir dir;
+    auto checked = check_recording_path_safety(dir.path() / "nope");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), std::generic_category().message(ENOENT));
+}
+
+TEST(PathSafety, NonUtf8NamesAreRefused) {
+    TempDir dir;
+    std::ofstream(dir.path() / std::string("bad\xff name")) << "x";
+    auto listed = list_recording_files(dir.path());
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), "non-UTF8 recording filename");
+}
+
+TEST(PathSafety, FileLimitIsExactlyOneHundredThousand) {
+    TempDir dir;
+    for (std::size_t i = 0; i < kRecordingFileLimit; ++i) {
+        // Empty files: only their count matters here.
+        std::ofstream(dir.path() / std::to_string(i));
+    }
+    auto at_limit = list_recording_files(dir.path());
+    ASSERT_TRUE(at_limit) << at_limit.error();
+    EXPECT_EQ(at_limit->size(), kRecordingFileLimit);
+    std::ofstream(dir.path() / "one-more");
+    auto over = list_recording_files(dir.path());
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "too many recording files");
+}
+
+TEST(PathSafety, RemoveTreeRemovesASafeTree) {
+    TempDir dir;
+    dir.file("rec/a/b.bin");
+    dir.file("rec/c.json");
+    ASSERT_TRUE(remove_recording_tree(dir.path() / "rec"));
+    EXPECT_FALSE(fs::exists(dir.path() / "rec"));
+}
+
+TEST(AtomicWrite, TemporaryNameCarriesTargetPidAndNanoseconds) {
+    EXPECT_EQ(atomic_temporary_name("/data/records.json", 42, 1234567890123ULL), "records.json.tmp.42.1234567890123");
+    EXPECT_EQ(atomic_temporary_name("/data/", 7, 0), "observation-store.tmp.7.0");
+    // The nanosecond count is a 128-bit number and is printed in full.
+    const unsigned __int128 big = static_cast<unsigned __int128>(~0ULL) * 1000;
+    EXPECT_EQ(atomic_temporary_name("x", 1, big), "x.tmp.1.18446744073709551615000");
+}
+
+TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const fs::path target = dir.path() / "records.json";
+    dir.file("records.json", "old");
+    ASSERT_TRUE(write_file_atomically(target, "new content"));
+    EXPECT_EQ(read_all(target), "new content");
+    std::size_t entries = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(AtomicWrite, FailedRenameNamesTheTargetAndRemovesTheTemporary) {
+    TempDir dir;
+    const fs::path target = dir.path() / "folder";
+    fs::create_directories(target / "inside");
+    auto written = write_file_atomically(target, "bytes");
+    ASSERT_FALSE(written);
+    const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
+    EXPECT_EQ(io.operation, PersistenceOperation::Write);
+    EXPECT_EQ(io.path, target);
+    std::size_t entries = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);  // only the folder itself
+}
+
+TEST(AtomicWrite, MissingFolderFailsOnTheTemporaryPath) {
+    TempDir dir;
+    auto written = write_file_atomically(dir.path() / "no" / "such" / "file.json", "x");
+    ASSERT_FALSE(written);
+    const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
+    EXPECT_EQ(io.path.parent_path(), dir.path() / "no" / "such");
+    EXPECT_EQ(io.path.filename().string().rfind("file.json.tmp.", 0), 0u);
+}
