@@ -19,7 +19,10 @@ TEST(PlotViewProjection, BucketKeysAndOmissions) {
     odd.y_max = NAN;
     odd.y_first = 0.0;
     odd.coverage = ProtocolPlorimethBucketCoverage::missing;
-    odd.annotations = {{.kind = ProtocolPlorimethViewBucketAnnotationKind::trigger_marker, .time_us = 7}};
+    ProtocolPlorimethViewBucketAnnotation trigger;
+    trigger.kind = ProtocolPlorimethViewBucketAnnotationKind::trigger_marker;
+    trigger.time_us = 7;
+    odd.annotations = {trigger};
     EXPECT_EQ(codec::write_json_text(odd),
               R"({"x_bucket_index":0,"t_start_us":0,"t_end_us":0,"y_min":null,"y_max":null,"y_first":0.0,)"
               R"("y_last":null,"sample_count":0,"coverage":"missing","quality_flags":[],)"
@@ -27,7 +30,10 @@ TEST(PlotViewProjection, BucketKeysAndOmissions) {
 }
 
 TEST(PlotViewProjection, ChannelAndViewOmissions) {
-    ProtocolPlorimethViewChannelProjection channel{.channel_id = "a", .name = "A", .unit = "V"};
+    ProtocolPlorimethViewChannelProjection channel;
+    channel.channel_id = "a";
+    channel.name = "A";
+    channel.unit = "V";
     EXPECT_EQ(codec::write_json_text(channel), R"({"channel_id":"a","name":"A","unit":"V","buckets":[]})");
     channel.kind = ProtocolSampleStreamChannelKind::state;
     channel.state_values = {{1, "on"}};
@@ -65,7 +71,10 @@ TEST(TimelineProjection, WrittenKeys) {
               R"("occupancy":0.3333333333333333,"coverage":null,"quality_flags":[]})");
     ProtocolBehaviorTimelineStateOccurrences state;
     EXPECT_NE(codec::write_json_text(state).find(R"("color_hint":null,"details":[])"), std::string::npos);
-    ProtocolBehaviorTimelineRunningContext context{.context_id = "c", .name = "C", .display_lane = 1};
+    ProtocolBehaviorTimelineRunningContext context;
+    context.context_id = "c";
+    context.name = "C";
+    context.display_lane = 1;
     EXPECT_EQ(codec::write_json_text(context), R"({"context_id":"c","name":"C","display_lane":1})");
 }
 
@@ -97,7 +106,8 @@ TEST(FrameRecords, ReadAndWriteRules) {
     auto short_frame = codec::read_json_text<ProtocolSampleStreamFrame>("[" + metadata + "]");
     ASSERT_FALSE(short_frame);
     EXPECT_EQ(short_frame.error().message, "invalid length 1, expected struct ProtocolSampleStreamFrame with 2 elements");
-    ProtocolSampleStreamSinkAdmission admission{.storage = ProtocolSampleStreamSinkAdmissionStatus::pending};
+    ProtocolSampleStreamSinkAdmission admission;
+    admission.storage = ProtocolSampleStreamSinkAdmissionStatus::pending;
     EXPECT_EQ(codec::write_json_text(admission), R"({"storage":"pending","visualization":"not_requested"})");
 }
 
