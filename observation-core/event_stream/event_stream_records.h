@@ -166,6 +166,9 @@ struct EventStreamRecording {
     // pruning `packet_dependencies` costs one lookup per key instead of a scan
     // of both lists per admitted packet.
     std::unordered_map<std::uint64_t, std::uint64_t> live_packet_sequences;
+    std::vector<std::uint64_t> dead_packet_sequences;
+    // Sum of the retained chunks' body sizes, kept as chunks come and go.
+    std::uint64_t retained_body_bytes = 0;
 };
 
 enum class BehaviorTimelineDiagnosticSeverity : std::uint8_t { error, warning };
