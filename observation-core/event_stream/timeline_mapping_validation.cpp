@@ -29,15 +29,7 @@ std::string trimmed(const std::string& s) {
 
 std::optional<std::string> check_shared_legend(SharedLegendTable& table, const std::string& key,
                                                const std::string& name, const std::optional<std::string>& color) {
-    if (!color || blank(*color)) return "shared legend '" + key + "' requires an explicit color_hint";
-    if (blank(key) || blank(name)) return std::string("shared legend key and name must be non-empty");
-    if (auto it = table.find(key); it != table.end()) {
-        if (it->second.name != name || it->second.color_hint != color)
-            return "shared legend '" + key + "' must use the same name and color_hint on every lane";
-        return std::nullopt;
-    }
-    table.emplace(key, SharedLegendEntry{name, color});
-    return std::nullopt;
+    return sample_stream::register_shared_legend(table, key, name, color);
 }
 
 void check_timeline_event_kind_role(std::vector<BehaviorTimelineDiagnostic>& out, const EventKindEntry& kind,

@@ -9,6 +9,7 @@
 
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
+#include "observation-core/sample_stream/descriptor.h"
 
 struct BehaviorTimelineValidationReport {
     std::vector<BehaviorTimelineDiagnostic> diagnostics;
@@ -18,12 +19,9 @@ struct BehaviorTimelineValidationReport {
     bool valid = true;
 };
 
-// Legend key -> the first lane's name and color hint.
-struct SharedLegendEntry {
-    std::string name;
-    std::optional<std::string> color_hint;
-};
-using SharedLegendTable = std::map<std::string, SharedLegendEntry, std::less<>>;
+// Legend key -> the first lane's name and color hint; the sample-stream
+// descriptor checks keep the same table.
+using SharedLegendTable = sample_stream::SharedLegendRegistry;
 
 BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
     const std::vector<EventKindEntry>& event_kinds, const std::vector<ProtocolBehaviorTimelineEventMapping>& mappings);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "observation-core/sample_stream/collections.h"
 #include "protocol/stored/validated_text_alias.h"
 
 namespace {
@@ -178,19 +179,9 @@ EventStreamResult<std::vector<double>> parse_scene_series_values(const CborItem&
     SCENE_TRY(expect_number(a[2]));
     SCENE_TRY(expect_number(a[3]));
     const double scale = a[2].number, offset = a[3].number;
-    values.reserve(data.size() / size);
-    for (std::size_t at = 0; at < data.size(); at += size) {
-        std::uint64_t raw = 0;
-        for (std::size_t i = 0; i < size; ++i) raw |= std::uint64_t{data[at + i]} << (8 * i);
-        double element = 0;
-        if (size == 1) element = static_cast<double>(raw);
-        else if (size == 2) element = static_cast<std::int16_t>(raw);
-        else if (size == 4) element = std::bit_cast<float>(static_cast<std::uint32_t>(raw));
-        else element = std::bit_cast<double>(raw);
-        const double v = element * scale + offset;
-        if (!std::isfinite(v)) return fail("numeric value overflow/nonfinite");
-        values.push_back(v);
-    }
+    auto decoded = sample_stream::decode_numeric_elements(data, dtype, scale, offset);
+    if (!decoded) return invalid_view_projection(decoded.error().message);
+    values = std::move(*decoded);
     return values;
 }
 
