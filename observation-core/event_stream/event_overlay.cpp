@@ -119,13 +119,19 @@ std::optional<CoalescingKey> coalescing_key(const codec::JsonValue& v, std::uint
     return CoalescingKey{std::move(text), max_gap};
 }
 
+// Kept small: a wide view holds a candidate for every matched event.
 struct Candidate {
     const EventRecord* event;  // the marker's event: the latest of a coalesced group
+    std::uint64_t timestamp;   // the event's, kept here so ordering touches no event
     std::uint64_t arrival;
-    bool coalescing = false;
-    std::uint64_t max_gap = 0;
-    std::uint64_t raw_count = 1;
-    std::uint64_t first = 0, last = 0, selected = 0;
+    std::uint32_t group = UINT32_MAX;  // its coalescing group, when it has one
+};
+
+struct CoalescingGroup {
+    std::size_t candidate;
+    std::uint64_t max_gap;
+    std::uint64_t raw_count;
+    std::uint64_t first, last, selected;
 };
 
 bool contains(const auto& list, const auto& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
@@ -191,7 +197,8 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
     out.visible_end_us = E;
 
     std::vector<Candidate> candidates;
-    std::unordered_map<std::string, std::vector<std::size_t>> groups;  // coalescing key -> candidates, oldest first
+    std::vector<CoalescingGroup> coalescing;
+    std::unordered_map<std::string, std::vector<std::size_t>> groups;  // coalescing key -> groups, oldest first
     const bool kind_filter = !filter.event_kind_ids.empty() || !filter.event_kind_indexes.empty();
     const bool source_filter = !filter.source_ids.empty() || !filter.source_indexes.empty();
     for (const auto& e : events) {
@@ -217,41 +224,44 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
 
         std::optional<CoalescingKey> key;
         if (auto json = parse_payload(e.payload)) key = coalescing_key(*json, kind->index);
-        if (key) {
-            auto& group = groups[key->text];
-            bool joined = false;
-            for (auto it = group.rbegin(); it != group.rend(); ++it) {
-                Candidate& c = candidates[*it];
-                if (c.last <= e.timestamp && e.timestamp - c.last <= c.max_gap) {
-                    ++c.raw_count;
-                    c.last = e.timestamp;
-                    if (e.timestamp >= c.selected) {
-                        c.selected = e.timestamp;
-                        c.event = &e;
-                        c.arrival = arrival;
-                    }
-                    joined = true;
-                    break;
-                }
-            }
-            if (joined) continue;
-            group.push_back(candidates.size());
-            candidates.push_back({&e, arrival, true, key->max_gap, 1, e.timestamp, e.timestamp, e.timestamp});
-        } else {
-            candidates.push_back({&e, arrival, false, 0, 1, e.timestamp, e.timestamp, e.timestamp});
+        if (!key) {
+            candidates.push_back({&e, e.timestamp, arrival});
+            continue;
         }
+        auto& members = groups[key->text];
+        bool joined = false;
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            CoalescingGroup& g = coalescing[*it];
+            if (g.last <= e.timestamp && e.timestamp - g.last <= g.max_gap) {
+                ++g.raw_count;
+                g.last = e.timestamp;
+                if (e.timestamp >= g.selected) {
+                    g.selected = e.timestamp;
+                    candidates[g.candidate] = {&e, e.timestamp, arrival, static_cast<std::uint32_t>(*it)};
+                }
+                joined = true;
+                break;
+            }
+        }
+        if (joined) continue;
+        members.push_back(coalescing.size());
+        coalescing.push_back({candidates.size(), key->max_gap, 1, e.timestamp, e.timestamp, e.timestamp});
+        candidates.push_back({&e, e.timestamp, arrival, static_cast<std::uint32_t>(coalescing.size() - 1)});
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.event->timestamp != b.event->timestamp) return a.event->timestamp < b.event->timestamp;
+    auto by_time = [](const Candidate& a, const Candidate& b) {
+        if (a.timestamp != b.timestamp) return a.timestamp < b.timestamp;
         return a.arrival < b.arrival;
-    });
+    };
+    // Recordings are nearly always in time order already; sorting a large
+    // ordered list would only move memory.
+    if (!std::is_sorted(candidates.begin(), candidates.end(), by_time))
+        std::sort(candidates.begin(), candidates.end(), by_time);
 
     std::vector<std::uint64_t> per_bucket(B, 0);
     bool total_capped = false, bucket_capped = false;
     const std::uint64_t D = E - S;
     for (const auto& c : candidates) {
-        const auto& e = *c.event;
-        unsigned __int128 product = (unsigned __int128)(e.timestamp - S) * B;
+        unsigned __int128 product = (unsigned __int128)(c.timestamp - S) * B;
         if (product > UINT64_MAX) product = UINT64_MAX;
         const std::uint64_t bucket = std::min<std::uint64_t>(static_cast<std::uint64_t>(product) / D, B - 1);
         if (out.markers.size() >= total_cap) {
@@ -260,6 +270,7 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
             bucket_capped = true;
         } else {
             ++per_bucket[bucket];
+            const auto& e = *c.event;
             const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
             ProtocolPlorimethEventOverlayMarker m;
             m.timestamp = e.timestamp;
@@ -276,10 +287,12 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
                 m.event_flag_indexes.push_back(flag);
             }
             m.payload_summary = event_payload_summary(e.payload);
-            if (c.coalescing && c.raw_count >= 2)
+            if (c.group != UINT32_MAX && coalescing[c.group].raw_count >= 2) {
+                const auto& g = coalescing[c.group];
                 m.coalescing = ProtocolPlorimethEventOverlayMarkerCoalescing{
                     ProtocolPlorimethEventOverlayMarkerCoalescingPolicy::latest_wins_window,
-                    c.raw_count, c.first, c.last, c.selected, m.payload_summary};
+                    g.raw_count, g.first, g.last, g.selected, m.payload_summary};
+            }
             m.x_bucket_index = static_cast<std::uint32_t>(bucket);
             out.markers.push_back(std::move(m));
             continue;
