@@ -367,32 +367,30 @@ var ReplayUI = (function () {
       });
     }
 
-    // The back end rejects undeclared keys of the raster and scene reads, so these two write
-    // exactly their records' keys.
-    function buildPlorimethReplayRasterPrefixRequest(args) {
-      const a = args || {};
-      return envelope("read_observation_replay_raster_prefix", {
+    // The six keys that identify a raster or scene read; the back end rejects undeclared keys
+    // of these two reads, so their builders write exactly their records' keys.
+    function streamReadKeys(a) {
+      return {
         replay: { replay_id: given(a.replayId) },
         replay_revision: given(a.replayRevision),
         event_artifact_id: given(a.eventArtifactId),
         view_id: given(a.viewId),
         cursor_us: wholeUs(a.cursorUs, 0),
         request_generation: given(a.requestGeneration),
+      };
+    }
+
+    function buildPlorimethReplayRasterPrefixRequest(args) {
+      const a = args || {};
+      return envelope("read_observation_replay_raster_prefix", {
+        ...streamReadKeys(a),
         after_sequence: given(a.afterSequence),
         max_payload_bytes: given(a.maxPayloadBytes),
       });
     }
 
     function buildPlorimethReplaySceneFrameRequest(args) {
-      const a = args || {};
-      return envelope("read_observation_replay_scene_frame", {
-        replay: { replay_id: given(a.replayId) },
-        replay_revision: given(a.replayRevision),
-        event_artifact_id: given(a.eventArtifactId),
-        view_id: given(a.viewId),
-        cursor_us: wholeUs(a.cursorUs, 0),
-        request_generation: given(a.requestGeneration),
-      });
+      return envelope("read_observation_replay_scene_frame", streamReadKeys(args || {}));
     }
 
     const plorimethReplayDescriptionFromResponse = (r) => responsePayload(r, "observation_replay_description");

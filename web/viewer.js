@@ -143,8 +143,12 @@ function recordedAtText(value) {
   return text;
 }
 
+// An empty document, but one whose colour scheme follows the theme: a frame document of
+// another scheme than the page would paint an opaque canvas over the pane's background.
 function clearFrame() {
-  $("pane").srcdoc = "";
+  $("pane").srcdoc =
+    "<!doctype html><html><head><style>:root { color-scheme: dark; } :root:has(> body.sx-force-light) { color-scheme: light; }" +
+    " html, body { background: transparent; }</style></head><body" + (theme === "light" ? " class=\"sx-force-light\"" : "") + "></body></html>";
 }
 
 async function openRecording(loader, name) {
@@ -741,6 +745,7 @@ function wirePage() {
   $("pane").addEventListener("load", syncPaneTheme);
   window.addEventListener("unhandledrejection", (event) => problem(event.reason));
   applyTheme();
+  clearFrame();
 }
 
 async function start() {

@@ -99,11 +99,11 @@
     }
   }
 
+  // Meter channels: every channel with an id and a usable scale.
   const channelsOf = (descriptor) =>
-    (descriptor && Array.isArray(descriptor.channels) ? descriptor.channels : []).map((c) => ({
-      channelId: c.id,
-      continuous: c.kind == null || c.kind === "continuous",
-    }));
+    (descriptor && Array.isArray(descriptor.channels) ? descriptor.channels : [])
+      .filter((c) => typeof c.id === "string" && c.scale && Number.isFinite(c.scale.num) && Number.isFinite(c.scale.den) && c.scale.den !== 0)
+      .map((c) => ({ channelId: c.id, continuous: c.kind == null || c.kind === "continuous" }));
   const sourcesOf = (entries, prefix) => (description) =>
     (Array.isArray(description[entries]) ? description[entries] : []).map((entry) => ({
       key: "replay:" + description.summary.replay_id + "/" + entry.event_artifact_id + "/" + entry.view.view_id,

@@ -32,8 +32,9 @@ const baseDescription = (extra) => ({
   replay_time_extent: extent(0, 5000000),
   ...extra,
 });
+const scaled = (id, extra) => ({ id, scale: { num: 1, den: 1 }, ...extra });
 const poseDescriptor = {
-  channels: [{ id: "qx" }, { id: "stab_yaw", name: "Yaw" }],
+  channels: [scaled("qx"), scaled("stab_yaw", { name: "Yaw" })],
   views: [{ kind: "rigid_pose", view_id: "pose", model: { model_id: "rover", display_name: "Rover" } }],
 };
 const rasterEntry = { event_artifact_id: "event-1", view: { view_id: "cam", display_name: "Camera" } };
@@ -41,7 +42,7 @@ const rasterEntry = { event_artifact_id: "event-1", view: { view_id: "cam", disp
 test("choices and their offer order", async () => {
   const cases = [
     { name: "no sample channels", description: baseDescription({ sample_descriptor: { channels: [] } }), labels: ["Waveform"] },
-    { name: "channels give meters", description: baseDescription({ sample_descriptor: { channels: [{ id: "a" }] } }), labels: ["Waveform", "Meters"] },
+    { name: "channels give meters", description: baseDescription({ sample_descriptor: { channels: [scaled("a")] } }), labels: ["Waveform", "Meters"] },
     { name: "spatial first", description: baseDescription({ sample_descriptor: poseDescriptor, raster_views: [rasterEntry] }), labels: ["Rover", "Waveform", "Meters", "Camera"] },
     { name: "raster first without spatial", description: baseDescription({ sample_descriptor: { channels: [] }, raster_views: [rasterEntry, { ...rasterEntry, view: { view_id: "ir", display_name: "Infrared" } }] }), labels: ["Camera", "Waveform", "Infrared"] },
   ];
@@ -79,7 +80,7 @@ test("several sample tracks: labelled groups, each projected at its own window",
     { track_id: "t-a", stream_kind: "sample_stream" }, { track_id: "t-b", stream_kind: "sample_stream" }, { track_id: "ev", stream_kind: "event_stream" },
   ] } });
   const tracks = [
-    { trackId: "t-a", artifactId: "sample-a", descriptor: { channels: [{ id: "x", name: "Speed" }, { id: "y" }, { id: "z" }] } },
+    { trackId: "t-a", artifactId: "sample-a", descriptor: { channels: [scaled("x", { name: "Speed" }), scaled("y"), { id: "z" }] } },
     { trackId: "t-b", artifactId: "sample-b", label: "Bench", descriptor: { channels: [] } },
   ];
   const { offlineViews, opened, reads, page } = views(description, tracks, viewTracks(() => ({
@@ -102,7 +103,7 @@ test("several sample tracks: labelled groups, each projected at its own window",
 });
 
 async function loadedWaveform(answers = {}) {
-  const description = baseDescription({ sample_descriptor: { channels: [{ id: "a" }] } });
+  const description = baseDescription({ sample_descriptor: { channels: [scaled("a")] } });
   const harness = views(description, [], { ...viewTracks(() => ({ view_tracks: [] })), ...answers });
   const choices = await harness.offlineViews(harness.opened);
   harness.page.get("displayEpoch = 1");
