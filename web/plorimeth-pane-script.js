@@ -235,24 +235,13 @@
         ctx.globalAlpha = 1;
       });
       ctx.restore();
-      paints++;
-      drawn = {
-        sequence: paints,
-        renderer: "waveform",
-        source: sourceRecord(),
-        revision: model.source ? model.source.requestToken : null,
-        visible_start_us: model.visibleStartUs,
-        visible_end_us: model.visibleEndUs,
-        channels: drawnChannels,
-        empty: !drawnChannels.some(function (c) {
-          return c.data_buckets > 0;
-        }),
-        frozen: false,
-        preview: !identity(),
-        spectrum: model.spectrum
-          ? { channel_id: model.spectrum.channelId, magnitudes: (model.spectrum.magnitudes || []).length, error: Boolean(model.spectrum.error) }
-          : null,
-      };
+      drawn = recordPaint("waveform", drawnChannels, !drawnChannels.some(function (c) {
+        return c.data_buckets > 0;
+      }));
+      drawn.preview = !identity();
+      drawn.spectrum = model.spectrum
+        ? { channel_id: model.spectrum.channelId, magnitudes: (model.spectrum.magnitudes || []).length, error: Boolean(model.spectrum.error) }
+        : null;
       ctx.lineWidth = 1;
       if (w.span > 0) {
         ctx.strokeStyle = T.annotation;
@@ -281,6 +270,22 @@
       ctx.moveTo(x0, y0);
       ctx.lineTo(x1, y1);
       ctx.stroke();
+    }
+
+    // The record of a completed paint, read by the self-test through the graph report.
+    function recordPaint(renderer, drawnChannels, empty) {
+      paints++;
+      return {
+        sequence: paints,
+        renderer: renderer,
+        source: sourceRecord(),
+        revision: model.source ? model.source.requestToken : null,
+        visible_start_us: model.visibleStartUs,
+        visible_end_us: model.visibleEndUs,
+        channels: drawnChannels,
+        empty: empty,
+        frozen: false,
+      };
     }
 
     function sourceRecord() {
@@ -998,20 +1003,9 @@
           out.push({ channel_id: c.channelId, value_shown: drawTile(c, x, y, L.tileWidth, L.tileHeight, numericFont, smallFont) });
         });
       }
-      paints++;
-      drawn = {
-        sequence: paints,
-        renderer: "meters",
-        source: sourceRecord(),
-        revision: model.source ? model.source.requestToken : null,
-        visible_start_us: model.visibleStartUs,
-        visible_end_us: model.visibleEndUs,
-        channels: out,
-        empty: !out.some(function (t) {
-          return t.value_shown;
-        }),
-        frozen: false,
-      };
+      drawn = recordPaint("meters", out, !out.some(function (t) {
+        return t.value_shown;
+      }));
     }
 
     var meterWord = function (key) {
@@ -1023,6 +1017,19 @@
       if (zoneClass === "danger") return { colour: T.zoneDanger, dash: [2, 2] };
       if (zoneClass === "outside_normal") return { colour: T.zoneOutside, dash: [6, 3] };
       return { colour: T.zoneNormal, dash: [] };
+    }
+
+    // A zone band in its tone and line pattern, so classes differ without colour.
+    function strokeZone(zoneClass, path) {
+      var zs = zoneStyle(zoneClass);
+      ctx.strokeStyle = zs.colour;
+      ctx.setLineDash(zs.dash);
+      ctx.lineWidth = 3;
+      ctx.beginPath();
+      path();
+      ctx.stroke();
+      ctx.setLineDash([]);
+      ctx.lineWidth = 1;
     }
 
     function drawTile(c, x, y, tw, th, numericFont, smallFont) {
@@ -1132,11 +1139,10 @@
         ctx.fill();
       }
       (mv.bands || []).forEach(function (band) {
-        var zs = zoneStyle(band.zoneClass);
-        ctx.strokeStyle = zs.colour;
-        ctx.setLineDash(zs.dash);
-        ctx.lineWidth = 3;
-        line(fx(frac(band.from)), by + 12.5, fx(frac(band.to)), by + 12.5);
+        strokeZone(band.zoneClass, function () {
+          ctx.moveTo(fx(frac(band.from)), by + 12.5);
+          ctx.lineTo(fx(frac(band.to)), by + 12.5);
+        });
       });
       ctx.setLineDash([]);
       ctx.lineWidth = 1;
@@ -1246,13 +1252,9 @@
         });
       }
       (mv.bands || []).forEach(function (band) {
-        var zs = zoneStyle(band.zoneClass);
-        ctx.strokeStyle = zs.colour;
-        ctx.setLineDash(zs.dash);
-        ctx.lineWidth = 3;
-        ctx.beginPath();
-        ctx.arc(cx, cy, r - major - 4, angle(frac(band.from)), angle(frac(band.to)));
-        ctx.stroke();
+        strokeZone(band.zoneClass, function () {
+          ctx.arc(cx, cy, r - major - 4, angle(frac(band.from)), angle(frac(band.to)));
+        });
       });
       ctx.setLineDash([]);
       ctx.fillStyle = colour;
