@@ -407,3 +407,31 @@ test("escaping of outside text in the pane document", async () => {
   const nav = (await posts()).filter((p) => p.action === "navSelect");
   assert.deepEqual(nav[0].payload, { target_key: 'marker:a"b' });
 });
+
+test("the page opens a recording into a drawn pane document", async () => {
+  const { startServer } = await import("./server.mjs");
+  const { openPage, openProfile } = await import("./harness.mjs");
+  const profile = await openProfile();
+  const app = await startServer({ renderers: true });
+  try {
+    const { page: host, errors } = await openPage(profile.context, app.url);
+    await host.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
+    const frame = await (await host.$("#pane")).contentFrame();
+    await frame.waitForFunction(() => {
+      const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
+      return g && g.value && g.value.drawn && g.value.drawn.channels.some((c) => c.data_buckets > 0);
+    });
+    const g = await frame.evaluate(() => window.presentationParts.graph());
+    assert.equal(g.value.drawn.renderer, "waveform");
+    assert.ok(g.value.channels.includes("stab_yaw"));
+    // The first report gives the host the plot's box size, as the application would store it.
+    await host.waitForTimeout(400);
+    const reported = app.state.requests.filter((r) => r.route.startsWith("replay/read/")).length;
+    assert.ok(reported >= 1);
+    if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
+    assert.deepEqual(errors, []);
+  } finally {
+    await app.close();
+    await profile.close();
+  }
+});
