@@ -1871,9 +1871,12 @@
         if (wait <= 0) sendMeter();
         else if (meterTimer === null) meterTimer = setTimeout(sendMeter, wait);
       });
+      // A release sends at once, unless the move before it already sent this position.
       meterSlider.addEventListener("change", function () {
+        var waiting = meterTimer !== null;
         clearTimeout(meterTimer);
-        sendMeter();
+        if (waiting || meterPending !== Number(meterSlider.value)) sendMeter();
+        else meterTimer = null;
       });
     }
 

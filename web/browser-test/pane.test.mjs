@@ -245,6 +245,12 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
     assert.ok((await coloursIn(frame, 0, 0, 430, 300)) > 10);
     await shot("meters-" + kind);
   }
+  // End on the meter slider moves it to its maximum and sends one "meterCursor" at once.
+  const keyed = await show(await paneState(100, {}, { displayMode: "meters", replayMeters: presentation, replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 } }));
+  await keyed.focus("[data-plorimeth-meter-cursor]");
+  await keyed.press("[data-plorimeth-meter-cursor]", "End");
+  assert.deepEqual((await posts()).filter((p) => p.action === "meterCursor").map((p) => p.payload), [{ cursor_us: 4000000 }]);
+  assert.equal((await keyed.evaluate(() => window.presentationParts.navigation())).value.meter_cursor_pending_us, 4000000);
   const empty = await show(await paneState(100, {}, { displayMode: "meters", replayMeters: { ...presentation, status: "none", values: {} } }));
   assert.deepEqual((await graph(empty)).value.drawn.channels.map((c) => c.value_shown), [false, false]);
   assert.equal((await graph(empty)).value.drawn.empty, true);
