@@ -441,3 +441,54 @@ test("the page opens a recording into a drawn pane document", async () => {
     await profile.close();
   }
 });
+
+test("behavior timeline: context rows, a held execution line and its connector", async () => {
+  const end = 400000;
+  const q = end / 4;
+  const lane = (id, colour, occupancy) => ({ lane_id: id, group_id: "g", name: id, source_kind: "sampled_state", source_channel_id: "mode", color_hint: colour, buckets: occupancy.map((o, k) => ({ t_start_us: k * q, t_end_us: (k + 1) * q, occupancy: o })) });
+  const timeline = {
+    visible_start_us: 0,
+    visible_end_us: end,
+    groups: [{ group_id: "g", name: "Task" }],
+    lanes: [lane("idle", "#0000ff", [1, 0, 0, 1]), lane("run", "#ffff00", [0, 1, 0, 0])],
+    running_context: {
+      contexts: [
+        { context_id: "main", name: "main", display_lane: 1, color_hint: "#ff0000", details: [{ key: "context_class", value: "thread" }] },
+        { context_id: "irq", name: "irq", display_lane: 0, color_hint: "#00ff00", details: [{ key: "context_class", value: "irq" }, { key: "vector", label: "Vector", value: "7" }] },
+      ],
+      intervals: [
+        { context_id: "main", t_start_us: 0, t_end_us: end },
+        { context_id: "irq", t_start_us: 150000, t_end_us: 200000 },
+      ],
+    },
+  };
+  const tracks = viewTracks(400);
+  const st = await paneState(400, { view: { ...tracks.view, behavior_timeline: timeline }, selectedChannelIds: ["yaw"] });
+  const frame = await show(st);
+  const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
+  const plotH = (await frame.$eval("[data-plorimeth-canvas]", (c) => c.height)) - 14;
+  const rowH = plotH / 4;
+  const x = (t) => Math.round(30 + (t / end) * (W - 30));
+  const has = (colour, xs, y) =>
+    frame.evaluate(({ colour, xs, y }) => {
+      const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
+      const [r, g, b] = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+      for (let dy = -1; dy <= 1; dy++) {
+        const d = ctx.getImageData(xs[0], Math.round(y) + dy, xs[1] - xs[0], 1).data;
+        for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) < 8 && Math.abs(d[i + 1] - g) < 8 && Math.abs(d[i + 2] - b) < 8) return true;
+      }
+      return false;
+    }, { colour, xs, y });
+  await shot("timeline");
+  const runY = 3 * rowH + rowH / 2;
+  const idleY = 2 * rowH + rowH / 2;
+  assert.equal(await has("#ffff00", [x(q * 2.2), x(q * 2.8)], runY), true, "the empty position holds the run lane");
+  assert.equal(await has("#0000ff", [x(q * 2.2), x(q * 2.8)], idleY), false);
+  assert.equal(await has("#0000ff", [x(q * 3.2), x(q * 3.8)], idleY), true);
+  assert.equal(await has("#ff0000", [x(20000), x(140000)], rowH / 2), true, "the highest context lane, the thread, on the top row");
+  assert.equal(await has("#00ff00", [x(160000), x(190000)], 1.5 * rowH), true, "the interrupt on the row below");
+  const box = await canvasBox(frame);
+  await page.mouse.move(box.x + x(170000) * (box.width / W), box.y + 1.5 * rowH * (box.height / (plotH + 14)));
+  await shot("timeline-contexts");
+  await page.mouse.move(box.x + box.width + 40, box.y + box.height + 40);
+});
