@@ -495,3 +495,29 @@ test("behavior timeline: context rows, a held execution line and its connector",
   await shot("timeline-contexts");
   await page.mouse.move(box.x + box.width + 40, box.y + box.height + 40);
 });
+
+test("buckets fill the plot width; a model without points paints an empty record", async () => {
+  const flat = (n) => Array.from({ length: n }, (_, i) => ({ x_bucket_index: i, t_start_us: i * 7, y_min: 1, y_max: 1, y_last: 1, sample_count: 1 }));
+  const view = (channels) => ({ replay: { replay_id: "r" }, projection: { visible_start_us: 0, visible_end_us: 1000, channels } });
+  const frame = await show(await paneState(100, { view: view([{ channel_id: "c", color_hint: "#ff00ff", buckets: flat(100) }]), overlay: null, selectedChannelIds: [] }));
+  const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
+  const columns = await frame.evaluate((W) => {
+    const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
+    const data = ctx.getImageData(0, 0, W, 250).data;
+    const xs = [];
+    for (let x = 0; x < W; x++) {
+      for (let y = 0; y < 250; y++) {
+        const i = (y * W + x) * 4;
+        if (data[i] > 200 && data[i + 1] < 60 && data[i + 2] > 200) {
+          xs.push(x);
+          break;
+        }
+      }
+    }
+    return [Math.min(...xs), Math.max(...xs)];
+  }, W);
+  assert.ok(Math.abs(columns[0] - 30) <= 2 && Math.abs(columns[1] - (W - 1)) <= 2, JSON.stringify(columns));
+  const empty = await show(await paneState(10, { view: view([{ channel_id: "c", buckets: [] }, { channel_id: "d", buckets: [] }]), overlay: null }));
+  const drawn = (await graph(empty)).value.drawn;
+  assert.deepEqual([drawn.empty, drawn.channels], [true, [{ channel_id: "c", data_buckets: 0, missing_buckets: 0 }, { channel_id: "d", data_buckets: 0, missing_buckets: 0 }]]);
+});
