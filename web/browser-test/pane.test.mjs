@@ -521,3 +521,18 @@ test("buckets fill the plot width; a model without points paints an empty record
   const drawn = (await graph(empty)).value.drawn;
   assert.deepEqual([drawn.empty, drawn.channels], [true, [{ channel_id: "c", data_buckets: 0, missing_buckets: 0 }, { channel_id: "d", data_buckets: 0, missing_buckets: 0 }]]);
 });
+
+test("a theme switch repaints the canvas from the body's colours", async () => {
+  const frame = await show(await paneState(50));
+  const corner = () => frame.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3)));
+  const dark = await corner();
+  await frame.evaluate(() => document.body.classList.add("sx-force-light"));
+  await frame.waitForFunction((d) => {
+    const p = Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3));
+    return p.join() !== d.join();
+  }, dark);
+  const light = await corner();
+  const expected = await frame.evaluate(() => getComputedStyle(document.body).getPropertyValue("--sx-plot-bg").trim());
+  assert.equal("#" + light.map((v) => v.toString(16).padStart(2, "0")).join(""), expected.toLowerCase());
+  await shot("waveform-light");
+});
