@@ -438,6 +438,16 @@ test("the page opens a recording into a drawn pane document", async () => {
     const reported = app.state.requests.filter((r) => r.route.startsWith("replay/read/")).length;
     assert.ok(reported >= 1);
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
+    // The display button moves to the meters screen, whose tiles draw from the cursor read.
+    await frame.click("[data-plorimeth-display-mode]");
+    const meters = await (await host.$("#pane")).contentFrame();
+    await meters.waitForFunction(() => {
+      const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
+      return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";
+    });
+    const tiles = await meters.evaluate(() => window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id));
+    assert.ok(tiles.includes("stab_yaw"), JSON.stringify(tiles));
+    if (screenshots) await host.screenshot({ path: path.join(screenshots, "page-meters.png") });
     assert.deepEqual(errors, []);
   } finally {
     await app.close();
