@@ -439,6 +439,13 @@ test("the page opens a recording into a drawn pane document", async () => {
     assert.ok(reported >= 1);
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
     // The display button moves to the meters screen, whose tiles draw from the cursor read.
+    // The host rewrites the document after the size report; click once no new one came for 300 ms.
+    const epoch = () => frame.evaluate(() => document.querySelector('meta[name="view-epoch"]')?.content ?? null).catch(() => null);
+    for (let last = await epoch(), since = Date.now(); Date.now() - since < 300; ) {
+      await host.waitForTimeout(50);
+      const now = await epoch();
+      if (now !== last) [last, since] = [now, Date.now()];
+    }
     await frame.click("[data-plorimeth-display-mode]");
     const meters = await (await host.$("#pane")).contentFrame();
     await meters.waitForFunction(() => {
