@@ -209,7 +209,6 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
             if (auto ok = step("manifest " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
             const std::string text = write_imported_artifact_manifest_text(
                 rewritten, *rewritten.artifact_uri, rewritten.descriptor_ref.descriptor_uri.value_or(std::string()));
-            // The staged copy is private to this import, so a plain write suffices.
             if (auto written = recording_storage::write_file_atomically(staged / "manifest.txt", text); !written)
                 return fail(persistence_text(written.error()));
             const fs::path tiles = staged / "plorimeth-tiles" / "manifest.json";
