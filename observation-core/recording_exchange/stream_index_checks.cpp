@@ -64,6 +64,126 @@ bool confined_relative_path(std::string_view path) {
     return true;
 }
 
+constexpr std::string_view kLaneId = "sample-lane-000000000000";
+constexpr std::string_view kStartEventId = "recording-local-event-000000000000";
+constexpr std::string_view kStopEventId = "recording-local-event-000000000001";
+constexpr std::string_view kWholeSegmentId = "segment-000000000000";
+constexpr std::string_view kContinuousSource = "runtime.continuous_recording";
+
+using EventMap = std::map<std::string_view, const RuntimeSampleStreamRecordingEventIndexEntry*>;
+
+// Later events of a repeated id replace earlier ones.
+EventMap build_recording_event_map(const RuntimeSampleStreamPackedFrameIndex& index) {
+    EventMap map;
+    for (const auto& e : index.recording_events) map[e.event_id] = &e;
+    return map;
+}
+
+bool is_start_and_stop(const EventMap& events) {
+    const auto* start = events.at(kStartEventId);
+    const auto* stop = events.at(kStopEventId);
+    return start->event_kind_id == "recording.start" && stop->event_kind_id == "recording.stop" &&
+           start->event_source_id == kContinuousSource && stop->event_source_id == kContinuousSource;
+}
+
+struct WholeSpanTexts {
+    const char* policy;
+    const char* events;
+    const char* metadata_events;  // start/stop kinds and source
+    const char* metadata;
+    const char* lane_range;
+};
+
+// Continuous and rolling-window recordings: one segment over the whole lane,
+// opened by the start event and closed by the stop event.
+std::optional<std::string> check_whole_span_model(const RuntimeSampleStreamPackedFrameIndex& index,
+                                                  const EventMap& events, const WholeSpanTexts& texts) {
+    if (index.recording_events.size() != 2 || index.segments.size() != 1) return texts.events;
+    if (!events.count(kStartEventId)) return "sample-stream recording start event is missing";
+    if (!events.count(kStopEventId)) return "sample-stream recording stop event is missing";
+    if (!is_start_and_stop(events)) return texts.metadata_events;
+    const auto& s = index.segments.front();
+    const bool metadata_ok =
+        s.segment_id == kWholeSegmentId && s.start_event_id == kStartEventId && s.end_event_id == kStopEventId &&
+        !s.cause_event_id && !s.source_time_us && !s.window_samples && !s.trigger_position_percent &&
+        s.capture_policy_id == texts.policy && s.close_reason_id == "stop" && !s.incomplete_pre && !s.incomplete_post &&
+        s.absolute_start_time_us == events.at(kStartEventId)->event_time_us &&
+        s.absolute_end_time_us == events.at(kStopEventId)->event_time_us;
+    if (!metadata_ok) return texts.metadata;
+    if (s.lane_range_refs.size() != 1 || s.lane_range_refs[0].sample_lane_id != index.sample_lane_id ||
+        s.lane_range_refs[0].first_frame != 0 || s.lane_range_refs[0].frame_count != index.frame_count)
+        return texts.lane_range;
+    return std::nullopt;
+}
+
+std::optional<std::string> check_fixed_window_model(const RuntimeSampleStreamPackedFrameIndex& index,
+                                                    const EventMap& events) {
+    if (index.recording_events.size() != index.segments.size() + 2)
+        return "sample-stream fixed-window recording events are invalid";
+    if (!events.count(kStartEventId)) return "sample-stream recording start event is missing";
+    if (!events.count(kStopEventId)) return "sample-stream recording stop event is missing";
+    if (!is_start_and_stop(events)) return "sample-stream fixed-window event metadata is invalid";
+    const std::string& policy = index.segments.front().capture_policy_id;
+    if (policy == "fixed_window" && index.segments.size() != 1)
+        return "sample-stream single-shot fixed-window segment count is invalid";
+    for (const auto& s : index.segments) {
+        if (!s.cause_event_id) return "sample-stream fixed-window trigger reference is missing";
+        auto cause = events.find(*s.cause_event_id);
+        if (cause == events.end()) return "sample-stream recording trigger event is missing";
+        if (!s.window_samples) return "sample-stream fixed-window window size is missing";
+        if (!s.trigger_position_percent) return "sample-stream fixed-window trigger position is missing";
+        const auto& trigger = *cause->second;
+        if (s.start_event_id || s.capture_policy_id != policy || trigger.event_kind_id != "recording.trigger" ||
+            trigger.event_source_id.empty() || *s.trigger_position_percent > 100 || *s.window_samples < 1 ||
+            !s.absolute_end_time_us || s.absolute_start_time_us > trigger.event_time_us ||
+            trigger.event_time_us > *s.absolute_end_time_us)
+            return "sample-stream fixed-window segment metadata is invalid";
+        if (s.incomplete_post) {
+            if (s.end_event_id != kStopEventId || s.close_reason_id != "stop")
+                return "sample-stream fixed-window partial close metadata is invalid";
+        } else if (s.end_event_id || s.close_reason_id != "post_window_complete") {
+            return "sample-stream fixed-window complete close metadata is invalid";
+        }
+        for (const auto& range : s.lane_range_refs) {
+            if (range.frame_count == 0) continue;
+            if (range.sample_lane_id != index.sample_lane_id || range.first_frame + range.frame_count < range.first_frame ||
+                range.first_frame + range.frame_count > index.frame_count)
+                return "sample-stream fixed-window segment lane range is invalid";
+        }
+    }
+    return std::nullopt;
+}
+
+// How the recording was captured: its events and segments must form one of
+// the three capture models.
+std::optional<std::string> check_recording_model(const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (index.sample_lane_id != kLaneId || index.segments.empty())
+        return "sample-stream recording segment model is invalid";
+    const EventMap events = build_recording_event_map(index);
+    if (events.size() != index.recording_events.size()) return "sample-stream recording event ids are invalid";
+    for (const auto& s : index.segments) {
+        for (const auto* ref : {&s.start_event_id, &s.end_event_id, &s.cause_event_id}) {
+            if (!*ref) continue;
+            if (events.empty() || !events.count(**ref)) return "sample-stream recording segment event reference is invalid";
+        }
+    }
+    const std::string& policy = index.segments.front().capture_policy_id;
+    if (policy == "continuous")
+        return check_whole_span_model(index, events,
+                                      {"continuous", "sample-stream continuous recording events are invalid",
+                                       "sample-stream recording event metadata is invalid",
+                                       "sample-stream continuous segment metadata is invalid",
+                                       "sample-stream continuous segment lane range is invalid"});
+    if (policy == "rolling_window")
+        return check_whole_span_model(index, events,
+                                      {"rolling_window", "sample-stream rolling-window recording events are invalid",
+                                       "sample-stream rolling-window segment metadata is invalid",
+                                       "sample-stream rolling-window segment metadata is invalid",
+                                       "sample-stream rolling-window segment lane range is invalid"});
+    if (policy == "fixed_window" || policy == "multi_shot_fixed_window") return check_fixed_window_model(index, events);
+    return "sample-stream recording capture policy is invalid";
+}
+
 }  // namespace
 
 std::expected<void, RuntimeStreamArtifactError> check_sample_stream_packed_frame_index(
@@ -84,6 +204,7 @@ std::expected<void, RuntimeStreamArtifactError> check_sample_stream_packed_frame
                                                         : running + chunk.frame_count;
     }
     if (running != index.frame_count) return invalid_index(artifact_id, "sample-stream packed frame count is invalid");
+    if (auto model = check_recording_model(index)) return invalid_index(artifact_id, std::move(*model));
     return {};
 }
 

@@ -4,9 +4,9 @@
 // The file check of export and import needs exactly these; the artifact
 // readers apply the same rules when they open an index.
 //
-// The sample-stream check covers the header and the chunk layout; the
-// recording model carried by the index (events, segments, capture policy)
-// is judged by the sample-stream readers when the artifact is replayed.
+// The sample-stream check ends with the recording model the index carries:
+// its events and segments must form a continuous, rolling-window or
+// fixed-window recording.
 
 #include <expected>
 #include <string>

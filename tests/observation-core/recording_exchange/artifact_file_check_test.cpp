@@ -174,6 +174,7 @@ TEST(StreamIndexChecks, SampleChunkLayout) {
     index.chunk_max_bytes = 8;
     index.frame_count = 3;
     index.chunks = {{"frames/a.bin", 0, 2, 8, "none"}, {"frames/b.bin", 2, 1, 4, "none"}};
+    set_continuous_model(index);
     struct Case {
         const char* name;
         std::function<void(RuntimeSampleStreamPackedFrameIndex&)> mutate;
@@ -198,6 +199,135 @@ TEST(StreamIndexChecks, SampleChunkLayout) {
         auto r = check_sample_stream_packed_frame_index("sample-1", copy);
         if (*c.error == '\0') {
             EXPECT_TRUE(r);
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().to_string(), std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);
+        }
+    }
+}
+
+// Two triggered windows of a multi-shot recording; the second was cut short by the stop.
+RuntimeSampleStreamPackedFrameIndex fixed_window_index() {
+    RuntimeSampleStreamPackedFrameIndex index;
+    index.format_id = "runtime.sample_stream_packed_frames";
+    index.format_version = 2;
+    index.frame_size_bytes = 4;
+    index.chunk_max_bytes = 64;
+    index.frame_count = 10;
+    index.chunks = {{"frames/a.bin", 0, 10, 40, "none"}};
+    set_continuous_model(index);
+    index.recording_events.push_back({"trigger-1", 1200, "recording.trigger", "threshold", std::nullopt});
+    index.recording_events.push_back({"trigger-2", 1900, "recording.trigger", "threshold", std::nullopt});
+    RuntimeSampleStreamRecordingSegmentIndexEntry first;
+    first.segment_id = "window-1";
+    first.lane_range_refs = {{"sample-lane-000000000000", 0, 6}};
+    first.absolute_start_time_us = 1100;
+    first.absolute_end_time_us = 1300;
+    first.cause_event_id = "trigger-1";
+    first.window_samples = 6;
+    first.trigger_position_percent = 50;
+    first.capture_policy_id = "multi_shot_fixed_window";
+    first.close_reason_id = "post_window_complete";
+    auto second = first;
+    second.segment_id = "window-2";
+    second.lane_range_refs = {{"sample-lane-000000000000", 6, 4}, {"other-lane", 99, 0}};
+    second.absolute_start_time_us = 1800;
+    second.absolute_end_time_us = 2000;
+    second.cause_event_id = "trigger-2";
+    second.incomplete_post = true;
+    second.end_event_id = "recording-local-event-000000000001";
+    second.close_reason_id = "stop";
+    index.segments = {first, second};
+    return index;
+}
+
+TEST(StreamIndexChecks, RecordingModels) {
+    using Index = RuntimeSampleStreamPackedFrameIndex;
+    struct Case {
+        const char* name;
+        std::function<Index()> make;
+        const char* error;
+    };
+    const auto continuous = [] {
+        Index i = fixed_window_index();
+        set_continuous_model(i);
+        return i;
+    };
+    const auto with = [](std::function<Index()> base, std::function<void(Index&)> f) {
+        return [base, f] {
+            Index i = base();
+            f(i);
+            return i;
+        };
+    };
+    const Case cases[] = {
+        {"continuous", continuous, ""},
+        {"rolling window", with(continuous, [](Index& i) { i.segments[0].capture_policy_id = "rolling_window"; }), ""},
+        {"multi-shot windows", fixed_window_index, ""},
+        {"other lane", with(continuous, [](Index& i) { i.sample_lane_id = "lane-1"; }),
+         "sample-stream recording segment model is invalid"},
+        {"no segments", with(continuous, [](Index& i) { i.segments.clear(); }),
+         "sample-stream recording segment model is invalid"},
+        {"repeated event id", with(continuous, [](Index& i) { i.recording_events[1].event_id = i.recording_events[0].event_id; }),
+         "sample-stream recording event ids are invalid"},
+        {"reference to an unknown event", with(continuous, [](Index& i) { i.segments[0].cause_event_id = "nope"; }),
+         "sample-stream recording segment event reference is invalid"},
+        {"reference without events",
+         with(continuous, [](Index& i) { i.recording_events.clear(); }),
+         "sample-stream recording segment event reference is invalid"},
+        {"unknown policy", with(continuous, [](Index& i) { i.segments[0].capture_policy_id = "burst"; }),
+         "sample-stream recording capture policy is invalid"},
+        {"continuous with a third event",
+         with(continuous, [](Index& i) { i.recording_events.push_back({"x", 1, "k", "s", std::nullopt}); }),
+         "sample-stream continuous recording events are invalid"},
+        {"start event renamed",
+         with(continuous, [](Index& i) {
+             i.recording_events[0].event_id = "x";
+             i.segments[0].start_event_id = "x";
+         }),
+         "sample-stream recording start event is missing"},
+        {"stop of another source", with(continuous, [](Index& i) { i.recording_events[1].event_source_id = "user"; }),
+         "sample-stream recording event metadata is invalid"},
+        {"segment ends elsewhere", with(continuous, [](Index& i) { i.segments[0].absolute_end_time_us = 1999; }),
+         "sample-stream continuous segment metadata is invalid"},
+        {"segment covers part of the lane", with(continuous, [](Index& i) { i.segments[0].lane_range_refs[0].frame_count = 9; }),
+         "sample-stream continuous segment lane range is invalid"},
+        {"rolling window open at the end",
+         with(continuous, [](Index& i) {
+             i.segments[0].capture_policy_id = "rolling_window";
+             i.segments[0].absolute_end_time_us.reset();
+         }),
+         "sample-stream rolling-window segment metadata is invalid"},
+        {"single shot with two windows",
+         with(fixed_window_index, [](Index& i) { for (auto& s : i.segments) s.capture_policy_id = "fixed_window"; }),
+         "sample-stream single-shot fixed-window segment count is invalid"},
+        {"window without trigger", with(fixed_window_index, [](Index& i) { i.segments[0].cause_event_id.reset(); }),
+         "sample-stream fixed-window trigger reference is missing"},
+        {"window without size", with(fixed_window_index, [](Index& i) { i.segments[0].window_samples.reset(); }),
+         "sample-stream fixed-window window size is missing"},
+        {"window without trigger position",
+         with(fixed_window_index, [](Index& i) { i.segments[1].trigger_position_percent.reset(); }),
+         "sample-stream fixed-window trigger position is missing"},
+        {"trigger outside its window", with(fixed_window_index, [](Index& i) { i.segments[0].absolute_end_time_us = 1199; }),
+         "sample-stream fixed-window segment metadata is invalid"},
+        {"trigger position above 100", with(fixed_window_index, [](Index& i) { i.segments[0].trigger_position_percent = 101; }),
+         "sample-stream fixed-window segment metadata is invalid"},
+        {"cut window not closed by the stop", with(fixed_window_index, [](Index& i) { i.segments[1].close_reason_id = "x"; }),
+         "sample-stream fixed-window partial close metadata is invalid"},
+        {"complete window with an end event",
+         with(fixed_window_index, [](Index& i) { i.segments[0].end_event_id = "recording-local-event-000000000001"; }),
+         "sample-stream fixed-window complete close metadata is invalid"},
+        {"window past the lane", with(fixed_window_index, [](Index& i) { i.segments[1].lane_range_refs[0].frame_count = 5; }),
+         "sample-stream fixed-window segment lane range is invalid"},
+        {"events not segments plus two",
+         with(fixed_window_index, [](Index& i) { i.recording_events.pop_back(); i.segments[1].cause_event_id = "trigger-1"; }),
+         "sample-stream fixed-window recording events are invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = check_sample_stream_packed_frame_index("sample-1", c.make());
+        if (*c.error == '\0') {
+            EXPECT_TRUE(r) << r.error().to_string();
         } else {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().to_string(), std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);

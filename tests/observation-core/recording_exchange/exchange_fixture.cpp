@@ -130,6 +130,23 @@ ProtocolObservationRecord artifact_reference_record(std::string record_id, std::
     return r;
 }
 
+void set_continuous_model(RuntimeSampleStreamPackedFrameIndex& index) {
+    index.sample_lane_id = "sample-lane-000000000000";
+    index.recording_events = {
+        {"recording-local-event-000000000000", 1000, "recording.start", "runtime.continuous_recording", std::nullopt},
+        {"recording-local-event-000000000001", 2000, "recording.stop", "runtime.continuous_recording", std::nullopt}};
+    RuntimeSampleStreamRecordingSegmentIndexEntry segment;
+    segment.segment_id = "segment-000000000000";
+    segment.lane_range_refs.push_back({"sample-lane-000000000000", 0, index.frame_count});
+    segment.absolute_start_time_us = 1000;
+    segment.absolute_end_time_us = 2000;
+    segment.start_event_id = "recording-local-event-000000000000";
+    segment.end_event_id = "recording-local-event-000000000001";
+    segment.capture_policy_id = "continuous";
+    segment.close_reason_id = "stop";
+    index.segments = {segment};
+}
+
 std::map<std::string, std::string> sample_artifact_files() {
     RuntimeSampleStreamPackedFrameIndex index;
     index.format_id = "runtime.sample_stream_packed_frames";
@@ -139,12 +156,7 @@ std::map<std::string, std::string> sample_artifact_files() {
     index.frame_count = 3;
     index.chunk_max_bytes = 64;
     index.chunks.push_back({"frames/chunk-0.bin", 0, 3, 12, "none"});
-    RuntimeSampleStreamRecordingSegmentIndexEntry segment;
-    segment.segment_id = "segment-000000000000";
-    segment.lane_range_refs.push_back({"sample-lane-000000000000", 0, 3});
-    segment.capture_policy_id = "continuous";
-    segment.close_reason_id = "stop";
-    index.segments.push_back(segment);
+    set_continuous_model(index);
     return {
         {"descriptor.json",
          R"({"format_id":"sample-stream","format_version":2,"series_start_time":"t0",)"

@@ -12,6 +12,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
+#include "protocol/stored/packed_frame_index.h"
 #include "protocol/stored/recording_package.h"
 
 namespace exchange_test {
@@ -42,6 +43,10 @@ RuntimeStreamArtifactManifest sample_manifest(std::string id, std::string captur
 RuntimeStreamArtifactManifest event_manifest(std::string id, std::string capture_id);
 ProtocolObservationRecord artifact_reference_record(std::string record_id, std::string session_id,
                                                     std::string token, std::string artifact_id, std::string uri);
+
+// A continuous recording over all of the index's frames: start and stop
+// events and one segment.
+void set_continuous_model(RuntimeSampleStreamPackedFrameIndex& index);
 
 // The artifact files, by path relative to the artifact folder.
 std::map<std::string, std::string> sample_artifact_files();
