@@ -11,6 +11,7 @@
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
+#include "protocol/sample_stream/descriptor.h"
 
 namespace viewer::backend {
 namespace {
@@ -103,9 +104,9 @@ std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage
 }
 
 std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
-    auto value = codec::parse_json(descriptor_json);
-    if (!value) return std::unexpected(value.error().to_string());
-    return std::move(*value);
+    auto descriptor = read_wire_descriptor_document(descriptor_json);
+    if (!descriptor) return std::unexpected(descriptor.error().to_string());
+    return codec::write_json_value(*descriptor);
 }
 
 ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }
