@@ -1,0 +1,66 @@
+#include "protocol/envelope/failure.h"
+
+#include "protocol/codec/declare.h"
+
+using codec::WriteRule;
+
+template <> struct codec::RecordSpec<ProtocolFailurePresentation> {
+    using T = ProtocolFailurePresentation;
+    static constexpr std::string_view type_name = "ProtocolFailurePresentation";
+    static constexpr auto fields = codec::fields(
+        codec::required("summary", &T::summary),
+        codec::optional("detail", &T::detail, WriteRule::omit_absent),
+        codec::optional("next_action", &T::next_action, WriteRule::omit_absent));
+};
+
+template <> struct codec::RecordSpec<ProtocolFailure> {
+    using T = ProtocolFailure;
+    static constexpr std::string_view type_name = "ProtocolFailure";
+    static constexpr auto fields = codec::fields(
+        codec::required("code", &T::code),
+        codec::required("message", &T::message),
+        codec::optional("explanation", &T::explanation),
+        codec::optional("presentation", &T::presentation, WriteRule::omit_absent),
+        codec::optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
+        codec::defaulted("device_binding_diagnostics", &T::device_binding_diagnostics, WriteRule::omit_empty),
+        codec::optional("link_role_composition_failure", &T::link_role_composition_failure,
+                        WriteRule::omit_absent),
+        codec::optional("resident_access_catalog_overflow", &T::resident_access_catalog_overflow,
+                        WriteRule::omit_absent));
+};
+
+template struct codec::Codec<ProtocolFailurePresentation>;
+template struct codec::Codec<ProtocolFailure>;
+
+ProtocolFailure unsupported_protocol_operation_failure(ProtocolOperationKind kind,
+                                                       std::optional<ExplanationReference> explanation) {
+    ProtocolFailure failure;
+    failure.code = kUnsupportedProtocolOperationCode;
+    failure.message = "protocol operation ";
+    failure.message += protocol_operation_kind_printed_name(kind);
+    failure.message += " is not supported";
+    failure.explanation = std::move(explanation);
+    return failure;
+}
+
+codec::Result<void> write_protocol_failure(const ProtocolFailure& failure, std::string& out) {
+    std::string answer = "{\"failure\":";
+    codec::write_json_text(failure, answer);
+    answer += '}';
+    out += answer;
+    return {};
+}
+
+codec::JsonValue serialize_protocol_failure_to_value(const ProtocolFailure& failure) {
+    return codec::write_json_value(failure);
+}
+
+codec::Result<void> write_protocol_failure_presentation(const ProtocolFailurePresentation& presentation,
+                                                        std::string& out) {
+    codec::write_json_text(presentation, out);
+    return {};
+}
+
+codec::JsonValue serialize_protocol_failure_presentation_to_value(const ProtocolFailurePresentation& presentation) {
+    return codec::write_json_value(presentation);
+}

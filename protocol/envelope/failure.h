@@ -1,0 +1,50 @@
+#pragma once
+// The failure answer: the body of the answer kind `failure`, and the
+// unsupported-operation failure with which every operation that no handler
+// serves is answered.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/codec/codec.h"
+#include "protocol/envelope/operation_kind.h"
+#include "protocol/envelope/pending_bodies.h"
+#include "protocol/envelope/resident_answers.h"
+#include "protocol/envelope/runtime_vocabularies.h"
+
+struct ProtocolFailurePresentation {
+    ProtocolPresentationPayloadBody summary;
+    std::optional<ProtocolPresentationPayloadBody> detail;
+    std::optional<ProtocolPresentationPayloadBody> next_action;
+};
+
+struct ProtocolFailure {
+    std::string code;
+    std::string message;
+    std::optional<ExplanationReference> explanation;
+    std::optional<ProtocolFailurePresentation> presentation;
+    std::optional<ProtocolObservationProblemBody> observation_problem;
+    std::vector<DeviceBindingDiagnosticBody> device_binding_diagnostics;
+    std::optional<ProtocolLinkRoleCompositionFailureBody> link_role_composition_failure;
+    std::optional<ProtocolResidentAccessCatalogOverflow> resident_access_catalog_overflow;
+};
+
+PLORIMETH_CODEC_EXTERN(ProtocolFailurePresentation);
+PLORIMETH_CODEC_EXTERN(ProtocolFailure);
+
+inline constexpr std::string_view kUnsupportedProtocolOperationCode = "unsupported_protocol_operation";
+
+// "protocol operation <PrintedName> is not supported", with the given
+// explanation and nothing else set.
+ProtocolFailure unsupported_protocol_operation_failure(ProtocolOperationKind kind,
+                                                       std::optional<ExplanationReference> explanation = {});
+
+// Appends the whole answer `{"failure":{...}}`.
+codec::Result<void> write_protocol_failure(const ProtocolFailure& failure, std::string& out);
+// The failure body alone, as a value tree.
+codec::JsonValue serialize_protocol_failure_to_value(const ProtocolFailure& failure);
+
+codec::Result<void> write_protocol_failure_presentation(const ProtocolFailurePresentation& presentation,
+                                                        std::string& out);
+codec::JsonValue serialize_protocol_failure_presentation_to_value(const ProtocolFailurePresentation& presentation);

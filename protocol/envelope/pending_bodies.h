@@ -1,0 +1,189 @@
+#pragma once
+// Records that the envelopes carry but whose declarations belong to the
+// subsystems that own them.  Until a subsystem's records land, each is held
+// here as a well-formed JSON value: a request body of that type reads as any
+// JSON value (so the operation is judged exactly as it will be once the real
+// reader is in place, provided the body is well formed), and an answer body
+// is written as it is held.  Landing a record means changing its one line to
+// name the real type.
+
+#include "protocol/codec/value.h"
+
+// ---- Replay request bodies (the 13 replay read operations)
+using ProtocolObservationReplayListRequestBody = codec::JsonValue;
+using ProtocolObservationReplayDescribeRequestBody = codec::JsonValue;
+using ProtocolObservationReplayWindowRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethTileRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethViewRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethEventOverlayRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethViewTrackRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethSpectrumRequestBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethXyRequestBody = codec::JsonValue;
+using ProtocolReadObservationReplayRasterPrefixBody = codec::JsonValue;
+using ProtocolReadObservationReplaySceneFrameBody = codec::JsonValue;
+using ProtocolReadObservationModelBody = codec::JsonValue;
+using ProtocolReadObservationReplaySampleFrameAtCursorBody = codec::JsonValue;
+
+// ---- Other request bodies
+using ProtocolReportPreparationBody = codec::JsonValue;
+using ProtocolPublishPresentationHostBody = codec::JsonValue;
+using ProtocolReadAppliedPresentationBody = codec::JsonValue;
+using ProtocolSubmitPresentationActionBody = codec::JsonValue;
+using ProtocolGetPresentationResultBody = codec::JsonValue;
+using ProtocolReportPresentationResultBody = codec::JsonValue;
+using ProtocolDebugRequestBody = codec::JsonValue;
+using ProtocolProcedureRequestBody = codec::JsonValue;
+using ProtocolProcedureEffectBody = codec::JsonValue;
+using ProtocolTargetActionRequestBody = codec::JsonValue;
+using ProtocolInteractionAnswerBody = codec::JsonValue;
+using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
+using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
+using ProtocolRequestPanelControlApprovalBody = codec::JsonValue;
+using ProtocolObservationApprovalTargetBody = codec::JsonValue;
+using ProtocolCancelPanelControlApprovalRequestBody = codec::JsonValue;
+using ProtocolIssuePanelControlApprovalBody = codec::JsonValue;
+using ProtocolPanelControlEventBody = codec::JsonValue;
+using ProtocolPanelSettingsEditBody = codec::JsonValue;
+using ProtocolPanelStageAdapterSelectionBody = codec::JsonValue;
+using ProtocolPanelStreamOpenBody = codec::JsonValue;
+using ProtocolPanelStreamSequenceAckBody = codec::JsonValue;
+using ProtocolEventStreamInspectRequestBody = codec::JsonValue;
+using ProtocolEventStreamDumpRequestBody = codec::JsonValue;
+using ProtocolEventStreamArtifactInspectRequestBody = codec::JsonValue;
+using ProtocolEventStreamArtifactDumpRequestBody = codec::JsonValue;
+using ProtocolStreamArtifactMaintenanceRequestBody = codec::JsonValue;
+using ProtocolSampleStreamInspectRequestBody = codec::JsonValue;
+using ProtocolSampleStreamDumpRequestBody = codec::JsonValue;
+using ProtocolSampleStreamArtifactInspectRequestBody = codec::JsonValue;
+using ProtocolSampleStreamArtifactDumpRequestBody = codec::JsonValue;
+using ProtocolStartObservationProducerIngestionBody = codec::JsonValue;
+using ProtocolSubmitObservationProducerDescriptorBody = codec::JsonValue;
+using ProtocolCommitObservationProducerTriggerBody = codec::JsonValue;
+using ProtocolInspectObservationProducerIngestionStatusBody = codec::JsonValue;
+using ProtocolFinishObservationProducerIngestionBody = codec::JsonValue;
+using ProtocolAbortObservationProducerIngestionBody = codec::JsonValue;
+using ProtocolPublishObservationProducerStreamArtifactBody = codec::JsonValue;
+using ProtocolAppendObservationReplayBody = codec::JsonValue;
+using ProtocolObservationReplayRepairRequestBody = codec::JsonValue;
+using ProtocolObservationReplayViewingBody = codec::JsonValue;
+using ProtocolArchivedObservationReplayListRequestBody = codec::JsonValue;
+using ProtocolUpdateObservationReplayMetadataBody = codec::JsonValue;
+using ProtocolArchiveObservationReplayBody = codec::JsonValue;
+using ProtocolExportObservationRecordingBody = codec::JsonValue;
+using ProtocolImportObservationRecordingBody = codec::JsonValue;
+using ProtocolRestoreObservationReplayBody = codec::JsonValue;
+using ProtocolDeleteArchivedObservationReplayPermanentlyBody = codec::JsonValue;
+using ProtocolObservationLiveViewRequestBody = codec::JsonValue;
+using ProtocolReadObservationLivePlorimethDeltasBody = codec::JsonValue;
+using ProtocolOpenObservationLivePlorimethDeltaStreamBody = codec::JsonValue;
+using ProtocolAckObservationLivePlorimethDeltaStreamBody = codec::JsonValue;
+using ProtocolReadObservationLiveSampleCrossingsBody = codec::JsonValue;
+using ProtocolReadObservationLiveRasterPacketsBody = codec::JsonValue;
+using ProtocolReadObservationLiveSceneFrameBody = codec::JsonValue;
+using ProtocolConnectObservationLiveSessionBody = codec::JsonValue;
+using ProtocolReadObservationTerminalBody = codec::JsonValue;
+using ProtocolReadObservationApprovalStatusBody = codec::JsonValue;
+using ProtocolSubmitObservationTerminalInputBody = codec::JsonValue;
+using ProtocolDisconnectObservationLiveSessionBody = codec::JsonValue;
+using ProtocolStartObservationLiveCaptureBody = codec::JsonValue;
+using ProtocolStopObservationLiveCaptureBody = codec::JsonValue;
+using ProtocolSaveObservationLiveCaptureBody = codec::JsonValue;
+using ProtocolSetProjectCatalogEntryArchivedBody = codec::JsonValue;
+using ProtocolApplyObservationAdapterSelectionBody = codec::JsonValue;
+using ProtocolRevokeObservationHardwareAccessBody = codec::JsonValue;
+using ProtocolUpdateObservationAdapterHardwarePolicyBody = codec::JsonValue;
+using ProtocolInvokeObservationAdapterActionBody = codec::JsonValue;
+using ProtocolConnectionDiscoveryRefreshRequestBody = codec::JsonValue;
+using ProtocolReadConnectionAuthoritySnapshotBody = codec::JsonValue;
+using ProtocolExecuteConnectionAuthorityAssignmentControlBody = codec::JsonValue;
+using ProtocolUpdateDeviceBindingStateBody = codec::JsonValue;
+using ProtocolClearDeviceBindingStateBody = codec::JsonValue;
+using ProtocolCreateDeviceBindingBody = codec::JsonValue;
+using ProtocolOpenResidentSessionBody = codec::JsonValue;
+using ProtocolResidentSessionHeartbeatRequestBody = codec::JsonValue;
+using ProtocolControlSubmissionRequestBody = codec::JsonValue;
+using ProtocolRunAbortRequestBody = codec::JsonValue;
+using ProtocolCloseResidentSessionBody = codec::JsonValue;
+using ProtocolShutdownResidentSessionBody = codec::JsonValue;
+
+// ---- Replay answer bodies (the answers the viewer produces)
+using ProtocolObservationReplayListBody = codec::JsonValue;
+using ProtocolObservationReplayDescriptionBody = codec::JsonValue;
+using ProtocolObservationReplayWindowBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethTilesBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethViewBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethEventOverlayBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethViewTracksBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethSpectrumBody = codec::JsonValue;
+using ProtocolObservationReplayPlorimethXyBody = codec::JsonValue;
+using ProtocolObservationModelAnswerBody = codec::JsonValue;
+using ProtocolObservationReplaySampleFrameAtCursorBody = codec::JsonValue;
+using ProtocolObservationReplayRasterPrefixBody = codec::JsonValue;
+using ProtocolObservationReplaySceneFrameBody = codec::JsonValue;
+
+// ---- Other answer bodies
+using ProtocolPreparationReportBody = codec::JsonValue;
+using ProtocolPresentationHostBody = codec::JsonValue;
+using ProtocolPresentationResultBody = codec::JsonValue;
+using ProtocolDebugAnswerBody = codec::JsonValue;
+using ProtocolProcedureAnswerBody = codec::JsonValue;
+using ProtocolTargetActionStatusBody = codec::JsonValue;
+using ProtocolCommandResultAnswerBody = codec::JsonValue;
+using ProtocolPresentationCatalogBody = codec::JsonValue;
+using ProtocolPanelStateBody = codec::JsonValue;
+using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolPanelControlDelegationBody = codec::JsonValue;
+using ProtocolPanelControlApprovalRequestBody = codec::JsonValue;
+using ProtocolPanelControlApprovalBody = codec::JsonValue;
+using ProtocolPanelStreamOpenedBody = codec::JsonValue;
+using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
+using ProtocolProjectionAnswerBody = codec::JsonValue;
+using ProtocolEventRecordBody = codec::JsonValue;
+using ProtocolEventStreamDescriptorBody = codec::JsonValue;
+using ProtocolEventStreamSessionSummaryBody = codec::JsonValue;
+using ProtocolEventStreamChunkMetadataBody = codec::JsonValue;
+using ProtocolEventStreamDumpBody = codec::JsonValue;
+using ProtocolStreamArtifactMaintenanceBody = codec::JsonValue;
+using ProtocolSampleStreamDescriptorBody = codec::JsonValue;
+using ProtocolSampleStreamSessionSummaryBody = codec::JsonValue;
+using ProtocolSampleStreamFrameMetadataBody = codec::JsonValue;
+using ProtocolSampleStreamDumpBody = codec::JsonValue;
+using ProtocolObservationProducerIngestionStatusBody = codec::JsonValue;
+using ProtocolObservationProducerIngestionFinishedBody = codec::JsonValue;
+using ProtocolObservationProducerStreamArtifactPublishedBody = codec::JsonValue;
+using ProtocolObservationReplayAppendCommittedBody = codec::JsonValue;
+using ProtocolObservationRecordingTransferBody = codec::JsonValue;
+using ProtocolObservationReplayRepairBody = codec::JsonValue;
+using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
+using ProtocolObservationLiveProjectionBody = codec::JsonValue;
+using ProtocolObservationLivePlorimethDeltaBatchBody = codec::JsonValue;
+using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = codec::JsonValue;
+using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
+using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
+using ProtocolObservationLiveRasterPacketsBody = codec::JsonValue;
+using ProtocolObservationLiveSceneFrameBody = codec::JsonValue;
+using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
+using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
+using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolObservationAdapterHardwarePolicyBody = codec::JsonValue;
+using ProtocolObservationAdapterActionInvocationBody = codec::JsonValue;
+using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
+using ProtocolObservationApprovalStatusBody = codec::JsonValue;
+using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
+using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
+using ProtocolConnectionAuthoritySnapshotAnswerBody = codec::JsonValue;
+using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
+using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
+using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
+
+// ---- Records carried inside the resident-session answers and the failure answer
+using ProtocolControlAuthorityStateBody = codec::JsonValue;
+using ProtocolPanelControlBody = codec::JsonValue;
+using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
+using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
+using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
+using ProtocolLinkRoleCompositionFailureBody = codec::JsonValue;
+using ConnectionAuthorityAssignmentControlResultBody = codec::JsonValue;
+using ProtocolPresentationPayloadBody = codec::JsonValue;
+using ProtocolObservationProblemBody = codec::JsonValue;
+using DeviceBindingDiagnosticBody = codec::JsonValue;
