@@ -233,3 +233,30 @@ TEST(AcquisitionCapabilities, ContinuousAndBufferArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventStreamDescriptor, ValueTreeFormsAndSortedValueWriter) {
+    auto tree = codec::parse_json(
+        R"([[],[],"event-stream",1,"p",["us","session_start"],{},[{"index":0,"id":"k","source_policy":"none","payload_layout":{"variable_bytes":{"max_size":8}},"presence_bitset_bits":3}],[],[]])");
+    ASSERT_TRUE(tree);
+    auto d = codec::read_json_value<ProtocolEventStreamDescriptor>(*tree);
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_EQ(d->event_kinds.at(0).presence_bitset_bits, 3);
+    auto surplus = codec::read_json_value<ProtocolEventStreamEventFlagDescriptor>(*codec::parse_json(R"([1,"f",2])"));
+    ASSERT_FALSE(surplus);
+    EXPECT_EQ(surplus.error().message, "invalid length 3, expected fewer elements in array");
+    // The value form keeps members in key order; the text form in declaration order.
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(d->timebase)),
+              R"({"origin":"session_start","timestamp_unit":"us"})");
+    EXPECT_EQ(codec::write_json_text(d->timebase), R"({"timestamp_unit":"us","origin":"session_start"})");
+}
+
+TEST(EventStreamDescriptor, ErrorsCarryTheirPosition) {
+    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>("{\n  \"format_version\": 70000}"),
+              "invalid value: integer `70000`, expected u16 at line 2 column 25");
+    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>(R"({"format_id":"a","format_id":"a"})"),
+              "duplicate field `format_id` at line 1 column 28");
+}
+
+}  // namespace
