@@ -1,8 +1,8 @@
 #pragma once
 // Requests for the plot projections of one sample-stream artifact of a
-// replay (XY, spectrum, plot view, tiles); those for the event overlay and the
-// view tracks are in overlay_requests.h.  The readers check shape, types and identifiers only; whether
-// a range is empty or a channel known is the handlers' to decide.
+// replay: XY, spectrum, plot view and tiles.  The readers check shape, types
+// and identifiers only; whether a range is empty or a channel known is the
+// handlers' to decide.
 
 #include <cstdint>
 #include <optional>
