@@ -1,5 +1,7 @@
 #include "observation-core/recording_storage/path_safety.h"
 
+#include "observation-core/recording_storage/storage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,30 +59,11 @@ std::string u128_decimal(unsigned __int128 v) {
     return s;
 }
 
-void fsync_folder(const fs::path& folder) {
-    // Makes the rename itself durable; a folder that cannot be opened for this
-    // (some file systems refuse) leaves the replacement done but unflushed.
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 PersistenceError io_failed(const fs::path& path, int err) {
-    return PersistenceError{PersistenceIoFailed{PersistenceOperation::Write, path, system_text(err)}};
+    return PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Write, path, system_text(err)}};
 }
 
 }  // namespace
-
-std::string PersistenceError::to_string() const {
-    if (const auto* io = std::get_if<PersistenceIoFailed>(&value)) {
-        return std::string(io->operation == PersistenceOperation::Read ? "could not read " : "could not write ") +
-               io->path.string() + ": " + io->message;
-    }
-    const auto& codec = std::get<PersistenceCodecFailed>(value);
-    return std::string(codec.encode ? "could not encode: " : "could not decode: ") + codec.detail;
-}
 
 std::expected<void, std::string> check_recording_path_safety(const fs::path& path) {
     struct stat st {};

@@ -12,25 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/store/observation_store_error.h"
+
 namespace recording_storage {
-
-enum class PersistenceOperation : std::uint8_t { Read, Write };
-
-struct PersistenceIoFailed {
-    PersistenceOperation operation = PersistenceOperation::Write;
-    std::filesystem::path path;
-    std::string message;  // the system's error text
-};
-
-struct PersistenceCodecFailed {
-    bool encode = true;  // EncodeFailed, else DecodeFailed
-    std::string detail;
-};
-
-struct PersistenceError {
-    std::variant<PersistenceIoFailed, PersistenceCodecFailed> value;
-    std::string to_string() const;
-};
 
 // Refuses symbolic links and anything but plain files and folders; only the
 // path itself is examined, not the folders above it.  A path that cannot be

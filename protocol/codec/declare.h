@@ -12,7 +12,15 @@
 //   };
 //
 // Optional members:
-//   static Result<void> check(T&);   post-read check, placed at the record's close
+//   static Result<void> check(T&);       runs inside the record's reader once its
+//                                        members are in (after the missing-field
+//                                        check); placed where the record closes
+//   static Result<void> after_read(T&);  a conversion once the record was read in
+//                                        full; its error is placed by whatever
+//                                        encloses the record, and has no position
+//                                        when the record is the whole document
+// A rule on one member's value: codec::required(...).checked(&fn), with
+// `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
 //   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
 //       static constexpr std::string_view type_name = "E";
@@ -31,6 +39,7 @@
 // name "struct variant U::V").
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -54,10 +63,21 @@ template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
 template <class T, class M> struct FieldSpec {
     using Owner = T;
     using Member = M;
+    using Check = Result<void> (*)(const M&);
     std::string_view key;
     M T::*member;
     Presence presence;
     WriteRule write_rule;
+    Check check = nullptr;
+
+    // A rule on this member's value alone, run right after the member was
+    // read.  Its error is the member's: the enclosing record places it when it
+    // stops, as it places a missing field.
+    constexpr FieldSpec checked(Check c) const {
+        FieldSpec f = *this;
+        f.check = c;
+        return f;
+    }
 };
 
 template <class T, class M>
@@ -109,6 +129,9 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
     using M = typename decltype(spec)::Member;
     auto r = Codec<M>::read(source);
     if (!r) return std::unexpected(std::move(r.error()));
+    if constexpr (spec.check != nullptr) {
+        if (auto c = spec.check(*r); !c) return c;
+    }
     static_cast<T*>(object)->*(spec.member) = std::move(*r);
     return {};
 }
@@ -128,6 +151,11 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     }
     if constexpr (requires { m.empty(); }) {
         if (spec.write_rule == WriteRule::omit_empty) return m.empty();
+    }
+    if constexpr (spec.write_rule == WriteRule::omit_default) {
+        static_assert(std::equality_comparable<M>, "omit_default needs a member that compares equal");
+        static const T defaults{};
+        return m == defaults.*(spec.member);
     }
     return spec.write_rule == WriteRule::never;
 }
@@ -308,6 +336,9 @@ template <class T> Result<T> Codec<T>::read(Source& source) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
+        if constexpr (requires(T& t) { RecordSpec<T>::after_read(t); }) {
+            if (auto r = RecordSpec<T>::after_read(out); !r) return std::unexpected(std::move(r.error()));
+        }
     } else if constexpr (DeclaredEnum<T>) {
         if (auto r = source.read_external(detail::enum_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));

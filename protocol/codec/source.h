@@ -33,6 +33,7 @@ enum class WriteRule : std::uint8_t {
     omit_absent,   // left out when the optional is absent
     omit_empty,    // left out when the list is empty
     never,         // read only
+    omit_default,  // left out when equal to the member of a default-made record
 };
 
 class Source;

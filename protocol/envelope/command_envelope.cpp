@@ -2,73 +2,83 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::EnumSpec<BoundedExtensionSurface> {
+template <>
+struct codec::EnumSpec<BoundedExtensionSurface> {
     static constexpr std::string_view type_name = "BoundedExtensionSurface";
-    static constexpr std::array<std::string_view, 6> names = {
-        "target_family_extension", "worker_extension",    "policy_extension",
-        "evidence_extension",      "migration_extension", "channel_resolution_foundation_extension"};
+    static constexpr std::array<std::string_view, 6> names = {"target_family_extension",
+                                                              "worker_extension",
+                                                              "policy_extension",
+                                                              "evidence_extension",
+                                                              "migration_extension",
+                                                              "channel_resolution_foundation_extension"};
 };
 
-template <> struct codec::RecordSpec<ObjectReference> {
+template <>
+struct codec::RecordSpec<ObjectReference> {
     static constexpr std::string_view type_name = "ObjectReference";
-    static constexpr auto fields = codec::fields(
-        codec::required("object_type", &ObjectReference::object_type),
-        codec::required("object_id", &ObjectReference::object_id));
+    static constexpr auto fields =
+        codec::fields(codec::required("object_type", &ObjectReference::object_type),
+                      codec::required("object_id", &ObjectReference::object_id));
 };
 
-template <> struct codec::RecordSpec<CommandKind> {
+template <>
+struct codec::RecordSpec<CommandKind> {
     static constexpr std::string_view type_name = "CommandKind";
     static constexpr auto fields = codec::fields(
-        codec::required("category", &CommandKind::category),
-        codec::required("intent", &CommandKind::intent),
+        codec::required("category", &CommandKind::category), codec::required("intent", &CommandKind::intent),
         codec::optional("target_family_extension_kind", &CommandKind::target_family_extension_kind));
 };
 
-template <> struct codec::RecordSpec<PolicyContext> {
+template <>
+struct codec::RecordSpec<PolicyContext> {
     static constexpr std::string_view type_name = "PolicyContext";
-    static constexpr auto fields = codec::fields(
-        codec::required("actor_kind", &PolicyContext::actor_kind),
-        codec::required("operation_risk_class", &PolicyContext::operation_risk_class),
-        codec::optional("approval_id", &PolicyContext::approval_id),
-        codec::optional("workspace_trust", &PolicyContext::workspace_trust));
+    static constexpr auto fields =
+        codec::fields(codec::required("actor_kind", &PolicyContext::actor_kind),
+                      codec::required("operation_risk_class", &PolicyContext::operation_risk_class),
+                      codec::optional("approval_id", &PolicyContext::approval_id),
+                      codec::optional("workspace_trust", &PolicyContext::workspace_trust));
 };
 
-template <> struct codec::RecordSpec<TraceContext> {
+template <>
+struct codec::RecordSpec<TraceContext> {
     static constexpr std::string_view type_name = "TraceContext";
-    static constexpr auto fields = codec::fields(
-        codec::required("trace_id", &TraceContext::trace_id),
-        codec::optional("span_id", &TraceContext::span_id),
-        codec::optional("parent_span_id", &TraceContext::parent_span_id));
+    static constexpr auto fields =
+        codec::fields(codec::required("trace_id", &TraceContext::trace_id),
+                      codec::optional("span_id", &TraceContext::span_id),
+                      codec::optional("parent_span_id", &TraceContext::parent_span_id));
 };
 
-template <> struct codec::RecordSpec<BoundedExtensionData> {
+template <>
+struct codec::RecordSpec<BoundedExtensionData> {
     static constexpr std::string_view type_name = "BoundedExtensionData";
-    static constexpr auto fields = codec::fields(
-        codec::required("surface", &BoundedExtensionData::surface),
-        codec::required("schema_version", &BoundedExtensionData::schema_version),
-        codec::required("correlation", &BoundedExtensionData::correlation),
-        codec::required("source_ids", &BoundedExtensionData::source_ids),
-        codec::required("data", &BoundedExtensionData::data));
+    static constexpr auto fields =
+        codec::fields(codec::required("surface", &BoundedExtensionData::surface),
+                      codec::required("schema_version", &BoundedExtensionData::schema_version),
+                      codec::required("correlation", &BoundedExtensionData::correlation),
+                      codec::required("source_ids", &BoundedExtensionData::source_ids),
+                      codec::required("data", &BoundedExtensionData::data));
 };
 
-template <> struct codec::RecordSpec<CommandEnvelope> {
+template <>
+struct codec::RecordSpec<CommandEnvelope> {
     static constexpr std::string_view type_name = "CommandEnvelope";
-    static constexpr auto fields = codec::fields(
-        codec::required("command_id", &CommandEnvelope::command_id),
-        codec::required("command_kind", &CommandEnvelope::command_kind),
-        codec::optional("client_session_id", &CommandEnvelope::client_session_id),
-        codec::optional("workspace_id", &CommandEnvelope::workspace_id),
-        codec::optional("project_id", &CommandEnvelope::project_id),
-        codec::optional("target_family_id", &CommandEnvelope::target_family_id),
-        codec::optional("correlation_target", &CommandEnvelope::correlation_target),
-        codec::optional("idempotency_key", &CommandEnvelope::idempotency_key),
-        codec::optional("policy_context", &CommandEnvelope::policy_context),
-        codec::required("trace_context", &CommandEnvelope::trace_context),
-        codec::optional("ordering_token", &CommandEnvelope::ordering_token),
-        codec::optional("extension_data", &CommandEnvelope::extension_data));
+    static constexpr auto fields =
+        codec::fields(codec::required("command_id", &CommandEnvelope::command_id),
+                      codec::required("command_kind", &CommandEnvelope::command_kind),
+                      codec::optional("client_session_id", &CommandEnvelope::client_session_id),
+                      codec::optional("workspace_id", &CommandEnvelope::workspace_id),
+                      codec::optional("project_id", &CommandEnvelope::project_id),
+                      codec::optional("target_family_id", &CommandEnvelope::target_family_id),
+                      codec::optional("correlation_target", &CommandEnvelope::correlation_target),
+                      codec::optional("idempotency_key", &CommandEnvelope::idempotency_key),
+                      codec::optional("policy_context", &CommandEnvelope::policy_context),
+                      codec::required("trace_context", &CommandEnvelope::trace_context),
+                      codec::optional("ordering_token", &CommandEnvelope::ordering_token),
+                      codec::optional("extension_data", &CommandEnvelope::extension_data));
 };
 
-template <> struct codec::RecordSpec<ProtocolCommand> {
+template <>
+struct codec::RecordSpec<ProtocolCommand> {
     static constexpr std::string_view type_name = "ProtocolCommand";
     static constexpr auto fields = codec::fields(codec::required("envelope", &ProtocolCommand::envelope));
 };

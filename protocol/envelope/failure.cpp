@@ -4,21 +4,22 @@
 
 using codec::WriteRule;
 
-template <> struct codec::RecordSpec<ProtocolFailurePresentation> {
+template <>
+struct codec::RecordSpec<ProtocolFailurePresentation> {
     using T = ProtocolFailurePresentation;
     static constexpr std::string_view type_name = "ProtocolFailurePresentation";
-    static constexpr auto fields = codec::fields(
-        codec::required("summary", &T::summary),
-        codec::optional("detail", &T::detail, WriteRule::omit_absent),
-        codec::optional("next_action", &T::next_action, WriteRule::omit_absent));
+    static constexpr auto fields =
+        codec::fields(codec::required("summary", &T::summary),
+                      codec::optional("detail", &T::detail, WriteRule::omit_absent),
+                      codec::optional("next_action", &T::next_action, WriteRule::omit_absent));
 };
 
-template <> struct codec::RecordSpec<ProtocolFailure> {
+template <>
+struct codec::RecordSpec<ProtocolFailure> {
     using T = ProtocolFailure;
     static constexpr std::string_view type_name = "ProtocolFailure";
     static constexpr auto fields = codec::fields(
-        codec::required("code", &T::code),
-        codec::required("message", &T::message),
+        codec::required("code", &T::code), codec::required("message", &T::message),
         codec::optional("explanation", &T::explanation),
         codec::optional("presentation", &T::presentation, WriteRule::omit_absent),
         codec::optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
@@ -61,6 +62,7 @@ codec::Result<void> write_protocol_failure_presentation(const ProtocolFailurePre
     return {};
 }
 
-codec::JsonValue serialize_protocol_failure_presentation_to_value(const ProtocolFailurePresentation& presentation) {
+codec::JsonValue serialize_protocol_failure_presentation_to_value(
+    const ProtocolFailurePresentation& presentation) {
     return codec::write_json_value(presentation);
 }

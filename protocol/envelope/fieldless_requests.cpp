@@ -2,21 +2,25 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ProtocolReadProjectCatalogArchive> {
+template <>
+struct codec::RecordSpec<ProtocolReadProjectCatalogArchive> {
     static constexpr std::string_view type_name = "ProtocolReadProjectCatalogArchive";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields();
 };
-template <> struct codec::RecordSpec<ProtocolReadDeviceBindingProjection> {
+template <>
+struct codec::RecordSpec<ProtocolReadDeviceBindingProjection> {
     static constexpr std::string_view type_name = "ProtocolReadDeviceBindingProjection";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields();
 };
-template <> struct codec::RecordSpec<ProtocolProjectObservationAdapterCatalogRequest> {
+template <>
+struct codec::RecordSpec<ProtocolProjectObservationAdapterCatalogRequest> {
     static constexpr std::string_view type_name = "ProtocolProjectObservationAdapterCatalogRequest";
     static constexpr auto fields = codec::fields();
 };
-template <> struct codec::RecordSpec<ProtocolInspectObservationAdapterHardwarePolicy> {
+template <>
+struct codec::RecordSpec<ProtocolInspectObservationAdapterHardwarePolicy> {
     static constexpr std::string_view type_name = "ProtocolInspectObservationAdapterHardwarePolicy";
     static constexpr auto fields = codec::fields();
 };

@@ -5,7 +5,8 @@
 #include "protocol/codec/codec.h"
 
 struct ProtocolReadProjectCatalogArchive {
-    friend bool operator==(const ProtocolReadProjectCatalogArchive&, const ProtocolReadProjectCatalogArchive&) = default;
+    friend bool operator==(const ProtocolReadProjectCatalogArchive&,
+                           const ProtocolReadProjectCatalogArchive&) = default;
 };
 struct ProtocolReadDeviceBindingProjection {
     friend bool operator==(const ProtocolReadDeviceBindingProjection&,

@@ -4,9 +4,11 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::EnumSpec<ProtocolOperationKind> {
+template <>
+struct codec::EnumSpec<ProtocolOperationKind> {
     static constexpr std::string_view type_name = "ProtocolOperationKind";
-    static constexpr std::array<std::string_view, kProtocolOperationKindCount> names = kProtocolOperationKindWireNames;
+    static constexpr std::array<std::string_view, kProtocolOperationKindCount> names =
+        kProtocolOperationKindWireNames;
 };
 template struct codec::Codec<ProtocolOperationKind>;
 

@@ -193,7 +193,8 @@ enum class ProtocolRunAbortAction : std::uint8_t { open, inspect, continue_, sto
 namespace codec {
 // Written as the parsed document; a text that is not JSON makes the
 // resident-session writers below fail before anything is written.
-template <> struct Codec<ProtocolParameterSchema> {
+template <>
+struct Codec<ProtocolParameterSchema> {
     static Result<ProtocolParameterSchema> read(Source& source);
     static void write(const ProtocolParameterSchema& value, Sink& sink);
 };

@@ -1,17 +1,22 @@
 #include "protocol/envelope/validated_text.h"
 
 #include <cstdint>
-#include <istream>
-#include <iterator>
 #include <ostream>
 
 namespace {
 
 // The Unicode White_Space property.
 constexpr std::uint32_t kWhiteSpace[][2] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0},
-    {0x1680, 0x1680}, {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F},
-    {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x0009, 0x000D},
+    {0x0020, 0x0020},
+    {0x0085, 0x0085},
+    {0x00A0, 0x00A0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x2028, 0x2029},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x3000, 0x3000},
 };
 
 bool is_white_space(std::uint32_t cp) {
@@ -27,23 +32,33 @@ std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t len = 1;
     std::uint32_t cp = c;
-    if (c >= 0xC0 && c < 0xE0) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c < 0xF0) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c < 0xF8) { len = 4; cp = c & 0x07; }
-    else if (c >= 0x80) { ++i; return 0xFFFD; }
-    if (i + len > s.size()) { ++i; return 0xFFFD; }
+    if (c >= 0xC0 && c < 0xE0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c < 0xF0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c < 0xF8) {
+        len = 4;
+        cp = c & 0x07;
+    } else if (c >= 0x80) {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
     i += len;
     return cp;
-}
-
-template <class T> codec::Result<T> read_whole_stream(std::istream& in) {
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return codec::read_json_text<T>(text);
 }
 
 }  // namespace
@@ -65,54 +80,4 @@ bool has_non_whitespace(std::string_view text) {
         if (!is_white_space(next_code_point(text, i))) return true;
     }
     return false;
-}
-
-template <class T> codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
-    return read_whole_stream<T>(in);
-}
-template codec::Result<Identifier> read_validated_text_from_json_stream<Identifier>(std::istream&);
-template codec::Result<OrderingToken> read_validated_text_from_json_stream<OrderingToken>(std::istream&);
-template codec::Result<SourceId> read_validated_text_from_json_stream<SourceId>(std::istream&);
-template codec::Result<Timestamp> read_validated_text_from_json_stream<Timestamp>(std::istream&);
-template codec::Result<OpaqueExtensionData> read_validated_text_from_json_stream<OpaqueExtensionData>(
-    std::istream&);
-
-codec::Result<Identifier> read_identifier_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<Identifier>(text);
-}
-codec::Result<Identifier> read_identifier_from_json_stream(std::istream& in) {
-    return read_whole_stream<Identifier>(in);
-}
-codec::Result<Identifier> read_identifier_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<Identifier>(std::move(value));
-}
-codec::Result<Identifier> read_identifier_from_buffered_content(codec::Content content) {
-    return read_validated_text_from_buffered_content<Identifier>(std::move(content));
-}
-codec::Result<OrderingToken> read_ordering_token_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<OrderingToken>(text);
-}
-codec::Result<OrderingToken> read_ordering_token_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<OrderingToken>(std::move(value));
-}
-codec::Result<SourceId> read_source_id_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<SourceId>(text);
-}
-codec::Result<SourceId> read_source_id_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<SourceId>(std::move(value));
-}
-codec::Result<Timestamp> read_timestamp_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<Timestamp>(text);
-}
-codec::Result<Timestamp> read_timestamp_from_json_stream(std::istream& in) {
-    return read_whole_stream<Timestamp>(in);
-}
-codec::Result<Timestamp> read_timestamp_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<Timestamp>(std::move(value));
-}
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_text(std::string_view text) {
-    return read_validated_text_from_json_text<OpaqueExtensionData>(text);
-}
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_value(codec::JsonValue value) {
-    return read_validated_text_from_json_value<OpaqueExtensionData>(std::move(value));
 }

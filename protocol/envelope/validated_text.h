@@ -5,7 +5,8 @@
 // byte for byte: nothing is trimmed, folded or normalised.
 
 #include <expected>
-#include <iosfwd>
+#include <istream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,7 +96,8 @@ namespace codec {
 
 // A JSON string, then the test; a blank text fails with the printed
 // ValidationError, which the enclosing record's reader places.
-template <class Kind> struct Codec<ValidatedText<Kind>> {
+template <class Kind>
+struct Codec<ValidatedText<Kind>> {
     static Result<ValidatedText<Kind>> read(Source& source) {
         auto text = source.read_string("a string");
         if (!text) return std::unexpected(std::move(text.error()));
@@ -109,30 +111,39 @@ template <class Kind> struct Codec<ValidatedText<Kind>> {
 }  // namespace codec
 
 // One reader per kind and reading form.  The parsed-value and buffered
-// forms consume their input.
-template <class T> codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
+// forms consume their input; the stream form reads the stream to its end.
+template <class T>
+codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
     return codec::read_json_text<T>(text);
 }
-template <class T> codec::Result<T> read_validated_text_from_json_stream(std::istream& in);
-template <class T> codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
+template <class T>
+codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return codec::read_json_text<T>(text);
+}
+template <class T>
+codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
     codec::ValueSource source(value);
     return codec::Codec<T>::read(source);
 }
-template <class T> codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
+template <class T>
+codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
     codec::ContentSource source(content);
     return codec::Codec<T>::read(source);
 }
 
-codec::Result<Identifier> read_identifier_from_json_text(std::string_view text);
-codec::Result<Identifier> read_identifier_from_json_stream(std::istream& in);
-codec::Result<Identifier> read_identifier_from_json_value(codec::JsonValue value);
-codec::Result<Identifier> read_identifier_from_buffered_content(codec::Content content);
-codec::Result<OrderingToken> read_ordering_token_from_json_text(std::string_view text);
-codec::Result<OrderingToken> read_ordering_token_from_json_value(codec::JsonValue value);
-codec::Result<SourceId> read_source_id_from_json_text(std::string_view text);
-codec::Result<SourceId> read_source_id_from_json_value(codec::JsonValue value);
-codec::Result<Timestamp> read_timestamp_from_json_text(std::string_view text);
-codec::Result<Timestamp> read_timestamp_from_json_stream(std::istream& in);
-codec::Result<Timestamp> read_timestamp_from_json_value(codec::JsonValue value);
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_text(std::string_view text);
-codec::Result<OpaqueExtensionData> read_opaque_extension_data_from_json_value(codec::JsonValue value);
+inline constexpr auto read_identifier_from_json_text = read_validated_text_from_json_text<Identifier>;
+inline constexpr auto read_identifier_from_json_stream = read_validated_text_from_json_stream<Identifier>;
+inline constexpr auto read_identifier_from_json_value = read_validated_text_from_json_value<Identifier>;
+inline constexpr auto read_identifier_from_buffered_content = read_validated_text_from_buffered_content<Identifier>;
+inline constexpr auto read_ordering_token_from_json_text = read_validated_text_from_json_text<OrderingToken>;
+inline constexpr auto read_ordering_token_from_json_value = read_validated_text_from_json_value<OrderingToken>;
+inline constexpr auto read_source_id_from_json_text = read_validated_text_from_json_text<SourceId>;
+inline constexpr auto read_source_id_from_json_value = read_validated_text_from_json_value<SourceId>;
+inline constexpr auto read_timestamp_from_json_text = read_validated_text_from_json_text<Timestamp>;
+inline constexpr auto read_timestamp_from_json_stream = read_validated_text_from_json_stream<Timestamp>;
+inline constexpr auto read_timestamp_from_json_value = read_validated_text_from_json_value<Timestamp>;
+inline constexpr auto read_opaque_extension_data_from_json_text =
+    read_validated_text_from_json_text<OpaqueExtensionData>;
+inline constexpr auto read_opaque_extension_data_from_json_value =
+    read_validated_text_from_json_value<OpaqueExtensionData>;

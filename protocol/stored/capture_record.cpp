@@ -18,54 +18,46 @@ template <> struct codec::RecordSpec<RuntimeStreamCaptureObservationAdapterIdent
     using T = RuntimeStreamCaptureObservationAdapterIdentity;
     static constexpr std::string_view type_name = "RuntimeStreamCaptureObservationAdapterIdentity";
     static constexpr auto fields = codec::fields(
-        codec::required("backend_id", &T::backend_id), codec::required("adapter_id", &T::adapter_id),
+        codec::required("backend_id", &T::backend_id).checked(&stored::identifier_rule),
+        codec::required("adapter_id", &T::adapter_id).checked(&stored::identifier_rule),
         codec::defaulted("display_name", &T::display_name));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_identifier(v.backend_id); !r) return r;
-        return stored::require_identifier(v.adapter_id);
-    }
 };
 
 template <> struct codec::RecordSpec<RuntimeStreamCaptureDiagnosticLogReference> {
     using T = RuntimeStreamCaptureDiagnosticLogReference;
     static constexpr std::string_view type_name = "RuntimeStreamCaptureDiagnosticLogReference";
     static constexpr auto fields = codec::fields(
-        codec::required("log_id", &T::log_id), codec::required("attempt_id", &T::attempt_id),
+        codec::required("log_id", &T::log_id).checked(&stored::identifier_rule),
+        codec::required("attempt_id", &T::attempt_id).checked(&stored::identifier_rule),
         codec::required("location", &T::location),
         codec::required("content_state", &T::content_state),
         codec::required("retained_bytes", &T::retained_bytes),
         codec::required("capture_limit_bytes", &T::capture_limit_bytes));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_identifier(v.log_id); !r) return r;
-        return stored::require_identifier(v.attempt_id);
-    }
 };
 
 template <> struct codec::RecordSpec<RuntimeStreamCaptureTrackGeneration> {
     using T = RuntimeStreamCaptureTrackGeneration;
     static constexpr std::string_view type_name = "RuntimeStreamCaptureTrackGeneration";
     static constexpr auto fields = codec::fields(
-        codec::required("generation_id", &T::generation_id), codec::required("role", &T::role),
+        codec::required("generation_id", &T::generation_id).checked(&stored::identifier_rule),
+        codec::required("role", &T::role),
         codec::required("artifact_id", &T::artifact_id),
         codec::required("content_revision", &T::content_revision),
         codec::defaulted("covered_time_extent", &T::covered_time_extent),
-        codec::defaulted("supersedes_generation_ids", &T::supersedes_generation_ids),
+        codec::defaulted("supersedes_generation_ids", &T::supersedes_generation_ids)
+            .checked(&stored::identifiers_rule<std::vector<Identifier>>),
         codec::defaulted("diagnostics", &T::diagnostics));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_identifier(v.generation_id); !r) return r;
-        return stored::require_identifiers(v.supersedes_generation_ids);
-    }
 };
 
 template <> struct codec::RecordSpec<RuntimeStreamCaptureLogicalTrack> {
     using T = RuntimeStreamCaptureLogicalTrack;
     static constexpr std::string_view type_name = "RuntimeStreamCaptureLogicalTrack";
     static constexpr auto fields = codec::fields(
-        codec::required("track_id", &T::track_id), codec::required("stream_kind", &T::stream_kind),
+        codec::required("track_id", &T::track_id).checked(&stored::identifier_rule),
+        codec::required("stream_kind", &T::stream_kind),
         codec::defaulted("author_hint", &T::author_hint),
         codec::required("content_revision", &T::content_revision),
         codec::defaulted("generations", &T::generations));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.track_id); }
 };
 
 template <> struct codec::RecordSpec<RuntimeStreamCaptureRecord> {
@@ -80,12 +72,13 @@ template <> struct codec::RecordSpec<RuntimeStreamCaptureRecord> {
         codec::optional("label", &T::label),
         codec::defaulted("observation_adapter", &T::observation_adapter, omit),
         codec::defaulted("adapter_diagnostic_log", &T::adapter_diagnostic_log, omit),
-        codec::defaulted("recorded_at", &T::recorded_at, omit),
+        codec::defaulted("recorded_at", &T::recorded_at, omit).checked(&stored::optional_timestamp_rule),
         codec::defaulted("name", &T::name, omit),
         codec::defaulted("description", &T::description, omit),
-        codec::defaulted("folder_id", &T::folder_id, omit),
-        codec::defaulted("archived_at", &T::archived_at, omit),
-        codec::defaulted("archive_expires_at", &T::archive_expires_at, omit),
+        codec::defaulted("folder_id", &T::folder_id, omit).checked(&stored::optional_identifier_rule),
+        codec::defaulted("archived_at", &T::archived_at, omit).checked(&stored::optional_timestamp_rule),
+        codec::defaulted("archive_expires_at", &T::archive_expires_at, omit)
+            .checked(&stored::optional_timestamp_rule),
         codec::required("prepared_artifact_count", &T::prepared_artifact_count),
         codec::required("finalized_artifact_count", &T::finalized_artifact_count),
         codec::required("rejected_artifact_count", &T::rejected_artifact_count),
@@ -93,12 +86,6 @@ template <> struct codec::RecordSpec<RuntimeStreamCaptureRecord> {
         codec::required("finalized_payload_bytes", &T::finalized_payload_bytes),
         codec::required("pressure_rejection_count", &T::pressure_rejection_count),
         codec::defaulted("logical_tracks", &T::logical_tracks, codec::WriteRule::omit_empty));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_present("timestamp", v.recorded_at); !r) return r;
-        if (auto r = stored::require_present("identifier", v.folder_id); !r) return r;
-        if (auto r = stored::require_present("timestamp", v.archived_at); !r) return r;
-        return stored::require_present("timestamp", v.archive_expires_at);
-    }
 };
 
 template struct codec::Codec<RuntimeStreamCaptureTimeExtent>;

@@ -47,8 +47,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamEventKindDescriptor> {
     static constexpr auto fields = codec::fields(
         codec::required("index", &T::index), codec::required("id", &T::id),
         codec::defaulted("display_label", &T::display_label, codec::WriteRule::omit_absent),
-        // Written even when "marker" until the engine can leave a default enumeration out.
-        codec::defaulted("event_kind_role", &T::event_kind_role),
+        codec::defaulted("event_kind_role", &T::event_kind_role, codec::WriteRule::omit_default),
         codec::required("source_policy", &T::source_policy),
         codec::required("payload_layout", &T::payload_layout),
         codec::required("presence_bitset_bits", &T::presence_bitset_bits));
@@ -123,7 +122,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamDescriptor> {
         codec::required("producer_id", &T::producer_id),
         codec::required("timebase", &T::timebase),
         codec::defaulted("acquisition_capabilities", &T::acquisition_capabilities,
-                         codec::WriteRule::omit_empty),
+                         codec::WriteRule::omit_default),
         codec::required("event_kinds", &T::event_kinds),
         codec::required("sources", &T::sources),
         codec::required("event_flags", &T::event_flags));

@@ -116,10 +116,9 @@ struct ProtocolEventStreamAcquisitionCapabilities {
     std::vector<ProtocolEventStreamTriggerFamily> trigger_families;
     std::vector<std::string> limitations;
 
-    // The default capabilities: nothing declared.  Named empty() because the
-    // descriptor writer leaves an empty member out, and that is exactly when
-    // the capabilities are the default.
-    bool empty() const {
+    // The default capabilities: nothing declared.  The descriptor takes them
+    // when its key is absent and leaves the key out when writing them.
+    bool is_default() const {
         return modes.empty() && !continuous && buffers.empty() && trigger_families.empty() &&
                limitations.empty();
     }

@@ -19,14 +19,13 @@ template <> struct codec::RecordSpec<ProtocolSceneView> {
     static constexpr std::string_view type_name = "ProtocolSceneView";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule),
         codec::required("display_name", &T::display_name),
         codec::required("kind", &T::kind),
         codec::required("scene_width", &T::scene_width),
         codec::required("scene_height", &T::scene_height),
         codec::required("frame_event_kind_id", &T::frame_event_kind_id),
         codec::required("bases", &T::bases));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolEventStreamView> {
@@ -34,7 +33,7 @@ template <> struct codec::RecordSpec<ProtocolEventStreamView> {
     static constexpr std::string_view type_name = "ProtocolEventStreamView";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule),
         codec::required("display_name", &T::display_name),
         codec::required("kind", &T::kind),
         codec::required("codec", &T::codec),
@@ -43,7 +42,6 @@ template <> struct codec::RecordSpec<ProtocolEventStreamView> {
         codec::defaulted("description_base64", &T::description_base64, codec::WriteRule::omit_absent),
         codec::required("key_event_kind_id", &T::key_event_kind_id),
         codec::required("delta_event_kind_id", &T::delta_event_kind_id));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
 template struct codec::Codec<ProtocolSceneBase>;

@@ -15,6 +15,11 @@ codec::Result<void> check_body_from_model_quaternion(const std::array<double, 4>
     return codec::fail("body_from_model must be a finite unit quaternion in xyzw order");
 }
 
+codec::Result<void> optional_body_from_model_rule(const std::optional<std::array<double, 4>>& q) {
+    if (q) return check_body_from_model_quaternion(*q);
+    return {};
+}
+
 }  // namespace stored
 
 template <> struct codec::RecordSpec<ProtocolObservationModelDescriptor> {
@@ -22,16 +27,12 @@ template <> struct codec::RecordSpec<ProtocolObservationModelDescriptor> {
     static constexpr std::string_view type_name = "ProtocolObservationModelDescriptor";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("model_id", &T::model_id),
+        codec::required("model_id", &T::model_id).checked(&stored::identifier_rule),
         codec::required("display_name", &T::display_name), codec::required("format", &T::format),
         codec::required("path", &T::path), codec::required("byte_len", &T::byte_len),
         codec::required("sha256", &T::sha256),
-        codec::defaulted("body_from_model", &T::body_from_model, codec::WriteRule::omit_absent));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_identifier(v.model_id); !r) return r;
-        if (v.body_from_model) return stored::check_body_from_model_quaternion(*v.body_from_model);
-        return {};
-    }
+        codec::defaulted("body_from_model", &T::body_from_model, codec::WriteRule::omit_absent)
+            .checked(&stored::optional_body_from_model_rule));
 };
 
 template <> struct codec::RecordSpec<ProtocolRigidPoseMapping> {
@@ -40,17 +41,17 @@ template <> struct codec::RecordSpec<ProtocolRigidPoseMapping> {
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
         codec::required("representation", &T::representation),
-        codec::required("channel_ids", &T::channel_ids),
+        codec::required("channel_ids", &T::channel_ids)
+            .checked(&stored::identifiers_rule<std::array<Identifier, 4>>),
         codec::required("body_frame", &T::body_frame));
-    static codec::Result<void> check(T& v) { return stored::require_identifiers(v.channel_ids); }
 };
 
 template <> struct codec::RecordSpec<ProtocolSpatialPositionMapping> {
     using T = ProtocolSpatialPositionMapping;
     static constexpr std::string_view type_name = "ProtocolSpatialPositionMapping";
     static constexpr auto undeclared = codec::Undeclared::reject;
-    static constexpr auto fields = codec::fields(codec::required("channel_ids", &T::channel_ids));
-    static codec::Result<void> check(T& v) { return stored::require_identifiers(v.channel_ids); }
+    static constexpr auto fields = codec::fields(codec::required("channel_ids", &T::channel_ids)
+                                                     .checked(&stored::identifiers_rule<std::array<Identifier, 3>>));
 };
 
 template <> struct codec::RecordSpec<ProtocolSpatialJointMapping> {
@@ -58,18 +59,16 @@ template <> struct codec::RecordSpec<ProtocolSpatialJointMapping> {
     static constexpr std::string_view type_name = "ProtocolSpatialJointMapping";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(codec::required("node_name", &T::node_name),
-                                                 codec::required("channel_id", &T::channel_id));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.channel_id); }
+                                                 codec::required("channel_id", &T::channel_id).checked(&stored::identifier_rule));
 };
 
 template <> struct codec::RecordSpec<ProtocolSpatialVariant> {
     using T = ProtocolSpatialVariant;
     static constexpr std::string_view type_name = "ProtocolSpatialVariant";
     static constexpr auto undeclared = codec::Undeclared::reject;
-    static constexpr auto fields = codec::fields(codec::required("variant_id", &T::variant_id),
+    static constexpr auto fields = codec::fields(codec::required("variant_id", &T::variant_id).checked(&stored::identifier_rule),
                                                  codec::required("display_name", &T::display_name),
                                                  codec::required("node_name", &T::node_name));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.variant_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolSpatialVariants> {
@@ -77,9 +76,8 @@ template <> struct codec::RecordSpec<ProtocolSpatialVariants> {
     static constexpr std::string_view type_name = "ProtocolSpatialVariants";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("default_variant_id", &T::default_variant_id),
+        codec::required("default_variant_id", &T::default_variant_id).checked(&stored::identifier_rule),
         codec::required("options", &T::options));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.default_variant_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolSampleStreamView> {
@@ -87,18 +85,16 @@ template <> struct codec::RecordSpec<ProtocolSampleStreamView> {
     static constexpr std::string_view type_name = "ProtocolSampleStreamView";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id), codec::required("kind", &T::kind),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule),
+        codec::required("kind", &T::kind),
         codec::required("pose", &T::pose),
         codec::defaulted("reference_pose", &T::reference_pose, codec::WriteRule::omit_absent),
         codec::defaulted("position", &T::position, codec::WriteRule::omit_absent),
         codec::defaulted("joints", &T::joints, codec::WriteRule::omit_absent),
         codec::defaulted("variants", &T::variants, codec::WriteRule::omit_absent),
-        codec::defaulted("readout_channel_ids", &T::readout_channel_ids, codec::WriteRule::omit_empty),
+        codec::defaulted("readout_channel_ids", &T::readout_channel_ids, codec::WriteRule::omit_empty)
+            .checked(&stored::identifiers_rule<std::vector<Identifier>>),
         codec::required("model", &T::model));
-    static codec::Result<void> check(T& v) {
-        if (auto r = stored::require_identifier(v.view_id); !r) return r;
-        return stored::require_identifiers(v.readout_channel_ids);
-    }
 };
 
 template struct codec::Codec<ProtocolObservationModelDescriptor>;

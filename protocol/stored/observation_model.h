@@ -75,6 +75,8 @@ namespace stored {
 // of squares, formed in that order, within 0.0001 of 1.  Values are not
 // normalised.
 codec::Result<void> check_body_from_model_quaternion(const std::array<double, 4>& q);
+// The member rule of `body_from_model`: none passes.
+codec::Result<void> optional_body_from_model_rule(const std::optional<std::array<double, 4>>& q);
 }  // namespace stored
 
 PLORIMETH_CODEC_EXTERN(ProtocolObservationModelDescriptor);

@@ -6,11 +6,10 @@ template <> struct codec::RecordSpec<RuntimeRasterChunkIndexEntry> {
     using T = RuntimeRasterChunkIndexEntry;
     static constexpr std::string_view type_name = "RuntimeRasterChunkIndexEntry";
     static constexpr auto fields = codec::fields(
-        codec::required("view_id", &T::view_id), codec::required("sequence", &T::sequence),
+        codec::required("view_id", &T::view_id).checked(&stored::identifier_rule), codec::required("sequence", &T::sequence),
         codec::required("timestamp_us", &T::timestamp_us), codec::required("key", &T::key),
         codec::required("payload_bytes", &T::payload_bytes),
         codec::optional("dependency_start_sequence", &T::dependency_start_sequence));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.view_id); }
 };
 
 template <> struct codec::RecordSpec<RuntimeEventStreamPackedChunkRef> {

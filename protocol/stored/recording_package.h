@@ -9,7 +9,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/stored/artifact_manifest.h"
 #include "protocol/stored/capture_record.h"
-#include "protocol/stored/publication_record_alias.h"
+#include "protocol/observation/observation_record.h"
 
 struct PackageArtifact {
     RuntimeStreamArtifactManifest manifest;
@@ -29,7 +29,7 @@ struct Package {
     std::uint32_t version = 0;
     RuntimeStreamCaptureRecord capture;
     std::vector<PackageArtifact> artifacts;
-    std::vector<StoredPublicationRecord> publications;
+    std::vector<ProtocolObservationRecord> publications;
     std::vector<PackageFile> files;
     friend bool operator==(const Package&, const Package&) = default;
 };

@@ -6,6 +6,9 @@ codec::Result<RuntimeStreamArtifactPersistentCatalogFile> read_stream_artifact_c
     std::string_view bytes) {
     return read_stored_document<RuntimeStreamArtifactPersistentCatalogFile>(bytes);
 }
+codec::Result<RuntimeObservationStoreSnapshot> read_observation_store_document(std::string_view bytes) {
+    return read_stored_document<RuntimeObservationStoreSnapshot>(bytes);
+}
 codec::Result<Package> read_recording_package_document(std::string_view bytes) {
     return read_stored_document<Package>(bytes);
 }

@@ -10,6 +10,7 @@
 #include "protocol/stored/artifact_catalog.h"
 #include "protocol/stored/behavior_state_index.h"
 #include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/stored/observation_store_snapshot.h"
 #include "protocol/stored/packed_chunk_index.h"
 #include "protocol/stored/packed_frame_index.h"
 #include "protocol/stored/recording_package.h"
@@ -24,6 +25,8 @@ template <class T> codec::Result<T> read_stored_document(std::string_view bytes)
 // "replays/catalog.json"
 codec::Result<RuntimeStreamArtifactPersistentCatalogFile> read_stream_artifact_catalog_document(
     std::string_view bytes);
+// "observation-publications/records.json", and an import's "old-records.json"
+codec::Result<RuntimeObservationStoreSnapshot> read_observation_store_document(std::string_view bytes);
 // "recording.json" of a package
 codec::Result<Package> read_recording_package_document(std::string_view bytes);
 // "journal.json" of an import

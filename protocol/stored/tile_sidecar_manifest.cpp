@@ -15,7 +15,7 @@ template <> struct codec::RecordSpec<RuntimePlorimethTileSidecarLevel> {
     using T = RuntimePlorimethTileSidecarLevel;
     static constexpr std::string_view type_name = "RuntimePlorimethTileSidecarLevel";
     static constexpr auto fields = codec::fields(
-        codec::required("level_id", &T::level_id),
+        codec::required("level_id", &T::level_id).checked(&stored::identifier_rule),
         codec::required("time_origin_us", &T::time_origin_us),
         codec::required("resolution_bucket_us", &T::resolution_bucket_us),
         codec::required("tile_bucket_count", &T::tile_bucket_count),
@@ -24,7 +24,6 @@ template <> struct codec::RecordSpec<RuntimePlorimethTileSidecarLevel> {
         codec::required("first_tile_index", &T::first_tile_index),
         codec::required("last_tile_index_exclusive", &T::last_tile_index_exclusive),
         codec::required("tiles", &T::tiles));
-    static codec::Result<void> check(T& v) { return stored::require_identifier(v.level_id); }
 };
 
 template struct codec::Codec<RuntimePlorimethTileSidecarTileRef>;

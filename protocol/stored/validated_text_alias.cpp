@@ -36,8 +36,18 @@ codec::Result<void> require_validated_text(std::string_view field, std::string_v
     return codec::fail(std::string(field) + ": must not be empty");
 }
 
-codec::Result<void> require_identifier(std::string_view text) {
+codec::Result<void> identifier_rule(const Identifier& text) {
     return require_validated_text("identifier", text);
+}
+
+codec::Result<void> optional_identifier_rule(const std::optional<Identifier>& text) {
+    if (text) return identifier_rule(*text);
+    return {};
+}
+
+codec::Result<void> optional_timestamp_rule(const std::optional<std::string>& text) {
+    if (text) return require_validated_text("timestamp", *text);
+    return {};
 }
 
 }  // namespace stored

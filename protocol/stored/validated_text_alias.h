@@ -1,5 +1,6 @@
 #pragma once
 // Stand-in for the validated texts until protocol/envelope/validated_text.h is on this branch.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,24 +15,19 @@ namespace stored {
 // simply counts as a non-space character.
 bool has_non_space(std::string_view text);
 
-// "identifier: must not be empty" unless the text holds a non-space character.
-// Records call it from their post-read check while Identifier is a plain text.
-codec::Result<void> require_identifier(std::string_view text);
-
-// Every identifier of a list or fixed array.
-template <class List> codec::Result<void> require_identifiers(const List& ids) {
-    for (const auto& id : ids)
-        if (auto r = require_identifier(id); !r) return r;
-    return {};
-}
-
-// The same check for another validated text: "<field>: must not be empty".
+// "<field>: must not be empty" unless the text holds a non-space character.
 codec::Result<void> require_validated_text(std::string_view field, std::string_view text);
 
-// An optional validated text is checked only when present.
-template <class Optional>
-codec::Result<void> require_present(std::string_view field, const Optional& text) {
-    if (text) return require_validated_text(field, *text);
+// Member rules (codec::required(...).checked(&rule)) for the validated texts
+// while Identifier is a plain text; an absent optional text is not checked.
+codec::Result<void> identifier_rule(const Identifier& text);
+codec::Result<void> optional_identifier_rule(const std::optional<Identifier>& text);
+codec::Result<void> optional_timestamp_rule(const std::optional<std::string>& text);
+
+// Every identifier of a list or fixed array.
+template <class List> codec::Result<void> identifiers_rule(const List& ids) {
+    for (const auto& id : ids)
+        if (auto r = identifier_rule(id); !r) return r;
     return {};
 }
 

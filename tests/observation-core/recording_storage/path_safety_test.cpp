@@ -165,7 +165,7 @@ TEST(AtomicWrite, FailedRenameNamesTheTargetAndRemovesTheTemporary) {
     fs::create_directories(target / "inside");
     auto written = write_file_atomically(target, "bytes");
     ASSERT_FALSE(written);
-    const auto& io = std::get<PersistenceIoFailed>(written.error().value);
+    const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
     EXPECT_EQ(io.operation, PersistenceOperation::Write);
     EXPECT_EQ(io.path, target);
     std::size_t entries = 0;
@@ -180,7 +180,7 @@ TEST(AtomicWrite, MissingFolderFailsOnTheTemporaryPath) {
     TempDir dir;
     auto written = write_file_atomically(dir.path() / "no" / "such" / "file.json", "x");
     ASSERT_FALSE(written);
-    const auto& io = std::get<PersistenceIoFailed>(written.error().value);
+    const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
     EXPECT_EQ(io.path.parent_path(), dir.path() / "no" / "such");
     EXPECT_EQ(io.path.filename().string().rfind("file.json.tmp.", 0), 0u);
 }

@@ -25,7 +25,7 @@ TEST(EventStreamDescriptor, MinimalObjectWritesSevenKeysAndReadsBack) {
     auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(kMinimal);
     EXPECT_TRUE(d.scene_views.empty());
     EXPECT_TRUE(d.views.empty());
-    EXPECT_TRUE(d.acquisition_capabilities.empty());
+    EXPECT_TRUE(d.acquisition_capabilities.is_default());
     EXPECT_EQ(codec::write_json_text(d), kMinimal);
     stored_test::expect_round_trip(d);
 }
@@ -132,6 +132,9 @@ TEST(EventKinds, DefaultsAndStructuralWriteAllKeys) {
         R"({"index":3,"id":"k","display_label":null,"source_policy":"optional","payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     EXPECT_FALSE(k.display_label);
     EXPECT_EQ(k.event_kind_role, ProtocolEventStreamEventKindRole::marker);
+    EXPECT_EQ(codec::write_json_text(k),
+              R"({"index":3,"id":"k","source_policy":"optional",)"
+              R"("payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     k.display_label = "Label";
     k.event_kind_role = ProtocolEventStreamEventKindRole::structural;
     EXPECT_EQ(codec::write_json_text(k),
@@ -181,8 +184,8 @@ TEST(SourcesAndFlags, Forms) {
 
 TEST(AcquisitionCapabilities, DefaultsAndForms) {
     using C = ProtocolEventStreamAcquisitionCapabilities;
-    EXPECT_TRUE(stored_test::read_ok<C>("{}").empty());
-    EXPECT_TRUE(stored_test::read_ok<C>("[]").empty());
+    EXPECT_TRUE(stored_test::read_ok<C>("{}").is_default());
+    EXPECT_TRUE(stored_test::read_ok<C>("[]").is_default());
     EXPECT_EQ(codec::write_json_text(C{}), "{}");
     run_cases<C>({
         {"null", "null", "invalid type: null, expected struct ProtocolEventStreamAcquisitionCapabilities"},

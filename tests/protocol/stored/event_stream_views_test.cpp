@@ -32,6 +32,12 @@ TEST(SceneViews, RejectUndeclaredAndCheckIdentifier) {
     });
 }
 
+TEST(SceneViews, IdentifierErrorStandsWhereTheTextEnded) {
+    // Reported in reading order: before a later member's own fault.
+    EXPECT_EQ(stored_test::outcome<ProtocolSceneView>(R"({"view_id":"  ","scene_width":-1})"),
+              "identifier: must not be empty at line 1 column 15");
+}
+
 TEST(RasterViews, DescriptionDefaultsOnlyAtItsSlot) {
     const char* what = ", expected struct ProtocolEventStreamView with 9 elements";
     run_cases<ProtocolEventStreamView>({

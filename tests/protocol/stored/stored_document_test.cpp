@@ -169,18 +169,52 @@ TEST(RecordingPackage, Table) {
 TEST(RecordingPackage, ReadsManifestsAndWritesBack) {
     const std::string doc = std::string(R"({"format":"workflow.recording","version":1,"capture":)") +
                             stored_test::kCapture + R"(,"artifacts":[{"manifest":)" + stored_test::kManifest +
-                            R"(,"shallow_valid":true}],"publications":[{"any":"record"}],)"
-                            R"("files":[{"path":"artifacts/a/descriptor.json","size":5,"sha256":"ab"}]})";
+                            R"(,"shallow_valid":true}],"publications":[)" + stored_test::kPublication + "]," +
+                            R"(
+"files":[{"path":"artifacts/a/descriptor.json","size":5,"sha256":"ab"}]})";
     auto package = stored::read_recording_package_document(doc);
     ASSERT_TRUE(package) << package.error().to_string();
     EXPECT_EQ(package->artifacts.at(0).manifest.artifact_kind, RuntimeStreamArtifactKind::SampleStream);
+    EXPECT_EQ(package->publications.at(0).record_kind, ProtocolObservationRecordKind::lifecycle);
     stored_test::expect_round_trip(*package);
+    // Each publication is read as an observation record, not kept as loose JSON.
+    const std::string bad_publication = std::string(R"({"format":"f","version":1,"capture":)") +
+                                        stored_test::kCapture +
+                                        R"(,"artifacts":[],"publications":[{"record_id":"r"}],"files":[]})";
+    auto refused = stored::read_recording_package_document(bad_publication);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "missing field `session_id`");
     const std::string journal = std::string(R"({"capture_id":"capture-1","artifacts":[)") +
                                 stored_test::kManifest + R"(],"had_records":true})";
     auto j = stored::read_import_journal_document(journal);
     ASSERT_TRUE(j) << j.error().to_string();
     EXPECT_EQ(codec::write_json_text(*j), journal.substr(0, journal.find("[") + 1) +
                                               codec::write_json_text(j->artifacts[0]) + R"(],"had_records":true})");
+}
+
+TEST(ObservationStoreSnapshot, Table) {
+    using S = RuntimeObservationStoreSnapshot;
+    const std::string one = std::string(R"({"comment":{"a":[1]},"schema_version":"runtime-observation-store-v2","records":[)") +
+                            stored_test::kPublication + "," + stored_test::kPublication + "]}";
+    stored_test::run_cases<S>({
+        {"empty store", R"({"schema_version": "runtime-observation-store-v1", "records": []})", "ok"},
+        {"extra keys, other version", one.c_str(), "ok"},
+        {"neither key", "{}", "missing field `schema_version`"},
+        {"records missing", R"({"schema_version":""})", "missing field `records`"},
+        {"records null", R"({"records":null})", "invalid type: null, expected a sequence"},
+        {"records twice", R"({"records":[],"records":[]})", "duplicate field `records`"},
+        {"array form", R"(["runtime-observation-store-v1",[]])", "ok"},
+        {"array of one", R"(["runtime-observation-store-v1"])",
+         "invalid length 1, expected struct RuntimeObservationStoreSnapshot with 2 elements"},
+        {"array of three", R"(["v",[],1])", "trailing characters"},
+    });
+    auto store = stored::read_observation_store_document(one);
+    ASSERT_TRUE(store) << store.error().to_string();
+    EXPECT_EQ(store->records.size(), 2u);  // duplicates kept, order kept
+    auto trailing = stored::read_observation_store_document(R"({"schema_version":"v","records":[]} x)");
+    ASSERT_FALSE(trailing);
+    EXPECT_EQ(trailing.error().to_string(), "trailing characters at line 1 column 37");
+    stored_test::expect_round_trip(*store);
 }
 
 }  // namespace

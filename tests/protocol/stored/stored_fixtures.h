@@ -16,4 +16,8 @@ inline constexpr const char* kCapture =
     R"("rejected_artifact_count":0,"aborted_artifact_count":0,"finalized_payload_bytes":12,)"
     R"("pressure_rejection_count":0})";
 
+inline constexpr const char* kPublication =
+    R"({"record_id":"r","session_id":"s","ordering_token":"1","record_kind":"lifecycle",)"
+    R"("payload":{"lifecycle":{"session_id":"s","state":"running","terminal_reason":null}}})";
+
 }  // namespace stored_test

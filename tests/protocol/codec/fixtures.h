@@ -1,0 +1,306 @@
+#pragma once
+// Small records, enumerations and unions declared only for the codec tests,
+// shaped like the protocol's own (same type names in messages, same key
+// counts and policies), plus helpers that run one input through each source.
+// The C++ names live in their own namespace so they never meet the real
+// protocol types in the test program.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "protocol/codec/codec.h"
+
+namespace codec_fixture {
+
+// Two required f64 bounds; refuses undeclared keys.
+struct DisplayRange {
+    double min = 0;
+    double max = 0;
+};
+
+// Two text fields; skips undeclared keys.
+struct ObjectRef {
+    std::string object_type;
+    std::string object_id;
+    friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+};
+
+// One field, for the singular element-count text.
+struct ReplayIdentity {
+    std::string replay_id;
+};
+
+struct NoFieldsRejecting {};
+struct NoFieldsSkipping {};
+
+enum class Severity : std::uint8_t { info, attention, warning, error };
+enum class ChannelKind : std::uint8_t { continuous, state };
+enum class GroupStacking : std::uint8_t { lane_rows };
+enum class PreparationState : std::uint8_t { working, waiting, finished, failed };
+enum class NoNames : std::uint8_t {};
+
+// Internally tagged ("kind"), bodies refuse undeclared keys.
+struct PrepBegin {
+    std::string reporter;
+    std::string message;
+    std::optional<std::string> detail;
+};
+struct PrepUpdate {
+    std::string reporter;
+    PreparationState state = PreparationState::working;
+    std::optional<std::string> message;
+    std::optional<std::uint32_t> percent;
+};
+struct PreparationUpdate {
+    std::variant<PrepBegin, PrepUpdate> value;
+};
+
+// Three keys, refuses undeclared keys, holds the tagged union above.
+struct ReportPreparation {
+    std::string runtime_session_id;
+    std::string project_id;
+    PreparationUpdate update;
+};
+
+// Internally tagged ("payload_kind"), bodies skip undeclared keys, one bare variant.
+struct PayloadText { std::string value; };
+struct PayloadCommand {};
+struct PayloadToggle { bool value = false; };
+struct PayloadSelect { std::string option_id; };
+struct PayloadNumeric { double value = 0; };
+struct ActionPayload {
+    std::variant<PayloadText, PayloadCommand, PayloadToggle, PayloadSelect, PayloadNumeric> value;
+};
+
+// Internally tagged ("kind"), read nested inside another tagged union.
+struct ControlHalt {};
+struct ControlContinue {};
+struct ControlStep {};
+struct ControlNext {};
+struct ControlStepInstruction {};
+struct ControlResetHalt {};
+struct ControlSetValue {
+    std::string name;
+    std::string value;
+};
+struct DebugControl {
+    std::variant<ControlHalt, ControlContinue, ControlStep, ControlNext, ControlStepInstruction,
+                 ControlResetHalt, ControlSetValue>
+        value;
+};
+
+// Internally tagged ("op") with a field variant that declares no field.
+struct DebugCapabilities {};
+struct DebugControlRequest {
+    std::string session_id;
+    DebugControl control;
+};
+struct DebugRequest {
+    std::variant<DebugCapabilities, DebugControlRequest> value;
+};
+
+// Externally tagged: bare, newtype and fields variants.
+struct ModelNone {};
+struct ModelLive {
+    std::string session_id;
+};
+struct ModelSource {
+    std::variant<ModelNone, ReplayIdentity, ModelLive> value;
+};
+
+// Externally tagged, newtype variants over plain values.
+struct SettingsValue {
+    std::variant<std::string, std::string, double> value;
+};
+
+// Enumerations and unions as members, for positions inside records.
+struct SeverityHolder {
+    Severity severity = Severity::info;
+    std::optional<Severity> fallback;
+};
+
+// Field kinds: defaulted members before a required one, and a fixed array.
+struct ViewLike {
+    std::string view_id;
+    std::uint32_t width = 7;
+    std::vector<std::string> tags;
+    std::uint64_t count = 0;
+};
+
+struct Quaternion {
+    std::optional<std::array<double, 4>> body_from_model;
+    std::string name;
+};
+
+// A cross-member check inside the record's reader, and a conversion check
+// that runs after the record was read in full.
+struct Window {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+struct Converted {
+    std::uint64_t dt_us = 0;
+};
+struct WindowHolder {
+    Window window;
+    std::vector<Converted> rates;
+    std::optional<Converted> rate;
+};
+
+// A validated text the way its owners write one: a hand-written codec that
+// reads a string and refuses a blank one with an error that has no position
+// of its own, so the enclosing record or list places it.
+struct Ident {
+    std::string text;
+};
+
+struct Traced {
+    Ident trace_id;
+    std::vector<Ident> ids;
+};
+
+// Generic JSON members.
+struct HostRecord {
+    codec::JsonValue payload;
+    std::optional<codec::JsonValue> extra;
+};
+
+// Lists of every element kind.
+struct Lists {
+    std::vector<std::uint64_t> indexes;
+    std::vector<std::string> tags;
+    std::vector<ObjectRef> refs;
+    std::vector<Severity> severities;
+    std::optional<std::vector<std::uint32_t>> numbers;
+};
+
+// Writers.
+struct FileEntry {
+    std::uint64_t size = 0;
+};
+struct Manifest {
+    std::uint32_t version = 0;
+    std::vector<FileEntry> files;
+    std::vector<std::string> tags;
+};
+struct ZetaAlpha {
+    std::string zeta;
+    std::string alpha;
+};
+struct PresenceRules {
+    std::optional<std::string> as_null;
+    std::optional<std::string> left_out;
+    std::vector<std::uint32_t> empty_left_out;
+    std::vector<std::uint32_t> empty_written;
+    std::string read_only;
+    double ratio = 0;
+};
+struct DefaultsLeftOut {
+    Severity level = Severity::info;
+    std::uint32_t width = 7;
+    std::string name;
+};
+struct AllLeftOut {
+    std::optional<std::string> a;
+    std::optional<std::uint64_t> b;
+};
+struct Nested {
+    ObjectRef reference;
+    std::unique_ptr<FileEntry> boxed;
+    ModelSource source;
+    ActionPayload payload;
+    Severity severity = Severity::info;
+};
+
+// Lets recursion reach any depth with typed readers.
+struct Tree {
+    std::vector<Tree> children;
+    std::optional<Severity> severity;
+};
+
+// Whether an outcome is the expected one.  An expectation ending in
+// "column ?" pins the message and line but not the column, for syntax errors
+// whose exact column is the reader's own business.
+inline bool same_outcome(std::string_view actual, std::string_view expected) {
+    constexpr std::string_view open_column = "column ?";
+    if (expected.size() >= open_column.size() &&
+        expected.substr(expected.size() - open_column.size()) == open_column) {
+        const auto prefix = expected.substr(0, expected.size() - 1);
+        if (actual.substr(0, prefix.size()) != prefix || actual.size() == prefix.size()) return false;
+        return actual.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    return actual == expected;
+}
+
+// Outcome of reading `text` through each source: "ok" or the error text.
+template <class T> std::string through_text(std::string_view text) {
+    auto r = codec::read_json_text<T>(text);
+    return r ? std::string("ok") : r.error().to_string();
+}
+template <class T> std::string through_value(std::string_view text) {
+    auto v = codec::parse_json(text);
+    if (!v) return "unparsable: " + v.error().to_string();
+    auto r = codec::read_json_value<T>(std::move(*v));
+    return r ? std::string("ok") : r.error().to_string();
+}
+// Buffered content captured from the text, so repeated keys and input order survive.
+template <class T> std::string through_content(std::string_view text) {
+    codec::TextSource source(text);
+    auto c = source.read_content();
+    if (!c) return "unparsable: " + c.error().to_string();
+    auto r = codec::read_json_content<T>(std::move(*c));
+    return r ? std::string("ok") : r.error().to_string();
+}
+
+}  // namespace codec_fixture
+
+template <> struct codec::Codec<codec_fixture::Ident> {
+    static Result<codec_fixture::Ident> read(Source& s) {
+        auto text = s.read_string("a string");
+        if (!text) return std::unexpected(std::move(text.error()));
+        if (text->find_first_not_of(" \t\r\n") == std::string::npos)
+            return fail("identifier: must not be empty");
+        return codec_fixture::Ident{std::move(*text)};
+    }
+    static void write(const codec_fixture::Ident& v, Sink& k) { k.string(v.text); }
+};
+
+PLORIMETH_CODEC_EXTERN(codec_fixture::DisplayRange);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ObjectRef);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ReplayIdentity);
+PLORIMETH_CODEC_EXTERN(codec_fixture::NoFieldsRejecting);
+PLORIMETH_CODEC_EXTERN(codec_fixture::NoFieldsSkipping);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Severity);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ChannelKind);
+PLORIMETH_CODEC_EXTERN(codec_fixture::GroupStacking);
+PLORIMETH_CODEC_EXTERN(codec_fixture::PreparationState);
+PLORIMETH_CODEC_EXTERN(codec_fixture::NoNames);
+PLORIMETH_CODEC_EXTERN(codec_fixture::PreparationUpdate);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ReportPreparation);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ActionPayload);
+PLORIMETH_CODEC_EXTERN(codec_fixture::DebugControl);
+PLORIMETH_CODEC_EXTERN(codec_fixture::DebugRequest);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ModelSource);
+PLORIMETH_CODEC_EXTERN(codec_fixture::SettingsValue);
+PLORIMETH_CODEC_EXTERN(codec_fixture::SeverityHolder);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ViewLike);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Quaternion);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Window);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Converted);
+PLORIMETH_CODEC_EXTERN(codec_fixture::WindowHolder);
+PLORIMETH_CODEC_EXTERN(codec_fixture::HostRecord);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Traced);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Tree);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Lists);
+PLORIMETH_CODEC_EXTERN(codec_fixture::FileEntry);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Manifest);
+PLORIMETH_CODEC_EXTERN(codec_fixture::ZetaAlpha);
+PLORIMETH_CODEC_EXTERN(codec_fixture::PresenceRules);
+PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
+PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
+PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);

@@ -1,0 +1,263 @@
+// Writers: the float form, string escapes, the compact and pretty layouts,
+// presence rules, union forms, and key order of value trees.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "protocol/codec/codec.h"
+#include "protocol/codec/sink.h"
+#include "tests/protocol/codec/fixtures.h"
+
+namespace {
+
+using namespace codec_fixture;
+
+TEST(FloatForm, ShortestRoundTripWithFixedRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "1.0"},
+        {0.25, "0.25"},
+        {-3.5, "-3.5"},
+        {1.5, "1.5"},
+        {0.1, "0.1"},
+        {100.0, "100.0"},
+        {0.00001, "0.00001"},
+        {0.000012345, "0.000012345"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e16"},
+        {1.5e-7, "1.5e-7"},
+        {0.000001, "1e-6"},
+        {-0.000001, "-1e-6"},
+        {123456.789, "123456.789"},
+        {1e300, "1e300"},
+        {1.7976931348623157e308, "1.7976931348623157e308"},
+        {5e-324, "5e-324"},
+        {18446744073709551616.0, "1.8446744073709552e19"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {std::nan(""), "null"},
+        {inf, "null"},
+        {-inf, "null"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(codec::format_f64(value), text);
+        EXPECT_EQ(codec::write_json_text(value), text);
+        if (std::isfinite(value)) {
+            auto back = codec::read_json_text<double>(text);
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(*back, value) << text;
+        }
+    }
+}
+
+TEST(FloatForm, NonFiniteIsNullInTheValueFormToo) {
+    EXPECT_TRUE(codec::write_json_value(std::nan("")).is_null());
+    EXPECT_TRUE(codec::write_json_value(std::numeric_limits<double>::infinity()).is_null());
+    PresenceRules r;
+    r.ratio = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(codec::write_json_text(r), "{\"as_null\":null,\"empty_written\":[],\"ratio\":null}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(r)), "{\"as_null\":null,\"empty_written\":[],\"ratio\":null}");
+}
+
+TEST(Integers, DecimalWithoutLeadingZeros) {
+    EXPECT_EQ(codec::write_json_text(std::uint64_t{18446744073709551615ull}), "18446744073709551615");
+    EXPECT_EQ(codec::write_json_text(std::int64_t{INT64_MIN}), "-9223372036854775808");
+    EXPECT_EQ(codec::write_json_text(std::int32_t{-5}), "-5");
+    EXPECT_EQ(codec::write_json_text(std::uint8_t{0}), "0");
+}
+
+TEST(Strings, EscapedByTheProtocolRules) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"\\", "\"\\\"\\\\\""},
+        {"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
+        {std::string("\x00\x01\x1f", 3), "\"\\u0000\\u0001\\u001f\""},
+        {"a/b", "\"a/b\""},
+        {"\x7f", "\"\x7f\""},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+        {"", "\"\""},
+    };
+    for (const auto& [text, json] : cases) {
+        EXPECT_EQ(codec::write_json_text(text), json);
+        auto back = codec::read_json_text<std::string>(json);
+        ASSERT_TRUE(back) << json;
+        EXPECT_EQ(*back, text);
+    }
+}
+
+TEST(CompactWriter, DeclarationOrderAndNoWhiteSpace) {
+    Manifest m{1, {{5}, {7}}, {"a", "b"}};
+    EXPECT_EQ(codec::write_json_text(m), "{\"version\":1,\"files\":[{\"size\":5},{\"size\":7}],\"tags\":[\"a\",\"b\"]}");
+    EXPECT_EQ(codec::write_json_text(Manifest{}), "{\"version\":0,\"files\":[],\"tags\":[]}");
+    auto back = codec::read_json_text<Manifest>(codec::write_json_text(m));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->files.size(), 2u);
+    EXPECT_EQ(back->tags[1], "b");
+}
+
+TEST(PrettyWriter, TwoSpaceLayout) {
+    Manifest m{1, {{5}}, {}};
+    EXPECT_EQ(codec::write_json_pretty(m),
+              "{\n"
+              "  \"version\": 1,\n"
+              "  \"files\": [\n"
+              "    {\n"
+              "      \"size\": 5\n"
+              "    }\n"
+              "  ],\n"
+              "  \"tags\": []\n"
+              "}");
+    EXPECT_EQ(codec::write_json_pretty(AllLeftOut{}), "{}");
+    Nested n;
+    n.reference = {"t", "i"};
+    n.source.value.emplace<2>(ModelLive{"s"});
+    n.payload.value.emplace<0>(PayloadText{"x"});
+    EXPECT_EQ(codec::write_json_pretty(n),
+              "{\n"
+              "  \"reference\": {\n"
+              "    \"object_type\": \"t\",\n"
+              "    \"object_id\": \"i\"\n"
+              "  },\n"
+              "  \"boxed\": null,\n"
+              "  \"source\": {\n"
+              "    \"live\": {\n"
+              "      \"session_id\": \"s\"\n"
+              "    }\n"
+              "  },\n"
+              "  \"payload\": {\n"
+              "    \"payload_kind\": \"text\",\n"
+              "    \"value\": \"x\"\n"
+              "  },\n"
+              "  \"severity\": \"info\"\n"
+              "}");
+}
+
+TEST(PresenceRules, EachRule) {
+    PresenceRules empty;
+    EXPECT_EQ(codec::write_json_text(empty), "{\"as_null\":null,\"empty_written\":[],\"ratio\":0.0}");
+    PresenceRules full;
+    full.as_null = "a";
+    full.left_out = "b";
+    full.empty_left_out = {1};
+    full.empty_written = {2};
+    full.read_only = "never written";
+    full.ratio = 1.5;
+    EXPECT_EQ(codec::write_json_text(full),
+              "{\"as_null\":\"a\",\"left_out\":\"b\",\"empty_left_out\":[1],\"empty_written\":[2],\"ratio\":1.5}");
+    EXPECT_EQ(codec::write_json_text(AllLeftOut{}), "{}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(AllLeftOut{})), "{}");
+    // The value form keeps an absent member that is written as null.
+    const auto tree = codec::write_json_value(empty);
+    ASSERT_NE(tree.find("as_null"), nullptr);
+    EXPECT_TRUE(tree.find("as_null")->is_null());
+    EXPECT_EQ(tree.find("left_out"), nullptr);
+}
+
+TEST(PresenceRules, MembersEqualToTheirDefaultMayBeLeftOut) {
+    DefaultsLeftOut d;
+    d.name = "n";
+    EXPECT_EQ(codec::write_json_text(d), "{\"name\":\"n\"}");
+    d.level = Severity::error;
+    d.width = 8;
+    EXPECT_EQ(codec::write_json_text(d), "{\"level\":\"error\",\"width\":8,\"name\":\"n\"}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(d)), "{\"level\":\"error\",\"name\":\"n\",\"width\":8}");
+    auto back = codec::read_json_text<DefaultsLeftOut>("{\"name\":\"n\"}");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 7u);
+}
+
+TEST(UnionWriters, EveryForm) {
+    ModelSource none;
+    EXPECT_EQ(codec::write_json_text(none), "\"none\"");
+    ModelSource replay;
+    replay.value.emplace<1>(ReplayIdentity{"r"});
+    EXPECT_EQ(codec::write_json_text(replay), "{\"replay\":{\"replay_id\":\"r\"}}");
+    ModelSource live;
+    live.value.emplace<2>(ModelLive{"s"});
+    EXPECT_EQ(codec::write_json_text(live), "{\"live\":{\"session_id\":\"s\"}}");
+    SettingsValue number;
+    number.value.emplace<2>(3.0);
+    EXPECT_EQ(codec::write_json_text(number), "{\"number\":3.0}");
+
+    ActionPayload command;
+    command.value.emplace<1>();
+    EXPECT_EQ(codec::write_json_text(command), "{\"payload_kind\":\"command\"}");
+    DebugRequest capabilities;
+    EXPECT_EQ(codec::write_json_text(capabilities), "{\"op\":\"capabilities\"}");
+    PreparationUpdate begin;
+    begin.value.emplace<0>(PrepBegin{"r", "m", std::nullopt});
+    EXPECT_EQ(codec::write_json_text(begin), "{\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\",\"detail\":null}");
+    // In the value form the tag is sorted with the other members.
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(begin)),
+              "{\"detail\":null,\"kind\":\"begin\",\"message\":\"m\",\"reporter\":\"r\"}");
+    EXPECT_EQ(codec::write_json_text(Severity::warning), "\"warning\"");
+
+    // Everything written reads back to the same value.
+    for (const auto* text : {"\"none\"", "{\"replay\":{\"replay_id\":\"r\"}}", "{\"live\":{\"session_id\":\"s\"}}"}) {
+        auto r = codec::read_json_text<ModelSource>(text);
+        ASSERT_TRUE(r) << text;
+        EXPECT_EQ(codec::write_json_text(*r), text);
+    }
+    auto debug = codec::read_json_text<DebugRequest>(
+        "{\"control\":{\"value\":\"v\",\"kind\":\"set_value\",\"name\":\"n\"},\"session_id\":\"s\",\"op\":\"control\"}");
+    ASSERT_TRUE(debug) << debug.error().to_string();
+    EXPECT_EQ(codec::write_json_text(*debug),
+              "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"set_value\",\"name\":\"n\",\"value\":\"v\"}}");
+}
+
+TEST(KeyOrder, DeclarationOrderInTextSortedInValueTrees) {
+    ZetaAlpha z{"z", "a"};
+    EXPECT_EQ(codec::write_json_text(z), "{\"zeta\":\"z\",\"alpha\":\"a\"}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(z)), "{\"alpha\":\"a\",\"zeta\":\"z\"}");
+
+    codec::ValueSink sink;
+    sink.begin_object();
+    for (const char* key : {"details", "detail_values", "detail_keys", "detail_presentations", "status", "checksum"}) {
+        sink.key(key);
+        sink.u64(1);
+    }
+    sink.key("\xC3\xA9");
+    sink.u64(2);
+    sink.key("status");  // written twice: the later value replaces the earlier one
+    sink.u64(3);
+    sink.end_object();
+    EXPECT_EQ(codec::to_json_text(sink.take()),
+              "{\"checksum\":1,\"detail_keys\":1,\"detail_presentations\":1,\"detail_values\":1,\"details\":1,"
+              "\"status\":3,\"\xC3\xA9\":2}");
+}
+
+TEST(GenericMembers, HeldAsTheirValueAndWrittenAgain) {
+    auto host = codec::read_json_text<HostRecord>("{\"payload\": {\"b\": 1.50, \"a\": [true]}}");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(codec::to_json_text(host->payload), "{\"a\":[true],\"b\":1.5}");
+    EXPECT_EQ(codec::write_json_text(*host), "{\"payload\":{\"a\":[true],\"b\":1.5},\"extra\":null}");
+    EXPECT_EQ(codec::write_json_pretty(*host), "{\n  \"payload\": {\n    \"a\": [\n      true\n    ],\n    \"b\": 1.5\n  },\n"
+                                               "  \"extra\": null\n}");
+
+    auto nested = codec::read_json_text<HostRecord>("{\"payload\":{\"b\":2,\"a\":[1,2.50,null]},\"extra\":\"x\"}");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(codec::to_json_text(nested->payload), "{\"a\":[1,2.5,null],\"b\":2}");
+    ASSERT_TRUE(nested->extra.has_value());
+    EXPECT_EQ(*nested->extra->as_string(), "x");
+
+    // The value tree flavour takes the member over unchanged.
+    auto from_value = codec::read_json_value<HostRecord>(*codec::parse_json("{\"payload\":{\"n\":-5,\"u\":7}}"));
+    ASSERT_TRUE(from_value);
+    EXPECT_EQ(codec::to_json_text(from_value->payload), "{\"n\":-5,\"u\":7}");
+    // Content keeps repeats until the member becomes a value tree: the last one wins.
+    EXPECT_EQ(through_content<HostRecord>("{\"payload\":{\"a\":1,\"a\":2}}"), "ok");
+    auto repeated = codec::read_json_content<HostRecord>([] {
+        codec::TextSource s("{\"payload\":{\"a\":1,\"a\":2}}");
+        return *s.read_content();
+    }());
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(codec::to_json_text(repeated->payload), "{\"a\":2}");
+
+    EXPECT_PRED2(same_outcome, through_text<HostRecord>("{\"payload\":nul}"), "expected ident at line 1 column ?");
+    EXPECT_EQ(through_text<HostRecord>("{}"), "missing field `payload` at line 1 column 2");
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "protocol/envelope/request_payload.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/envelope/failure.h"
+#include "protocol/envelope/response_payload.h"
+
+namespace {
+
+constexpr std::string_view kMinimalEnvelope =
+    R"({"command_id":"c1","command_kind":{"category":"inspection","intent":"look"},"trace_context":{"trace_id":"t1"}})";
+
+// The smallest body each operation accepts, written as the value of its key;
+// empty for the operations that take no body.
+std::string minimal_body(std::string_view name) {
+    if (name == "inspect_resident_access_catalog" || name == "inspect_runtime_health" || name == "close_session")
+        return "";
+    if (name == "get_command_result") return R"({"command_id":"c1"})";
+    if (name == "poll_events" || name == "query_events") return R"({"cursor":{}})";
+    if (name == "submit_command") return "{\"envelope\":" + std::string(kMinimalEnvelope) + "}";
+    return "{}";
+}
+
+std::string one_key(std::string_view name, std::string_view body) {
+    return "{\"" + std::string(name) + "\":" + std::string(body) + "}";
+}
+
+TEST(RequestPayload, EveryOperationNameReadsToItsOwnKind) {
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < kProtocolOperationKindCount; ++i) {
+        const auto kind = static_cast<ProtocolOperationKind>(i);
+        const std::string_view name = protocol_operation_kind_wire_name(kind);
+        SCOPED_TRACE(std::string(name));
+        const std::string body = minimal_body(name);
+        const std::string text = body.empty() ? "\"" + std::string(name) + "\"" : one_key(name, body);
+        auto request = parse_protocol_request_body(text);
+        if (kind == ProtocolOperationKind::observation_producer_data_frame) {
+            ASSERT_FALSE(request);
+            EXPECT_TRUE(request.error().message.starts_with("unknown variant `observation_producer_data_frame`"));
+            continue;
+        }
+        ASSERT_TRUE(request) << request.error().to_string();
+        EXPECT_EQ(operation_kind_of_request_payload(*request), kind);
+
+        auto object = codec::parse_json(one_key(name, body.empty() ? "null" : body));
+        ASSERT_TRUE(object);
+        auto from_value = read_protocol_request_payload_from_value(std::move(*object->as_object()));
+        ASSERT_TRUE(from_value) << from_value.error().to_string();
+        EXPECT_EQ(*from_value, *request);
+        ++read;
+    }
+    EXPECT_EQ(read, kProtocolRequestVariantCount);
+}
+
+TEST(RequestPayload, VariantNumbersMapToKindsOfTheSameName) {
+    struct Case {
+        std::size_t variant;
+        ProtocolOperationKind kind;
+    };
+    const Case cases[] = {
+        {12, ProtocolOperationKind::inspect_resident_access_catalog},
+        {29, ProtocolOperationKind::inspect_runtime_health},
+        {47, ProtocolOperationKind::submit_observation_producer_descriptor},
+        {48, ProtocolOperationKind::commit_observation_producer_trigger},
+        {108, ProtocolOperationKind::close_session},
+        {114, ProtocolOperationKind::shutdown_resident_session},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kProtocolRequestOperationNames[c.variant], protocol_operation_kind_wire_name(c.kind));
+        auto matched = match_protocol_request_operation_name(protocol_operation_kind_wire_name(c.kind));
+        ASSERT_TRUE(matched);
+        EXPECT_EQ(*matched, c.variant);
+    }
+    for (std::string_view name : kProtocolRequestOperationNames)
+        EXPECT_NE(name, "observation_producer_data_frame");
+}
+
+TEST(RequestPayload, UnknownNameListsTheOtherHundredAndFifteen) {
+    auto unknown = match_protocol_request_operation_name("observation_producer_data_frame");
+    ASSERT_FALSE(unknown);
+    std::string expected = "unknown variant `observation_producer_data_frame`, expected one of ";
+    for (std::size_t v = 0; v < kProtocolRequestVariantCount; ++v) {
+        if (v) expected += ", ";
+        expected += "`" + std::string(kProtocolRequestOperationNames[v]) + "`";
+    }
+    EXPECT_EQ(unknown.error().to_string(), expected);
+    EXPECT_TRUE(expected.find("expected one of `report_preparation`, `publish_presentation_host`, ") !=
+                std::string::npos);
+    EXPECT_TRUE(expected.ends_with("`close_resident_session`, `shutdown_resident_session`"));
+
+    auto short_key = parse_protocol_request_body(R"({"x":{}})");
+    ASSERT_FALSE(short_key);
+    EXPECT_TRUE(short_key.error().to_string().starts_with("unknown variant `x`, expected one of `report_preparation`"));
+    EXPECT_TRUE(short_key.error().to_string().ends_with("`shutdown_resident_session` at line 1 column 4"));
+    EXPECT_FALSE(match_protocol_request_operation_name("Close_session"));
+    EXPECT_FALSE(match_protocol_request_operation_name(" close_session"));
+}
+
+TEST(RequestPayload, TextFormErrorsAndPositions) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"bare name with white space", " \n \"close_session\" \n ", ""},
+        {"unit with null", R"({"close_session":null})", ""},
+        {"escaped name", R"("close\u005fsession")", ""},
+        {"unit with object", R"({"close_session":{}})", "invalid type: map, expected unit at line 1 column 17"},
+        {"unit misspelt null", R"({"close_session":nul})", "expected ident at line 1 column 21"},
+        {"bare newtype", R"("describe_observation_replay")", "invalid type: unit variant, expected newtype variant"},
+        {"bare struct", R"("poll_events")", "invalid type: unit variant, expected struct variant"},
+        {"empty body", "", "EOF while parsing a value at line 1 column 0"},
+        {"empty object", "{}", "expected value at line 1 column 2"},
+        {"array", "[]", "expected value at line 1 column 1"},
+        {"number", "5", "expected value at line 1 column 1"},
+        {"key not a string", "{5:null}", "key must be a string at line 1 column 2"},
+        {"missing colon", R"({"close_session" null})", "expected `:` at line 1 column 18"},
+        {"unclosed", R"({"close_session":null)", "EOF while parsing an object at line 1 column 21"},
+        {"inline empty object", R"({"inspect_panel_state":{}})", ""},
+        {"inline null field", R"({"inspect_panel_state":{"surface_id":null}})", ""},
+        {"inline skips other keys", R"({"inspect_panel_state":{"other":[1,{"a":2}],"surface_id":"s"}})", ""},
+        {"inline one-element array", R"({"get_command_result":["c1"]})", ""},
+        {"inline empty array", R"({"inspect_panel_state":[]})",
+         "invalid length 0, expected struct variant ProtocolRequestPayload::InspectPanelState with 1 element at line 1 "
+         "column 25"},
+        {"inline number", R"({"inspect_panel_state":5})",
+         "invalid type: integer `5`, expected struct variant ProtocolRequestPayload::InspectPanelState at line 1 "
+         "column 24"},
+        {"inline missing required", R"({"get_command_result":{}})",
+         "missing field `command_id` at line 1 column 24"},
+        {"inline missing cursor", R"({"poll_events":{}})", "missing field `cursor` at line 1 column 17"},
+        {"inline duplicate", R"({"get_command_result":{"command_id":"a","command_id":"b"}})",
+         "duplicate field `command_id` at line 1 column 52"},
+        {"inline blank identifier", R"({"get_command_result":{"command_id":" "}})",
+         "identifier: must not be empty at line 1 column 40"},
+        {"second key after a valid body", R"({"describe_observation_replay":{"replay":{"replay_id":"r"}},"x":1})",
+         "expected value at line 1 column 59"},
+        {"second key after an invalid body", R"({"get_command_result":{},"x":1})",
+         "missing field `command_id` at line 1 column 24"},
+        {"trailing value", R"("close_session" "close_session")", "trailing characters at line 1 column 17"},
+        {"trailing white space", "{\"close_session\":null}\n   ", ""},
+        {"refusing fieldless record", R"({"read_project_catalog_archive":{"x":1}})",
+         "unknown field `x`, there are no fields at line 1 column 36"},
+        {"skipping fieldless record", R"({"project_observation_adapter_catalog":{"x":[1]}})", ""},
+        {"well-formed command", "{\"submit_command\":{\"envelope\":" + std::string(kMinimalEnvelope) + "}}", ""},
+        {"blank command id",
+         R"({"submit_command":{"envelope":{"command_id":" ","command_kind":{"category":"inspection","intent":""},"trace_context":{"trace_id":"t"}}}})",
+         "identifier: must not be empty at line 1 column 47"},
+        {"malformed pending body", R"({"project_observation_live_view":{"a":})", "expected value at line 1 column 39"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = parse_protocol_request_body(c.body);
+        if (c.error.empty()) {
+            EXPECT_TRUE(request) << request.error().to_string();
+        } else {
+            ASSERT_FALSE(request);
+            EXPECT_EQ(request.error().to_string(), c.error);
+        }
+    }
+}
+
+TEST(RequestPayload, TextReaderStopsJustAfterTheEnvelope) {
+    const std::string_view text = "\"close_session\"  {";
+    codec::TextSource reader(text);
+    auto request = read_protocol_request_payload_from_json_text(reader);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(reader.offset(), 15u);
+}
+
+TEST(RequestPayload, ValueFormErrors) {
+    struct Case {
+        const char* name;
+        std::string object;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"empty object", "{}", "invalid value: map, expected map with a single key"},
+        {"two keys", R"({"close_session":null,"run_abort":{}})", "invalid value: map, expected map with a single key"},
+        {"unknown name", R"({"Close_session":null})", ""},
+        {"unit with object", R"({"close_session":{}})", "invalid type: map, expected unit"},
+        {"inline as array", R"({"get_command_result":["c1"]})", "invalid type: sequence, expected struct variant"},
+        {"inline as number", R"({"inspect_panel_state":1})", "invalid type: integer `1`, expected struct variant"},
+        {"inline missing field", R"({"get_command_result":{}})", "missing field `command_id`"},
+        {"inline blank", R"({"get_command_result":{"command_id":""}})", "identifier: must not be empty"},
+        {"fieldless refusing", R"({"read_device_binding_projection":{"k":0}})",
+         "unknown field `k`, there are no fields"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = codec::parse_json(c.object);
+        ASSERT_TRUE(parsed);
+        auto request = read_protocol_request_payload_from_value(std::move(*parsed->as_object()));
+        ASSERT_FALSE(request);
+        if (c.error.empty()) {
+            EXPECT_TRUE(request.error().message.starts_with("unknown variant `Close_session`, expected one of "));
+        } else {
+            EXPECT_EQ(request.error().to_string(), c.error);
+        }
+        EXPECT_FALSE(request.error().has_position);
+    }
+}
+
+TEST(RequestPayload, TheDescribeRequestOfTheOpenRouteReadsInBothForms) {
+    codec::JsonObject replay;
+    replay.emplace("replay_id", codec::JsonValue("rec-1"));
+    codec::JsonObject describe;
+    describe.emplace("replay", codec::JsonValue(std::move(replay)));
+    codec::JsonObject envelope;
+    envelope.emplace("describe_observation_replay", codec::JsonValue(std::move(describe)));
+    auto from_value = read_protocol_request_payload_from_value(std::move(envelope));
+    ASSERT_TRUE(from_value);
+    auto from_text = parse_protocol_request_body(R"({"describe_observation_replay":{"replay":{"replay_id":"rec-1"}}})");
+    ASSERT_TRUE(from_text);
+    EXPECT_EQ(*from_text, *from_value);
+    EXPECT_EQ(operation_kind_of_request_payload(*from_value), ProtocolOperationKind::describe_observation_replay);
+}
+
+TEST(RequestPayload, UnsupportedOperationAnswerForEveryKind) {
+    for (std::size_t i = 0; i < kProtocolOperationKindCount; ++i) {
+        const auto kind = static_cast<ProtocolOperationKind>(i);
+        std::string out;
+        ASSERT_TRUE(write_protocol_response_payload(protocol_failure_response(unsupported_protocol_operation_failure(kind)),
+                                                    out));
+        EXPECT_EQ(out, R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation )" +
+                           std::string(protocol_operation_kind_printed_name(kind)) +
+                           R"( is not supported","explanation":null}})");
+    }
+}
+
+}  // namespace
