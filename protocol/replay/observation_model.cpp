@@ -6,8 +6,7 @@
 template <> struct codec::RecordSpec<ProtocolObservationModelSourceLive> {
     using T = ProtocolObservationModelSourceLive;
     static constexpr std::string_view type_name = "ProtocolObservationModelSourceLive";
-    static constexpr auto fields = codec::fields(codec::optional("live_session_id", &T::live_session_id));
-    static codec::Result<void> check(T& v) { return replay::check_identifiers(v.live_session_id); }
+    static constexpr auto fields = codec::fields(codec::optional("live_session_id", &T::live_session_id).checked(&replay::optional_identifier_rule));
 };
 
 template <> struct codec::UnionSpec<ProtocolObservationModelSource> {

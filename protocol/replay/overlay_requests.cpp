@@ -8,11 +8,10 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethEventOver
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethEventOverlayRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("event_artifact_id", &T::event_artifact_id),
+        codec::defaulted("event_artifact_id", &T::event_artifact_id).checked(&replay::optional_identifier_rule),
         codec::required("viewport", &T::viewport),
         codec::defaulted("filter", &T::filter),
         codec::defaulted("bounds", &T::bounds));
-    static codec::Result<void> check(T& v) { return replay::check_identifiers(v.event_artifact_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethViewTrackRequest> {
@@ -21,10 +20,9 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethViewTrack
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("viewport", &T::viewport),
-        codec::defaulted("selected_track_ids", &T::selected_track_ids),
+        codec::defaulted("selected_track_ids", &T::selected_track_ids).checked(&replay::identifiers_rule),
         codec::defaulted("filter", &T::filter),
         codec::defaulted("bounds", &T::bounds));
-    static codec::Result<void> check(T& v) { return replay::check_identifiers(v.selected_track_ids); }
 };
 
 template struct codec::Codec<ProtocolObservationReplayPlorimethEventOverlayRequest>;

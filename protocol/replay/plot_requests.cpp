@@ -8,14 +8,11 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethXyRequest
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethXyRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::optional("sample_artifact_id", &T::sample_artifact_id),
-        codec::required("x_channel_id", &T::x_channel_id),
-        codec::required("y_channel_id", &T::y_channel_id),
+        codec::optional("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
+        codec::required("x_channel_id", &T::x_channel_id).checked(&replay::identifier_rule),
+        codec::required("y_channel_id", &T::y_channel_id).checked(&replay::identifier_rule),
         codec::required("time_range", &T::time_range),
         codec::defaulted("frame_offset", &T::frame_offset));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.sample_artifact_id, v.x_channel_id, v.y_channel_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethSpectrumRequest> {
@@ -23,13 +20,10 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethSpectrumR
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethSpectrumRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("sample_artifact_id", &T::sample_artifact_id),
-        codec::required("channel_id", &T::channel_id),
+        codec::defaulted("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
+        codec::required("channel_id", &T::channel_id).checked(&replay::identifier_rule),
         codec::required("time_range", &T::time_range),
         codec::defaulted("max_bin_count", &T::max_bin_count));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.sample_artifact_id, v.channel_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethViewRequest> {
@@ -37,9 +31,8 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethViewReque
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethViewRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("sample_artifact_id", &T::sample_artifact_id),
+        codec::defaulted("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
         codec::required("viewport", &T::viewport));
-    static codec::Result<void> check(T& v) { return replay::check_identifiers(v.sample_artifact_id); }
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethTileRequest> {
@@ -47,18 +40,15 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethTileReque
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethTileRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("sample_artifact_id", &T::sample_artifact_id),
-        codec::defaulted("selected_channel_ids", &T::selected_channel_ids),
+        codec::defaulted("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
+        codec::defaulted("selected_channel_ids", &T::selected_channel_ids).checked(&replay::identifiers_rule),
         codec::required("time_range", &T::time_range),
         codec::defaulted("target_bucket_us", &T::target_bucket_us),
         codec::defaulted("target_bucket_count", &T::target_bucket_count),
-        codec::defaulted("level_id", &T::level_id),
+        codec::defaulted("level_id", &T::level_id).checked(&replay::optional_identifier_rule),
         codec::defaulted("max_tile_count", &T::max_tile_count),
         codec::defaulted("max_bucket_count", &T::max_bucket_count),
         codec::defaulted("sidecar_policy", &T::sidecar_policy));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.sample_artifact_id, v.selected_channel_ids, v.level_id);
-    }
 };
 
 template struct codec::Codec<ProtocolObservationReplayPlorimethXyRequest>;

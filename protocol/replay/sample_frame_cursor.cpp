@@ -8,12 +8,9 @@ template <> struct codec::RecordSpec<ProtocolReadObservationReplaySampleFrameAtC
     static constexpr std::string_view type_name = "ProtocolReadObservationReplaySampleFrameAtCursor";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("sample_artifact_id", &T::sample_artifact_id),
+        codec::defaulted("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
         codec::required("cursor_us", &T::cursor_us),
-        codec::defaulted("channel_ids", &T::channel_ids));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.sample_artifact_id, v.channel_ids);
-    }
+        codec::defaulted("channel_ids", &T::channel_ids).checked(&replay::identifiers_rule));
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplaySampleFrameAtCursor> {

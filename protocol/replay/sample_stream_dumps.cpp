@@ -41,9 +41,8 @@ template <> struct codec::RecordSpec<ProtocolSampleStreamDumpBounds> {
         codec::defaulted("end_timestamp_us", &T::end_timestamp_us, WriteRule::omit_absent),
         codec::defaulted("start_frame_sequence", &T::start_frame_sequence, WriteRule::omit_absent),
         codec::defaulted("end_frame_sequence", &T::end_frame_sequence, WriteRule::omit_absent),
-        codec::defaulted("channel_ids", &T::channel_ids, WriteRule::omit_empty),
+        codec::defaulted("channel_ids", &T::channel_ids, WriteRule::omit_empty).checked(&replay::identifiers_rule),
         codec::defaulted("byte_limit", &T::byte_limit, WriteRule::omit_absent));
-    static codec::Result<void> check(T& v) { return replay::check_identifiers(v.channel_ids); }
 };
 
 template <> struct codec::RecordSpec<ProtocolSampleStreamInspectionSession> {

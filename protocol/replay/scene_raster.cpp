@@ -8,13 +8,10 @@ template <> struct codec::RecordSpec<ProtocolReadObservationLiveSceneFrame> {
     static constexpr std::string_view type_name = "ProtocolReadObservationLiveSceneFrame";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
+        codec::required("live_session_id", &T::live_session_id).checked(&replay::identifier_rule),
+        codec::required("ingestion_session_id", &T::ingestion_session_id).checked(&replay::identifier_rule),
+        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
         codec::required("request_generation", &T::request_generation));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.live_session_id, v.ingestion_session_id, v.view_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolReadObservationReplaySceneFrame> {
@@ -24,28 +21,22 @@ template <> struct codec::RecordSpec<ProtocolReadObservationReplaySceneFrame> {
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
+        codec::required("event_artifact_id", &T::event_artifact_id).checked(&replay::identifier_rule),
+        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
         codec::required("cursor_us", &T::cursor_us),
         codec::required("request_generation", &T::request_generation));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.event_artifact_id, v.view_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolReadObservationLiveRasterPackets> {
     using T = ProtocolReadObservationLiveRasterPackets;
     static constexpr std::string_view type_name = "ProtocolReadObservationLiveRasterPackets";
     static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
+        codec::required("live_session_id", &T::live_session_id).checked(&replay::identifier_rule),
+        codec::required("ingestion_session_id", &T::ingestion_session_id).checked(&replay::identifier_rule),
+        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
         codec::required("request_generation", &T::request_generation),
         codec::optional("after_sequence", &T::after_sequence),
         codec::required("max_payload_bytes", &T::max_payload_bytes));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.live_session_id, v.ingestion_session_id, v.view_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolReadObservationReplayRasterPrefix> {
@@ -54,15 +45,12 @@ template <> struct codec::RecordSpec<ProtocolReadObservationReplayRasterPrefix> 
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
+        codec::required("event_artifact_id", &T::event_artifact_id).checked(&replay::identifier_rule),
+        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
         codec::required("cursor_us", &T::cursor_us),
         codec::required("request_generation", &T::request_generation),
         codec::optional("after_sequence", &T::after_sequence),
         codec::required("max_payload_bytes", &T::max_payload_bytes));
-    static codec::Result<void> check(T& v) {
-        return replay::check_identifiers(v.event_artifact_id, v.view_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationLiveSceneView> {

@@ -123,7 +123,7 @@ TEST(ReplayXyRequest, SampleArtifactSlotIsNeededInArrays) {
         {"range null", R"({"time_range":null})",
          "invalid type: null, expected struct ProtocolPlorimethTimeExtent at line 1 column 18"},
         {"blank x", R"({"replay":{"replay_id":"r1"},"x_channel_id":"","y_channel_id":"y","time_range":[0,1]})",
-         "identifier: must not be empty at line 1 column 85"},
+         "identifier: must not be empty at line 1 column 46"},
     });
     const auto r = read_ok<ProtocolObservationReplayPlorimethXyRequest>(ok);
     EXPECT_EQ(r.frame_offset, 0u);
@@ -168,7 +168,7 @@ TEST(ReplayTileRequest, LaterKeysTakeDefaults) {
         {"channels null", R"({"selected_channel_ids":null})",
          "invalid type: null, expected a sequence at line 1 column 28"},
         {"blank channel", R"({"replay":{"replay_id":"r1"},"selected_channel_ids":[""],"time_range":[0,1]})",
-         "identifier: must not be empty at line 1 column 76"},
+         "identifier: must not be empty at line 1 column 56"},
         {"bucket width beyond u32", R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"target_bucket_us":4294967296})", "ok"},
         {"policy as object", R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"sidecar_policy":{"fail_if_missing":null}})", "ok"},
         {"policy other case", R"({"sidecar_policy":"Read_existing"})",
@@ -194,7 +194,7 @@ TEST(ReplayEventOverlayRequest, FilterAndBoundsDefaultButNullFails) {
         {"bounds null", R"({"bounds":null})",
          "invalid type: null, expected struct ProtocolPlorimethEventOverlayBounds at line 1 column 14"},
         {"blank artifact", R"({"replay":{"replay_id":"r1"},"event_artifact_id":"  ","viewport":)" + kViewport + "}",
-         "identifier: must not be empty at line 1 column 232"},
+         "identifier: must not be empty at line 1 column 53"},
         {"neither required key", R"({"filter":{}})", "missing field `replay` at line 1 column 13"},
         {"role unknown", R"({"filter":{"event_kind_roles":["mark"]}})",
          "unknown variant `mark`, expected `marker` or `structural` at line 1 column 37"},
@@ -230,7 +230,7 @@ TEST(ReplaySceneFrameRequest, RefusesUndeclaredKeys) {
          "`view_id`, `cursor_us`, `request_generation` at line 1 column 17"},
         {"artifact required", R"({"replay":{"replay_id":"r1"},"replay_revision":3,"view_id":"v","cursor_us":0,"request_generation":1})",
          "missing field `event_artifact_id` at line 1 column 100"},
-        {"blank view", R"([{"replay_id":"r1"},3,"e"," ",0,1])", "identifier: must not be empty at line 1 column 34"},
+        {"blank view", R"([{"replay_id":"r1"},3,"e"," ",0,1])", "identifier: must not be empty at line 1 column 30"},
         {"five elements", R"([{"replay_id":"r1"},3,"e","v",0])",
          "invalid length 5, expected struct ProtocolReadObservationReplaySceneFrame with 6 elements at line 1 column 32"},
     });
