@@ -72,48 +72,10 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethTileChann
         codec::optional("display_range", &T::display_range, WriteRule::omit_absent),
         codec::optional("color_hint", &T::color_hint, WriteRule::omit_absent),
         codec::defaulted("zones", &T::zones, WriteRule::omit_empty),
-        codec::defaulted("kind", &T::kind),
+        codec::defaulted("kind", &T::kind, WriteRule::omit_default),  // "continuous" is left out
         codec::defaulted("state_values", &T::state_values, WriteRule::omit_empty),
         codec::required("tiles", &T::tiles));
 };
-
-// Written by hand because one presence rule depends on the value ("kind" is
-// left out when "continuous"), and the tiles are too large to copy into a
-// write form.  Keys and the other rules follow the declaration above.
-template <>
-void codec::Codec<ProtocolObservationReplayPlorimethTileChannel>::write(
-    const ProtocolObservationReplayPlorimethTileChannel& v, codec::Sink& sink) {
-    sink.begin_object();
-    sink.key("channel_id");
-    Codec<Identifier>::write(v.channel_id, sink);
-    sink.key("name");
-    sink.string(v.name);
-    sink.key("unit");
-    sink.string(v.unit);
-    if (v.display_range) {
-        sink.key("display_range");
-        Codec<ProtocolSampleStreamDisplayRange>::write(*v.display_range, sink);
-    }
-    if (v.color_hint) {
-        sink.key("color_hint");
-        sink.string(*v.color_hint);
-    }
-    if (!v.zones.empty()) {
-        sink.key("zones");
-        Codec<std::vector<ProtocolSampleStreamZone>>::write(v.zones, sink);
-    }
-    if (v.kind != ProtocolSampleStreamChannelKind::continuous) {
-        sink.key("kind");
-        Codec<ProtocolSampleStreamChannelKind>::write(v.kind, sink);
-    }
-    if (!v.state_values.empty()) {
-        sink.key("state_values");
-        Codec<std::vector<ProtocolSampleStreamStateValueDescriptor>>::write(v.state_values, sink);
-    }
-    sink.key("tiles");
-    Codec<std::vector<ProtocolObservationReplayPlorimethTile>>::write(v.tiles, sink);
-    sink.end_object();
-}
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethTiles> {
     using T = ProtocolObservationReplayPlorimethTiles;

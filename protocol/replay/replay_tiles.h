@@ -107,11 +107,6 @@ struct ProtocolObservationReplayPlorimethTiles {
                            const ProtocolObservationReplayPlorimethTiles&) = default;
 };
 
-// `kind` is written only when it is not "continuous".
-template <>
-void codec::Codec<ProtocolObservationReplayPlorimethTileChannel>::write(
-    const ProtocolObservationReplayPlorimethTileChannel& value, codec::Sink& sink);
-
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileLevel);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileSourceRevision);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileIdentity);
