@@ -17,6 +17,7 @@ using ReplayHeldObservationProblem = codec::JsonValue;               // Protocol
 using ReplayHeldDiagnosticLogReference = codec::JsonValue;           // ProtocolObservationDiagnosticLogReference
 using ReplayHeldEventOverlayProjection = codec::JsonValue;           // ProtocolPlorimethEventOverlayProjection
 using ReplayHeldEventMarkerIndex = codec::JsonValue;                 // ProtocolEventMarkerIndex
+using ReplayHeldCompatibilityAssessment = codec::JsonValue;          // CompatibilityAssessment
 
 // The event selection of the overlay, view-track and live requests; every
 // list may be left out and is then empty.

@@ -47,3 +47,15 @@ PLORIMETH_STORED_ENUM(ProtocolObservationDiagnosticLogContentState, "complete", 
 PLORIMETH_STORED_ENUM(ProtocolObservationProblemPhase, "launch", "start", "recording", "stop");
 PLORIMETH_STORED_ENUM(ProtocolObservationProblemActionId, "choose_data_source",
                       "open_connections", "open_adapter_log");
+PLORIMETH_STORED_ENUM(ProtocolObservationProducerStreamKind, "samples", "events");
+PLORIMETH_STORED_ENUM(ProtocolObservationProducerEventStreamStorageIntent, "none", "temporary");
+PLORIMETH_STORED_ENUM(ProtocolObservationProducerEventStreamVisualizationIntent, "none",
+                      "trace_timeline");
+PLORIMETH_STORED_ENUM(ProtocolObservationProducerArtifactRetentionClass, "temporary",
+                      "promote_on_complete", "raw_retained", "pinned");
+PLORIMETH_STORED_ENUM(ProtocolObservationSampleCrossingSlope, "rising", "falling", "both");
+PLORIMETH_STORED_ENUM(StageConnectionAdmissionSubstitutionKind, "text", "identifier");
+PLORIMETH_STORED_ENUM(ProtocolPanelUserMessageLevel, "info", "warning", "error");
+PLORIMETH_STORED_ENUM(ProtocolPanelConsoleReferenceKind, "html_document", "text_log",
+                      "structured_evidence", "artifact");
+PLORIMETH_STORED_ENUM(StageDiagnosticSeverity, "error", "warning", "note");

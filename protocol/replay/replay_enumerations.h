@@ -84,6 +84,26 @@ enum class ProtocolObservationProblemActionId : std::uint8_t {
     choose_data_source, open_connections, open_adapter_log
 };
 
+// Producer ingestion and live sample crossings.
+enum class ProtocolObservationProducerStreamKind : std::uint8_t { samples, events };
+enum class ProtocolObservationProducerEventStreamStorageIntent : std::uint8_t { none, temporary };
+enum class ProtocolObservationProducerEventStreamVisualizationIntent : std::uint8_t {
+    none, trace_timeline
+};
+enum class ProtocolObservationProducerArtifactRetentionClass : std::uint8_t {
+    temporary, promote_on_complete, raw_retained, pinned
+};
+enum class ProtocolObservationSampleCrossingSlope : std::uint8_t { rising, falling, both };
+
+// Panel messages and stage diagnostics.  The admission substitution kind has
+// the presentation substitution kind's names but is another type.
+enum class StageConnectionAdmissionSubstitutionKind : std::uint8_t { text, identifier };
+enum class ProtocolPanelUserMessageLevel : std::uint8_t { info, warning, error };
+enum class ProtocolPanelConsoleReferenceKind : std::uint8_t {
+    html_document, text_log, structured_evidence, artifact
+};
+enum class StageDiagnosticSeverity : std::uint8_t { error, warning, note };
+
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTrackGenerationRole);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTrackGenerationStatus);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTrackBandwidthClass);
@@ -110,3 +130,12 @@ PLORIMETH_CODEC_EXTERN(ProtocolEventStreamRecordingLimitPolicy);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationDiagnosticLogContentState);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationProblemPhase);
 PLORIMETH_CODEC_EXTERN(ProtocolObservationProblemActionId);
+PLORIMETH_CODEC_EXTERN(ProtocolObservationProducerStreamKind);
+PLORIMETH_CODEC_EXTERN(ProtocolObservationProducerEventStreamStorageIntent);
+PLORIMETH_CODEC_EXTERN(ProtocolObservationProducerEventStreamVisualizationIntent);
+PLORIMETH_CODEC_EXTERN(ProtocolObservationProducerArtifactRetentionClass);
+PLORIMETH_CODEC_EXTERN(ProtocolObservationSampleCrossingSlope);
+PLORIMETH_CODEC_EXTERN(StageConnectionAdmissionSubstitutionKind);
+PLORIMETH_CODEC_EXTERN(ProtocolPanelUserMessageLevel);
+PLORIMETH_CODEC_EXTERN(ProtocolPanelConsoleReferenceKind);
+PLORIMETH_CODEC_EXTERN(StageDiagnosticSeverity);
