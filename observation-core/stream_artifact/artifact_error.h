@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <variant>
+
+#include "protocol/stored/artifact_manifest.h"
 
 namespace stream_artifact {
 
@@ -34,19 +37,18 @@ using Path = std::filesystem::path;
 struct Catalog { RuntimeStreamArtifactCatalogError error; };
 struct Io { std::string action; Path path; std::string message; };
 struct CatalogFileMalformed { Path path; std::string message; };
-struct CatalogSchemaUnsupported { Path path; std::uint64_t schema_version = 0; };
+struct CatalogSchemaUnsupported { Path path; std::uint16_t schema_version = 0; };
 struct CatalogFileWrite { Path path; std::string message; };
 struct CatalogFileRename { Path from, to; std::string message; };
 struct CatalogDuplicateCaptureId { Path path; std::string capture_id; };
 struct CatalogDuplicateArtifactId { Path path; std::string artifact_id; };
 struct CatalogArtifactOrderInvalid { Path path; std::string artifact_id; };
 struct CatalogIdSequenceRegression { Path path; std::string sequence_name; std::uint64_t next_sequence = 0, observed_sequence = 0; };
-// State, status and kind are carried as their text names ("pending_cleanup").
-struct ArtifactNotFinalized { std::string artifact_id, publication_state; };
-struct ArtifactNotHealthy { std::string artifact_id, integrity_status; };
+struct ArtifactNotFinalized { std::string artifact_id; RuntimeStreamArtifactPublicationState publication_state; };
+struct ArtifactNotHealthy { std::string artifact_id; RuntimeStreamArtifactIntegrityStatus integrity_status; };
 struct ArtifactUriMissing { std::string artifact_id; };
 struct ArtifactUriMalformedOrNotOwned { std::string artifact_id, artifact_uri; };
-struct UnsupportedArtifactKind { std::string artifact_id, artifact_kind; };
+struct UnsupportedArtifactKind { std::string artifact_id; RuntimeStreamArtifactKind artifact_kind; };
 struct ArtifactFileMissing { std::string artifact_id; RuntimeStreamArtifactFileRole role; Path path; };
 struct ArtifactFileUnreadable { std::string artifact_id; RuntimeStreamArtifactFileRole role; Path path; std::string message; };
 struct ArtifactFileInvalid { std::string artifact_id; RuntimeStreamArtifactFileRole role; std::string message; };
@@ -71,8 +73,23 @@ struct RuntimeStreamArtifactError {
                  artifact_error::SampleStreamStorageIntent>
         value;
 
-    template <class V> RuntimeStreamArtifactError(V v) : value(std::move(v)) {}
+    template <class V>
+        requires(!std::is_same_v<std::decay_t<V>, RuntimeStreamArtifactError> &&
+                 std::is_constructible_v<decltype(value), V>)
+    explicit RuntimeStreamArtifactError(V v) : value(std::move(v)) {}
+    // The display text, as the library routes and replay answers show it.
     std::string to_string() const;
 };
+
+const char* artifact_kind_text(RuntimeStreamArtifactKind kind);
+const char* publication_state_text(const RuntimeStreamArtifactPublicationState& state);
+const char* integrity_status_text(const RuntimeStreamArtifactIntegrityStatus& status);
+
+// Debugging forms: RuntimeStreamArtifactError and what it carries, printed
+// from their declarations (ArtifactFileMissing { artifact_id:
+// RuntimeStreamArtifactId("sample-1"), role: Descriptor, path: "..." }).
+void write_debugging_form(std::string& out, RuntimeStreamArtifactFileRole role);
+void write_debugging_form(std::string& out, const RuntimeStreamArtifactCatalogError& error);
+void write_debugging_form(std::string& out, const RuntimeStreamArtifactError& error);
 
 }  // namespace stream_artifact

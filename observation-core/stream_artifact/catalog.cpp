@@ -63,28 +63,6 @@ template <class T> bool holds(const RuntimeStreamArtifactPublicationState& s) {
 
 }  // namespace
 
-const char* artifact_kind_text(RuntimeStreamArtifactKind kind) {
-    switch (kind) {
-        case RuntimeStreamArtifactKind::EventStream: return "event_stream";
-        case RuntimeStreamArtifactKind::SampleStream: return "sample_stream";
-        case RuntimeStreamArtifactKind::ObservationArtifact: return "observation_artifact";
-        case RuntimeStreamArtifactKind::DerivedJson: return "derived_json";
-    }
-    return "";
-}
-
-const char* publication_state_text(const RuntimeStreamArtifactPublicationState& state) {
-    static constexpr const char* names[] = {"temporary", "finalized", "pending_cleanup", "cleaned", "aborted", "rejected"};
-    return names[state.value.index()];
-}
-
-const char* integrity_status_text(const RuntimeStreamArtifactIntegrityStatus& status) {
-    static constexpr const char* names[] = {"not_checked",      "checksum_present",   "checksum_verified",
-                                            "checksum_mismatch", "truncated",         "descriptor_invalid",
-                                            "payload_unit_invalid"};
-    return names[status.value.index()];
-}
-
 bool is_finalized(const RuntimeStreamArtifactManifest& m) {
     return holds<RuntimeStreamArtifactPublicationStateFinalized>(m.publication_state);
 }
@@ -362,7 +340,7 @@ ArtifactResult<fs::path> stream_artifact_folder(const fs::path& root, const Runt
         case RuntimeStreamArtifactKind::SampleStream: prefix = "artifact://sample-streams/"; break;
         default:
             return std::unexpected(RuntimeStreamArtifactError(
-                UnsupportedArtifactKind{manifest.artifact_id, artifact_kind_text(manifest.artifact_kind)}));
+                UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
     }
     // The URI must name exactly this artifact: its id is also the folder name,
     // so nothing else may reach the path.

@@ -34,10 +34,6 @@ struct RuntimeStreamArtifactCatalog {
 
 template <class T> using ArtifactResult = std::expected<T, RuntimeStreamArtifactError>;
 
-// Text names, as error and log texts print them ("pending_cleanup").
-const char* artifact_kind_text(RuntimeStreamArtifactKind kind);
-const char* publication_state_text(const RuntimeStreamArtifactPublicationState& state);
-const char* integrity_status_text(const RuntimeStreamArtifactIntegrityStatus& status);
 bool is_finalized(const RuntimeStreamArtifactManifest& manifest);
 bool is_cleaned(const RuntimeStreamArtifactManifest& manifest);
 

@@ -7,12 +7,14 @@
 // templates.  Primitive and container codecs live here.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "protocol/codec/error.h"
@@ -27,8 +29,29 @@ namespace codec {
 template <class T>
 struct Codec {
     static Result<T> read(Source& source);
+    // Reads into a value-initialized `out`; no temporary, no move.
+    static Result<void> read_into(Source& source, T& out);
     static void write(const T& value, Sink& sink);
 };
+
+template <class T>
+concept ReadsInPlace = requires(Source& s, T& t) {
+    { Codec<T>::read_into(s, t) } -> std::same_as<Result<void>>;
+};
+
+// Reads into `out`, which holds a value-initialized T (a fresh list element,
+// a member of a record being read).  Codecs without an in-place reader read
+// a value and move it there.
+template <class T> Result<void> read_into(Source& source, T& out) {
+    if constexpr (ReadsInPlace<T>) {
+        return Codec<T>::read_into(source, out);
+    } else {
+        auto r = Codec<T>::read(source);
+        if (!r) return std::unexpected(std::move(r.error()));
+        out = std::move(*r);
+        return {};
+    }
+}
 
 // An unsigned count or index as wide as the machine word ("usize" in messages).
 // A distinct type from std::uint64_t so its messages can name it.
@@ -36,6 +59,7 @@ using usize = unsigned long long;
 
 template <> struct Codec<std::string> {
     static Result<std::string> read(Source& s) { return s.read_string("a string"); }
+    static Result<void> read_into(Source& s, std::string& out) { return s.read_string_into(out, "a string"); }
     static void write(const std::string& v, Sink& k) { k.string(v); }
 };
 template <> struct Codec<bool> {
@@ -95,12 +119,28 @@ template <> struct Codec<JsonValue> {
 
 template <class T> struct Codec<std::optional<T>> {
     static Result<std::optional<T>> read(Source& s) {
+        std::optional<T> out;
+        if (auto r = read_into(s, out); !r) return std::unexpected(std::move(r.error()));
+        return out;
+    }
+    static Result<void> read_into(Source& s, std::optional<T>& out) {
         auto null = s.read_null();
         if (!null) return std::unexpected(std::move(null.error()));
-        if (*null) return std::optional<T>{};
-        auto r = Codec<T>::read(s);
-        if (!r) return std::unexpected(std::move(r.error()));
-        return std::optional<T>(std::move(*r));
+        if (*null) {
+            out.reset();
+            return {};
+        }
+        if constexpr (std::is_default_constructible_v<T>) {
+            out.emplace();
+            auto r = codec::read_into(s, *out);
+            if (!r) out.reset();
+            return r;
+        } else {
+            auto r = Codec<T>::read(s);
+            if (!r) return std::unexpected(std::move(r.error()));
+            out = std::move(*r);
+            return {};
+        }
     }
     static void write(const std::optional<T>& v, Sink& k) {
         if (v) Codec<T>::write(*v, k); else k.null();
@@ -123,17 +163,32 @@ template <class T> struct Codec<std::vector<T>> {
         std::vector<T>& out;
         explicit Visitor(std::vector<T>& o) : out(o) {}
         Result<void> element(Source& s) override {
-            auto r = Codec<T>::read(s);
-            if (!r) return std::unexpected(std::move(r.error()));
-            out.push_back(std::move(*r));
-            return {};
+            if constexpr (std::is_default_constructible_v<T>) {
+                // Elements are read where they will live.  A first small
+                // reserve saves the growth steps of short lists; nothing
+                // the input declares is trusted for more.
+                if (out.capacity() == 0 && sizeof(T) <= 64) out.reserve(4);
+                out.emplace_back();
+                auto r = codec::read_into(s, out.back());
+                if (!r) out.pop_back();
+                return r;
+            } else {
+                auto r = Codec<T>::read(s);
+                if (!r) return std::unexpected(std::move(r.error()));
+                out.push_back(std::move(*r));
+                return {};
+            }
         }
     };
     static Result<std::vector<T>> read(Source& s) {
         std::vector<T> out;
-        Visitor v(out);
-        if (auto r = s.read_seq("a sequence", v); !r) return std::unexpected(std::move(r.error()));
+        if (auto r = read_into(s, out); !r) return std::unexpected(std::move(r.error()));
         return out;
+    }
+    static Result<void> read_into(Source& s, std::vector<T>& out) {
+        out.clear();
+        Visitor v(out);
+        return s.read_seq("a sequence", v);
     }
     static void write(const std::vector<T>& v, Sink& k) {
         k.begin_array();

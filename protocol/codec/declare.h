@@ -22,6 +22,13 @@
 // A rule on one member's value: codec::required(...).checked(&fn), with
 // `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
+// Field kinds: required, optional (std::optional, or std::unique_ptr: null or
+// a missing key is absent) and defaulted (a missing key or an array that
+// ended keeps the member's default).  Write rules (third argument): always,
+// omit_absent (an absent optional or null pointer is left out), omit_empty
+// (an empty list), omit_default (equal to the member of a default-made
+// record), never.
+//
 //   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
 //       static constexpr std::string_view type_name = "E";
 //       static constexpr std::array<std::string_view, 2> names = {"a", "b"};
@@ -41,6 +48,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -121,18 +129,33 @@ namespace detail {
 
 template <class M> struct is_optional : std::false_type {};
 template <class M> struct is_optional<std::optional<M>> : std::true_type {};
+template <class M> struct is_unique_ptr : std::false_type {};
+template <class M> struct is_unique_ptr<std::unique_ptr<M>> : std::true_type {};
 template <class M> struct is_vector : std::false_type {};
 template <class M> struct is_vector<std::vector<M>> : std::true_type {};
 
 template <class T, std::size_t I> Result<void> read_field(void* object, Source& source) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
-    auto r = Codec<M>::read(source);
-    if (!r) return std::unexpected(std::move(r.error()));
-    if constexpr (spec.check != nullptr) {
-        if (auto c = spec.check(*r); !c) return c;
+    M& member = static_cast<T*>(object)->*(spec.member);
+    // A nested record starts from its own defaults, not from whatever the
+    // enclosing record's initializer gave it: its defaulted members keep those.
+    if constexpr (DeclaredRecord<M>) member = M{};
+    if constexpr (is_unique_ptr<M>::value) {
+        // An owning pointer declared optional is absent for null, as a std::optional is.
+        if (spec.presence == Presence::optional) {
+            auto null = source.read_null();
+            if (!null) return std::unexpected(std::move(null.error()));
+            if (*null) {
+                member.reset();
+                return {};
+            }
+        }
     }
-    static_cast<T*>(object)->*(spec.member) = std::move(*r);
+    if (auto r = read_into(source, member); !r) return r;
+    if constexpr (spec.check != nullptr) {
+        if (auto c = spec.check(member); !c) return c;
+    }
     return {};
 }
 
@@ -146,8 +169,8 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
     const M& m = static_cast<const T*>(object)->*(spec.member);
-    if constexpr (is_optional<M>::value) {
-        if (spec.write_rule == WriteRule::omit_absent) return !m.has_value();
+    if constexpr (is_optional<M>::value || is_unique_ptr<M>::value) {
+        if (spec.write_rule == WriteRule::omit_absent) return !m;
     }
     if constexpr (requires { m.empty(); }) {
         if (spec.write_rule == WriteRule::omit_empty) return m.empty();
@@ -181,9 +204,13 @@ template <class T> RecordDesc make_record_desc(std::string expected) {
     d.expected = std::move(expected);
     d.undeclared = undeclared_policy<T>();
     constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(RecordSpec<T>::fields)>>;
+    static_assert(n <= kMaxFields, "a record declares too many fields");
     d.fields.reserve(n);
     fill_fields<T>(d, std::make_index_sequence<n>{});
-    for (const auto& f : d.fields) d.keys.push_back(f.key);
+    for (std::size_t i = 0; i < n; ++i) {
+        d.keys.push_back(d.fields[i].key);
+        if (d.fields[i].presence == Presence::required) d.required.set(i);
+    }
     d.expected_short = message::with_elements(d.expected, n);
     if constexpr (requires(T& t) { RecordSpec<T>::check(t); }) {
         d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check(*static_cast<T*>(o)); };
@@ -333,6 +360,11 @@ template <class T> void write_union(const T& value, Sink& sink) {
 
 template <class T> Result<T> Codec<T>::read(Source& source) {
     T out{};
+    if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
+    return out;
+}
+
+template <class T> Result<void> Codec<T>::read_into(Source& source, T& out) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
@@ -355,7 +387,7 @@ template <class T> Result<T> Codec<T>::read(Source& source) {
     } else {
         static_assert(DeclaredRecord<T>, "no codec declaration for this type");
     }
-    return out;
+    return {};
 }
 
 template <class T> void Codec<T>::write(const T& value, Sink& sink) {

@@ -5,8 +5,10 @@
 // per type from its declaration (declare.h); the sources themselves are
 // compiled once, so a record costs its declaration and nothing else.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +50,10 @@ struct FieldDesc {
     bool (*omitted)(const void* object) = nullptr;  // per the write rule
 };
 
+// One bit per field of a record, for the fields met while it is read.
+inline constexpr std::size_t kMaxFields = 256;
+using FieldSet = std::bitset<kMaxFields>;
+
 struct RecordDesc {
     std::string_view type_name;
     std::string expected;        // "struct X" or "struct variant U::V"
@@ -55,10 +61,37 @@ struct RecordDesc {
     Undeclared undeclared = Undeclared::skip;
     std::vector<FieldDesc> fields;
     std::vector<std::string_view> keys;
+    FieldSet required;  // fields whose absence is "missing field"
     Result<void> (*check)(void* object) = nullptr;  // runs after the fields, inside the record
 
     // Index of the declared key, or -1.
     int match(std::string_view key) const;
+    // The same, trying `hint` first: documents mostly list keys in
+    // declaration order, so the key after the last one matched is the likely one.
+    int match(std::string_view key, std::size_t hint) const {
+        if (hint < keys.size() && same_key(keys[hint], key)) return static_cast<int>(hint);
+        return match(key);
+    }
+    // Byte equality of two keys without a library call: keys are short.
+    static bool same_key(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n >= 8) {
+            // Two overlapping words cover 8 to 16 bytes; longer keys compare the rest first.
+            for (std::size_t i = 0; i + 16 < n; i += 8)
+                if (word(a.data() + i) != word(b.data() + i)) return false;
+            return word(a.data() + n - 8) == word(b.data() + n - 8) &&
+                   word(a.data() + (n > 16 ? n - 16 : 0)) == word(b.data() + (n > 16 ? n - 16 : 0));
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static std::uint64_t word(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
 };
 
 enum class Shape : std::uint8_t { bare, newtype, fields };
@@ -113,6 +146,13 @@ public:
     virtual ~Source() = default;
 
     virtual Result<std::string> read_string(std::string_view expected) = 0;
+    // The same into an existing string (the text reader copies straight from the input).
+    virtual Result<void> read_string_into(std::string& out, std::string_view expected) {
+        auto r = read_string(expected);
+        if (!r) return std::unexpected(std::move(r.error()));
+        out = std::move(*r);
+        return {};
+    }
     virtual Result<bool> read_bool() = 0;
     virtual Result<Number> read_number(std::string_view expected) = 0;
     // Option step: consumes a null and answers true, or answers false and consumes nothing.
@@ -141,6 +181,7 @@ public:
     explicit TextSource(std::string_view text) : text_(text) {}
 
     Result<std::string> read_string(std::string_view expected) override;
+    Result<void> read_string_into(std::string& out, std::string_view expected) override;
     Result<bool> read_bool() override;
     Result<Number> read_number(std::string_view expected) override;
     Result<bool> read_null() override;
@@ -166,9 +207,19 @@ private:
     Error error_at(std::size_t index, std::string message) const;
     Error error(std::string message) const;       // at the read position
     Error peek_error(std::string message) const;  // at the byte after it
-    int peek_ws();                                // skips white space; next byte or -1
+    // Skips white space; the next byte or -1.  Compact text has none, so the
+    // first byte usually answers.
+    int peek_ws() {
+        if (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c > ' ') return c;
+        }
+        return skip_ws();
+    }
+    int skip_ws();
     Result<void> parse_ident(std::string_view rest);
     Result<std::string_view> parse_str();         // after the opening quote
+    Result<std::string_view> string_value(std::string_view expected);
     Result<Number> parse_number();
     Error peek_invalid_type(std::string_view expected);
     Result<void> end_map();

@@ -7,11 +7,15 @@
 // was read (missing, duplicate or undeclared keys, lengths, checks) where the
 // innermost enclosing record, list or map stopped after trying to close.
 
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "protocol/codec/source.h"
 
@@ -96,8 +100,85 @@ bool valid_utf8(const unsigned char* p, std::size_t n) {
     return true;
 }
 
-// Fields filled while one record is read; records have far fewer fields.
-using Filled = std::bitset<256>;
+// Index of the first byte at or after `i` that ends a run of plain string
+// bytes (a quote, a backslash or a control character), or `n`; clears
+// `ascii` when the run holds a byte of 0x80 or above.  Strings are most of a
+// document's bytes, so the run is scanned sixteen bytes at a time.
+std::size_t scan_plain(const char* p, std::size_t i, std::size_t n, bool& ascii) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Unsigned v <= 0x1F is min(v, 0x1F) == v.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (stops == 0) {
+            if (high != 0) ascii = false;
+            i += 16;
+            continue;
+        }
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+        if ((high & ((1u << at) - 1u)) != 0) ascii = false;
+        return i + at;
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        if (c >= 0x80) ascii = false;
+    }
+    return i;
+}
+
+// The value of eight ASCII digits (little-endian, first digit in the low byte).
+std::uint32_t parse_eight_digits(std::uint64_t v) {
+    v -= 0x3030303030303030ull;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
+// Length of the run of ASCII digits at `i`, eight bytes at a time.
+std::size_t digit_run(const char* p, std::size_t i, std::size_t n) {
+    const std::size_t start = i;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n - i >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            // A byte is a digit when its high nibble is 3 before and after adding 6;
+            // a carry can only start at a byte that is no digit, and only moves up.
+            const std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                                        (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+            if (other != 0) return i - start + static_cast<std::size_t>(std::countr_zero(other) >> 3);
+            i += 8;
+        }
+    }
+    while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+    return i - start;
+}
+
+// `m` followed by the `len` digits at `d` (the caller keeps the result within 19 digits).
+std::uint64_t append_digits(std::uint64_t m, const char* d, std::size_t len) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (len >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, d, 8);
+            m = m * 100000000u + parse_eight_digits(chunk);
+            d += 8;
+            len -= 8;
+        }
+    }
+    for (; len > 0; ++d, --len) m = m * 10 + static_cast<unsigned>(*d - '0');
+    return m;
+}
+
+using Filled = FieldSet;
 
 }  // namespace
 
@@ -129,7 +210,7 @@ Error TextSource::place(Error e) {
     return placed;
 }
 
-int TextSource::peek_ws() {
+int TextSource::skip_ws() {
     while (pos_ < text_.size() && is_ws(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     if (pos_ >= text_.size()) return -1;
     return static_cast<unsigned char>(text_[pos_]);
@@ -159,13 +240,7 @@ Result<std::string_view> TextSource::parse_str() {
     bool ascii = true;
     std::size_t run = start;
     for (;;) {
-        // Fast scan of plain bytes.
-        while (pos_ < text_.size()) {
-            unsigned char c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            if (c >= 0x80) ascii = false;
-            ++pos_;
-        }
+        pos_ = scan_plain(text_.data(), pos_, text_.size(), ascii);
         if (pos_ >= text_.size()) return std::unexpected(error(kEofString));
         unsigned char c = static_cast<unsigned char>(text_[pos_]);
         if (c == '"') {
@@ -253,83 +328,144 @@ Result<std::string_view> TextSource::parse_str() {
 }
 
 Result<Number> TextSource::parse_number() {
+    // The digit runs are measured first and then converted: the integer
+    // value, and for a float the decimal mantissa and exponent, which give the
+    // exact double directly when both are small (one correctly rounded
+    // operation).  Anything else goes to from_chars over the same bytes.
     const std::size_t start = pos_;
+    const std::size_t n = text_.size();
+    const char* p = text_.data();
     bool negative = false;
-    if (text_[pos_] == '-') {
+    if (p[pos_] == '-') {
         negative = true;
         ++pos_;
     }
-    if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
-    char first = text_[pos_++];
+    if (pos_ >= n) return std::unexpected(error(kEofValue));
+    std::uint64_t mantissa = 0;
+    int significant = 0;     // digits held in `mantissa`, from the first non-zero one
+    bool dropped = false;    // digits beyond what `mantissa` holds exactly
+    int fraction_taken = 0;  // fraction digits held in `mantissa`
+    int int_digits = 0;      // digits of a non-zero integer part
+    int leading_zeros = 0;   // fraction zeros before the first non-zero digit of a zero integer part
+    // Appends up to the room left in `mantissa` of `len` digits at `d`.
+    auto take = [&](const char* d, std::size_t len) {
+        const std::size_t room = static_cast<std::size_t>(19 - significant);
+        if (len > room) {
+            dropped = true;
+            len = room;
+        }
+        significant += static_cast<int>(len);
+        mantissa = append_digits(mantissa, d, len);
+        return static_cast<int>(len);
+    };
+    const char first = p[pos_];
     bool is_float = false;
     if (first == '0') {
-        if (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
-            return std::unexpected(peek_error(kInvalidNumber));
+        ++pos_;
+        if (pos_ < n && p[pos_] >= '0' && p[pos_] <= '9') return std::unexpected(peek_error(kInvalidNumber));
     } else if (first >= '1' && first <= '9') {
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+        const std::size_t len = digit_run(p, pos_, n);
+        take(p + pos_, len);
+        int_digits = static_cast<int>(len);
+        pos_ += len;
     } else {
+        ++pos_;
         return std::unexpected(error(kInvalidNumber));
     }
-    if (pos_ < text_.size() && text_[pos_] == '.') {
+    if (pos_ < n && p[pos_] == '.') {
         is_float = true;
         ++pos_;
-        bool digit = false;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            ++pos_;
-            digit = true;
-        }
-        if (!digit) {
-            if (pos_ < text_.size()) return std::unexpected(peek_error(kInvalidNumber));
+        std::size_t len = digit_run(p, pos_, n);
+        if (len == 0) {
+            if (pos_ < n) return std::unexpected(peek_error(kInvalidNumber));
             return std::unexpected(peek_error(kEofValue));
         }
-    }
-    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-        is_float = true;
-        ++pos_;
-        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-        if (pos_ >= text_.size()) return std::unexpected(error(kEofValue));
-        char d = text_[pos_++];
-        if (d < '0' || d > '9') return std::unexpected(error(kInvalidNumber));
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    }
-    const char* b = text_.data() + start;
-    const char* e = text_.data() + pos_;
-    Number n;
-    if (!is_float) {
-        if (!negative) {
-            std::uint64_t u = 0;
-            auto r = std::from_chars(b, e, u);
-            if (r.ec == std::errc()) {
-                n.kind = Number::Kind::u64;
-                n.u = u;
-                return n;
-            }
-        } else {
-            std::int64_t i = 0;
-            auto r = std::from_chars(b, e, i);
-            // "-0" is a float: no signed integer can tell it from 0.
-            if (r.ec == std::errc() && i != 0) {
-                n.kind = Number::Kind::i64;
-                n.i = i;
-                return n;
+        const char* d = p + pos_;
+        pos_ += len;
+        if (mantissa == 0) {
+            while (len > 0 && *d == '0') {
+                ++d;
+                --len;
+                ++fraction_taken;
+                if (int_digits == 0) ++leading_zeros;
             }
         }
-        // Integers beyond the 64-bit ranges are read as floats.
+        fraction_taken += take(d, len);
+    }
+    int exponent = 0;
+    if (pos_ < n && (p[pos_] == 'e' || p[pos_] == 'E')) {
+        is_float = true;
+        ++pos_;
+        bool exponent_negative = false;
+        if (pos_ < n && (p[pos_] == '+' || p[pos_] == '-')) exponent_negative = p[pos_++] == '-';
+        if (pos_ >= n) return std::unexpected(error(kEofValue));
+        const std::size_t len = digit_run(p, pos_, n);
+        if (len == 0) {
+            ++pos_;
+            return std::unexpected(error(kInvalidNumber));
+        }
+        for (std::size_t i = 0; i < len; ++i) {
+            // Far beyond any double's range; the value only has to stay large.
+            if (exponent < 100000) exponent = exponent * 10 + (p[pos_ + i] - '0');
+        }
+        pos_ += len;
+        if (exponent_negative) exponent = -exponent;
+    }
+    Number out;
+    if (!is_float && !dropped) {
+        if (!negative) {
+            out.kind = Number::Kind::u64;
+            out.u = mantissa;
+            return out;
+        }
+        // "-0" is a float: no signed integer can tell it from 0.
+        if (mantissa != 0 && mantissa <= (std::uint64_t{1} << 63)) {
+            out.kind = Number::Kind::i64;
+            out.i = static_cast<std::int64_t>(0 - mantissa);
+            return out;
+        }
+    }
+    if (!is_float && !negative) {
+        // Twenty digits may still be an unsigned 64-bit integer.
+        std::uint64_t u = 0;
+        if (std::from_chars(p + start, p + pos_, u).ec == std::errc()) {
+            out.kind = Number::Kind::u64;
+            out.u = u;
+            return out;
+        }
+    }
+    out.kind = Number::Kind::f64;
+    if (!dropped) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int scale = exponent - fraction_taken;
+        if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            double d = static_cast<double>(mantissa);
+            d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
+            out.f = negative ? -d : d;
+            return out;
+        }
+        if (!is_float) {
+            // A negative integer below the signed range.
+            out.f = -static_cast<double>(mantissa);
+            return out;
+        }
     }
     double d = 0;
-    auto r = std::from_chars(b, e, d);
+    const auto r = std::from_chars(p + start, p + pos_, d);
     if (r.ec == std::errc::result_out_of_range) {
-        // from_chars reports underflow and overflow alike; strtod tells them apart.
-        std::string copy(b, e);
-        d = std::strtod(copy.c_str(), nullptr);
-        if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
+        // Too large fails; too small is zero.  The decimal magnitude tells
+        // which (from_chars reports both alike).
+        const int magnitude = int_digits > 0 ? int_digits - 1 + exponent : exponent - leading_zeros - 1;
+        if (magnitude > 0) return std::unexpected(error(kNumberOutOfRange));
+        d = negative ? -0.0 : 0.0;
     } else if (r.ec != std::errc()) {
         return std::unexpected(error(kInvalidNumber));
     }
     if (std::isinf(d)) return std::unexpected(error(kNumberOutOfRange));
-    n.kind = Number::Kind::f64;
-    n.f = d;
-    return n;
+    out.f = d;
+    return out;
 }
 
 Error TextSource::peek_invalid_type(std::string_view expected) {
@@ -377,14 +513,26 @@ Error TextSource::peek_invalid_type(std::string_view expected) {
     return error(message::invalid_type(what, expected));
 }
 
-Result<std::string> TextSource::read_string(std::string_view expected) {
+// The decoded text of a string value; valid until the next string is read.
+Result<std::string_view> TextSource::string_value(std::string_view expected) {
     int c = peek_ws();
     if (c == -1) return std::unexpected(peek_error(kEofValue));
     if (c != '"') return std::unexpected(peek_invalid_type(expected));
     ++pos_;
-    auto s = parse_str();
+    return parse_str();
+}
+
+Result<std::string> TextSource::read_string(std::string_view expected) {
+    auto s = string_value(expected);
     if (!s) return std::unexpected(std::move(s.error()));
     return std::string(*s);
+}
+
+Result<void> TextSource::read_string_into(std::string& out, std::string_view expected) {
+    auto s = string_value(expected);
+    if (!s) return std::unexpected(std::move(s.error()));
+    out.assign(*s);
+    return {};
 }
 
 Result<bool> TextSource::read_bool() {
@@ -504,9 +652,11 @@ namespace {
 
 // Missing fields after the object or array ended, then the record's own check.
 Result<void> complete_record(const RecordDesc& desc, void* object, const Filled& filled) {
-    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
-        if (!filled[i] && desc.fields[i].presence == Presence::required)
-            return fail(message::missing_field(desc.fields[i].key));
+    if ((desc.required & ~filled).any()) {
+        for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+            if (!filled[i] && desc.fields[i].presence == Presence::required)
+                return fail(message::missing_field(desc.fields[i].key));
+        }
     }
     if (desc.check) return desc.check(object);
     return {};
@@ -517,24 +667,54 @@ Result<void> complete_record(const RecordDesc& desc, void* object, const Filled&
 Result<void> TextSource::record_map(const RecordDesc& desc, void* object) {
     Filled filled;
     bool first = true;
+    std::size_t hint = 0;
+    const std::size_t n = text_.size();
     for (;;) {
-        auto more = has_next_key(first);
-        if (!more) return std::unexpected(std::move(more.error()));
-        if (!*more) break;
-        ++pos_;
-        auto key = parse_str();
-        if (!key) return std::unexpected(std::move(key.error()));
-        const int index = desc.match(*key);
-        if (index < 0) {
-            if (desc.undeclared == Undeclared::reject)
-                return std::unexpected(error(message::unknown_field(*key, desc.keys)));
-            if (auto r = parse_colon(); !r) return r;
-            if (auto r = skip(); !r) return r;
-            continue;
+        // Compact text takes the short way: a comma (or nothing, first) and
+        // the key's opening quote.
+        if (!first && n - pos_ >= 2 && text_[pos_] == ',' && text_[pos_ + 1] == '"') {
+            ++pos_;
+        } else if (first && pos_ < n && text_[pos_] == '"') {
+            first = false;
+        } else {
+            auto more = has_next_key(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
         }
+        ++pos_;
+        // The expected key, spelt without escapes, is recognised in place:
+        // declared keys hold no quote, backslash or non-ASCII byte, so its
+        // bytes followed by a quote are exactly that string.
+        int index = -1;
+        if (hint < desc.keys.size()) {
+            const std::string_view expected = desc.keys[hint];
+            if (n - pos_ > expected.size() && text_[pos_ + expected.size()] == '"' &&
+                RecordDesc::same_key(expected, text_.substr(pos_, expected.size()))) {
+                index = static_cast<int>(hint);
+                pos_ += expected.size() + 1;
+            }
+        }
+        if (index < 0) {
+            auto key = parse_str();
+            if (!key) return std::unexpected(std::move(key.error()));
+            index = desc.match(*key);
+            if (index < 0) {
+                if (desc.undeclared == Undeclared::reject)
+                    return std::unexpected(error(message::unknown_field(*key, desc.keys)));
+                hint = 0;
+                if (auto r = parse_colon(); !r) return r;
+                if (auto r = skip(); !r) return r;
+                continue;
+            }
+        }
+        hint = static_cast<std::size_t>(index + 1);
         if (filled[static_cast<std::size_t>(index)])
             return fail(message::duplicate_field(desc.fields[static_cast<std::size_t>(index)].key));
-        if (auto r = parse_colon(); !r) return r;
+        if (pos_ < n && text_[pos_] == ':') {
+            ++pos_;
+        } else if (auto r = parse_colon(); !r) {
+            return r;
+        }
         if (auto r = desc.fields[static_cast<std::size_t>(index)].read(object, *this); !r) return r;
         filled.set(static_cast<std::size_t>(index));
     }

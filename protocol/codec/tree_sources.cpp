@@ -13,16 +13,14 @@ namespace codec {
 
 int RecordDesc::match(std::string_view key) const {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].size() == key.size() && std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
-            return static_cast<int>(i);
+        if (same_key(keys[i], key)) return static_cast<int>(i);
     }
     return -1;
 }
 
 int UnionDesc::match(std::string_view name) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0)
-            return static_cast<int>(i);
+        if (RecordDesc::same_key(names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -38,12 +36,14 @@ std::string Number::describe() const {
 
 namespace {
 
-using Filled = std::bitset<256>;
+using Filled = FieldSet;
 
 Result<void> complete(const RecordDesc& desc, void* object, const Filled& filled) {
-    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
-        if (!filled[i] && desc.fields[i].presence == Presence::required)
-            return fail(message::missing_field(desc.fields[i].key));
+    if ((desc.required & ~filled).any()) {
+        for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+            if (!filled[i] && desc.fields[i].presence == Presence::required)
+                return fail(message::missing_field(desc.fields[i].key));
+        }
     }
     if (desc.check) return desc.check(object);
     return {};

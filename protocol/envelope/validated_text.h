@@ -50,10 +50,21 @@ public:
     // out holds a non-blank text.
     ValidatedText() = default;
 
+    // A text the program itself made (a generated id, a fixed name) is taken
+    // as it is; everything that comes from outside goes through `make` or a
+    // reader, which refuse blank texts.
+    ValidatedText(std::string text) : text_(std::move(text)) {}
+    ValidatedText(const char* text) : text_(text) {}
+
     const std::string& text() const { return text_; }
+    operator const std::string&() const { return text_; }
+    operator std::string_view() const { return text_; }
 
     friend bool operator==(const ValidatedText&, const ValidatedText&) = default;
     friend auto operator<=>(const ValidatedText&, const ValidatedText&) = default;
+    friend bool operator==(const ValidatedText& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const ValidatedText& a, const std::string& b) { return a.text_ == b; }
+    friend bool operator==(const ValidatedText& a, const char* b) { return a.text_ == b; }
 
 private:
     std::string text_;

@@ -1,7 +1,3 @@
 #pragma once
-// Plain texts stand in for the validated texts until protocol/envelope/validated_text.h is merged; swapping this file for that include is the whole change.
-#include <string>
-
-using Identifier = std::string;
-using OrderingToken = std::string;
-using Timestamp = std::string;
+// The observation records hold the system's validated texts.
+#include "protocol/envelope/validated_text.h"

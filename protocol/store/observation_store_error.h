@@ -10,12 +10,7 @@
 #include <string>
 #include <variant>
 
-// Identifier and OrderingToken are validated texts; the store errors only
-// carry and print them.  Plain texts here until the validated-text types are
-// on this branch; the forms below print them as Identifier("...") and
-// OrderingToken("...") by the field they sit in, not by their C++ type.
-using Identifier = std::string;
-using OrderingToken = std::string;
+#include "protocol/envelope/validated_text.h"
 
 // The kind of an observation record (its `record_kind`, and the variant of its
 // payload), printed by its bare variant name.

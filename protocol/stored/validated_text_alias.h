@@ -1,12 +1,13 @@
 #pragma once
-// Stand-in for the validated texts until protocol/envelope/validated_text.h is on this branch.
+// The stored records hold the system's validated texts; the rules below check
+// them as members where a record reads them through a plain text.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "protocol/codec/error.h"
 
-using Identifier = std::string;
+#include "protocol/envelope/validated_text.h"
 
 namespace stored {
 

@@ -13,26 +13,6 @@ namespace {
 
 using namespace codec_fixture;
 
-struct SourceCase {
-    const char* name;
-    std::string input;
-    std::string text;
-    std::string value;  // "-" where the case does not apply
-    std::string content;
-};
-
-template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
-    for (const auto& c : cases) {
-        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
-        if (c.value != "-") {
-            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
-        }
-        if (c.content != "-") {
-            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
-        }
-    }
-}
-
 const std::string severities = "expected one of `info`, `attention`, `warning`, `error`";
 
 std::string unknown_severity(const std::string& name) { return "unknown variant `" + name + "`, " + severities; }

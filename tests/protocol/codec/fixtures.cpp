@@ -281,6 +281,13 @@ template <> struct codec::RecordSpec<PresenceRules> {
         codec::defaulted("read_only", &PresenceRules::read_only, WriteRule::never),
         codec::required("ratio", &PresenceRules::ratio));
 };
+template <> struct codec::RecordSpec<BoxedParts> {
+    static constexpr std::string_view type_name = "BoxedParts";
+    static constexpr auto fields = codec::fields(
+        codec::required("required_part", &BoxedParts::required_part),
+        codec::optional("optional_part", &BoxedParts::optional_part),
+        codec::optional("left_out_part", &BoxedParts::left_out_part, WriteRule::omit_absent));
+};
 template <> struct codec::RecordSpec<AllLeftOut> {
     static constexpr std::string_view type_name = "AllLeftOut";
     static constexpr auto fields = codec::fields(codec::optional("a", &AllLeftOut::a, WriteRule::omit_absent),
@@ -333,5 +340,6 @@ template struct codec::Codec<Manifest>;
 template struct codec::Codec<ZetaAlpha>;
 template struct codec::Codec<PresenceRules>;
 template struct codec::Codec<AllLeftOut>;
+template struct codec::Codec<BoxedParts>;
 template struct codec::Codec<DefaultsLeftOut>;
 template struct codec::Codec<Nested>;

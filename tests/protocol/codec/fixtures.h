@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "protocol/codec/codec.h"
 
 namespace codec_fixture {
@@ -205,6 +207,11 @@ struct DefaultsLeftOut {
     std::uint32_t width = 7;
     std::string name;
 };
+struct BoxedParts {
+    std::unique_ptr<FileEntry> required_part;
+    std::unique_ptr<FileEntry> optional_part;
+    std::unique_ptr<FileEntry> left_out_part;
+};
 struct AllLeftOut {
     std::optional<std::string> a;
     std::optional<std::uint64_t> b;
@@ -257,6 +264,16 @@ template <class T> std::string through_content(std::string_view text) {
     return r ? std::string("ok") : r.error().to_string();
 }
 
+// One input through every source.  "-" marks a source the case does not
+// apply to (input the value parser cannot take, for instance).
+struct SourceCase {
+    const char* name;
+    std::string input;
+    std::string text;
+    std::string value;
+    std::string content;
+};
+
 }  // namespace codec_fixture
 
 template <> struct codec::Codec<codec_fixture::Ident> {
@@ -302,5 +319,22 @@ PLORIMETH_CODEC_EXTERN(codec_fixture::Manifest);
 PLORIMETH_CODEC_EXTERN(codec_fixture::ZetaAlpha);
 PLORIMETH_CODEC_EXTERN(codec_fixture::PresenceRules);
 PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
+PLORIMETH_CODEC_EXTERN(codec_fixture::BoxedParts);
 PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
 PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);
+
+namespace codec_fixture {
+
+template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
+        if (c.value != "-") {
+            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
+        }
+        if (c.content != "-") {
+            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
+        }
+    }
+}
+
+}  // namespace codec_fixture

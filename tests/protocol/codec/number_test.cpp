@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -147,6 +148,73 @@ TEST(NumberReaders, FoundFloatsAreDescribedInTheWriterForm) {
     };
     for (const auto& [input, message] : cases) {
         EXPECT_EQ(through_value<std::uint16_t>(input), message) << input;
+    }
+}
+
+TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
+    // Numbers of many shapes (digit counts around the 8-, 16- and 19-digit
+    // boundaries, fractions, exponents, leading zeros in fractions) read
+    // exactly as the reference conversion reads them.
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(state >> 33);
+    };
+    auto digits = [&](unsigned count, bool nonzero_first) {
+        std::string d;
+        for (unsigned i = 0; i < count; ++i) d += static_cast<char>('0' + (i == 0 && nonzero_first ? 1 + next() % 9 : next() % 10));
+        return d;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (next() % 3 == 0) text += '-';
+        const unsigned int_len = next() % 24;
+        text += int_len == 0 ? std::string("0") : digits(int_len, true);
+        const bool fraction = next() % 2 == 0;
+        const bool exponent = next() % 3 == 0;
+        if (fraction) {
+            text += '.';
+            if (next() % 3 == 0) text += std::string(next() % 12, '0');
+            text += digits(1 + next() % 24, false);
+        }
+        if (exponent) {
+            text += next() % 2 ? 'e' : 'E';
+            const unsigned sign = next() % 3;
+            if (sign == 1) text += '-';
+            if (sign == 2) text += '+';
+            text += digits(1 + next() % 3, false);
+        }
+        double reference = 0;
+        const auto ref = std::from_chars(text.data(), text.data() + text.size(), reference);
+        auto read = codec::read_json_text<double>(text);
+        if (ref.ec == std::errc::result_out_of_range) {
+            if (!read) {
+                EXPECT_PRED2(same_outcome, read.error().to_string(), "number out of range at line 1 column ?") << text;
+            } else {
+                EXPECT_EQ(*read, 0.0) << text;
+            }
+            continue;
+        }
+        ASSERT_TRUE(read) << text << ": " << read.error().to_string();
+        EXPECT_EQ(*read, reference) << text;
+        EXPECT_EQ(std::signbit(*read), std::signbit(reference)) << text;
+        if (!fraction && !exponent) {
+            // Integers keep their class: unsigned, signed, or beyond 64 bits a float.
+            auto value = codec::parse_json(text);
+            ASSERT_TRUE(value);
+            std::uint64_t u = 0;
+            std::int64_t s = 0;
+            if (text[0] != '-' && std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc()) {
+                ASSERT_EQ(value->data.index(), 2u) << text;
+                EXPECT_EQ(std::get<std::uint64_t>(value->data), u) << text;
+            } else if (text[0] == '-' && std::from_chars(text.data(), text.data() + text.size(), s).ec == std::errc() &&
+                       s != 0) {
+                ASSERT_EQ(value->data.index(), 3u) << text;
+                EXPECT_EQ(std::get<std::int64_t>(value->data), s) << text;
+            } else {
+                EXPECT_EQ(value->data.index(), 4u) << text;
+            }
+        }
     }
 }
 

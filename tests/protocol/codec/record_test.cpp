@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,28 +14,6 @@
 namespace {
 
 using namespace codec_fixture;
-
-// One input through every source.  "-" marks a source the case does not
-// apply to (input the value parser cannot take, for instance).
-struct SourceCase {
-    const char* name;
-    std::string input;
-    std::string text;
-    std::string value;
-    std::string content;
-};
-
-template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
-    for (const auto& c : cases) {
-        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
-        if (c.value != "-") {
-            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
-        }
-        if (c.content != "-") {
-            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
-        }
-    }
-}
 
 TEST(RecordKeys, RefusingRecordWithTwoKeys) {
     const std::string unit = "unknown field `unit`, expected `min` or `max`";
@@ -66,6 +45,10 @@ TEST(RecordKeys, RefusingRecordWithTwoKeys) {
         {"fault beats missing key", "{\"min\":\"a\"}",
          "invalid type: string \"a\", expected f64 at line 1 column 10", "invalid type: string \"a\", expected f64",
          "invalid type: string \"a\", expected f64"},
+        {"found text is quoted with escapes", "{\"min\":\"a\\\"b\\\\c\\td\\ne\"}",
+         "invalid type: string \"a\\\"b\\\\c\\td\\ne\", expected f64 at line 1 column 22",
+         "invalid type: string \"a\\\"b\\\\c\\td\\ne\", expected f64",
+         "invalid type: string \"a\\\"b\\\\c\\td\\ne\", expected f64"},
         {"null", "null", "invalid type: null, expected struct ProtocolSampleStreamDisplayRange at line 1 column 4",
          "invalid type: null, expected struct ProtocolSampleStreamDisplayRange",
          "invalid type: null, expected struct ProtocolSampleStreamDisplayRange"},
@@ -121,6 +104,22 @@ TEST(RecordKeys, SkippedValuesAreOnlyReadThrough) {
     auto r = codec::read_json_text<ObjectRef>("{\"x\":{\"object_id\":\"no\"},\"object_type\":\"t\",\"object_id\":\"i\"}");
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, (ObjectRef{"t", "i"}));
+}
+
+TEST(RecordKeys, ByteComparisonOfEveryLength) {
+    // Keys are compared a word at a time; a difference in any byte of any
+    // length must still tell them apart.
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string a(n, 'k');
+        for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+        EXPECT_TRUE(codec::RecordDesc::same_key(a, std::string(a))) << n;
+        EXPECT_FALSE(codec::RecordDesc::same_key(a, a + "x")) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string b = a;
+            b[i] = static_cast<char>(b[i] ^ 0x20);
+            EXPECT_FALSE(codec::RecordDesc::same_key(a, b)) << n << " at " << i;
+        }
+    }
 }
 
 TEST(RecordSequenceForm, ElementsInDeclarationOrder) {
@@ -255,6 +254,24 @@ TEST(RecordMembers, FixedArraysAndMemberChecks) {
         {"not an array", "{\"body_from_model\":{},\"name\":\"a\"}",
          "invalid type: map, expected an array of length 4 at line 1 column 19",
          "invalid type: map, expected an array of length 4", "invalid type: map, expected an array of length 4"},
+    });
+}
+
+TEST(RecordMembers, TripleOfIdentifiers) {
+    using Triple = std::array<Ident, 3>;
+    const std::string blank = "identifier: must not be empty";
+    expect_sources<Triple>({
+        {"three", "[\"x\", \"y\", \"z\"]", "ok", "ok", "ok"},
+        {"two", "[\"x\", \"y\"]", "invalid length 2, expected an array of length 3 at line 1 column 10",
+         "invalid length 2, expected an array of length 3", "invalid length 2, expected an array of length 3"},
+        {"four", "[\"x\", \"y\", \"z\", \"w\"]", "trailing characters at line 1 column ?",
+         "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
+        {"three then a comma", "[\"x\", \"y\", \"z\",]", "trailing comma at line 1 column ?", "-", "-"},
+        {"text ends", "[\"x\", \"y\", \"z\"", "EOF while parsing a list at line 1 column ?", "-", "-"},
+        // The list stands past the comma and the white space after it.
+        {"blank element", "[\"x\", \" \", \"z\"]", blank + " at line 1 column 11", blank, blank},
+        {"not an array", "{}", "invalid type: map, expected an array of length 3 at line 1 column 0",
+         "invalid type: map, expected an array of length 3", "invalid type: map, expected an array of length 3"},
     });
 }
 

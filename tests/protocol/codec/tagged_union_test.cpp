@@ -14,26 +14,6 @@ namespace {
 
 using namespace codec_fixture;
 
-struct SourceCase {
-    const char* name;
-    std::string input;
-    std::string text;
-    std::string value;  // "-" where the case does not apply
-    std::string content;
-};
-
-template <class T> void expect_sources(const std::vector<SourceCase>& cases) {
-    for (const auto& c : cases) {
-        EXPECT_PRED2(same_outcome, through_text<T>(c.input), c.text) << c.name << " (text)";
-        if (c.value != "-") {
-            EXPECT_EQ(through_value<T>(c.input), c.value) << c.name << " (value)";
-        }
-        if (c.content != "-") {
-            EXPECT_EQ(through_content<T>(c.input), c.content) << c.name << " (content)";
-        }
-    }
-}
-
 TEST(TaggedUnions, TagAndBody) {
     const std::string begin_keys = "unknown field `x`, expected one of `reporter`, `message`, `detail`";
     const std::string expected_union = ", expected internally tagged enum ProtocolPreparationUpdate";

@@ -169,6 +169,25 @@ TEST(PresenceRules, MembersEqualToTheirDefaultMayBeLeftOut) {
     EXPECT_EQ(back->width, 7u);
 }
 
+TEST(PresenceRules, OwningPointers) {
+    BoxedParts parts;
+    parts.required_part = std::make_unique<FileEntry>(FileEntry{1});
+    EXPECT_EQ(codec::write_json_text(parts), "{\"required_part\":{\"size\":1},\"optional_part\":null}");
+    parts.left_out_part = std::make_unique<FileEntry>(FileEntry{3});
+    EXPECT_EQ(codec::write_json_text(parts),
+              "{\"required_part\":{\"size\":1},\"optional_part\":null,\"left_out_part\":{\"size\":3}}");
+    // Declared optional, null reads as no pointer; declared required, null is refused.
+    auto back = codec::read_json_text<BoxedParts>("{\"required_part\":{\"size\":1},\"optional_part\":null}");
+    ASSERT_TRUE(back) << back.error().to_string();
+    ASSERT_NE(back->required_part, nullptr);
+    EXPECT_EQ(back->required_part->size, 1u);
+    EXPECT_EQ(back->optional_part, nullptr);
+    EXPECT_EQ(back->left_out_part, nullptr);
+    EXPECT_EQ(through_text<BoxedParts>("{\"required_part\":null}"),
+              "invalid type: null, expected struct PackageFile at line 1 column 21");
+    EXPECT_EQ(through_value<BoxedParts>("{\"required_part\":{\"size\":1},\"optional_part\":{\"size\":2}}"), "ok");
+}
+
 TEST(UnionWriters, EveryForm) {
     ModelSource none;
     EXPECT_EQ(codec::write_json_text(none), "\"none\"");

@@ -32,7 +32,7 @@ inline ProtocolObservationTimeAnchor full_anchor() {
 inline ProtocolObservationArtifactReference artifact(std::string id) {
     ProtocolObservationArtifactReference r;
     r.artifact_id = std::move(id);
-    r.uri = "stream-artifact://capture-7/" + r.artifact_id;
+    r.uri = "stream-artifact://capture-7/" + r.artifact_id.text();
     r.retention_class = ProtocolObservationRetentionClass::summary;
     r.status = ProtocolObservationArtifactStatus::expired;
     r.schema_ref = "schema/trace-v2";

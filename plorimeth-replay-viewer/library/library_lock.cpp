@@ -1,0 +1,61 @@
+#include "plorimeth-replay-viewer/library/library_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "plorimeth-replay-viewer/viewer/text.h"
+
+namespace viewer {
+
+LockFile::LockFile(LockFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LockFile& LockFile::operator=(LockFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+LockFile::~LockFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<LibraryGuard, std::string> lock_library_for_operation(const std::filesystem::path& library_folder) {
+    std::error_code error;
+    std::filesystem::create_directories(library_folder, error);
+    if (error) return std::unexpected(error.message());
+
+    // Never truncated: the file only carries the lock.
+    const std::filesystem::path lock_path = library_folder / "library.lock";
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(system_error_text(errno));
+    LockFile lock_file(fd);
+
+    // flock, not fcntl: its lock belongs to the open file, so it also keeps
+    // out a second opening inside this process, and it is released when the
+    // descriptor closes.
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        return std::unexpected(std::string("Could not open the library for this operation: ") +
+                               (busy ? "lock acquisition failed because the operation would block"
+                                     : "lock acquisition failed due to I/O error"));
+    }
+
+    LibraryGuard guard{std::move(lock_file), backend::open_recording_storage(library_folder)};
+    if (auto recovered = backend::recover_import_transaction(guard.storage); !recovered) {
+        return std::unexpected(std::move(recovered.error()));
+    }
+    return guard;
+}
+
+}  // namespace viewer

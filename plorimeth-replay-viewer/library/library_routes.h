@@ -1,0 +1,28 @@
+#pragma once
+// The four library routes: list, import, export and delete. Each opens the
+// library for its one operation under the library lock, and releases the lock
+// before its answer goes to the page.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "plorimeth-replay-viewer/replay_backend.h"
+#include "plorimeth-replay-viewer/viewer/request.h"
+
+namespace viewer {
+
+RouteResponse list_library_recordings(const std::filesystem::path& library_folder);
+RouteResponse import_library_recording(const std::filesystem::path& library_folder, std::string_view package);
+RouteResponse export_library_recording(const std::filesystem::path& library_folder, std::string_view id);
+RouteResponse delete_library_recording(const std::filesystem::path& library_folder, std::string_view id);
+
+// The publication store of the library, empty when it has no store file.
+std::expected<backend::PublicationStore, std::string> read_saved_recordings(
+    const std::filesystem::path& library_folder);
+
+// "Could not prepare the library catalog: " and the pruning error's diagnostic form.
+std::string format_library_catalog_error(std::string_view diagnostic);
+
+}  // namespace viewer

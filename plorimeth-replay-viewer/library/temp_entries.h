@@ -1,0 +1,60 @@
+#pragma once
+// Temporary files and folders created directly inside the folder they belong
+// to (the library folder, the sessions folder, a session folder), named
+// ".tmp" and 6 random characters from A-Z, a-z and 0-9. Each is removed with
+// everything in it when its handle is released; a failure to remove is
+// ignored, because nothing the user asked for depends on it.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace viewer {
+
+class LibraryTempFile {
+public:
+    LibraryTempFile() = default;
+    LibraryTempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    LibraryTempFile(LibraryTempFile&& other) noexcept;
+    LibraryTempFile& operator=(LibraryTempFile&& other) noexcept;
+    ~LibraryTempFile();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes every byte; a failure reads as the system's text, " at path "
+    // and the quoted path of the file.
+    std::expected<void, std::string> write_all(std::string_view bytes);
+    // Closes the descriptor; the file itself stays until the handle goes.
+    void close();
+
+private:
+    void release();
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+class LibraryTempFolder {
+public:
+    LibraryTempFolder() = default;
+    explicit LibraryTempFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    LibraryTempFolder(LibraryTempFolder&& other) noexcept;
+    LibraryTempFolder& operator=(LibraryTempFolder&& other) noexcept;
+    ~LibraryTempFolder();
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    void release();
+    std::filesystem::path path_;
+};
+
+// A new file (never an existing one), open for reading and writing.
+std::expected<LibraryTempFile, std::string> create_library_temp_file(const std::filesystem::path& folder);
+// A new, empty folder.
+std::expected<LibraryTempFolder, std::string> create_library_temp_folder(const std::filesystem::path& folder);
+
+// The failure text of a temporary entry: the cause, " at path ", the path quoted.
+std::string temp_entry_error(std::string_view cause, const std::filesystem::path& path);
+
+}  // namespace viewer

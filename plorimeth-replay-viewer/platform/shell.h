@@ -1,0 +1,54 @@
+#pragma once
+// The one seam between the viewer and its window toolkit. Everything above
+// it (start-up order, exit handling, the worker and the routes) runs without
+// a window; an implementation of Shell supplies the event loop, the window
+// and the web view. Every callback runs on the UI thread.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "plorimeth-replay-viewer/viewer/request.h"
+
+namespace viewer::platform {
+
+struct WindowEvent {
+    enum class Kind { close_requested, user_exit };
+    Kind kind = Kind::close_requested;
+    int exit_code = 0;  // of a user event
+};
+
+struct WindowSettings {
+    std::string title;
+    int width = 0;  // logical pixels
+    int height = 0;
+    std::string_view icon_png;  // empty or unreadable: the window has no icon
+};
+
+struct WebViewSettings {
+    std::string scheme;     // served as a secure scheme
+    std::string start_uri;  // of that scheme
+    // The scheme's handler; the responder may be called from any thread.
+    std::function<void(ViewerRequest, Responder)> protocol_request;
+    // Each text that the top-level page posts through its message channel.
+    std::function<void(std::string)> message;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // The event loop, with its handler of window events.
+    virtual std::expected<void, std::string> create_event_loop(std::function<void(const WindowEvent&)> handler) = 0;
+    virtual std::expected<void, std::string> create_window(const WindowSettings& settings) = 0;
+    virtual std::expected<void, std::string> create_web_context(const std::filesystem::path& data_folder) = 0;
+    virtual std::expected<void, std::string> create_web_view(WebViewSettings settings) = 0;
+    // Queues a user event with an exit code; safe from any thread.
+    virtual void post_user_event(int exit_code) = 0;
+    // Makes run() return with this code once the current event is handled.
+    virtual void exit_loop(int exit_code) = 0;
+    virtual int run() = 0;
+};
+
+}  // namespace viewer::platform

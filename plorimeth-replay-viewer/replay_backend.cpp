@@ -1,0 +1,141 @@
+#include "plorimeth-replay-viewer/replay_backend.h"
+
+#include <system_error>
+
+#include "observation-core/recording_storage/working_copy.h"
+#include "observation-core/stream_artifact/cleanup.h"
+#include "protocol/codec/codec.h"
+#include "protocol/envelope/failure.h"
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
+
+namespace viewer::backend {
+namespace {
+
+std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
+
+// The replay entry. Replay dispatch will serve the replay read operations
+// here; until then every operation gets the answer the entry gives to an
+// operation it does not admit.
+std::expected<ProtocolResponsePayload, std::string> dispatch_viewer_observation_replay_request(
+    const ReplayRuntime&, ProtocolRequestPayload request) {
+    return protocol_failure_response(unsupported_protocol_operation_failure(operation_kind_of_request_payload(request)));
+}
+
+}  // namespace
+
+RecordingStorage open_recording_storage(const std::filesystem::path& root) {
+    return recording_storage::open_recording_storage_from_path(root);
+}
+
+std::expected<void, std::string> recover_import_transaction(RecordingStorage& storage) {
+    // Without an import folder there is nothing to recover, which is what the
+    // recovery itself concludes; an interrupted import needs the storage.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(storage.root() / "replays" / "recording-import", error);
+    if (error && error != std::errc::no_such_file_or_directory) return library_unavailable();
+    if (!error && status.type() != std::filesystem::file_type::not_found) return library_unavailable();
+    return {};
+}
+
+std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage& storage) {
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    if (!catalog) return std::unexpected(catalog.error().to_string());
+    return std::move(*catalog);
+}
+
+ArtifactCatalog new_empty_stream_artifact_catalog() { return stream_artifact::new_stream_artifact_catalog(); }
+
+PublicationStore new_empty_observation_store() { return recording_storage::new_empty_observation_store(); }
+
+std::expected<PublicationStore, std::string> load_observation_store_file(const std::filesystem::path& file) {
+    auto store = recording_storage::load_observation_store(file);
+    if (!store) return std::unexpected(store::debugging_form(store.error()));
+    return std::move(*store);
+}
+
+std::expected<PublicationStore, std::string> prune_dangling_publication_records(const ArtifactCatalog& catalog,
+                                                                                PublicationStore store) {
+    auto pruned = recording_storage::prune_dangling_publication_records(store, catalog);
+    if (!pruned) return std::unexpected(store::debugging_form(pruned.error()));
+    return std::move(pruned->store);
+}
+
+std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage&, ArtifactCatalog,
+                                                                       PublicationStore,
+                                                                       const std::filesystem::path&) {
+    return std::unexpected(std::string(kImportUnavailable));
+}
+
+std::expected<void, std::string> check_export_destination(RecordingStorage&, const ArtifactCatalog&,
+                                                          const PublicationStore&, std::string_view,
+                                                          const std::filesystem::path&) {
+    return library_unavailable();
+}
+
+bool has_capture_record(const ArtifactCatalog& catalog, std::string_view id) {
+    return stream_artifact::find_capture_record_by_id(catalog, id) != nullptr;
+}
+
+std::expected<CleanupReport, std::string> cleanup_library_recording_artifacts(RecordingStorage& storage,
+                                                                              ArtifactCatalog& catalog,
+                                                                              std::string capture_id,
+                                                                              std::string_view reason) {
+    auto report = stream_artifact::cleanup_library_recording_artifacts(storage, catalog, capture_id, reason);
+    if (!report) return std::unexpected(report.error().to_string());
+    return CleanupReport{std::move(report->failure_message)};
+}
+
+void select_active_artifact_working_copy(RecordingStorage& storage, std::string_view capture_id) {
+    recording_storage::select_active_artifact_working_copy(storage, std::string(capture_id));
+}
+
+std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalog, std::string_view uri) {
+    const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(catalog, uri);
+    if (manifest == nullptr) return std::nullopt;
+    return manifest->artifact_id;
+}
+
+std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage&, const ArtifactCatalog&,
+                                                                std::string_view) {
+    return library_unavailable();
+}
+
+std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
+    auto value = codec::parse_json(descriptor_json);
+    if (!value) return std::unexpected(value.error().to_string());
+    return std::move(*value);
+}
+
+ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }
+
+std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime& runtime,
+                                                                       const codec::JsonValue& request) {
+    const codec::JsonObject* object = request.as_object();
+    if (object == nullptr) return std::unexpected("a request envelope value is a JSON object");
+    auto payload = read_protocol_request_payload_from_value(*object);
+    if (!payload) return std::unexpected(payload.error().to_string());
+    auto answer = dispatch_viewer_observation_replay_request(runtime, std::move(*payload));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    auto value = serialize_protocol_response_payload_to_value(*answer);
+    if (!value) return std::unexpected(value.error().to_string());
+    // The tracks of a description come with replay dispatch, which alone
+    // produces that answer kind.
+    DescribeAnswer described;
+    described.value = std::move(*value);
+    return described;
+}
+
+std::expected<std::string, std::string> answer_replay_read(const ReplayRuntime& runtime, std::string_view body) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return std::unexpected(request.error().to_string());
+    auto answer = dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    std::string text;
+    if (auto written = write_protocol_response_payload(*answer, text); !written) {
+        return std::unexpected(written.error().to_string());
+    }
+    return text;
+}
+
+}  // namespace viewer::backend

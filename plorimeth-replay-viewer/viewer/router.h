@@ -1,0 +1,36 @@
+#pragma once
+// The custom-protocol routes: from the route path and the method of one
+// request, what the protocol worker answers.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plorimeth-replay-viewer/replay/replay_session.h"
+#include "plorimeth-replay-viewer/viewer/request.h"
+
+namespace viewer {
+
+// Borrowed from the worker for one request.
+struct RouteContext {
+    std::string_view path;  // the URI path without its leading "/" characters
+    bool self_test = false;
+    std::string_view test_stage;
+    std::span<const std::filesystem::path> inputs;
+    const ViewerRequest& request;
+    const std::filesystem::path& library_folder;
+    ReplaySession& replay;
+};
+
+RouteResponse route_viewer_request(RouteContext& context);
+
+// One text per input: its final component, invalid UTF-8 replaced; the empty
+// text when the path has none.
+std::vector<std::string> list_input_names(std::span<const std::filesystem::path> inputs);
+
+// "Sessions" beside the library folder.
+std::filesystem::path sessions_folder_of(const std::filesystem::path& library_folder);
+
+}  // namespace viewer

@@ -1,0 +1,184 @@
+#include "plorimeth-replay-viewer/viewer/stream_archive.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <array>
+#include <memory>
+
+#include "protocol/codec/codec.h"
+
+namespace viewer {
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+constexpr std::array<std::string_view, 6> kKeptSuffixes = {
+    "recording.json", "descriptor.json", "packed-index.json", "packed-index.json.gz", "model.glb", ".bin"};
+
+bool is_kept_entry(std::string_view name) {
+    if (name.ends_with('/') || name.ends_with('\\')) return false;
+    for (std::string_view suffix : kKeptSuffixes) {
+        if (name.ends_with(suffix)) return true;
+    }
+    return false;
+}
+
+std::string encode_base64(std::string_view bytes) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += alphabet[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        const std::uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// One gzip member, inflated to at most `limit` bytes.
+std::expected<std::string, std::string> gunzip_bounded(std::string_view packed, std::uint64_t limit) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::unexpected("could not start the gzip decoder");
+    std::string out;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::array<char, 65536> buffer;
+    int status = Z_OK;
+    std::expected<std::string, std::string> result;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer.data(), buffer.size() - stream.avail_out);
+        if (out.size() > limit) {
+            result = std::unexpected("Index exceeds prototype limit");
+            break;
+        }
+        if (status == Z_STREAM_END) {
+            result = std::move(out);
+            break;
+        }
+        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
+            result = std::unexpected("unexpected end of gzip stream");
+            break;
+        }
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            result = std::unexpected(stream.msg != nullptr ? std::string(stream.msg) : "invalid gzip stream");
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+// Reads at most `declared` + 1 bytes, so content longer than declared is
+// noticed without reading it all. The reader checks the CRC-32 at the end.
+std::expected<std::string, std::string> read_entry(zip_file_t* entry, std::uint64_t declared) {
+    std::string content(declared + 1, '\0');
+    std::uint64_t filled = 0;
+    while (filled < content.size()) {
+        const zip_int64_t n = zip_fread(entry, content.data() + filled, content.size() - filled);
+        if (n < 0) return std::unexpected(zip_file_strerror(entry));
+        if (n == 0) break;
+        filled += static_cast<std::uint64_t>(n);
+    }
+    if (filled != declared) return std::unexpected("Incorrect entry size");
+    content.resize(filled);
+    return content;
+}
+
+std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, std::string content) {
+    if (name.ends_with("json.gz")) {
+        auto inflated = gunzip_bounded(content, kArchiveInflatedIndexLimit);
+        if (!inflated) return std::unexpected(std::move(inflated.error()));
+        content = std::move(*inflated);
+    } else if (!name.ends_with(".json")) {
+        return codec::JsonValue(encode_base64(content));
+    }
+    auto value = codec::parse_json(content);
+    if (!value) return std::unexpected(value.error().to_string());
+    return std::move(*value);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> load_posted_recording_archive(std::string_view body) {
+    zip_error_t error;
+    // The reader takes an empty buffer for an empty archive; an empty body
+    // is no archive at all.
+    if (body.empty()) {
+        zip_error_init_with_code(&error, ZIP_ER_NOZIP);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return std::unexpected(std::move(text));
+    }
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(body.data(), body.size(), 0, &error);
+    if (source == nullptr) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return std::unexpected(std::move(text));
+    }
+    ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        zip_source_free(source);
+        return std::unexpected(std::move(text));
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t entry_count = zip_get_num_entries(archive.get(), 0);
+    if (entry_count < 0) return std::unexpected(zip_strerror(archive.get()));
+    if (static_cast<std::uint64_t>(entry_count) > kArchiveEntryLimit) return std::unexpected("Too many archive entries");
+
+    codec::JsonObject answer;
+    std::uint64_t budget = kArchiveDeclaredBudget;
+    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(entry_count); ++index) {
+        // Every entry is opened, skipped ones too, so that an archive with an
+        // entry this reader cannot read is refused as a whole.
+        EntryHandle entry(zip_fopen_index(archive.get(), index, 0));
+        if (!entry) return std::unexpected(zip_strerror(archive.get()));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const char* raw_name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+        if (raw_name == nullptr || zip_stat_index(archive.get(), index, 0, &stat) != 0) {
+            return std::unexpected(zip_strerror(archive.get()));
+        }
+        const std::string name = raw_name;
+        if (!is_kept_entry(name)) continue;
+
+        const std::uint64_t declared = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+        if (declared > budget) return std::unexpected("Recording exceeds prototype memory limit");
+        budget -= declared;
+
+        auto content = read_entry(entry.get(), declared);
+        if (!content) return std::unexpected(std::move(content.error()));
+        if (answer.contains(name)) return std::unexpected("Duplicate recording entry");
+        auto value = entry_value(name, std::move(*content));
+        if (!value) return std::unexpected(std::move(value.error()));
+        answer.emplace(name, std::move(*value));
+    }
+    return codec::to_json_text(codec::JsonValue(std::move(answer)));
+}
+
+}  // namespace viewer

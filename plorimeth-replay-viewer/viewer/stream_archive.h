@@ -1,0 +1,19 @@
+#pragma once
+// The route "open": a posted ZIP stream archive answered as one JSON object
+// of its useful entries, so the page can show it without importing anything.
+// Nothing is written to disk; every size is bounded before it is read.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace viewer {
+
+inline constexpr std::uint64_t kArchiveEntryLimit = 30000;
+inline constexpr std::uint64_t kArchiveDeclaredBudget = 201326592;  // 192 MiB
+inline constexpr std::uint64_t kArchiveInflatedIndexLimit = 16777216;  // 16 MiB
+
+std::expected<std::string, std::string> load_posted_recording_archive(std::string_view body);
+
+}  // namespace viewer

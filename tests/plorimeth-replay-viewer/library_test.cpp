@@ -1,0 +1,243 @@
+// The library routes and the library lock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "plorimeth-replay-viewer/library/library_lock.h"
+#include "plorimeth-replay-viewer/library/library_routes.h"
+#include "plorimeth-replay-viewer/library/temp_entries.h"
+#include "observation-core/stream_artifact/catalog.h"
+#include "plorimeth-replay-viewer/replay_backend.h"
+#include "test_folder.h"
+
+namespace {
+
+using viewer_test::folder_listing;
+using viewer_test::write_file;
+
+class Library : public testing::Test {
+protected:
+    void write_catalog(const std::string& text) { write_file(library / "replays" / "catalog.json", text); }
+
+    viewer_test::TestFolder root;
+    std::filesystem::path library = root / "Plorimeth Replay" / "Library";
+};
+
+std::string body_of(const viewer::RouteResponse& response) {
+    EXPECT_TRUE(response.has_value()) << response.error().text;
+    if (!response) return "";
+    EXPECT_EQ(response->content_type, "application/json");
+    return response->body;
+}
+
+std::string error_of(const viewer::RouteResponse& response) {
+    EXPECT_FALSE(response.has_value()) << response->body;
+    return response ? "" : response.error().text;
+}
+
+TEST_F(Library, FreshProfileListsNothingAndCreatesNothing) {
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)), "[]");
+    EXPECT_FALSE(std::filesystem::exists(root / "Plorimeth Replay"));
+}
+
+TEST_F(Library, FolderWithoutCatalogListsNothingAndGetsItsLockFile) {
+    std::filesystem::create_directories(library);
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)), "[]");
+    EXPECT_EQ(folder_listing(library), "library.lock");
+}
+
+TEST_F(Library, ListShowsNewestFirstWithNamesAndRecordingTimes) {
+    write_catalog(R"({"schema_version": 1, "captures": [
+        {"capture_id": "capture-000000000001", "name": "First", "recorded_at": "2024-05-01T10:00:00Z"},
+        {"capture_id": "capture-000000000002", "name": "", "recorded_at": 1714557600},
+        {"capture_id": "capture-000000000003", "label": "unused"}
+    ], "artifacts": []})");
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)),
+              "[{\"id\":\"capture-000000000003\",\"name\":\"capture-000000000003\",\"recordedAt\":null},"
+              "{\"id\":\"capture-000000000002\",\"name\":\"capture-000000000002\",\"recordedAt\":1714557600},"
+              "{\"id\":\"capture-000000000001\",\"name\":\"First\",\"recordedAt\":\"2024-05-01T10:00:00Z\"}]");
+}
+
+TEST_F(Library, UnreadableCatalogsFailTheList) {
+    struct Case {
+        const char* catalog;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"schema_version": 1})", "Unreadable library catalog"},
+        {R"({"captures": {}})", "Unreadable library catalog"},
+        {R"([{"captures": []}])", "Unreadable library catalog"},
+        {R"({"captures": [{"capture_id": "capture-1"}, {"capture_id": 2}]})", "Missing library recording ID"},
+        {R"({"captures": [{"name": "no id"}]})", "Missing library recording ID"},
+        {"{\"captures\": [}", "expected value at line 1 column 15"},
+    };
+    for (const Case& c : cases) {
+        write_catalog(c.catalog);
+        EXPECT_EQ(error_of(viewer::list_library_recordings(library)), c.error) << c.catalog;
+    }
+}
+
+// Import and export say that they are not available until the storage
+// provides them, and leave no temporary entry behind.
+TEST_F(Library, ImportAndExportAnswerThatTheyAreNotAvailable) {
+    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")),
+              viewer::backend::kImportUnavailable);
+    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")),
+              viewer::backend::kLibraryUnavailable);
+    EXPECT_EQ(folder_listing(library), "library.lock");
+}
+
+TEST_F(Library, DeleteRemovesASavedRecordingAndAnswersEmptyForAnyOtherId) {
+    // Without a catalog no recording is saved, so there is nothing to delete.
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, "capture-000000000001")), "{}");
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, "")), "{}");
+
+    auto storage = viewer::backend::open_recording_storage(library);
+    auto catalog = stream_artifact::new_stream_artifact_catalog();
+    const auto kept = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
+    const auto deleted = stream_artifact::allocate_capture_record(catalog, std::nullopt, std::nullopt);
+    ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(storage, catalog).has_value());
+
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, deleted.capture_id + "x")), "{}");
+    EXPECT_EQ(body_of(viewer::delete_library_recording(library, deleted.capture_id)), "{}");
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)),
+              "[{\"id\":\"" + kept.capture_id + "\",\"name\":\"" + kept.capture_id + "\",\"recordedAt\":null}]");
+}
+
+// The store is read before anything is imported or exported.
+TEST_F(Library, SavedRecordingsOfAnotherSchemaFailImportAndExport) {
+    write_file(library / "observation-publications" / "records.json",
+               R"({"schema_version": "runtime-observation-store-v0", "records": []})");
+    for (const viewer::RouteResponse& answer : {viewer::import_library_recording(library, "bytes"),
+                                                viewer::export_library_recording(library, "capture-1")}) {
+        const std::string text = error_of(answer);
+        EXPECT_TRUE(text.starts_with("Could not read saved recordings: ")) << text;
+        EXPECT_NE(text.find("unsupported observation store schema version: runtime-observation-store-v0"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(folder_listing(library), "library.lock observation-publications");
+}
+
+TEST_F(Library, CatalogThatCannotBeLoadedFailsImportExportAndDelete) {
+    write_catalog("{ not json");
+    for (const viewer::RouteResponse& answer :
+         {viewer::import_library_recording(library, "bytes"), viewer::export_library_recording(library, "capture-1"),
+          viewer::delete_library_recording(library, "capture-1")}) {
+        const std::string text = error_of(answer);
+        EXPECT_NE(text.find("catalog.json"), std::string::npos) << text;
+    }
+    EXPECT_EQ(folder_listing(library), "library.lock replays");
+}
+
+TEST_F(Library, InterruptedImportIsNotWorkedOnWithoutTheStorage) {
+    std::filesystem::create_directories(library / "replays" / "recording-import");
+    write_catalog(R"({"captures": []})");
+    EXPECT_EQ(error_of(viewer::list_library_recordings(library)), viewer::backend::kLibraryUnavailable);
+}
+
+TEST_F(Library, LockIsExclusiveAndFreedWithTheGuard) {
+    {
+        auto first = viewer::lock_library_for_operation(library);
+        ASSERT_TRUE(first.has_value()) << first.error();
+        auto second = viewer::lock_library_for_operation(library);
+        ASSERT_FALSE(second.has_value());
+        EXPECT_EQ(second.error(),
+                  "Could not open the library for this operation: lock acquisition failed because the operation "
+                  "would block");
+    }
+    EXPECT_TRUE(viewer::lock_library_for_operation(library).has_value());
+}
+
+TEST_F(Library, LockFolderThatCannotBeCreatedAnswersTheSystemText) {
+    write_file(root / "Plorimeth Replay", "a file where the folder belongs");
+    auto guard = viewer::lock_library_for_operation(library);
+    ASSERT_FALSE(guard.has_value());
+    EXPECT_EQ(guard.error(), "Not a directory");
+}
+
+// A second process holding the lock makes every library route fail at once;
+// once it lets go, the same request succeeds.
+TEST_F(Library, LockHeldByAnotherProcessFailsEveryRouteAtOnce) {
+    std::filesystem::create_directories(library);
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open((library / "library.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+        char signal = locked ? 'y' : 'n';
+        (void)!write(ready[1], &signal, 1);
+        (void)!read(release[0], &signal, 1);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'y');
+
+    const std::string busy =
+        "Could not open the library for this operation: lock acquisition failed because the operation would block";
+    EXPECT_EQ(error_of(viewer::list_library_recordings(library)), busy);
+    EXPECT_EQ(error_of(viewer::import_library_recording(library, "bytes")), busy);
+    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")), busy);
+    EXPECT_EQ(error_of(viewer::delete_library_recording(library, "capture-000000000001")), busy);
+
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)), "[]");
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(Library, SavedRecordingsWithoutStoreFileAreAnEmptyStore) {
+    EXPECT_TRUE(viewer::read_saved_recordings(library).has_value());
+    write_file(library / "observation-publications", "not a folder");
+    auto store = viewer::read_saved_recordings(library);
+    ASSERT_FALSE(store.has_value());
+    EXPECT_EQ(store.error(), "Not a directory");
+}
+
+TEST(TempEntries, AreFreshlyNamedAndRemovedWithTheirContents) {
+    viewer_test::TestFolder root;
+    const std::regex name(R"(\.tmp[A-Za-z0-9]{6})");
+    std::filesystem::path file_path, folder_path;
+    {
+        auto file = viewer::create_library_temp_file(root.path());
+        auto folder = viewer::create_library_temp_folder(root.path());
+        ASSERT_TRUE(file.has_value()) << file.error();
+        ASSERT_TRUE(folder.has_value()) << folder.error();
+        file_path = file->path();
+        folder_path = folder->path();
+        EXPECT_TRUE(std::regex_match(file_path.filename().string(), name)) << file_path;
+        EXPECT_TRUE(std::regex_match(folder_path.filename().string(), name)) << folder_path;
+        ASSERT_TRUE(file->write_all("body").has_value());
+        file->close();
+        write_file(folder_path / "inner" / "recording.rcrd", "bytes");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file_path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file_path));
+    EXPECT_FALSE(std::filesystem::exists(folder_path));
+    EXPECT_EQ(folder_listing(root.path()), "");
+}
+
+TEST(TempEntries, FailureNamesTheSystemTextAndTheQuotedPath) {
+    viewer_test::TestFolder root;
+    const std::filesystem::path missing = root / "missing";
+    auto file = viewer::create_library_temp_file(missing);
+    ASSERT_FALSE(file.has_value());
+    EXPECT_TRUE(std::regex_match(file.error(), std::regex("No such file or directory at path \"" + missing.string() +
+                                                          R"(/\.tmp[A-Za-z0-9]{6}")")))
+        << file.error();
+    EXPECT_EQ(viewer::temp_entry_error("too many temporary files exist", "C:\\data\\Library"),
+              "too many temporary files exist at path \"C:\\\\data\\\\Library\"");
+}
+
+}  // namespace
