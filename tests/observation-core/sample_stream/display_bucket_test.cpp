@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "tests/observation-core/sample_stream/fixture.h"
 
@@ -58,7 +59,7 @@ TEST(DisplayBucketGrid, FoldsFramesIntoFixedBuckets) {
     w.frame(0, {2, 1}).frame(0, {8, 3}).frame(0x01, {4, 3}).frame(0x08, {6, 0});
     const auto rec = fixture::recording(d, w.bytes, 1);  // times 1000, 2000, 3000, 4000
     auto grid = fold_recording_into_grid(rec, 2000);
-    ASSERT_TRUE(grid) << grid.error().to_string();
+    ASSERT_TRUE(grid) << debugging_form(grid.error());
     ASSERT_EQ(grid->size(), 2u);
     const auto& ab = (*grid)[0].buckets;
     ASSERT_EQ(ab.size(), 3u);
@@ -71,7 +72,48 @@ TEST(DisplayBucketGrid, FoldsFramesIntoFixedBuckets) {
     EXPECT_EQ(ab[1].quality_flags, std::vector<std::string>{"contains_marker"});
     EXPECT_EQ(ab[2].coverage, Coverage::missing);
     EXPECT_EQ((*grid)[1].buckets[1].y_max, 3.0);  // state values stay raw
-    EXPECT_EQ(fold_recording_into_grid(rec, 0).error().to_string(), "OffsetOverflow");
+    EXPECT_EQ(debugging_form(fold_recording_into_grid(rec, 0).error()), "OffsetOverflow");
+}
+
+// The grid pass folds integer runs on raw values and scales once; it must
+// give exactly what folding every scaled sample would.
+TEST(DisplayBucketGrid, SameAsFoldingEveryScaledSample) {
+    auto neg = fixture::channel("neg", SampleType::I32);
+    neg.scale_num = -3;
+    neg.scale_den = 7;
+    auto pos = fixture::channel("pos", SampleType::U16);
+    pos.scale_num = 5;
+    pos.scale_den = -11;  // negative through the denominator
+    auto f = fixture::channel("f", SampleType::F32);
+    f.scale_num = 2;
+    f.scale_den = 3;
+    const auto d = fixture::descriptor({neg, pos, f, fixture::channel("i")}, 3, 1);
+    fixture::FrameWriter w(d);
+    std::uint32_t seed = 7;
+    for (int k = 0; k < 500; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint8_t service = (seed >> 8) % 13 == 0 ? 0x08 : static_cast<std::uint8_t>((seed >> 12) % 40 == 0 ? 0x21 : 0);
+        const double x = double(int(seed >> 16) % 2001 - 1000);
+        w.frame(service, {x * 1000, std::abs(x), (seed % 50 == 0) ? NAN : x / 8, x});
+    }
+    const auto rec = fixture::recording(d, w.bytes, 17);
+    const std::uint64_t duration = 5000000;
+    auto grid = fold_recording_into_grid(rec, duration);
+    ASSERT_TRUE(grid);
+    for (std::size_t c = 0; c < d.channels.size(); ++c) {
+        const auto reader = ChannelValueReader::of(rec, c);
+        std::map<std::uint64_t, DisplayBucketAccumulator> expected;
+        for (std::uint64_t k = 0; k < rec.frame_count(); ++k) {
+            const std::uint64_t t = *rate_of(d).time_floor(17 + k);
+            expected[t / duration].add(reader.value(rec.frame_data(k)), rec.service(k));
+        }
+        ASSERT_EQ((*grid)[c].buckets.size(), expected.size());
+        std::size_t i = 0;
+        for (const auto& [index, acc] : expected) {
+            EXPECT_EQ((*grid)[c].buckets[i++], acc.finish(index, index * duration, (index + 1) * duration))
+                << d.channels[c].id << " bucket " << index;
+        }
+    }
 }
 
 TEST(DisplayBucketJson, PrettyFormKeepsEveryMember) {
