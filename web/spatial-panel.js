@@ -33,7 +33,7 @@
   // data: URI would make the loader fetch from outside the recording, so such a model is
   // refused before parsing.
   function spatialModelSelfContained(buffer) {
-    if (!(buffer instanceof ArrayBuffer) && !ArrayBuffer.isView(buffer)) return false;
+    if (Object.prototype.toString.call(buffer) !== "[object ArrayBuffer]" && !ArrayBuffer.isView(buffer)) return false;
     const bytes = ArrayBuffer.isView(buffer) ? new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.byteLength) : new Uint8Array(buffer);
     if (bytes.length < 20) return false;
     const dv = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
