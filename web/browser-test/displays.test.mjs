@@ -210,7 +210,14 @@ const statusText = (selector) => page.evaluate((s) => {
   const el = window.paneWindow().document.querySelector(s);
   return el && !el.hidden ? el.textContent : "";
 }, selector);
-const frameShot = async () => (await page.locator("#pane").screenshot()).toString("base64");
+// With PLORIMETH_SCREENSHOTS set to a folder, each picture is also kept there to be looked at.
+let shots = 0;
+const frameShot = async () => {
+  const png = await page.locator("#pane").screenshot();
+  const dir = process.env.PLORIMETH_SCREENSHOTS;
+  if (dir) fs.writeFileSync(path.join(dir, "display-" + ++shots + ".png"), png);
+  return png.toString("base64");
+};
 
 test("Spatial pane: three.js through the import map, the model turns with its pose", async (t) => {
   if (!THREE_FILES.every((file) => fs.existsSync(path.join(threeDir, file)))) {
@@ -263,6 +270,8 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   const now = await spatialPart();
   assert.equal(now.value.reference_planes, "three");
   assert.equal(now.value.at_reset_view, false);
+  await page.waitForTimeout(100);
+  await frameShot();
   const actions = await page.evaluate(() => window.actions.map((a) => a.action + " " + JSON.stringify(a.payload)));
   assert.ok(actions.includes('setSpatialGrid {"planes":"three"}'));
   assert.ok(actions.includes('spatialCursor {"source_key":"replay:r1","cursor_us":250000}'));
@@ -375,6 +384,7 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
     );
   await sendPage(1, 0, 1);
   await until(page, () => window.paneWindow().presentationParts.raster().value.shown_frame_us === 0);
+  await frameShot();
   const first = await rasterPixels();
   assert.ok(first.colours >= 10, "a colourful picture: " + first.colours + " colours");
   await actionSeen(page, "rasterPageDone");
@@ -384,6 +394,7 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   assert.deepEqual(cursor, { source_key: "raster", cursor_us: 200000, seek: 1 });
   await sendPage(2, 1, 3);
   await until(page, () => window.paneWindow().presentationParts.raster().value.shown_frame_us === 200000);
+  await frameShot();
   const third = await rasterPixels();
   assert.notEqual(third.sum, first.sum, "another frame is shown");
 
@@ -435,6 +446,7 @@ test("scene display: base and frame drawn, picks and readout, no pick while a se
     return count;
   });
   for (const [name, n] of Object.entries(counts)) assert.ok(n > 0, name + " drawn");
+  await frameShot();
   const picked = await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 1, b: 3 }));
   assert.equal(picked.reason, null);
   const readout = await page.evaluate(() => window.paneWindow().document.querySelector("[data-scene-readout]").textContent);
