@@ -235,24 +235,13 @@
         ctx.globalAlpha = 1;
       });
       ctx.restore();
-      paints++;
-      drawn = {
-        sequence: paints,
-        renderer: "waveform",
-        source: sourceRecord(),
-        revision: model.source ? model.source.requestToken : null,
-        visible_start_us: model.visibleStartUs,
-        visible_end_us: model.visibleEndUs,
-        channels: drawnChannels,
-        empty: !drawnChannels.some(function (c) {
-          return c.data_buckets > 0;
-        }),
-        frozen: false,
-        preview: !identity(),
-        spectrum: model.spectrum
-          ? { channel_id: model.spectrum.channelId, magnitudes: (model.spectrum.magnitudes || []).length, error: Boolean(model.spectrum.error) }
-          : null,
-      };
+      drawn = recordPaint("waveform", drawnChannels, !drawnChannels.some(function (c) {
+        return c.data_buckets > 0;
+      }));
+      drawn.preview = !identity();
+      drawn.spectrum = model.spectrum
+        ? { channel_id: model.spectrum.channelId, magnitudes: (model.spectrum.magnitudes || []).length, error: Boolean(model.spectrum.error) }
+        : null;
       ctx.lineWidth = 1;
       if (w.span > 0) {
         ctx.strokeStyle = T.annotation;
@@ -281,6 +270,22 @@
       ctx.moveTo(x0, y0);
       ctx.lineTo(x1, y1);
       ctx.stroke();
+    }
+
+    // The record of a completed paint, read by the self-test through the graph report.
+    function recordPaint(renderer, drawnChannels, empty) {
+      paints++;
+      return {
+        sequence: paints,
+        renderer: renderer,
+        source: sourceRecord(),
+        revision: model.source ? model.source.requestToken : null,
+        visible_start_us: model.visibleStartUs,
+        visible_end_us: model.visibleEndUs,
+        channels: drawnChannels,
+        empty: empty,
+        frozen: false,
+      };
     }
 
     function sourceRecord() {
@@ -723,6 +728,25 @@
       return { t: t, groups: groups, lanes: lanes, contextLanes: contextLanes, contexts: contextIds, rowH: plotH / rows };
     }
 
+    function contextClass(c) {
+      var d = (c && c.details) || [];
+      for (var i = 0; i < d.length; i++) if (d[i].key === "context_class") return d[i].value;
+      return "";
+    }
+
+    // The last thread context begun at or before a time, by the intervals in start order.
+    function threadAt(L, timeUs, before) {
+      var found = null;
+      var intervals = L.t.intervals || [];
+      for (var i = 0; i < intervals.length; i++) {
+        var iv = intervals[i];
+        if (before ? iv.tStartUs >= timeUs : iv.tStartUs > timeUs) continue;
+        var c = L.contexts[iv.contextId];
+        if (c && contextClass(c) === "thread" && (!found || iv.tStartUs >= found.interval.tStartUs)) found = { interval: iv, context: c };
+      }
+      return found;
+    }
+
     function drawTimeline() {
       laneBars = [];
       var L = timelineLayout();
@@ -736,15 +760,27 @@
         return screenX(PAD_L + ((us - t.visibleStartUs) / span) * plotW);
       };
       var bandH = Math.min(7, Math.max(3, 0.3 * L.rowH));
+      var band = function (c, x0, x1) {
+        var row = L.contextLanes.indexOf(c.displayLane);
+        ctx.fillStyle = c.colorHint || "#888888";
+        ctx.fillRect(x0, row * L.rowH + (L.rowH - bandH) / 2, Math.max(1, x1 - x0), bandH);
+      };
       ctx.lineWidth = 1;
       (t.intervals || []).forEach(function (i) {
         var c = L.contexts[i.contextId];
         if (!c) return;
-        var row = L.contextLanes.indexOf(c.displayLane);
         var x0 = tx(i.tStartUs);
-        var x1 = Math.max(x0 + 1, tx(i.tEndUs));
-        ctx.fillStyle = c.colorHint || "#888888";
-        ctx.fillRect(x0, row * L.rowH + (L.rowH - bandH) / 2, x1 - x0, bandH);
+        var x1 = tx(i.tEndUs);
+        band(c, x0, x1);
+        // A task line continues, faint, under an interrupt of another class.
+        if (contextClass(c) !== "thread") {
+          var thread = threadAt(L, i.tStartUs, true);
+          if (thread && thread.context !== c) {
+            ctx.globalAlpha = 0.3;
+            band(thread.context, x0, x1);
+            ctx.globalAlpha = 1;
+          }
+        }
         ctx.strokeStyle = "rgba(127,127,127,0.28)";
         line(Math.round(x0) + 0.5, 0, Math.round(x0) + 0.5, L.contextLanes.length * L.rowH);
       });
@@ -752,59 +788,144 @@
       for (var r = 1; r < L.contextLanes.length; r++) line(PAD_L, r * L.rowH, width, r * L.rowH);
       var normal = Math.min(3, Math.max(2, 0.22 * L.rowH));
       var emphasized = model.emphasizedStates || [];
-      var previousGroup = null;
-      L.lanes.forEach(function (lane, index) {
+      var entries = L.lanes.map(function (lane, index) {
         var row = L.contextLanes.length + index;
-        var top = row * L.rowH;
-        var colour = lane.colorHint || T.ch[index % 4];
         var thick = emphasized.indexOf(lane.laneId) >= 0 || (lane.legendKey && emphasized.indexOf(lane.legendKey) >= 0);
-        var lw = thick ? Math.max(normal, Math.min(2 * normal, L.rowH / 2)) : normal;
-        var y = top + L.rowH / 2;
-        var bars = [];
-        var run = null;
-        var end = function (x) {
-          if (run) {
-            bars.push([run, x]);
-            run = null;
-          }
+        return {
+          lane: lane,
+          row: row,
+          y: row * L.rowH + L.rowH / 2,
+          lw: thick ? Math.max(normal, Math.min(2 * normal, L.rowH / 2)) : normal,
+          colour: lane.colorHint || T.ch[index % 4],
+          bars: [],
+          group: L.groups[lane.groupId] || null,
         };
-        (lane.buckets || []).forEach(function (b) {
-          if (b.missing) return end(tx(b.tStartUs));
-          if (b.occupancy === null) {
-            if (lane.sourceKind !== "sampled_state") end(tx(b.tStartUs));
-            return;
-          }
-          if (b.occupancy > 0) {
-            if (run === null) run = tx(b.tStartUs);
-            if (b.loss) end(tx(b.tEndUs));
-          } else end(tx(b.tStartUs));
+      });
+      var bar = function (e, x0, x1) {
+        ctx.fillStyle = e.colour;
+        ctx.fillRect(x0, e.y - e.lw / 2, Math.max(1, x1 - x0), e.lw);
+        e.bars.push([x0, x1]);
+      };
+      var i = 0;
+      while (i < entries.length) {
+        var j = i;
+        while (j < entries.length && entries[j].lane.groupId === entries[i].lane.groupId) j++;
+        var members = entries.slice(i, j);
+        var sampled = members.every(function (e) {
+          return e.lane.sourceKind === "sampled_state";
         });
-        var last = lane.buckets && lane.buckets.length ? lane.buckets[lane.buckets.length - 1] : null;
-        end(last ? tx(last.tEndUs) : 0);
-        ctx.fillStyle = colour;
-        bars.forEach(function (bar) {
-          ctx.fillRect(bar[0], y - lw / 2, Math.max(1, bar[1] - bar[0]), lw);
+        if (sampled) {
+          var sets = {};
+          var order = [];
+          members.forEach(function (e) {
+            var key = e.lane.sourceChannelId || "";
+            if (!sets[key]) {
+              sets[key] = [];
+              order.push(key);
+            }
+            sets[key].push(e);
+          });
+          order.forEach(function (key) {
+            if (sets[key].length > 1) drawHeldLine(sets[key], tx, bar);
+            else drawLaneRuns(sets[key][0], tx, bar);
+          });
+        } else members.forEach(function (e) {
+          drawLaneRuns(e, tx, bar);
         });
-        laneBars.push({ lane: lane, y: y, row: row, colour: colour, bars: bars, group: L.groups[lane.groupId] || null });
-        var groupStart = lane.groupId !== previousGroup;
+        i = j;
+      }
+      var previousGroup = null;
+      entries.forEach(function (e) {
+        var groupStart = e.lane.groupId !== previousGroup;
         ctx.strokeStyle = groupStart ? "rgba(127,127,127,0.34)" : "rgba(127,127,127,0.14)";
-        if (row > 0) line(PAD_L, top, width, top);
+        if (e.row > 0) line(PAD_L, e.row * L.rowH, width, e.row * L.rowH);
         if (L.rowH >= 24) {
-          var group = L.groups[lane.groupId];
-          var name = (groupStart && group && group.name ? group.name + ": " : "") + (lane.name || lane.laneId);
+          var name = (groupStart && e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
           ctx.font = "10px monospace";
+          ctx.fillStyle = e.colour;
           ctx.textAlign = "left";
           ctx.textBaseline = "bottom";
           while (name.length > 3 && ctx.measureText(name).width > plotW - 8) name = name.slice(0, -4) + "...";
-          ctx.fillText(name, PAD_L + 4, y - lw / 2 - 1);
+          ctx.fillText(name, PAD_L + 4, e.y - e.lw / 2 - 1);
         }
-        previousGroup = lane.groupId;
+        previousGroup = e.lane.groupId;
+        laneBars.push(e);
       });
       rebuildIdentityRow(laneBars);
     }
 
-    function laneDetails(lane) {
+    // One lane alone: a run grows over occupied buckets and ends at an empty, missing or
+    // (after its own extent) lossy bucket; an unknown occupancy holds for sampled lanes.
+    function drawLaneRuns(e, tx, bar) {
+      var run = null;
+      var end = function (x) {
+        if (run !== null) bar(e, run, x);
+        run = null;
+      };
+      var buckets = e.lane.buckets || [];
+      buckets.forEach(function (b) {
+        if (b.missing) return end(tx(b.tStartUs));
+        if (b.occupancy === null) {
+          if (e.lane.sourceKind !== "sampled_state") end(tx(b.tStartUs));
+          return;
+        }
+        if (b.occupancy > 0) {
+          if (run === null) run = tx(b.tStartUs);
+          if (b.loss) end(tx(b.tEndUs));
+        } else end(tx(b.tStartUs));
+      });
+      if (buckets.length) end(tx(buckets[buckets.length - 1].tEndUs));
+    }
+
+    // Several lanes of one sampled channel: one execution line held at the current lane.
+    function drawHeldLine(set, tx, bar) {
+      var n = 0;
+      set.forEach(function (e) {
+        n = Math.max(n, (e.lane.buckets || []).length);
+      });
+      var previous = null;
+      for (var k = 0; k < n; k++) {
+        var bs = set.map(function (e) {
+          return (e.lane.buckets || [])[k];
+        });
+        if (bs.some(function (b) {
+          return !b || b.missing;
+        })) {
+          previous = null;
+          continue;
+        }
+        var lossy = bs.some(function (b) {
+          return b.loss;
+        });
+        var current = null;
+        for (var m = 0; m < set.length; m++) {
+          if (bs[m].occupancy > 0) {
+            current = set[m];
+            break;
+          }
+        }
+        if (!current) {
+          if (lossy || !previous) {
+            previous = null;
+            continue;
+          }
+          current = previous;
+        }
+        var x0 = tx(bs[0].tStartUs);
+        bar(current, x0, tx(bs[0].tEndUs));
+        if (!lossy && previous && previous !== current) {
+          ctx.fillStyle = "rgba(40,40,40,0.7)";
+          ctx.fillRect(Math.round(x0), Math.min(previous.y, current.y), 1, Math.abs(previous.y - current.y));
+        }
+        previous = lossy ? null : current;
+      }
+    }
+
+    function laneDetails(lane, skipKey) {
       return (lane.details || [])
+        .filter(function (d) {
+          return d.key !== skipKey;
+        })
         .map(function (d) {
           return (d.label || d.key) + " " + d.value;
         })
@@ -877,6 +998,8 @@
         } else text = fmtReading(c, v) + (c.unit ? " " + c.unit : "");
         tags.push({ y: Math.min(plotH - 7, Math.max(7, yOf(c, v))), text: text, colour: channelColor(c, index) });
       });
+      var TL = timelineLayout();
+      var rowUnder = TL ? Math.floor(hy / TL.rowH) : -1;
       var laneUnder = false;
       if (hy <= plotH) {
         laneBars.forEach(function (e) {
@@ -885,8 +1008,7 @@
           });
           if (!hit) return;
           var text = (e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
-          var under = Math.floor(hy / (plotH / Math.max(1, laneBars.length + (timelineLayout() || { contextLanes: [] }).contextLanes.length))) === e.row;
-          if (under) {
+          if (e.row === rowUnder) {
             laneUnder = true;
             var details = laneDetails(e.lane);
             if (details) text += "  (" + details + ")";
@@ -919,6 +1041,7 @@
       ctx.fillStyle = T.cursor;
       ctx.textAlign = "left";
       ctx.fillText(fmtTime(time - origin), Math.min(width - 60, hx + 4), 9);
+      if (TL && timelineHasContexts() && rowUnder < TL.contextLanes.length && contextReadout(TL, rowUnder, time, hx)) return;
       if (laneUnder) return;
       var nearest = null;
       markerXs.forEach(function (mx) {
@@ -966,6 +1089,29 @@
       }
     }
 
+    // Over the running-context rows: the context running at the time, or the thread it
+    // interrupted when that thread's row is the one under the pointer.
+    function contextReadout(TL, row, time, hx) {
+      var running = null;
+      var intervals = TL.t.intervals || [];
+      for (var k = 0; k < intervals.length; k++) {
+        if (intervals[k].tStartUs > time) break;
+        if (intervals[k].tEndUs > time) running = intervals[k];
+      }
+      var rc = running ? TL.contexts[running.contextId] : null;
+      if (!rc) return false;
+      var chosen = rc;
+      if (TL.contextLanes.indexOf(rc.displayLane) !== row) {
+        var thread = threadAt(TL, time, false);
+        if (thread && TL.contextLanes.indexOf(thread.context.displayLane) === row) chosen = thread.context;
+      }
+      var details = laneDetails(chosen, "context_class");
+      ctx.fillStyle = chosen.colorHint || "#888888";
+      ctx.textAlign = "left";
+      ctx.fillText((chosen.name || chosen.contextId) + (details ? "  (" + details + ")" : ""), Math.min(width - 60, hx + 4), 23);
+      return true;
+    }
+
     function coalescingNote(m) {
       var note = m.coalescedRawCount > 1 ? " (latest of " + m.coalescedRawCount + ")" : "";
       if (m.flags && m.flags.length) note += " [" + m.flags.join(",") + "]";
@@ -998,20 +1144,9 @@
           out.push({ channel_id: c.channelId, value_shown: drawTile(c, x, y, L.tileWidth, L.tileHeight, numericFont, smallFont) });
         });
       }
-      paints++;
-      drawn = {
-        sequence: paints,
-        renderer: "meters",
-        source: sourceRecord(),
-        revision: model.source ? model.source.requestToken : null,
-        visible_start_us: model.visibleStartUs,
-        visible_end_us: model.visibleEndUs,
-        channels: out,
-        empty: !out.some(function (t) {
-          return t.value_shown;
-        }),
-        frozen: false,
-      };
+      drawn = recordPaint("meters", out, !out.some(function (t) {
+        return t.value_shown;
+      }));
     }
 
     var meterWord = function (key) {
@@ -1023,6 +1158,19 @@
       if (zoneClass === "danger") return { colour: T.zoneDanger, dash: [2, 2] };
       if (zoneClass === "outside_normal") return { colour: T.zoneOutside, dash: [6, 3] };
       return { colour: T.zoneNormal, dash: [] };
+    }
+
+    // A zone band in its tone and line pattern, so classes differ without colour.
+    function strokeZone(zoneClass, path) {
+      var zs = zoneStyle(zoneClass);
+      ctx.strokeStyle = zs.colour;
+      ctx.setLineDash(zs.dash);
+      ctx.lineWidth = 3;
+      ctx.beginPath();
+      path();
+      ctx.stroke();
+      ctx.setLineDash([]);
+      ctx.lineWidth = 1;
     }
 
     function drawTile(c, x, y, tw, th, numericFont, smallFont) {
@@ -1132,11 +1280,10 @@
         ctx.fill();
       }
       (mv.bands || []).forEach(function (band) {
-        var zs = zoneStyle(band.zoneClass);
-        ctx.strokeStyle = zs.colour;
-        ctx.setLineDash(zs.dash);
-        ctx.lineWidth = 3;
-        line(fx(frac(band.from)), by + 12.5, fx(frac(band.to)), by + 12.5);
+        strokeZone(band.zoneClass, function () {
+          ctx.moveTo(fx(frac(band.from)), by + 12.5);
+          ctx.lineTo(fx(frac(band.to)), by + 12.5);
+        });
       });
       ctx.setLineDash([]);
       ctx.lineWidth = 1;
@@ -1246,13 +1393,9 @@
         });
       }
       (mv.bands || []).forEach(function (band) {
-        var zs = zoneStyle(band.zoneClass);
-        ctx.strokeStyle = zs.colour;
-        ctx.setLineDash(zs.dash);
-        ctx.lineWidth = 3;
-        ctx.beginPath();
-        ctx.arc(cx, cy, r - major - 4, angle(frac(band.from)), angle(frac(band.to)));
-        ctx.stroke();
+        strokeZone(band.zoneClass, function () {
+          ctx.arc(cx, cy, r - major - 4, angle(frac(band.from)), angle(frac(band.to)));
+        });
       });
       ctx.setLineDash([]);
       ctx.fillStyle = colour;
@@ -1869,9 +2012,12 @@
         if (wait <= 0) sendMeter();
         else if (meterTimer === null) meterTimer = setTimeout(sendMeter, wait);
       });
+      // A release sends at once, unless the move before it already sent this position.
       meterSlider.addEventListener("change", function () {
+        var waiting = meterTimer !== null;
         clearTimeout(meterTimer);
-        sendMeter();
+        if (waiting || meterPending !== Number(meterSlider.value)) sendMeter();
+        else meterTimer = null;
       });
     }
 

@@ -347,9 +347,9 @@
     if (mode === "waveform") {
       html +=
         '<div style="text-align:center;font-size:10px;text-transform:uppercase;color:var(--sx-text-dim)">' + esc((text.timeAxis || "").toUpperCase()) + "</div>" +
-        '<div data-plorimeth-spectrum-pane hidden style="margin-top:6px;border:1px solid var(--sx-section-border);border-radius:4px;padding:6px"><div data-plorimeth-spectrum-title style="font-size:12px"></div>' +
+        '<div data-plorimeth-spectrum-pane hidden style="margin-top:6px;border:1px solid var(--sx-section-border);border-radius:4px;padding:6px"><div data-plorimeth-spectrum-title style="font-size:12px;white-space:pre"></div>' +
         '<div style="height:140px;min-height:90px;max-height:360px;resize:vertical;overflow:hidden"><canvas data-plorimeth-spectrum-canvas width="' + size.deviceWidth + '" height="280" style="width:100%;height:100%;display:block"></canvas></div>' +
-        '<div data-plorimeth-spectrum-axis style="font-size:10px;color:var(--sx-text-dim)"></div><div data-plorimeth-spectrum-notes style="font-size:11px;color:var(--sx-warn-fg)"></div></div>' +
+        '<div data-plorimeth-spectrum-axis style="font-size:10px;white-space:pre;color:var(--sx-text-dim)"></div><div data-plorimeth-spectrum-notes style="font-size:11px;color:var(--sx-warn-fg)"></div></div>' +
         xyPane(xy, draw, mode, size);
     }
     if (!other) html += channelChips(model, text, mode, xy) + activeControls(state, model, text, mode, xy);

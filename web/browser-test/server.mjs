@@ -12,6 +12,10 @@ const fixture = (name) => JSON.parse(fs.readFileSync(path.join(webDir, "test", "
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
 const SERVED = new Set(["index.html", "viewer.js", "offline.js", "verify.js", "panels.js", "replay-ui.js", "plorimeth.png"]);
+// The plot renderer modules the page loads after replay-ui.js; with `renderers` they are
+// served and the doubles follow the last of them, so only the displays still missing are
+// stood in for.
+const RENDERERS = ["plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
 // testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
@@ -101,9 +105,9 @@ export async function startServer(options = {}) {
       return bytes ? send(200, "application/octet-stream", bytes) : fail("No such file or directory (os error 2)");
     }
     const file = route === "" ? "index.html" : route;
-    if (!SERVED.has(file)) return fail("Unknown resource");
+    if (!SERVED.has(file) && !(options.renderers && RENDERERS.includes(file))) return fail("Unknown resource");
     let data = fs.readFileSync(path.join(webDir, file));
-    if (file === "replay-ui.js") data = Buffer.concat([data, Buffer.from("\n" + doubles)]);
+    if (file === (options.renderers ? RENDERERS[RENDERERS.length - 1] : "replay-ui.js")) data = Buffer.concat([data, Buffer.from("\n" + doubles)]);
     return send(200, TYPES[path.extname(file)] ?? "text/plain", data);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
