@@ -45,21 +45,19 @@
     return { replayId: summary.replay_id, revision: summary.revision };
   }
 
-  function streamSourceKey(identity, eventArtifactId, viewId) {
-    return "replay:" + identity.replayId + "@" + identity.revision + "/" + eventArtifactId + "/" + viewId;
-  }
-
-  function replayRasterSources(description) {
+  // The stream views of a replay description (`raster_views` or `scene_views`), one source per
+  // entry with an event artifact and a view the page can show, in order.
+  function replayStreamSources(description, listName, viewDecl) {
     const identity = replayIdentity(description);
     if (!identity) return [];
-    const entries = Array.isArray(description.raster_views) ? description.raster_views : [];
+    const entries = Array.isArray(description[listName]) ? description[listName] : [];
     const sources = [];
     for (const entry of entries) {
       if (!isObject(entry) || !nonBlank(entry.event_artifact_id)) continue;
-      const view = rasterViewFromEntry(entry.view);
+      const view = viewDecl(entry.view);
       if (!view) continue;
       sources.push({
-        key: streamSourceKey(identity, entry.event_artifact_id, view.viewId),
+        key: "replay:" + identity.replayId + "@" + identity.revision + "/" + entry.event_artifact_id + "/" + view.viewId,
         mode: "replay",
         view,
         replayId: identity.replayId,
@@ -69,6 +67,36 @@
       });
     }
     return sources;
+  }
+
+  const replayRasterSources = (description) => replayStreamSources(description, "raster_views", rasterViewFromEntry);
+
+  // A read of one stream position: what identifies it, echoed by its answer.
+  function streamRequest(source, cursorUs, generation) {
+    return {
+      sourceKey: source.key,
+      replayId: source.replayId,
+      replayRevision: source.replayRevision,
+      eventArtifactId: source.eventArtifactId,
+      viewId: source.view.viewId,
+      cursorUs,
+      requestGeneration: generation,
+    };
+  }
+
+  const streamSourceReadable = (s) => Boolean(s) && s.mode === "replay" && nonBlank(s.replayId) && count(s.replayRevision) && nonBlank(s.eventArtifactId);
+
+  // A request made before the source, its ids or the generation changed.
+  function streamRequestStale(source, request, generation) {
+    return !source || !isObject(request) || request.sourceKey !== source.key || request.replayId !== source.replayId ||
+      request.replayRevision !== source.replayRevision || request.eventArtifactId !== source.eventArtifactId || request.requestGeneration !== generation;
+  }
+
+  // An answer whose identifying fields are not those of its request.
+  function streamAnswerForeign(request, answer) {
+    const replayId = isObject(answer.replay) ? answer.replay.replay_id : undefined;
+    return replayId !== request.replayId || answer.replay_revision !== request.replayRevision || answer.event_artifact_id !== request.eventArtifactId ||
+      answer.view_id !== request.viewId || answer.cursor_us !== request.cursorUs || answer.request_generation !== request.requestGeneration;
   }
 
   const rasterDisplayId = (source) => "raster:" + source.key;
@@ -145,8 +173,7 @@
 
     nextReplayRequest() {
       const s = this._source;
-      if (!s || s.mode !== "replay" || !nonBlank(s.replayId) || !count(s.replayRevision) || !nonBlank(s.eventArtifactId)) return null;
-      if (!this._ready || this._inFlight || this._awaitingAck) return null;
+      if (!streamSourceReadable(s) || !this._ready || this._inFlight || this._awaitingAck) return null;
       if (!(this._more && this._served)) {
         if (!this._pending) return null;
         this._generation += 1;
@@ -155,17 +182,7 @@
         this._after = null;
         this._more = true;
       }
-      const request = {
-        sourceKey: s.key,
-        replayId: s.replayId,
-        replayRevision: s.replayRevision,
-        eventArtifactId: s.eventArtifactId,
-        viewId: s.view.viewId,
-        cursorUs: this._served.cursorUs,
-        requestGeneration: this._generation,
-        afterSequence: this._after,
-        maxPayloadBytes: RASTER_PAGE_MAX_PAYLOAD_BYTES,
-      };
+      const request = { ...streamRequest(s, this._served.cursorUs, this._generation), afterSequence: this._after, maxPayloadBytes: RASTER_PAGE_MAX_PAYLOAD_BYTES };
       this._inFlight = request;
       return request;
     }
@@ -173,19 +190,12 @@
     completeReplay(request, answer) {
       if (this._inFlight === request) this._inFlight = null;
       const s = this._source;
-      if (!s || !isObject(request) || request.sourceKey !== s.key || request.replayId !== s.replayId || request.replayRevision !== s.replayRevision ||
-        request.eventArtifactId !== s.eventArtifactId || request.requestGeneration !== this._generation) {
-        return "stale";
-      }
+      if (streamRequestStale(s, request, this._generation)) return "stale";
       if (!isObject(answer)) {
         this._more = false;
         return "failed";
       }
-      const replayId = isObject(answer.replay) ? answer.replay.replay_id : undefined;
-      if (replayId !== request.replayId || answer.replay_revision !== request.replayRevision || answer.event_artifact_id !== request.eventArtifactId ||
-        answer.view_id !== request.viewId || answer.cursor_us !== request.cursorUs || answer.request_generation !== request.requestGeneration) {
-        return "stale";
-      }
+      if (streamAnswerForeign(request, answer)) return "stale";
       const rawPackets = answer.packets;
       const goodPacket = (p) => isObject(p) && count(p.sequence) && count(p.timestamp_us) && nonBlank(p.data_base64) && typeof p.key === "boolean";
       if (!Array.isArray(rawPackets) || !rawPackets.every(goodPacket) || typeof answer.has_more !== "boolean" || typeof answer.coverage !== "string") {
@@ -237,7 +247,7 @@
 
   // ---- rasterPanel --------------------------------------------------------------------------
 
-  // The replay time slider shared by the raster and scene documents: an 11 px row under the
+  // The replay time slider shared by the raster, scene and Spatial documents: an 11 px row under the
   // screen with the range input and its time text.
   function streamCursorSlotHtml(prefix, cursor, label) {
     if (!isObject(cursor)) return "";
@@ -248,15 +258,31 @@
       '<div data-' + prefix + '-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
       '<input type="range" data-' + prefix + '-cursor min="' + start + '" max="' + end + '" step="1" value="' + value + '" title="' + esc(label) +
       '" aria-label="' + esc(label) + '" style="flex:1;height:11px;margin:0">' +
-      '<span data-' + prefix + '-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' + esc((value / 1e6).toFixed(3) + " s") + "</span></div>"
+      '<span data-' + prefix + '-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' + esc(paneSeconds(value)) + "</span></div>"
     );
   }
 
+  // Embedded in the raster, scene and Spatial documents: a slider gesture's position, set on
+  // the slider when it lies in its range, else null.
+  function paneSliderValue(slider, payload) {
+    var us = payload && payload.cursor_us;
+    if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max)) return null;
+    slider.value = String(us);
+    return us;
+  }
+
+  // Embedded: a time in seconds with three decimals.
+  function paneSeconds(us) {
+    return (us / 1e6).toFixed(3) + " s";
+  }
+
+  const PANE_SCRIPT_HELPERS = [paneSliderValue, paneSeconds];
+
   function embeddedScript(main, config) {
-    const text = "(" + main.toString() + ")(" + scriptJson(config) + ");";
+    const code = PANE_SCRIPT_HELPERS.map((fn) => fn.toString()).join("\n") + "\n(" + main.toString() + ")";
     // The script text is ours; this guards against a later edit that would end the element.
-    if (/<\/script/i.test(main.toString())) throw new Error("pane script contains an end tag");
-    return text;
+    if (/<\/script/i.test(code)) throw new Error("pane script contains an end tag");
+    return "(function(){" + code + "(" + scriptJson(config) + ");})();";
   }
 
   // The decoder script of one raster document. It runs inside the frame and refers to nothing
@@ -285,9 +311,7 @@
     var post = function (action, payload) {
       if (!closed && typeof window.plorimethPost === "function") window.plorimethPost(action, payload);
     };
-    var fmt = function (us) {
-      return (us / 1e6).toFixed(3) + " s";
-    };
+    var fmt = paneSeconds;
     var setStatus = function (text) {
       if (!status) return;
       status.textContent = text || "";
@@ -453,11 +477,7 @@
       };
     };
     window.presentationGestures.rasterCursor = function (payload) {
-      var us = payload && payload.cursor_us;
-      if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max)) {
-        return { taken: false, reason: "cursor_out_of_range" };
-      }
-      slider.value = String(us);
+      if (paneSliderValue(slider, payload) === null) return { taken: false, reason: "cursor_out_of_range" };
       slider.dispatchEvent(new Event("input", { bubbles: true }));
       slider.dispatchEvent(new Event("change", { bubbles: true }));
       return { taken: true, reason: null };
@@ -539,10 +559,14 @@
     rasterDisplayId,
     RasterSession,
     // Shared with the scene module, which keys its sources and slider the same way.
-    replayIdentity,
-    streamSourceKey,
+    replayStreamSources,
+    streamRequest,
+    streamSourceReadable,
+    streamRequestStale,
+    streamAnswerForeign,
     streamCursorSlotHtml,
     embeddedScript,
+    PANE_SCRIPT_HELPERS,
   };
   const rasterPanel = { renderRasterPaneParts, rasterDocumentScript };
   modules.rasterView = rasterView;

@@ -296,27 +296,7 @@
     return out;
   }
 
-  function replaySceneSources(description) {
-    const identity = raster.replayIdentity(description);
-    if (!identity) return [];
-    const entries = Array.isArray(description.scene_views) ? description.scene_views : [];
-    const sources = [];
-    for (const entry of entries) {
-      if (!isObject(entry) || !nonBlank(entry.event_artifact_id)) continue;
-      const view = sceneViewDecl(entry.view);
-      if (!view) continue;
-      sources.push({
-        key: raster.streamSourceKey(identity, entry.event_artifact_id, view.viewId),
-        mode: "replay",
-        view,
-        replayId: identity.replayId,
-        replayRevision: identity.revision,
-        eventArtifactId: entry.event_artifact_id,
-        firstFrameDisplayUs: finite(entry.first_frame_display_timestamp_us) ? entry.first_frame_display_timestamp_us : null,
-      });
-    }
-    return sources;
-  }
+  const replaySceneSources = (description) => raster.replayStreamSources(description, "scene_views", sceneViewDecl);
 
   const sceneDisplayId = (source) => "scene:" + source.key;
   const validSeek = (seek) => Number.isSafeInteger(seek) && seek >= 0;
@@ -372,37 +352,21 @@
 
     nextReplayRequest() {
       const s = this._source;
-      if (!s || s.mode !== "replay" || !this._ready || this._inFlight || !this._pending) return null;
-      if (!nonBlank(s.replayId) || !count(s.replayRevision) || !nonBlank(s.eventArtifactId)) return null;
+      if (!raster.streamSourceReadable(s) || !this._ready || this._inFlight || !this._pending) return null;
       this._served = this._pending;
       this._pending = null;
-      this._inFlight = {
-        sourceKey: s.key,
-        replayId: s.replayId,
-        replayRevision: s.replayRevision,
-        eventArtifactId: s.eventArtifactId,
-        viewId: s.view.viewId,
-        cursorUs: this._served.cursorUs,
-        requestGeneration: this._generation,
-      };
+      this._inFlight = raster.streamRequest(s, this._served.cursorUs, this._generation);
       return this._inFlight;
     }
 
     completeReplay(request, answer) {
       if (this._inFlight === request) this._inFlight = null;
       const s = this._source;
-      if (!s || !isObject(request) || request.sourceKey !== s.key || request.replayId !== s.replayId || request.replayRevision !== s.replayRevision ||
-        request.eventArtifactId !== s.eventArtifactId || request.requestGeneration !== this._generation) {
-        return "stale";
-      }
+      if (raster.streamRequestStale(s, request, this._generation)) return "stale";
       // A newer position is read next; this answer would only flash by.
       if (this._pending) return "superseded";
       if (!isObject(answer)) return "failed";
-      const replayId = isObject(answer.replay) ? answer.replay.replay_id : undefined;
-      if (replayId !== request.replayId || answer.replay_revision !== request.replayRevision || answer.event_artifact_id !== request.eventArtifactId ||
-        answer.view_id !== request.viewId || answer.cursor_us !== request.cursorUs || answer.request_generation !== request.requestGeneration) {
-        return "stale";
-      }
+      if (raster.streamAnswerForeign(request, answer)) return "stale";
       const f = answer.frame;
       const goodFrame = f === null || (isObject(f) && count(f.sequence) && count(f.timestamp_us) && typeof f.data_base64 === "string");
       if (!goodFrame || typeof answer.coverage !== "string") return "failed";
@@ -490,9 +454,7 @@
     var post = function (action, payload) {
       if (typeof window.plorimethPost === "function") window.plorimethPost(action, payload);
     };
-    var fmtTime = function (us) {
-      return (us / 1e6).toFixed(3) + " s";
-    };
+    var fmtTime = paneSeconds;
     var setStatus = function (t) {
       if (!status) return;
       status.textContent = t || "";
@@ -750,9 +712,7 @@
       return { taken: true, reason: null };
     };
     window.presentationGestures.sceneCursor = function (payload) {
-      var us = payload && payload.cursor_us;
-      if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max)) return { taken: false, reason: "cursor_out_of_range" };
-      slider.value = String(us);
+      if (paneSliderValue(slider, payload) === null) return { taken: false, reason: "cursor_out_of_range" };
       slider.dispatchEvent(new Event("input", { bubbles: true }));
       return { taken: true, reason: null };
     };

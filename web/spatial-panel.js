@@ -119,17 +119,7 @@
     const sourceKey = typeof s.sourceKey === "string" ? s.sourceKey : "";
     const mode = s.mode === "live" ? "live" : "replay";
 
-    let cursorSlot = "";
-    if (mode === "replay" && isObject(s.cursor)) {
-      const start = finite(s.cursor.startUs) ? s.cursor.startUs : 0;
-      const end = Math.max(start, finite(s.cursor.endUs) ? s.cursor.endUs : start);
-      const value = clamp(finite(s.cursor.initialUs) ? s.cursor.initialUs : start, start, end);
-      cursorSlot =
-        '<div data-spatial-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
-        '<input type="range" data-spatial-cursor min="' + start + '" max="' + end + '" step="1" value="' + value + '" title="' + esc(t.cursor || "") +
-        '" aria-label="' + esc(t.cursor || "") + '" style="flex:1;height:11px;margin:0">' +
-        '<span data-spatial-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' + esc(view().spatialFormatTimeUs(value)) + "</span></div>";
-    }
+    const cursorSlot = mode === "replay" ? modules.rasterView.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
 
     const gizmo = uris
       ? '<canvas data-spatial-gizmo width="64" height="64" style="position:absolute;left:4px;top:4px;width:64px;height:64px;pointer-events:none;z-index:1"></canvas>'
@@ -226,6 +216,7 @@
       v.spatialVariantRoots,
       v.spatialJointQuaternion,
       spatialModelSelfContained,
+      ...modules.rasterView.PANE_SCRIPT_HELPERS,
     ]
       .map((fn) => fn.toString())
       .join("\n");
@@ -709,7 +700,7 @@
     if (slider) {
       slider.addEventListener("input", function () {
         pendingCursor = Number(slider.value);
-        if (sliderText) sliderText.textContent = (pendingCursor / 1e6).toFixed(3) + " s";
+        if (sliderText) sliderText.textContent = paneSeconds(pendingCursor);
         if (cursorTimer === null) cursorTimer = setTimeout(sendCursor, 60);
       });
       slider.addEventListener("change", function () {
@@ -771,11 +762,10 @@
       return { taken: true, reason: null };
     };
     window.presentationGestures.spatialCursor = function (payload) {
-      var us = payload && payload.cursor_us;
-      if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max)) return { taken: false, reason: "cursor_out_of_range" };
-      slider.value = String(us);
+      var us = paneSliderValue(slider, payload);
+      if (us === null) return { taken: false, reason: "cursor_out_of_range" };
       pendingCursor = us;
-      if (sliderText) sliderText.textContent = (us / 1e6).toFixed(3) + " s";
+      if (sliderText) sliderText.textContent = paneSeconds(us);
       clearTimeout(cursorTimer);
       sendCursor();
       return { taken: true, reason: null };

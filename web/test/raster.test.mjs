@@ -1,6 +1,6 @@
 import test from "node:test";
 import assert from "node:assert/strict";
-import { loadLibrary } from "./page-library.mjs";
+import { loadLibrary, streamAnswerIds } from "./page-library.mjs";
 import { plain } from "../test-support/load.mjs";
 
 const { modules } = loadLibrary();
@@ -49,12 +49,7 @@ const packet = (sequence, key = sequence === 0) => ({ sequence, timestamp_us: 10
 
 function answerFor(request, patch = {}) {
   return {
-    replay: { replay_id: request.replayId },
-    replay_revision: request.replayRevision,
-    event_artifact_id: request.eventArtifactId,
-    view_id: request.viewId,
-    cursor_us: request.cursorUs,
-    request_generation: request.requestGeneration,
+    ...streamAnswerIds(request),
     packets: [packet(0), packet(1)],
     has_more: false,
     last_sequence: 1,

@@ -1,6 +1,6 @@
 import test from "node:test";
 import assert from "node:assert/strict";
-import { loadLibrary } from "./page-library.mjs";
+import { loadLibrary, streamAnswerIds } from "./page-library.mjs";
 import { plain } from "../test-support/load.mjs";
 import { F32, raw, bytesOf, b64 } from "./cbor-writer.mjs";
 
@@ -179,12 +179,7 @@ function replay() {
 }
 
 const answerFor = (request, patch = {}) => ({
-  replay: { replay_id: request.replayId },
-  replay_revision: request.replayRevision,
-  event_artifact_id: request.eventArtifactId,
-  view_id: request.viewId,
-  cursor_us: request.cursorUs,
-  request_generation: request.requestGeneration,
+  ...streamAnswerIds(request),
   frame: { sequence: 4, timestamp_us: 2500, data_base64: b64(frame()) },
   coverage: "in_segment",
   ...patch,
