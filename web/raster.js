@@ -405,9 +405,12 @@
         becomeUnavailable();
         return false;
       }
-      d.addEventListener("dequeue", function () {
-        if (d === decoder) maybeAck();
-      });
+      // Each chunk the decoder takes may free the queue enough to acknowledge.
+      if (typeof d.addEventListener === "function") {
+        d.addEventListener("dequeue", function () {
+          if (d === decoder) maybeAck();
+        });
+      }
       decoder = d;
       decoderGeneration = generation;
       shownTarget = false;

@@ -171,6 +171,31 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   assert.equal(await page.evaluate(() => window.paneWindow().document.querySelector("[data-spatial-cursor]").value), "250000");
   await page.evaluate(() => window.paneWindow().presentationGestures.spatialCamera({ preset: "reset" }));
   assert.equal((await spatialPart()).value.at_reset_view, true);
+
+  // A quick drag sends at most one cursor per 60 ms, and one more at its end.
+  const sent = await page.evaluate(async () => {
+    const slider = window.paneWindow().document.querySelector("[data-spatial-cursor]");
+    const before = window.actions.length;
+    for (let i = 1; i <= 10; i++) {
+      slider.value = String(i * 1000);
+      slider.dispatchEvent(new Event("input"));
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    slider.dispatchEvent(new Event("change"));
+    return window.actions.slice(before).filter((a) => a.action === "spatialCursor").map((a) => a.payload.cursor_us);
+  });
+  assert.ok(sent.length >= 2 && sent.length <= 3, "cursor posts: " + sent);
+  assert.equal(sent[sent.length - 1], 10000);
+
+  // The screen height is reported after a quiet 250 ms, and not for a 1 px change.
+  const heights = async (px) => {
+    const before = await page.evaluate(() => window.actions.length);
+    await page.evaluate((h) => (window.paneWindow().document.querySelector("[data-spatial-canvas-host]").style.height = h + "px"), px);
+    await page.waitForTimeout(450);
+    return page.evaluate((n) => window.actions.slice(n).filter((a) => a.action === "setSpatialScreenHeight").map((a) => a.payload.plot_pixel_height), before);
+  };
+  assert.deepEqual(await heights(361), []);
+  assert.deepEqual(await heights(420), [420]);
 });
 
 test("Spatial pane: a model referring outside itself is refused without any request", async (t) => {
