@@ -216,6 +216,18 @@ test("Spatial pane: a model referring outside itself is refused without any requ
   assert.deepEqual(server.requests.slice(seen), []);
 });
 
+test("Spatial pane whose modules never load says so after 5 s", async () => {
+  await page.evaluate(([origin, texts]) => {
+    const uris = { three: origin + "/three/missing.js", gltfLoader: origin + "/three/missing-loader.js", orbitControls: origin + "/three/missing-orbit.js" };
+    window.showPane(replayModules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay", rendererUris: uris }, texts));
+  }, [server.origin, SPATIAL_TEXTS]);
+  const started = Date.now();
+  await until(page, (text) => { const s = window.paneWindow().document.querySelector("[data-spatial-status]"); return s && !s.hidden && s.textContent === text; }, SPATIAL_TEXTS.loading);
+  await until(page, (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text, SPATIAL_TEXTS.webglUnavailable, 8000);
+  assert.ok(Date.now() - started > 4000, "not before the start timeout");
+  assert.equal(await page.evaluate(() => window.actions.some((a) => a.action === "spatialReady")), false);
+});
+
 test("Spatial pane without renderer URIs says so at once and has no scripts", async () => {
   const html = await page.evaluate((texts) => replayModules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay" }, texts), SPATIAL_TEXTS);
   assert.ok(!html.includes("<script"));
