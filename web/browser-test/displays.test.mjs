@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { launch } from "./harness.mjs";
 import { b64 } from "../test/cbor-writer.mjs";
-import { THREE_FILES, threeDir, startStaticServer, modelGlb, until, actionSeen } from "./display-pages.mjs";
+import { THREE_FILES, threeDir, startStaticServer, modelGlb, until, actionSeen } from "../test/display-pages.mjs";
 
 const SPATIAL_TEXTS = {
   label: "SPATIAL",

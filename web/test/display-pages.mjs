@@ -6,7 +6,7 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { libraryScriptNames } from "../test/page-library.mjs";
+import { libraryScriptNames } from "./page-library.mjs";
 
 export const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 export const threeDir = path.join(webDir, "node_modules", "three");
