@@ -103,17 +103,60 @@
 
   const validSeek = (seek) => Number.isSafeInteger(seek) && seek >= 0;
 
-  class RasterSession {
+  // What the raster and scene sessions share: one source, a generation, whether its document
+  // is ready, and the position waiting to be read and the one being served.
+  class StreamSession {
     constructor() {
       this._source = null;
       this._generation = 0;
-      this._after = null;
       this._inFlight = null;
-      this._awaitingAck = false;
       this._ready = false;
-      this._more = false;
-      this._served = null;
       this._pending = null;
+      this._served = null;
+    }
+
+    _current(sourceKey) {
+      return this._source !== null && sourceKey === this._source.key;
+    }
+
+    // Adopts another source (false for the same key); its document is not ready yet.
+    _adopt(source) {
+      const next = isObject(source) && typeof source.key === "string" ? source : null;
+      if ((next && next.key) === (this._source && this._source.key)) return false;
+      this._source = next;
+      this._ready = false;
+      this._pending = null;
+      this._served = null;
+      return true;
+    }
+
+    // A slider move of the current replay source; the newest move replaces one not yet served.
+    _move(sourceKey, cursor, seek) {
+      if (!this._current(sourceKey) || this._source.mode !== "replay" || !finite(cursor) || !validSeek(seek)) return false;
+      this._pending = { cursorUs: Math.max(0, Math.floor(cursor)), seek };
+      return true;
+    }
+
+    generation() {
+      return this._generation;
+    }
+    cursorUs() {
+      return this._pending ? this._pending.cursorUs : this._served ? this._served.cursorUs : null;
+    }
+    hasDocument() {
+      return this._ready;
+    }
+    source() {
+      return this._source;
+    }
+  }
+
+  class RasterSession extends StreamSession {
+    constructor() {
+      super();
+      this._after = null;
+      this._awaitingAck = false;
+      this._more = false;
     }
 
     _restart() {
@@ -123,18 +166,9 @@
       this._more = false;
     }
 
-    _current(sourceKey) {
-      return this._source !== null && sourceKey === this._source.key;
-    }
-
     setSource(source) {
-      const next = isObject(source) && typeof source.key === "string" ? source : null;
-      if ((next && next.key) === (this._source && this._source.key)) return false;
-      this._source = next;
+      if (!this._adopt(source)) return false;
       this._restart();
-      this._ready = false;
-      this._served = null;
-      this._pending = null;
       return true;
     }
 
@@ -151,9 +185,7 @@
     }
 
     requestSeek(sourceKey, cursor, seek) {
-      if (!this._current(sourceKey) || this._source.mode !== "replay" || !finite(cursor) || !validSeek(seek)) return false;
-      this._pending = { cursorUs: Math.max(0, Math.floor(cursor)), seek };
-      return true;
+      return this._move(sourceKey, cursor, seek);
     }
 
     acknowledge(sourceKey, generation) {
@@ -225,23 +257,11 @@
       };
     }
 
-    generation() {
-      return this._generation;
-    }
     seek() {
       return this._served ? this._served.seek : this._pending ? this._pending.seek : 0;
     }
     busy() {
       return this._inFlight !== null || this._awaitingAck;
-    }
-    cursorUs() {
-      return this._pending ? this._pending.cursorUs : this._served ? this._served.cursorUs : null;
-    }
-    hasDocument() {
-      return this._ready;
-    }
-    source() {
-      return this._source;
     }
   }
 
@@ -561,6 +581,7 @@
     replayRasterSources,
     rasterDisplayId,
     RasterSession,
+    StreamSession,
     // Shared with the scene module, which keys its sources and slider the same way.
     replayStreamSources,
     streamRequest,

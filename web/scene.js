@@ -301,33 +301,19 @@
   const sceneDisplayId = (source) => "scene:" + source.key;
   const validSeek = (seek) => Number.isSafeInteger(seek) && seek >= 0;
 
-  class SceneSession {
+  class SceneSession extends raster.StreamSession {
     constructor() {
-      this._source = null;
+      super();
       this._bases = null;
-      this._generation = 0;
-      this._inFlight = null;
-      this._ready = false;
       this._liveSequence = null;
-      this._pending = null;
-      this._served = null;
     }
 
     setSource(source, bases) {
-      const next = isObject(source) && typeof source.key === "string" ? source : null;
-      if ((next && next.key) === (this._source && this._source.key)) return false;
-      this._source = next;
-      this._bases = next && bases instanceof Map ? bases : null;
+      if (!this._adopt(source)) return false;
+      this._bases = this._source && bases instanceof Map ? bases : null;
       this._generation += 1;
-      this._ready = false;
       this._liveSequence = null;
-      this._pending = null;
-      this._served = null;
       return true;
-    }
-
-    _current(sourceKey) {
-      return this._source !== null && sourceKey === this._source.key;
     }
 
     documentReady(sourceKey, cursor, seek) {
@@ -345,9 +331,7 @@
     }
 
     requestSeek(sourceKey, cursor, seek) {
-      if (!this._current(sourceKey) || this._source.mode !== "replay" || !this._ready || !finite(cursor) || !validSeek(seek)) return false;
-      this._pending = { cursorUs: Math.max(0, Math.floor(cursor)), seek };
-      return true;
+      return this._ready && this._move(sourceKey, cursor, seek);
     }
 
     nextReplayRequest() {
@@ -415,18 +399,6 @@
 
     bases() {
       return this._bases;
-    }
-    generation() {
-      return this._generation;
-    }
-    cursorUs() {
-      return this._pending ? this._pending.cursorUs : this._served ? this._served.cursorUs : null;
-    }
-    hasDocument() {
-      return this._ready;
-    }
-    source() {
-      return this._source;
     }
   }
 
