@@ -6,10 +6,11 @@
 #include <map>
 
 #include "observation-core/recording_exchange/package_entry.h"
-#include "observation-core/recording_exchange/sample_descriptor_check.h"
 #include "observation-core/recording_exchange/stream_index_checks.h"
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/stored_document.h"
 
 namespace recording_exchange {
@@ -31,14 +32,14 @@ std::expected<std::uint64_t, std::string> file_length(const fs::path& path) {
 
 std::expected<void, std::string> check_sample_stream(const RuntimeStreamArtifactManifest& manifest,
                                                      const fs::path& folder, std::string_view descriptor) {
-    if (auto parsed = check_sample_stream_descriptor_document(descriptor); !parsed)
-        return std::unexpected("sample-stream descriptor is invalid: " + parsed.error());
+    if (auto parsed = read_wire_descriptor_document(descriptor); !parsed)
+        return std::unexpected("sample-stream descriptor is invalid: " + parsed.error().to_string());
     const fs::path index_path = folder / "frames" / "packed-index.json";
     auto bytes = read_whole_file(index_path);
     if (!bytes) return failed_at("sample-stream packed frame index check failed at ", index_path, bytes.error());
     auto index = stored::read_sample_stream_packed_frame_index_document(*bytes);
     if (!index) return std::unexpected("sample-stream packed frame index is invalid: " + index.error().to_string());
-    if (auto ok = check_sample_stream_packed_frame_index(manifest.artifact_id, *index); !ok)
+    if (auto ok = stream_artifact::check_sample_stream_packed_frame_index(manifest.artifact_id, *index); !ok)
         return std::unexpected(ok.error().to_string());
     for (const auto& chunk : index->chunks) {
         const fs::path body = folder / chunk.body_file;

@@ -5,6 +5,7 @@
 
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/stored/stored_document.h"
 
 namespace recording_exchange {
@@ -74,8 +75,8 @@ std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::pa
     if (!object) return std::unexpected(std::string("tile manifest is not a JSON object"));
     (*object)["sample_artifact_id"] = codec::JsonValue(rewritten.artifact_id);
     (*object)["sample_artifact_uri"] = codec::JsonValue(rewritten.artifact_uri.value_or(std::string()));
-    (*object)["sample_artifact_content_revision"] = codec::JsonValue(format_artifact_cache_key(rewritten));
-    (*object)["descriptor_revision"] = codec::JsonValue(format_optional_pair_key(rewritten));
+    (*object)["sample_artifact_content_revision"] = codec::JsonValue(stream_artifact::format_artifact_cache_key(rewritten));
+    (*object)["descriptor_revision"] = codec::JsonValue(stream_artifact::format_optional_pair_key(rewritten));
     // Objects keep their members in key order, so the compact text is sorted.
     const std::string text = codec::to_json_text(*value);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -12,6 +12,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/codec.h"
 #include "protocol/stored/event_stream_descriptor.h"
 #include "protocol/stored/packed_chunk_index.h"
@@ -194,7 +195,7 @@ std::expected<RuntimeStreamArtifactManifest, std::string> write_sample_artifact(
         index.chunks.push_back({name, first, count, count * frame_size, "none"});
     }
     set_recording_model(spec, index);
-    if (auto ok = recording_exchange::check_sample_stream_packed_frame_index(id, index); !ok)
+    if (auto ok = stream_artifact::check_sample_stream_packed_frame_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
     if (auto ok = write_file(folder / "frames" / "packed-index.json", codec::write_json_text(index)); !ok)
         return std::unexpected(ok.error());

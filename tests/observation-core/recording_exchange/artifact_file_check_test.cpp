@@ -6,6 +6,7 @@
 
 #include "exchange_fixture.h"
 #include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST(StreamIndexChecks, SampleChunkLayout) {
         SCOPED_TRACE(c.name);
         auto copy = index;
         c.mutate(copy);
-        auto r = check_sample_stream_packed_frame_index("sample-1", copy);
+        auto r = stream_artifact::check_sample_stream_packed_frame_index("sample-1", copy);
         if (*c.error == '\0') {
             EXPECT_TRUE(r);
         } else {
@@ -325,7 +326,7 @@ TEST(StreamIndexChecks, RecordingModels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = check_sample_stream_packed_frame_index("sample-1", c.make());
+        auto r = stream_artifact::check_sample_stream_packed_frame_index("sample-1", c.make());
         if (*c.error == '\0') {
             EXPECT_TRUE(r) << r.error().to_string();
         } else {
@@ -339,9 +340,9 @@ TEST(StreamIndexChecks, RevisionTexts) {
     auto m = sample_manifest("sample-1", "capture-1");
     m.payload_summary.first_timestamp = 5;
     m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{2};
-    EXPECT_EQ(format_artifact_cache_key(m), "sample-stream:2:3:12:Some(5):None:ChecksumVerified { checksum_count: 2 }");
+    EXPECT_EQ(stream_artifact::format_artifact_cache_key(m), "sample-stream:2:3:12:Some(5):None:ChecksumVerified { checksum_count: 2 }");
     m.descriptor_ref.descriptor_byte_len.reset();
-    EXPECT_EQ(format_optional_pair_key(m), "summary:0");
+    EXPECT_EQ(stream_artifact::format_optional_pair_key(m), "summary:0");
     auto e = event_manifest("event-2", "capture-1");
     e.publication_state.value = RuntimeStreamArtifactPublicationStatePendingCleanup{"gone"};
     EXPECT_EQ(format_artifact_revision_text(e),

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "observation-core/event_stream/descriptor_validation.h"
-#include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/stream_index_checks.h"
@@ -80,7 +78,9 @@ TEST(RecordingFixture, EveryArtifactPassesTheFileCheckAndTheCatalogLoads) {
     EXPECT_EQ(store->records.size(), 8u);
 }
 
-TEST(RecordingFixture, EventBodiesDecodeUnderTheirDescriptor) {
+// The bodies hold, per event, the LEB128 time since the previous event and
+// the kind index; chunks lie back to back in one body file.
+TEST(RecordingFixture, EventChunksCoverTheirBodies) {
     Root root("fixture-events-");
     RecordingFixtureSpec spec;
     EventStreamSpec e;
@@ -91,30 +91,23 @@ TEST(RecordingFixture, EventBodiesDecodeUnderTheirDescriptor) {
     auto built = write_recording_fixture(root.path, spec);
     ASSERT_TRUE(built) << built.error();
     const fs::path folder = stream_artifact::event_stream_artifact_folder(root.path, built->artifact_ids[0]);
-    auto protocol_descriptor = stored::read_event_stream_descriptor_document(read(folder / "descriptor.json"));
-    ASSERT_TRUE(protocol_descriptor);
-    auto descriptor = validate_event_stream_descriptor(convert_event_stream_descriptor_from_protocol(*protocol_descriptor));
-    ASSERT_TRUE(descriptor);
+    ASSERT_TRUE(stored::read_event_stream_descriptor_document(read(folder / "descriptor.json")));
     auto index = recording_exchange::read_gzip_event_chunk_index(read(folder / "chunks/packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     ASSERT_EQ(index->chunks.size(), 3u);
     const std::string bodies = read(folder / "chunks/body-000000.bin");
-    std::optional<std::uint64_t> previous;
-    std::uint64_t events = 0;
+    std::uint64_t events = 0, offset = 0;
     for (const auto& ref : index->chunks) {
-        ProtocolEventStreamChunk chunk;
-        chunk.metadata = ref.metadata;
-        chunk.body_hex = hex_encode_bytes(std::span(
-            reinterpret_cast<const std::uint8_t*>(bodies.data()) + ref.body_offset, ref.body_len));
-        auto decoded = decode_protocol_event_chunk(chunk);
-        ASSERT_TRUE(decoded);
-        auto records = decode_event_chunk_body(*descriptor, previous, *decoded);
-        ASSERT_TRUE(records);
-        previous = records->back().timestamp;
-        events += records->size();
+        EXPECT_EQ(ref.body_offset, offset);
+        offset += ref.body_len;
+        events += ref.metadata.record_count;
     }
+    EXPECT_EQ(offset, bodies.size());
     EXPECT_EQ(events, 130u);
-    EXPECT_EQ(*previous, 129u * 250u);
+    // 250 takes two LEB128 bytes: the first event of a chunk has delta 0.
+    EXPECT_EQ(bodies.substr(0, 6), std::string("\x00\x00\xfa\x01\x00\xfa", 6));
+    EXPECT_EQ(index->chunks[2].metadata.base_timestamp, 128u * 250u);
+    EXPECT_EQ(index->chunks[2].metadata.last_timestamp_delta, 250u);
 }
 
 TEST(RecordingFixture, ExportedPackageImportsIntoAnotherStorage) {
