@@ -1,0 +1,68 @@
+#pragma once
+// The recordings that ship beside the viewer, made when the viewer is built:
+// the viewer started without arguments opens "Spatial.rcrd" and
+// "Raster.rcrd" from its own folder, and the self-test's mixed-sample stage
+// reads "Mixed.rcrd".  Each recording is written into a scratch storage root
+// by the recording fixture builder and exported through the system's own
+// export, so a package is exactly what a saved capture would give.
+//
+// The fixture builder lays out the capture, its catalog entries and its
+// publication records; these recordings then give their artifacts their own
+// content (named channels with chosen values, a pose view and its model).
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sample_recordings {
+
+inline constexpr const char* kSpatialFile = "Spatial.rcrd";
+inline constexpr const char* kRasterFile = "Raster.rcrd";
+inline constexpr const char* kMixedFile = "Mixed.rcrd";
+
+// One channel of a sample stream as its descriptor declares it.
+struct SampleChannel {
+    std::string id;
+    std::string name;
+    std::string unit;
+    std::string sample_type = "i16";  // i16, u16, i32 or f32
+    std::int64_t scale_num = 1;
+    std::int64_t scale_den = 1;
+};
+
+// A sample stream with its values: `frames[k][c]` is the physical value of
+// channel c in frame k (raw = value x den / num, rounded for integer types).
+struct SampleRecording {
+    std::string name;
+    std::uint64_t rate_hz = 50;
+    std::vector<SampleChannel> channels;
+    std::vector<std::vector<double>> frames;
+    std::string views_json = "[]";  // the descriptor's `views`, as JSON text
+    std::string model_glb;           // stored as model.glb when not empty
+};
+
+// A small self-contained glTF 2.0 binary: one box mesh with normals and a
+// material, its buffer embedded in the file (no outside `uri`).
+std::string box_model_glb();
+
+// Lower-case hexadecimal SHA-256 of the bytes.
+std::string sha256_hex(std::string_view bytes);
+
+// The three shipped recordings.
+SampleRecording spatial_recording();
+SampleRecording mixed_sample_recording();
+
+// Writes the recording into `storage_root` and exports it to `destination`.
+std::expected<void, std::string> write_sample_recording(const std::filesystem::path& storage_root,
+                                                        const SampleRecording& recording,
+                                                        const std::filesystem::path& destination);
+
+// Writes every shipped recording that can be made into `folder`; gives the
+// file names written.  A scratch storage root is made inside `scratch` and
+// removed afterwards.
+std::expected<std::vector<std::string>, std::string> write_shipped_recordings(const std::filesystem::path& folder,
+                                                                              const std::filesystem::path& scratch);
+
+}  // namespace sample_recordings
