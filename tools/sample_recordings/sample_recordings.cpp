@@ -35,14 +35,6 @@ std::size_t sample_width(const std::string& type) { return type == "i32" || type
 
 std::string json_string(const std::string& text) { return codec::write_json_text(text); }
 
-std::expected<void, std::string> write_bytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return std::unexpected("could not write " + path.string());
-    return {};
-}
-
 std::string descriptor_text(const SampleRecording& r, std::uint64_t frame_size) {
     std::string channels;
     for (const auto& c : r.channels) {
@@ -87,6 +79,26 @@ std::array<double, 4> multiply(const std::array<double, 4>& a, const std::array<
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 }  // namespace
+
+std::expected<void, std::string> write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return std::unexpected("could not write " + path.string());
+    return {};
+}
+
+void update_track_revisions(stream_artifact::RuntimeStreamArtifactCatalog& catalog, const std::string& capture_id,
+                            const RuntimeStreamArtifactManifest& manifest) {
+    auto* capture = stream_artifact::find_capture_record_by_id(catalog, capture_id);
+    if (!capture) return;
+    for (auto& track : capture->logical_tracks) {
+        for (auto& g : track.generations)
+            if (g.artifact_id == manifest.artifact_id)
+                g.content_revision = recording_exchange::format_artifact_revision_text(manifest);
+        if (!track.generations.empty()) track.content_revision = track.generations.back().content_revision;
+    }
+}
 
 std::string sha256_hex(std::string_view bytes) {
     std::size_t at = 0;
@@ -246,13 +258,7 @@ std::expected<void, std::string> write_sample_recording(const fs::path& storage_
         if (!view || view->empty()) return std::unexpected(recording.name + ": the model needs a view");
         manifest.retained_model = view->front().model;
     }
-    // The revisions name the descriptor, so they follow it.
-    auto* capture = stream_artifact::find_capture_record_by_id(*catalog, built->capture_id);
-    for (auto& track : capture->logical_tracks) {
-        for (auto& g : track.generations)
-            if (g.artifact_id == id) g.content_revision = recording_exchange::format_artifact_revision_text(manifest);
-        track.content_revision = track.generations.back().content_revision;
-    }
+    update_track_revisions(*catalog, built->capture_id, manifest);
     if (auto ok = stream_artifact::persist_stream_artifact_catalog(storage, *catalog); !ok)
         return std::unexpected(ok.error().to_string());
     auto exported = recording_fixture::export_recording_fixture(storage_root, built->capture_id, destination);
@@ -272,15 +278,22 @@ std::expected<std::vector<std::string>, std::string> write_shipped_recordings(co
         {kMixedFile, mixed_sample_recording()},
     };
     std::vector<std::string> written;
-    for (const auto& [file, recording] : recordings) {
+    const auto write = [&](const char* file, const auto& writer) -> std::expected<void, std::string> {
         const fs::path destination = fs::absolute(folder / file);
         fs::remove(destination, ec);
-        if (auto ok = write_sample_recording(root, recording, destination); !ok) {
+        if (auto ok = writer(destination); !ok) {
             fs::remove_all(root, ec);
-            return std::unexpected(ok.error());
+            return ok;
         }
         written.push_back(file);
-    }
+        return {};
+    };
+    for (const auto& [file, recording] : recordings)
+        if (auto ok = write(file, [&](const fs::path& d) { return write_sample_recording(root, recording, d); }); !ok)
+            return std::unexpected(ok.error());
+    if (auto ok = write(kRasterFile, [&](const fs::path& d) { return write_raster_recording(root, raster_recording(), d); });
+        !ok)
+        return std::unexpected(ok.error());
     fs::remove_all(root, ec);
     return written;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "observation-core/stream_artifact/catalog.h"
+
 namespace sample_recordings {
 
 inline constexpr const char* kSpatialFile = "Spatial.rcrd";
@@ -50,14 +52,48 @@ std::string box_model_glb();
 // Lower-case hexadecimal SHA-256 of the bytes.
 std::string sha256_hex(std::string_view bytes);
 
-// The three shipped recordings.
+// Coded video of a colourful moving picture, a key frame every
+// `key_interval` frames, the first one included.
+struct RasterRecording {
+    std::string name;
+    std::uint32_t width = 320;
+    std::uint32_t height = 240;
+    std::uint32_t fps = 25;
+    std::uint32_t frame_count = 100;
+    std::uint32_t key_interval = 25;
+};
+
+struct CodedFrame {
+    std::string bytes;
+    bool key = false;
+    std::uint64_t timestamp_us = 0;
+};
+
+// The shipped recordings.
 SampleRecording spatial_recording();
 SampleRecording mixed_sample_recording();
+RasterRecording raster_recording();
+
+// VP8 packets of the recording's picture, one per frame, in order.
+std::expected<std::vector<CodedFrame>, std::string> encode_vp8_frames(const RasterRecording& recording);
 
 // Writes the recording into `storage_root` and exports it to `destination`.
 std::expected<void, std::string> write_sample_recording(const std::filesystem::path& storage_root,
                                                         const SampleRecording& recording,
                                                         const std::filesystem::path& destination);
+
+// Codes the frames and writes them as a raster event stream into
+// `storage_root`, then exports the recording to `destination`.
+std::expected<void, std::string> write_raster_recording(const std::filesystem::path& storage_root,
+                                                        const RasterRecording& recording,
+                                                        const std::filesystem::path& destination);
+
+// Shared by the writers: a whole file, and the track revisions of a capture
+// brought up to an artifact's changed manifest (they name its descriptor and
+// payload).
+std::expected<void, std::string> write_bytes(const std::filesystem::path& path, std::string_view bytes);
+void update_track_revisions(stream_artifact::RuntimeStreamArtifactCatalog& catalog, const std::string& capture_id,
+                            const RuntimeStreamArtifactManifest& manifest);
 
 // Writes every shipped recording that can be made into `folder`; gives the
 // file names written.  A scratch storage root is made inside `scratch` and
