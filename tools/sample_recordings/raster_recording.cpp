@@ -103,8 +103,6 @@ std::expected<std::string, std::string> gzip(std::string_view bytes) {
     return out;
 }
 
-Identifier identifier(const char* text) { return *Identifier::make(text); }
-
 ProtocolEventStreamEventKindDescriptor packet_kind(std::uint64_t index, const char* id, const char* label) {
     ProtocolEventStreamEventKindDescriptor kind;
     kind.index = index;
@@ -124,7 +122,7 @@ std::string raster_descriptor_text(const RasterRecording& r) {
     d.timebase.timestamp_unit = "us";
     d.event_kinds = {packet_kind(0, kKeyKind, "Key frame"), packet_kind(1, kDeltaKind, "Frame")};
     ProtocolEventStreamView view;
-    view.view_id = identifier(kViewId);
+    view.view_id = *Identifier::make(kViewId);
     view.display_name = "Camera";
     view.codec = "vp8";
     view.coded_width = r.width;
@@ -193,17 +191,16 @@ std::expected<std::vector<CodedFrame>, std::string> encode_vp8_frames(const Rast
     return frames;
 }
 
-std::expected<void, std::string> write_raster_recording(const fs::path& storage_root, const RasterRecording& recording,
+std::expected<void, std::string> write_packet_recording(const fs::path& storage_root, const PacketRecording& recording,
                                                         const fs::path& destination) {
-    auto frames = encode_vp8_frames(recording);
-    if (!frames) return std::unexpected(frames.error());
-    if (!frames->front().key) return std::unexpected(std::string("the first VP8 packet is no key frame"));
+    if (recording.packets.empty() || !recording.packets.front().key)
+        return std::unexpected(recording.name + ": the first packet must be a key packet");
 
     recording_fixture::RecordingFixtureSpec spec;
     spec.name = recording.name;
     recording_fixture::EventStreamSpec stream;
-    stream.track_id = kViewId;
-    stream.event_count = frames->size();
+    stream.track_id = recording.view_id;
+    stream.event_count = recording.packets.size();
     stream.events_per_chunk = 1;
     spec.event_streams.push_back(stream);
     auto built = recording_fixture::write_recording_fixture(storage_root, spec);
@@ -217,16 +214,17 @@ std::expected<void, std::string> write_raster_recording(const fs::path& storage_
     index.format_version = 2;
     std::string body;
     std::uint64_t key_sequence = 0;
-    for (std::uint64_t n = 0; n < frames->size(); ++n) {
-        const CodedFrame& f = (*frames)[n];
+    for (std::uint64_t n = 0; n < recording.packets.size(); ++n) {
+        const Packet& p = recording.packets[n];
+        if (p.bytes.size() > kMaxPacketBytes) return std::unexpected(recording.name + ": a packet is too large");
         const std::uint64_t sequence = n + 1;
-        if (f.key) key_sequence = sequence;
+        if (p.key) key_sequence = sequence;
         const std::size_t offset = body.size();
         append_leb128(body, 0);
-        append_leb128(body, f.key ? 0 : 1);
+        append_leb128(body, p.kind_index);
         body.push_back('\x04');
-        append_leb128(body, f.bytes.size());
-        body += f.bytes;
+        append_leb128(body, p.bytes.size());
+        body += p.bytes;
         append_leb128(body, sequence);
         RuntimeEventStreamPackedChunkRef ref;
         ref.metadata.chunk_kind = ProtocolEventStreamChunkKind::event_batch;
@@ -234,17 +232,17 @@ std::expected<void, std::string> write_raster_recording(const fs::path& storage_
         ref.metadata.sequence = n;
         ref.metadata.record_count = 1;
         ref.metadata.body_len = body.size() - offset;
-        ref.metadata.base_timestamp = f.timestamp_us;
+        ref.metadata.base_timestamp = p.timestamp_us;
         ref.body_file = "chunks/body-000000.bin";
         ref.body_offset = offset;
         ref.body_len = body.size() - offset;
         ref.codec = "none";
         RuntimeRasterChunkIndexEntry raster;
-        raster.view_id = identifier(kViewId);
+        raster.view_id = *Identifier::make(recording.view_id);
         raster.sequence = sequence;
-        raster.timestamp_us = f.timestamp_us;
-        raster.key = f.key;
-        raster.payload_bytes = f.bytes.size();
+        raster.timestamp_us = p.timestamp_us;
+        raster.key = p.key;
+        raster.payload_bytes = p.bytes.size();
         raster.dependency_start_sequence = key_sequence;
         ref.raster = raster;
         index.chunk_max_bytes = std::max(index.chunk_max_bytes, ref.body_len);
@@ -252,11 +250,10 @@ std::expected<void, std::string> write_raster_recording(const fs::path& storage_
     }
     if (auto ok = recording_exchange::check_event_stream_packed_chunk_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
-    const std::string descriptor = raster_descriptor_text(recording);
     auto packed = gzip(codec::write_json_text(index));
     if (!packed) return std::unexpected(packed.error());
     const fs::path folder = stream_artifact::event_stream_artifact_folder(storage_root, id);
-    if (auto ok = write_bytes(folder / "descriptor.json", descriptor); !ok) return ok;
+    if (auto ok = write_bytes(folder / "descriptor.json", recording.descriptor); !ok) return ok;
     if (auto ok = write_bytes(folder / "chunks" / "body-000000.bin", body); !ok) return ok;
     if (auto ok = write_bytes(folder / "chunks" / "packed-index.json.gz", *packed); !ok) return ok;
 
@@ -264,18 +261,31 @@ std::expected<void, std::string> write_raster_recording(const fs::path& storage_
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
     if (!catalog) return std::unexpected(catalog.error().to_string());
     auto& manifest = catalog->artifacts.at(id);
-    manifest.descriptor_ref.descriptor_summary = "VP8 raster view " + std::string(kViewId);
-    manifest.descriptor_ref.descriptor_byte_len = descriptor.size();
-    manifest.payload_summary.unit_count = frames->size();
+    manifest.descriptor_ref.descriptor_summary = recording.summary;
+    manifest.descriptor_ref.descriptor_byte_len = recording.descriptor.size();
+    manifest.payload_summary.unit_count = recording.packets.size();
     manifest.payload_summary.byte_count = body.size();
-    manifest.payload_summary.first_timestamp = frames->front().timestamp_us;
-    manifest.payload_summary.last_timestamp = frames->back().timestamp_us;
+    manifest.payload_summary.first_timestamp = recording.packets.front().timestamp_us;
+    manifest.payload_summary.last_timestamp = recording.packets.back().timestamp_us;
     update_track_revisions(*catalog, built->capture_id, manifest);
     if (auto ok = stream_artifact::persist_stream_artifact_catalog(storage, *catalog); !ok)
         return std::unexpected(ok.error().to_string());
     auto exported = recording_fixture::export_recording_fixture(storage_root, built->capture_id, destination);
     if (!exported) return std::unexpected(recording.name + ": " + exported.error());
     return {};
+}
+
+std::expected<void, std::string> write_raster_recording(const fs::path& storage_root, const RasterRecording& recording,
+                                                        const fs::path& destination) {
+    auto frames = encode_vp8_frames(recording);
+    if (!frames) return std::unexpected(frames.error());
+    PacketRecording packets;
+    packets.name = recording.name;
+    packets.view_id = kViewId;
+    packets.descriptor = raster_descriptor_text(recording);
+    packets.summary = "VP8 raster view " + std::string(kViewId);
+    for (auto& f : *frames) packets.packets.push_back({std::move(f.bytes), f.key, f.timestamp_us, f.key ? 0u : 1u});
+    return write_packet_recording(storage_root, packets, destination);
 }
 
 }  // namespace sample_recordings

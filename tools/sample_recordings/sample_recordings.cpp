@@ -173,7 +173,7 @@ SampleRecording spatial_recording() {
     r.name = "Spatial";
     r.rate_hz = 50;
     for (const char* axis : {"x", "y", "z", "w"})
-        r.channels.push_back({std::string("pose_") + axis, std::string("Attitude ") + axis, "", "i16", 1, 10000});
+        r.channels.push_back({std::string("pose_") + axis, std::string("Attitude ") + axis, "", "i16", 1, 32767});
     r.channels.push_back({"stab_yaw", "Yaw", "deg", "i16", 1, 100});
     r.channels.push_back({"stab_setpoint", "Yaw setpoint", "deg", "i16", 1, 100});
     // Ten seconds: the stabiliser follows a slow yaw command with a lag and a
@@ -292,6 +292,9 @@ std::expected<std::vector<std::string>, std::string> write_shipped_recordings(co
         if (auto ok = write(file, [&](const fs::path& d) { return write_sample_recording(root, recording, d); }); !ok)
             return std::unexpected(ok.error());
     if (auto ok = write(kRasterFile, [&](const fs::path& d) { return write_raster_recording(root, raster_recording(), d); });
+        !ok)
+        return std::unexpected(ok.error());
+    if (auto ok = write(kSceneFile, [&](const fs::path& d) { return write_packet_recording(root, scene_recording(), d); });
         !ok)
         return std::unexpected(ok.error());
     fs::remove_all(root, ec);

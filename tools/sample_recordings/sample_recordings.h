@@ -23,6 +23,7 @@ namespace sample_recordings {
 inline constexpr const char* kSpatialFile = "Spatial.rcrd";
 inline constexpr const char* kRasterFile = "Raster.rcrd";
 inline constexpr const char* kMixedFile = "Mixed.rcrd";
+inline constexpr const char* kSceneFile = "Scene.rcrd";
 
 // One channel of a sample stream as its descriptor declares it.
 struct SampleChannel {
@@ -81,6 +82,29 @@ std::expected<std::vector<CodedFrame>, std::string> encode_vp8_frames(const Rast
 std::expected<void, std::string> write_sample_recording(const std::filesystem::path& storage_root,
                                                         const SampleRecording& recording,
                                                         const std::filesystem::path& destination);
+
+// An event stream of one view whose every event is one packet (a coded
+// frame or a scene document), each in a chunk of its own; key packets start
+// the groups that later packets depend on.
+struct Packet {
+    std::string bytes;
+    bool key = false;
+    std::uint64_t timestamp_us = 0;
+    std::uint64_t kind_index = 0;
+};
+struct PacketRecording {
+    std::string name;
+    std::string view_id;
+    std::string descriptor;  // descriptor.json
+    std::string summary;
+    std::vector<Packet> packets;
+};
+std::expected<void, std::string> write_packet_recording(const std::filesystem::path& storage_root,
+                                                        const PacketRecording& recording,
+                                                        const std::filesystem::path& destination);
+
+// A tracked point drawn over a fixed field, one scene document per frame.
+PacketRecording scene_recording();
 
 // Codes the frames and writes them as a raster event stream into
 // `storage_root`, then exports the recording to `destination`.
