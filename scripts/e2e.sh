@@ -21,7 +21,7 @@ if [[ ! -x "$viewer" ]]; then
 fi
 viewer="$(cd "$(dirname "$viewer")" && pwd)/$(basename "$viewer")"
 exe_dir="$(dirname "$viewer")"
-for file in Spatial.rcrd Raster.rcrd Mixed.rcrd; do
+for file in Spatial.rcrd Raster.rcrd Scene.rcrd Mixed.rcrd; do
   if [[ ! -f "$exe_dir/$file" ]]; then
     echo "e2e: the sample recording $file is missing beside the viewer" >&2
     exit 1
@@ -65,8 +65,9 @@ run_stage() {
 # The viewer's own defaults: the two recordings beside it.
 run_stage default "$work/default"
 run_stage parity "$work/parity"
+# Every shipped recording, the mixed-sample one last as its check expects.
 run_stage sample-v2 "$work/sample-v2" \
-  "$exe_dir/Spatial.rcrd" "$exe_dir/Raster.rcrd" "$exe_dir/Mixed.rcrd"
+  "$exe_dir/Spatial.rcrd" "$exe_dir/Raster.rcrd" "$exe_dir/Scene.rcrd" "$exe_dir/Mixed.rcrd"
 
 # One library: saved from copies, reopened once the copies are gone (the
 # sources must no longer be readable), then one recording deleted.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/recording_exchange/stream_index_checks.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
@@ -79,12 +80,9 @@ void fill_picture(vpx_image_t& img, std::uint32_t k) {
 }
 
 void append_leb128(std::string& out, std::uint64_t v) {
-    do {
-        std::uint8_t byte = v & 0x7F;
-        v >>= 7;
-        if (v) byte |= 0x80;
-        out.push_back(static_cast<char>(byte));
-    } while (v);
+    std::vector<std::uint8_t> bytes;
+    write_leb128_u64(bytes, v);
+    out.append(bytes.begin(), bytes.end());
 }
 
 std::expected<std::string, std::string> gzip(std::string_view bytes) {
@@ -103,24 +101,14 @@ std::expected<std::string, std::string> gzip(std::string_view bytes) {
     return out;
 }
 
-ProtocolEventStreamEventKindDescriptor packet_kind(std::uint64_t index, const char* id, const char* label) {
-    ProtocolEventStreamEventKindDescriptor kind;
-    kind.index = index;
-    kind.id = id;
-    kind.display_label = label;
-    kind.event_kind_role = ProtocolEventStreamEventKindRole::structural;
-    kind.payload_layout.value = ProtocolEventStreamPayloadLayoutVariableBytes{kMaxPacketBytes};
-    kind.presence_bitset_bits = 3;  // bit 2: the producer's sequence follows the payload
-    return kind;
-}
-
 std::string raster_descriptor_text(const RasterRecording& r) {
     ProtocolEventStreamDescriptor d;
     d.format_id = "event-stream";
     d.format_version = 1;
     d.producer_id = "sample-recordings";
     d.timebase.timestamp_unit = "us";
-    d.event_kinds = {packet_kind(0, kKeyKind, "Key frame"), packet_kind(1, kDeltaKind, "Frame")};
+    d.event_kinds = {packet_event_kind(0, kKeyKind, "Key frame", kMaxPacketBytes),
+                    packet_event_kind(1, kDeltaKind, "Frame", kMaxPacketBytes)};
     ProtocolEventStreamView view;
     view.view_id = *Identifier::make(kViewId);
     view.display_name = "Camera";
@@ -134,6 +122,18 @@ std::string raster_descriptor_text(const RasterRecording& r) {
 }
 
 }  // namespace
+
+ProtocolEventStreamEventKindDescriptor packet_event_kind(std::uint64_t index, const char* id, const char* label,
+                                                         std::uint64_t max_size) {
+    ProtocolEventStreamEventKindDescriptor kind;
+    kind.index = index;
+    kind.id = id;
+    kind.display_label = label;
+    kind.event_kind_role = ProtocolEventStreamEventKindRole::structural;
+    kind.payload_layout.value = ProtocolEventStreamPayloadLayoutVariableBytes{max_size};
+    kind.presence_bitset_bits = 3;  // bit 2: the producer's sequence follows the payload
+    return kind;
+}
 
 RasterRecording raster_recording() {
     RasterRecording r;
@@ -257,21 +257,19 @@ std::expected<void, std::string> write_packet_recording(const fs::path& storage_
     if (auto ok = write_bytes(folder / "chunks" / "body-000000.bin", body); !ok) return ok;
     if (auto ok = write_bytes(folder / "chunks" / "packed-index.json.gz", *packed); !ok) return ok;
 
-    const auto storage = recording_storage::open_recording_storage_from_path(storage_root);
-    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
-    if (!catalog) return std::unexpected(catalog.error().to_string());
-    auto& manifest = catalog->artifacts.at(id);
-    manifest.descriptor_ref.descriptor_summary = recording.summary;
-    manifest.descriptor_ref.descriptor_byte_len = recording.descriptor.size();
-    manifest.payload_summary.unit_count = recording.packets.size();
-    manifest.payload_summary.byte_count = body.size();
-    manifest.payload_summary.first_timestamp = recording.packets.front().timestamp_us;
-    manifest.payload_summary.last_timestamp = recording.packets.back().timestamp_us;
-    update_track_revisions(*catalog, built->capture_id, manifest);
-    if (auto ok = stream_artifact::persist_stream_artifact_catalog(storage, *catalog); !ok)
-        return std::unexpected(ok.error().to_string());
-    auto exported = recording_fixture::export_recording_fixture(storage_root, built->capture_id, destination);
-    if (!exported) return std::unexpected(recording.name + ": " + exported.error());
+    auto done = finish_recording(
+        storage_root, built->capture_id, id,
+        [&](RuntimeStreamArtifactManifest& manifest) -> std::expected<void, std::string> {
+            manifest.descriptor_ref.descriptor_summary = recording.summary;
+            manifest.descriptor_ref.descriptor_byte_len = recording.descriptor.size();
+            manifest.payload_summary.unit_count = recording.packets.size();
+            manifest.payload_summary.byte_count = body.size();
+            manifest.payload_summary.first_timestamp = recording.packets.front().timestamp_us;
+            manifest.payload_summary.last_timestamp = recording.packets.back().timestamp_us;
+            return {};
+        },
+        destination);
+    if (!done) return std::unexpected(recording.name + ": " + done.error());
     return {};
 }
 

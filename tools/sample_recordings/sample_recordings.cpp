@@ -88,16 +88,28 @@ std::expected<void, std::string> write_bytes(const fs::path& path, std::string_v
     return {};
 }
 
-void update_track_revisions(stream_artifact::RuntimeStreamArtifactCatalog& catalog, const std::string& capture_id,
-                            const RuntimeStreamArtifactManifest& manifest) {
-    auto* capture = stream_artifact::find_capture_record_by_id(catalog, capture_id);
-    if (!capture) return;
-    for (auto& track : capture->logical_tracks) {
-        for (auto& g : track.generations)
-            if (g.artifact_id == manifest.artifact_id)
-                g.content_revision = recording_exchange::format_artifact_revision_text(manifest);
-        if (!track.generations.empty()) track.content_revision = track.generations.back().content_revision;
+std::expected<void, std::string> finish_recording(const fs::path& storage_root, const std::string& capture_id,
+                                                  const std::string& artifact_id, const ManifestChange& change,
+                                                  const fs::path& destination) {
+    const auto storage = recording_storage::open_recording_storage_from_path(storage_root);
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    if (!catalog) return std::unexpected(catalog.error().to_string());
+    auto& manifest = catalog->artifacts.at(artifact_id);
+    if (auto ok = change(manifest); !ok) return ok;
+    // The revisions name the descriptor and the payload, so they follow them.
+    if (auto* capture = stream_artifact::find_capture_record_by_id(*catalog, capture_id)) {
+        for (auto& track : capture->logical_tracks) {
+            for (auto& g : track.generations)
+                if (g.artifact_id == artifact_id)
+                    g.content_revision = recording_exchange::format_artifact_revision_text(manifest);
+            if (!track.generations.empty()) track.content_revision = track.generations.back().content_revision;
+        }
     }
+    if (auto ok = stream_artifact::persist_stream_artifact_catalog(storage, *catalog); !ok)
+        return std::unexpected(ok.error().to_string());
+    auto exported = recording_fixture::export_recording_fixture(storage_root, capture_id, destination);
+    if (!exported) return std::unexpected(exported.error());
+    return {};
 }
 
 std::string sha256_hex(std::string_view bytes) {
@@ -246,23 +258,20 @@ std::expected<void, std::string> write_sample_recording(const fs::path& storage_
     if (!recording.model_glb.empty())
         if (auto ok = write_bytes(folder / "model.glb", recording.model_glb); !ok) return ok;
 
-    const auto storage = recording_storage::open_recording_storage_from_path(storage_root);
-    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
-    if (!catalog) return std::unexpected(catalog.error().to_string());
-    auto& manifest = catalog->artifacts.at(id);
-    manifest.descriptor_ref.descriptor_byte_len = descriptor.size();
-    manifest.descriptor_ref.descriptor_summary =
-        "sample stream of " + std::to_string(recording.channels.size()) + " channels";
-    if (!recording.model_glb.empty()) {
-        auto view = codec::read_json_text<std::vector<ProtocolSampleStreamView>>(recording.views_json);
-        if (!view || view->empty()) return std::unexpected(recording.name + ": the model needs a view");
-        manifest.retained_model = view->front().model;
-    }
-    update_track_revisions(*catalog, built->capture_id, manifest);
-    if (auto ok = stream_artifact::persist_stream_artifact_catalog(storage, *catalog); !ok)
-        return std::unexpected(ok.error().to_string());
-    auto exported = recording_fixture::export_recording_fixture(storage_root, built->capture_id, destination);
-    if (!exported) return std::unexpected(recording.name + ": " + exported.error());
+    auto done = finish_recording(
+        storage_root, built->capture_id, id,
+        [&](RuntimeStreamArtifactManifest& manifest) -> std::expected<void, std::string> {
+            manifest.descriptor_ref.descriptor_byte_len = descriptor.size();
+            manifest.descriptor_ref.descriptor_summary =
+                "sample stream of " + std::to_string(recording.channels.size()) + " channels";
+            if (recording.model_glb.empty()) return {};
+            auto view = codec::read_json_text<std::vector<ProtocolSampleStreamView>>(recording.views_json);
+            if (!view || view->empty()) return std::unexpected(std::string("the model needs a view"));
+            manifest.retained_model = view->front().model;
+            return {};
+        },
+        destination);
+    if (!done) return std::unexpected(recording.name + ": " + done.error());
     return {};
 }
 

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "observation-core/stream_artifact/catalog.h"
+#include "protocol/stored/event_stream_descriptor.h"
 
 namespace sample_recordings {
 
@@ -112,12 +114,21 @@ std::expected<void, std::string> write_raster_recording(const std::filesystem::p
                                                         const RasterRecording& recording,
                                                         const std::filesystem::path& destination);
 
-// Shared by the writers: a whole file, and the track revisions of a capture
-// brought up to an artifact's changed manifest (they name its descriptor and
-// payload).
+// Shared by the writers: a whole file; and the last step of every recording,
+// once its artifact files are in place: `change` brings the artifact's
+// manifest up to them, the capture's track revisions follow, the catalog is
+// stored and the capture exported to `destination`.
 std::expected<void, std::string> write_bytes(const std::filesystem::path& path, std::string_view bytes);
-void update_track_revisions(stream_artifact::RuntimeStreamArtifactCatalog& catalog, const std::string& capture_id,
-                            const RuntimeStreamArtifactManifest& manifest);
+using ManifestChange = std::function<std::expected<void, std::string>(RuntimeStreamArtifactManifest&)>;
+std::expected<void, std::string> finish_recording(const std::filesystem::path& storage_root,
+                                                  const std::string& capture_id, const std::string& artifact_id,
+                                                  const ManifestChange& change,
+                                                  const std::filesystem::path& destination);
+
+// One structural event kind that carries a packet of up to `max_size`
+// bytes with the producer's sequence number.
+ProtocolEventStreamEventKindDescriptor packet_event_kind(std::uint64_t index, const char* id, const char* label,
+                                                         std::uint64_t max_size);
 
 // Writes every shipped recording that can be made into `folder`; gives the
 // file names written.  A scratch storage root is made inside `scratch` and

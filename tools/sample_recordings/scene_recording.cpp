@@ -102,14 +102,7 @@ std::string scene_descriptor_text(const std::string& base) {
     d.format_version = 1;
     d.producer_id = "sample-recordings";
     d.timebase.timestamp_unit = "us";
-    ProtocolEventStreamEventKindDescriptor kind;
-    kind.index = 0;
-    kind.id = kFrameKind;
-    kind.display_label = "Scene frame";
-    kind.event_kind_role = ProtocolEventStreamEventKindRole::structural;
-    kind.payload_layout.value = ProtocolEventStreamPayloadLayoutVariableBytes{kMaxSceneBytes};
-    kind.presence_bitset_bits = 3;
-    d.event_kinds.push_back(kind);
+    d.event_kinds.push_back(packet_event_kind(0, kFrameKind, "Scene frame", kMaxSceneBytes));
     ProtocolSceneView view;
     view.view_id = *Identifier::make(kSceneViewId);
     view.display_name = "Tracker";

@@ -192,6 +192,18 @@ TEST_F(ShippedRecordings, MixedSamplesCountAndCycleThroughCurrentCases) {
     }
 }
 
+// The stored descriptor, and the stream core's validated form of it.
+std::pair<std::optional<ProtocolEventStreamDescriptor>, std::optional<ValidatedEventStreamDescriptor>> event_descriptor(
+    const fs::path& folder) {
+    auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(read(folder / "descriptor.json"));
+    EXPECT_TRUE(descriptor);
+    if (!descriptor) return {};
+    auto validated = validate_event_stream_descriptor(convert_event_stream_descriptor_from_protocol(*descriptor));
+    EXPECT_TRUE(validated) << debug_text(validated.error());
+    if (!validated) return {*descriptor, std::nullopt};
+    return {*descriptor, *validated};
+}
+
 EventChunk stored_chunk(const RuntimeEventStreamPackedChunkRef& ref, const std::string& body) {
     EventChunk chunk;
     chunk.body.assign(body.begin() + ref.body_offset, body.begin() + ref.body_offset + ref.body_len);
@@ -206,10 +218,8 @@ EventChunk stored_chunk(const RuntimeEventStreamPackedChunkRef& ref, const std::
 TEST_F(ShippedRecordings, RasterPacketsDecodeFromAKeyFrameToAColourfulPicture) {
     const auto imported = import(kRasterFile);
     const fs::path folder = artifact_folder(imported);
-    auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(read(folder / "descriptor.json"));
-    ASSERT_TRUE(descriptor);
-    auto validated = validate_event_stream_descriptor(convert_event_stream_descriptor_from_protocol(*descriptor));
-    ASSERT_TRUE(validated) << debug_text(validated.error());
+    const auto [descriptor, validated] = event_descriptor(folder);
+    ASSERT_TRUE(descriptor && validated);
     auto views = validate_raster_views(*validated);
     EXPECT_TRUE(views) << debug_text(views.error());
     ASSERT_EQ(descriptor->views.size(), 1u);
@@ -262,10 +272,8 @@ TEST_F(ShippedRecordings, RasterPacketsDecodeFromAKeyFrameToAColourfulPicture) {
 TEST_F(ShippedRecordings, SceneFramesAreValidDocumentsOfTheirView) {
     const auto imported = import(kSceneFile);
     const fs::path folder = artifact_folder(imported);
-    auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(read(folder / "descriptor.json"));
-    ASSERT_TRUE(descriptor);
-    auto validated = validate_event_stream_descriptor(convert_event_stream_descriptor_from_protocol(*descriptor));
-    ASSERT_TRUE(validated) << debug_text(validated.error());
+    const auto [descriptor, validated] = event_descriptor(folder);
+    ASSERT_TRUE(descriptor && validated);
     auto views = validate_scene_views(*validated);
     ASSERT_TRUE(views) << debug_text(views.error());
     ASSERT_EQ(descriptor->scene_views.size(), 1u);
