@@ -16,11 +16,6 @@ using namespace artifact_error;
 
 namespace {
 
-std::unexpected<RuntimeStreamArtifactError> invalid_descriptor(std::string_view id, std::string message) {
-    return std::unexpected(RuntimeStreamArtifactError(
-        ArtifactFileInvalid{std::string(id), RuntimeStreamArtifactFileRole::Descriptor, std::move(message)}));
-}
-
 bool every_mapping_has_running_context(const std::vector<ProtocolBehaviorTimelineEventMapping>& mappings) {
     for (const auto& m : mappings)
         if (!m.running_context) return false;
@@ -60,7 +55,7 @@ ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(
     auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, folder / "descriptor.json");
     if (!bytes) return std::unexpected(bytes.error());
     auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
-    if (!descriptor) return invalid_descriptor(id, descriptor.error().to_string());
+    if (!descriptor) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string());
     EventStreamDescriptorDocuments documents{std::move(*descriptor), {}};
 
     // Only a timeline file that does not exist means "no mappings": one that
@@ -75,7 +70,7 @@ ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(
     auto timeline_bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, timeline);
     if (!timeline_bytes) return std::unexpected(timeline_bytes.error());
     auto mappings = stored::read_stored_document<std::vector<ProtocolBehaviorTimelineEventMapping>>(*timeline_bytes);
-    if (!mappings) return invalid_descriptor(id, mappings.error().to_string());
+    if (!mappings) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, mappings.error().to_string());
     documents.behavior_timeline = std::move(*mappings);
     return documents;
 }

@@ -7,6 +7,7 @@
 
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/envelope/artifact_state_forms.h"
 #include "protocol/stored/stored_document.h"
 
 namespace stream_artifact {
@@ -17,8 +18,7 @@ using namespace artifact_error;
 namespace {
 
 std::unexpected<RuntimeStreamArtifactError> invalid_index(std::string_view id, std::string message) {
-    return std::unexpected(RuntimeStreamArtifactError(
-        ArtifactFileInvalid{std::string(id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+    return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message));
 }
 
 // The body file must name a file inside the artifact folder whatever system
@@ -38,38 +38,9 @@ bool is_confined_body_file(std::string_view path) {
     }
 }
 
-const char* integrity_variant_name(const RuntimeStreamArtifactIntegrityStatus& status) {
-    static constexpr const char* names[] = {"NotChecked", "ChecksumPresent",   "ChecksumVerified",  "ChecksumMismatch",
-                                            "Truncated",  "DescriptorInvalid", "PayloadUnitInvalid"};
-    return names[status.value.index()];
-}
-
-std::string integrity_revision_form(const RuntimeStreamArtifactIntegrityStatus& status) {
-    std::string out = integrity_variant_name(status);
-    std::visit(
-        [&](const auto& v) {
-            if constexpr (requires { v.checksum_count; })
-                out += " { checksum_count: " + std::to_string(v.checksum_count) + " }";
-        },
-        status.value);
-    return out;
-}
-
-std::string publication_revision_form(const RuntimeStreamArtifactPublicationState& state) {
-    static constexpr const char* names[] = {"Temporary", "Finalized", "PendingCleanup", "Cleaned", "Aborted", "Rejected"};
-    std::string out = names[state.value.index()];
-    std::visit(
-        [&](const auto& v) {
-            if constexpr (requires { v.reason; }) {
-                std::string quoted;
-                for (char c : v.reason) {
-                    if (c == '"' || c == '\\') quoted += '\\';
-                    quoted += c;
-                }
-                out += " { reason: \"" + quoted + "\" }";
-            }
-        },
-        state.value);
+template <class T> std::string debugging_form_of(const T& value) {
+    std::string out;
+    write_debugging_form(out, value);
     return out;
 }
 
@@ -272,15 +243,19 @@ std::string format_artifact_revision_text(const RuntimeOpenedStreamArtifact& art
     const auto& p = m.payload_summary;
     return "capture=" + m.capture_id + ";artifact=" + m.artifact_id + ";kind=" + artifact_kind_text(m.artifact_kind) +
            ";format=" + m.format_id + ":" + std::to_string(m.format_version) +
-           ";descriptor=" + m.descriptor_ref.descriptor_summary + ":" +
-           std::to_string(m.descriptor_ref.descriptor_byte_len.value_or(0)) + ";payload=" + std::to_string(p.unit_count) +
+           ";descriptor=" + format_optional_pair_key(m) + ";payload=" + std::to_string(p.unit_count) +
            ":" + std::to_string(p.byte_count) + ":" + optional_revision_form(p.first_timestamp) + ":" +
-           optional_revision_form(p.last_timestamp) + ";state=" + publication_revision_form(m.publication_state) +
-           ";integrity=" + integrity_revision_form(m.integrity_status);
+           optional_revision_form(p.last_timestamp) + ";state=" + debugging_form_of(m.publication_state) +
+           ";integrity=" + debugging_form_of(m.integrity_status);
 }
 
 recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpenedStreamArtifact& artifact) {
     return {artifact.artifact_id, format_artifact_revision_text(artifact)};
+}
+
+std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view id, RuntimeStreamArtifactFileRole role,
+                                                                 std::string message) {
+    return std::unexpected(RuntimeStreamArtifactError(ArtifactFileInvalid{std::string(id), role, std::move(message)}));
 }
 
 ArtifactResult<void> require_event_stream(const RuntimeOpenedStreamArtifact& artifact) {

@@ -76,6 +76,9 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
 std::string format_artifact_revision_text(const RuntimeOpenedStreamArtifact& artifact);
 recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpenedStreamArtifact& artifact);
 
+std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view artifact_id,
+                                                                 RuntimeStreamArtifactFileRole role, std::string message);
+
 // Fails with UnsupportedArtifactKind unless the artifact is an event stream.
 ArtifactResult<void> require_event_stream(const RuntimeOpenedStreamArtifact& artifact);
 

@@ -12,19 +12,16 @@
 
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/replay/replay_enumerations.h"
+#include "protocol/replay/scene_raster.h"
 
 namespace stream_artifact {
 
 inline constexpr std::uint64_t RASTER_PAGE_PAYLOAD_BUDGET_MAX = 262144;
 inline constexpr std::size_t RASTER_PAGE_MAX_PACKETS = 64;
 
-struct RasterPagePacket {
-    std::uint64_t sequence = 0;
-    std::uint64_t timestamp_us = 0;
-    bool key = false;
-    std::string data_base64;
-    friend bool operator==(const RasterPagePacket&, const RasterPagePacket&) = default;
-};
+// The answer's packet record: sequence, timestamp_us, key and the payload
+// in standard base64.
+using RasterPagePacket = ProtocolRasterPacket;
 
 struct RasterPage {
     std::optional<std::uint64_t> target_sequence;
