@@ -76,7 +76,6 @@ std::expected<std::string, std::string> inflate_single_gzip_member(std::string_v
         }
         if (rc == Z_STREAM_END) break;
         if (rc == Z_OK) continue;
-        if (rc == Z_BUF_ERROR && stream.avail_in > 0) continue;
         std::string message = rc == Z_BUF_ERROR ? "gzip stream ends before its trailer"
                               : stream.msg     ? stream.msg
                                                : "gzip stream is invalid";

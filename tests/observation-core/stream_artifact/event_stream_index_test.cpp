@@ -254,6 +254,13 @@ TEST_F(EventStreamFilesTest, EntryPointsReadTheStream) {
     ASSERT_TRUE(overlay.has_value()) << overlay.error().to_string();
     EXPECT_EQ(overlay->matched_event_count, 1u);  // only the chunk in the window is loaded
 
+    ProtocolEventStreamDumpBounds bounds;
+    bounds.record_count_limit = 10;
+    auto window = read_event_stream_window(opened, bounds);
+    ASSERT_TRUE(window.has_value()) << window.error().to_string();
+    EXPECT_EQ(window->events.size(), 3u);
+    EXPECT_EQ(read_event_stream_raster_views(opened).value().size(), 0u);
+
     auto descriptor = read_event_overlay_descriptor(opened);
     ASSERT_TRUE(descriptor.has_value()) << descriptor.error().to_string();
     EXPECT_EQ(descriptor->event_kinds.size(), 1u);
