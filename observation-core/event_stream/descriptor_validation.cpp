@@ -1,0 +1,147 @@
+#include "observation-core/event_stream/descriptor_validation.h"
+
+#include <unordered_set>
+
+#include "observation-core/raster/raster_views.h"
+#include "observation-core/scene/scene_documents.h"
+
+namespace ese = event_stream_error;
+
+namespace {
+
+// Gives every entry a definite index: explicit ones must be unique and in
+// range, the others fill the gaps in ascending order.
+template <class Table, class DuplicateIndex>
+EventStreamResult<std::vector<std::uint64_t>> resolve_indexes(const Table& table, std::string_view name) {
+    const std::uint64_t n = table.size();
+    std::unordered_set<std::uint64_t> used;
+    for (const auto& entry : table)
+        if (entry.index && !used.insert(*entry.index).second)
+            return event_stream_failure(DuplicateIndex{*entry.index});
+    for (const auto& entry : table)
+        if (entry.index && *entry.index >= n)
+            return event_stream_failure(ese::DescriptorIndexOutOfRange{name, *entry.index, n});
+    std::vector<std::uint64_t> resolved;
+    resolved.reserve(table.size());
+    std::uint64_t next = 0;
+    for (const auto& entry : table) {
+        if (entry.index) {
+            resolved.push_back(*entry.index);
+            continue;
+        }
+        while (used.contains(next)) ++next;
+        used.insert(next);
+        resolved.push_back(next++);
+    }
+    return resolved;
+}
+
+std::optional<std::string> label_or_title(std::optional<std::string> label, std::string_view id) {
+    if (label) return label;
+    auto title = title_case_identifier(id);
+    if (title.empty()) return std::nullopt;
+    return title;
+}
+
+}  // namespace
+
+std::string title_case_identifier(std::string_view id) {
+    std::string out;
+    bool word_start = true;
+    for (char c : id) {
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool alnum = lower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum) {
+            out += (word_start && lower) ? static_cast<char>(c - 'a' + 'A') : c;
+            word_start = false;
+        } else {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            word_start = true;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descriptor(EventStreamDescriptor d) {
+    if (d.format_id != "event-stream" || d.format_version != 1)
+        return event_stream_failure(ese::InvalidFormat{d.format_id, d.format_version});
+    if (d.event_kinds.empty()) return event_stream_failure(ese::EmptyEventKindCatalog{});
+
+    auto kind_indexes = resolve_indexes<decltype(d.event_kinds), ese::DuplicateEventKindIndex>(d.event_kinds, "event_kinds");
+    if (!kind_indexes) return std::unexpected(kind_indexes.error());
+    auto source_indexes = resolve_indexes<decltype(d.sources), ese::DuplicateSourceIndex>(d.sources, "sources");
+    if (!source_indexes) return std::unexpected(source_indexes.error());
+    auto flag_indexes = resolve_indexes<decltype(d.event_flags), ese::DuplicateEventFlagIndex>(d.event_flags, "event_flags");
+    if (!flag_indexes) return std::unexpected(flag_indexes.error());
+
+    ValidatedEventStreamDescriptor v;
+    std::unordered_set<std::string> ids;
+    for (std::size_t i = 0; i < d.event_kinds.size(); ++i) {
+        auto& k = d.event_kinds[i];
+        if (!ids.insert(k.id).second) return event_stream_failure(ese::DuplicateEventKindId{k.id});
+        if (k.presence_bitset_bits > 64)
+            return event_stream_failure(ese::InvalidPresenceBitset{(*kind_indexes)[i], k.presence_bitset_bits});
+        auto label = label_or_title(std::move(k.display_label), k.id);
+        v.event_kinds.push_back({std::move(k.id), std::move(label), std::move(k.payload_layout),
+                                 (*kind_indexes)[i], k.event_kind_role, k.source_policy, k.presence_bitset_bits});
+    }
+    ids.clear();
+    for (std::size_t i = 0; i < d.sources.size(); ++i) {
+        auto& s = d.sources[i];
+        if (!ids.insert(s.id).second) return event_stream_failure(ese::DuplicateSourceId{s.id});
+        auto label = label_or_title(std::move(s.display_label), s.id);
+        v.sources.push_back({std::move(s.id), std::move(label), std::move(s.source_kind), (*source_indexes)[i]});
+    }
+    ids.clear();
+    for (std::size_t i = 0; i < d.event_flags.size(); ++i) {
+        auto& f = d.event_flags[i];
+        if (!ids.insert(f.id).second) return event_stream_failure(ese::DuplicateEventFlagId{f.id});
+        v.event_flags.push_back({std::move(f.id), (*flag_indexes)[i]});
+    }
+    v.scene_views = std::move(d.scene_views);
+    v.views = std::move(d.views);
+    v.format_id = "event-stream";
+    v.format_version = 1;
+    v.producer_id = std::move(d.producer_id);
+    v.timebase = std::move(d.timebase);
+    v.acquisition_capabilities = std::move(d.acquisition_capabilities);
+    if (auto r = validate_raster_views(v); !r) return std::unexpected(r.error());
+    if (auto r = validate_scene_views(v); !r) return std::unexpected(r.error());
+    return v;
+}
+
+EventStreamDescriptor convert_event_stream_descriptor_from_protocol(const ProtocolEventStreamDescriptor& p) {
+    EventStreamDescriptor d;
+    d.scene_views = p.scene_views;
+    d.views = p.views;
+    d.format_id = p.format_id;
+    d.format_version = p.format_version;
+    d.producer_id = p.producer_id;
+    d.timebase = p.timebase;
+    d.acquisition_capabilities = p.acquisition_capabilities;
+    for (const auto& k : p.event_kinds)
+        d.event_kinds.push_back({k.index, k.id, k.display_label, k.event_kind_role, k.source_policy,
+                                 k.payload_layout, k.presence_bitset_bits});
+    for (const auto& s : p.sources) d.sources.push_back({s.index, s.id, s.display_label, s.source_kind});
+    for (const auto& f : p.event_flags) d.event_flags.push_back({f.index, f.id});
+    return d;
+}
+
+ProtocolEventStreamDescriptor convert_validated_event_stream_descriptor_to_protocol(
+    const ValidatedEventStreamDescriptor& v) {
+    ProtocolEventStreamDescriptor p;
+    p.scene_views = v.scene_views;
+    p.views = v.views;
+    p.format_id = v.format_id;
+    p.format_version = v.format_version;
+    p.producer_id = v.producer_id;
+    p.timebase = v.timebase;
+    p.acquisition_capabilities = v.acquisition_capabilities;
+    for (const auto& k : v.event_kinds)
+        p.event_kinds.push_back({k.index, k.id, k.display_label, k.event_kind_role, k.source_policy,
+                                 k.payload_layout, k.presence_bitset_bits});
+    for (const auto& s : v.sources) p.sources.push_back({s.index, s.id, s.display_label, s.source_kind});
+    for (const auto& f : v.event_flags) p.event_flags.push_back({f.index, f.id});
+    return p;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// One-pass list builders of the stream core: picking channels by id, reading
+// a frame's values, clipping intervals to a window, and the scene document's
+// numeric elements.  All keep their input order and stop at the first failure.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/sample_stream/error.h"
+#include "observation-core/sample_stream/sample.h"
+
+namespace sample_stream {
+
+// One channel's raw value in a frame.
+struct SampleChannelReading {
+    enum class Kind : std::uint8_t { Integer, FiniteFloat, NonFiniteFloat };
+    std::string channel_id;
+    Kind kind = Kind::Integer;
+    std::int64_t integer = 0;  // Integer
+    double number = 0;         // FiniteFloat, NonFiniteFloat (bits kept)
+    friend bool operator==(const SampleChannelReading& a, const SampleChannelReading& b);
+};
+
+// Positions of the requested ids in descriptor order (first match); the first
+// unknown id fails with UnknownViewChannel.
+Result<std::vector<std::size_t>> select_sample_channels(const std::vector<SampleChannelDescriptor>& channels,
+                                                        std::span<const std::string> requested);
+
+// The readings of the given positions.  A position beyond the channels or the
+// frame's samples fails with ChannelIndexOutOfRange instead of reading past them.
+Result<std::vector<SampleChannelReading>> read_sample_channel_values(
+    const SampleFrame& frame, const std::vector<SampleChannelDescriptor>& channels,
+    std::span<const std::size_t> positions);
+
+struct ClippedInterval {
+    std::string id;
+    std::vector<std::string> quality_flags;
+    std::uint64_t start_us = 0;
+    std::uint64_t end_us = 0;
+    std::uint32_t depth = 0;
+    friend bool operator==(const ClippedInterval&, const ClippedInterval&) = default;
+};
+// Clips each interval to [window_start, window_end) and drops those left empty.
+void clip_intervals_to_window(std::vector<ClippedInterval>& intervals, std::uint64_t window_start,
+                              std::uint64_t window_end);
+
+bool list_contains_string(std::span<const std::string> list, std::string_view text);
+
+// The elements of a numeric array of a scene document: "f64", "f32", "i16"
+// little-endian, any other dtype one unsigned byte; value = raw x scale, then
+// + offset.  A value that is not finite fails with the scene document message
+// "timed_scene: numeric value overflow/nonfinite".
+struct SceneNumericError {
+    std::string message;
+};
+std::expected<std::vector<double>, SceneNumericError> decode_numeric_elements(std::span<const std::uint8_t> bytes,
+                                                                              std::string_view dtype, double scale,
+                                                                              double offset);
+
+}  // namespace sample_stream

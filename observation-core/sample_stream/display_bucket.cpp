@@ -1,0 +1,215 @@
+#include "observation-core/sample_stream/display_bucket.h"
+
+#include <cstring>
+#include <limits>
+
+#include "observation-core/sample_stream/wide_arithmetic.h"
+#include "protocol/codec/declare.h"
+
+template <> struct codec::RecordSpec<sample_stream::DisplayBucket> {
+    using T = sample_stream::DisplayBucket;
+    static constexpr std::string_view type_name = "DisplayBucket";
+    static constexpr auto fields = codec::fields(
+        codec::required("bucket_index", &T::bucket_index),
+        codec::required("t_start_us", &T::t_start_us),
+        codec::required("t_end_us", &T::t_end_us),
+        codec::optional("y_min", &T::y_min),
+        codec::optional("y_max", &T::y_max),
+        codec::optional("y_first", &T::y_first),
+        codec::optional("y_last", &T::y_last),
+        codec::required("sample_count", &T::sample_count),
+        codec::optional("coverage", &T::coverage),
+        codec::required("quality_flags", &T::quality_flags));
+};
+
+template <> struct codec::RecordSpec<sample_stream::DisplayBucketChannel> {
+    using T = sample_stream::DisplayBucketChannel;
+    static constexpr std::string_view type_name = "DisplayBucketChannel";
+    static constexpr auto fields = codec::fields(codec::required("channel_id", &T::channel_id),
+                                                 codec::required("buckets", &T::buckets));
+};
+
+template struct codec::Codec<sample_stream::DisplayBucket>;
+template struct codec::Codec<sample_stream::DisplayBucketChannel>;
+
+namespace sample_stream {
+
+DisplayBucket DisplayBucketAccumulator::finish(std::uint64_t bucket_index, std::uint64_t t_start_us,
+                                               std::uint64_t t_end_us) const {
+    DisplayBucket b;
+    b.bucket_index = bucket_index;
+    b.t_start_us = t_start_us;
+    b.t_end_us = t_end_us;
+    if (count_ > 0) {
+        b.y_min = min_;
+        b.y_max = max_;
+        b.y_first = first_;
+        b.y_last = last_;
+    }
+    b.sample_count = count_;
+    b.coverage = coverage_;
+    b.quality_flags.reserve(flag_count_);
+    for (std::uint8_t i = 0; i < flag_count_; ++i) b.quality_flags.emplace_back(kQualityFlagNames[order_[i]]);
+    return b;
+}
+
+ChannelValueReader ChannelValueReader::of(const SampleStreamRecording& recording, std::size_t channel) {
+    const auto& c = recording.descriptor.channels[channel];
+    return {recording.slots[channel].type, recording.slots[channel].offset, c.kind == SampleChannelKind::Continuous,
+            static_cast<double>(c.scale_num), static_cast<double>(c.scale_den)};
+}
+
+namespace {
+
+// The statistics of one channel over one run of frames, on raw values.
+struct RawRunStats {
+    double min = 0, max = 0, first = 0, last = 0;
+    std::uint32_t count = 0;
+};
+
+// Integer samples are never non-finite, so only the service byte can exclude
+// one; the run is folded on the stored integers and scaled once at the end.
+template <class Int>
+RawRunStats fold_integer_run(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size,
+                             std::uint64_t offset) {
+    Int mn = 0, mx = 0, first = 0, last = 0;
+    std::uint64_t count = 0;
+    for (; p < end; p += frame_size) {
+        if (p[0] & kServiceExcludedMask) continue;
+        Int v;
+        std::memcpy(&v, p + offset, sizeof v);
+        if (count == 0) {
+            mn = mx = first = v;
+        } else {
+            mn = v < mn ? v : mn;
+            mx = v > mx ? v : mx;
+        }
+        last = v;
+        ++count;
+    }
+    RawRunStats s;
+    s.min = static_cast<double>(mn);
+    s.max = static_cast<double>(mx);
+    s.first = static_cast<double>(first);
+    s.last = static_cast<double>(last);
+    s.count = count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(count);
+    return s;
+}
+
+// (num x raw) / den is monotonic in raw (a positive or negative factor with
+// monotonic rounding), so the extremes of the scaled values are the scaled
+// extremes of the raw ones, swapped when the factor is negative.
+DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& reader, std::uint64_t index,
+                            std::uint64_t start, std::uint64_t end, const std::vector<std::string>& flags) {
+    DisplayBucket b;
+    b.bucket_index = index;
+    b.t_start_us = start;
+    b.t_end_us = end;
+    b.sample_count = s.count;
+    b.quality_flags = flags;
+    if (s.count == 0) {
+        b.coverage = ProtocolPlorimethBucketCoverage::missing;
+        return b;
+    }
+    b.coverage = ProtocolPlorimethBucketCoverage::representative;
+    auto f = [&](double raw) { return reader.scaled ? (reader.num * raw) / reader.den : raw; };
+    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
+    b.y_min = f(decreasing ? s.max : s.min);
+    b.y_max = f(decreasing ? s.min : s.max);
+    b.y_first = f(s.first);
+    b.y_last = f(s.last);
+    return b;
+}
+
+// The service flags of a run of frames, in the order first met.
+std::vector<std::string> run_service_flags(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size) {
+    std::vector<std::string> flags;
+    std::uint8_t seen = 0;
+    for (; p < end; p += frame_size) {
+        const std::uint8_t fresh = p[0] & 0x3F & static_cast<std::uint8_t>(~seen);
+        if (fresh == 0) continue;
+        for (unsigned bit = 0; bit < 6; ++bit) {
+            if (fresh & (1u << bit)) flags.emplace_back(kQualityFlagNames[bit]);
+        }
+        seen |= fresh;
+    }
+    return flags;
+}
+
+}  // namespace
+
+Result<std::vector<DisplayBucketChannel>> fold_recording_into_grid(const SampleStreamRecording& recording,
+                                                                   std::uint64_t bucket_duration_us) {
+    const std::size_t channels = std::min(recording.slots.size(), recording.descriptor.channels.size());
+    std::vector<DisplayBucketChannel> out(channels);
+    for (std::size_t c = 0; c < channels; ++c) out[c].channel_id = recording.descriptor.channels[c].id;
+    const std::uint64_t frames = recording.frame_count();
+    if (frames == 0) return out;
+    if (bucket_duration_us == 0) return fail(SampleStreamError::OffsetOverflow{});
+
+    std::vector<ChannelValueReader> readers;
+    readers.reserve(channels);
+    for (std::size_t c = 0; c < channels; ++c) readers.push_back(ChannelValueReader::of(recording, c));
+
+    const RateScale rate = rate_of(recording.descriptor);
+    const std::uint64_t first_index = recording.first_sample_index;
+    if (frames - 1 > std::numeric_limits<std::uint64_t>::max() - first_index)
+        return fail(SampleStreamError::OffsetOverflow{});
+    const std::uint64_t fs = recording.frame_size;
+    const std::uint8_t* base = recording.frame_bytes.data();
+    std::uint64_t k = 0;
+    while (k < frames) {
+        // The run of frames that fall into the bucket of frame k ends at the
+        // first frame whose time reaches the bucket's end: two exact 128-bit
+        // conversions per bucket instead of one per frame.
+        const auto t = rate.time_floor(first_index + k);
+        if (!t) return fail(SampleStreamError::OffsetOverflow{});
+        const std::uint64_t bucket = *t / bucket_duration_us;
+        const std::uint64_t start = bucket * bucket_duration_us;
+        const auto end = narrow_to_u64(u128{start} + bucket_duration_us);
+        if (!end) return fail(SampleStreamError::OffsetOverflow{});
+        const std::uint64_t k0 = k;
+        const std::uint64_t next_index =
+            rate.first_index_at_or_after(*end).value_or(std::numeric_limits<std::uint64_t>::max());
+        k = next_index <= first_index ? k0 + 1 : std::min(frames, std::max(k0 + 1, next_index - first_index));
+        const std::uint8_t* run = base + k0 * fs;
+        const std::uint8_t* run_end = base + k * fs;
+        const std::vector<std::string> flags = run_service_flags(run, run_end, fs);
+        for (std::size_t c = 0; c < channels; ++c) {
+            const ChannelValueReader& reader = readers[c];
+            switch (reader.type) {
+                case SampleType::I16:
+                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::int16_t>(run, run_end, fs, reader.offset),
+                                                           reader, bucket, start, *end, flags));
+                    break;
+                case SampleType::U16:
+                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::uint16_t>(run, run_end, fs, reader.offset),
+                                                           reader, bucket, start, *end, flags));
+                    break;
+                case SampleType::I32:
+                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::int32_t>(run, run_end, fs, reader.offset),
+                                                           reader, bucket, start, *end, flags));
+                    break;
+                case SampleType::F32: {
+                    // Floats may be non-finite, which adds a flag at the frame
+                    // where it is first met: fold them sample by sample.
+                    DisplayBucketAccumulator acc;
+                    for (const std::uint8_t* p = run; p < run_end; p += fs) acc.add(reader.value(p), p[0]);
+                    out[c].buckets.push_back(acc.finish(bucket, start, *end));
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void write_display_bucket(const DisplayBucket& bucket, codec::Sink& sink) {
+    codec::Codec<DisplayBucket>::write(bucket, sink);
+}
+
+void write_display_bucket_channel(const DisplayBucketChannel& channel, codec::Sink& sink) {
+    codec::Codec<DisplayBucketChannel>::write(channel, sink);
+}
+
+}  // namespace sample_stream

@@ -1,0 +1,118 @@
+#pragma once
+// Display buckets: one channel's summary over one time bucket (extremes,
+// first and last value, count, coverage, quality flags), the accumulator that
+// folds samples into one, a pass that folds a recording into a fixed grid of
+// buckets, and the pretty JSON form the tile files use.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observation-core/sample_stream/error.h"
+#include "observation-core/sample_stream/recording.h"
+#include "protocol/codec/codec.h"
+#include "protocol/sample_stream/plot_view_projection.h"
+
+namespace sample_stream {
+
+struct DisplayBucket {
+    std::uint64_t bucket_index = 0;
+    std::uint64_t t_start_us = 0;
+    std::uint64_t t_end_us = 0;
+    std::optional<double> y_min;
+    std::optional<double> y_max;
+    std::optional<double> y_first;
+    std::optional<double> y_last;
+    std::uint32_t sample_count = 0;
+    std::optional<ProtocolPlorimethBucketCoverage> coverage;
+    std::vector<std::string> quality_flags;
+    friend bool operator==(const DisplayBucket&, const DisplayBucket&) = default;
+};
+
+struct DisplayBucketChannel {
+    std::string channel_id;
+    std::vector<DisplayBucket> buckets;
+    friend bool operator==(const DisplayBucketChannel&, const DisplayBucketChannel&) = default;
+};
+
+// Folds samples into one bucket without allocating: the flags are kept as
+// indexes in the order they were first met, and become texts only at the end.
+class DisplayBucketAccumulator {
+public:
+    // Every frame adds its service flags, also one whose sample is then
+    // excluded; an excluded sample leaves the statistics alone and marks an
+    // empty bucket missing.
+    void add(double value, std::uint8_t service) {
+        add_flags(service & 0x3F);
+        const bool finite = std::isfinite(value);
+        if (!finite) add_flags(std::uint8_t{1} << kNonfiniteFlag);
+        if (!finite || (service & kServiceExcludedMask)) {
+            if (count_ == 0) coverage_ = ProtocolPlorimethBucketCoverage::missing;
+            return;
+        }
+        if (count_ == 0) {
+            min_ = max_ = first_ = value;
+        } else {
+            if (value < min_) min_ = value;
+            if (value > max_) max_ = value;
+        }
+        last_ = value;
+        if (count_ != UINT32_MAX) ++count_;
+        coverage_ = ProtocolPlorimethBucketCoverage::representative;
+    }
+    bool touched() const { return touched_; }
+    DisplayBucket finish(std::uint64_t bucket_index, std::uint64_t t_start_us, std::uint64_t t_end_us) const;
+
+private:
+    void add_flags(std::uint8_t bits) {
+        touched_ = true;
+        const std::uint8_t fresh = bits & static_cast<std::uint8_t>(~mask_);
+        if (fresh == 0) return;
+        for (std::uint8_t bit = 0; bit < 7; ++bit) {
+            if (fresh & (1u << bit)) order_[flag_count_++] = bit;
+        }
+        mask_ |= fresh;
+    }
+
+    double min_ = 0, max_ = 0, first_ = 0, last_ = 0;
+    std::uint32_t count_ = 0;
+    ProtocolPlorimethBucketCoverage coverage_ = ProtocolPlorimethBucketCoverage::sparse;
+    std::array<std::uint8_t, 7> order_{};
+    std::uint8_t flag_count_ = 0;
+    std::uint8_t mask_ = 0;
+    bool touched_ = false;
+};
+
+// A continuous channel's value is its scaled value; a state channel keeps the
+// raw state number.
+struct ChannelValueReader {
+    SampleType type;
+    std::uint64_t offset;
+    bool scaled;
+    double num, den;
+    static ChannelValueReader of(const SampleStreamRecording& recording, std::size_t channel);
+    double value(const std::uint8_t* frame) const {
+        const double raw = SampleValue::load(type, frame + offset).as_f64();
+        return scaled ? (num * raw) / den : raw;
+    }
+};
+
+// Folds every frame of the recording into buckets [b x duration, (b + 1) x
+// duration) of each channel; a bucket is produced for every index that some
+// frame fell into, in index order.  OffsetOverflow when a sample time or a
+// bucket bound leaves 64 bits; a zero duration is refused the same way.
+Result<std::vector<DisplayBucketChannel>> fold_recording_into_grid(const SampleStreamRecording& recording,
+                                                                   std::uint64_t bucket_duration_us);
+
+// Pretty JSON (the sink decides compact or pretty): ten members per bucket,
+// none ever left out.
+void write_display_bucket(const DisplayBucket& bucket, codec::Sink& sink);
+void write_display_bucket_channel(const DisplayBucketChannel& channel, codec::Sink& sink);
+
+}  // namespace sample_stream
+
+PLORIMETH_CODEC_EXTERN(sample_stream::DisplayBucket);
+PLORIMETH_CODEC_EXTERN(sample_stream::DisplayBucketChannel);

@@ -1,0 +1,187 @@
+#include "observation-core/sample_stream/recording.h"
+
+#include <limits>
+#include <string_view>
+
+namespace sample_stream {
+namespace {
+
+// One frame's service byte and complement.
+inline Result<void> check_service(const std::uint8_t* frame, std::uint64_t frame_index) {
+    const std::uint8_t s = frame[0];
+    const std::uint8_t v = frame[1];
+    if ((s ^ v) != 0xFF) return fail(SampleStreamError::InvalidServiceInverse{frame_index, s, v});
+    if (s & kServiceReservedMask) return fail(SampleStreamError::ReservedServiceBitsSet{frame_index, s});
+    return {};
+}
+
+void store_sample(std::uint8_t* out, SampleValue v) {
+    out[0] = static_cast<std::uint8_t>(v.bits);
+    out[1] = static_cast<std::uint8_t>(v.bits >> 8);
+    if (sample_type_width(v.type) == 4) {
+        out[2] = static_cast<std::uint8_t>(v.bits >> 16);
+        out[3] = static_cast<std::uint8_t>(v.bits >> 24);
+    }
+}
+
+Result<SampleStreamRecording> empty_recording(SampleStreamDescriptor descriptor, std::uint64_t descriptor_len,
+                                              std::uint64_t first_sample_index) {
+    if (auto r = validate_sample_stream_descriptor(descriptor); !r) return std::unexpected(std::move(r.error()));
+    auto layout = frame_layout_of(descriptor.channels);
+    if (!layout) return std::unexpected(std::move(layout.error()));
+    SampleStreamRecording rec;
+    rec.descriptor = std::move(descriptor);
+    rec.descriptor_len = descriptor_len;
+    rec.frame_size = layout->frame_size;
+    rec.first_sample_index = first_sample_index;
+    rec.slots = std::move(layout->slots);
+    return rec;
+}
+
+}  // namespace
+
+Result<FrameLayout> frame_layout_of(const std::vector<SampleChannelDescriptor>& channels) {
+    auto size = frame_size_of_channels(channels);
+    if (!size) return std::unexpected(std::move(size.error()));
+    FrameLayout layout;
+    layout.frame_size = *size;
+    layout.slots.reserve(channels.size());
+    std::uint64_t offset = 2;
+    for (const auto& c : channels) {
+        layout.slots.push_back({offset, c.sample_type});
+        offset += sample_type_width(c.sample_type);
+    }
+    return layout;
+}
+
+SampleFrame SampleStreamRecording::frame(std::uint64_t k) const {
+    SampleFrame f;
+    f.service = service(k);
+    f.samples.reserve(slots.size());
+    for (std::size_t c = 0; c < slots.size(); ++c) f.samples.push_back(sample(k, c));
+    return f;
+}
+
+Result<SampleFrame> decode_sample_frame_body(const std::vector<SampleChannelDescriptor>& channels,
+                                             std::uint64_t frame_index, std::span<const std::uint8_t> bytes) {
+    auto size = frame_size_of_channels(channels);
+    if (!size) return std::unexpected(std::move(size.error()));
+    if (bytes.size() < *size) return fail(SampleStreamError::PartialFrame{bytes.size(), *size});
+    if (auto r = check_service(bytes.data(), frame_index); !r) return std::unexpected(std::move(r.error()));
+    SampleFrame frame;
+    frame.service = bytes[0];
+    frame.samples.reserve(channels.size());
+    std::uint64_t offset = 2;
+    for (const auto& c : channels) {
+        frame.samples.push_back(SampleValue::load(c.sample_type, bytes.data() + offset));
+        offset += sample_type_width(c.sample_type);
+    }
+    return frame;
+}
+
+Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t frame_size, std::uint64_t base_index) {
+    if (frame_size < 2) return fail(SampleStreamError::PartialFrame{body.size(), frame_size});
+    const std::uint64_t count = body.size() / frame_size;
+    if (count == 0) return {};
+    if (base_index > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
+        // Report the first frame whose index cannot be formed, after the
+        // frames before it were checked.
+        const std::uint64_t representable = std::numeric_limits<std::uint64_t>::max() - base_index + 1;
+        for (std::uint64_t k = 0; k < representable; ++k) {
+            if (auto r = check_service(body.data() + k * frame_size, base_index + k); !r) return r;
+        }
+        return fail(SampleStreamError::OffsetOverflow{});
+    }
+    const std::uint8_t* p = body.data();
+    for (std::uint64_t k = 0; k < count; ++k, p += frame_size) {
+        // The common case is one compare per frame; the error path finds the reason.
+        if (((p[0] ^ p[1]) != 0xFF) | (p[0] > 63)) return check_service(p, base_index + k);
+    }
+    return {};
+}
+
+Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8_t> body,
+                                                      const std::vector<SampleChannelDescriptor>& channels,
+                                                      std::uint64_t base_index) {
+    auto size = frame_size_of_channels(channels);
+    if (!size) return std::unexpected(std::move(size.error()));
+    const std::uint64_t count = body.size() / *size;
+    std::vector<SampleFrame> frames;
+    frames.reserve(count);
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (base_index > std::numeric_limits<std::uint64_t>::max() - k) return fail(SampleStreamError::OffsetOverflow{});
+        auto f = decode_sample_frame_body(channels, base_index + k, body.subspan(k * *size, *size));
+        if (!f) return std::unexpected(std::move(f.error()));
+        frames.push_back(std::move(*f));
+    }
+    return frames;
+}
+
+Result<std::uint64_t> sample_stream_frame_size(const SampleStreamDescriptor& descriptor) {
+    if (auto r = validate_sample_stream_descriptor(descriptor); !r) return std::unexpected(std::move(r.error()));
+    return frame_size_of_channels(descriptor.channels);
+}
+
+Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescriptor descriptor,
+                                                           std::uint64_t descriptor_len,
+                                                           std::uint64_t first_sample_index,
+                                                           std::span<const std::uint8_t> payload) {
+    auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
+    if (!rec) return rec;
+    if (payload.size() % rec->frame_size != 0)
+        return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
+    if (auto r = check_frame_run(payload, rec->frame_size, first_sample_index); !r)
+        return std::unexpected(std::move(r.error()));
+    rec->frame_bytes.assign(payload.begin(), payload.end());
+    return rec;
+}
+
+Result<SampleStreamRecording> sample_stream_recording_from_frames(SampleStreamDescriptor descriptor,
+                                                                  std::uint64_t descriptor_len,
+                                                                  std::uint64_t first_sample_index,
+                                                                  const std::vector<SampleFrame>& frames) {
+    auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
+    if (!rec) return rec;
+    const std::size_t channels = rec->slots.size();
+    rec->frame_bytes.resize(frames.size() * rec->frame_size);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const SampleFrame& f = frames[k];
+        if (f.samples.size() != channels)
+            return fail(SampleStreamError::ChannelIndexOutOfRange{std::min(f.samples.size(), channels), channels});
+        std::uint8_t* out = rec->frame_bytes.data() + k * rec->frame_size;
+        out[0] = f.service;
+        out[1] = static_cast<std::uint8_t>(f.service ^ 0xFF);
+        for (std::size_t c = 0; c < channels; ++c) {
+            if (f.samples[c].type != rec->slots[c].type)
+                return fail(SampleStreamError::InvalidFormat{
+                    rec->descriptor.channels[c].id + ": frame " + std::to_string(k) + " holds a " +
+                    std::string(sample_type_name(f.samples[c].type)) + " sample"});
+            store_sample(out + rec->slots[c].offset, f.samples[c]);
+        }
+    }
+    return rec;
+}
+
+Result<SampleStreamRecording> parse_stored_sample_recording(std::span<const std::uint8_t> bytes,
+                                                            std::uint64_t max_bytes, std::uint64_t descriptor_limit) {
+    const std::uint64_t len = bytes.size();
+    if (len > max_bytes) return fail(SampleStreamError::StreamExceedsMaxBytes{len, max_bytes});
+    if (len < 4) return fail(SampleStreamError::MissingDescriptorLengthPrefix{});
+    const std::uint64_t d = std::uint64_t{bytes[0]} | (std::uint64_t{bytes[1]} << 8) |
+                            (std::uint64_t{bytes[2]} << 16) | (std::uint64_t{bytes[3]} << 24);
+    if (d > descriptor_limit) return fail(SampleStreamError::DescriptorLengthExceedsLimit{d, descriptor_limit});
+    if (len < 4 + d) return fail(SampleStreamError::DescriptorTruncated{4 + d, len});
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data() + 4), d);
+    auto descriptor = parse_sample_stream_descriptor_text(text);
+    if (!descriptor) return std::unexpected(std::move(descriptor.error()));
+    auto rec = empty_recording(std::move(*descriptor), d, 0);
+    if (!rec) return rec;
+    const auto frames = bytes.subspan(4 + d);
+    if (frames.size() % rec->frame_size != 0)
+        return fail(SampleStreamError::PartialFrame{frames.size(), rec->frame_size});
+    if (auto r = check_frame_run(frames, rec->frame_size, 0); !r) return std::unexpected(std::move(r.error()));
+    rec->frame_bytes.assign(frames.begin(), frames.end());
+    return rec;
+}
+
+}  // namespace sample_stream

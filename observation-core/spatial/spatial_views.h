@@ -1,0 +1,55 @@
+#pragma once
+// The spatial view of a sample stream (a 3D model posed by channels), its
+// model descriptor, the GLB container checks, and the model answer.  Checks
+// return a message; the caller wraps it in its own failure.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "protocol/sample_stream/channel.h"
+#include "protocol/sample_stream/descriptor.h"
+#include "protocol/sample_stream/frame.h"
+#include "protocol/sample_stream/views.h"
+
+using SpatialCheck = std::optional<std::string>;  // none: passed
+
+SpatialCheck validate_sample_stream_views(const ProtocolSampleStreamDescriptor& descriptor);
+SpatialCheck check_rigid_pose_mapping(const std::vector<ProtocolSampleStreamChannelDescriptor>& channels,
+                                      const ProtocolRigidPoseMapping& mapping, std::string_view field);
+SpatialCheck validate_model_descriptor(const ProtocolObservationModelDescriptor& descriptor);
+SpatialCheck validate_glb_container(std::span<const std::uint8_t> bytes);
+
+struct LoadedObservationModel {
+    ProtocolObservationModelDescriptor descriptor;
+    // Shared and immutable, so answers are built without copying the file.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+};
+
+struct LoadedObservationModelResult {
+    std::optional<LoadedObservationModel> model;
+    std::string message;  // set when there is no model
+};
+
+// Consumes the bytes: on any failure they are dropped.
+LoadedObservationModelResult load_observation_model(const ProtocolObservationModelDescriptor& descriptor,
+                                                    std::vector<std::uint8_t> bytes);
+
+// The model answer; its protocol declaration is not on this branch yet.
+struct ProtocolObservationModel {
+    std::string model_id;
+    std::string display_name;
+    std::string format;
+    std::uint64_t byte_len = 0;
+    std::string sha256;
+    std::string bytes_base64;
+};
+struct ObservationModelAnswer {
+    ProtocolObservationModel model;
+    std::vector<ProtocolDiagnostic> diagnostics;
+};
+
+ObservationModelAnswer build_observation_model_answer(const LoadedObservationModel& model);

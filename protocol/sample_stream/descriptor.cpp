@@ -1,0 +1,138 @@
+#include "protocol/sample_stream/descriptor.h"
+
+#include <istream>
+#include <iterator>
+#include <numeric>
+
+#include "protocol/codec/declare.h"
+
+using namespace sample_stream_text;
+
+template <> struct codec::RecordSpec<ProtocolSampleStreamRateRational> {
+    using T = ProtocolSampleStreamRateRational;
+    static constexpr std::string_view type_name = "ProtocolSampleStreamRateRational";
+    static constexpr auto fields = codec::fields(codec::required("numerator", &T::numerator),
+                                                 codec::required("denominator", &T::denominator));
+};
+
+template <> struct codec::RecordSpec<ProtocolSampleStreamTimebase> {
+    using T = ProtocolSampleStreamTimebase;
+    static constexpr std::string_view type_name = "ProtocolSampleStreamTimebase";
+    static constexpr auto fields =
+        codec::fields(codec::required("samples_per_second", &T::samples_per_second));
+};
+
+template <> struct codec::EnumSpec<ProtocolSampleStreamProjectedTimeUnit> {
+    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTimeUnit";
+    static constexpr std::array<std::string_view, 1> names = {"us"};
+};
+
+template <> struct codec::EnumSpec<ProtocolSampleStreamProjectedTimePrecision> {
+    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTimePrecision";
+    static constexpr std::array<std::string_view, 2> names = {"exact", "quantized"};
+};
+
+template <> struct codec::RecordSpec<ProtocolSampleStreamProjectedTiming> {
+    using T = ProtocolSampleStreamProjectedTiming;
+    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTiming";
+    static constexpr auto fields = codec::fields(
+        codec::required("timebase", &T::timebase),
+        codec::required("projected_time_unit", &T::projected_time_unit),
+        codec::required("precision", &T::precision),
+        codec::required("max_endpoint_error_ns_exclusive", &T::max_endpoint_error_ns_exclusive));
+};
+
+template <> struct codec::RecordSpec<WireDescriptor> {
+    using T = WireDescriptor;
+    static constexpr std::string_view type_name = "WireDescriptor";
+    static constexpr auto fields = codec::fields(
+        codec::defaulted("views", &T::views, WriteRule::omit_empty),
+        codec::required("format_id", &T::format_id),
+        codec::required("format_version", &T::format_version),
+        codec::optional("series_id", &T::series_id),
+        codec::required("series_start_time", &T::series_start_time),
+        codec::optional("timebase", &T::timebase, WriteRule::omit_absent),
+        codec::optional("dt_us", &T::dt_us, WriteRule::never),
+        codec::optional("expected_duration_ms", &T::expected_duration_ms),
+        codec::required("frame_size_bytes", &T::frame_size_bytes),
+        codec::required("channels", &T::channels));
+    static Result<void> check(T& wire) {
+        if (auto r = require_timestamp(wire.series_start_time); !r) return r;
+        if (wire.timebase) return {};
+        if (!wire.dt_us) return codec::fail(message::missing_field("timebase"));
+        if (*wire.dt_us == 0) return codec::fail("legacy sample-stream dt_us must be greater than zero");
+        const std::uint64_t divisor = std::gcd(std::uint64_t{1000000}, *wire.dt_us);
+        wire.timebase = ProtocolSampleStreamTimebase{{1000000 / divisor, *wire.dt_us / divisor}};
+        return {};
+    }
+};
+
+template <> struct codec::RecordSpec<ProtocolSampleStreamDescriptor> {
+    using T = ProtocolSampleStreamDescriptor;
+    static constexpr std::string_view type_name = "ProtocolSampleStreamDescriptor";
+    static constexpr auto fields = codec::fields(
+        codec::defaulted("views", &T::views, WriteRule::omit_empty),
+        codec::required("format_id", &T::format_id),
+        codec::required("format_version", &T::format_version),
+        codec::optional("series_id", &T::series_id),
+        codec::required("series_start_time", &T::series_start_time),
+        codec::required("timebase", &T::timebase),
+        codec::optional("expected_duration_ms", &T::expected_duration_ms),
+        codec::required("frame_size_bytes", &T::frame_size_bytes),
+        codec::required("channels", &T::channels));
+};
+
+codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescriptor wire) {
+    if (!wire.timebase) {
+        // A WireDescriptor built in code rather than read: apply the same rule.
+        if (auto r = codec::RecordSpec<WireDescriptor>::check(wire); !r)
+            return std::unexpected(std::move(r.error()));
+    }
+    ProtocolSampleStreamDescriptor d;
+    d.views = std::move(wire.views);
+    d.format_id = std::move(wire.format_id);
+    d.format_version = wire.format_version;
+    d.series_id = std::move(wire.series_id);
+    d.series_start_time = std::move(wire.series_start_time);
+    d.timebase = *wire.timebase;
+    d.expected_duration_ms = wire.expected_duration_ms;
+    d.frame_size_bytes = wire.frame_size_bytes;
+    d.channels = std::move(wire.channels);
+    return d;
+}
+
+template <>
+codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamDescriptor>::read(
+    codec::Source& source) {
+    auto wire = Codec<WireDescriptor>::read(source);
+    if (!wire) return std::unexpected(std::move(wire.error()));
+    return convert_wire_descriptor(std::move(*wire));
+}
+
+template struct codec::Codec<ProtocolSampleStreamRateRational>;
+template struct codec::Codec<ProtocolSampleStreamTimebase>;
+template struct codec::Codec<ProtocolSampleStreamProjectedTimeUnit>;
+template struct codec::Codec<ProtocolSampleStreamProjectedTimePrecision>;
+template struct codec::Codec<ProtocolSampleStreamProjectedTiming>;
+template struct codec::Codec<WireDescriptor>;
+template struct codec::Codec<ProtocolSampleStreamDescriptor>;
+
+codec::Result<ProtocolSampleStreamDescriptor> read_wire_descriptor_document(std::string_view bytes) {
+    return codec::read_json_text<ProtocolSampleStreamDescriptor>(bytes);
+}
+
+codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(
+    std::istream& stream) {
+    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return read_wire_descriptor_document(bytes);
+}
+
+void write_protocol_sample_stream_descriptor(const ProtocolSampleStreamDescriptor& descriptor,
+                                             std::string& out) {
+    codec::write_json_text(descriptor, out);
+}
+
+codec::JsonValue serialize_protocol_sample_stream_descriptor_to_value(
+    const ProtocolSampleStreamDescriptor& descriptor) {
+    return codec::write_json_value(descriptor);
+}

@@ -1,0 +1,133 @@
+#include "protocol/sample_stream/plot_view_projection.h"
+
+#include "protocol/codec/declare.h"
+
+namespace {
+
+struct ViewChannelProjectionWriteForm {
+    std::string channel_id;
+    std::string name;
+    std::string unit;
+    std::optional<ProtocolSampleStreamDisplayRange> display_range;
+    std::optional<std::string> color_hint;
+    std::vector<ProtocolSampleStreamZone> zones;
+    std::optional<ProtocolSampleStreamChannelKind> kind;
+    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
+    std::vector<ProtocolPlorimethViewBucket> buckets;
+};
+
+}  // namespace
+
+template <> struct codec::EnumSpec<ProtocolPlorimethBucketCoverage> {
+    static constexpr std::string_view type_name = "ProtocolPlorimethBucketCoverage";
+    static constexpr std::array<std::string_view, 3> names = {"representative", "sparse", "missing"};
+};
+template <> struct codec::EnumSpec<ProtocolPlorimethViewBucketAnnotationKind> {
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewBucketAnnotationKind";
+    static constexpr std::array<std::string_view, 3> names = {"segment_start", "segment_stop", "trigger_marker"};
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethTileGrid> {
+    using T = ProtocolPlorimethTileGrid;
+    static constexpr std::string_view type_name = "ProtocolPlorimethTileGrid";
+    static constexpr auto fields = codec::fields(
+        codec::required("time_origin_us", &T::time_origin_us),
+        codec::required("resolution_bucket_us", &T::resolution_bucket_us),
+        codec::required("tile_bucket_count", &T::tile_bucket_count),
+        codec::required("first_bucket_index", &T::first_bucket_index),
+        codec::required("last_bucket_index_exclusive", &T::last_bucket_index_exclusive),
+        codec::required("first_tile_index", &T::first_tile_index),
+        codec::required("last_tile_index_exclusive", &T::last_tile_index_exclusive));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethViewBucketAnnotation> {
+    using T = ProtocolPlorimethViewBucketAnnotation;
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewBucketAnnotation";
+    static constexpr auto fields = codec::fields(
+        codec::required("kind", &T::kind),
+        codec::required("time_us", &T::time_us),
+        codec::optional("source_time_us", &T::source_time_us, WriteRule::omit_absent),
+        codec::optional("window_us", &T::window_us, WriteRule::omit_absent),
+        codec::optional("segment_id", &T::segment_id, WriteRule::omit_absent),
+        codec::optional("event_id", &T::event_id, WriteRule::omit_absent));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethViewBucket> {
+    using T = ProtocolPlorimethViewBucket;
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewBucket";
+    static constexpr auto fields = codec::fields(
+        codec::required("x_bucket_index", &T::x_bucket_index),
+        codec::required("t_start_us", &T::t_start_us),
+        codec::required("t_end_us", &T::t_end_us),
+        codec::optional("y_min", &T::y_min),
+        codec::optional("y_max", &T::y_max),
+        codec::optional("y_first", &T::y_first),
+        codec::optional("y_last", &T::y_last),
+        codec::required("sample_count", &T::sample_count),
+        codec::optional("coverage", &T::coverage, WriteRule::omit_absent),
+        codec::required("quality_flags", &T::quality_flags),
+        codec::defaulted("annotations", &T::annotations, WriteRule::omit_empty));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethViewChannelProjection> {
+    using T = ProtocolPlorimethViewChannelProjection;
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewChannelProjection";
+    static constexpr auto fields = codec::fields(
+        codec::required("channel_id", &T::channel_id),
+        codec::required("name", &T::name),
+        codec::required("unit", &T::unit),
+        codec::optional("display_range", &T::display_range, WriteRule::omit_absent),
+        codec::optional("color_hint", &T::color_hint, WriteRule::omit_absent),
+        codec::defaulted("zones", &T::zones, WriteRule::omit_empty),
+        codec::defaulted("kind", &T::kind),
+        codec::defaulted("state_values", &T::state_values, WriteRule::omit_empty),
+        codec::required("buckets", &T::buckets));
+};
+
+template <> struct codec::RecordSpec<ViewChannelProjectionWriteForm> {
+    using T = ViewChannelProjectionWriteForm;
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewChannelProjection";
+    static constexpr auto fields = codec::fields(
+        codec::required("channel_id", &T::channel_id),
+        codec::required("name", &T::name),
+        codec::required("unit", &T::unit),
+        codec::optional("display_range", &T::display_range, WriteRule::omit_absent),
+        codec::optional("color_hint", &T::color_hint, WriteRule::omit_absent),
+        codec::defaulted("zones", &T::zones, WriteRule::omit_empty),
+        codec::optional("kind", &T::kind, WriteRule::omit_absent),
+        codec::defaulted("state_values", &T::state_values, WriteRule::omit_empty),
+        codec::required("buckets", &T::buckets));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethViewProjection> {
+    using T = ProtocolPlorimethViewProjection;
+    static constexpr std::string_view type_name = "ProtocolPlorimethViewProjection";
+    static constexpr auto fields = codec::fields(
+        codec::optional("session_id", &T::session_id),
+        codec::required("visible_start_us", &T::visible_start_us),
+        codec::required("visible_end_us", &T::visible_end_us),
+        codec::required("drawable_device_pixel_width", &T::drawable_device_pixel_width),
+        codec::required("bucket_count", &T::bucket_count),
+        codec::optional("tile_grid", &T::tile_grid, WriteRule::omit_absent),
+        codec::optional("sample_timing", &T::sample_timing, WriteRule::omit_absent),
+        codec::required("channels", &T::channels),
+        codec::required("display_pressure", &T::display_pressure));
+};
+
+template <>
+void codec::Codec<ProtocolPlorimethViewChannelProjection>::write(
+    const ProtocolPlorimethViewChannelProjection& value, codec::Sink& sink) {
+    ViewChannelProjectionWriteForm form{value.channel_id, value.name,         value.unit,
+                                        value.display_range, value.color_hint, value.zones,
+                                        std::nullopt,     value.state_values, value.buckets};
+    if (value.kind != ProtocolSampleStreamChannelKind::continuous) form.kind = value.kind;
+    Codec<ViewChannelProjectionWriteForm>::write(form, sink);
+}
+
+template struct codec::Codec<ProtocolPlorimethBucketCoverage>;
+template struct codec::Codec<ProtocolPlorimethViewBucketAnnotationKind>;
+template struct codec::Codec<ProtocolPlorimethTileGrid>;
+template struct codec::Codec<ProtocolPlorimethViewBucketAnnotation>;
+template struct codec::Codec<ProtocolPlorimethViewBucket>;
+template struct codec::Codec<ProtocolPlorimethViewChannelProjection>;
+template struct codec::Codec<ProtocolPlorimethViewProjection>;
