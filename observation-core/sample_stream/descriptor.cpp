@@ -42,13 +42,13 @@ bool is_blank(std::string_view text) {
 }
 
 SampleStreamError sample_type_refused(const SampleChannelDescriptor& c, std::uint16_t version) {
-    return SampleStreamError::InvalidFormat{c.id + ": sample type " + std::string(sample_type_name(c.sample_type)) +
+    return SampleStreamError{SampleStreamError::InvalidFormat{c.id + ": sample type " + std::string(sample_type_name(c.sample_type)) +
                                             " is invalid for " + std::string(kind_name(c.kind)) + " in version " +
-                                            std::to_string(version)};
+                                            std::to_string(version)}};
 }
 
 SampleStreamError display_metadata(const SampleChannelDescriptor& c, std::string field, std::string reason) {
-    return SampleStreamError::InvalidChannelDisplayMetadata{c.id, std::move(field), std::move(reason)};
+    return SampleStreamError{SampleStreamError::InvalidChannelDisplayMetadata{c.id, std::move(field), std::move(reason)}};
 }
 
 Result<void> validate_channel(const SampleChannelDescriptor& c, std::uint16_t version) {

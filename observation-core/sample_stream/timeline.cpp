@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::uint64_t kZeroSizeBucketTarget = 2048;
 
-SampleStreamError invalid_view(std::string reason) { return SampleStreamError::InvalidViewProjection{std::move(reason)}; }
+SampleStreamError invalid_view(std::string reason) {
+    return SampleStreamError{SampleStreamError::InvalidViewProjection{std::move(reason)}};
+}
 
 // Service flags of one bucket in the order first met, without allocating per frame.
 struct FlagOrder {
@@ -69,8 +71,9 @@ bool text_before(const std::string& a, const std::string& b) {
 }  // namespace
 
 Result<std::vector<ResolvedTimelineLane>> resolve_sample_state_timeline_lanes(
-    const SampleStreamDescriptor& descriptor, const std::vector<std::string>& selected_channel_ids) {
-    const std::set<std::string, std::less<>> selected(selected_channel_ids.begin(), selected_channel_ids.end());
+    const SampleStreamDescriptor& descriptor, const std::vector<Identifier>& selected_channel_ids) {
+    std::set<std::string, std::less<>> selected;
+    for (const auto& id : selected_channel_ids) selected.insert(id.text());
     std::set<std::string, std::less<>> known;
     for (const auto& c : descriptor.channels) {
         known.insert(c.id);
@@ -163,7 +166,7 @@ SampleStateTimelineResult project_sample_state_timeline(const SampleStreamRecord
     if (!count) return std::unexpected(std::move(count.error()));
 
     ProtocolBehaviorTimelineProjection p;
-    p.session_id = viewport.session_id;
+    if (viewport.session_id) p.session_id = viewport.session_id->text();
     p.visible_start_us = s;
     p.visible_end_us = e;
     // A huge pixel ratio would wrap a truncated width; it saturates instead.
@@ -231,9 +234,9 @@ running_contexts_from_lane_mappings(const std::vector<ProtocolBehaviorTimelineLa
     out.reserve(lanes.size());
     for (const auto& l : lanes) {
         if (!l.display_lane)
-            return std::unexpected(RunningContextLaneError{"behavior timeline running_context lane '" + l.lane_id +
+            return std::unexpected(RunningContextLaneError{"behavior timeline running_context lane '" + l.lane_id.text() +
                                                            "' must declare display_lane"});
-        out.push_back({l.lane_id, l.name, *l.display_lane, l.color_hint, l.details});
+        out.push_back({l.lane_id.text(), l.name, *l.display_lane, l.color_hint, l.details});
     }
     return out;
 }

@@ -43,7 +43,7 @@ SampleStateTimelineResult project_sample_state_timeline_for_replay(const SampleS
                                                                    const ProtocolPlorimethViewViewport& viewport);
 
 Result<std::vector<ResolvedTimelineLane>> resolve_sample_state_timeline_lanes(
-    const SampleStreamDescriptor& descriptor, const std::vector<std::string>& selected_channel_ids);
+    const SampleStreamDescriptor& descriptor, const std::vector<Identifier>& selected_channel_ids);
 
 // One lane's occupancy buckets over [visible_start_us, visible_end_us).
 Result<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> sample_state_lane_occupancy_buckets(

@@ -9,7 +9,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "protocol/sample_stream/validated_text.h"
+#include "protocol/envelope/validated_text.h"
 
 enum class ProtocolSampleStreamChannelKind : std::uint8_t { continuous, state };
 enum class ProtocolSampleStreamSampleType : std::uint8_t { i16, u16, i32, f32 };
@@ -80,16 +80,6 @@ template <> struct codec::Codec<ProtocolSampleStreamColorHintText> {
     static Result<ProtocolSampleStreamColorHintText> read(Source& source);
     static void write(const ProtocolSampleStreamColorHintText& value, Sink& sink) { sink.string(value); }
 };
-
-// These two leave members out by value (`kind` unless state, `presentation`
-// and `sample_waveform` unless the waveform is hidden), which the declaration
-// rules cannot say yet; their writers are specialised.
-template <>
-void codec::Codec<ProtocolSampleStreamChannelPresentation>::write(
-    const ProtocolSampleStreamChannelPresentation& value, codec::Sink& sink);
-template <>
-void codec::Codec<ProtocolSampleStreamChannelDescriptor>::write(
-    const ProtocolSampleStreamChannelDescriptor& value, codec::Sink& sink);
 
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamChannelKind);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSampleType);

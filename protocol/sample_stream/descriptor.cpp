@@ -6,8 +6,6 @@
 
 #include "protocol/codec/declare.h"
 
-using namespace sample_stream_text;
-
 template <> struct codec::RecordSpec<ProtocolSampleStreamRateRational> {
     using T = ProtocolSampleStreamRateRational;
     static constexpr std::string_view type_name = "ProtocolSampleStreamRateRational";
@@ -57,7 +55,6 @@ template <> struct codec::RecordSpec<WireDescriptor> {
         codec::required("frame_size_bytes", &T::frame_size_bytes),
         codec::required("channels", &T::channels));
     static Result<void> check(T& wire) {
-        if (auto r = require_timestamp(wire.series_start_time); !r) return r;
         if (wire.timebase) return {};
         if (!wire.dt_us) return codec::fail(message::missing_field("timebase"));
         if (*wire.dt_us == 0) return codec::fail("legacy sample-stream dt_us must be greater than zero");

@@ -59,7 +59,6 @@ template <> struct codec::RecordSpec<ProtocolBehaviorTimelineEventMapping> {
         codec::defaulted("unmapped_key_policy", &T::unmapped_key_policy),
         codec::defaulted("lanes", &T::lanes, WriteRule::omit_empty),
         codec::defaulted("running_context", &T::running_context, WriteRule::omit_absent));
-    static Result<void> check(T& mapping) { return sample_stream_text::require_identifier(mapping.group_id); }
 };
 
 template struct codec::Codec<ProtocolBehaviorTimelinePayloadEndian>;

@@ -2,21 +2,6 @@
 
 #include "protocol/codec/declare.h"
 
-namespace {
-
-struct ViewChannelProjectionWriteForm {
-    std::string channel_id;
-    std::string name;
-    std::string unit;
-    std::optional<ProtocolSampleStreamDisplayRange> display_range;
-    std::optional<std::string> color_hint;
-    std::vector<ProtocolSampleStreamZone> zones;
-    std::optional<ProtocolSampleStreamChannelKind> kind;
-    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
-    std::vector<ProtocolPlorimethViewBucket> buckets;
-};
-
-}  // namespace
 
 template <> struct codec::EnumSpec<ProtocolPlorimethBucketCoverage> {
     static constexpr std::string_view type_name = "ProtocolPlorimethBucketCoverage";
@@ -79,22 +64,7 @@ template <> struct codec::RecordSpec<ProtocolPlorimethViewChannelProjection> {
         codec::optional("display_range", &T::display_range, WriteRule::omit_absent),
         codec::optional("color_hint", &T::color_hint, WriteRule::omit_absent),
         codec::defaulted("zones", &T::zones, WriteRule::omit_empty),
-        codec::defaulted("kind", &T::kind),
-        codec::defaulted("state_values", &T::state_values, WriteRule::omit_empty),
-        codec::required("buckets", &T::buckets));
-};
-
-template <> struct codec::RecordSpec<ViewChannelProjectionWriteForm> {
-    using T = ViewChannelProjectionWriteForm;
-    static constexpr std::string_view type_name = "ProtocolPlorimethViewChannelProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("channel_id", &T::channel_id),
-        codec::required("name", &T::name),
-        codec::required("unit", &T::unit),
-        codec::optional("display_range", &T::display_range, WriteRule::omit_absent),
-        codec::optional("color_hint", &T::color_hint, WriteRule::omit_absent),
-        codec::defaulted("zones", &T::zones, WriteRule::omit_empty),
-        codec::optional("kind", &T::kind, WriteRule::omit_absent),
+        codec::defaulted("kind", &T::kind, WriteRule::omit_default),
         codec::defaulted("state_values", &T::state_values, WriteRule::omit_empty),
         codec::required("buckets", &T::buckets));
 };
@@ -113,16 +83,6 @@ template <> struct codec::RecordSpec<ProtocolPlorimethViewProjection> {
         codec::required("channels", &T::channels),
         codec::required("display_pressure", &T::display_pressure));
 };
-
-template <>
-void codec::Codec<ProtocolPlorimethViewChannelProjection>::write(
-    const ProtocolPlorimethViewChannelProjection& value, codec::Sink& sink) {
-    ViewChannelProjectionWriteForm form{value.channel_id, value.name,         value.unit,
-                                        value.display_range, value.color_hint, value.zones,
-                                        std::nullopt,     value.state_values, value.buckets};
-    if (value.kind != ProtocolSampleStreamChannelKind::continuous) form.kind = value.kind;
-    Codec<ViewChannelProjectionWriteForm>::write(form, sink);
-}
 
 template struct codec::Codec<ProtocolPlorimethBucketCoverage>;
 template struct codec::Codec<ProtocolPlorimethViewBucketAnnotationKind>;

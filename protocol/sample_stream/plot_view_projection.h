@@ -79,11 +79,6 @@ struct ProtocolPlorimethViewProjection {
     friend bool operator==(const ProtocolPlorimethViewProjection&, const ProtocolPlorimethViewProjection&) = default;
 };
 
-// `kind` is written only as `state`.
-template <>
-void codec::Codec<ProtocolPlorimethViewChannelProjection>::write(
-    const ProtocolPlorimethViewChannelProjection& value, codec::Sink& sink);
-
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethBucketCoverage);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucketAnnotationKind);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethTileGrid);

@@ -2,8 +2,6 @@
 
 #include "protocol/codec/declare.h"
 
-using namespace sample_stream_text;
-
 template <> struct codec::EnumSpec<ProtocolPlorimethViewQualityPreference> {
     static constexpr std::string_view type_name = "ProtocolPlorimethViewQualityPreference";
     static constexpr std::array<std::string_view, 2> names = {"live", "detailed"};
@@ -30,15 +28,6 @@ template <> struct codec::RecordSpec<ProtocolPlorimethViewViewport> {
         codec::optional("device_pixel_ratio", &T::device_pixel_ratio),
         codec::required("display_scale", &T::display_scale),
         codec::required("quality", &T::quality));
-    static Result<void> check(T& viewport) {
-        if (viewport.session_id) {
-            if (auto r = require_identifier(*viewport.session_id); !r) return r;
-        }
-        for (const auto& id : viewport.selected_channel_ids) {
-            if (auto r = require_identifier(id); !r) return r;
-        }
-        return {};
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolPlorimethTimeExtent> {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/sample_stream/validated_text.h"
+#include "protocol/envelope/validated_text.h"
 
 enum class ProtocolPlorimethViewQualityPreference : std::uint8_t { live, detailed };
 

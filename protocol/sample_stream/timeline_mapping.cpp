@@ -2,8 +2,6 @@
 
 #include "protocol/codec/declare.h"
 
-using namespace sample_stream_text;
-
 template <> struct codec::EnumSpec<ProtocolBehaviorTimelineGroupStacking> {
     static constexpr std::string_view type_name = "ProtocolBehaviorTimelineGroupStacking";
     static constexpr std::array<std::string_view, 1> names = {"lane_rows"};
@@ -29,12 +27,6 @@ template <> struct codec::RecordSpec<ProtocolBehaviorTimelineLaneMapping> {
         codec::defaulted("display_lane", &T::display_lane, WriteRule::omit_absent),
         codec::defaulted("color_hint", &T::color_hint, WriteRule::omit_absent),
         codec::defaulted("details", &T::details, WriteRule::omit_empty));
-    static codec::Result<void> check(T& lane) {
-        if (lane.legend_key) {
-            if (auto r = require_identifier(*lane.legend_key); !r) return r;
-        }
-        return require_identifier(lane.lane_id);
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolBehaviorTimelineChannelMapping> {
@@ -46,7 +38,6 @@ template <> struct codec::RecordSpec<ProtocolBehaviorTimelineChannelMapping> {
         codec::required("group_order", &T::group_order),
         codec::required("group_stacking", &T::group_stacking),
         codec::defaulted("lanes", &T::lanes, WriteRule::omit_empty));
-    static codec::Result<void> check(T& mapping) { return require_identifier(mapping.group_id); }
 };
 
 template struct codec::Codec<ProtocolBehaviorTimelineGroupStacking>;

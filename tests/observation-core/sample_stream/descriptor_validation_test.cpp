@@ -12,7 +12,7 @@ using namespace sample_stream;
 
 std::string validation_text(const SampleStreamDescriptor& d) {
     auto r = validate_sample_stream_descriptor(d);
-    return r ? std::string("ok") : r.error().to_string();
+    return r ? std::string("ok") : debugging_form(r.error());
 }
 
 SampleChannelDescriptor state_channel(std::string id, std::vector<std::int64_t> values) {
@@ -122,7 +122,7 @@ TEST(DescriptorConversion, FormatFrameSizeAndColorHints) {
     p.channels = {a, b};
     auto mismatch = convert_sample_stream_descriptor_from_protocol(p);
     ASSERT_FALSE(mismatch);
-    EXPECT_EQ(mismatch.error().to_string(),
+    EXPECT_EQ(debugging_form(mismatch.error()),
               "ProtocolAdmissionFrameMetadataMismatch { field: \"descriptor.frame_size_bytes\", expected: 6, actual: 10 }");
     p.format_version = 1;
     auto v1 = convert_sample_stream_descriptor_from_protocol(p);
@@ -130,7 +130,7 @@ TEST(DescriptorConversion, FormatFrameSizeAndColorHints) {
     EXPECT_EQ(v1->channels[0].color_hint, "#12abEF");
     EXPECT_FALSE(v1->channels[1].color_hint);
     p.format_version = 3;
-    EXPECT_EQ(convert_sample_stream_descriptor_from_protocol(p).error().to_string(),
+    EXPECT_EQ(debugging_form(convert_sample_stream_descriptor_from_protocol(p).error()),
               "InvalidFormat { format: \"sample-stream:3\" }");
 
     auto projected = project_sample_stream_descriptor(*v1);
@@ -145,7 +145,7 @@ TEST(DescriptorConversion, FormatFrameSizeAndColorHints) {
 TEST(DescriptorConversion, TextReadingFailureBecomesDescriptorCodec) {
     auto r = parse_sample_stream_descriptor_text("{\"format_id\":1}");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().to_string(),
+    EXPECT_EQ(debugging_form(r.error()),
               "DescriptorCodec(\"invalid type: integer `1`, expected a string at line 1 column 14\")");
 }
 

@@ -59,7 +59,7 @@ TEST(DisplayBucketGrid, FoldsFramesIntoFixedBuckets) {
     w.frame(0, {2, 1}).frame(0, {8, 3}).frame(0x01, {4, 3}).frame(0x08, {6, 0});
     const auto rec = fixture::recording(d, w.bytes, 1);  // times 1000, 2000, 3000, 4000
     auto grid = fold_recording_into_grid(rec, 2000);
-    ASSERT_TRUE(grid) << grid.error().to_string();
+    ASSERT_TRUE(grid) << debugging_form(grid.error());
     ASSERT_EQ(grid->size(), 2u);
     const auto& ab = (*grid)[0].buckets;
     ASSERT_EQ(ab.size(), 3u);
@@ -72,7 +72,7 @@ TEST(DisplayBucketGrid, FoldsFramesIntoFixedBuckets) {
     EXPECT_EQ(ab[1].quality_flags, std::vector<std::string>{"contains_marker"});
     EXPECT_EQ(ab[2].coverage, Coverage::missing);
     EXPECT_EQ((*grid)[1].buckets[1].y_max, 3.0);  // state values stay raw
-    EXPECT_EQ(fold_recording_into_grid(rec, 0).error().to_string(), "OffsetOverflow");
+    EXPECT_EQ(debugging_form(fold_recording_into_grid(rec, 0).error()), "OffsetOverflow");
 }
 
 // The grid pass folds integer runs on raw values and scales once; it must

@@ -57,7 +57,7 @@ FrameWriter& FrameWriter::raw(std::initializer_list<std::uint8_t> b) {
 
 std::vector<std::uint8_t> stored_image(const SampleStreamDescriptor& d, const std::vector<std::uint8_t>& frames) {
     auto projected = sample_stream::project_sample_stream_descriptor(d);
-    if (!projected) throw std::logic_error(projected.error().to_string());
+    if (!projected) throw std::logic_error(debugging_form(projected.error()));
     std::string text;
     write_protocol_sample_stream_descriptor(*projected, text);
     std::vector<std::uint8_t> out;
@@ -71,7 +71,7 @@ std::vector<std::uint8_t> stored_image(const SampleStreamDescriptor& d, const st
 sample_stream::SampleStreamRecording recording(const SampleStreamDescriptor& d, const std::vector<std::uint8_t>& frames,
                                                std::uint64_t first_sample_index) {
     auto r = sample_stream::load_sample_stream_recording(d, 0, first_sample_index, frames);
-    if (!r) throw std::logic_error(r.error().to_string());
+    if (!r) throw std::logic_error(debugging_form(r.error()));
     return std::move(*r);
 }
 

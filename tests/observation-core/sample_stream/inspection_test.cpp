@@ -34,7 +34,7 @@ ProtocolSampleStreamFrame frame(std::uint64_t i, std::string hex, std::uint8_t s
 std::string admit_text(const ProtocolSampleStreamDescriptor& d, const std::vector<ProtocolSampleStreamFrame>& frames) {
     const std::optional<SampleStreamWriterOptions> none;
     auto r = admit_sample_stream_inspection_session({d, frames, none});
-    return r ? "ok" : r.error().to_string();
+    return r ? "ok" : debugging_form(r.error());
 }
 
 TEST(InspectionAdmission, AdmitsAndBuildsItsOwnMetadata) {
@@ -43,7 +43,7 @@ TEST(InspectionAdmission, AdmitsAndBuildsItsOwnMetadata) {
                                                         frame(2, "08f70c00", 8)};
     const std::optional<SampleStreamWriterOptions> none;
     auto s = admit_sample_stream_inspection_session({d, frames, none});
-    ASSERT_TRUE(s) << s.error().to_string();
+    ASSERT_TRUE(s) << debugging_form(s.error());
     EXPECT_EQ(s->recording.frame_count(), 3u);
     EXPECT_EQ(s->recording.sample(0, 0), SampleValue::i16(10));
     auto meta = s->frame_metadata();
@@ -109,7 +109,7 @@ TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 5; ++i) bytes.insert(bytes.end(), {0, 0xFF, static_cast<std::uint8_t>(i), 0});
     const auto s = *admit_sample_stream_frame_bytes(d, bytes);
-    EXPECT_EQ(build_sample_stream_dump(s, {}).error().to_string(), "DumpBoundsRequired");
+    EXPECT_EQ(debugging_form(build_sample_stream_dump(s, {}).error()), "DumpBoundsRequired");
 
     SampleStreamDumpBounds capped;
     capped.frame_count_limit = 2;
@@ -132,7 +132,7 @@ TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
     channels.channel_ids = {"a"};
     EXPECT_EQ(build_sample_stream_dump(s, channels)->frames.size(), 5u);
     channels.channel_ids = {"zz"};
-    EXPECT_TRUE(build_sample_stream_dump(s, channels).error().is<SampleStreamError::UnknownViewChannel>());
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::UnknownViewChannel>(build_sample_stream_dump(s, channels).error().value));
 
     SampleStreamDumpBounds tiny;
     tiny.byte_limit = 10;
@@ -147,7 +147,7 @@ TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
                     R"("samples":[{"channel_id":"a","raw_value":3}]})");
 
     const std::vector<SampleFrame> frames{s.recording.frame(0)};
-    EXPECT_EQ(dump_sample_stream_frames(s.recording, frames, {}, capped).error().to_string(),
+    EXPECT_EQ(debugging_form(dump_sample_stream_frames(s.recording, frames, {}, capped).error()),
               "ProtocolProjectionFailed { reason: \"sample-stream dump frame metadata length does not match decoded frames\" }");
 }
 

@@ -12,7 +12,7 @@ namespace {
 using namespace sample_stream;
 using E = SampleStreamError;
 
-std::string error_text(const auto& r) { return r ? std::string("ok") : r.error().to_string(); }
+std::string error_text(const auto& r) { return r ? std::string("ok") : debugging_form(r.error()); }
 
 TEST(FrameDecoding, ServiceByteCases) {
     const auto channels = std::vector{fixture::channel("a", SampleType::I16), fixture::channel("b", SampleType::F32)};
@@ -117,7 +117,7 @@ TEST(StoredRecording, RoundTripAndRefusals) {
     w.frame(0x01, {10, 0.5}).frame(0x00, {-1, -2.25}).frame(0x10, {7, 1e30});
     const auto image = fixture::stored_image(d, w.bytes);
     auto rec = parse_stored_sample_recording(image, image.size(), 65536);
-    ASSERT_TRUE(rec) << rec.error().to_string();
+    ASSERT_TRUE(rec) << debugging_form(rec.error());
     EXPECT_EQ(rec->descriptor, d);
     EXPECT_EQ(rec->frame_bytes, w.bytes);
     EXPECT_EQ(rec->first_sample_index, 0u);
@@ -146,7 +146,7 @@ TEST(StoredRecording, RoundTripAndRefusals) {
     for (const auto& c : cases) EXPECT_EQ(error_text(parse_stored_sample_recording(c.bytes, c.max, c.limit)), c.text) << c.name;
     auto codec_failure = parse_stored_sample_recording(not_json, 100, 100);
     ASSERT_FALSE(codec_failure);
-    EXPECT_TRUE(codec_failure.error().is<E::DescriptorCodec>()) << codec_failure.error().to_string();
+    EXPECT_TRUE(std::holds_alternative<E::DescriptorCodec>(codec_failure.error().value)) << debugging_form(codec_failure.error());
 }
 
 TEST(RecordingFromFrames, RefusesFramesThatDoNotMatchTheChannels) {

@@ -9,7 +9,7 @@ using namespace sample_stream;
 std::string reason_of(std::string_view name) {
     auto r = validate_storage_name(name);
     if (r) return "ok";
-    return r.error().get<SampleStreamError::InvalidRecordingName>()->reason;
+    return std::get<SampleStreamError::InvalidRecordingName>(r.error().value).reason;
 }
 
 TEST(StorageName, Rules) {
@@ -36,20 +36,20 @@ TEST(StorageName, Rules) {
         {"Motor_Run.01", "ok"},
     };
     for (const auto& c : cases) EXPECT_EQ(reason_of(c.name), c.reason) << "'" << c.name << "'";
-    EXPECT_EQ(validate_storage_name("").error().get<SampleStreamError::InvalidRecordingName>()->name, "");
+    EXPECT_EQ(std::get<SampleStreamError::InvalidRecordingName>(validate_storage_name("").error().value).name, "");
 }
 
 TEST(SessionIntent, ChecksInOrder) {
     SampleStreamWriterOptions o;
     o.max_stream_bytes = 0;
     o.storage = {StorageIntent::Kind::promote_on_complete, "a/b"};
-    EXPECT_EQ(validate_session_intent(o).error().to_string(),
+    EXPECT_EQ(debugging_form(validate_session_intent(o).error()),
               "InvalidSessionIntent { reason: \"max_stream_bytes must be non-zero\" }");
     o.max_stream_bytes = 10;
-    EXPECT_EQ(validate_session_intent(o).error().to_string(),
+    EXPECT_EQ(debugging_form(validate_session_intent(o).error()),
               "InvalidSessionIntent { reason: \"storage_buffer_max_bytes must be non-zero when storage is active\" }");
     o.storage_buffer_max_bytes = 1;
-    EXPECT_TRUE(validate_session_intent(o).error().is<SampleStreamError::InvalidRecordingName>());
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::InvalidRecordingName>(validate_session_intent(o).error().value));
     o.storage = {StorageIntent::Kind::temporary, ""};
     o.storage_buffer_max_bytes = 0;
     EXPECT_FALSE(validate_session_intent(o));

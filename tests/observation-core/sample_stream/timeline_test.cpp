@@ -27,7 +27,7 @@ SampleChannelDescriptor state(std::string id, SampleType type, SampleBehaviorTim
 }
 
 ProtocolPlorimethViewViewport viewport(std::uint64_t s, std::uint64_t e, std::uint32_t width = 4, std::uint32_t height = 1,
-                                       std::optional<double> ratio = std::nullopt, std::vector<std::string> ids = {}) {
+                                       std::optional<double> ratio = std::nullopt, std::vector<Identifier> ids = {}) {
     ProtocolPlorimethViewViewport v;
     v.visible_start_us = s;
     v.visible_end_us = e;
@@ -65,7 +65,7 @@ TEST(SampleStateTimeline, ValidationAndSelection) {
     };
     for (const auto& c : cases) {
         auto r = project_sample_state_timeline(rec, c.v, c.cap);
-        std::string got = !r ? r.error().to_string() : !*r ? "none" : "lanes " + std::to_string((*r)->lanes.size());
+        std::string got = !r ? debugging_form(r.error()) : !*r ? "none" : "lanes " + std::to_string((*r)->lanes.size());
         EXPECT_EQ(got, c.result) << c.name;
     }
     auto unmapped = fixture::recording(fixture::descriptor({fixture::channel("a")}), {});

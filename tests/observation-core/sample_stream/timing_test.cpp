@@ -42,7 +42,7 @@ TEST(SampleTiming, TimesDurationsAndPrecision) {
         auto t = sample_index_to_timestamp_us(rec, c.k);
         EXPECT_EQ(t ? std::optional(*t) : std::nullopt, c.time) << c.num << "/" << c.den << " k" << c.k;
         if (!t) {
-            EXPECT_EQ(t.error().to_string(), "OffsetOverflow");
+            EXPECT_EQ(debugging_form(t.error()), "OffsetOverflow");
         }
         auto duration = sample_stream_duration_us(rec);
         ASSERT_TRUE(duration);
@@ -81,13 +81,13 @@ TEST(SampleReader, ValuesAndReadouts) {
     auto v = read_sample_value(rec, 0, 0);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->value, -0.5);
-    EXPECT_EQ(read_sample_value(rec, 1, 9).error().to_string(), "FrameIndexOutOfRange { frame_index: 1, frame_count: 1 }");
-    EXPECT_EQ(read_sample_value(rec, 0, 9).error().to_string(), "ChannelIndexOutOfRange { channel_index: 9, channel_count: 3 }");
+    EXPECT_EQ(debugging_form(read_sample_value(rec, 1, 9).error()), "FrameIndexOutOfRange { frame_index: 1, frame_count: 1 }");
+    EXPECT_EQ(debugging_form(read_sample_value(rec, 0, 9).error()), "ChannelIndexOutOfRange { channel_index: 9, channel_count: 3 }");
 
     const auto frame = rec.frame(0);
     const std::vector<std::string> ids{"f", "b"};
     auto readout = open_sample_stream_reader(rec, 7, 7000, 42, frame, ids);
-    ASSERT_TRUE(readout) << readout.error().to_string();
+    ASSERT_TRUE(readout) << debugging_form(readout.error());
     EXPECT_EQ(readout->sequence, 7u);
     EXPECT_EQ(readout->quality_flags, (std::vector<std::string>{"contains_marker", "contains_trigger_marker"}));
     ASSERT_EQ(readout->samples.size(), 2u);
@@ -99,11 +99,11 @@ TEST(SampleReader, ValuesAndReadouts) {
     EXPECT_EQ(all->samples.size(), 3u);
     EXPECT_EQ(all->samples[0].integer, -5);
     const std::vector<std::string> unknown{"b", "zz", "yy"};
-    EXPECT_EQ(open_sample_stream_reader(rec, 0, 0, std::nullopt, frame, unknown).error().to_string(),
+    EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, 0, 0, std::nullopt, frame, unknown).error()),
               "UnknownViewChannel { channel_id: Identifier(\"zz\") }");
-    EXPECT_EQ(open_sample_stream_reader(rec, kMax, 0, std::nullopt, frame, {}).error().to_string(), "OffsetOverflow");
+    EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, kMax, 0, std::nullopt, frame, {}).error()), "OffsetOverflow");
     const SampleFrame short_frame{{SampleValue::i16(1)}, 0};
-    EXPECT_EQ(open_sample_stream_reader(rec, 0, 0, std::nullopt, short_frame, ids).error().to_string(),
+    EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, 0, 0, std::nullopt, short_frame, ids).error()),
               "ChannelIndexOutOfRange { channel_index: 2, channel_count: 1 }");
 }
 

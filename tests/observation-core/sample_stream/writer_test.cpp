@@ -52,7 +52,7 @@ TEST(SampleRecordingWriter, PiecesOfAnySizeGiveTheSameImage) {
     const auto bytes = stream(5, {1});
     for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, bytes.size()}) {
         auto out = run(options(), bytes, piece);
-        ASSERT_TRUE(out) << piece << ": " << out.error().to_string();
+        ASSERT_TRUE(out) << piece << ": " << debugging_form(out.error());
         EXPECT_EQ(*out->storage_image, bytes) << piece;
         EXPECT_EQ(out->frames_admitted, 5u);
         EXPECT_EQ(out->frames_retained, 5u);
@@ -80,7 +80,7 @@ TEST(SampleRecordingWriter, DescriptorLengthLimit) {
         return out;
     };
     EXPECT_TRUE(run(options(), with_length(65536)));
-    EXPECT_EQ(run(options(), with_length(65537)).error().to_string(),
+    EXPECT_EQ(debugging_form(run(options(), with_length(65537)).error()),
               "DescriptorLengthExceedsLimit { descriptor_len: 65537, limit: 65536 }");
 }
 
@@ -90,13 +90,13 @@ TEST(SampleRecordingWriter, StopAtLimitKeepsFramesBelowTheCut) {
     bool claimed = false;
     auto w = SampleRecordingWriter::create(options(StorageIntent::Kind::temporary, limit), std::nullopt, claimed);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->push(bytes).error().to_string(),
+    EXPECT_EQ(debugging_form(w->push(bytes).error()),
               "StreamExceedsMaxBytes { stream_len: " + std::to_string(bytes.size()) + ", max_bytes: " +
                   std::to_string(limit) + " }");
     const std::vector<std::uint8_t> more{0, 0xFF, 0, 0};
-    EXPECT_TRUE(w->push(more).error().is<SampleStreamError::StreamExceedsMaxBytes>());
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::StreamExceedsMaxBytes>(w->push(more).error().value));
     auto out = SampleRecordingWriter::finish(std::move(*w));
-    ASSERT_TRUE(out) << out.error().to_string();
+    ASSERT_TRUE(out) << debugging_form(out.error());
     EXPECT_EQ(out->frames_retained, 2u);
     EXPECT_EQ(out->storage_status.pressure, Pressure::stopped);
     EXPECT_EQ(out->storage_status.message, "Reached the maximum recording size of 1 MB; showing what was recorded.");
@@ -108,7 +108,7 @@ TEST(SampleRecordingWriter, RollingWindowKeepsTheNewestFrames) {
     auto o = options(StorageIntent::Kind::temporary, 14, 1);  // 3.5 frames of 4 bytes
     o.recording_limit_policy = RecordingLimitPolicy::rolling_window;
     auto out = run(o, stream(5, {0, 3}), 9);
-    ASSERT_TRUE(out) << out.error().to_string();
+    ASSERT_TRUE(out) << debugging_form(out.error());
     EXPECT_EQ(out->frames_dropped, 2u);
     EXPECT_EQ(out->frames_retained, 3u);
     EXPECT_EQ(out->retained_window, (ProtocolPlorimethTimeExtent{2000, 5000}));
@@ -122,7 +122,7 @@ TEST(SampleRecordingWriter, RollingWindowKeepsTheNewestFrames) {
     EXPECT_EQ(out->storage_status.buffer_limit_bytes, 14u);  // raised to the limit
 
     o.max_stream_bytes = 3;
-    EXPECT_EQ(run(o, stream(1)).error().to_string(),
+    EXPECT_EQ(debugging_form(run(o, stream(1)).error()),
               "RecordingLimitBelowFrameSize { effective_limit_bytes: 3, frame_size: 4 }");
 }
 
@@ -139,7 +139,7 @@ TEST(SampleRecordingWriter, BufferOverflowPolicies) {
 
     auto strict = best;
     strict.storage_overflow = StorageOverflowPolicy::strict_lossless;
-    EXPECT_TRUE(run(strict, stream(20)).error().is<SampleStreamError::RecordingBufferOverflow>());
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::RecordingBufferOverflow>(run(strict, stream(20)).error().value));
 
     best.storage_buffer_max_bytes = 1 << 20;
     auto promoted = run(best, stream(2));
@@ -161,7 +161,7 @@ TEST(SampleRecordingWriter, WithoutStorageAndVisualizationClaims) {
     bool claimed = true;
     auto live = options(StorageIntent::Kind::none);
     live.visualization = VisualizationIntent::plorimeth;
-    EXPECT_TRUE(SampleRecordingWriter::create(live, std::nullopt, claimed).error().is<SampleStreamError::VisualizationSinkAlreadyActive>());
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::VisualizationSinkAlreadyActive>(SampleRecordingWriter::create(live, std::nullopt, claimed).error().value));
     live.storage.kind = StorageIntent::Kind::temporary;
     auto w = SampleRecordingWriter::create(live, std::nullopt, claimed);
     ASSERT_TRUE(w);
@@ -182,10 +182,10 @@ TEST(SampleRecordingWriter, FinishNeedsWholeFrames) {
     bool claimed = false;
     auto w = SampleRecordingWriter::create(options(), std::nullopt, claimed);
     ASSERT_TRUE(w->push(bytes));
-    EXPECT_EQ(SampleRecordingWriter::finish(std::move(*w)).error().to_string(),
+    EXPECT_EQ(debugging_form(SampleRecordingWriter::finish(std::move(*w)).error()),
               "PartialFrame { frame_bytes: 3, frame_size: 4 }");
     auto empty = SampleRecordingWriter::create(options(), std::nullopt, claimed);
-    EXPECT_EQ(SampleRecordingWriter::finish(std::move(*empty)).error().to_string(), "MissingDescriptorLengthPrefix");
+    EXPECT_EQ(debugging_form(SampleRecordingWriter::finish(std::move(*empty)).error()), "MissingDescriptorLengthPrefix");
 }
 
 }  // namespace

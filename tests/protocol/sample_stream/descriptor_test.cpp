@@ -113,30 +113,4 @@ TEST(SampleStreamDescriptor, StreamReaderReadsWholeDocument) {
     EXPECT_EQ(message_of(read_protocol_sample_stream_descriptor_from_stream(bad)), "trailing characters");
 }
 
-TEST(SampleStreamView, QuaternionAndFixedArities) {
-    const std::string model_head =
-        R"({"model_id":"m","display_name":"M","format":"glb","path":"m.glb","byte_len":1,"sha256":"00","body_from_model":)";
-    struct Case { const char* name; std::string quaternion; bool ok; };
-    const Case cases[] = {
-        {"within tolerance", "[0,0,0,1.00004]", true},
-        {"just beyond tolerance", "[0,0,0,1.00005]", false},
-        {"not a quaternion", "[1,1,0,0]", false},
-        {"absent is fine", "null", true},
-    };
-    for (const auto& c : cases) {
-        auto r = codec::read_json_text<ProtocolObservationModelDescriptor>(model_head + c.quaternion + "}");
-        EXPECT_EQ(bool(r), c.ok) << c.name;
-        if (!r && !c.ok) {
-            EXPECT_EQ(r.error().message, "body_from_model must be a finite unit quaternion in xyzw order");
-        }
-    }
-    EXPECT_FALSE(codec::read_json_text<ProtocolRigidPoseMapping>(
-        R"({"representation":"q","channel_ids":["a","b","c"],"body_frame":"f"})"));
-    EXPECT_FALSE(codec::read_json_text<ProtocolSpatialPositionMapping>(R"({"channel_ids":["a","b","c","d"]})"));
-    EXPECT_TRUE(codec::read_json_text<ProtocolSpatialPositionMapping>(R"({"channel_ids":["a","b","c"]})"));
-    auto blank = codec::read_json_text<ProtocolSpatialPositionMapping>(R"({"channel_ids":["a"," ","c"]})");
-    ASSERT_FALSE(blank);
-    EXPECT_EQ(blank.error().message, "identifier: must not be empty");
-}
-
 }  // namespace
