@@ -1,0 +1,29 @@
+#include "observation-core/event_stream/selection_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
+    const std::map<std::size_t, std::vector<sample_stream::DisplayBucket>>& table,
+    const std::vector<std::string>& channel_ids) {
+    std::vector<sample_stream::DisplayBucketChannel> out;
+    for (const auto& [position, buckets] : table) {
+        auto sorted = buckets;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.bucket_index < b.bucket_index; });
+        out.push_back({channel_ids.at(position), std::move(sorted)});
+    }
+    return out;
+}
+
+std::vector<double> single_sided_spectrum_magnitudes(const std::vector<SpectrumBin>& bins, std::uint64_t n, double w,
+                                                     std::size_t first, std::size_t end) {
+    std::vector<double> out;
+    for (std::size_t k = first; k < end && k < bins.size(); ++k) {
+        double m = w > 0 ? std::hypot(bins[k].re, bins[k].im) / w : 0.0;
+        if (!(k == 0 || (n % 2 == 0 && k == n / 2))) m *= 2;
+        out.push_back(m);
+    }
+    return out;
+}
+

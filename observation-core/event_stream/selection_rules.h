@@ -1,0 +1,27 @@
+#pragma once
+// List-building steps whose selection rules the sidecar writer, the spectrum
+// and recording storage share.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "observation-core/sample_stream/display_bucket.h"
+
+// Per channel position, its buckets sorted by index (equal indexes keep their
+// order), paired with the channel's identifier, in the table's order.
+std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
+    const std::map<std::size_t, std::vector<sample_stream::DisplayBucket>>& table,
+    const std::vector<std::string>& channel_ids);
+
+struct SpectrumBin {
+    double re = 0;
+    double im = 0;
+};
+// |X_k| / W, doubled except at 0 and at N/2 for even N; 0 when W <= 0.
+std::vector<double> single_sided_spectrum_magnitudes(const std::vector<SpectrumBin>& bins, std::uint64_t n, double w,
+                                                     std::size_t first, std::size_t end);
+
