@@ -61,6 +61,29 @@ bool list_contains_string(std::span<const std::string> list, std::string_view te
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+void keep_projections_with_content(std::vector<ProtocolBehaviorTimelineProjection>& projections) {
+    std::erase_if(projections, [](const auto& p) { return p.lanes.empty() && !p.running_context; });
+}
+
+std::map<std::string, ProtocolBehaviorTimelineGroup, std::less<>> index_groups_by_id(
+    const ProtocolBehaviorTimelineProjection& projection) {
+    std::map<std::string, ProtocolBehaviorTimelineGroup, std::less<>> out;
+    for (const auto& g : projection.groups) out.insert_or_assign(g.group_id, g);
+    return out;
+}
+
+std::expected<std::vector<std::string>, EventStreamError> resolve_event_flag_ids(
+    std::span<const std::uint64_t> indexes, std::span<const ProtocolEventStreamEventFlagDescriptor> flags) {
+    std::vector<std::string> out;
+    out.reserve(indexes.size());
+    for (std::uint64_t index : indexes) {
+        auto it = std::find_if(flags.begin(), flags.end(), [&](const auto& f) { return f.index == index; });
+        if (it == flags.end()) return std::unexpected(EventStreamError{EventStreamError::UnknownEventFlagIndex{index}});
+        out.push_back(it->id);
+    }
+    return out;
+}
+
 std::expected<std::vector<double>, SceneNumericError> decode_numeric_elements(std::span<const std::uint8_t> bytes,
                                                                               std::string_view dtype, double scale,
                                                                               double offset) {

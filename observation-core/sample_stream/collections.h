@@ -4,6 +4,7 @@
 // numeric elements.  All keep their input order and stop at the first failure.
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/sample_stream/sample.h"
+#include "protocol/sample_stream/timeline_projection.h"
+#include "protocol/stored/event_stream_descriptor.h"
 
 namespace sample_stream {
 
@@ -49,6 +52,33 @@ void clip_intervals_to_window(std::vector<ClippedInterval>& intervals, std::uint
                               std::uint64_t window_end);
 
 bool list_contains_string(std::span<const std::string> list, std::string_view text);
+
+// Keeps the projections that have a lane or a running context.
+void keep_projections_with_content(std::vector<ProtocolBehaviorTimelineProjection>& projections);
+
+// The groups of one projection by id; a later group with the same id wins.
+std::map<std::string, ProtocolBehaviorTimelineGroup, std::less<>> index_groups_by_id(
+    const ProtocolBehaviorTimelineProjection& projection);
+
+struct KeyedEntry {
+    std::string key;
+    std::string id;
+    std::string value;
+};
+// Inserts id -> value for every entry of `key` whose id the index knows; a
+// later entry with the same id wins.
+template <class IndexValue>
+void copy_known_entries_for_key(std::span<const KeyedEntry> entries, std::string_view key,
+                                const std::map<std::string, IndexValue, std::less<>>& index,
+                                std::map<std::string, std::string, std::less<>>& result) {
+    for (const auto& e : entries) {
+        if (e.key == key && index.contains(e.id)) result.insert_or_assign(e.id, e.value);
+    }
+}
+
+// The ids of the given flag indexes; the first index without a flag fails.
+std::expected<std::vector<std::string>, EventStreamError> resolve_event_flag_ids(
+    std::span<const std::uint64_t> indexes, std::span<const ProtocolEventStreamEventFlagDescriptor> flags);
 
 // The elements of a numeric array of a scene document: "f64", "f32", "i16"
 // little-endian, any other dtype one unsigned byte; value = raw x scale, then

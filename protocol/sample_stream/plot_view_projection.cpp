@@ -84,7 +84,85 @@ template <> struct codec::RecordSpec<ProtocolPlorimethViewProjection> {
         codec::required("display_pressure", &T::display_pressure));
 };
 
+template <> struct codec::EnumSpec<ProtocolPlorimethEventOverlayMarkerCoalescingPolicy> {
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventOverlayMarkerCoalescingPolicy";
+    static constexpr std::array<std::string_view, 1> names = {"latest_wins_window"};
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethEventOverlayMarkerCoalescing> {
+    using T = ProtocolPlorimethEventOverlayMarkerCoalescing;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventOverlayMarkerCoalescing";
+    static constexpr auto fields = codec::fields(
+        codec::required("policy", &T::policy),
+        codec::required("raw_marker_count", &T::raw_marker_count),
+        codec::required("first_marker_timestamp", &T::first_marker_timestamp),
+        codec::required("last_marker_timestamp", &T::last_marker_timestamp),
+        codec::required("selected_marker_timestamp", &T::selected_marker_timestamp),
+        codec::optional("selected_payload_summary", &T::selected_payload_summary, WriteRule::omit_absent));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethEventOverlayMarker> {
+    using T = ProtocolPlorimethEventOverlayMarker;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventOverlayMarker";
+    static constexpr auto fields = codec::fields(
+        codec::required("timestamp", &T::timestamp),
+        codec::optional("source_timestamp", &T::source_timestamp, WriteRule::omit_absent),
+        codec::required("event_kind_id", &T::event_kind_id),
+        codec::required("event_kind_index", &T::event_kind_index),
+        codec::defaulted("event_kind_role", &T::event_kind_role, WriteRule::omit_default),
+        codec::optional("source_id", &T::source_id, WriteRule::omit_absent),
+        codec::optional("source_index", &T::source_index, WriteRule::omit_absent),
+        codec::defaulted("event_flag_ids", &T::event_flag_ids, WriteRule::omit_empty),
+        codec::defaulted("event_flag_indexes", &T::event_flag_indexes, WriteRule::omit_empty),
+        codec::optional("payload_summary", &T::payload_summary, WriteRule::omit_absent),
+        codec::optional("coalescing", &T::coalescing, WriteRule::omit_absent),
+        codec::optional("x_bucket_index", &T::x_bucket_index, WriteRule::omit_absent));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethEventOverlayProjection> {
+    using T = ProtocolPlorimethEventOverlayProjection;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventOverlayProjection";
+    static constexpr auto fields = codec::fields(
+        codec::optional("session_id", &T::session_id),
+        codec::required("visible_start_us", &T::visible_start_us),
+        codec::required("visible_end_us", &T::visible_end_us),
+        codec::required("drawable_device_pixel_width", &T::drawable_device_pixel_width),
+        codec::required("bucket_count", &T::bucket_count),
+        codec::required("markers", &T::markers),
+        codec::required("matched_event_count", &T::matched_event_count),
+        codec::required("emitted_marker_count", &T::emitted_marker_count),
+        codec::required("omitted_marker_count", &T::omitted_marker_count),
+        codec::required("truncated", &T::truncated),
+        codec::required("display_pressure", &T::display_pressure));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethEventMarkerIndexEntry> {
+    using T = ProtocolPlorimethEventMarkerIndexEntry;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventMarkerIndexEntry";
+    static constexpr auto fields = codec::fields(
+        codec::required("timestamp_us", &T::timestamp_us),
+        codec::required("event_kind_id", &T::event_kind_id),
+        codec::required("event_kind_index", &T::event_kind_index),
+        codec::defaulted("event_kind_role", &T::event_kind_role, WriteRule::omit_default),
+        codec::optional("source_id", &T::source_id, WriteRule::omit_absent),
+        codec::optional("source_index", &T::source_index, WriteRule::omit_absent));
+};
+
+template <> struct codec::RecordSpec<ProtocolPlorimethEventMarkerIndex> {
+    using T = ProtocolPlorimethEventMarkerIndex;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventMarkerIndex";
+    static constexpr auto fields = codec::fields(codec::required("markers", &T::markers),
+                                                 codec::required("total_count", &T::total_count),
+                                                 codec::required("truncated", &T::truncated));
+};
+
 template struct codec::Codec<ProtocolPlorimethBucketCoverage>;
+template struct codec::Codec<ProtocolPlorimethEventOverlayMarkerCoalescingPolicy>;
+template struct codec::Codec<ProtocolPlorimethEventOverlayMarkerCoalescing>;
+template struct codec::Codec<ProtocolPlorimethEventOverlayMarker>;
+template struct codec::Codec<ProtocolPlorimethEventOverlayProjection>;
+template struct codec::Codec<ProtocolPlorimethEventMarkerIndexEntry>;
+template struct codec::Codec<ProtocolPlorimethEventMarkerIndex>;
 template struct codec::Codec<ProtocolPlorimethViewBucketAnnotationKind>;
 template struct codec::Codec<ProtocolPlorimethTileGrid>;
 template struct codec::Codec<ProtocolPlorimethViewBucketAnnotation>;

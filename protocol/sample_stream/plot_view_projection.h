@@ -11,6 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/descriptor.h"
+#include "protocol/stored/event_stream_descriptor.h"
 
 enum class ProtocolPlorimethBucketCoverage : std::uint8_t { representative, sparse, missing };
 enum class ProtocolPlorimethViewBucketAnnotationKind : std::uint8_t { segment_start, segment_stop, trigger_marker };
@@ -79,7 +80,79 @@ struct ProtocolPlorimethViewProjection {
     friend bool operator==(const ProtocolPlorimethViewProjection&, const ProtocolPlorimethViewProjection&) = default;
 };
 
+enum class ProtocolPlorimethEventOverlayMarkerCoalescingPolicy : std::uint8_t { latest_wins_window };
+
+struct ProtocolPlorimethEventOverlayMarkerCoalescing {
+    ProtocolPlorimethEventOverlayMarkerCoalescingPolicy policy =
+        ProtocolPlorimethEventOverlayMarkerCoalescingPolicy::latest_wins_window;
+    std::uint64_t raw_marker_count = 0;
+    std::uint64_t first_marker_timestamp = 0;
+    std::uint64_t last_marker_timestamp = 0;
+    std::uint64_t selected_marker_timestamp = 0;
+    std::optional<std::string> selected_payload_summary;
+    friend bool operator==(const ProtocolPlorimethEventOverlayMarkerCoalescing&,
+                           const ProtocolPlorimethEventOverlayMarkerCoalescing&) = default;
+};
+
+struct ProtocolPlorimethEventOverlayMarker {
+    std::uint64_t timestamp = 0;
+    std::optional<std::uint64_t> source_timestamp;
+    std::string event_kind_id;
+    std::uint64_t event_kind_index = 0;
+    ProtocolEventStreamEventKindRole event_kind_role = ProtocolEventStreamEventKindRole::marker;
+    std::optional<std::string> source_id;
+    std::optional<std::uint64_t> source_index;
+    std::vector<std::string> event_flag_ids;
+    std::vector<std::uint64_t> event_flag_indexes;
+    std::optional<std::string> payload_summary;
+    std::optional<ProtocolPlorimethEventOverlayMarkerCoalescing> coalescing;
+    std::optional<std::uint32_t> x_bucket_index;
+    friend bool operator==(const ProtocolPlorimethEventOverlayMarker&,
+                           const ProtocolPlorimethEventOverlayMarker&) = default;
+};
+
+struct ProtocolPlorimethEventOverlayProjection {
+    std::optional<std::string> session_id;
+    std::uint64_t visible_start_us = 0;
+    std::uint64_t visible_end_us = 0;
+    std::uint32_t drawable_device_pixel_width = 0;
+    std::uint32_t bucket_count = 0;
+    std::vector<ProtocolPlorimethEventOverlayMarker> markers;
+    std::uint64_t matched_event_count = 0;
+    std::uint64_t emitted_marker_count = 0;
+    std::uint64_t omitted_marker_count = 0;
+    bool truncated = false;
+    std::vector<std::string> display_pressure;
+    friend bool operator==(const ProtocolPlorimethEventOverlayProjection&,
+                           const ProtocolPlorimethEventOverlayProjection&) = default;
+};
+
+struct ProtocolPlorimethEventMarkerIndexEntry {
+    std::uint64_t timestamp_us = 0;
+    std::string event_kind_id;
+    std::uint64_t event_kind_index = 0;
+    ProtocolEventStreamEventKindRole event_kind_role = ProtocolEventStreamEventKindRole::marker;
+    std::optional<std::string> source_id;
+    std::optional<std::uint64_t> source_index;
+    friend bool operator==(const ProtocolPlorimethEventMarkerIndexEntry&,
+                           const ProtocolPlorimethEventMarkerIndexEntry&) = default;
+};
+
+struct ProtocolPlorimethEventMarkerIndex {
+    std::vector<ProtocolPlorimethEventMarkerIndexEntry> markers;
+    std::uint64_t total_count = 0;
+    bool truncated = false;
+    friend bool operator==(const ProtocolPlorimethEventMarkerIndex&,
+                           const ProtocolPlorimethEventMarkerIndex&) = default;
+};
+
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethBucketCoverage);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarkerCoalescingPolicy);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarkerCoalescing);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarker);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayProjection);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventMarkerIndexEntry);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventMarkerIndex);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucketAnnotationKind);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethTileGrid);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucketAnnotation);

@@ -45,7 +45,19 @@ template <> struct codec::RecordSpec<ProtocolPlorimethEventOverlayBounds> {
                       codec::defaulted("max_markers_per_bucket", &T::max_markers_per_bucket, WriteRule::never));
 };
 
+template <> struct codec::RecordSpec<ProtocolPlorimethEventOverlayFilter> {
+    using T = ProtocolPlorimethEventOverlayFilter;
+    static constexpr std::string_view type_name = "ProtocolPlorimethEventOverlayFilter";
+    static constexpr auto fields =
+        codec::fields(codec::defaulted("event_kind_ids", &T::event_kind_ids, WriteRule::never),
+                      codec::defaulted("event_kind_indexes", &T::event_kind_indexes, WriteRule::never),
+                      codec::defaulted("source_ids", &T::source_ids, WriteRule::never),
+                      codec::defaulted("source_indexes", &T::source_indexes, WriteRule::never),
+                      codec::defaulted("event_kind_roles", &T::event_kind_roles, WriteRule::never));
+};
+
 template struct codec::Codec<ProtocolPlorimethViewQualityPreference>;
+template struct codec::Codec<ProtocolPlorimethEventOverlayFilter>;
 template struct codec::Codec<ProtocolPlorimethViewDisplayScale>;
 template struct codec::Codec<ProtocolPlorimethViewViewport>;
 template struct codec::Codec<ProtocolPlorimethTimeExtent>;

@@ -11,6 +11,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/validated_text.h"
+#include "protocol/stored/event_stream_descriptor.h"
 
 enum class ProtocolPlorimethViewQualityPreference : std::uint8_t { live, detailed };
 
@@ -49,7 +50,19 @@ struct ProtocolPlorimethEventOverlayBounds {
                            const ProtocolPlorimethEventOverlayBounds&) = default;
 };
 
+// Which events an overlay keeps; every list empty means no restriction of its kind.
+struct ProtocolPlorimethEventOverlayFilter {
+    std::vector<std::string> event_kind_ids;
+    std::vector<std::uint64_t> event_kind_indexes;
+    std::vector<std::string> source_ids;
+    std::vector<std::uint64_t> source_indexes;
+    std::vector<ProtocolEventStreamEventKindRole> event_kind_roles;
+    friend bool operator==(const ProtocolPlorimethEventOverlayFilter&,
+                           const ProtocolPlorimethEventOverlayFilter&) = default;
+};
+
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewQualityPreference);
+PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayFilter);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewDisplayScale);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewViewport);
 PLORIMETH_CODEC_EXTERN(ProtocolPlorimethTimeExtent);

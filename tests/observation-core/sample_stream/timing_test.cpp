@@ -115,6 +115,18 @@ TEST(CollectionPasses, SelectionAndClipping) {
     std::vector<ClippedInterval> intervals{{"x", {}, 50, 150, 0}, {"y", {}, 200, 300, 0}, {"z", {}, 100, 200, 1}};
     clip_intervals_to_window(intervals, 100, 200);
     EXPECT_EQ(intervals, (std::vector<ClippedInterval>{{"x", {}, 100, 150, 0}, {"z", {}, 100, 200, 1}}));
+    std::vector<ProtocolBehaviorTimelineProjection> projections(3);
+    projections[1].lanes.emplace_back();
+    projections[2].running_context.emplace();
+    projections[0].groups = {{"g", "A", 1}, {"g", "B", 2}};
+    EXPECT_EQ(index_groups_by_id(projections[0]).at("g").name, "B");
+    keep_projections_with_content(projections);
+    EXPECT_EQ(projections.size(), 2u);
+    const std::vector<ProtocolEventStreamEventFlagDescriptor> flags{{3, "x"}, {5, "y"}, {3, "z"}};
+    const std::vector<std::uint64_t> wanted{5, 3};
+    EXPECT_EQ(*resolve_event_flag_ids(wanted, flags), (std::vector<std::string>{"y", "x"}));
+    const std::vector<std::uint64_t> unknown{5, 9, 8};
+    EXPECT_EQ(debugging_form(resolve_event_flag_ids(unknown, flags).error()), "UnknownEventFlagIndex { index: 9 }");
     auto numbers = decode_numeric_elements(std::vector<std::uint8_t>{4}, "u8", 0.5, 1);
     ASSERT_TRUE(numbers);
     EXPECT_EQ(*numbers, std::vector<double>{3.0});

@@ -23,20 +23,20 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-ProtocolObservationReplayIdentity replay_r1() { return {Identifier("r1")}; }
+ProtocolObservationReplayIdentity replay_r1() { return {replay_test::id("r1")}; }
 
 ProtocolObservationReplaySummary minimal_summary() {
     ProtocolObservationReplaySummary s;
-    s.replay_id = Identifier("r1");
+    s.replay_id = replay_test::id("r1");
     s.revision = 4;
-    s.timebase = {Identifier("tb"), "host"};
+    s.timebase = {replay_test::id("tb"), "host"};
     return s;
 }
 
 ProtocolObservationReplayArtifact sample_artifact() {
     ProtocolObservationReplayArtifact a;
     a.stream_kind = ProtocolStreamArtifactSubstrateKind::sample_stream;
-    a.artifact.artifact_id = Identifier("a1");
+    a.artifact.artifact_id = replay_test::id("a1");
     a.artifact.uri = "artifact://a1";
     return a;
 }
@@ -51,7 +51,7 @@ TEST(ReplaySummaryAnswers, MinimalSummaryAndItsSortedForm) {
     auto full = minimal_summary();
     full.recorded_at = "2026-01-01";
     full.name = "run";
-    full.adapter = ProtocolObservationReplayAdapter{Identifier("b"), Identifier("ad"), std::nullopt};
+    full.adapter = ProtocolObservationReplayAdapter{replay_test::id("b"), replay_test::id("ad"), std::nullopt};
     full.persistence_state = ProtocolObservationReplayPersistenceState::saved;
     full.is_current_temporary = false;
     full.total_size_bytes = 18446744073709551615ull;
@@ -62,10 +62,10 @@ TEST(ReplaySummaryAnswers, MinimalSummaryAndItsSortedForm) {
 
 TEST(ReplaySummaryAnswers, TracksAndGenerationsLeaveOutWhatIsAbsent) {
     ProtocolObservationReplayTrack track;
-    track.track_id = Identifier("t1");
+    track.track_id = replay_test::id("t1");
     track.content_revision = "c1";
     ProtocolObservationReplayTrackGeneration generation;
-    generation.generation_id = Identifier("g1");
+    generation.generation_id = replay_test::id("g1");
     generation.role = ProtocolObservationReplayTrackGenerationRole::supersede;
     generation.status = ProtocolObservationReplayTrackGenerationStatus::unavailable;
     generation.content_revision = "c0";
@@ -97,7 +97,7 @@ TEST(ReplayDescriptionAndWindow, EmptyListsAndAbsentDumpsAreLeftOut) {
     description.display_time_origin_us = 7;
     ProtocolObservationReplaySceneView scene;
     scene.event_artifact_id = "e1";
-    scene.view.view_id = Identifier("s");
+    scene.view.view_id = replay_test::id("s");
     scene.view.kind = ProtocolSceneViewKind::timed_scene;
     description.scene_views.push_back(scene);
     expect_written(description,
@@ -131,7 +131,7 @@ TEST(ReplayTilesAnswer, BucketsAndChannelsFollowTheirPresenceRules) {
               R"({"bucket_index":2,"t_start_us":10,"t_end_us":20,"y_min":-1.5,"y_max":null,"y_first":0.0,"y_last":null,"sample_count":4294967295,"coverage":"sparse","quality_flags":[]})");
 
     ProtocolObservationReplayPlorimethTileChannel channel;
-    channel.channel_id = Identifier("c");
+    channel.channel_id = replay_test::id("c");
     EXPECT_EQ(codec::write_json_text(channel), R"({"channel_id":"c","name":"","unit":"","tiles":[]})");
     channel.kind = ProtocolSampleStreamChannelKind::state;
     EXPECT_EQ(codec::write_json_text(channel),
@@ -140,7 +140,7 @@ TEST(ReplayTilesAnswer, BucketsAndChannelsFollowTheirPresenceRules) {
     ProtocolObservationReplayPlorimethTiles tiles;
     tiles.replay = replay_r1();
     tiles.sample_artifact = sample_artifact();
-    tiles.selected_level.level_id = Identifier("l0");
+    tiles.selected_level.level_id = replay_test::id("l0");
     EXPECT_EQ(codec::write_json_text(tiles),
               std::string(R"({"replay":{"replay_id":"r1"},"replay_revision":0,"sample_artifact":)") + kSampleArtifact +
                   R"(,"sample_timing":{"timebase":{"samples_per_second":{"numerator":0,"denominator":0}},"projected_time_unit":"us","precision":"exact","max_endpoint_error_ns_exclusive":0},)"
@@ -164,7 +164,7 @@ TEST(ReplayViewAnswers, ViewOverlayAndViewTracks) {
                    R"({"diagnostics":[],"overlay":{},"replay":{"replay_id":"r1"},"replay_revision":0})");
 
     ProtocolObservationReplayPlorimethViewTrack track;
-    track.source_track_id = Identifier("t");
+    track.source_track_id = replay_test::id("t");
     track.kind = ProtocolObservationReplayPlorimethViewTrackKind::event_markers;
     track.status = ProtocolObservationReplayPlorimethViewTrackStatus::unavailable;
     expect_written(track,
@@ -181,7 +181,7 @@ TEST(ReplaySpectrumAndXy, NonFiniteFloatsAreNull) {
     ProtocolObservationReplayPlorimethSpectrum spectrum;
     spectrum.replay = replay_r1();
     spectrum.sample_artifact = sample_artifact();
-    spectrum.channel_id = Identifier("c");
+    spectrum.channel_id = replay_test::id("c");
     spectrum.sample_rate_hz = 1000.0;
     spectrum.window_function = "hann";
     spectrum.scaling = "linear_magnitude_single_sided";
@@ -199,8 +199,8 @@ TEST(ReplaySpectrumAndXy, NonFiniteFloatsAreNull) {
 
     ProtocolObservationReplayPlorimethXy xy;
     xy.replay = replay_r1();
-    xy.x_channel_id = Identifier("x");
-    xy.y_channel_id = Identifier("y");
+    xy.x_channel_id = replay_test::id("x");
+    xy.y_channel_id = replay_test::id("y");
     xy.points.push_back({5, kInf, 2.0, true});
     expect_written(xy,
                    R"({"replay":{"replay_id":"r1"},"replay_revision":0,"x_channel_id":"x","y_channel_id":"y","time_range":{"start_us":0,"end_us_exclusive":0},"points":[{"timestamp_us":5,"x":null,"y":2.0,"starts_run":true}],"next_frame_offset":null})",

@@ -74,7 +74,7 @@ TEST(ReplayDescribeRequest, ReplayIsRequiredAndChecked) {
     });
     EXPECT_EQ(read_ok<ProtocolObservationReplayDescribeRequest>(R"({"replay":{"replay_id":" r1 "}})")
                   .replay.replay_id,
-              Identifier(" r1 "));
+              replay_test::id(" r1 "));
 }
 
 TEST(ReplayWindowRequest, BoundsAreOptionalAndReadInFull) {
@@ -218,7 +218,7 @@ TEST(ReplayViewTrackRequest, TrackListKeepsOrderAndRepeats) {
     });
     const auto v = read_ok<ProtocolObservationReplayPlorimethViewTrackRequest>(
         R"({"replay":{"replay_id":"r1"},"viewport":)" + kViewport + R"(,"selected_track_ids":["b","a","b"]})");
-    EXPECT_EQ(v.selected_track_ids, (std::vector<Identifier>{"b", "a", "b"}));
+    EXPECT_EQ(v.selected_track_ids, (std::vector<Identifier>{replay_test::id("b"), replay_test::id("a"), replay_test::id("b")}));
 }
 
 TEST(ReplaySceneFrameRequest, RefusesUndeclaredKeys) {

@@ -1,5 +1,6 @@
 #include "protocol/sample_stream/frame.h"
 #include "protocol/sample_stream/plot_view_projection.h"
+#include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/sample_stream/timeline_projection.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,45 @@ TEST(PlotViewProjection, ChannelAndViewOmissions) {
     EXPECT_EQ(codec::write_json_text(view),
               R"({"session_id":null,"visible_start_us":0,"visible_end_us":0,"drawable_device_pixel_width":0,)"
               R"("bucket_count":0,"channels":[],"display_pressure":[]})");
+}
+
+TEST(EventOverlayProjection, WrittenKeys) {
+    ProtocolPlorimethEventOverlayProjection overlay;
+    EXPECT_EQ(codec::write_json_text(overlay),
+              R"({"session_id":null,"visible_start_us":0,"visible_end_us":0,"drawable_device_pixel_width":0,)"
+              R"("bucket_count":0,"markers":[],"matched_event_count":0,"emitted_marker_count":0,)"
+              R"("omitted_marker_count":0,"truncated":false,"display_pressure":[]})");
+    ProtocolPlorimethEventOverlayMarker marker;
+    marker.timestamp = 5;
+    marker.event_kind_id = "k";
+    marker.event_kind_index = 2;
+    EXPECT_EQ(codec::write_json_text(marker), R"({"timestamp":5,"event_kind_id":"k","event_kind_index":2})");
+    marker.event_kind_role = ProtocolEventStreamEventKindRole::structural;
+    ProtocolPlorimethEventOverlayMarkerCoalescing coalescing;
+    coalescing.raw_marker_count = 3;
+    marker.coalescing = coalescing;
+    EXPECT_EQ(codec::write_json_text(marker),
+              R"({"timestamp":5,"event_kind_id":"k","event_kind_index":2,"event_kind_role":"structural",)"
+              R"("coalescing":{"policy":"latest_wins_window","raw_marker_count":3,"first_marker_timestamp":0,)"
+              R"("last_marker_timestamp":0,"selected_marker_timestamp":0}})");
+    ProtocolPlorimethEventMarkerIndex index;
+    EXPECT_EQ(codec::write_json_text(index), R"({"markers":[],"total_count":0,"truncated":false})");
+}
+
+TEST(EventOverlayFilter, ReadRules) {
+    for (const char* empty : {"{}", "[]"}) {
+        auto f = codec::read_json_text<ProtocolPlorimethEventOverlayFilter>(empty);
+        ASSERT_TRUE(f) << empty;
+        EXPECT_EQ(*f, ProtocolPlorimethEventOverlayFilter{});
+    }
+    auto roles = codec::read_json_text<ProtocolPlorimethEventOverlayFilter>(
+        R"({"event_kind_roles":["structural"],"event_kind_ids":[""]})");
+    ASSERT_TRUE(roles);
+    EXPECT_EQ(roles->event_kind_roles, std::vector{ProtocolEventStreamEventKindRole::structural});
+    auto capital = codec::read_json_text<ProtocolPlorimethEventOverlayFilter>(R"({"event_kind_roles":["Structural"]})");
+    ASSERT_FALSE(capital);
+    EXPECT_EQ(capital.error().message, "unknown variant `Structural`, expected `marker` or `structural`");
+    EXPECT_FALSE(codec::read_json_text<ProtocolPlorimethEventOverlayFilter>(R"({"source_ids":null})"));
 }
 
 TEST(TimelineProjection, WrittenKeys) {
