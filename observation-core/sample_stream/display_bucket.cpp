@@ -48,8 +48,7 @@ DisplayBucket DisplayBucketAccumulator::finish(std::uint64_t bucket_index, std::
     }
     b.sample_count = count_;
     b.coverage = coverage_;
-    b.quality_flags.reserve(flag_count_);
-    for (std::uint8_t i = 0; i < flag_count_; ++i) b.quality_flags.emplace_back(kQualityFlagNames[order_[i]]);
+    b.quality_flags = flags_.names();
     return b;
 }
 
@@ -123,17 +122,9 @@ DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& read
 
 // The service flags of a run of frames, in the order first met.
 std::vector<std::string> run_service_flags(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size) {
-    std::vector<std::string> flags;
-    std::uint8_t seen = 0;
-    for (; p < end; p += frame_size) {
-        const std::uint8_t fresh = p[0] & 0x3F & static_cast<std::uint8_t>(~seen);
-        if (fresh == 0) continue;
-        for (unsigned bit = 0; bit < 6; ++bit) {
-            if (fresh & (1u << bit)) flags.emplace_back(kQualityFlagNames[bit]);
-        }
-        seen |= fresh;
-    }
-    return flags;
+    QualityFlagOrder flags;
+    for (; p < end; p += frame_size) flags.add_service(p[0]);
+    return flags.names();
 }
 
 }  // namespace

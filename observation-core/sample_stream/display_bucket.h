@@ -46,9 +46,10 @@ public:
     // excluded; an excluded sample leaves the statistics alone and marks an
     // empty bucket missing.
     void add(double value, std::uint8_t service) {
-        add_flags(service & 0x3F);
+        touched_ = true;
+        flags_.add_service(service);
         const bool finite = std::isfinite(value);
-        if (!finite) add_flags(std::uint8_t{1} << kNonfiniteFlag);
+        if (!finite) flags_.add_nonfinite();
         if (!finite || (service & kServiceExcludedMask)) {
             if (count_ == 0) coverage_ = ProtocolPlorimethBucketCoverage::missing;
             return;
@@ -67,22 +68,10 @@ public:
     DisplayBucket finish(std::uint64_t bucket_index, std::uint64_t t_start_us, std::uint64_t t_end_us) const;
 
 private:
-    void add_flags(std::uint8_t bits) {
-        touched_ = true;
-        const std::uint8_t fresh = bits & static_cast<std::uint8_t>(~mask_);
-        if (fresh == 0) return;
-        for (std::uint8_t bit = 0; bit < 7; ++bit) {
-            if (fresh & (1u << bit)) order_[flag_count_++] = bit;
-        }
-        mask_ |= fresh;
-    }
-
     double min_ = 0, max_ = 0, first_ = 0, last_ = 0;
     std::uint32_t count_ = 0;
     ProtocolPlorimethBucketCoverage coverage_ = ProtocolPlorimethBucketCoverage::sparse;
-    std::array<std::uint8_t, 7> order_{};
-    std::uint8_t flag_count_ = 0;
-    std::uint8_t mask_ = 0;
+    QualityFlagOrder flags_;
     bool touched_ = false;
 };
 

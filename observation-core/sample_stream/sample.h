@@ -78,6 +78,31 @@ inline constexpr std::string_view kQualityFlagNames[7] = {
     "contains_nonfinite_sample"};
 inline constexpr std::size_t kNonfiniteFlag = 6;
 
+// Quality flags in the order they were first met, kept as bit numbers so that
+// folding a frame allocates nothing; names are made once at the end.
+struct QualityFlagOrder {
+    std::uint8_t mask = 0;
+    std::uint8_t count = 0;
+    std::uint8_t order[7] = {};
+    // Service bits 0..5 in bit order, each once.
+    void add_service(std::uint8_t service) { add_bits(service & 0x3F); }
+    void add_nonfinite() { add_bits(std::uint8_t{1} << kNonfiniteFlag); }
+    void add_bits(std::uint8_t bits) {
+        const std::uint8_t fresh = bits & static_cast<std::uint8_t>(~mask);
+        if (fresh == 0) return;
+        for (std::uint8_t bit = 0; bit < 7; ++bit) {
+            if (fresh & (1u << bit)) order[count++] = bit;
+        }
+        mask |= fresh;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        out.reserve(count);
+        for (std::uint8_t i = 0; i < count; ++i) out.emplace_back(kQualityFlagNames[order[i]]);
+        return out;
+    }
+};
+
 // Appends the name of each set service bit 0..5 in bit order, skipping names
 // the list already holds.
 void append_service_quality_flags(std::vector<std::string>& flags, std::uint8_t service);

@@ -18,27 +18,6 @@ SampleStreamError invalid_view(std::string reason) {
     return SampleStreamError{SampleStreamError::InvalidViewProjection{std::move(reason)}};
 }
 
-// Service flags of one bucket in the order first met, without allocating per frame.
-struct FlagOrder {
-    std::uint8_t mask = 0;
-    std::uint8_t count = 0;
-    std::array<std::uint8_t, 6> order{};
-    void add(std::uint8_t service) {
-        const std::uint8_t fresh = service & 0x3F & static_cast<std::uint8_t>(~mask);
-        if (fresh == 0) return;
-        for (std::uint8_t bit = 0; bit < 6; ++bit) {
-            if (fresh & (1u << bit)) order[count++] = bit;
-        }
-        mask |= fresh;
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        out.reserve(count);
-        for (std::uint8_t i = 0; i < count; ++i) out.emplace_back(kQualityFlagNames[order[i]]);
-        return out;
-    }
-};
-
 std::uint32_t saturating_increment(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
 
 struct BucketCount {
@@ -113,7 +92,7 @@ Result<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> sample_state_lane_o
     }
     auto range = sample_index_range_for_window(recording, s, e);
     if (!range) return fail(SampleStreamError::OffsetOverflow{});
-    std::vector<FlagOrder> flags(n);
+    std::vector<QualityFlagOrder> flags(n);
     if (range->end > range->first) {
         if (lane.channel_index >= recording.slots.size())
             return fail(SampleStreamError::ChannelIndexOutOfRange{lane.channel_index, recording.slots.size()});
@@ -132,7 +111,7 @@ Result<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> sample_state_lane_o
             while (j + 1 < n && *t >= buckets[j].t_end_us) ++j;
             auto& b = buckets[j];
             const std::uint8_t service = recording.service(k);
-            flags[j].add(service);
+            flags[j].add_service(service);
             if (service & kServiceExcludedMask) {
                 if (b.total_sample_count == 0) b.coverage = ProtocolPlorimethBucketCoverage::missing;
                 continue;
@@ -145,7 +124,7 @@ Result<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> sample_state_lane_o
     }
     for (std::uint32_t j = 0; j < n; ++j) {
         auto& b = buckets[j];
-        b.quality_flags = flags[j].texts();
+        b.quality_flags = flags[j].names();
         if (b.total_sample_count > 0)
             b.occupancy = static_cast<double>(b.active_sample_count) / static_cast<double>(b.total_sample_count);
     }

@@ -65,6 +65,12 @@ public:
     friend bool operator==(const ValidatedText& a, std::string_view b) { return a.text_ == b; }
     friend bool operator==(const ValidatedText& a, const std::string& b) { return a.text_ == b; }
     friend bool operator==(const ValidatedText& a, const char* b) { return a.text_ == b; }
+    friend std::string operator+(const ValidatedText& a, std::string_view b) { return a.text_ + std::string(b); }
+    friend std::string operator+(std::string_view a, const ValidatedText& b) { return std::string(a) + b.text_; }
+    friend std::string operator+(const ValidatedText& a, const char* b) { return a.text_ + b; }
+    friend std::string operator+(const char* a, const ValidatedText& b) { return a + b.text_; }
+    friend std::string operator+(const ValidatedText& a, const std::string& b) { return a.text_ + b; }
+    friend std::string operator+(const std::string& a, const ValidatedText& b) { return a + b.text_; }
 
 private:
     std::string text_;

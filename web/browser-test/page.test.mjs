@@ -1,0 +1,239 @@
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { startServer } from "./server.mjs";
+import { openPage, openProfile } from "./harness.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const library = JSON.parse(fs.readFileSync(path.join(here, "..", "test", "fixtures", "library.json"), "utf8"));
+const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
+
+let profile;
+before(async () => {
+  profile = await openProfile();
+});
+after(async () => {
+  await profile.close();
+});
+
+async function withPage(options, body) {
+  const server = await startServer(options);
+  const opened = await openPage(profile.context, server.url);
+  try {
+    await body({ ...opened, server });
+  } finally {
+    await opened.page.close();
+    await server.close();
+  }
+}
+
+// The pane frame object stays the same across the documents written into it.
+async function paneFrame(page) {
+  return (await page.$("#pane")).contentFrame();
+}
+
+test("the empty page: policy, toolbar, status", async () => {
+  await withPage({ names: [] }, async ({ page, errors }) => {
+    const csp = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+    assert.equal(csp, "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; frame-src 'self' about:; img-src 'self' blob: data:; connect-src 'self' blob: data:; object-src 'none'; base-uri 'none'");
+    assert.equal(await page.title(), "Plorimeth Replay");
+    assert.equal(await page.textContent("#status"), "Open a recording (.rcrd or stream .zip).");
+    assert.equal(await page.isDisabled("#save"), true);
+    assert.equal(await page.isHidden("#examples"), true);
+    assert.equal(await page.isHidden("#views"), true);
+    assert.equal(await page.getAttribute("#theme", "aria-label"), "Switch to light theme");
+    const toolbar = await page.$eval(".toolbar", (e) => getComputedStyle(e).backgroundColor);
+    assert.equal(toolbar, "rgb(25, 36, 44)");
+    assert.deepEqual(errors, []);
+  });
+});
+
+test("opening the first input: views, frame document and Save", async () => {
+  await withPage({}, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
+    assert.equal(await page.isVisible("#examples"), true, "two inputs show the list");
+    assert.equal(await page.isHidden("#views"), true, "a native recording whose first view is single keeps the list hidden");
+    assert.equal(await page.isEnabled("#save"), true);
+    const f = await paneFrame(page);
+    await f.waitForSelector('[data-test-view="waveform"]');
+    const epoch = await f.getAttribute('meta[name="view-epoch"]', "content");
+    assert.equal(Number(epoch), await page.evaluate(() => displayEpoch));
+    assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
+    assert.equal(await f.evaluate(() => document.body.className), "");
+    const reads = server.state.requests.filter((r) => r.route.startsWith("replay/read/"));
+    assert.deepEqual(reads.map((r) => Object.keys(JSON.parse(r.body))[0]), ["project_observation_replay_plorimeth_view_tracks"]);
+    // Choosing the other input replaces the recording.
+    await page.selectOption("#examples", "1");
+    await page.waitForFunction(() => document.getElementById("status").textContent === "b.rcrd");
+  });
+});
+
+test("theme: colours, stored choice, frame class without a new document, light Library", async () => {
+  await withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    const f = await paneFrame(page);
+    await f.waitForSelector("[data-plorimeth-canvas]");
+    const pixel = () => f.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(1, 1, 1, 1).data.slice(0, 3)));
+    assert.deepEqual(await pixel(), [23, 29, 32]);
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, "dark.png") });
+    await f.evaluate(() => {
+      window.__sameDocument = true;
+    });
+    await page.click("#theme");
+    assert.equal(await page.getAttribute("html", "data-theme"), "light");
+    assert.equal(await page.getAttribute("#theme", "aria-label"), "Switch to dark theme");
+    assert.equal(await page.getAttribute("#theme", "title"), "Switch to dark theme");
+    assert.equal(await page.evaluate(() => localStorage.getItem("plorimeth-replay.theme")), "light");
+    assert.equal(await f.evaluate(() => document.body.classList.contains("sx-force-light")), true);
+    assert.equal(await f.evaluate(() => window.__sameDocument), true, "the document was not rewritten");
+    assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "light");
+    assert.deepEqual(await pixel(), [228, 236, 239]);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(239, 243, 245)");
+    await page.click("#library");
+    await page.waitForFunction(() => !document.getElementById("entries").textContent.startsWith("Loading"));
+    assert.equal(await page.$eval("#library-dialog", (d) => getComputedStyle(d).backgroundColor), "rgb(255, 255, 255)");
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, "light-library.png") });
+    await page.click("#library-dialog button");
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, "light.png") });
+    await page.close();
+    await reopenedStartsLight((await openPage(profile.context, server.url)).page);
+  });
+});
+
+// The next page of the same profile and origin starts light, and so does its recording.
+async function reopenedStartsLight(page) {
+  try {
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "light");
+    const f = await paneFrame(page);
+    await f.waitForSelector("[data-plorimeth-canvas]");
+    assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "light");
+    await page.click("#theme");
+    assert.equal(await page.evaluate(() => localStorage.getItem("plorimeth-replay.theme")), "dark");
+  } finally {
+    await page.close();
+  }
+}
+
+test("Save posts once for two quick clicks", async () => {
+  await withPage({ names: ["a.rcrd"], delayMs: { "POST library": 200 } }, async ({ page, server }) => {
+    await page.waitForFunction(() => !document.getElementById("save").disabled);
+    await page.evaluate(() => {
+      const save = document.getElementById("save");
+      save.click();
+      save.click();
+    });
+    assert.equal(await page.textContent("#save"), "Saving…");
+    await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
+    assert.equal(await page.isDisabled("#save"), true);
+    assert.equal(await page.textContent("#status"), "a.rcrd · Saved to Library");
+    assert.equal(server.state.requests.filter((r) => r.method === "POST" && r.route === "library").length, 1);
+  });
+});
+
+test("a failed save keeps the recording savable and shows the failure", async () => {
+  await withPage({ names: ["a.rcrd"], failures: { "POST library": "Could not open the library for this operation: lock acquisition failed because the operation would block" } }, async ({ page }) => {
+    await page.waitForFunction(() => !document.getElementById("save").disabled);
+    await page.click("#save");
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Could not open the library"));
+    assert.equal(await page.isEnabled("#save"), true);
+    assert.equal(await page.textContent("#save"), "Save");
+  });
+});
+
+test("Library rows show outside text as text and never an invalid date", async () => {
+  await withPage({ names: [], library }, async ({ page }) => {
+    await page.click("#library");
+    await page.waitForSelector("#entries .library-row");
+    const rows = await page.$$eval("#entries .library-row", (list) =>
+      list.map((row) => ({
+        name: row.querySelector(".recording-name").textContent,
+        date: row.querySelector(".recording-date")?.textContent ?? null,
+        label: row.querySelector(".delete-button").getAttribute("aria-label"),
+      })),
+    );
+    assert.equal(rows.length, 3);
+    assert.equal(rows[0].name, library[0].name);
+    assert.equal(rows[0].label, "Delete " + library[0].name);
+    assert.ok(rows[0].date && !rows[0].date.includes("Invalid"));
+    assert.equal(rows[1].date, null, "a recorded time that is no text shows no date line");
+    assert.equal(rows[2].date, null);
+    assert.equal(await page.evaluate(() => window.__injected), undefined);
+    assert.equal(await page.$$eval("#entries img", (list) => list.length), 0);
+  });
+  await withPage({ names: [], library: [] }, async ({ page }) => {
+    await page.click("#library");
+    await page.waitForFunction(() => document.getElementById("entries").textContent === "No saved recordings.");
+  });
+  await withPage({ names: [], failures: { "GET library": "Unreadable library catalog" } }, async ({ page }) => {
+    await page.click("#library");
+    await page.waitForFunction(() => document.getElementById("entries").textContent === "Unreadable library catalog");
+  });
+});
+
+test("deleting: Cancel first, Escape refused while running, the open view stays", async () => {
+  const entries = [
+    { id: "capture-000000000002", name: "second.rcrd", recordedAt: null },
+    { id: "capture-000000000001", name: "first.rcrd", recordedAt: null },
+  ];
+  const bodies = { "capture-000000000002": Buffer.from("two"), "capture-000000000001": Buffer.from("one") };
+  await withPage({ names: [], library: entries, libraryBodies: bodies, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
+    await page.click("#library");
+    await page.click("#entries .recording-link");
+    await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
+    assert.equal(await page.isDisabled("#save"), true);
+    const shown = await page.evaluate(() => displayEpoch);
+
+    await page.click("#library");
+    await page.waitForSelector("#entries .delete-button");
+    await page.click("#entries .delete-button");
+    assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "delete-cancel");
+    assert.equal(await page.textContent("#delete-name"), "second.rcrd");
+    await page.click("#delete-cancel");
+    assert.equal(server.state.library.length, 2);
+
+    await page.click("#entries .delete-button");
+    await page.click("#delete-confirm");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true, "Escape during the deletion");
+    await page.waitForFunction(() => !document.getElementById("delete-dialog").open);
+    assert.equal(await page.evaluate(() => displayEpoch), shown);
+    assert.equal(await page.textContent("#save"), "Save");
+    assert.equal(await page.isDisabled("#save"), true);
+    assert.equal(await page.textContent("#status"), "second.rcrd · Removed from Library");
+    assert.deepEqual(await page.$$eval("#entries .recording-name", (l) => l.map((e) => e.textContent)), ["first.rcrd"]);
+    assert.equal(await page.evaluate(() => document.activeElement.className), "recording-link");
+  });
+  await withPage({ names: [], library: entries, failures: { "DELETE library": "Could not delete the library recording: disk full" } }, async ({ page }) => {
+    await page.click("#library");
+    await page.click("#entries .delete-button");
+    await page.click("#delete-confirm");
+    await page.waitForSelector("#delete-error:not([hidden])");
+    assert.equal(await page.textContent("#delete-error"), "Could not delete the library recording: disk full");
+    assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
+    assert.equal(await page.isEnabled("#delete-confirm"), true);
+  });
+});
+
+test("a failing open leaves nothing half shown", async () => {
+  await withPage({ names: ["gone.rcrd"], samples: {} }, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "No such file or directory (os error 2)");
+    assert.equal(await page.isDisabled("#save"), true);
+    assert.equal(await page.isHidden("#views"), true);
+    const f = await paneFrame(page);
+    assert.equal(await f.evaluate(() => document.body.childElementCount), 0, "the frame is empty");
+    assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
+  });
+});
+
+test("self-test failures are reported even when the inputs cannot be read", async () => {
+  await withPage({ inputsBody: "not json" }, async ({ page, messages }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent !== "Open a recording (.rcrd or stream .zip).");
+    assert.deepEqual(messages, [], "outside self-test mode nothing is posted");
+  });
+  await withPage({ verify: true, testStage: "save", names: ["a.rcrd"], library: [{ id: "x", name: "x", recordedAt: null }] }, async ({ page, messages }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Expected an empty isolated library");
+    assert.deepEqual(messages, ["FAIL Expected an empty isolated library"]);
+  });
+});

@@ -1,0 +1,56 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { startServer } from "./server.mjs";
+import { openPage, openProfile, verdict } from "./harness.mjs";
+
+// The Library stages run one process each against one isolated library, as the end-to-end
+// harness runs them: save, then (with the sources removed) reopen, delete, delete-reopen.
+test("Library stages of the self-test end with PASS", async () => {
+  const profile = await openProfile();
+  const samples = { "a.rcrd": Buffer.from("recording a"), "b.rcrd": Buffer.from("recording b") };
+  let library = [];
+  let bodies = {};
+  let next = 1;
+  const run = async (stage, options) => {
+    const server = await startServer({ verify: true, testStage: stage, library, libraryBodies: bodies, nextCapture: next, unscaled: true, ...options });
+    const { page, messages } = await openPage(profile.context, server.url);
+    const result = await verdict(messages);
+    library = server.state.library;
+    bodies = Object.fromEntries(server.state.libraryBodies);
+    next = server.state.nextCapture;
+    await page.close();
+    await server.close();
+    return { result, messages };
+  };
+  try {
+    const save = await run("save", { samples });
+    assert.equal(save.result, "PASS", JSON.stringify(save.messages));
+    assert.ok(save.messages.includes("Saved once per recording: a.rcrd, b.rcrd"));
+    const reopen = await run("reopen", { samples: {} });
+    assert.equal(reopen.result, "PASS", JSON.stringify(reopen.messages));
+    const removed = library[0].id;
+    const del = await run("delete", { samples: {} });
+    assert.equal(del.result, "PASS", JSON.stringify(del.messages));
+    assert.ok(del.messages.includes("Cancelled once, then removed only " + removed + ". The open view stayed available."));
+    assert.equal(library.length, 1);
+    const again = await run("delete-reopen", { samples: {} });
+    assert.equal(again.result, "PASS", JSON.stringify(again.messages));
+    assert.ok(again.messages.includes("Opened surviving recording " + library[0].id + "."));
+  } finally {
+    await profile.close();
+  }
+});
+
+test("an unknown stage runs the default stage over every input", async () => {
+  const profile = await openProfile();
+  const server = await startServer({ verify: true, testStage: "something-else", unscaled: true });
+  try {
+    const { messages } = await openPage(profile.context, server.url);
+    assert.equal(await verdict(messages), "PASS");
+    const views = messages.filter((m) => m.startsWith("{")).map((m) => JSON.parse(m));
+    assert.deepEqual(views.map((v) => [v.file, v.view, v.mode, v.channels]), [["a.rcrd", "Waveform", "waveform", 2], ["b.rcrd", "Waveform", "waveform", 2]]);
+  } finally {
+    await server.close();
+    await profile.close();
+  }
+});

@@ -1,0 +1,212 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { loadScripts, plain } from "../test-support/load.mjs";
+
+// The page's scripts with a stand-in document: elements are plain records, fetch answers
+// from a table of recorded route answers.
+function page(routes = {}) {
+  const elements = new Map();
+  const element = (id) => {
+    if (!elements.has(id)) elements.set(id, { id, clientWidth: 900, clicks: 0, click() { this.clicks++; } });
+    return elements.get(id);
+  };
+  const sent = [];
+  const posted = [];
+  const fetch = async (path, init = {}) => {
+    const method = init.method || "GET";
+    const answer = routes[method + " " + path];
+    if (!answer) return { ok: false, text: async () => "Unknown resource" };
+    const value = typeof answer === "function" ? answer(init) : answer;
+    return { ok: true, json: async () => plain(value), text: async () => JSON.stringify(value) };
+  };
+  const loaded = loadScripts(["panels.js", "replay-ui.js", "test-support/doubles.js", "offline.js", "viewer.js"], {
+    document: { getElementById: element },
+    window: { devicePixelRatio: 1, webkit: { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } } },
+    location: { origin: "viewer://app" },
+    crypto: globalThis.crypto,
+    fetch,
+  });
+  loaded.context.sentMessages = sent;
+  loaded.get("send = (m) => sentMessages.push(m)");
+  return { ...loaded, element, sent, posted };
+}
+
+test("tell and problem work before the inputs are known, and post only in self-test mode", () => {
+  const p = page();
+  p.get("problem")(new Error("No route"));
+  assert.equal(p.element("status").textContent, "No route");
+  assert.deepEqual(p.posted, []);
+  p.get("inputs = { names: [], testStage: '', verify: true }");
+  p.get("problem")("plain text");
+  assert.deepEqual(p.posted, ["FAIL plain text"]);
+  const normalize = p.get("normalizeInputs");
+  assert.deepEqual(plain(normalize(null)), { names: [], testStage: "", verify: false });
+  assert.deepEqual(plain(normalize({ names: ["a.rcrd", 3], testStage: 1, verify: "yes" })), { names: ["a.rcrd", "3"], testStage: "", verify: false });
+});
+
+test("library date lines never show an invalid date", () => {
+  const recordedAtText = page().get("recordedAtText");
+  const cases = [
+    [null, ""], [42, ""], [{ at: 1 }, ""], ["   ", ""], ["last Tuesday", "last Tuesday"], ["1", "1"], ["2024-13-45T99:00:00Z", "2024-13-45T99:00:00Z"],
+  ];
+  for (const [value, expected] of cases) assert.equal(recordedAtText(value), expected, JSON.stringify(value));
+  const shown = recordedAtText("2024-05-01T10:00:00Z");
+  assert.ok(shown !== "" && !shown.includes("Invalid"), shown);
+});
+
+test("base64 packing in slices round-trips large bodies", () => {
+  const p = page();
+  const bytes = Uint8Array.from({ length: 70000 }, (_, i) => (i * 7) & 255);
+  const text = p.get("pack64")(bytes);
+  assert.equal(text, Buffer.from(bytes).toString("base64"));
+  assert.deepEqual([...p.get("unpack64")(text)].slice(0, 5), [0, 7, 14, 21, 28]);
+});
+
+const spatialDescriptor = (extra) => ({
+  format_id: "sample-stream",
+  format_version: 2,
+  frame_size_bytes: 8,
+  timebase: { samples_per_second: { numerator: 3, denominator: 1 } },
+  channels: [
+    { id: "a", sample_type: "i16" },
+    { id: "b", sample_type: "f32" },
+  ],
+  ...extra,
+});
+
+test("Spatial archive frame layout", () => {
+  const layout = page().get("spatialFrameLayout");
+  assert.deepEqual(plain(layout(spatialDescriptor())), {
+    frameSize: 8,
+    channels: [{ channelId: "a", type: "i16", offset: 2 }, { channelId: "b", type: "f32", offset: 4 }],
+  });
+  const failures = [
+    [spatialDescriptor({ format_version: 3 }), "Unsupported Spatial sample stream version."],
+    [spatialDescriptor({ format_id: "other" }), "Unsupported Spatial sample stream version."],
+    [spatialDescriptor({ format_version: 1, frame_size_bytes: 8 }), "Unsupported Spatial sample type: f32"],
+    [spatialDescriptor({ channels: [{ id: "a", sample_type: "u8" }] }), "Unsupported Spatial sample type: u8"],
+    [spatialDescriptor({ frame_size_bytes: 9 }), "Spatial frame size does not match the channels."],
+  ];
+  for (const [descriptor, message] of failures) assert.throws(() => layout(descriptor), { message });
+});
+
+function frameBytes(frames) {
+  const bytes = new Uint8Array(frames.length * 8);
+  const view = new DataView(bytes.buffer);
+  frames.forEach(([service, a, b], i) => {
+    view.setUint8(i * 8, service);
+    view.setUint8(i * 8 + 1, 255 ^ service);
+    view.setInt16(i * 8 + 2, a, true);
+    view.setFloat32(i * 8 + 4, b, true);
+  });
+  return Buffer.from(bytes).toString("base64");
+}
+
+test("Spatial archive frames: the frame shown at a rounded frame time is that frame", () => {
+  const p = page();
+  const entries = {
+    "artifacts/s/frames/packed-index.json": {
+      frame_count: 4,
+      segments: [{ absolute_start_time_us: 1000 }],
+      chunks: [{ codec: "none", body_file: "frames/0.bin", first_sample_index: 0, frame_count: 4 }],
+    },
+    "artifacts/s/frames/0.bin": frameBytes([[0, 1, 0.5], [0, 2, NaN], [8, 3, 1], [1, 4, 2]]),
+  };
+  const frames = p.get("spatialFrames")(entries, "artifacts/s/", spatialDescriptor());
+  // A period of 333333.33 µs: frame times 1000, 334333, 667667, 1001000.
+  assert.equal(frames.endUs, 1001000);
+  const at = p.get("spatialFrameAt");
+  const cases = [
+    [1000, 0, 1000], [334332, 0, 1000], [334333, 1, 334333], [667667, 2, 667667], [1001000, 3, 1001000],
+  ];
+  for (const [cursor, index, time] of cases) {
+    const { frame, frameTimeUs } = at(frames, cursor);
+    assert.equal(frame.samples[0].raw_value, index + 1, "cursor " + cursor);
+    assert.equal(frameTimeUs, time);
+  }
+  assert.equal(at(frames, 334333).frame.samples[1].raw_value, null, "a value that is not finite becomes null");
+  assert.equal(at(frames, 667667).frame.service, 8);
+  assert.throws(() => at(frames, 2000000), { message: "Frame outside the recording range." });
+
+  const broken = [
+    [{ ...entries, "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [] } }, "This viewer does not yet support this timeline format."],
+    [{ ...entries, "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [{ absolute_start_time_us: 0, window_samples: 10 }] } }, "This viewer does not yet support this timeline format."],
+    [{ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1]]) }, "Incomplete frame block."],
+  ];
+  for (const [e, message] of broken) assert.throws(() => p.get("spatialFrames")(e, "artifacts/s/", spatialDescriptor()), { message });
+  const corrupt = p.get("spatialFrames")({ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1], [0, 1, 1], [0, 1, 1], [0, 1, 1]]).replace(/^A/, "B") }, "artifacts/s/", spatialDescriptor());
+  assert.throws(() => at(corrupt, 1000), { message: "Corrupt frame." });
+});
+
+function varint(value) {
+  const out = [];
+  do {
+    let byte = value % 128;
+    value = Math.floor(value / 128);
+    if (value > 0) byte |= 0x80;
+    out.push(byte);
+  } while (value > 0);
+  return out;
+}
+
+function rasterChunk(sequence, key, timestampUs, payload, dependency) {
+  const record = [...varint(timestampUs - 100), ...varint(key ? 0 : 1), ...varint(4), ...varint(payload.length), ...payload, ...varint(sequence)];
+  return {
+    record,
+    chunk: {
+      codec: "none", body_file: "chunks/body.bin", body_offset: 0, body_len: record.length,
+      metadata: { record_count: 1, base_timestamp: 100 },
+      raster: { view_id: "cam", sequence, timestamp_us: timestampUs, key, payload_bytes: payload.length, dependency_start_sequence: dependency },
+    },
+  };
+}
+
+test("raster archive packets are read and checked against the index", () => {
+  const p = page();
+  const descriptor = { event_kinds: [{ index: 0, id: "key" }, { index: 1, id: "delta" }] };
+  const view = { view_id: "cam", key_event_kind_id: "key", delta_event_kind_id: "delta" };
+  const packet = p.get("rasterPacket");
+  const { record, chunk } = rasterChunk(7, true, 5000, [1, 2, 3], 7);
+  assert.deepEqual(plain(packet(chunk, Uint8Array.from(record), descriptor, view)), { key: true, sequence: 7, timestampUs: 5000, data: "AQID" });
+  const failures = [
+    [{ ...chunk, codec: "zstd" }, record, "Unsupported video track compression."],
+    [{ ...chunk, body_len: record.length + 1 }, record, "Unsupported video block."],
+    [{ ...chunk, metadata: { record_count: 2, base_timestamp: 100 } }, record, "Unsupported video block."],
+    [{ ...chunk, raster: { ...chunk.raster, timestamp_us: 5001 } }, record, "The video packet does not match the index."],
+    [{ ...chunk, raster: { ...chunk.raster, key: false } }, record, "The video packet does not match the index."],
+    [{ ...chunk, raster: { ...chunk.raster, sequence: 8 } }, record, "Invalid video packet sequence number."],
+    [{ ...chunk, body_len: 2 }, record, "Corrupt video packet field."],
+  ];
+  for (const [c, bytes, message] of failures) assert.throws(() => packet(c, Uint8Array.from(bytes), descriptor, view), { message });
+  const tooLong = Uint8Array.from([0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01]);
+  assert.throws(() => p.get("readVarint")(tooLong, 0, tooLong.length), { message: "Corrupt video packet field." });
+});
+
+test("raster archive seeks decode from the target's key frame", () => {
+  const pageFrames = page().get("rasterPageFrames");
+  const frames = [
+    rasterChunk(1, true, 1000, [1], 1).chunk,
+    rasterChunk(2, false, 2000, [1], 1).chunk,
+    rasterChunk(3, true, 3000, [1], 3).chunk,
+    rasterChunk(4, false, 4000, [1], 3).chunk,
+  ];
+  const sequences = (cursor, origin) => pageFrames(frames, cursor, origin).map((f) => f.raster.sequence);
+  assert.deepEqual(sequences(2500, 0), [1, 2]);
+  assert.deepEqual(sequences(4000, 0), [3, 4]);
+  assert.deepEqual(sequences(1500, 2000), [3], "cursor times are display times");
+  const orphan = [rasterChunk(2, false, 2000, [1], 1).chunk];
+  assert.throws(() => pageFrames(orphan, 2000, 0), { message: "Missing video keyframe." });
+});
+
+test("Spatial archive model must match its descriptor", async () => {
+  const p = page();
+  const model = Buffer.from("glTF-model-bytes");
+  const sha256 = createHash("sha256").update(model).digest("hex");
+  const parts = p.get("spatialParts");
+  const view = { model: { byteLen: model.length, sha256: "0".repeat(64) } };
+  await assert.rejects(parts({ "a/model.glb": model.toString("base64") }, "a/", spatialDescriptor(), view), {
+    message: "The model does not match the recording descriptor.",
+  });
+  assert.equal(await p.get("sha256Hex")(Uint8Array.from(model)), sha256);
+});

@@ -1,0 +1,180 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { loadScripts, plain } from "../test-support/load.mjs";
+
+// The recording views over recorded route answers; `reads` collects the posted envelopes.
+function views(description, sampleTracks = [], answers = {}) {
+  const reads = [];
+  const displays = [];
+  const fetch = async (path, init = {}) => {
+    const body = init.body ? JSON.parse(init.body) : null;
+    const operation = body && Object.keys(body)[0];
+    reads.push({ path, operation, record: body && body[operation] });
+    const answer = answers[operation] ?? { failure: { code: "unsupported_protocol_operation", message: "not here" } };
+    return { ok: true, json: async () => plain(typeof answer === "function" ? answer(body[operation]) : answer) };
+  };
+  const page = loadScripts(["panels.js", "replay-ui.js", "test-support/doubles.js", "offline.js", "viewer.js"], {
+    document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
+    window: { devicePixelRatio: 2 },
+    location: { origin: "viewer://app" },
+    fetch,
+  });
+  page.context.displays = displays;
+  page.get("display = async (index) => { displays.push(index); }");
+  const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks };
+  return { page, reads, displays, opened, offlineViews: page.get("offlineViews") };
+}
+
+const extent = (start, end) => ({ start_us: start, end_us_exclusive: end });
+const baseDescription = (extra) => ({
+  summary: { replay_id: "capture-1", revision: 1, tracks: [] },
+  sample_time_extent: extent(0, 4000000),
+  replay_time_extent: extent(0, 5000000),
+  ...extra,
+});
+const scaled = (id, extra) => ({ id, scale: { num: 1, den: 1 }, ...extra });
+const poseDescriptor = {
+  channels: [scaled("qx"), scaled("stab_yaw", { name: "Yaw" })],
+  views: [{ kind: "rigid_pose", view_id: "pose", model: { model_id: "rover", display_name: "Rover" } }],
+};
+const rasterEntry = { event_artifact_id: "event-1", view: { view_id: "cam", display_name: "Camera" } };
+
+test("choices and their offer order", async () => {
+  const cases = [
+    { name: "no sample channels", description: baseDescription({ sample_descriptor: { channels: [] } }), labels: ["Waveform"] },
+    { name: "channels give meters", description: baseDescription({ sample_descriptor: { channels: [scaled("a")] } }), labels: ["Waveform", "Meters"] },
+    { name: "spatial first", description: baseDescription({ sample_descriptor: poseDescriptor, raster_views: [rasterEntry] }), labels: ["Rover", "Waveform", "Meters", "Camera"] },
+    { name: "raster first without spatial", description: baseDescription({ sample_descriptor: { channels: [] }, raster_views: [rasterEntry, { ...rasterEntry, view: { view_id: "ir", display_name: "Infrared" } }] }), labels: ["Camera", "Waveform", "Infrared"] },
+  ];
+  for (const c of cases) {
+    const { offlineViews, opened } = views(c.description);
+    const choices = await offlineViews(opened);
+    assert.deepEqual(plain(choices.map((x) => x.label)), c.labels, c.name);
+    assert.ok(choices.every((x) => x.multiple === false && typeof x.load === "function"));
+  }
+});
+
+test("an unreadable description fails with the envelope's message", async () => {
+  const { offlineViews, opened } = views(null);
+  opened.description = { failure: { code: "x", message: "The recording is damaged." } };
+  await assert.rejects(offlineViews(opened), { message: "The recording is damaged." });
+  opened.description = { failure: { code: "x" } };
+  await assert.rejects(offlineViews(opened), { message: "Could not read the recording description." });
+});
+
+test("without a description in the open answer the recording is described first", async () => {
+  const description = baseDescription({ sample_descriptor: { channels: [] } });
+  const { offlineViews, opened, reads } = views(null, [], { describe_observation_replay: { observation_replay_description: description } });
+  delete opened.description;
+  const choices = await offlineViews(opened);
+  assert.deepEqual(plain(choices.map((c) => c.label)), ["Waveform"]);
+  assert.deepEqual(reads.map((r) => [r.path, r.operation]), [["/replay/read/7", "describe_observation_replay"]]);
+});
+
+const viewTracks = (record) => ({
+  project_observation_replay_plorimeth_view_tracks: (request) => ({ observation_replay_plorimeth_view_tracks: record(request) }),
+});
+
+test("several sample tracks: labelled groups, each projected at its own window", async () => {
+  const description = baseDescription({ summary: { replay_id: "capture-1", revision: 1, tracks: [
+    { track_id: "t-a", stream_kind: "sample_stream" }, { track_id: "t-b", stream_kind: "sample_stream" }, { track_id: "ev", stream_kind: "event_stream" },
+  ] } });
+  const tracks = [
+    { trackId: "t-a", artifactId: "sample-a", descriptor: { channels: [scaled("x", { name: "Speed" }), scaled("y"), { id: "z" }] } },
+    { trackId: "t-b", artifactId: "sample-b", label: "Bench", descriptor: { channels: [] } },
+  ];
+  const { offlineViews, opened, reads, page } = views(description, tracks, viewTracks(() => ({
+    view_tracks: [
+      { kind: "sample_waveform", sample_artifact: { artifact: { artifact_id: "sample-a" } }, time_extent: extent(1000, 2000), sample_view: { channels: [] } },
+      { kind: "sample_waveform", sample_artifact: { artifact: { artifact_id: "sample-b" } }, time_extent: extent(0, 9000), sample_view: { channels: [] } },
+    ],
+  })));
+  const choices = await offlineViews(opened);
+  assert.deepEqual(plain(choices.map((c) => c.label)), ["Speed / y — Waveform", "Speed / y — Meters", "Bench — Waveform"]);
+  assert.ok(choices.every((c) => c.multiple));
+  page.get("displayEpoch = 3");
+  await choices[0].load(3);
+  const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
+  assert.equal(projections.length, 2, "projected again at the track's own window");
+  assert.deepEqual(projections.map((r) => [r.record.viewport.visible_start_us, r.record.viewport.visible_end_us]), [[0, 4000000], [1000, 2000]]);
+  assert.deepEqual(plain(projections[0].record.selected_track_ids), ["t-a", "ev"]);
+  assert.equal(projections[0].record.viewport.plot_pixel_width, 800);
+  assert.equal(projections[0].record.viewport.plot_pixel_height, 320);
+});
+
+async function loadedWaveform(answers = {}) {
+  const description = baseDescription({ sample_descriptor: { channels: [scaled("a")] } });
+  const harness = views(description, [], { ...viewTracks(() => ({ view_tracks: [] })), ...answers });
+  const choices = await harness.offlineViews(harness.opened);
+  harness.page.get("displayEpoch = 1");
+  harness.page.get("views = " + "[]");
+  harness.page.context.loadedChoices = choices;
+  harness.page.get("views = loadedChoices");
+  const loaded = await choices[0].load(1);
+  return { ...harness, choices, loaded };
+}
+
+test("view-track failures end the load with the failure's message", async () => {
+  const description = baseDescription({ sample_descriptor: { channels: [] } });
+  const cases = [
+    [{ project_observation_replay_plorimeth_view_tracks: { failure: { code: "c", message: "No samples stored." } } }, "No samples stored."],
+    [{ project_observation_replay_plorimeth_view_tracks: { failure: { code: "c" } } }, "Unable to project the recording."],
+  ];
+  for (const [answers, message] of cases) {
+    const { offlineViews, opened, page } = views(description, [], answers);
+    const [waveform] = await offlineViews(opened);
+    page.get("displayEpoch = 1");
+    await assert.rejects(waveform.load(1), { message });
+  }
+});
+
+test("actions: caliper cycle, viewport reports and navigation jumps", async () => {
+  const { loaded, displays, reads } = await loadedWaveform();
+  assert.match(loaded.html, /data-test-view="waveform"/);
+  const handle = loaded.handle;
+
+  handle("measurePoint", { t_us: 1000 });
+  handle("measurePoint", { t_us: 3000 });
+  assert.equal(displays.length, 2);
+  const state = () => displays.length;
+  handle("measurePoint", { t_us: 5000 });
+  assert.equal(state(), 3, "a third point clears the caliper and redraws");
+
+  handle("reportViewport", { plot_pixel_width: 801, plot_pixel_height: 200 });
+  assert.equal(state(), 3, "a width 1 pixel off does not redraw");
+  handle("reportViewport", { plot_pixel_width: 700, plot_pixel_height: 200 });
+  assert.equal(state(), 4);
+
+  handle("navJumpNext", {});
+  assert.equal(state(), 4, "no target after the reference: nothing happens");
+  handle("unknownAction", {});
+  handle("setSpatialGrid", { planes: "three" });
+  assert.equal(state(), 4);
+  assert.equal(reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks").length, 1);
+});
+
+test("a load that the display has moved past gives an empty result", async () => {
+  const description = baseDescription({ sample_descriptor: { channels: [] } });
+  const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
+  const [waveform] = await offlineViews(opened);
+  page.get("displayEpoch = 5");
+  const loaded = await waveform.load(4);
+  assert.equal(loaded.html, "");
+});
+
+test("the parity stage posts the render state once per choice", async () => {
+  const description = baseDescription({ sample_descriptor: { channels: [] } });
+  const posted = [];
+  const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
+  page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
+  page.get("inputs = { names: [], testStage: 'parity', verify: true }");
+  const [waveform] = await offlineViews(opened);
+  page.get("displayEpoch = 1");
+  await waveform.load(1);
+  await waveform.load(1);
+  assert.equal(posted.length, 1);
+  const state = JSON.parse(posted[0].slice("STATE ".length));
+  assert.equal(state.displayMode, "waveform");
+  assert.deepEqual(state.displayModes, ["waveform"]);
+  assert.equal(state.requestToken, 1);
+});

@@ -1,0 +1,74 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { loadScripts, plain } from "../test-support/load.mjs";
+
+// The recording views driving the real render model, XY and meter sessions and pane surface.
+const RENDERERS = ["plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
+
+function harness(answers) {
+  const reads = [];
+  const fetch = async (path, init = {}) => {
+    const body = init.body ? JSON.parse(init.body) : null;
+    const operation = body && Object.keys(body)[0];
+    reads.push({ operation, record: body && body[operation] });
+    const answer = answers[operation];
+    return { ok: true, json: async () => plain(typeof answer === "function" ? answer(body[operation]) : answer ?? { failure: { code: "x", message: "not here" } }) };
+  };
+  const page = loadScripts(["panels.js", "replay-ui.js", ...RENDERERS, "test-support/doubles.js", "offline.js", "viewer.js"], {
+    document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
+    window: { devicePixelRatio: 1 },
+    location: { origin: "viewer://app" },
+    fetch,
+  });
+  page.get("display = async () => {}");
+  return { page, reads };
+}
+
+const bucket = (x, v) => ({ x_bucket_index: x, t_start_us: x * 1000, t_end_us: x * 1000 + 1000, y_min: v, y_max: v, y_first: v, y_last: v, sample_count: 1, coverage: "representative", quality_flags: [], annotations: [] });
+const channel = (id) => ({ channel_id: id, name: id.toUpperCase(), unit: "V", kind: "continuous", buckets: [bucket(0, 1), bucket(1, 2)] });
+
+test("XY through the recording views: pick, paged read with a restart, pane", async () => {
+  let xyPage = 0;
+  const xyAnswer = (record) => {
+    xyPage += 1;
+    const revision = xyPage === 1 ? 1 : 2;
+    const base = { replay: { replay_id: "capture-1" }, replay_revision: revision, x_channel_id: record.x_channel_id, y_channel_id: record.y_channel_id, time_range: record.time_range };
+    if (xyPage === 1) return { observation_replay_plorimeth_xy: { ...base, points: [{ timestamp_us: 1, x: 0, y: 0 }], next_frame_offset: 2 } };
+    if (xyPage === 2) return { observation_replay_plorimeth_xy: { ...base, points: [], next_frame_offset: 4 } };
+    return { observation_replay_plorimeth_xy: { ...base, points: [{ timestamp_us: 1, x: 0, y: 0 }, { timestamp_us: 2, x: 1, y: 1 }], next_frame_offset: null } };
+  };
+  const { page, reads } = harness({
+    project_observation_replay_plorimeth_view_tracks: {
+      observation_replay_plorimeth_view_tracks: {
+        replay: { replay_id: "capture-1" },
+        replay_revision: 1,
+        view_tracks: [{ kind: "sample_waveform", sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] } }],
+      },
+    },
+    project_observation_replay_plorimeth_xy: xyAnswer,
+  });
+  const description = {
+    summary: { replay_id: "capture-1", revision: 1, tracks: [] },
+    sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
+    sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
+  };
+  const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks: [] };
+  const choices = await page.get("offlineViews")(opened);
+  page.context.loaded = choices;
+  page.get("views = loaded; displayEpoch = 1");
+  let view = await choices[0].load(1);
+  assert.match(view.html, /data-plorimeth-channel-row="a"/);
+  view.handle("setActiveChannel", { channel_id: "a" });
+  view = await choices[0].load(1);
+  assert.match(view.html, /data-plorimeth-channel-xy/);
+  view.handle("toggleXy", { channel_id: "a" });
+  view = await choices[0].load(1);
+  assert.match(view.html, /data-plorimeth-xy-prompt="y"/);
+  view.handle("xyChoose", { channel_id: "b" });
+  view = await choices[0].load(1);
+  const offsets = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_xy").map((r) => r.record.frame_offset);
+  assert.deepEqual(offsets, [0, 2, 0], "the revision change restarts the read from the first page");
+  assert.match(view.html, /data-plorimeth-xy-status="complete"/);
+  assert.match(view.html, /data-plorimeth-xy-axis="x"[^>]*>X: A</);
+  assert.match(view.html, /data-plorimeth-xy-canvas/);
+});

@@ -1,0 +1,417 @@
+// Self-test driver: with the application's self-test flag the page drives itself like a user
+// through the stage named by the test stage, checks what the view documents show, and tells
+// the application "PASS" or "FAIL ..." (through the host's `tell` and `problem`).
+"use strict";
+
+const VERIFY_POLL_MS = 80;
+const VERIFY_TIMEOUT_MS = 60000;
+// A document counts as settled once no newer view document has been written for this long:
+// the first paint reports the real plot width, which redraws once.
+const VERIFY_SETTLE_MS = 300;
+
+function paneWindow() {
+  const frame = document.getElementById("pane");
+  return frame ? frame.contentWindow : null;
+}
+
+function paneVisibleText() {
+  const frame = document.getElementById("pane");
+  const doc = frame && frame.contentDocument;
+  const body = doc && doc.body;
+  if (!body) return "";
+  return String(body.innerText ?? body.textContent ?? "");
+}
+
+async function until(condition, label) {
+  const started = Date.now();
+  for (;;) {
+    let value;
+    try {
+      value = condition();
+    } catch (_) {
+      // A document that is still being written reads as not ready.
+      value = false;
+    }
+    if (value) return value;
+    if (Date.now() - started >= VERIFY_TIMEOUT_MS) throw new Error("Timeout " + label + " " + paneVisibleText().slice(-220));
+    await new Promise((resolve) => setTimeout(resolve, VERIFY_POLL_MS));
+  }
+}
+
+// The frame document when it is the current view document, else null.
+function currentDocument() {
+  const frame = document.getElementById("pane");
+  const doc = frame && frame.contentDocument;
+  const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+  return meta && Number(meta.getAttribute("content")) === displayEpoch ? doc : null;
+}
+
+function paneReport(name) {
+  if (!currentDocument()) return null;
+  const parts = paneWindow().presentationParts;
+  const report = parts && typeof parts[name] === "function" ? parts[name]() : null;
+  return report && report.value ? report : null;
+}
+
+function drawnChannels(report) {
+  const drawn = report && report.value && report.value.drawn;
+  return drawn && Array.isArray(drawn.channels) ? drawn.channels : [];
+}
+
+function postToPane(action, payload) {
+  paneWindow().plorimethPost(action, payload);
+}
+
+function setSlider(input, value, eventName, bubbles) {
+  input.value = String(value);
+  input.dispatchEvent(new input.ownerDocument.defaultView.Event(eventName, { bubbles }));
+}
+
+function saveReads(label) {
+  const save = document.getElementById("save");
+  return save.disabled && save.textContent === label;
+}
+
+async function libraryList() {
+  return checkJson(await fetch("/library"));
+}
+
+// Waits for a drawn plot whose document has not been replaced for a while.
+async function settledDocument(label) {
+  let seen = displayEpoch;
+  let since = Date.now();
+  return until(() => {
+    if (displayEpoch !== seen) {
+      seen = displayEpoch;
+      since = Date.now();
+      return false;
+    }
+    const graph = paneReport("graph");
+    return graph && graph.value.drawn && Date.now() - since >= VERIFY_SETTLE_MS ? currentDocument() : null;
+  }, label);
+}
+
+async function verifyGraphView(name, choice, mode) {
+  const report = await until(() => {
+    const graph = paneReport("graph");
+    return graph && graph.value.display_mode === mode ? graph : null;
+  }, mode + " graph");
+  const channels = Array.isArray(report.value.channels) ? report.value.channels : [];
+  if (mode === "meters") {
+    const slider = currentDocument().querySelector("[data-plorimeth-meter-cursor]");
+    if (!slider) throw new Error("Missing meter cursor");
+    const min = Number(slider.min);
+    const max = Number(slider.max);
+    setSlider(slider, Math.floor(min + (max - min) * 0.43), "input", true);
+    await until(() => {
+      const text = currentDocument().querySelector("[data-plorimeth-meter-cursor-text]");
+      return drawnChannels(paneReport("graph")).some((c) => c.value_shown) && text && text.textContent.trim() !== "";
+    }, "meter reading");
+    tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, cursor: slider.value }));
+    return;
+  }
+  const chips = [...currentDocument().querySelectorAll("[data-plorimeth-channel]")].map((e) => e.getAttribute("data-plorimeth-channel"));
+  if (chips.length === 0) {
+    tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length }));
+    return;
+  }
+  const channel = channels.includes("stab_yaw") ? "stab_yaw" : chips[0];
+  postToPane("setActiveChannel", { channel_id: channel });
+  const active = await until(() => {
+    const graph = paneReport("graph");
+    return graph && graph.value.active_channel_id === channel ? graph : null;
+  }, "active channel " + channel);
+  if (!drawnChannels(active).some((c) => c.data_buckets > 0)) throw new Error("The waveform has no drawn samples.");
+  const start = active.value.visible_start_us;
+  const end = active.value.visible_end_us;
+  const a = Math.floor(start + (end - start) * 0.43);
+  const b = Math.min(end, a + 250000);
+  postToPane("measurePoint", { t_us: a });
+  await until(() => paneReport("navigation")?.value.caliper_a_us === a, "caliper A");
+  postToPane("measurePoint", { t_us: b });
+  await until(() => paneReport("navigation")?.value.caliper_b_us === b, "caliper B");
+  postToPane("toggleSpectrum", { channel_id: channel });
+  const spectrum = await until(() => {
+    const title = currentDocument().querySelector("[data-plorimeth-spectrum-title]");
+    return title && title.textContent.trim() !== "" ? title.textContent.trim() : null;
+  }, "spectrum");
+  const notes = currentDocument().querySelector("[data-plorimeth-spectrum-notes]");
+  if (notes && notes.textContent.includes("unknown")) throw new Error("Spectrum resolved the wrong sample track.");
+  const second = channel !== "stab_setpoint" && channels.includes("stab_setpoint") ? "stab_setpoint" : channels.find((c) => c !== channel);
+  if (second && currentDocument().querySelector("[data-plorimeth-channel-xy]")) {
+    postToPane("toggleXy", { channel_id: channel });
+    await until(() => currentDocument().querySelector("[data-plorimeth-xy-prompt]"), "XY axis choice");
+    postToPane("xyChoose", { channel_id: second });
+    await until(() => currentDocument().querySelector('[data-plorimeth-xy-status="complete"]'), "XY plot");
+  }
+  tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, spectrum }));
+}
+
+async function verifySceneView(name) {
+  const slider = await until(() => {
+    const scene = paneReport("scene");
+    const input = currentDocument().querySelector("[data-scene-cursor]");
+    return scene && scene.value.frame_shown && input ? input : null;
+  }, "scene frame");
+  const min = Number(slider.min);
+  const t = Math.floor(min + (Number(slider.max) - min) * 0.43 + 0.5);
+  setSlider(slider, t, "input", true);
+  await until(() => {
+    const scene = paneReport("scene");
+    return scene && scene.value.current && scene.value.cursor_us === t && scene.revision > 0;
+  }, "scene seek");
+  tell(JSON.stringify({ file: name, mode: "scene", cursor: t }));
+}
+
+function distinctColours(canvas) {
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const colours = new Set();
+  for (let i = 0; i < data.length; i += 16) colours.add(data[i] + "," + data[i + 1] + "," + data[i + 2] + "," + data[i + 3]);
+  return colours.size;
+}
+
+async function verifySliderView(name, choice) {
+  const slider = await until(() => currentDocument()?.querySelector('input[type="range"]'), "slider");
+  const initial = Number(slider.min);
+  const t = Math.floor(initial + (Number(slider.max) - initial) * 0.43 + 0.5);
+  if (slider.hasAttribute("data-spatial-cursor")) {
+    const tooltip = () => {
+      const doc = currentDocument();
+      const readout = doc.querySelector("[data-spatial-readout]");
+      return readout ? readout.getAttribute("title") || "" : "";
+    };
+    const from = await until(() => {
+      const doc = currentDocument();
+      const status = doc.querySelector("[data-spatial-status]");
+      const hidden = status && (status.hidden || doc.defaultView.getComputedStyle(status).display === "none");
+      return doc.querySelector("canvas") && hidden && tooltip() ? tooltip() : null;
+    }, "Spatial model and pose");
+    setSlider(slider, t, "input", true);
+    const to = await until(() => (tooltip() && tooltip() !== from ? tooltip() : null), "seek");
+    tell(JSON.stringify({ file: name, model: choice.label, from, to }));
+    return;
+  }
+  const shown = () => {
+    const raster = paneReport("raster");
+    return raster && Number.isFinite(raster.value.shown_frame_us) ? raster.value.shown_frame_us : null;
+  };
+  const from = await until(() => (shown() !== null ? { us: shown() } : null), "raster initial frame").then((r) => r.us);
+  setSlider(slider, t, "input", true);
+  const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then((r) => r.us);
+  const colors = distinctColours(currentDocument().querySelector("[data-raster-canvas]"));
+  if (colors < 10) throw new Error("Empty raster");
+  tell(JSON.stringify({ file: name, view: choice.label, from, to, colors }));
+  setSlider(slider, slider.min, "input", false);
+  await until(() => shown() === from, "raster reverse seek");
+}
+
+async function verifyViews(name) {
+  for (let j = 0; j < views.length; j++) {
+    const choice = views[j];
+    if (j > 0) await display(j);
+    const mode = choice.mode ?? "";
+    if (mode === "waveform" || mode === "meters") await verifyGraphView(name, choice, mode);
+    else if (mode.startsWith("scene:")) await verifySceneView(name, choice);
+    else await verifySliderView(name, choice);
+  }
+}
+
+async function verifySave() {
+  if ((await libraryList()).length !== 0) throw new Error("Expected an empty isolated library");
+  const save = document.getElementById("save");
+  for (let i = 0; i < inputs.names.length; i++) {
+    const name = inputs.names[i];
+    await openSample(i);
+    if ((await libraryList()).length !== i) throw new Error("Opening changed the library");
+    if (save.disabled) throw new Error("Save is unavailable for " + name);
+    save.click();
+    save.click();
+    await until(() => saveReads("Saved"), "Save " + name);
+  }
+  if ((await libraryList()).length !== inputs.names.length) throw new Error("Unexpected saved recording count");
+  tell("Saved once per recording: " + inputs.names.join(", "));
+}
+
+async function libraryRows(label) {
+  document.getElementById("library").click();
+  return until(() => {
+    const rows = [...document.querySelectorAll("#entries .library-row")];
+    return rows.length > 0 ? rows : null;
+  }, label);
+}
+
+function rowName(row) {
+  return row.querySelector(".recording-name").textContent;
+}
+
+async function verifyReopen() {
+  if ((await fetch("/sample/0")).ok) throw new Error("Source is still available");
+  const list = await libraryList();
+  if (list.length !== 2) throw new Error("Expected the two saved recordings");
+  for (const entry of list) {
+    document.getElementById("library").click();
+    const button = await until(
+      () => [...document.querySelectorAll("#entries .recording-link")].find((b) => b.firstChild && b.firstChild.textContent === entry.name),
+      "library entry",
+    );
+    button.click();
+    await until(() => saveReads("Saved"), "open from library");
+    await verifyViews(entry.name);
+  }
+}
+
+async function verifyLibraryDeletion(reopened) {
+  const list = await libraryList();
+  if (list.length !== (reopened ? 1 : 2)) throw new Error("Unexpected isolated library size.");
+  const survivor = list[list.length - 1];
+  if (!reopened) {
+    const removed = list[0];
+    let rows = await libraryRows("library rows");
+    if (rowName(rows[0]) !== removed.name) throw new Error("Wrong recording selected.");
+    rows[0].querySelector(".recording-link").click();
+    await until(() => saveReads("Saved"), "open the recording to delete");
+    await settledDocument("open the recording to delete");
+    const shownEpoch = displayEpoch;
+    rows = await libraryRows("library rows");
+    const dialog = document.getElementById("delete-dialog");
+    rows[0].querySelector(".delete-button").click();
+    if (!dialog.open || document.activeElement !== document.getElementById("delete-cancel")) throw new Error("Cancel must have initial focus.");
+    document.getElementById("delete-cancel").click();
+    if ((await libraryList()).length !== 2) throw new Error("Cancelling changed the library.");
+    rows[0].querySelector(".delete-button").click();
+    document.getElementById("delete-confirm").click();
+    const failure = document.getElementById("delete-error");
+    await until(() => !dialog.open || !failure.hidden, "library deletion");
+    if (!failure.hidden) throw new Error(failure.textContent);
+    if (displayEpoch !== shownEpoch || document.getElementById("save").textContent === "Saved") {
+      throw new Error("Deleting changed the opened view.");
+    }
+    const left = await libraryList();
+    if (left.length !== 1 || left[0].id !== survivor.id) throw new Error("The neighboring recording was not retained.");
+    if ((await fetch(libraryRoute(removed.id))).ok) throw new Error("The deleted recording is still available.");
+    tell("Cancelled once, then removed only " + removed.id + ". The open view stayed available.");
+  }
+  const rows = await libraryRows("library rows");
+  if (rowName(rows[0]) !== survivor.name) throw new Error("Wrong recording left in Library.");
+  rows[0].querySelector(".recording-link").click();
+  await until(() => saveReads("Saved"), "reopen the surviving recording");
+  tell("Opened surviving recording " + survivor.id + ".");
+}
+
+function plotHasColour(canvas, [r, g, b]) {
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let i = 0; i < data.length; i += 4) if (data[i] === r && data[i + 1] === g && data[i + 2] === b) return true;
+  return false;
+}
+
+async function verifyTheme(reopened) {
+  const root = document.documentElement;
+  if (getComputedStyle(root).colorScheme !== (reopened ? "light" : "dark")) throw new Error("Unexpected theme at startup.");
+  const button = document.getElementById("theme");
+  const setTheme = (wanted) => {
+    if (root.getAttribute("data-theme") !== wanted) button.click();
+    const other = wanted === "light" ? "dark" : "light";
+    const icon = button.querySelector('[data-theme-icon="' + other + '"]');
+    if (!icon || getComputedStyle(icon).display === "none" || button.getAttribute("aria-label") !== "Switch to " + other + " theme") {
+      throw new Error("The theme button does not show the other theme.");
+    }
+  };
+  const wanted = reopened ? "light" : "dark";
+  setTheme(wanted);
+  await openSample(0);
+  const index = views.findIndex((c) => c.mode === "waveform");
+  if (index < 0) throw new Error("This theme test needs a recording with a waveform.");
+  if (index > 0) await display(index);
+  const paneScheme = () => paneWindow().getComputedStyle(currentDocument().documentElement).colorScheme;
+  await until(() => {
+    const doc = currentDocument();
+    return drawnChannels(paneReport("graph")).some((c) => c.data_buckets > 0) && doc.querySelector("[data-plorimeth-canvas]");
+  }, "waveform to paint");
+  if (paneScheme() !== wanted) throw new Error("Recording did not open with the selected theme.");
+  if (reopened) {
+    tell("Light theme restored at startup and used by the recording.");
+    return;
+  }
+  const doc = await settledDocument("waveform to paint");
+  const canvas = doc.querySelector("[data-plorimeth-canvas]");
+  await until(() => plotHasColour(canvas, [23, 29, 32]), "dark plot background");
+  setTheme("light");
+  await until(() => paneScheme() === "light" && plotHasColour(canvas, [228, 236, 239]), "light plot background");
+  if (currentDocument().querySelector("[data-plorimeth-canvas]") !== canvas) throw new Error("Switching themes recreated the plot.");
+  setTheme("dark");
+  await until(() => plotHasColour(canvas, [23, 29, 32]), "return to dark plot");
+  setTheme("light");
+  document.getElementById("library").click();
+  const entries = document.getElementById("entries");
+  await until(() => !entries.textContent.startsWith("Loading"), "light library");
+  const dialog = document.getElementById("library-dialog");
+  if (getComputedStyle(dialog).backgroundColor !== "rgb(255, 255, 255)") throw new Error("Library did not switch themes.");
+  dialog.close();
+  tell("Light and dark repainted the waveform. Library uses light colors.");
+}
+
+async function verifyMixedSampleMeters() {
+  const index = views.findIndex((c) => c.mode === "meters");
+  if (index < 0) throw new Error("Missing meter cursor");
+  await display(index);
+  const expected = ["1.5 A", null, "0 A"];
+  let drawnTexts = [];
+  let restore = null;
+  // Records every text a document draws; restored before the next document and at the end.
+  const record = (doc) => {
+    if (restore) restore();
+    const proto = doc.defaultView.CanvasRenderingContext2D.prototype;
+    const original = proto.fillText;
+    drawnTexts = [];
+    proto.fillText = function (text, ...rest) {
+      drawnTexts.push(String(text));
+      return original.call(this, text, ...rest);
+    };
+    restore = () => {
+      proto.fillText = original;
+      restore = null;
+    };
+  };
+  try {
+    for (let i = 0; i < expected.length; i++) {
+      const encoder = 100000 + i + " count";
+      const current = expected[i];
+      let seen = null;
+      await until(() => {
+        const doc = currentDocument();
+        const report = paneReport("graph");
+        if (!doc || !report || report.value.display_mode !== "meters") return false;
+        if (doc !== seen) {
+          seen = doc;
+          record(doc);
+          const slider = doc.querySelector("[data-plorimeth-meter-cursor]");
+          if (slider) setSlider(slider, Number(slider.min) + i * 20000, "change", true);
+          return false;
+        }
+        const tile = drawnChannels(report).find((c) => c.channel_id === "current");
+        return drawnTexts.includes(encoder) && tile && tile.value_shown === (current !== null) && (current === null || drawnTexts.includes(current));
+      }, "displayed " + encoder + ", current " + (current === null ? "null" : current));
+      tell(JSON.stringify({ encoder, current }));
+    }
+  } finally {
+    if (restore) restore();
+  }
+}
+
+async function verify() {
+  const stage = inputs.testStage;
+  if (stage === "theme" || stage === "theme-reopen") await verifyTheme(stage === "theme-reopen");
+  else if (stage === "delete" || stage === "delete-reopen") await verifyLibraryDeletion(stage === "delete-reopen");
+  else if (stage === "save") await verifySave();
+  else if (stage === "reopen") await verifyReopen();
+  else {
+    for (let i = 0; i < inputs.names.length; i++) {
+      await openSample(i);
+      await verifyViews(inputs.names[i]);
+    }
+    if (stage === "sample-v2") await verifyMixedSampleMeters();
+  }
+  tell("PASS");
+}
+
+start().catch(problem);

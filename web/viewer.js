@@ -1,0 +1,760 @@
+// Host controller of the page: theme, opening recordings (file picker, command-line inputs,
+// Library), Save, the Library dialog with deletion, the view list, the frame documents and
+// their message bridge, the views of stream archives, start-up and failure reporting.
+//
+// Every wait is followed by a generation check (`epoch` for an open, `displayEpoch` for a
+// display and for actions), so a late answer never changes a newer recording or view.
+"use strict";
+
+const THEME_STORAGE_KEY = "plorimeth-replay.theme";
+
+let theme = storedTheme();
+let epoch = 0;
+let displayEpoch = 0;
+let views = [];
+let respond = null;
+// Known before the route answers, so that a failure during start-up can still be reported.
+let inputs = { names: [], testStage: "", verify: false };
+let currentPackage = null;
+let currentLibraryId = null;
+let deletion = null;
+let saving = false;
+let deleting = false;
+let libraryTurn = 0;
+
+const ARCHIVE_TEXTS = {
+  loading: "Loading model…",
+  noPose: "No pose for this frame",
+  modelUnavailable: "Model unavailable",
+  webglUnavailable: "WebGL unavailable",
+  quaternion: "Quaternion",
+  cursor: "Recording time",
+  sampleTime: "Frame time",
+  noFrame: "No frame",
+  unavailable: "Decoder unavailable",
+  availableFrom: "First frame at {time}",
+};
+
+function $(id) {
+  return document.getElementById(id);
+}
+
+function storedTheme() {
+  try {
+    return localStorage.getItem(THEME_STORAGE_KEY) === "light" ? "light" : "dark";
+  } catch (_) {
+    return "dark";
+  }
+}
+
+function frameDocument() {
+  const frame = $("pane");
+  try {
+    return frame && frame.contentDocument;
+  } catch (_) {
+    return null;
+  }
+}
+
+function applyTheme() {
+  const offer = theme === "light" ? "Switch to dark theme" : "Switch to light theme";
+  const button = $("theme");
+  button.title = offer;
+  button.setAttribute("aria-label", offer);
+  document.documentElement.setAttribute("data-theme", theme);
+  syncPaneTheme();
+}
+
+function syncPaneTheme() {
+  const doc = frameDocument();
+  if (!doc || !doc.body) return;
+  doc.body.classList.toggle("sx-force-light", theme === "light");
+}
+
+function toggleTheme() {
+  theme = theme === "light" ? "dark" : "light";
+  try {
+    localStorage.setItem(THEME_STORAGE_KEY, theme);
+  } catch (_) {
+    // The choice still applies to this run.
+  }
+  applyTheme();
+}
+
+// The page-to-application channel of the web view; the application prints every message in
+// self-test mode and ends on "PASS" or "FAIL ...".
+function tell(text) {
+  if (!inputs || inputs.verify !== true) return;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.plorimeth;
+  if (channel) channel.postMessage(String(text));
+}
+
+function errorText(error) {
+  return error && typeof error.message === "string" ? error.message : String(error);
+}
+
+function problem(error) {
+  const text = errorText(error);
+  setStatus(text);
+  tell("FAIL " + text);
+}
+
+function setStatus(text) {
+  $("status").textContent = text;
+}
+
+function setSave(enabled, label) {
+  const button = $("save");
+  button.disabled = !enabled;
+  button.textContent = label;
+}
+
+function libraryRoute(id) {
+  return "/library/" + encodeURIComponent(id);
+}
+
+async function checkBytes(response) {
+  if (!response.ok) throw new Error(await response.text());
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+function normalizeInputs(value) {
+  const record = value && typeof value === "object" ? value : {};
+  return {
+    names: Array.isArray(record.names) ? record.names.map((name) => String(name)) : [],
+    testStage: typeof record.testStage === "string" ? record.testStage : "",
+    verify: record.verify === true,
+  };
+}
+
+function isArchiveName(name) {
+  return /\.zip$/i.test(name);
+}
+
+// The date line of a Library row: a text that starts with an ISO date is shown in the user's
+// locale; any other text as it stands; anything else not at all.
+function recordedAtText(value) {
+  if (typeof value !== "string" || value.trim() === "") return "";
+  const text = value.trim();
+  if (/^\d{4}-\d{2}-\d{2}/.test(text)) {
+    const time = Date.parse(text);
+    if (Number.isFinite(time)) return new Date(time).toLocaleString();
+  }
+  return text;
+}
+
+// An empty document, but one whose colour scheme follows the theme: a frame document of
+// another scheme than the page would paint an opaque canvas over the pane's background.
+function clearFrame() {
+  $("pane").srcdoc =
+    "<!doctype html><html><head><style>:root { color-scheme: dark; } :root:has(> body.sx-force-light) { color-scheme: light; }" +
+    " html, body { background: transparent; }</style></head><body" + (theme === "light" ? " class=\"sx-force-light\"" : "") + "></body></html>";
+}
+
+async function openRecording(loader, name) {
+  const turn = ++epoch;
+  displayEpoch++;
+  respond = null;
+  views = [];
+  const list = $("views");
+  list.hidden = true;
+  list.replaceChildren();
+  clearFrame();
+  currentPackage = null;
+  currentLibraryId = null;
+  setSave(false, "Save");
+  setStatus("Opening " + name + "…");
+  try {
+    const loaded = await loader();
+    if (turn !== epoch) return;
+    const native = loaded.savedId != null || !isArchiveName(name);
+    const answer = await checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
+    if (turn !== epoch) return;
+    const choices = native ? await offlineViews(answer) : await archiveViews(answer);
+    if (turn !== epoch) return;
+    if (choices.length === 0) throw new Error(name + " contains no supported Spatial or Raster view.");
+    views = choices;
+    choices.forEach((choice, index) => list.append(new Option(choice.label, String(index))));
+    list.hidden = choices.length < 2 || (native && !choices[0].multiple);
+    setStatus(name);
+    await display(0);
+    if (turn !== epoch) return;
+    if (loaded.savedId != null) {
+      currentLibraryId = loaded.savedId;
+      setSave(false, "Saved");
+    } else if (loaded.blob && (native || isWorkflowRecording(answer))) {
+      currentPackage = loaded.blob;
+      setSave(true, "Save");
+    }
+  } catch (error) {
+    // A failed open leaves no half-shown recording behind.
+    if (turn === epoch) {
+      displayEpoch++;
+      respond = null;
+      views = [];
+      list.hidden = true;
+      clearFrame();
+      currentPackage = null;
+      setSave(false, "Save");
+    }
+    throw error;
+  }
+}
+
+function isWorkflowRecording(answer) {
+  const metadata = answer && answer["recording.json"];
+  return Boolean(metadata && metadata.format === "workflow.recording");
+}
+
+function openSample(index) {
+  const name = inputs.names[index] ?? "";
+  return openRecording(async () => ({ blob: await checkBytes(await fetch("/sample/" + index)) }), name);
+}
+
+function readFile(file) {
+  return { blob: file };
+}
+
+function openSaved(record) {
+  return openRecording(async () => ({ blob: await checkBytes(await fetch(libraryRoute(record.id))), savedId: record.id }), record.name);
+}
+
+async function save() {
+  const button = $("save");
+  if (!currentPackage || button.disabled || saving) return;
+  const turn = epoch;
+  saving = true;
+  setSave(false, "Saving…");
+  try {
+    const response = await fetch("/library", { method: "POST", body: currentPackage });
+    if (!response.ok) throw new Error(await response.text());
+    const answer = await response.json();
+    if (turn !== epoch) return;
+    currentPackage = null;
+    currentLibraryId = answer.id;
+    setSave(false, "Saved");
+    setStatus($("status").textContent + " · Saved to Library");
+  } catch (error) {
+    if (turn !== epoch) return;
+    setSave(true, "Save");
+    problem(error);
+  } finally {
+    saving = false;
+  }
+}
+
+async function openLibrary() {
+  const turn = ++libraryTurn;
+  const entries = $("entries");
+  entries.textContent = "Loading…";
+  const dialog = $("library-dialog");
+  if (!dialog.open) dialog.showModal();
+  try {
+    const list = await checkJson(await fetch("/library"));
+    if (turn !== libraryTurn) return;
+    const records = Array.isArray(list) ? list : [];
+    entries.replaceChildren(...records.map(libraryRow));
+    if (records.length === 0) entries.textContent = "No saved recordings.";
+  } catch (error) {
+    if (turn === libraryTurn) entries.textContent = errorText(error);
+  }
+}
+
+function libraryRow(record) {
+  const name = String(record.name ?? record.id);
+  const row = document.createElement("div");
+  row.className = "library-row";
+
+  const open = document.createElement("button");
+  open.type = "button";
+  open.className = "recording-link";
+  const label = document.createElement("span");
+  label.className = "recording-name";
+  label.textContent = name;
+  label.title = name;
+  open.append(label);
+  const when = recordedAtText(record.recordedAt);
+  if (when) {
+    const date = document.createElement("span");
+    date.className = "recording-date";
+    date.textContent = when;
+    open.append(date);
+  }
+  open.addEventListener("click", () => {
+    $("library-dialog").close();
+    $("examples").selectedIndex = -1;
+    openSaved({ id: record.id, name }).catch(problem);
+  });
+
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.className = "delete-button";
+  remove.textContent = "Delete";
+  remove.setAttribute("aria-label", "Delete " + name);
+  remove.addEventListener("click", () => {
+    deletion = { record: { ...record, name }, row };
+    $("delete-name").textContent = name;
+    $("delete-error").hidden = true;
+    $("delete-dialog").showModal();
+  });
+
+  row.append(open, remove);
+  return row;
+}
+
+async function confirmDeletion() {
+  const confirm = $("delete-confirm");
+  if (!deletion || confirm.disabled) return;
+  const { record, row } = deletion;
+  const cancel = $("delete-cancel");
+  const failure = $("delete-error");
+  deleting = true;
+  confirm.disabled = true;
+  cancel.disabled = true;
+  failure.hidden = true;
+  try {
+    await checkJson(await fetch(libraryRoute(record.id), { method: "DELETE" }));
+    if (currentLibraryId === record.id) {
+      // The shown view stays on screen; only the Library copy is gone.
+      currentLibraryId = null;
+      setSave(false, "Save");
+      setStatus(record.name + " · Removed from Library");
+    }
+    row.remove();
+    const entries = $("entries");
+    const remaining = entries.querySelector(".recording-link");
+    if (!remaining) entries.textContent = "No saved recordings.";
+    deleting = false;
+    $("delete-dialog").close();
+    (remaining || $("library-dialog").querySelector("button")).focus();
+  } catch (error) {
+    failure.textContent = errorText(error);
+    failure.hidden = false;
+  } finally {
+    deleting = false;
+    confirm.disabled = false;
+    cancel.disabled = false;
+  }
+}
+
+function preambleScript(turn) {
+  return (
+    "(function () {\n" +
+    "  var turn = " + JSON.stringify(turn) + ";\n" +
+    "  window.presentationGestures = {};\n" +
+    "  window.presentationParts = {};\n" +
+    "  window._hostApi = { postMessage: function (m) { if (m && m.command === \"plorimethAction\") parent.handlePane(turn, m.action, m.payload); } };\n" +
+    "  window.plorimethPost = function (action, payload) { parent.handlePane(turn, action, payload); };\n" +
+    "  window.onerror = function (message) { parent.reportPane(turn, String(message)); };\n" +
+    "  window.addEventListener(\"unhandledrejection\", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n" +
+    "})();"
+  );
+}
+
+const FRAME_HOST_CSS = [
+  ":root { color-scheme: dark; }",
+  ":root:has(> body.sx-force-light) { color-scheme: light; }",
+  "body { font: 14px \"Segoe UI\", sans-serif; margin: 8px; color: var(--sx-text); background: var(--sx-bg); }",
+  "input { accent-color: var(--sx-accent-border); }",
+  "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
+  "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
+].join("\n");
+
+function frameDocumentText(turn, html, archive) {
+  const classes = [theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""].filter(Boolean).join(" ");
+  return (
+    "<!doctype html><html><head><meta charset=\"utf-8\">" +
+    "<meta name=\"view-epoch\" content=\"" + turn + "\">" +
+    // The style text is ours; "</" cannot occur in it, so it cannot end the element early.
+    "<style>" + ReplayUI.theme + "\n" + FRAME_HOST_CSS + "</style></head>" +
+    "<body class=\"" + classes + "\"><script>" + preambleScript(turn) + "</script>" + html + "</body></html>"
+  );
+}
+
+async function display(index) {
+  const choice = views[index];
+  if (!choice) return;
+  $("views").value = String(index);
+  const turn = ++displayEpoch;
+  respond = null;
+  const loaded = await choice.load(turn);
+  if (turn !== displayEpoch || !loaded) return;
+  respond = loaded.handle;
+  $("pane").srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
+}
+
+function handlePane(turn, action, payload) {
+  if (turn !== displayEpoch || !respond) return;
+  try {
+    const result = respond(action, payload);
+    if (result && typeof result.then === "function") {
+      result.then(null, (error) => {
+        if (turn === displayEpoch) problem(error);
+      });
+    }
+  } catch (error) {
+    problem(error);
+  }
+}
+
+function reportPane(turn, message) {
+  if (turn === displayEpoch) problem(message);
+}
+
+// Delivered synchronously in the frame's window, as a message event of the frame's realm.
+function send(message) {
+  const frame = $("pane");
+  const win = frame && frame.contentWindow;
+  if (!win) return;
+  win.dispatchEvent(new win.MessageEvent("message", { data: message }));
+}
+
+function unpack64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+function pack64(bytes) {
+  let binary = "";
+  for (let at = 0; at < bytes.length; at += 8192) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+  }
+  return btoa(binary);
+}
+
+async function sha256Hex(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// ------------------------------------------------------------------------------------------
+// Stream archives: the answer of "open" maps entry paths to parsed JSON (JSON entries) or
+// base64 text (every other entry); the views below read the artifacts' entries themselves.
+
+async function archiveViews(entries) {
+  const choices = [];
+  const metadata = entries["recording.json"];
+  const artifacts = metadata && Array.isArray(metadata.artifacts) ? metadata.artifacts : [];
+  for (const key of Object.keys(entries)) {
+    if (key !== "descriptor.json" && !key.endsWith("/descriptor.json")) continue;
+    const prefix = key.slice(0, key.length - "descriptor.json".length);
+    const descriptor = entries[key];
+    const artifact = artifacts.find((a) => a && a.manifest && "artifacts/" + a.manifest.artifact_id + "/" === prefix);
+    const origin = artifact && typeof artifact.manifest.display_time_origin_us === "number" ? artifact.manifest.display_time_origin_us : 0;
+    const spatialView = replayModules.spatialView && replayModules.spatialView.spatialViewFromDescriptor
+      ? replayModules.spatialView.spatialViewFromDescriptor(descriptor)
+      : null;
+    if (spatialView && typeof entries[prefix + "model.glb"] === "string") {
+      choices.push({ label: spatialView.model.displayName, load: () => spatialParts(entries, prefix, descriptor, spatialView) });
+    }
+    for (const view of Array.isArray(descriptor && descriptor.views) ? descriptor.views : []) {
+      if (!view || view.kind !== "timed_raster") continue;
+      choices.push({
+        label: typeof view.display_name === "string" && view.display_name ? view.display_name : String(view.view_id),
+        load: () => rasterParts(entries, prefix, descriptor, view, origin),
+      });
+    }
+  }
+  return choices;
+}
+
+const SPATIAL_SAMPLE_WIDTHS = { i16: 2, u16: 2, i32: 4, f32: 4 };
+
+function spatialFrameLayout(descriptor) {
+  const version = descriptor && descriptor.format_version;
+  if (!descriptor || descriptor.format_id !== "sample-stream" || (version !== 1 && version !== 2)) {
+    throw new Error("Unsupported Spatial sample stream version.");
+  }
+  let offset = 2;
+  const channels = [];
+  for (const channel of Array.isArray(descriptor.channels) ? descriptor.channels : []) {
+    const width = SPATIAL_SAMPLE_WIDTHS[channel.sample_type];
+    if (!width || (version === 1 && width === 4)) throw new Error("Unsupported Spatial sample type: " + channel.sample_type);
+    channels.push({ channelId: channel.id, type: channel.sample_type, offset });
+    offset += width;
+  }
+  if (offset !== descriptor.frame_size_bytes) throw new Error("Spatial frame size does not match the channels.");
+  return { frameSize: offset, channels };
+}
+
+function readSample(view, type, offset) {
+  if (type === "i16") return view.getInt16(offset, true);
+  if (type === "u16") return view.getUint16(offset, true);
+  if (type === "i32") return view.getInt32(offset, true);
+  return view.getFloat32(offset, true);
+}
+
+function roundHalfUp(value) {
+  return Math.floor(value + 0.5);
+}
+
+// The frames of a Spatial archive artifact: layout, index, period and the decoded bodies.
+function spatialFrames(entries, prefix, descriptor) {
+  const layout = spatialFrameLayout(descriptor);
+  const index = entries[prefix + "frames/packed-index.json"] ?? entries[prefix + "frames/packed-index.json.gz"];
+  const segments = index && Array.isArray(index.segments) ? index.segments : [];
+  if (segments.length !== 1 || segments[0].window_samples != null) {
+    throw new Error("This viewer does not yet support this timeline format.");
+  }
+  const rate = descriptor.timebase && descriptor.timebase.samples_per_second;
+  const periodUs = (1000000 * rate.denominator) / rate.numerator;
+  const chunks = (Array.isArray(index.chunks) ? index.chunks : []).map((chunk) => {
+    if (chunk.codec !== "none") throw new Error("Unsupported frame compression.");
+    const body = entries[prefix + chunk.body_file];
+    const bytes = typeof body === "string" ? unpack64(body) : null;
+    if (!bytes || bytes.length !== chunk.frame_count * layout.frameSize) throw new Error("Incomplete frame block.");
+    return { first: chunk.first_sample_index, count: chunk.frame_count, bytes };
+  });
+  const startUs = segments[0].absolute_start_time_us;
+  const endUs = startUs + roundHalfUp(Math.max(0, index.frame_count - 1) * periodUs);
+  return { layout, chunks, periodUs, startUs, endUs, first: chunks.length > 0 ? chunks[0].first : 0 };
+}
+
+// The frame at a cursor. Frame times are rounded half up, so the frame number is taken with
+// the same half-microsecond allowance: a cursor at a frame's shown time picks that frame.
+function spatialFrameAt(frames, cursorUs) {
+  const n = frames.first + Math.floor((cursorUs - frames.startUs + 0.5) / frames.periodUs);
+  const chunk = frames.chunks.find((c) => c.first <= n && n < c.first + c.count);
+  if (!chunk) throw new Error("Frame outside the recording range.");
+  const offset = (n - chunk.first) * frames.layout.frameSize;
+  const view = new DataView(chunk.bytes.buffer, chunk.bytes.byteOffset + offset, frames.layout.frameSize);
+  const service = view.getUint8(0);
+  if (view.getUint8(1) !== (255 ^ service)) throw new Error("Corrupt frame.");
+  const samples = frames.layout.channels.map((channel) => {
+    const raw = readSample(view, channel.type, channel.offset);
+    return { channel_id: channel.channelId, raw_value: Number.isFinite(raw) ? raw : null };
+  });
+  return {
+    frame: { service, samples },
+    frameTimeUs: frames.startUs + roundHalfUp((n - frames.first) * frames.periodUs),
+  };
+}
+
+async function spatialParts(entries, prefix, descriptor, view) {
+  const modelText = entries[prefix + "model.glb"];
+  const model = unpack64(modelText);
+  if (model.length !== view.model.byteLen || (await sha256Hex(model)) !== view.model.sha256) {
+    throw new Error("The model does not match the recording descriptor.");
+  }
+  const frames = spatialFrames(entries, prefix, descriptor);
+  const spatial = replayModules.spatialView;
+  const origin = location.origin;
+  const html = replayModules.spatialPanel.renderSpatialPaneHtml(
+    {
+      sourceKey: "spatial",
+      mode: "replay",
+      modelSha256: view.model.sha256,
+      modelName: view.model.displayName,
+      readoutChannels: view.readoutChannels,
+      joints: view.jointBindings.map((binding) => binding.nodeName),
+      variants: view.variants,
+      movingReference: Boolean(view.referenceChannels),
+      position: Boolean(view.positionChannels),
+      cursor: { startUs: frames.startUs, endUs: frames.endUs, initialUs: frames.startUs },
+      rendererUris: {
+        three: origin + "/three/build/three.module.js",
+        gltfLoader: origin + "/three/examples/jsm/loaders/GLTFLoader.js",
+        orbitControls: origin + "/three/examples/jsm/controls/OrbitControls.js",
+      },
+    },
+    ARCHIVE_TEXTS,
+    { screenHeightPx: 440 },
+  );
+  const sendPose = (cursorUs) => {
+    const { frame, frameTimeUs } = spatialFrameAt(frames, cursorUs);
+    const evaluation = spatial.spatialEvaluateFrame(view, frame, frameTimeUs);
+    send({
+      command: "plorimethSpatialPose",
+      presentation: {
+        ...evaluation,
+        sourceKey: "spatial",
+        status: evaluation && evaluation.kind === "pose" ? "current" : "none",
+        sampleTime: spatial.spatialFormatTimeUs(frameTimeUs),
+      },
+    });
+  };
+  const handle = (action, payload) => {
+    if (action === "spatialReady") {
+      send({ command: "plorimethSpatialModel", sourceKey: "spatial", sha256: view.model.sha256, status: "ready", bytesBase64: modelText });
+      sendPose(frames.startUs);
+    } else if (action === "spatialCursor") {
+      sendPose(payload && payload.cursor_us);
+    }
+  };
+  return { html, handle };
+}
+
+// One unsigned base-128 integer: low 7 bits first, at most 8 bytes, a safe integer.
+function readVarint(bytes, at, end) {
+  let value = 0;
+  let scale = 1;
+  for (let i = 0; i < 8; i++) {
+    if (at + i >= end) break;
+    const byte = bytes[at + i];
+    value += (byte & 0x7f) * scale;
+    scale *= 128;
+    if ((byte & 0x80) === 0) {
+      if (!Number.isSafeInteger(value)) break;
+      return { value, next: at + i + 1 };
+    }
+  }
+  throw new Error("Corrupt video packet field.");
+}
+
+function rasterFrames(entries, prefix, view) {
+  const index = entries[prefix + "chunks/packed-index.json.gz"] ?? entries[prefix + "chunks/packed-index.json"];
+  if (!index || !Array.isArray(index.chunks)) throw new Error("This track has no video index.");
+  const frames = index.chunks.filter((chunk) => chunk && chunk.raster && chunk.raster.view_id === view.view_id);
+  if (frames.length === 0) throw new Error("This track contains no video frames.");
+  return frames;
+}
+
+// The packet of one raster chunk, checked against its index entry.
+function rasterPacket(chunk, body, descriptor, view) {
+  if (chunk.codec !== "none") throw new Error("Unsupported video track compression.");
+  const start = chunk.body_offset;
+  const end = chunk.body_offset + chunk.body_len;
+  if (!(start >= 0 && end <= body.length && start <= end) || !chunk.metadata || chunk.metadata.record_count !== 1) {
+    throw new Error("Unsupported video block.");
+  }
+  const raster = chunk.raster;
+  const delta = readVarint(body, start, end);
+  const kind = readVarint(body, delta.next, end);
+  const presence = readVarint(body, kind.next, end);
+  const length = readVarint(body, presence.next, end);
+  const kinds = Array.isArray(descriptor.event_kinds) ? descriptor.event_kinds : [];
+  const wantedKind = raster.key ? view.key_event_kind_id : view.delta_event_kind_id;
+  const kindMatches = kinds.some((k) => k && k.index === kind.value && k.id === wantedKind);
+  const payloadEnd = length.next + length.value;
+  if (
+    presence.value !== 4 ||
+    !kindMatches ||
+    chunk.metadata.base_timestamp + delta.value !== raster.timestamp_us ||
+    length.value !== raster.payload_bytes ||
+    payloadEnd > end
+  ) {
+    throw new Error("The video packet does not match the index.");
+  }
+  let sequence;
+  try {
+    sequence = readVarint(body, payloadEnd, end);
+  } catch (_) {
+    throw new Error("Invalid video packet sequence number.");
+  }
+  if (sequence.value !== raster.sequence || sequence.next !== end) throw new Error("Invalid video packet sequence number.");
+  return { key: Boolean(raster.key), sequence: raster.sequence, timestampUs: raster.timestamp_us, data: pack64(body.subarray(length.next, payloadEnd)) };
+}
+
+// The frames to decode for a cursor: from the target's key frame to the target.
+function rasterPageFrames(frames, cursorUs, originUs) {
+  let target = -1;
+  for (let i = 0; i < frames.length; i++) if (frames[i].raster.timestamp_us <= cursorUs + originUs) target = i;
+  if (target < 0) target = 0;
+  const dependency = frames[target].raster.dependency_start_sequence;
+  let key = -1;
+  for (let i = 0; i <= target; i++) if (frames[i].raster.sequence === dependency) key = i;
+  if (key < 0 || !frames[key].raster.key) throw new Error("Missing video keyframe.");
+  return frames.slice(key, target + 1);
+}
+
+function rasterParts(entries, prefix, descriptor, view, originUs) {
+  const frames = rasterFrames(entries, prefix, view);
+  const bodies = new Map();
+  const bodyOf = (file) => {
+    if (!bodies.has(file)) {
+      const text = entries[prefix + file];
+      if (typeof text !== "string") throw new Error("Unsupported video block.");
+      bodies.set(file, unpack64(text));
+    }
+    return bodies.get(file);
+  };
+  const firstUs = frames[0].raster.timestamp_us - originUs;
+  const lastUs = frames[frames.length - 1].raster.timestamp_us - originUs;
+  const parts = replayModules.rasterPanel.renderRasterPaneParts(
+    {
+      sourceKey: "raster",
+      mode: "replay",
+      declared: true,
+      config: { viewId: view.view_id, displayName: view.display_name, codec: view.codec, codedWidth: view.coded_width, codedHeight: view.coded_height },
+      cursor: { startUs: firstUs, endUs: lastUs, initialUs: firstUs },
+    },
+    { unavailable: ARCHIVE_TEXTS.unavailable, noFrame: ARCHIVE_TEXTS.noFrame, availableFrom: ARCHIVE_TEXTS.availableFrom, cursor: ARCHIVE_TEXTS.cursor },
+  );
+  const handle = (action, payload) => {
+    if (action === "rasterDecoderRestart") throw new Error("WebView2 could not decode the video packet.");
+    if (action !== "rasterReady" && action !== "rasterCursor") return;
+    const p = payload || {};
+    const seek = Number.isInteger(p.seek) ? p.seek : 0;
+    const cursorUs = typeof p.cursor_us === "number" ? p.cursor_us : firstUs;
+    const page = rasterPageFrames(frames, cursorUs, originUs);
+    send({
+      command: "plorimethRasterPage",
+      sourceKey: "raster",
+      generation: seek + 1,
+      seek,
+      reset: true,
+      final: true,
+      targetSourceTimestampUs: page[page.length - 1].raster.timestamp_us,
+      packets: page.map((chunk) => rasterPacket(chunk, bodyOf(chunk.body_file), descriptor, view)),
+    });
+  };
+  return { html: parts.screen + parts.cursorSlot + parts.scripts, handle };
+}
+
+// ------------------------------------------------------------------------------------------
+
+function wirePage() {
+  $("theme").addEventListener("click", toggleTheme);
+  $("open").addEventListener("click", () => $("file").click());
+  $("file").addEventListener("change", () => {
+    const input = $("file");
+    const file = input.files && input.files[0];
+    if (!file) return;
+    $("examples").selectedIndex = -1;
+    // Cleared so that choosing the same file again opens it again.
+    input.value = "";
+    openRecording(async () => readFile(file), file.name).catch(problem);
+  });
+  $("save").addEventListener("click", () => {
+    save();
+  });
+  $("library").addEventListener("click", () => {
+    openLibrary();
+  });
+  $("views").addEventListener("change", () => {
+    display(Number($("views").value)).catch(problem);
+  });
+  $("examples").addEventListener("change", () => {
+    openSample(Number($("examples").value)).catch(problem);
+  });
+  $("delete-confirm").addEventListener("click", () => {
+    confirmDeletion();
+  });
+  $("delete-cancel").addEventListener("click", () => $("delete-dialog").close());
+  const confirmDialog = $("delete-dialog");
+  confirmDialog.addEventListener("cancel", (event) => {
+    if (deleting) event.preventDefault();
+  });
+  confirmDialog.addEventListener("close", () => {
+    // Some engines close a dialog on a repeated Escape even when its cancel was refused.
+    if (deleting) confirmDialog.showModal();
+    else deletion = null;
+  });
+  $("pane").addEventListener("load", syncPaneTheme);
+  window.addEventListener("unhandledrejection", (event) => problem(event.reason));
+  applyTheme();
+  clearFrame();
+}
+
+async function start() {
+  wirePage();
+  const response = await fetch("/inputs");
+  inputs = normalizeInputs(await response.json());
+  if (inputs.verify) return verify();
+  const examples = $("examples");
+  inputs.names.forEach((name, index) => examples.append(new Option(name, String(index))));
+  examples.hidden = inputs.names.length < 2;
+  if (inputs.names.length > 0) await openSample(0);
+}
