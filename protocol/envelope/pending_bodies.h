@@ -8,21 +8,31 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/replay/observation_model.h"
+#include "protocol/replay/overlay_requests.h"
+#include "protocol/replay/plot_requests.h"
+#include "protocol/replay/plot_views.h"
+#include "protocol/replay/replay_requests.h"
+#include "protocol/replay/replay_summary.h"
+#include "protocol/replay/replay_tiles.h"
+#include "protocol/replay/sample_frame_cursor.h"
+#include "protocol/replay/scene_raster.h"
+#include "protocol/replay/spectrum_xy.h"
 
 // ---- Replay request bodies (the 13 replay read operations)
-using ProtocolObservationReplayListRequestBody = codec::JsonValue;
-using ProtocolObservationReplayDescribeRequestBody = codec::JsonValue;
-using ProtocolObservationReplayWindowRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethTileRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethViewRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethEventOverlayRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethViewTrackRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethSpectrumRequestBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethXyRequestBody = codec::JsonValue;
-using ProtocolReadObservationReplayRasterPrefixBody = codec::JsonValue;
-using ProtocolReadObservationReplaySceneFrameBody = codec::JsonValue;
-using ProtocolReadObservationModelBody = codec::JsonValue;
-using ProtocolReadObservationReplaySampleFrameAtCursorBody = codec::JsonValue;
+using ProtocolObservationReplayListRequestBody = ProtocolObservationReplayListRequest;
+using ProtocolObservationReplayDescribeRequestBody = ProtocolObservationReplayDescribeRequest;
+using ProtocolObservationReplayWindowRequestBody = ProtocolObservationReplayWindowRequest;
+using ProtocolObservationReplayPlorimethTileRequestBody = ProtocolObservationReplayPlorimethTileRequest;
+using ProtocolObservationReplayPlorimethViewRequestBody = ProtocolObservationReplayPlorimethViewRequest;
+using ProtocolObservationReplayPlorimethEventOverlayRequestBody = ProtocolObservationReplayPlorimethEventOverlayRequest;
+using ProtocolObservationReplayPlorimethViewTrackRequestBody = ProtocolObservationReplayPlorimethViewTrackRequest;
+using ProtocolObservationReplayPlorimethSpectrumRequestBody = ProtocolObservationReplayPlorimethSpectrumRequest;
+using ProtocolObservationReplayPlorimethXyRequestBody = ProtocolObservationReplayPlorimethXyRequest;
+using ProtocolReadObservationReplayRasterPrefixBody = ProtocolReadObservationReplayRasterPrefix;
+using ProtocolReadObservationReplaySceneFrameBody = ProtocolReadObservationReplaySceneFrame;
+using ProtocolReadObservationModelBody = ProtocolReadObservationModel;
+using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObservationReplaySampleFrameAtCursor;
 
 // ---- Other request bodies
 using ProtocolReportPreparationBody = codec::JsonValue;
@@ -108,18 +118,18 @@ using ProtocolShutdownResidentSessionBody = codec::JsonValue;
 
 // ---- Replay answer bodies (the answers the viewer produces)
 using ProtocolObservationReplayListBody = codec::JsonValue;
-using ProtocolObservationReplayDescriptionBody = codec::JsonValue;
-using ProtocolObservationReplayWindowBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethTilesBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethViewBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethEventOverlayBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethViewTracksBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethSpectrumBody = codec::JsonValue;
-using ProtocolObservationReplayPlorimethXyBody = codec::JsonValue;
-using ProtocolObservationModelAnswerBody = codec::JsonValue;
-using ProtocolObservationReplaySampleFrameAtCursorBody = codec::JsonValue;
-using ProtocolObservationReplayRasterPrefixBody = codec::JsonValue;
-using ProtocolObservationReplaySceneFrameBody = codec::JsonValue;
+using ProtocolObservationReplayDescriptionBody = ProtocolObservationReplayDescription;
+using ProtocolObservationReplayWindowBody = ProtocolObservationReplayWindow;
+using ProtocolObservationReplayPlorimethTilesBody = ProtocolObservationReplayPlorimethTiles;
+using ProtocolObservationReplayPlorimethViewBody = ProtocolObservationReplayPlorimethView;
+using ProtocolObservationReplayPlorimethEventOverlayBody = ProtocolObservationReplayPlorimethEventOverlay;
+using ProtocolObservationReplayPlorimethViewTracksBody = ProtocolObservationReplayPlorimethViewTracks;
+using ProtocolObservationReplayPlorimethSpectrumBody = ProtocolObservationReplayPlorimethSpectrum;
+using ProtocolObservationReplayPlorimethXyBody = ProtocolObservationReplayPlorimethXy;
+using ProtocolObservationModelAnswerBody = ProtocolObservationModelResult;
+using ProtocolObservationReplaySampleFrameAtCursorBody = ProtocolObservationReplaySampleFrameAtCursor;
+using ProtocolObservationReplayRasterPrefixBody = ProtocolObservationReplayRasterPrefix;
+using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFrame;
 
 // ---- Other answer bodies
 using ProtocolPreparationReportBody = codec::JsonValue;

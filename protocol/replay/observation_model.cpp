@@ -1,12 +1,11 @@
 #include "protocol/replay/observation_model.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 template <> struct codec::RecordSpec<ProtocolObservationModelSourceLive> {
     using T = ProtocolObservationModelSourceLive;
     static constexpr std::string_view type_name = "ProtocolObservationModelSourceLive";
-    static constexpr auto fields = codec::fields(codec::optional("live_session_id", &T::live_session_id).checked(&replay::optional_identifier_rule));
+    static constexpr auto fields = codec::fields(codec::optional("live_session_id", &T::live_session_id));
 };
 
 template <> struct codec::UnionSpec<ProtocolObservationModelSource> {

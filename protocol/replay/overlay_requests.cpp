@@ -1,14 +1,13 @@
 #include "protocol/replay/overlay_requests.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethEventOverlayRequest> {
     using T = ProtocolObservationReplayPlorimethEventOverlayRequest;
     static constexpr std::string_view type_name = "ProtocolObservationReplayPlorimethEventOverlayRequest";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("event_artifact_id", &T::event_artifact_id).checked(&replay::optional_identifier_rule),
+        codec::defaulted("event_artifact_id", &T::event_artifact_id),
         codec::required("viewport", &T::viewport),
         codec::defaulted("filter", &T::filter),
         codec::defaulted("bounds", &T::bounds));
@@ -20,7 +19,7 @@ template <> struct codec::RecordSpec<ProtocolObservationReplayPlorimethViewTrack
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("viewport", &T::viewport),
-        codec::defaulted("selected_track_ids", &T::selected_track_ids).checked(&replay::identifiers_rule),
+        codec::defaulted("selected_track_ids", &T::selected_track_ids),
         codec::defaulted("filter", &T::filter),
         codec::defaulted("bounds", &T::bounds));
 };

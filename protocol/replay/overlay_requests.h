@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/replay/awaiting_records.h"
 #include "protocol/replay/replay_identity.h"
 #include "protocol/sample_stream/plot_view_request.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/replay/awaiting_records.h"
 #include "protocol/replay/replay_enumerations.h"
 #include "protocol/replay/replay_identity.h"
 #include "protocol/replay/replay_summary.h"
@@ -35,7 +34,7 @@ struct ProtocolObservationReplayPlorimethEventOverlay {
     std::uint64_t replay_revision = 0;
     std::optional<ProtocolObservationReplayArtifact> event_artifact;
     std::optional<ProtocolEventStreamDescriptor> descriptor;
-    ReplayHeldEventOverlayProjection overlay;
+    ProtocolPlorimethEventOverlayProjection overlay;
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayPlorimethEventOverlay&,
                            const ProtocolObservationReplayPlorimethEventOverlay&) = default;
@@ -54,7 +53,7 @@ struct ProtocolObservationReplayPlorimethViewTrack {
     std::optional<ProtocolObservationReplayArtifact> sample_artifact;
     std::optional<ProtocolObservationReplayArtifact> event_artifact;
     std::optional<ProtocolPlorimethViewProjection> sample_view;
-    std::optional<ReplayHeldEventOverlayProjection> event_markers;
+    std::optional<ProtocolPlorimethEventOverlayProjection> event_markers;
     std::optional<ProtocolBehaviorTimelineProjection> behavior_timeline;
     std::vector<ProtocolDiagnostic> diagnostics;
     std::vector<std::string> display_pressure;

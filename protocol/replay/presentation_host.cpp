@@ -14,9 +14,8 @@ template <> struct codec::RecordSpec<ProtocolPresentationTarget> {
     static constexpr std::string_view type_name = "ProtocolPresentationTarget";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("runtime_session_id", &T::runtime_session_id).checked(&replay::identifier_rule),
-        codec::required("frontend_connection_id", &T::frontend_connection_id)
-            .checked(&replay::identifier_rule),
+        codec::required("runtime_session_id", &T::runtime_session_id),
+        codec::required("frontend_connection_id", &T::frontend_connection_id),
         codec::required("host_incarnation", &T::host_incarnation),
         codec::optional("document_incarnation", &T::document_incarnation));
 };
@@ -69,8 +68,7 @@ template <> struct codec::RecordSpec<ProtocolSubmitPresentationAction> {
     static constexpr std::string_view type_name = "ProtocolSubmitPresentationAction";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("presentation_request_id", &T::presentation_request_id)
-            .checked(&replay::identifier_rule),
+        codec::required("presentation_request_id", &T::presentation_request_id),
         codec::required("target", &T::target),
         codec::required("source", &T::source),
         codec::required("action_id", &T::action_id),
@@ -82,8 +80,7 @@ template <> struct codec::RecordSpec<ProtocolReportPresentationResult> {
     static constexpr std::string_view type_name = "ProtocolReportPresentationResult";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("presentation_request_id", &T::presentation_request_id)
-            .checked(&replay::identifier_rule),
+        codec::required("presentation_request_id", &T::presentation_request_id),
         codec::required("target", &T::target),
         codec::required("outcome", &T::outcome),
         codec::optional("reason", &T::reason),
@@ -95,9 +92,8 @@ template <> struct codec::RecordSpec<ProtocolGetPresentationResult> {
     static constexpr std::string_view type_name = "ProtocolGetPresentationResult";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("runtime_session_id", &T::runtime_session_id).checked(&replay::identifier_rule),
-        codec::required("presentation_request_id", &T::presentation_request_id)
-            .checked(&replay::identifier_rule));
+        codec::required("runtime_session_id", &T::runtime_session_id),
+        codec::required("presentation_request_id", &T::presentation_request_id));
 };
 
 template <> struct codec::RecordSpec<ProtocolReadAppliedPresentation> {
@@ -105,8 +101,7 @@ template <> struct codec::RecordSpec<ProtocolReadAppliedPresentation> {
     static constexpr std::string_view type_name = "ProtocolReadAppliedPresentation";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("presentation_request_id", &T::presentation_request_id)
-            .checked(&replay::identifier_rule),
+        codec::required("presentation_request_id", &T::presentation_request_id),
         codec::required("target", &T::target),
         codec::required("parts", &T::parts));
 };

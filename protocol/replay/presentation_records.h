@@ -10,7 +10,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/presentation/vocabularies.h"
 #include "protocol/replay/awaiting_records.h"
-#include "protocol/replay/replay_text.h"
+#include "protocol/envelope/validated_text.h"
 
 struct ProtocolPresentationProvenance {
     std::optional<Identifier> source_owner_id;

@@ -19,6 +19,7 @@
 #include "protocol/replay/scene_raster.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/sample_stream/frame.h"
+#include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/sample_stream/timeline_projection.h"
 #include "protocol/stored/event_stream_descriptor.h"
@@ -155,7 +156,7 @@ struct ProtocolObservationReplayDescription {
     std::optional<bool> sample_displays_applicable;
     std::vector<ProtocolObservationReplayRasterView> raster_views;
     std::vector<ProtocolObservationReplaySceneView> scene_views;
-    std::optional<ReplayHeldEventMarkerIndex> event_marker_index;
+    std::optional<ProtocolPlorimethEventMarkerIndex> event_marker_index;
     std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex> running_context_occurrence_index;
     std::optional<ProtocolBehaviorTimelineStateOccurrenceIndex> state_occurrence_index;
     friend bool operator==(const ProtocolObservationReplayDescription&,

@@ -1,7 +1,6 @@
 #include "protocol/replay/replay_tiles.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 using codec::WriteRule;
 

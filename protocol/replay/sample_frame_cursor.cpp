@@ -1,16 +1,15 @@
 #include "protocol/replay/sample_frame_cursor.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 template <> struct codec::RecordSpec<ProtocolReadObservationReplaySampleFrameAtCursor> {
     using T = ProtocolReadObservationReplaySampleFrameAtCursor;
     static constexpr std::string_view type_name = "ProtocolReadObservationReplaySampleFrameAtCursor";
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
-        codec::defaulted("sample_artifact_id", &T::sample_artifact_id).checked(&replay::optional_identifier_rule),
+        codec::defaulted("sample_artifact_id", &T::sample_artifact_id),
         codec::required("cursor_us", &T::cursor_us),
-        codec::defaulted("channel_ids", &T::channel_ids).checked(&replay::identifiers_rule));
+        codec::defaulted("channel_ids", &T::channel_ids));
 };
 
 template <> struct codec::RecordSpec<ProtocolObservationReplaySampleFrameAtCursor> {

@@ -1,7 +1,6 @@
 #include "protocol/replay/sample_stream_dumps.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 using codec::WriteRule;
 
@@ -41,7 +40,7 @@ template <> struct codec::RecordSpec<ProtocolSampleStreamDumpBounds> {
         codec::defaulted("end_timestamp_us", &T::end_timestamp_us, WriteRule::omit_absent),
         codec::defaulted("start_frame_sequence", &T::start_frame_sequence, WriteRule::omit_absent),
         codec::defaulted("end_frame_sequence", &T::end_frame_sequence, WriteRule::omit_absent),
-        codec::defaulted("channel_ids", &T::channel_ids, WriteRule::omit_empty).checked(&replay::identifiers_rule),
+        codec::defaulted("channel_ids", &T::channel_ids, WriteRule::omit_empty),
         codec::defaulted("byte_limit", &T::byte_limit, WriteRule::omit_absent));
 };
 
@@ -80,13 +79,11 @@ template <> struct codec::RecordSpec<ProtocolSampleStreamArtifactDumpRequest> {
                                                  codec::required("bounds", &T::bounds));
 };
 
-template <>
 codec::Result<ProtocolSampleStreamRawValue> codec::Codec<ProtocolSampleStreamRawValue>::read(
     codec::Source&) {
     return codec::fail("expected value");
 }
 
-template <>
 void codec::Codec<ProtocolSampleStreamRawValue>::write(const ProtocolSampleStreamRawValue& value,
                                                        codec::Sink& sink) {
     if (const auto* i = std::get_if<std::int64_t>(&value.value)) sink.i64(*i);
@@ -162,7 +159,6 @@ template struct codec::Codec<ProtocolSampleStreamInspectRequest>;
 template struct codec::Codec<ProtocolSampleStreamDumpRequest>;
 template struct codec::Codec<ProtocolSampleStreamArtifactInspectRequest>;
 template struct codec::Codec<ProtocolSampleStreamArtifactDumpRequest>;
-template struct codec::Codec<ProtocolSampleStreamRawValue>;
 template struct codec::Codec<ProtocolSampleStreamJsonSample>;
 template struct codec::Codec<ProtocolSampleStreamJsonFrame>;
 template struct codec::Codec<ProtocolSampleStreamDump>;

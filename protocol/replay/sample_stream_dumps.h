@@ -163,13 +163,12 @@ struct ProtocolSampleStreamSessionSummary {
                            const ProtocolSampleStreamSessionSummary&) = default;
 };
 
-// The raw value has no tag and no reader: a sample is never sent to us.
-template <>
-codec::Result<ProtocolSampleStreamRawValue> codec::Codec<ProtocolSampleStreamRawValue>::read(
-    codec::Source& source);
-template <>
-void codec::Codec<ProtocolSampleStreamRawValue>::write(const ProtocolSampleStreamRawValue& value,
-                                                       codec::Sink& sink);
+// The raw value has no tag and no reader: a sample is never sent to us, and
+// a read is refused with the reader's "expected value".
+template <> struct codec::Codec<ProtocolSampleStreamRawValue> {
+    static Result<ProtocolSampleStreamRawValue> read(Source& source);
+    static void write(const ProtocolSampleStreamRawValue& value, Sink& sink);
+};
 
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStorageIntent);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamInspectionIntent);
@@ -179,7 +178,6 @@ PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamInspectRequest);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDumpRequest);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamArtifactInspectRequest);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamArtifactDumpRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamRawValue);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamJsonSample);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamJsonFrame);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDump);

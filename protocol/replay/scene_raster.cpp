@@ -1,16 +1,15 @@
 #include "protocol/replay/scene_raster.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/replay/replay_text.h"
 
 template <> struct codec::RecordSpec<ProtocolReadObservationLiveSceneFrame> {
     using T = ProtocolReadObservationLiveSceneFrame;
     static constexpr std::string_view type_name = "ProtocolReadObservationLiveSceneFrame";
     static constexpr auto undeclared = codec::Undeclared::reject;
     static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id).checked(&replay::identifier_rule),
-        codec::required("ingestion_session_id", &T::ingestion_session_id).checked(&replay::identifier_rule),
-        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
+        codec::required("live_session_id", &T::live_session_id),
+        codec::required("ingestion_session_id", &T::ingestion_session_id),
+        codec::required("view_id", &T::view_id),
         codec::required("request_generation", &T::request_generation));
 };
 
@@ -21,8 +20,8 @@ template <> struct codec::RecordSpec<ProtocolReadObservationReplaySceneFrame> {
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id).checked(&replay::identifier_rule),
-        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
+        codec::required("event_artifact_id", &T::event_artifact_id),
+        codec::required("view_id", &T::view_id),
         codec::required("cursor_us", &T::cursor_us),
         codec::required("request_generation", &T::request_generation));
 };
@@ -31,9 +30,9 @@ template <> struct codec::RecordSpec<ProtocolReadObservationLiveRasterPackets> {
     using T = ProtocolReadObservationLiveRasterPackets;
     static constexpr std::string_view type_name = "ProtocolReadObservationLiveRasterPackets";
     static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id).checked(&replay::identifier_rule),
-        codec::required("ingestion_session_id", &T::ingestion_session_id).checked(&replay::identifier_rule),
-        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
+        codec::required("live_session_id", &T::live_session_id),
+        codec::required("ingestion_session_id", &T::ingestion_session_id),
+        codec::required("view_id", &T::view_id),
         codec::required("request_generation", &T::request_generation),
         codec::optional("after_sequence", &T::after_sequence),
         codec::required("max_payload_bytes", &T::max_payload_bytes));
@@ -45,8 +44,8 @@ template <> struct codec::RecordSpec<ProtocolReadObservationReplayRasterPrefix> 
     static constexpr auto fields = codec::fields(
         codec::required("replay", &T::replay),
         codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id).checked(&replay::identifier_rule),
-        codec::required("view_id", &T::view_id).checked(&replay::identifier_rule),
+        codec::required("event_artifact_id", &T::event_artifact_id),
+        codec::required("view_id", &T::view_id),
         codec::required("cursor_us", &T::cursor_us),
         codec::required("request_generation", &T::request_generation),
         codec::optional("after_sequence", &T::after_sequence),

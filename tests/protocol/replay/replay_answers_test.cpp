@@ -159,9 +159,10 @@ TEST(ReplayViewAnswers, ViewOverlayAndViewTracks) {
 
     ProtocolObservationReplayPlorimethEventOverlay overlay;
     overlay.replay = replay_r1();
-    overlay.overlay = codec::JsonValue(codec::JsonObject{});
-    expect_written(overlay, R"({"replay":{"replay_id":"r1"},"replay_revision":0,"overlay":{},"diagnostics":[]})",
-                   R"({"diagnostics":[],"overlay":{},"replay":{"replay_id":"r1"},"replay_revision":0})");
+    // Without descriptor and artifact; the overlay is always written.
+    expect_written(overlay,
+                   R"({"replay":{"replay_id":"r1"},"replay_revision":0,"overlay":{"session_id":null,"visible_start_us":0,"visible_end_us":0,"drawable_device_pixel_width":0,"bucket_count":0,"markers":[],"matched_event_count":0,"emitted_marker_count":0,"omitted_marker_count":0,"truncated":false,"display_pressure":[]},"diagnostics":[]})",
+                   R"({"diagnostics":[],"overlay":{"bucket_count":0,"display_pressure":[],"drawable_device_pixel_width":0,"emitted_marker_count":0,"markers":[],"matched_event_count":0,"omitted_marker_count":0,"session_id":null,"truncated":false,"visible_end_us":0,"visible_start_us":0},"replay":{"replay_id":"r1"},"replay_revision":0})");
 
     ProtocolObservationReplayPlorimethViewTrack track;
     track.source_track_id = replay_test::id("t");

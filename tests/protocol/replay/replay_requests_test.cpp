@@ -85,7 +85,7 @@ TEST(ReplayWindowRequest, BoundsAreOptionalAndReadInFull) {
         {"bounds", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"frame_count_limit":5,"channel_ids":["a","a"]},)"
                    R"("event_bounds":[5]})", "ok"},
         {"blank channel", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"channel_ids":[" "]}})",
-         "identifier: must not be empty at line 1 column 66"},
+         "identifier: must not be empty at line 1 column 65"},
         {"channel ids null", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"channel_ids":null}})",
          "invalid type: null, expected a sequence at line 1 column 64"},
         {"event kinds null", R"({"replay":{"replay_id":"r1"},"event_bounds":{"event_kind_indexes":null}})",

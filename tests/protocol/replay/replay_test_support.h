@@ -9,18 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "protocol/codec/codec.h"
-#include "protocol/replay/replay_text.h"
+#include "protocol/envelope/validated_text.h"
 
 namespace replay_test {
 
-// An identifier for a fixture, whether `Identifier` is a plain text or the
-// validated text.
-template <class Id = Identifier> Id id(const char* text) {
-    if constexpr (requires { Id::make(std::string_view{}); })
-        return *Id::make(std::string_view(text));
-    else
-        return Id(text);
-}
+// An identifier for a fixture; `text` must hold a visible character.
+inline Identifier id(const char* text) { return *Identifier::make(text); }
 
 // "ok", or the message with its " at line L column C" suffix.
 template <class T> std::string text_outcome(std::string_view text) {
