@@ -1,8 +1,6 @@
 #pragma once
 // Selections recording storage makes from the catalog and a packed chunk
-// index.  Kept apart from the sample-side rules: the stored spatial records
-// and the sample-stream ones are declared twice today and cannot meet in one
-// translation unit.
+// index.
 
 #include <cstdint>
 #include <map>

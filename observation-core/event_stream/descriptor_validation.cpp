@@ -5,7 +5,7 @@
 #include "observation-core/raster/raster_views.h"
 #include "observation-core/scene/scene_documents.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "observation-core/event_stream/event_chunk.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 
@@ -11,11 +11,11 @@ int hex_digit(char c) {
     return -1;
 }
 
-EventStreamError malformed(std::string reason) { return ese::MalformedChunkBody{std::move(reason)}; }
+EventStreamError malformed(std::string reason) { return EventStreamError{ese::MalformedChunkBody{std::move(reason)}}; }
 
 // Failures after an event's time delta are reported inside MalformedChunkBody
 // so that the caller can tell a damaged event from a damaged chunk frame.
-EventStreamError wrapped(const EventStreamError& inner) { return ese::MalformedChunkBody{debug_text(inner)}; }
+EventStreamError wrapped(const EventStreamError& inner) { return EventStreamError{ese::MalformedChunkBody{debug_text(inner)}}; }
 
 std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n) {
     std::uint64_t v = 0;
@@ -37,7 +37,7 @@ std::optional<EventStreamError> read_event_tail(const ValidatedEventStreamDescri
     auto kind_index = read_leb128_u64(c.bytes, c.at);
     if (!kind_index) return kind_index.error();
     if (*kind_index >= kinds.size() || kinds[*kind_index] == nullptr)
-        return ese::UnknownEventKindIndex{*kind_index};
+        return EventStreamError{ese::UnknownEventKindIndex{*kind_index}};
     const EventKindEntry& kind = *kinds[*kind_index];
     e.event_kind_index = *kind_index;
 
@@ -56,7 +56,7 @@ std::optional<EventStreamError> read_event_tail(const ValidatedEventStreamDescri
     if (has_source) {
         auto source = read_leb128_u64(c.bytes, c.at);
         if (!source) return source.error();
-        if (d.source_by_index(*source) == nullptr) return ese::UnknownSourceIndex{*source};
+        if (d.source_by_index(*source) == nullptr) return EventStreamError{ese::UnknownSourceIndex{*source}};
         e.source_index = *source;
     }
 
@@ -70,7 +70,7 @@ std::optional<EventStreamError> read_event_tail(const ValidatedEventStreamDescri
             for (std::uint64_t i = 0; i < *count; ++i) {
                 auto flag = read_leb128_u64(c.bytes, c.at);
                 if (!flag) return flag.error();
-                if (*flag >= flag_count) return ese::UnknownEventFlagIndex{*flag};
+                if (*flag >= flag_count) return EventStreamError{ese::UnknownEventFlagIndex{*flag}};
                 e.flag_indexes.push_back(*flag);
             }
         } else {
@@ -97,7 +97,7 @@ std::optional<EventStreamError> read_event_tail(const ValidatedEventStreamDescri
         std::optional<EventStreamError> variable(std::uint64_t max_size) {
             auto len = read_leb128_u64(c.bytes, c.at);
             if (!len) return len.error();
-            if (*len > max_size) return ese::PayloadSizeExceedsLimit{kind_index, max_size, *len};
+            if (*len > max_size) return EventStreamError{ese::PayloadSizeExceedsLimit{kind_index, max_size, *len}};
             if (c.remaining() < *len) return malformed("variable payload is truncated");
             e.payload.assign(c.bytes.data() + c.at, *len);
             c.at += *len;
@@ -177,17 +177,17 @@ EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStr
     }
     const std::string& hex = chunk.body_hex;
     if (hex.size() % 2 != 0)
-        return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{hex_decode_error::OddLength{hex.size()}}});
+        return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::OddLength{hex.size()}}});
     EventChunk out;
     out.body.resize(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         const int hi = hex_digit(hex[i]);
         if (hi < 0)
-            return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{hex_decode_error::NonHexCharacter{i}}});
+            return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{i}}});
         const int lo = hex_digit(hex[i + 1]);
         if (lo < 0)
             return event_stream_failure(
-                ese::ProtocolAdmissionInvalidHex{HexDecodeError{hex_decode_error::NonHexCharacter{i + 1}}});
+                ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{i + 1}}});
         out.body[i / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
     if (out.body.size() != m.body_len)

@@ -38,7 +38,7 @@ template struct codec::Codec<ProtocolEventStreamDumpBounds>;
 template struct codec::Codec<ProtocolEventStreamDumpEvent>;
 template struct codec::Codec<ProtocolEventStreamDump>;
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 std::vector<std::string> event_flag_ids_for_indexes(std::span<const std::uint64_t> indexes,
                                                     const ValidatedEventStreamDescriptor& d) {

@@ -8,9 +8,9 @@
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
 #include "protocol/codec/codec.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/envelope/validated_text.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 
@@ -82,7 +82,7 @@ std::optional<std::string> summary_of(std::span<const std::uint8_t> payload, con
     if (payload.empty()) return std::nullopt;
     if (json) {
         if (auto s = control_summary(*json)) return s;
-        if (const auto* s = string_member(*json, "event_summary"); s && stored::has_non_space(*s)) return *s;
+        if (const auto* s = string_member(*json, "event_summary"); s && has_non_whitespace(*s)) return *s;
         return codec::to_json_text(*json);
     }
     return hex_encode_bytes(payload);

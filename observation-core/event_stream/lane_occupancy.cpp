@@ -4,7 +4,7 @@
 
 #include "observation-core/event_stream/event_stream_records.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 EventStreamResult<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> compute_lane_occupancy_buckets(
     const ProtocolPlorimethViewViewport& viewport, std::uint64_t n, const std::optional<LaneBucketGrid>& grid,

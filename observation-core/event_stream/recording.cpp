@@ -5,7 +5,7 @@
 #include "observation-core/event_stream/timeline_mapping_validation.h"
 #include "observation-core/scene/scene_documents.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 
@@ -234,7 +234,7 @@ EventStreamResult<void> admit_event_chunk(EventStreamRecording& r, EventChunk ch
         const auto sizes = collect_retained_chunk_sizes(r);
         auto trim = trim_dependency_groups(r.descriptor, r.events, sizes, packet, chunk.body.size(), limit);
         if (!trim) {
-            if (trim.error().as<ese::RecordingLimitBelowDependencyGroup>()) {
+            if (std::holds_alternative<ese::RecordingLimitBelowDependencyGroup>(trim.error().value)) {
                 r.limit_reached = true;
                 record_recording_warning(r, "raster_dependency_group_exceeds_limit",
                                          "recording cannot retain the current raster dependency group within its byte limit");

@@ -6,7 +6,7 @@
 #include "observation-core/event_stream/event_overlay.h"
 #include "observation-core/event_stream/timeline_query.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 EventStreamResult<std::vector<ProtocolObservationReplayEventMarker>> collect_marker_events(
     std::span<const EventRecord> events, const ValidatedEventStreamDescriptor& d) {

@@ -7,7 +7,7 @@
 #include "observation-core/event_stream/digest.h"
 #include "protocol/codec/codec.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 EventStreamResult<std::int64_t> extract_payload_scalar(std::span<const std::uint8_t> payload,
                                                        const ProtocolBehaviorTimelinePayloadScalarExtractor& x) {
@@ -63,7 +63,7 @@ EventStreamResult<ExpandedMappings> expand_unmapped_key_lanes(const ValidatedEve
     EventMappingList out = mappings;
     std::vector<const std::string*> declared_ids;
     for (const auto& m : mappings)
-        for (const auto& lane : m.lanes) declared_ids.push_back(&lane.lane_id);
+        for (const auto& lane : m.lanes) declared_ids.push_back(&lane.lane_id.text());
 
     for (std::size_t pos = 0; pos < out.size(); ++pos) {
         auto& m = out[pos];

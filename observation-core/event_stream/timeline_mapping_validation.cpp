@@ -4,13 +4,13 @@
 #include <unordered_set>
 
 #include "observation-core/event_stream/descriptor_validation.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/envelope/validated_text.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 
-bool blank(const std::string& text) { return !stored::has_non_space(text); }
+bool blank(const std::string& text) { return !has_non_whitespace(text); }
 
 const EventKindEntry* find_kind(const std::vector<EventKindEntry>& kinds, const std::string& id) {
     for (const auto& k : kinds)
@@ -73,16 +73,16 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
             (m.running_context || transition == nullptr))
             push_error_diagnostic(d, "behavior_timeline_unmapped_key_policy_source_invalid", base + ".unmapped_key_policy",
                                   "show_by_key requires an ordinary event_transition mapping without running_context");
-        if (blank(m.group_id))
+        if (blank(m.group_id.text()))
             push_error_diagnostic(d, "behavior_timeline_group_id_empty", base + ".group_id",
                                   "behavior timeline group_id must be non-empty");
         if (blank(m.group_name))
             push_error_diagnostic(d, "behavior_timeline_group_name_empty", base + ".group_name",
-                                  "behavior timeline group '" + m.group_id + "' name must be non-empty");
+                                  "behavior timeline group '" + m.group_id.text() + "' name must be non-empty");
         if (auto it = groups.find(m.group_id); it != groups.end()) {
             if (it->second.first != m.group_name || it->second.second != m.group_order)
                 push_error_diagnostic(d, "behavior_timeline_group_metadata_inconsistent", base,
-                                      "behavior timeline group '" + m.group_id + "' has inconsistent metadata");
+                                      "behavior timeline group '" + m.group_id.text() + "' has inconsistent metadata");
         } else {
             groups.emplace(m.group_id, std::pair{m.group_name, m.group_order});
         }
@@ -144,18 +144,18 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
                                       "behavior timeline lane_id must be non-empty");
             if (blank(lane.name))
                 push_error_diagnostic(d, "behavior_timeline_lane_name_empty", lp + ".name",
-                                      "behavior timeline lane '" + lane.lane_id + "' name must be non-empty");
+                                      "behavior timeline lane '" + lane.lane_id.text() + "' name must be non-empty");
             if (!lane_ids.insert(lane.lane_id).second)
                 push_error_diagnostic(d, "behavior_timeline_lane_id_duplicate", lp + ".lane_id",
-                                      "behavior timeline lane '" + lane.lane_id + "' is declared more than once");
+                                      "behavior timeline lane '" + lane.lane_id.text() + "' is declared more than once");
             if (!values.insert(lane.value).second)
                 push_error_diagnostic(d, "behavior_timeline_lane_value_duplicate", lp + ".value",
-                                      "behavior timeline group '" + m.group_id + "' maps key " +
+                                      "behavior timeline group '" + m.group_id.text() + "' maps key " +
                                           std::to_string(lane.value) + " more than once");
             if (m.running_context && !lane.display_lane)
                 push_error_diagnostic(d, "behavior_timeline_running_context_lane_display_lane_missing",
                                       lp + ".display_lane",
-                                      "behavior timeline running_context lane '" + lane.lane_id +
+                                      "behavior timeline running_context lane '" + lane.lane_id.text() +
                                           "' must declare display_lane");
             const std::string position = std::to_string(lane.display_lane ? *lane.display_lane : lane.order);
             for (std::size_t k = 0; k < lane.details.size(); ++k)

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 
@@ -33,7 +33,7 @@ struct LaneResult {
 }  // namespace
 
 EventStreamError negative_nesting_depth_error() {
-    return ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"};
+    return EventStreamError{ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
 }
 
 std::uint32_t saturate_width(std::uint64_t target) {
@@ -69,7 +69,7 @@ EventStreamResult<ProtocolBehaviorTimelineRunningContext> build_running_context_
     const ProtocolBehaviorTimelineLaneMapping& lane) {
     if (!lane.display_lane)
         return event_stream_failure(ese::InvalidBehaviorTimelineMapping{
-            "behavior timeline running_context lane '" + lane.lane_id + "' must declare display_lane"});
+            "behavior timeline running_context lane '" + lane.lane_id.text() + "' must declare display_lane"});
     return ProtocolBehaviorTimelineRunningContext{lane.lane_id, lane.name, *lane.display_lane, lane.color_hint,
                                                   lane.details};
 }

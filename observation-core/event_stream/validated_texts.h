@@ -11,20 +11,8 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/codec/source.h"
-#include "protocol/sample_stream/validated_text.h"
-
-using OrderingToken = std::string;
-
-// A validated text was empty or white space only.  Its text form is
-// "<field>: <message>".
-struct ValidationError {
-    std::string field;
-    std::string message;
-    std::string to_string() const { return field + ": " + message; }
-    friend bool operator==(const ValidationError&, const ValidationError&) = default;
-};
-// ValidationError { field: "...", message: "..." }
-std::string debug_text(const ValidationError& error);
+#include "protocol/envelope/validated_text.h"
+#include "protocol/envelope/debugging_form.h"
 
 std::expected<Identifier, ValidationError> new_identifier(std::string text);
 std::expected<OrderingToken, ValidationError> new_ordering_token(std::string text);

@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/envelope/validated_text.h"
 
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 EventStreamResult<void> validate_raster_views(const ValidatedEventStreamDescriptor& d) {
     if (d.views.empty()) return {};
@@ -12,8 +12,8 @@ EventStreamResult<void> validate_raster_views(const ValidatedEventStreamDescript
     std::unordered_set<std::string> view_ids;
     std::unordered_set<std::uint64_t> claimed;
     for (const auto& view : d.views) {
-        if (!view_ids.insert(view.view_id).second || !stored::has_non_space(view.display_name) ||
-            !stored::has_non_space(view.codec) || view.coded_width == 0 || view.coded_height == 0)
+        if (!view_ids.insert(view.view_id).second || !has_non_whitespace(view.display_name) ||
+            !has_non_whitespace(view.codec) || view.coded_width == 0 || view.coded_height == 0)
             return invalid_view_projection("timed_raster view requires unique identity, name and decoder configuration");
         for (const std::string* kind_id : {&view.key_event_kind_id, &view.delta_event_kind_id}) {
             const EventKindEntry* kind = d.kind_by_id(*kind_id);
@@ -36,10 +36,10 @@ ViewPacketRole map_view_packet(const ValidatedEventStreamDescriptor& d, const Ev
     const EventKindEntry* kind = d.kind_by_index(event.event_kind_index);
     if (kind == nullptr) return {};
     for (const auto& scene : d.scene_views)
-        if (scene.frame_event_kind_id == kind->id) return {ViewPacketKind::key, &scene.view_id};
+        if (scene.frame_event_kind_id == kind->id) return {ViewPacketKind::key, &scene.view_id.text()};
     for (const auto& view : d.views) {
-        if (view.key_event_kind_id == kind->id) return {ViewPacketKind::key, &view.view_id};
-        if (view.delta_event_kind_id == kind->id) return {ViewPacketKind::delta, &view.view_id};
+        if (view.key_event_kind_id == kind->id) return {ViewPacketKind::key, &view.view_id.text()};
+        if (view.delta_event_kind_id == kind->id) return {ViewPacketKind::delta, &view.view_id.text()};
     }
     return {};
 }

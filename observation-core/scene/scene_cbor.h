@@ -1,8 +1,6 @@
 #pragma once
-// The CBOR subset that scene documents use: numbers, texts, byte strings and
-// arrays, nothing else.  Depth (16) and item count (65536) are bounded by the
-// reader itself, so a hostile document can neither recurse deeply nor make
-// it reserve memory the document does not hold.
+// Scene documents are read with the sample-stream core's scene CBOR decoder;
+// this is the item shape the scene checks walk.
 
 #include <cstdint>
 #include <span>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "observation-core/event_stream/event_stream_error.h"
+#include "observation-core/sample_stream/scene_cbor.h"
 
 struct CborItem {
     enum class Kind : std::uint8_t { number, text, bytes, array };
@@ -20,7 +19,6 @@ struct CborItem {
     std::vector<CborItem> array;
 };
 
-// Reads one item at `position` and advances past it.  Failures are
-// InvalidViewProjection with "timed_scene: " and the reader's text.
-EventStreamResult<CborItem> parse_cbor_item(std::span<const std::uint8_t> document, std::size_t& position,
-                                            std::size_t& item_count, unsigned depth);
+// The decoder's value as a scene item; the decoder bounds the depth at 16,
+// so this walk is bounded too.
+CborItem scene_item_from_value(sample_stream::SceneCborValue value);

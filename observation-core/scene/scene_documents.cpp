@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "observation-core/sample_stream/collections.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/envelope/validated_text.h"
 
 namespace {
 
@@ -55,16 +55,16 @@ int base64_value(char c) {
 
 EventStreamResult<CborItem> parse_scene_document(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > scene_document_limit) return fail("document exceeds 128 KiB");
-    std::size_t pos = 0, count = 0;
-    auto item = parse_cbor_item(bytes, pos, count, 0);
-    if (!item) return item;
-    if (pos != bytes.size()) return fail("trailing CBOR bytes");
-    return item;
+    sample_stream::SceneCborReader reader{bytes, 0, 0};
+    auto value = sample_stream::decode_scene_cbor_item(reader, 0);
+    if (!value) return invalid_view_projection(value.error().message);
+    if (reader.position != bytes.size()) return fail("trailing CBOR bytes");
+    return scene_item_from_value(std::move(*value));
 }
 
 EventStreamResult<void> check_scene_identity(const CborItem& item) {
     SCENE_TRY(expect_text(item));
-    if (!stored::has_non_space(item.text)) return fail("empty identity");
+    if (!has_non_whitespace(item.text)) return fail("empty identity");
     return {};
 }
 
@@ -248,7 +248,7 @@ EventStreamResult<void> validate_scene_views(const ValidatedEventStreamDescripto
     std::unordered_set<std::string> view_ids;
     std::unordered_set<std::uint64_t> claimed;
     for (const auto& view : d.scene_views) {
-        if (view_ids.contains(view.view_id) || !stored::has_non_space(view.display_name) || view.scene_width == 0 ||
+        if (view_ids.contains(view.view_id) || !has_non_whitespace(view.display_name) || view.scene_width == 0 ||
             view.scene_height == 0 || view.bases.empty())
             return fail("view identity/dimensions/bases");
         view_ids.insert(view.view_id);
@@ -262,7 +262,7 @@ EventStreamResult<void> validate_scene_views(const ValidatedEventStreamDescripto
         claimed.insert(kind->index);
         std::unordered_set<std::string> base_ids;
         for (const auto& base : view.bases) {
-            if (!stored::has_non_space(base.base_id) || !base_ids.insert(base.base_id).second)
+            if (!has_non_whitespace(base.base_id) || !base_ids.insert(base.base_id).second)
                 return fail("base identity");
             auto bytes = decode_scene_base64(base.data_base64);
             if (!bytes) return std::unexpected(bytes.error());

@@ -6,7 +6,7 @@
 #include "observation-core/raster/raster_views.h"
 #include "protocol/codec/codec.h"
 #include "protocol/store/debug_text.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/envelope/validated_text.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool continuous_i16(const ProtocolSampleStreamChannelDescriptor& c) {
 bool nonzero_scale(const ProtocolSampleStreamChannelDescriptor& c) { return c.scale.num != 0 && c.scale.den != 0; }
 
 bool nonblank_within(const std::string& text, std::size_t limit) {
-    return stored::has_non_space(text) && text.size() <= limit;
+    return has_non_whitespace(text) && text.size() <= limit;
 }
 
 std::uint32_t word(std::span<const std::uint8_t> b, std::size_t at) {

@@ -13,7 +13,7 @@
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/sample_stream/frame.h"
-#include "protocol/sample_stream/views.h"
+#include "protocol/stored/observation_model.h"
 
 using SpatialCheck = std::optional<std::string>;  // none: passed
 

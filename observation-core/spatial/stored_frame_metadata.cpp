@@ -4,7 +4,7 @@
 #include "observation-core/sample_stream/sample.h"
 #include "observation-core/spatial/spatial_views.h"
 
-using sample_stream::SampleStreamError;
+
 
 sample_stream::Result<StoredFrameDescriber> prepare_stored_frame_describer(const ProtocolSampleStreamDescriptor& d) {
     if (auto reason = validate_sample_stream_views(d)) return sample_stream::fail(SampleStreamError::InvalidSpatialView{*reason});

@@ -5,7 +5,7 @@
 #include "tests/observation-core/event_stream/event_stream_fixtures.h"
 
 using namespace fixtures;
-namespace ese = event_stream_error;
+using ese = EventStreamError;
 
 namespace {
 

@@ -12,7 +12,7 @@ TEST(SmallRoutinesTest, ValidatedTexts) {
     }
     EXPECT_EQ(new_ordering_token(" a ").value(), " a ");
     EXPECT_EQ(new_identifier(" x").value(), " x");
-    EXPECT_EQ(debug_text(ValidationError{"identifier", "must not be empty"}),
+    EXPECT_EQ(debugging_form(ValidationError{"identifier", "must not be empty"}),
               "ValidationError { field: \"identifier\", message: \"must not be empty\" }");
 }
 

@@ -12,7 +12,7 @@ inline ProtocolBehaviorTimelinePayloadScalarExtractor extractor(std::uint64_t of
 inline ProtocolBehaviorTimelineLaneMapping lane(std::string id, std::int64_t value, std::int32_t order = 0) {
     ProtocolBehaviorTimelineLaneMapping l;
     l.lane_id = std::move(id);
-    l.name = "Lane " + l.lane_id;
+    l.name = "Lane " + l.lane_id.text();
     l.value = value;
     l.order = order;
     return l;
@@ -22,7 +22,7 @@ inline ProtocolBehaviorTimelineEventMapping transition(std::string kind_id, std:
                                                        std::string group = "g", std::int64_t inactive = 0) {
     ProtocolBehaviorTimelineEventMapping m;
     m.group_id = std::move(group);
-    m.group_name = "Group " + m.group_id;
+    m.group_name = "Group " + m.group_id.text();
     m.source.value = ProtocolBehaviorTimelineEventTransition{std::move(kind_id), extractor(0, 2), inactive};
     m.lanes = std::move(lanes);
     return m;

@@ -45,7 +45,7 @@ TEST(StoredFrameMetadataTest, FramesAndTimes) {
     };
     for (const auto& c : cases) {
         auto r = describe_stored_sample_frame(d, c.k, c.bytes);
-        EXPECT_EQ(r ? std::to_string(r->timestamp_us) : r.error().to_string(), c.expected) << c.name;
+        EXPECT_EQ(r ? std::to_string(r->timestamp_us) : debugging_form(r.error()), c.expected) << c.name;
     }
     auto flagged = describe_stored_sample_frame(d, 7, frame(0x05, 0xFA));
     ASSERT_TRUE(flagged);
@@ -56,7 +56,7 @@ TEST(StoredFrameMetadataTest, FramesAndTimes) {
 
     auto with_view = frame_descriptor();
     with_view.views.resize(2);
-    EXPECT_EQ(describe_stored_sample_frame(with_view, 0, frame(0, 0xFF)).error().to_string(),
+    EXPECT_EQ(debugging_form(describe_stored_sample_frame(with_view, 0, frame(0, 0xFF)).error()),
               "InvalidSpatialView { reason: \"at most one rigid_pose view is supported\" }");
 }
 
