@@ -45,6 +45,9 @@ public:
     recording_storage::ObservationStore store;
     RuntimeSampleStreamPackedFrameIndex index;
 
+    // Replaces the sample track by an event track whose artifact has the
+    // given display time origin (its folder holds no files).
+    void make_event_only(std::uint64_t display_time_origin_us);
     void write_catalog() const;
     void write_index() const;
     observation_replay::ObservationReplayRuntime runtime() const;
