@@ -88,6 +88,15 @@ TEST(ReplayEntry, DescribesTheFixtureRecording) {
     EXPECT_EQ(at(extent, "start_us"), JsonValue(std::uint64_t{0}));
     EXPECT_EQ(at(extent, "end_us_exclusive"), JsonValue(std::uint64_t{10000}));
     EXPECT_EQ(at(described, "sample_displays_applicable"), JsonValue(true));
+    // The invalid frame 3 ends the state's run: it begins again at frame 4.
+    const JsonValue& occurrences = at(described, "state_occurrence_index");
+    const auto& states = *at(occurrences, "states").as_array();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(*at(states[0], "lane_id").as_string(), "mode-on");
+    EXPECT_EQ(*at(states[0], "timestamps_us").as_array(), (codec::JsonArray{std::uint64_t{0}, std::uint64_t{4000}}));
+    EXPECT_EQ(at(states[0], "active_duration_us"), JsonValue(std::uint64_t{9000}));
+    EXPECT_EQ(at(occurrences, "total_occurrence_count"), JsonValue(std::uint64_t{2}));
+    EXPECT_EQ(at(occurrences, "max_occurrences_per_state"), JsonValue(std::uint64_t{4096}));
 }
 
 TEST(ReplayEntry, ListsTheRecording) {

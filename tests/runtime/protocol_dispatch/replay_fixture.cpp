@@ -58,6 +58,16 @@ RecordingSpec default_spec() {
     auto mode = channel("mode", SampleType::I16);
     mode.kind = SampleChannelKind::State;
     mode.sample_waveform = false;
+    mode.state_values = {{1, "on"}};
+    sample_stream::SampleBehaviorTimelineMapping mapping;
+    mapping.group_id = "modes";
+    mapping.group_name = "Modes";
+    sample_stream::SampleBehaviorTimelineLane on;
+    on.lane_id = "mode-on";
+    on.name = "On";
+    on.value = 1;
+    mapping.lanes = {on};
+    mode.behavior_timeline = mapping;
     spec.channels = {a, b, mode};
     for (int k = 0; k < 10; ++k)
         spec.frames.push_back({static_cast<std::uint8_t>(k == 3 ? 0x08 : 0x00), {2.0 * k, 100.0 - k, 1}});

@@ -31,8 +31,9 @@ struct RecordingSpec {
     std::size_t frames_per_chunk = 4;
 };
 
-// Two i16 channels "a" (scale 1/2) and "b", and a state channel "mode" that
-// is not plotted; ten frames, one of them invalid.
+// Two i16 channels "a" (scale 1/2) and "b", and a state channel "mode" with
+// one behavior-timeline lane for the value 1, not plotted; ten frames 1 ms
+// apart, frame 3 invalid.
 RecordingSpec default_spec();
 
 class TempRecording {
