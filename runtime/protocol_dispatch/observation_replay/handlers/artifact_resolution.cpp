@@ -1,0 +1,160 @@
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include "observation-core/recording_storage/working_copy.h"
+
+namespace observation_replay {
+
+namespace {
+
+namespace ae = stream_artifact::artifact_error;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEventIdPrefix = "event-";
+constexpr std::string_view kSampleIdPrefix = "sample-";
+
+ProtocolFailure failure_of(std::string_view code, std::string message) {
+    ProtocolFailure failure;
+    failure.code = std::string(code);
+    failure.message = std::move(message);
+    return failure;
+}
+
+RuntimeStreamArtifactKind kind_of(ProtocolStreamArtifactSubstrateKind substrate) {
+    return substrate == ProtocolStreamArtifactSubstrateKind::event_stream ? RuntimeStreamArtifactKind::EventStream
+                                                                          : RuntimeStreamArtifactKind::SampleStream;
+}
+
+std::string_view id_prefix_of(ProtocolStreamArtifactSubstrateKind substrate) {
+    return substrate == ProtocolStreamArtifactSubstrateKind::event_stream ? kEventIdPrefix : kSampleIdPrefix;
+}
+
+// The admission errors arrive with the inner error's debug form as reason;
+// only an empty dump request is told apart from the rest.
+bool is_dump_bounds_required(std::string_view reason) { return reason.starts_with("DumpBoundsRequired"); }
+
+std::string_view reader_failure_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    return std::visit(
+        [](const auto& v) -> std::string_view {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, ae::Catalog>)
+                return "stream_artifact_unknown";
+            else if constexpr (std::is_same_v<V, ae::ArtifactNotFinalized>)
+                return "stream_artifact_not_finalized";
+            else if constexpr (std::is_same_v<V, ae::ArtifactNotHealthy>)
+                return "stream_artifact_unhealthy";
+            else if constexpr (std::is_same_v<V, ae::ArtifactUriMissing> ||
+                               std::is_same_v<V, ae::ArtifactUriMalformedOrNotOwned>)
+                return "stream_artifact_uri_invalid";
+            else if constexpr (std::is_same_v<V, ae::UnsupportedArtifactKind>)
+                return "stream_artifact_substrate_mismatch";
+            else if constexpr (std::is_same_v<V, ae::ArtifactFileMissing>)
+                return "stream_artifact_file_missing";
+            else if constexpr (std::is_same_v<V, ae::ArtifactFileUnreadable>)
+                return "stream_artifact_file_unreadable";
+            else if constexpr (std::is_same_v<V, ae::ArtifactFileInvalid>)
+                return "stream_artifact_file_invalid";
+            else if constexpr (std::is_same_v<V, ae::EventStreamAdmission> ||
+                               std::is_same_v<V, ae::SampleStreamAdmission>)
+                return is_dump_bounds_required(v.reason) ? "stream_artifact_dump_bounds_empty"
+                                                         : "stream_artifact_admission_failed";
+            else if constexpr (std::is_same_v<V, ae::Codec> || std::is_same_v<V, ae::StoragePressure> ||
+                               std::is_same_v<V, ae::SampleStreamStorageIntent>)
+                return "stream_artifact_admission_failed";
+            else
+                // Io and every catalog-file variant.
+                return "stream_artifact_catalog_unavailable";
+        },
+        error.value);
+}
+
+bool is_unhealthy(const RuntimeStreamArtifactIntegrityStatus& status) {
+    // NotChecked, ChecksumPresent and ChecksumVerified are readable; every
+    // later status names damage.
+    return status.value.index() > 2;
+}
+
+}  // namespace
+
+stream_artifact::ArtifactResult<ResolvedStreamArtifact> open_replay_stream_artifact(
+    const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+    std::string_view artifact_id) {
+    using Error = stream_artifact::RuntimeStreamArtifactError;
+    const auto* manifest = stream_artifact::find_artifact_manifest_by_id(catalog, artifact_id);
+    if (!manifest)
+        return std::unexpected(Error(ae::Catalog{
+            stream_artifact::RuntimeStreamArtifactCatalogError{
+                stream_artifact::CatalogUnknownArtifactIdError{std::string(artifact_id)}}}));
+    if (!stream_artifact::is_finalized(*manifest))
+        return std::unexpected(Error(ae::ArtifactNotFinalized{manifest->artifact_id, manifest->publication_state}));
+    if (is_unhealthy(manifest->integrity_status))
+        return std::unexpected(Error(ae::ArtifactNotHealthy{manifest->artifact_id, manifest->integrity_status}));
+    auto folder = recording_storage::resolve_readable_artifact_folder(storage, *manifest);
+    if (!folder) return std::unexpected(std::move(folder.error()));
+    std::error_code ec;
+    const auto status = fs::status(*folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return std::unexpected(Error(ae::ArtifactFileUnreadable{manifest->artifact_id,
+                                                                stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+                                                                *folder, ec.message()}));
+    if (!fs::exists(status))
+        return std::unexpected(Error(ae::ArtifactFileMissing{
+            manifest->artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, *folder}));
+    if (!fs::is_directory(status))
+        return std::unexpected(Error(ae::ArtifactFileUnreadable{manifest->artifact_id,
+                                                                stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+                                                                *folder, "stream artifact storage path is not a directory"}));
+    return ResolvedStreamArtifact{*manifest, std::move(*folder)};
+}
+
+ProtocolStreamArtifactIdentity stream_artifact_identity_by_uri(std::string uri) {
+    ProtocolStreamArtifactIdentity identity;
+    identity.artifact_uri = std::move(uri);
+    return identity;
+}
+
+ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    return failure_of(reader_failure_code(error), "stream artifact reader failed: " + error.to_string());
+}
+
+std::expected<ResolvedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
+    const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
+    ProtocolStreamArtifactSubstrateKind requested) {
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    if (!catalog)
+        return std::unexpected(failure_of("stream_artifact_catalog_unavailable",
+                                          "stream artifact catalog unavailable: " + catalog.error().to_string()));
+    const auto invalid_identity = [] {
+        return std::unexpected(failure_of("stream_artifact_uri_invalid",
+                                          "stream artifact identity must be artifact_uri or artifact_id plus substrate_kind"));
+    };
+    const RuntimeStreamArtifactManifest* found = nullptr;
+    if (!identity.artifact_uri) {
+        if (!identity.substrate_kind || !identity.artifact_id) return invalid_identity();
+        if (*identity.substrate_kind != requested || !identity.artifact_id->starts_with(id_prefix_of(requested)))
+            return std::unexpected(failure_of("stream_artifact_substrate_mismatch",
+                                              "stream artifact id does not match requested substrate kind"));
+        found = stream_artifact::find_artifact_manifest_by_id(*catalog, *identity.artifact_id);
+        if (!found)
+            return std::unexpected(
+                failure_of("stream_artifact_unknown", "stream artifact id is not present in the runtime catalog"));
+    } else {
+        if (identity.artifact_id || identity.substrate_kind) return invalid_identity();
+        found = stream_artifact::find_artifact_manifest_by_uri(*catalog, *identity.artifact_uri);
+        if (!found)
+            return std::unexpected(
+                failure_of("stream_artifact_unknown", "stream artifact uri is not present in the runtime catalog"));
+    }
+    if (found->artifact_kind != kind_of(requested))
+        return std::unexpected(failure_of("stream_artifact_substrate_mismatch",
+                                          "stream artifact substrate does not match requested operation"));
+    const std::string artifact_id = found->artifact_id;
+    auto opened = open_replay_stream_artifact(storage, *catalog, artifact_id);
+    if (!opened) return std::unexpected(stream_artifact_reader_failure(opened.error()));
+    return std::move(*opened);
+}
+
+}  // namespace observation_replay
