@@ -1,0 +1,46 @@
+#include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
+
+#include "runtime/protocol_dispatch/observation_replay/handlers/model_reader.h"
+
+namespace observation_replay {
+
+namespace {
+
+ProtocolFailure model_failure(std::string_view code, std::string message) {
+    ProtocolFailure failure;
+    failure.code = std::string(code);
+    failure.message = std::move(message);
+    return failure;
+}
+
+}  // namespace
+
+std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationModel& request) {
+    if (std::holds_alternative<ProtocolObservationModelSourceLive>(request.source.value))
+        return model_failure("model_unavailable", "live model requires live authority");
+    return std::nullopt;
+}
+
+ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    std::string debug;
+    stream_artifact::write_debugging_form(debug, error);
+    const bool invalid = std::holds_alternative<stream_artifact::artifact_error::ArtifactFileInvalid>(error.value);
+    return model_failure(invalid ? "model_integrity_mismatch" : "model_unavailable", std::move(debug));
+}
+
+std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
+    const ResolvedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
+    const auto& retained = artifact.manifest.retained_model;
+    if (!retained || retained->sha256 != request.sha256)
+        return std::unexpected(model_failure("unknown_model", "model does not belong to the requested replay"));
+    auto read = read_retained_model_glb(artifact.manifest, artifact.folder);
+    if (!read) return std::unexpected(model_read_failure(read.error()));
+    if (!*read) return std::unexpected(model_failure("model_unavailable", "recording has no retained model"));
+    const auto& file = **read;
+    ProtocolObservationModelResult answer;
+    answer.model = {file.descriptor.model_id.text(), file.descriptor.display_name, file.descriptor.format,
+                    file.descriptor.byte_len,         file.descriptor.sha256,       encode_model_base64(*file.bytes)};
+    return answer;
+}
+
+}  // namespace observation_replay
