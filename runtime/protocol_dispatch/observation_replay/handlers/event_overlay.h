@@ -1,0 +1,30 @@
+#pragma once
+// The event overlay of a replay: the viewport checks it shares with the
+// view-track read, the display pressure taken over from diagnostics, and the
+// answer of a replay that has no event stream (an empty overlay, not a
+// failure).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/envelope/failure.h"
+#include "protocol/replay/plot_views.h"
+#include "protocol/sample_stream/plot_view_request.h"
+
+namespace observation_replay {
+
+// The visible window first, then the device pixel ratio (finite and above
+// zero when given; a positive subnormal passes).
+std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethViewViewport& viewport);
+
+// Appends, once each and in diagnostic order, the diagnostic codes that mean
+// the view shows less than was recorded.
+void collect_display_pressure_codes(std::vector<std::string>& pressure,
+                                    const std::vector<ProtocolDiagnostic>& diagnostics);
+
+ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
+    ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,
+    std::vector<ProtocolDiagnostic> replay_diagnostics, const ProtocolPlorimethViewViewport& viewport);
+
+}  // namespace observation_replay
