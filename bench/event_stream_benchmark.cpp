@@ -17,14 +17,7 @@ namespace {
 constexpr std::uint64_t events_per_chunk = 1000;
 constexpr std::uint64_t spacing_us = 10;
 
-void leb(std::vector<std::uint8_t>& out, std::uint64_t v) {
-    do {
-        std::uint8_t b = v & 0x7F;
-        v >>= 7;
-        if (v) b |= 0x80;
-        out.push_back(b);
-    } while (v);
-}
+void leb(std::vector<std::uint8_t>& out, std::uint64_t v) { write_leb128_u64(out, v); }
 
 ProtocolEventStreamDescriptor bench_descriptor() {
     ProtocolEventStreamDescriptor d;

@@ -1,5 +1,8 @@
 #include "plorimeth-replay-viewer/replay_backend.h"
 
+#include "observation-core/recording_exchange/export.h"
+#include "observation-core/recording_exchange/import.h"
+
 #include <system_error>
 
 #include "observation-core/recording_storage/working_copy.h"
@@ -8,6 +11,7 @@
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
+#include "protocol/sample_stream/descriptor.h"
 
 namespace viewer::backend {
 namespace {
@@ -29,13 +33,7 @@ RecordingStorage open_recording_storage(const std::filesystem::path& root) {
 }
 
 std::expected<void, std::string> recover_import_transaction(RecordingStorage& storage) {
-    // Without an import folder there is nothing to recover, which is what the
-    // recovery itself concludes; an interrupted import needs the storage.
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(storage.root() / "replays" / "recording-import", error);
-    if (error && error != std::errc::no_such_file_or_directory) return library_unavailable();
-    if (!error && status.type() != std::filesystem::file_type::not_found) return library_unavailable();
-    return {};
+    return recording_exchange::recover_import_transaction(storage);
 }
 
 std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage& storage) {
@@ -61,16 +59,20 @@ std::expected<PublicationStore, std::string> prune_dangling_publication_records(
     return std::move(pruned->store);
 }
 
-std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage&, ArtifactCatalog,
-                                                                       PublicationStore,
-                                                                       const std::filesystem::path&) {
-    return std::unexpected(std::string(kImportUnavailable));
+std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage, ArtifactCatalog catalog,
+                                                                       PublicationStore store,
+                                                                       const std::filesystem::path& package) {
+    auto imported = recording_exchange::import_recording_package(storage, catalog, store, package);
+    if (!imported) return std::unexpected(std::move(imported.error()));
+    return ImportedRecording{std::move(imported->catalog), std::move(imported->store), std::move(imported->capture_id)};
 }
 
-std::expected<void, std::string> check_export_destination(RecordingStorage&, const ArtifactCatalog&,
-                                                          const PublicationStore&, std::string_view,
-                                                          const std::filesystem::path&) {
-    return library_unavailable();
+std::expected<void, std::string> check_export_destination(RecordingStorage& storage, const ArtifactCatalog& catalog,
+                                                          const PublicationStore& store, std::string_view id,
+                                                          const std::filesystem::path& destination) {
+    auto written = recording_exchange::check_export_destination(storage, catalog, store.records, id, destination);
+    if (!written) return std::unexpected(std::move(written.error()));
+    return {};
 }
 
 bool has_capture_record(const ArtifactCatalog& catalog, std::string_view id) {
@@ -102,9 +104,9 @@ std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage
 }
 
 std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
-    auto value = codec::parse_json(descriptor_json);
-    if (!value) return std::unexpected(value.error().to_string());
-    return std::move(*value);
+    auto descriptor = read_wire_descriptor_document(descriptor_json);
+    if (!descriptor) return std::unexpected(descriptor.error().to_string());
+    return codec::write_json_value(*descriptor);
 }
 
 ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }

@@ -99,49 +99,59 @@ EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descript
         if (!ids.insert(f.id).second) return event_stream_failure(ese::DuplicateEventFlagId{f.id});
         v.event_flags.push_back({std::move(f.id), (*flag_indexes)[i]});
     }
-    v.scene_views = std::move(d.scene_views);
-    v.views = std::move(d.views);
+    static_cast<EventStreamDescriptorHeader&>(v) = std::move(static_cast<EventStreamDescriptorHeader&>(d));
     v.format_id = "event-stream";
     v.format_version = 1;
-    v.producer_id = std::move(d.producer_id);
-    v.timebase = std::move(d.timebase);
-    v.acquisition_capabilities = std::move(d.acquisition_capabilities);
     if (auto r = validate_raster_views(v); !r) return std::unexpected(r.error());
     if (auto r = validate_scene_views(v); !r) return std::unexpected(r.error());
     return v;
 }
 
+namespace {
+
+// The header fields and the three tables, copied entry by entry; both
+// directions carry every index.
+template <class To, class From> To convert_descriptor(const From& from) {
+    To to;
+    to.scene_views = from.scene_views;
+    to.views = from.views;
+    to.format_id = from.format_id;
+    to.format_version = from.format_version;
+    to.producer_id = from.producer_id;
+    to.timebase = from.timebase;
+    to.acquisition_capabilities = from.acquisition_capabilities;
+    for (const auto& k : from.event_kinds) {
+        auto& e = to.event_kinds.emplace_back();
+        e.index = k.index;
+        e.id = k.id;
+        e.display_label = k.display_label;
+        e.event_kind_role = k.event_kind_role;
+        e.source_policy = k.source_policy;
+        e.payload_layout = k.payload_layout;
+        e.presence_bitset_bits = k.presence_bitset_bits;
+    }
+    for (const auto& s : from.sources) {
+        auto& e = to.sources.emplace_back();
+        e.index = s.index;
+        e.id = s.id;
+        e.display_label = s.display_label;
+        e.source_kind = s.source_kind;
+    }
+    for (const auto& f : from.event_flags) {
+        auto& e = to.event_flags.emplace_back();
+        e.index = f.index;
+        e.id = f.id;
+    }
+    return to;
+}
+
+}  // namespace
+
 EventStreamDescriptor convert_event_stream_descriptor_from_protocol(const ProtocolEventStreamDescriptor& p) {
-    EventStreamDescriptor d;
-    d.scene_views = p.scene_views;
-    d.views = p.views;
-    d.format_id = p.format_id;
-    d.format_version = p.format_version;
-    d.producer_id = p.producer_id;
-    d.timebase = p.timebase;
-    d.acquisition_capabilities = p.acquisition_capabilities;
-    for (const auto& k : p.event_kinds)
-        d.event_kinds.push_back({k.index, k.id, k.display_label, k.event_kind_role, k.source_policy,
-                                 k.payload_layout, k.presence_bitset_bits});
-    for (const auto& s : p.sources) d.sources.push_back({s.index, s.id, s.display_label, s.source_kind});
-    for (const auto& f : p.event_flags) d.event_flags.push_back({f.index, f.id});
-    return d;
+    return convert_descriptor<EventStreamDescriptor>(p);
 }
 
 ProtocolEventStreamDescriptor convert_validated_event_stream_descriptor_to_protocol(
     const ValidatedEventStreamDescriptor& v) {
-    ProtocolEventStreamDescriptor p;
-    p.scene_views = v.scene_views;
-    p.views = v.views;
-    p.format_id = v.format_id;
-    p.format_version = v.format_version;
-    p.producer_id = v.producer_id;
-    p.timebase = v.timebase;
-    p.acquisition_capabilities = v.acquisition_capabilities;
-    for (const auto& k : v.event_kinds)
-        p.event_kinds.push_back({k.index, k.id, k.display_label, k.event_kind_role, k.source_policy,
-                                 k.payload_layout, k.presence_bitset_bits});
-    for (const auto& s : v.sources) p.sources.push_back({s.index, s.id, s.display_label, s.source_kind});
-    for (const auto& f : v.event_flags) p.event_flags.push_back({f.index, f.id});
-    return p;
+    return convert_descriptor<ProtocolEventStreamDescriptor>(v);
 }

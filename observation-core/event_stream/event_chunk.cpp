@@ -142,6 +142,15 @@ EventStreamResult<std::uint64_t> read_leb128_u64(std::span<const std::uint8_t> b
     return event_stream_failure(ese::VarintOverflow{});
 }
 
+void write_leb128_u64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    do {
+        std::uint8_t b = v & 0x7F;
+        v >>= 7;
+        if (v) b |= 0x80;
+        out.push_back(b);
+    } while (v);
+}
+
 EventFlagIndexes collect_flag_indexes(const std::vector<EventFlagEntry>& flags, std::uint64_t bitset) {
     EventFlagIndexes out;
     for (const auto& flag : flags)

@@ -20,6 +20,9 @@ EventStreamResult<std::vector<EventRecord>> decode_event_chunk_body(
 
 EventStreamResult<std::uint64_t> read_leb128_u64(std::span<const std::uint8_t> bytes, std::size_t& cursor);
 
+// Appends the shortest encoding; what batch writers and fixtures produce.
+void write_leb128_u64(std::vector<std::uint8_t>& out, std::uint64_t value);
+
 // The indexes of the declared flags whose bit is set, in declaration order.
 EventFlagIndexes collect_flag_indexes(const std::vector<EventFlagEntry>& flags, std::uint64_t bitset);
 

@@ -147,11 +147,11 @@ std::optional<std::string> event_payload_summary(std::span<const std::uint8_t> p
     return summary_of(payload, parse_payload(payload));
 }
 
-EventStreamResult<ProtocolObservationReplayEventMarker> build_event_marker(const ValidatedEventStreamDescriptor& d,
+EventStreamResult<ProtocolPlorimethEventMarkerIndexEntry> build_event_marker(const ValidatedEventStreamDescriptor& d,
                                                                            const EventRecord& e) {
     const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
     if (kind == nullptr) return event_stream_failure(ese::UnknownEventKindIndex{e.event_kind_index});
-    ProtocolObservationReplayEventMarker m{e.timestamp, kind->id, kind->index, kind->event_kind_role, {}, {}};
+    ProtocolPlorimethEventMarkerIndexEntry m{e.timestamp, kind->id, kind->index, kind->event_kind_role, {}, {}};
     if (e.source_index) {
         const EventSourceEntry* source = d.source_by_index(*e.source_index);
         if (source == nullptr) return event_stream_failure(ese::UnknownSourceIndex{*e.source_index});

@@ -20,7 +20,7 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
     const ProtocolPlorimethViewViewport& viewport, const ProtocolPlorimethEventOverlayFilter& filter,
     const ProtocolPlorimethEventOverlayBounds& bounds);
 
-EventStreamResult<ProtocolObservationReplayEventMarker> build_event_marker(
+EventStreamResult<ProtocolPlorimethEventMarkerIndexEntry> build_event_marker(
     const ValidatedEventStreamDescriptor& descriptor, const EventRecord& event);
 
 std::optional<std::string> event_payload_summary(std::span<const std::uint8_t> payload);

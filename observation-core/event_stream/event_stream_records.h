@@ -35,7 +35,8 @@ struct EventFlagDescriptor {
     std::string id;
 };
 
-struct EventStreamDescriptor {
+// The fields a descriptor keeps unchanged through validation.
+struct EventStreamDescriptorHeader {
     std::vector<ProtocolSceneView> scene_views;
     std::vector<ProtocolEventStreamView> views;
     std::string format_id;
@@ -43,6 +44,11 @@ struct EventStreamDescriptor {
     std::string producer_id;
     ProtocolEventStreamTimebase timebase;
     ProtocolEventStreamAcquisitionCapabilities acquisition_capabilities;
+
+    bool has_views() const { return !scene_views.empty() || !views.empty(); }
+};
+
+struct EventStreamDescriptor : EventStreamDescriptorHeader {
     std::vector<EventKindDescriptor> event_kinds;
     std::vector<EventSourceDescriptor> sources;
     std::vector<EventFlagDescriptor> event_flags;
@@ -73,19 +79,11 @@ struct EventFlagEntry {
 
 // Within each table the indexes are exactly 0..n-1 and the ids unique; every
 // presence width is at most 64; at least one event kind exists.
-struct ValidatedEventStreamDescriptor {
-    std::vector<ProtocolSceneView> scene_views;
-    std::vector<ProtocolEventStreamView> views;
-    std::string format_id;
-    std::uint16_t format_version = 0;
-    std::string producer_id;
-    ProtocolEventStreamTimebase timebase;
-    ProtocolEventStreamAcquisitionCapabilities acquisition_capabilities;
+struct ValidatedEventStreamDescriptor : EventStreamDescriptorHeader {
     std::vector<EventKindEntry> event_kinds;
     std::vector<EventSourceEntry> sources;
     std::vector<EventFlagEntry> event_flags;
 
-    bool has_views() const { return !scene_views.empty() || !views.empty(); }
     // Lookups by index; the validated tables are small and unordered by index.
     const EventKindEntry* kind_by_index(std::uint64_t index) const;
     const EventKindEntry* kind_by_id(std::string_view id) const;

@@ -8,9 +8,9 @@
 
 using ese = EventStreamError;
 
-EventStreamResult<std::vector<ProtocolObservationReplayEventMarker>> collect_marker_events(
+EventStreamResult<std::vector<ProtocolPlorimethEventMarkerIndexEntry>> collect_marker_events(
     std::span<const EventRecord> events, const ValidatedEventStreamDescriptor& d) {
-    std::vector<ProtocolObservationReplayEventMarker> out;
+    std::vector<ProtocolPlorimethEventMarkerIndexEntry> out;
     for (const auto& e : events) {
         const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
         if (kind == nullptr || kind->event_kind_role != ProtocolEventStreamEventKindRole::marker) continue;
@@ -21,11 +21,11 @@ EventStreamResult<std::vector<ProtocolObservationReplayEventMarker>> collect_mar
     return out;
 }
 
-EventStreamResult<ProtocolObservationReplayEventMarkerIndex> collect_event_markers(
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(
     const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events, std::uint64_t limit) {
     auto markers = collect_marker_events(events, d);
     if (!markers) return std::unexpected(markers.error());
-    ProtocolObservationReplayEventMarkerIndex index;
+    ProtocolPlorimethEventMarkerIndex index;
     index.total_count = markers->size();
     std::stable_sort(markers->begin(), markers->end(),
                      [](const auto& a, const auto& b) { return a.timestamp_us < b.timestamp_us; });
@@ -36,7 +36,7 @@ EventStreamResult<ProtocolObservationReplayEventMarkerIndex> collect_event_marke
     return index;
 }
 
-EventStreamResult<ProtocolObservationReplayEventMarkerIndex> recording_event_markers(const EventStreamRecording& r,
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> recording_event_markers(const EventStreamRecording& r,
                                                                                     std::uint64_t limit) {
     return collect_event_markers(r.descriptor, r.events, limit);
 }

@@ -17,12 +17,12 @@
 inline constexpr std::uint64_t replay_index_limit = 4096;
 
 // The marker events of declared marker kinds, in event order.
-EventStreamResult<std::vector<ProtocolObservationReplayEventMarker>> collect_marker_events(
+EventStreamResult<std::vector<ProtocolPlorimethEventMarkerIndexEntry>> collect_marker_events(
     std::span<const EventRecord> events, const ValidatedEventStreamDescriptor& descriptor);
 
-EventStreamResult<ProtocolObservationReplayEventMarkerIndex> collect_event_markers(
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(
     const ValidatedEventStreamDescriptor& descriptor, std::span<const EventRecord> events, std::uint64_t limit);
-EventStreamResult<ProtocolObservationReplayEventMarkerIndex> recording_event_markers(
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> recording_event_markers(
     const EventStreamRecording& recording, std::uint64_t limit);
 
 // A recorded range [start, end) and the display time of its start.

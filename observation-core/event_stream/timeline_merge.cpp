@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "observation-core/event_stream/timeline_mapping_validation.h"
+#include "observation-core/event_stream/timeline_query.h"
 
 namespace {
 
@@ -69,28 +70,11 @@ TimelineMergeResult merge_behavior_timeline_projections(std::vector<ProtocolBeha
         }
     }
 
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.name != b.name) return a.name < b.name;
-        return a.group_id < b.group_id;
-    });
     base.groups = std::move(groups);
     std::sort(base.display_pressure.begin(), base.display_pressure.end());
     base.display_pressure.erase(std::unique(base.display_pressure.begin(), base.display_pressure.end()),
                                 base.display_pressure.end());
-    std::unordered_map<std::string_view, std::size_t> position;
-    for (std::size_t i = 0; i < base.groups.size(); ++i) position.emplace(base.groups[i].group_id, i);
-    auto group_of = [&](const std::string& id) {
-        auto it = position.find(id);
-        return it == position.end() ? base.groups.size() : it->second;
-    };
-    std::stable_sort(base.lanes.begin(), base.lanes.end(), [&](const auto& a, const auto& b) {
-        const auto ga = group_of(a.group_id), gb = group_of(b.group_id);
-        if (ga != gb) return ga < gb;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.name != b.name) return a.name < b.name;
-        return a.lane_id < b.lane_id;
-    });
+    order_timeline_groups_and_lanes(base.groups, base.lanes);
     SharedLegendTable legend;
     for (const auto& l : base.lanes)
         if (l.legend_key)

@@ -46,6 +46,28 @@ std::unordered_map<std::int64_t, std::size_t> lane_value_index(const ProtocolBeh
     return out;
 }
 
+void order_timeline_groups_and_lanes(std::vector<ProtocolBehaviorTimelineGroup>& groups,
+                                     std::vector<ProtocolBehaviorTimelineLane>& lanes) {
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.name != b.name) return a.name < b.name;
+        return a.group_id < b.group_id;
+    });
+    std::unordered_map<std::string_view, std::size_t> position;
+    for (std::size_t i = 0; i < groups.size(); ++i) position.emplace(groups[i].group_id, i);
+    auto group_of = [&](const std::string& id) {
+        auto it = position.find(id);
+        return it == position.end() ? groups.size() : it->second;
+    };
+    std::stable_sort(lanes.begin(), lanes.end(), [&](const auto& a, const auto& b) {
+        const auto ga = group_of(a.group_id), gb = group_of(b.group_id);
+        if (ga != gb) return ga < gb;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.name != b.name) return a.name < b.name;
+        return a.lane_id < b.lane_id;
+    });
+}
+
 void sort_running_contexts(std::vector<ProtocolBehaviorTimelineRunningContext>& contexts) {
     std::stable_sort(contexts.begin(), contexts.end(), [](const auto& a, const auto& b) {
         if (a.display_lane != b.display_lane) return a.display_lane < b.display_lane;
@@ -379,11 +401,6 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> query_event
         if (group_seen.insert(r.mapping->group_id).second)
             p.groups.push_back({r.mapping->group_id, r.mapping->group_name, r.mapping->group_order,
                                 ProtocolBehaviorTimelineGroupStacking::lane_rows});
-    std::stable_sort(p.groups.begin(), p.groups.end(), [](const auto& a, const auto& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.name != b.name) return a.name < b.name;
-        return a.group_id < b.group_id;
-    });
     const std::optional<LaneBucketGrid> grid =
         tile_grid ? std::optional(LaneBucketGrid{tile_grid->resolution_bucket_us, tile_grid->first_bucket_index})
                   : std::nullopt;
@@ -404,19 +421,7 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> query_event
         lane.buckets = std::move(*buckets);
         p.lanes.push_back(std::move(lane));
     }
-    std::unordered_map<std::string_view, std::size_t> group_position;
-    for (std::size_t i = 0; i < p.groups.size(); ++i) group_position.emplace(p.groups[i].group_id, i);
-    auto position_of = [&](const std::string& g) {
-        auto it = group_position.find(g);
-        return it == group_position.end() ? p.groups.size() : it->second;
-    };
-    std::stable_sort(p.lanes.begin(), p.lanes.end(), [&](const auto& a, const auto& b) {
-        const auto ga = position_of(a.group_id), gb = position_of(b.group_id);
-        if (ga != gb) return ga < gb;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.name != b.name) return a.name < b.name;
-        return a.lane_id < b.lane_id;
-    });
+    order_timeline_groups_and_lanes(p.groups, p.lanes);
     auto target = event_stream_timeline_viewport_target(viewport);
     if (!target) return std::unexpected(target.error());
     // The width saturates rather than wrapping to its low 32 bits.

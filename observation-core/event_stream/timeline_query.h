@@ -75,6 +75,11 @@ EventStreamResult<ProtocolBehaviorTimelineRunningContext> build_running_context_
 // The lane index of a mapping by lane value (first lane wins).
 std::unordered_map<std::int64_t, std::size_t> lane_value_index(const ProtocolBehaviorTimelineEventMapping& mapping);
 
+// Groups by order, name and id; lanes by their group's position (lanes of no
+// listed group last), then order, name and id.  Texts compare byte-wise.
+void order_timeline_groups_and_lanes(std::vector<ProtocolBehaviorTimelineGroup>& groups,
+                                     std::vector<ProtocolBehaviorTimelineLane>& lanes);
+
 // Orders by display lane, then name, then context id.
 void sort_running_contexts(std::vector<ProtocolBehaviorTimelineRunningContext>& contexts);
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "protocol/codec/codec.h"
@@ -115,6 +117,97 @@ std::expected<void, std::string> check_recording_artifact_identity(std::string_v
     for (char c : artifact_id.substr(prefix.size()))
         if (c < '0' || c > '9') return std::unexpected(std::string("invalid recording artifact identity"));
     return {};
+}
+
+PackageArtifactKind package_artifact_kind(RuntimeStreamArtifactKind kind) {
+    switch (kind) {
+        case RuntimeStreamArtifactKind::EventStream: return PackageArtifactKind::event_stream;
+        case RuntimeStreamArtifactKind::SampleStream: return PackageArtifactKind::sample_stream;
+        default: return PackageArtifactKind::other;
+    }
+}
+
+bool is_saved_capture_id(std::string_view capture_id) {
+    constexpr std::string_view prefix = "capture-";
+    if (capture_id.size() <= prefix.size() || !capture_id.starts_with(prefix)) return false;
+    for (char c : capture_id.substr(prefix.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::expected<void, std::string> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest) {
+    return check_recording_artifact_identity(manifest.artifact_id, package_artifact_kind(manifest.artifact_kind));
+}
+
+std::expected<void, std::string> check_recording_package_format(const Package& package) {
+    const auto fail = [](const char* text) { return std::unexpected(std::string(text)); };
+    if (package.format != kPackageFormat || package.version != kPackageVersion)
+        return fail("unsupported recording package format");
+    if (!is_saved_capture_id(package.capture.capture_id)) return fail("only saved recordings can be transferred");
+
+    std::set<std::string_view> artifact_ids;
+    std::map<std::string_view, std::string_view> uri_to_id;
+    for (const auto& artifact : package.artifacts) {
+        const auto& m = artifact.manifest;
+        if (auto ok = check_recording_artifact_identity(m); !ok) return ok;
+        if (!artifact_ids.insert(m.artifact_id).second || m.capture_id != package.capture.capture_id)
+            return fail("invalid package artifact ownership");
+        const bool sample = m.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
+        const bool format_ok = sample ? m.format_id == "sample-stream" && (m.format_version == 1 || m.format_version == 2)
+                                      : m.format_id == "event-stream" && m.format_version == 1;
+        if (!format_ok) return fail("unsupported recording stream format");
+        if (m.artifact_uri) {
+            const std::string expected =
+                std::string(sample ? "artifact://sample-streams/" : "artifact://event-streams/") + m.artifact_id;
+            if (*m.artifact_uri != expected) return fail("invalid artifact URI");
+            uri_to_id[*m.artifact_uri] = m.artifact_id;
+        }
+    }
+    for (const auto& track : package.capture.logical_tracks)
+        for (const auto& generation : track.generations)
+            if (!artifact_ids.count(generation.artifact_id)) return fail("track references an absent artifact");
+
+    std::set<std::string_view> paths;
+    for (const auto& file : package.files) {
+        if (auto ok = check_recording_package_path(file.path); !ok) return ok;
+        // The path check guarantees "artifacts/<folder>/..." here.
+        const std::size_t first = file.path.find('/');
+        const std::size_t second = file.path.find('/', first + 1);
+        const std::string_view owner = std::string_view(file.path).substr(first + 1, second - first - 1);
+        if (!paths.insert(file.path).second || !artifact_ids.count(owner))
+            return fail("duplicate or unowned recording file");
+    }
+
+    if (package.publications.empty()) return fail("missing recording publication references");
+    for (const auto& record : package.publications) {
+        const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
+        if (!ref) return fail("unexpected recording publication payload");
+        auto it = uri_to_id.find(ref->uri);
+        if (it == uri_to_id.end() || it->second != ref->artifact_id) return fail("publication points outside recording");
+    }
+    return {};
+}
+
+std::string write_recording_package_text(const Package& package) { return codec::write_json_pretty(package); }
+
+std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactManifest& manifest,
+                                                  std::string_view artifact_uri, std::string_view descriptor_uri) {
+    static constexpr const char* kinds[] = {"event_stream", "sample_stream", "observation_artifact", "derived_json"};
+    std::string out;
+    const auto line = [&](std::string_view key, std::string_view value) {
+        out.append(key).append(value).push_back('\n');
+    };
+    line("artifact_id=", manifest.artifact_id);
+    line("artifact_uri=", artifact_uri);
+    line("capture_id=", manifest.capture_id);
+    line("kind=", kinds[static_cast<std::size_t>(manifest.artifact_kind)]);
+    line("format_id=", manifest.format_id);
+    line("format_version=", std::to_string(manifest.format_version));
+    line("descriptor_uri=", descriptor_uri);
+    line("payload_unit_count=", std::to_string(manifest.payload_summary.unit_count));
+    line("payload_byte_count=", std::to_string(manifest.payload_summary.byte_count));
+    line("derived_json_sidecar_stored=", manifest.payload_summary.derived_json_sidecar_stored ? "true" : "false");
+    return out;
 }
 
 std::expected<std::string, std::string> read_bounded_file(const std::filesystem::path& path, std::size_t limit,

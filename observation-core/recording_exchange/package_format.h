@@ -5,10 +5,13 @@
 // the complete message they pass on.
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "protocol/stored/recording_package.h"
 
 namespace recording_exchange {
 
@@ -17,10 +20,28 @@ inline constexpr std::size_t kPackageFileLimit = 100000;        // files element
 inline constexpr std::size_t kPackageEntryLimit = 100001;       // archive entries
 
 enum class PackageArtifactKind { event_stream, sample_stream, other };
+PackageArtifactKind package_artifact_kind(RuntimeStreamArtifactKind kind);
+
+inline constexpr std::string_view kPackageFormat = "workflow.recording";
+inline constexpr std::uint32_t kPackageVersion = 1;
+inline constexpr std::string_view kPackageMetadataEntry = "recording.json";
+
+// "capture-" and at least one digit: only saved captures leave or enter a
+// library; the recording in progress never does.
+bool is_saved_capture_id(std::string_view capture_id);
 
 std::expected<void, std::string> check_recording_package_path(std::string_view path);
 std::expected<void, std::string> check_recording_artifact_identity(std::string_view artifact_id,
                                                                    PackageArtifactKind kind);
+std::expected<void, std::string> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest);
+// The consistency of a parsed "recording.json", checked before any entry is copied.
+std::expected<void, std::string> check_recording_package_format(const Package& package);
+// The pretty "recording.json" text.
+std::string write_recording_package_text(const Package& package);
+// The "manifest.txt" that the import writes into each artifact folder it adopts.
+std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactManifest& manifest,
+                                                  std::string_view artifact_uri, std::string_view descriptor_uri);
+
 // The body files that a staged artifact's index files name must themselves be
 // package paths, so an index cannot point the import outside its artifact.
 std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder);

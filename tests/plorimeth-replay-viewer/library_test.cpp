@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "observation-core/stream_artifact/catalog.h"
 #include "plorimeth-replay-viewer/replay_backend.h"
 #include "test_folder.h"
+#include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
 
@@ -83,14 +85,35 @@ TEST_F(Library, UnreadableCatalogsFailTheList) {
     }
 }
 
-// Import and export say that they are not available until the storage
-// provides them, and leave no temporary entry behind.
-TEST_F(Library, ImportAndExportAnswerThatTheyAreNotAvailable) {
-    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")),
-              viewer::backend::kImportUnavailable);
-    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-000000000001")),
-              viewer::backend::kLibraryUnavailable);
-    EXPECT_EQ(folder_listing(library), "library.lock");
+// A posted package is saved into the library, listed, exported byte for byte
+// as a package that imports again, and bytes that are no package change
+// nothing and leave no temporary entry behind.
+TEST_F(Library, SaveListExportAndRefusedPackages) {
+    viewer_test::TestFolder source;
+    recording_fixture::RecordingFixtureSpec spec;
+    spec.name = "Bench run";
+    spec.sample_streams.push_back({});
+    auto built = recording_fixture::write_recording_fixture(source.path(), spec);
+    ASSERT_TRUE(built.has_value()) << built.error();
+    const auto package = source / "run.rcrd";
+    ASSERT_TRUE(recording_fixture::export_recording_fixture(source.path(), built->capture_id, package).has_value());
+    std::ifstream in(package, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+
+    const std::string saved = body_of(viewer::import_library_recording(library, bytes));
+    std::smatch id;
+    ASSERT_TRUE(std::regex_match(saved, id, std::regex(R"re(\{"id":"(capture-[0-9]+)"\})re"))) << saved;
+    EXPECT_NE(body_of(viewer::list_library_recordings(library)).find("\"name\":\"Bench run\""), std::string::npos);
+
+    const auto exported = viewer::export_library_recording(library, id[1].str());
+    ASSERT_TRUE(exported.has_value()) << exported.error().text;
+    EXPECT_EQ(body_of(viewer::import_library_recording(library, exported->body)).substr(0, 7), "{\"id\":\"");
+
+    const std::string before = folder_listing(library);
+    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")), "Not a zip archive");
+    EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-999999999999")),
+              "recording is not in the library");
+    EXPECT_EQ(folder_listing(library), before);
 }
 
 TEST_F(Library, DeleteRemovesASavedRecordingAndAnswersEmptyForAnyOtherId) {
@@ -136,10 +159,13 @@ TEST_F(Library, CatalogThatCannotBeLoadedFailsImportExportAndDelete) {
     EXPECT_EQ(folder_listing(library), "library.lock replays");
 }
 
-TEST_F(Library, InterruptedImportIsNotWorkedOnWithoutTheStorage) {
+// An import folder left by an interrupted run is recovered before the
+// library is used, and the list goes on.
+TEST_F(Library, InterruptedImportIsRecoveredBeforeTheList) {
     std::filesystem::create_directories(library / "replays" / "recording-import");
     write_catalog(R"({"captures": []})");
-    EXPECT_EQ(error_of(viewer::list_library_recordings(library)), viewer::backend::kLibraryUnavailable);
+    EXPECT_EQ(body_of(viewer::list_library_recordings(library)), "[]");
+    EXPECT_FALSE(std::filesystem::exists(library / "replays" / "recording-import"));
 }
 
 TEST_F(Library, LockIsExclusiveAndFreedWithTheGuard) {

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "observation-core/event_stream/descriptor_validation.h"
+#include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/event_stream_records.h"
 
 namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void leb(Bytes& out, std::uint64_t v) {
-    do {
-        std::uint8_t b = v & 0x7F;
-        v >>= 7;
-        if (v) b |= 0x80;
-        out.push_back(b);
-    } while (v);
-}
+inline void leb(Bytes& out, std::uint64_t v) { write_leb128_u64(out, v); }
 
 inline ProtocolEventStreamPayloadLayout no_payload() { return {ProtocolEventStreamPayloadLayoutNone{}}; }
 inline ProtocolEventStreamPayloadLayout fixed(std::uint64_t n) { return {ProtocolEventStreamPayloadLayoutFixedBytes{n}}; }

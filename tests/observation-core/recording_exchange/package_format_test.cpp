@@ -1,10 +1,12 @@
 #include "observation-core/recording_exchange/package_format.h"
+#include "protocol/stored/stored_document.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -171,6 +173,133 @@ TEST_F(ArtifactFolder, IndexAtTheLimitIsRead) {
     std::string exact = "[" + std::string(kPackageDocumentLimit - 2, ' ') + "]";
     write("frames/packed-index.json", exact);
     EXPECT_TRUE(check_package_index_body_references(root_));
+}
+
+}  // namespace
+
+#include "exchange_fixture.h"
+
+namespace {
+
+Package valid_package() {
+    using namespace exchange_test;
+    auto lib_manifests = std::vector{sample_manifest(kSampleId, kCaptureId), event_manifest(kEventId, kCaptureId)};
+    Package p;
+    p.format = "workflow.recording";
+    p.version = 1;
+    p.capture.capture_id = kCaptureId;
+    RuntimeStreamCaptureLogicalTrack track;
+    track.track_id = "t";
+    track.generations.push_back({});
+    track.generations.back().artifact_id = kEventId;
+    track.generations.back().generation_id = "g";
+    p.capture.logical_tracks.push_back(track);
+    for (auto& m : lib_manifests) p.artifacts.push_back({m, true});
+    p.files.push_back({std::string("artifacts/") + kSampleId + "/descriptor.json", 2, std::string(64, 'a')});
+    p.files.push_back({std::string("artifacts/") + kEventId + "/descriptor.json", 2, std::string(64, 'a')});
+    p.publications.push_back(artifact_reference_record("r", "s", "1", kSampleId,
+                                                       std::string("artifact://sample-streams/") + kSampleId));
+    return p;
+}
+
+TEST(PackageFormat, FirstInconsistencyWins) {
+    struct Case {
+        const char* name;
+        std::function<void(Package&)> mutate;
+        const char* error;
+    };
+    const auto sample = [](Package& p) -> RuntimeStreamArtifactManifest& { return p.artifacts[0].manifest; };
+    const auto event = [](Package& p) -> RuntimeStreamArtifactManifest& { return p.artifacts[1].manifest; };
+    const Case cases[] = {
+        {"valid", [](Package&) {}, kOk},
+        {"format with trailing space", [](Package& p) { p.format += " "; }, "unsupported recording package format"},
+        {"version 2", [](Package& p) { p.version = 2; }, "unsupported recording package format"},
+        {"capture prefix alone", [](Package& p) { p.capture.capture_id = "capture-"; },
+         "only saved recordings can be transferred"},
+        {"capture digits and a letter", [](Package& p) { p.capture.capture_id = "capture-12a"; },
+         "only saved recordings can be transferred"},
+        {"recording in progress", [](Package& p) { p.capture.capture_id = "current-recording"; },
+         "only saved recordings can be transferred"},
+        {"sample id without digits", [&](Package& p) { sample(p).artifact_id = "sample-"; },
+         "invalid recording artifact identity"},
+        {"event id on a sample stream", [&](Package& p) { sample(p).artifact_id = "event-7"; },
+         "invalid recording artifact identity"},
+        {"derived artifact", [&](Package& p) { sample(p).artifact_kind = RuntimeStreamArtifactKind::DerivedJson; },
+         "unsupported artifact kind"},
+        {"repeated artifact id",
+         [&](Package& p) {
+             p.artifacts[1] = p.artifacts[0];
+         },
+         "invalid package artifact ownership"},
+        {"artifact of another capture", [&](Package& p) { event(p).capture_id = "capture-9"; },
+         "invalid package artifact ownership"},
+        {"sample format version 3", [&](Package& p) { sample(p).format_version = 3; }, "unsupported recording stream format"},
+        {"sample format version 1 passes",
+         [&](Package& p) { sample(p).format_version = 1; }, kOk},
+        {"event format version 2", [&](Package& p) { event(p).format_version = 2; }, "unsupported recording stream format"},
+        {"event format on a sample stream", [&](Package& p) { sample(p).format_id = "event-stream"; },
+         "unsupported recording stream format"},
+        {"URI of another artifact", [&](Package& p) { sample(p).artifact_uri = "artifact://sample-streams/sample-9"; },
+         "invalid artifact URI"},
+        {"URI of the other folder", [&](Package& p) { event(p).artifact_uri = "artifact://sample-streams/event-000000000002"; },
+         "invalid artifact URI"},
+        {"generation of an absent artifact",
+         [](Package& p) { p.capture.logical_tracks[0].generations[0].artifact_id = "event-9"; },
+         "track references an absent artifact"},
+        {"file path with a climbing component", [](Package& p) { p.files[0].path = "artifacts/x/../descriptor.json"; },
+         "invalid recording package path: artifacts/x/../descriptor.json"},
+        {"file path of no allowed shape", [](Package& p) { p.files[0].path = "artifacts/sample-000000000001/a.txt"; },
+         "unsupported recording package file: artifacts/sample-000000000001/a.txt"},
+        {"repeated file path", [](Package& p) { p.files[1] = p.files[0]; }, "duplicate or unowned recording file"},
+        {"file of an unknown artifact", [](Package& p) { p.files[1].path = "artifacts/sample-99/descriptor.json"; },
+         "duplicate or unowned recording file"},
+        {"no publications", [](Package& p) { p.publications.clear(); }, "missing recording publication references"},
+        {"publication of another payload",
+         [](Package& p) { p.publications[0].payload.value = ProtocolObservationLifecycleRecord{}; },
+         "unexpected recording publication payload"},
+        {"publication of an unknown URI",
+         [](Package& p) {
+             std::get<ProtocolObservationArtifactReference>(p.publications[0].payload.value).uri = "artifact://x";
+         },
+         "publication points outside recording"},
+        {"publication naming another artifact",
+         [](Package& p) {
+             std::get<ProtocolObservationArtifactReference>(p.publications[0].payload.value).artifact_id =
+                 exchange_test::kEventId;
+         },
+         "publication points outside recording"},
+        {"publication of an artifact without URI", [&](Package& p) { sample(p).artifact_uri.reset(); },
+         "publication points outside recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Package p = valid_package();
+        c.mutate(p);
+        auto r = check_recording_package_format(p);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(r) << r.error();
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.error);
+        }
+    }
+}
+
+TEST(PackageFormat, MetadataTextReadsBackAndImportedManifestText) {
+    const Package p = valid_package();
+    const std::string text = write_recording_package_text(p);
+    EXPECT_TRUE(text.starts_with("{\n  \"format\": \"workflow.recording\",\n  \"version\": 1,"));
+    EXPECT_EQ(text.back(), '}');
+    auto back = stored::read_recording_package_document(text);
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, p);
+
+    auto m = exchange_test::event_manifest("event-000000000042", "capture-000000000007");
+    m.payload_summary.derived_json_sidecar_stored = true;
+    EXPECT_EQ(write_imported_artifact_manifest_text(m, "artifact://event-streams/event-000000000042", "d-uri"),
+              "artifact_id=event-000000000042\nartifact_uri=artifact://event-streams/event-000000000042\n"
+              "capture_id=capture-000000000007\nkind=event_stream\nformat_id=event-stream\nformat_version=1\n"
+              "descriptor_uri=d-uri\npayload_unit_count=3\npayload_byte_count=12\nderived_json_sidecar_stored=true\n");
 }
 
 }  // namespace

@@ -18,6 +18,28 @@ std::string minimal_body(std::string_view name) {
     if (name == "get_command_result") return R"({"command_id":"c1"})";
     if (name == "poll_events" || name == "query_events") return R"({"cursor":{}})";
     if (name == "submit_command") return "{\"envelope\":" + std::string(kMinimalEnvelope) + "}";
+    // The replay reads are read with their own records, each with its required members.
+    const std::string replay = R"("replay":{"replay_id":"r"})";
+    const std::string range = R"("time_range":{"start_us":0,"end_us_exclusive":1})";
+    const std::string viewport =
+        R"("viewport":{"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":10,"plot_pixel_width":100,)"
+        R"("plot_pixel_height":50,"display_scale":{"autoscale":true},"quality":"live"})";
+    const std::string frame =
+        R"("replay_revision":0,"event_artifact_id":"e","view_id":"v","cursor_us":0,"request_generation":0)";
+    if (name == "describe_observation_replay" || name == "inspect_observation_replay_window")
+        return "{" + replay + "}";
+    if (name == "read_observation_replay_plorimeth_tiles") return "{" + replay + "," + range + "}";
+    if (name == "project_observation_replay_plorimeth_view" || name == "project_observation_replay_plorimeth_event_overlay" ||
+        name == "project_observation_replay_plorimeth_view_tracks")
+        return "{" + replay + "," + viewport + "}";
+    if (name == "project_observation_replay_plorimeth_spectrum")
+        return "{" + replay + R"(,"channel_id":"c",)" + range + "}";
+    if (name == "project_observation_replay_plorimeth_xy")
+        return "{" + replay + R"(,"x_channel_id":"x","y_channel_id":"y",)" + range + "}";
+    if (name == "read_observation_replay_scene_frame") return "{" + replay + "," + frame + "}";
+    if (name == "read_observation_replay_raster_prefix") return "{" + replay + "," + frame + R"(,"max_payload_bytes":1})";
+    if (name == "read_observation_model") return R"({"source":{"live":{}},"sha256":""})";
+    if (name == "read_observation_replay_sample_frame_at_cursor") return "{" + replay + R"(,"cursor_us":0})";
     return "{}";
 }
 

@@ -157,6 +157,13 @@ TEST(ReplayViewAnswers, ViewOverlayAndViewTracks) {
     EXPECT_EQ(codec::write_json_text(view),
               R"({"replay":{"replay_id":"r1"},"replay_revision":2,"projection":{"session_id":null,"visible_start_us":0,"visible_end_us":0,"drawable_device_pixel_width":0,"bucket_count":0,"channels":[],"display_pressure":[]},"diagnostics":[]})");
 
+    // View buckets carry `x_bucket_index`, which the page reads.
+    ProtocolPlorimethViewChannelProjection channel;
+    channel.channel_id = "c";
+    channel.buckets.emplace_back();
+    view.projection.channels.push_back(channel);
+    EXPECT_NE(codec::write_json_text(view).find(R"("buckets":[{"x_bucket_index":0,)"), std::string::npos);
+
     ProtocolObservationReplayPlorimethEventOverlay overlay;
     overlay.replay = replay_r1();
     // Without descriptor and artifact; the overlay is always written.

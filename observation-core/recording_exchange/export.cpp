@@ -1,0 +1,207 @@
+#include "observation-core/recording_exchange/export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <set>
+
+#include "observation-core/recording_exchange/artifact_file_check.h"
+#include "observation-core/recording_exchange/package_entry.h"
+#include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/recording_storage/path_safety.h"
+#include "observation-core/recording_storage/working_copy.h"
+
+namespace recording_exchange {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// DOS date 1980-01-01, time 00:00:00: packages of the same recording are
+// byte-identical whenever their files are.
+constexpr zip_uint16_t kFixedDosDate = 0x0021;
+constexpr zip_uint16_t kFixedDosTime = 0x0000;
+constexpr zip_int32_t kDefaultDeflateLevel = 6;
+
+struct ZipWriter {
+    zip_t* archive = nullptr;
+    ~ZipWriter() {
+        if (archive) zip_discard(archive);
+    }
+    std::string error() const { return zip_strerror(archive); }
+
+    // Adds an entry with the package's fixed options.
+    std::expected<void, std::string> add(const std::string& name, zip_source_t* source) {
+        if (!source) return std::unexpected(error());
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return std::unexpected(error());
+        }
+        const auto i = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDefaultDeflateLevel) != 0 ||
+            zip_file_set_dostime(archive, i, kFixedDosTime, kFixedDosDate, 0) != 0 ||
+            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_DOS, 0) != 0)
+            return std::unexpected(error());
+        return {};
+    }
+};
+
+}  // namespace
+
+std::string export_temporary_name(const fs::path& file_name, std::uint64_t pid, std::uint64_t counter) {
+    return file_name.string() + ".exporting." + std::to_string(pid) + "." + std::to_string(counter);
+}
+
+std::expected<std::uint64_t, std::string> check_export_destination(
+    const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+    const std::vector<ProtocolObservationRecord>& store_records, std::string_view capture_id,
+    const fs::path& destination) {
+    if (!destination.is_absolute()) return std::unexpected(std::string("export destination must be an absolute path"));
+    const auto* capture = stream_artifact::find_capture_record_by_id(catalog, capture_id);
+    if (!capture) return std::unexpected(std::string("recording is not in the library"));
+    ExportContext context;
+    context.capture = *capture;
+    if (!is_saved_capture_id(context.capture.capture_id))
+        return std::unexpected(std::string("only saved recordings can be transferred"));
+    // Held until the export ends, so packed artifacts stay readable.
+    auto unpacked = recording_storage::unpack_recording_archive(storage, catalog, capture_id);
+    if (!unpacked) return std::unexpected(unpacked.error().to_string());
+
+    if (!destination.has_parent_path()) return std::unexpected(std::string("export destination has no parent"));
+    auto parent = full_path(destination.parent_path());
+    if (!parent) return std::unexpected(parent.error());
+    auto root = full_path(storage.root());
+    if (!root) return std::unexpected(root.error());
+    if (path_lies_inside(*parent, *root / "replays") || path_lies_inside(*parent, *root / "observation-publications"))
+        return std::unexpected(std::string("choose an export destination outside the runtime-managed recording data"));
+    const fs::path file_name = destination.filename();
+    if (file_name.empty()) return std::unexpected(std::string("export destination has no filename"));
+    context.final_path = *parent / file_name;
+
+    auto exists = path_exists(context.final_path);
+    if (!exists) return std::unexpected(exists.error());
+    if (*exists) {
+        // A link or anything but a plain file is never replaced.
+        if (auto safe = recording_storage::check_recording_path_safety(context.final_path); !safe)
+            return std::unexpected(safe.error());
+    }
+
+    const auto pid = static_cast<std::uint64_t>(::getpid());
+    for (std::uint64_t n = 0;; ++n) {
+        const fs::path candidate = *parent / export_temporary_name(file_name, pid, n);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            context.temporary_path = candidate;
+            break;
+        }
+        if (errno != EEXIST) return std::unexpected(system_error_text(errno));
+        if (n == std::numeric_limits<std::uint64_t>::max())
+            return std::unexpected(std::string("cannot allocate export file"));
+    }
+
+    context.catalog = &catalog;
+    context.storage = storage;
+    context.store_records = &store_records;
+    auto size = export_recording_package(context);
+    if (!size) {
+        std::error_code ignored;
+        fs::remove(context.temporary_path, ignored);
+    }
+    return size;
+}
+
+std::expected<std::uint64_t, std::string> export_recording_package(const ExportContext& context) {
+    const auto& catalog = *context.catalog;
+    int zip_error = 0;
+    ZipWriter writer;
+    writer.archive = zip_open(context.temporary_path.c_str(), ZIP_TRUNCATE, &zip_error);
+    if (!writer.archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, zip_error);
+        std::string text = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return std::unexpected(text);
+    }
+
+    Package package;
+    package.format = std::string(kPackageFormat);
+    package.version = kPackageVersion;
+    package.capture = context.capture;
+    std::set<std::string> uris;
+    for (const auto& id : catalog.artifact_order) {
+        const auto* manifest = stream_artifact::get_artifact_manifest(catalog, id);
+        if (!manifest || manifest->capture_id != context.capture.capture_id) continue;
+        if (auto ok = check_recording_artifact_identity(*manifest); !ok) return std::unexpected(ok.error());
+        if (manifest->artifact_uri) uris.insert(*manifest->artifact_uri);
+        const bool shallow_valid = verify_stream_artifact_files(context.storage, *manifest).has_value();
+        package.artifacts.push_back(PackageArtifact{*manifest, shallow_valid});
+        if (!manifest->artifact_uri) continue;
+
+        auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
+        if (!folder) return std::unexpected(folder.error().to_string());
+        // Only a missing folder means an artifact without files; any other
+        // failure to look at it must not silently drop its files.
+        auto present = path_exists(*folder);
+        if (!present) return std::unexpected(present.error());
+        if (!*present) continue;
+        auto files = recording_storage::list_recording_files(*folder);
+        if (!files) return std::unexpected(files.error());
+        for (const auto& relative : *files) {
+            std::string name = "artifacts/" + manifest->artifact_id + "/" + relative;
+            if (auto ok = check_recording_package_path(name); !ok) return std::unexpected(ok.error());
+            const fs::path path = *folder / relative;
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) return std::unexpected(system_error_text(errno));
+            auto copied = copy_package_entry_checked(
+                file_descriptor_reader(fd), [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; },
+                std::nullopt);
+            ::close(fd);
+            if (!copied) return std::unexpected(copied.error());
+            // The archive takes exactly the bytes that were hashed.
+            zip_source_t* source =
+                copied->byte_count == 0
+                    ? zip_source_buffer(writer.archive, nullptr, 0, 0)
+                    : zip_source_file(writer.archive, path.c_str(), 0, static_cast<zip_int64_t>(copied->byte_count));
+            if (auto added = writer.add(name, source); !added) return std::unexpected(added.error());
+            package.files.push_back(PackageFile{std::move(name), copied->byte_count, std::move(copied->sha256)});
+        }
+    }
+
+    for (const auto& record : *context.store_records) {
+        const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
+        if (ref && uris.count(ref->uri)) package.publications.push_back(record);
+    }
+    if (package.publications.empty())
+        return std::unexpected(std::string("recording has no retained publication references"));
+
+    const std::string metadata = write_recording_package_text(package);
+    if (metadata.size() > kPackageDocumentLimit || package.files.size() > kPackageFileLimit)
+        return std::unexpected(std::string("recording package metadata exceeds supported size"));
+    if (auto added = writer.add(std::string(kPackageMetadataEntry),
+                                zip_source_buffer(writer.archive, metadata.data(), metadata.size(), 0));
+        !added)
+        return std::unexpected(added.error());
+    if (zip_close(writer.archive) != 0) return std::unexpected(writer.error());
+    writer.archive = nullptr;
+
+    const int fd = ::open(context.temporary_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(system_error_text(errno));
+    struct stat st {};
+    const bool ok = ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return std::unexpected(system_error_text(err));
+    if (::rename(context.temporary_path.c_str(), context.final_path.c_str()) != 0)
+        return std::unexpected(system_error_text(errno));
+    recording_storage::fsync_folder(context.final_path.parent_path());
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace recording_exchange

@@ -1,0 +1,394 @@
+#include "observation-core/recording_exchange/import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "observation-core/recording_exchange/artifact_file_check.h"
+#include "observation-core/recording_exchange/identity_rewrite.h"
+#include "observation-core/recording_exchange/package_entry.h"
+#include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/recording_storage/path_safety.h"
+#include "protocol/store/observation_store_error.h"
+#include "protocol/stored/stored_document.h"
+
+namespace recording_exchange {
+
+namespace fs = std::filesystem;
+using recording_storage::ObservationStore;
+using recording_storage::RecordingStorage;
+using stream_artifact::RuntimeStreamArtifactCatalog;
+
+namespace {
+
+ImportStepHook& step_hook() {
+    static ImportStepHook hook;
+    return hook;
+}
+
+std::expected<void, std::string> step(std::string_view name) {
+    if (const auto& hook = step_hook()) return hook(name);
+    return {};
+}
+
+std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
+
+std::string store_error_text(const ObservationStoreError& error) { return store::debugging_form(error); }
+
+std::string persistence_text(const PersistenceError& error) {
+    if (const auto* io = std::get_if<PersistenceError::IoFailed>(&error.value)) return io->message;
+    return store::debugging_form(error);
+}
+
+std::string zip_open_error_text(int code) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    std::string text = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return text;
+}
+
+std::expected<void, std::string> create_folders(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return fail(ec.message());
+    return {};
+}
+
+std::expected<void, std::string> rename_path(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail(system_error_text(errno));
+    recording_storage::fsync_folder(to.parent_path());
+    return {};
+}
+
+struct Archive {
+    zip_t* handle = nullptr;
+    ~Archive() {
+        if (handle) zip_discard(handle);
+    }
+    std::string error() const { return zip_strerror(handle); }
+};
+
+struct ZipEntry {
+    zip_file_t* handle = nullptr;
+    ~ZipEntry() {
+        if (handle) zip_fclose(handle);
+    }
+};
+
+EntryReader zip_entry_reader(zip_file_t* entry) {
+    return [entry](char* buffer, std::size_t capacity) -> std::expected<std::size_t, std::string> {
+        const zip_int64_t n = zip_fread(entry, buffer, capacity);
+        if (n < 0) return std::unexpected(std::string(zip_file_strerror(entry)));
+        return static_cast<std::size_t>(n);
+    };
+}
+
+struct Move {
+    fs::path checked_folder;
+    fs::path storage_folder;
+};
+
+struct Staging {
+    const RecordingStorage& storage;
+    const RuntimeStreamArtifactCatalog& catalog;
+    const ObservationStore& store;
+    fs::path source;
+    fs::path import_folder;
+};
+
+std::expected<Package, std::string> read_metadata(Archive& archive) {
+    const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
+    if (count < 0) return fail(archive.error());
+    if (static_cast<std::uint64_t>(count) > kPackageEntryLimit) return fail("too many recording package entries");
+    const zip_int64_t index = zip_name_locate(archive.handle, kPackageMetadataEntry.data(), 0);
+    if (index < 0) return fail(archive.error());
+    ZipEntry entry{zip_fopen_index(archive.handle, static_cast<zip_uint64_t>(index), 0)};
+    if (!entry.handle) return fail(archive.error());
+    std::string text;
+    const auto reader = zip_entry_reader(entry.handle);
+    char buf[0x10000];
+    while (text.size() <= kPackageDocumentLimit) {
+        auto n = reader(buf, std::min<std::size_t>(sizeof buf, kPackageDocumentLimit + 1 - text.size()));
+        if (!n) return fail(n.error());
+        if (*n == 0) break;
+        text.append(buf, *n);
+    }
+    if (text.size() > kPackageDocumentLimit) return fail("recording metadata is too large");
+    auto package = stored::read_recording_package_document(text);
+    if (!package) return fail(package.error().to_string());
+    if (auto ok = check_recording_package_format(*package); !ok) return fail(ok.error());
+    if (static_cast<std::uint64_t>(count) != package->files.size() + 1)
+        return fail("package entry list does not match manifest");
+    return std::move(*package);
+}
+
+std::expected<void, std::string> stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
+    std::map<std::string_view, const PackageFile*> listed;
+    for (const auto& file : package.files) listed.emplace(file.path, &file);
+    std::set<std::string> seen;
+    const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* raw = zip_get_name(archive.handle, index, 0);
+        if (!raw) return fail(archive.error());
+        const std::string name(raw);
+        if (!seen.insert(name).second) return fail("duplicate package entry");
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.handle, index, 0, &opsys, &attributes) != 0)
+            return fail(archive.error());
+        const bool link = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xF000) == 0xA000;
+        if (name.empty() || name.back() == '/' || name.back() == '\\' || link)
+            return fail("recording package may contain only regular files");
+        if (name == kPackageMetadataEntry) continue;
+        if (auto ok = check_recording_package_path(name); !ok) return fail(ok.error());
+        auto it = listed.find(name);
+        if (it == listed.end()) return fail("unlisted package entry");
+        const PackageFile& file = *it->second;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.handle, index, 0, &st) != 0) return fail(archive.error());
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size != file.size) return fail("entry size mismatch: " + name);
+
+        if (auto ok = step("stage " + name); !ok) return ok;
+        const fs::path target = import_folder / name;
+        if (auto ok = create_folders(target.parent_path()); !ok) return ok;
+        ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
+        if (!entry.handle) return fail(archive.error());
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) return fail(system_error_text(errno));
+        auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), file_descriptor_writer(fd), file.size);
+        if (!copied) {
+            ::close(fd);
+            return fail(copied.error());
+        }
+        if (copied->byte_count != file.size || copied->sha256 != file.sha256) {
+            ::close(fd);
+            return fail("entry checksum mismatch: " + name);
+        }
+        const bool synced = ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!synced) return fail(system_error_text(err));
+    }
+    return {};
+}
+
+std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
+    Archive archive;
+    int code = 0;
+    archive.handle = zip_open(s.source.c_str(), ZIP_RDONLY, &code);
+    if (!archive.handle) return fail(zip_open_error_text(code));
+    auto package = read_metadata(archive);
+    if (!package) return std::unexpected(package.error());
+    if (auto ok = stage_entries(archive, *package, s.import_folder); !ok) return std::unexpected(ok.error());
+
+    RuntimeStreamArtifactCatalog catalog = s.catalog;
+    ImportIdentities ids = allocate_import_identities(catalog, *package);
+    const RecordingStorage checked = recording_storage::open_recording_storage_from_path(s.import_folder / "checked");
+    std::vector<RuntimeStreamArtifactManifest> journal_manifests;
+    std::vector<Move> moves;
+    for (const auto& artifact : package->artifacts) {
+        RuntimeStreamArtifactManifest rewritten = rewrite_artifact_manifest(ids, artifact.manifest);
+        const fs::path staged = s.import_folder / "artifacts" / artifact.manifest.artifact_id;
+        auto has_files = path_exists(staged);
+        if (!has_files) return std::unexpected(has_files.error());
+        if (!*has_files && artifact.shallow_valid) return fail("readable artifact is missing from package");
+        if (*has_files) {
+            if (auto ok = check_package_index_body_references(staged); !ok) return std::unexpected(ok.error());
+            if (!rewritten.artifact_uri) return fail("artifact files without a retained URI");
+            if (auto ok = step("manifest " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
+            const std::string text = write_imported_artifact_manifest_text(
+                rewritten, *rewritten.artifact_uri, rewritten.descriptor_ref.descriptor_uri.value_or(std::string()));
+            if (auto written = recording_storage::write_file_atomically(staged / "manifest.txt", text); !written)
+                return fail(persistence_text(written.error()));
+            const fs::path tiles = staged / "plorimeth-tiles" / "manifest.json";
+            auto has_tiles = path_exists(tiles);
+            if (!has_tiles) return std::unexpected(has_tiles.error());
+            if (*has_tiles) {
+                if (auto ok = step("tile-manifest " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
+                if (auto ok = rewrite_tile_manifest(tiles, rewritten); !ok) return std::unexpected(ok.error());
+            }
+            auto target = stream_artifact::stream_artifact_folder(s.storage.root(), rewritten);
+            if (!target) return fail(target.error().to_string());
+            auto taken = path_exists(*target);
+            if (!taken) return std::unexpected(taken.error());
+            if (*taken) return fail("allocated artifact path already exists");
+            auto checked_folder = stream_artifact::stream_artifact_folder(checked.root(), rewritten);
+            if (!checked_folder) return fail(checked_folder.error().to_string());
+            if (auto ok = step("place " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
+            if (auto ok = create_folders(checked_folder->parent_path()); !ok) return std::unexpected(ok.error());
+            if (auto ok = rename_path(staged, *checked_folder); !ok) return std::unexpected(ok.error());
+            if (artifact.shallow_valid) {
+                if (auto ok = verify_stream_artifact_files(checked, rewritten); !ok) return std::unexpected(ok.error());
+            }
+            journal_manifests.push_back(rewritten);
+            moves.push_back(Move{*checked_folder, *target});
+        }
+        catalog.artifact_order.push_back(rewritten.artifact_id);
+        catalog.artifacts.emplace(rewritten.artifact_id, std::move(rewritten));
+    }
+    rewrite_capture_record(ids, catalog, package->capture);
+
+    ObservationStore store = s.store;
+    auto appended = recording_storage::append_observation_records(store, rewrite_publication_records(ids, package->publications));
+    if (!appended) {
+        if (const auto* record = std::get_if<ObservationRecordError>(&appended.error().value))
+            return fail(store::debugging_form(*record));
+        return fail(store_error_text(appended.error()));
+    }
+    auto size = recording_storage::observation_store_size(store);
+    if (!size) return fail(store_error_text(size.error()));
+    if (*size > kPackageDocumentLimit) return fail("import would exceed the recording publication store limit");
+
+    // Commit.  Until journal.json exists, recovery discards the import folder
+    // and nothing outside it has changed.
+    const fs::path records_path = recording_storage::observation_store_path(s.storage.root());
+    auto had_records = path_exists(records_path);
+    if (!had_records) return std::unexpected(had_records.error());
+    if (*had_records) {
+        if (auto ok = step("old-records"); !ok) return std::unexpected(ok.error());
+        auto bytes = read_whole_file(records_path);
+        if (!bytes) return std::unexpected(bytes.error());
+        // Durable before the journal names it as the way back.
+        if (auto written = recording_storage::write_file_atomically(s.import_folder / "old-records.json", *bytes); !written)
+            return fail(persistence_text(written.error()));
+    }
+    const ImportJournal journal{ids.capture_id, journal_manifests, *had_records};
+    const std::string journal_text = codec::write_json_text(journal);
+    const fs::path pending = s.import_folder / "journal.pending";
+    if (auto ok = step("journal-write"); !ok) return std::unexpected(ok.error());
+    {
+        const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return fail(system_error_text(errno));
+        auto written = file_descriptor_writer(fd)(journal_text.data(), journal_text.size());
+        ::close(fd);
+        if (!written) return std::unexpected(written.error());
+    }
+    {
+        if (auto ok = step("journal-sync"); !ok) return fail("sync import journal: " + ok.error());
+        const int fd = ::open(pending.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return fail("sync import journal: " + system_error_text(errno));
+        const bool synced = ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!synced) return fail("sync import journal: " + system_error_text(err));
+    }
+    if (auto ok = step("journal-rename"); !ok) return std::unexpected(ok.error());
+    if (auto ok = rename_path(pending, s.import_folder / "journal.json"); !ok) return std::unexpected(ok.error());
+
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (auto ok = step("move " + journal_manifests[i].artifact_id); !ok) return std::unexpected(ok.error());
+        if (auto ok = create_folders(moves[i].storage_folder.parent_path()); !ok) return std::unexpected(ok.error());
+        if (auto ok = rename_path(moves[i].checked_folder, moves[i].storage_folder); !ok)
+            return std::unexpected(ok.error());
+    }
+    if (auto ok = step("store"); !ok) return std::unexpected(ok.error());
+    if (auto ok = create_folders(records_path.parent_path()); !ok) return std::unexpected(ok.error());
+    if (auto saved = recording_storage::save_observation_store(store, records_path); !saved)
+        return fail(store_error_text(saved.error()));
+    if (auto ok = step("catalog"); !ok) return std::unexpected(ok.error());
+    if (auto persisted = stream_artifact::persist_stream_artifact_catalog(s.storage, catalog); !persisted)
+        return fail(persisted.error().to_string());
+    if (auto ok = step("committed"); !ok) return std::unexpected(ok.error());
+    return ImportResult{std::move(catalog), std::move(store), ids.capture_id};
+}
+
+}  // namespace
+
+fs::path recording_import_folder(const fs::path& root) { return root / "replays" / "recording-import"; }
+
+void set_import_step_hook(ImportStepHook hook) { step_hook() = std::move(hook); }
+
+std::expected<ImportJournal, std::string> read_import_journal_file(const fs::path& path) {
+    auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording metadata is too large");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto journal = stored::read_import_journal_document(*bytes);
+    if (!journal) return fail(journal.error().to_string());
+    return std::move(*journal);
+}
+
+std::expected<void, std::string> recover_import_transaction(const RecordingStorage& storage) {
+    const fs::path folder = recording_import_folder(storage.root());
+    auto present = path_exists(folder);
+    if (!present) return std::unexpected(present.error());
+    if (!*present) return {};
+    if (auto safe = recording_storage::check_recording_path_safety(folder); !safe) return safe;
+    const fs::path journal_path = folder / "journal.json";
+    auto journaled = path_exists(journal_path);
+    if (!journaled) return std::unexpected(journaled.error());
+    if (!*journaled) return recording_storage::remove_recording_tree(folder);
+
+    auto journal = read_import_journal_file(journal_path);
+    if (!journal) return std::unexpected(journal.error());
+    if (!is_saved_capture_id(journal->capture_id)) return fail("only saved recordings can be transferred");
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    if (!catalog) return fail(catalog.error().to_string());
+    if (stream_artifact::find_capture_record_by_id(*catalog, journal->capture_id))
+        return recording_storage::remove_recording_tree(folder);
+
+    const fs::path records_path = recording_storage::observation_store_path(storage.root());
+    if (journal->had_records) {
+        auto old = recording_storage::load_observation_store(folder / "old-records.json");
+        if (!old) return fail(store_error_text(old.error()));
+        if (auto saved = recording_storage::save_observation_store(*old, records_path); !saved)
+            return fail(store_error_text(saved.error()));
+    } else {
+        auto exists = path_exists(records_path);
+        if (!exists) return std::unexpected(exists.error());
+        if (*exists && ::unlink(records_path.c_str()) != 0) return fail(system_error_text(errno));
+    }
+    for (const auto& manifest : journal->artifacts) {
+        if (auto ok = check_recording_artifact_identity(manifest); !ok) return ok;
+        if (manifest.capture_id != journal->capture_id) return fail("invalid import journal ownership");
+        auto artifact_folder = stream_artifact::stream_artifact_folder(storage.root(), manifest);
+        if (!artifact_folder) return fail(artifact_folder.error().to_string());
+        auto exists = path_exists(*artifact_folder);
+        if (!exists) return std::unexpected(exists.error());
+        if (*exists) {
+            if (auto safe = recording_storage::check_recording_path_safety(*artifact_folder); !safe) return safe;
+            if (auto removed = recording_storage::remove_recording_tree(*artifact_folder); !removed) return removed;
+        }
+    }
+    return recording_storage::remove_recording_tree(folder);
+}
+
+std::expected<ImportResult, std::string> import_recording_package(const RecordingStorage& storage,
+                                                                  const RuntimeStreamArtifactCatalog& catalog,
+                                                                  const ObservationStore& store, const fs::path& source) {
+    if (!source.is_absolute()) return fail("import source must be an absolute path");
+    auto full_source = full_path(source);
+    if (!full_source) return std::unexpected(full_source.error());
+    const fs::path folder = recording_import_folder(storage.root());
+    auto present = path_exists(folder);
+    if (!present) return std::unexpected(present.error());
+    if (*present) {
+        auto full_folder = full_path(folder);
+        if (!full_folder) return std::unexpected(full_folder.error());
+        // Recovery would remove the very file being imported.
+        if (path_lies_inside(*full_source, *full_folder))
+            return fail("cannot import a file from an unfinished import transaction");
+    }
+    if (auto recovered = recover_import_transaction(storage); !recovered) return std::unexpected(recovered.error());
+    if (auto ok = create_folders(folder); !ok) return std::unexpected(ok.error());
+
+    auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder});
+    if (!result) {
+        if (auto recovered = recover_import_transaction(storage); !recovered)
+            return fail(result.error() + "; import rollback requires recovery: " + recovered.error());
+        return result;
+    }
+    (void)recover_import_transaction(storage);
+    return result;
+}
+
+}  // namespace recording_exchange

@@ -1,0 +1,50 @@
+#pragma once
+// Adopting a recording package into a recording storage as one transaction.
+// Entries are staged inside "replays/recording-import" with their sizes and
+// digests checked, the recording gets fresh identities, and the commit is
+// journaled: after an interruption at any step, recover_import_transaction
+// returns the storage to the state before the import or, once the catalog
+// names the new capture, keeps the import and clears its leftovers.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "observation-core/recording_storage/observation_store.h"
+#include "observation-core/recording_storage/storage.h"
+#include "observation-core/stream_artifact/catalog.h"
+#include "protocol/stored/recording_package.h"
+
+namespace recording_exchange {
+
+struct ImportResult {
+    stream_artifact::RuntimeStreamArtifactCatalog catalog;
+    recording_storage::ObservationStore store;
+    std::string capture_id;
+};
+
+std::filesystem::path recording_import_folder(const std::filesystem::path& root);
+
+// The catalog and store are the caller's copies of what the storage holds;
+// they are left unchanged, the result carries the new versions.
+std::expected<ImportResult, std::string> import_recording_package(
+    const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+    const recording_storage::ObservationStore& store, const std::filesystem::path& source);
+
+std::expected<void, std::string> recover_import_transaction(const recording_storage::RecordingStorage& storage);
+
+std::expected<ImportJournal, std::string> read_import_journal_file(const std::filesystem::path& path);
+
+// Every file-system step of the import passes through this seam first, named
+// ("stage <entry>", "manifest <artifact>", "tile-manifest <artifact>",
+// "place <artifact>", "old-records", "journal-write", "journal-sync",
+// "journal-rename", "move <artifact>", "store", "catalog", "committed").
+// A hook that returns an error makes that step fail with its text; it lets
+// the interruption of every step be rehearsed.  No hook is installed by the
+// program itself.
+using ImportStepHook = std::function<std::expected<void, std::string>(std::string_view step)>;
+void set_import_step_hook(ImportStepHook hook);
+
+}  // namespace recording_exchange

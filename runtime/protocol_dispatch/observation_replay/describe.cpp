@@ -1,0 +1,49 @@
+#include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+
+namespace observation_replay {
+
+ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestContext& context,
+                                                           const ProtocolObservationReplayDescribeRequest& request) {
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    if (!record) return protocol_failure_response(std::move(record.error()));
+    ProtocolObservationReplayDescription answer;
+    answer.summary = record->summary;
+    answer.summary.observation_problem.reset();
+    if (!context.observation_problem_withheld && context.observation_problem_replay_id == record->summary.replay_id.text())
+        answer.summary.observation_problem = context.observation_problem;
+
+    if (record->sample_artifact_id) {
+        auto descriptor = read_replay_sample_descriptor(context, *record->sample_artifact_id);
+        if (!descriptor) return protocol_failure_response(std::move(descriptor.error()));
+        answer.sample_descriptor = std::move(*descriptor);
+    }
+    auto segments = collect_replay_display_segments(context, *record);
+    if (!segments) return protocol_failure_response(std::move(segments.error()));
+
+    // The event stream's description (descriptor, markers, occurrences) and
+    // the raster and scene view sources are not read here yet, so the view
+    // lists stay empty and sample displays apply.
+    answer.sample_displays_applicable = true;
+
+    const auto& tracks = answer.summary.tracks;
+    answer.sample_time_extent = sample_tracks_time_extent(tracks);
+    std::optional<ProtocolPlorimethTimeExtent> event_extent;
+    if (!*segments) event_extent = event_tracks_time_extent(tracks);
+    widen_time_extent(answer.replay_time_extent, answer.sample_time_extent);
+    widen_time_extent(answer.replay_time_extent, event_extent);
+
+    if (record->replay_clock) {
+        answer.display_time_origin_us = 0;
+    } else if (record->event_artifact_id) {
+        auto origin = read_artifact_display_time_origin(context, *record->event_artifact_id);
+        if (!origin) return protocol_failure_response(std::move(origin.error()));
+        answer.display_time_origin_us = *origin;
+    }
+    return replay_answer<kReplayDescriptionAnswer>(std::move(answer));
+}
+
+}  // namespace observation_replay

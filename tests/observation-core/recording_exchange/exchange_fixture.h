@@ -1,0 +1,85 @@
+#pragma once
+// A small complete library built in code for the exchange tests: one saved
+// capture with a sample-stream and an event-stream artifact, their files,
+// and the publication records that point at them.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observation-core/recording_storage/observation_store.h"
+#include "observation-core/recording_storage/storage.h"
+#include "observation-core/stream_artifact/catalog.h"
+#include "protocol/stored/packed_frame_index.h"
+#include "protocol/stored/recording_package.h"
+
+namespace exchange_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kCaptureId = "capture-000000000001";
+inline constexpr const char* kSampleId = "sample-000000000001";
+inline constexpr const char* kEventId = "event-000000000002";
+
+// A fresh folder below the system's temporary folder, removed with the object.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    fs::path path;
+};
+
+void write_file(const fs::path& path, std::string_view bytes);
+std::string read_file(const fs::path& path);
+std::string gzip(std::string_view bytes);
+
+// Every regular file below `root`, by "/"-separated relative path.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const fs::path& root);
+
+RuntimeStreamArtifactManifest sample_manifest(std::string id, std::string capture_id);
+RuntimeStreamArtifactManifest event_manifest(std::string id, std::string capture_id);
+ProtocolObservationRecord artifact_reference_record(std::string record_id, std::string session_id,
+                                                    std::string token, std::string artifact_id, std::string uri);
+
+// A continuous recording over all of the index's frames: start and stop
+// events and one segment.
+void set_continuous_model(RuntimeSampleStreamPackedFrameIndex& index);
+
+// The artifact files, by path relative to the artifact folder.
+std::map<std::string, std::string> sample_artifact_files();
+std::map<std::string, std::string> event_artifact_files();
+
+struct Library {
+    recording_storage::RecordingStorage storage;
+    stream_artifact::RuntimeStreamArtifactCatalog catalog;
+    recording_storage::ObservationStore store;
+    // Reloads catalog and store from disk.
+    void reload();
+};
+
+// Writes the library into `root`: catalog, artifact folders, records.json.
+Library build_library(const fs::path& root);
+
+// A package read back into its parts: the metadata and every other entry.
+struct PackageParts {
+    Package metadata;
+    std::vector<std::pair<std::string, std::string>> entries;  // archive order, recording.json left out
+};
+PackageParts read_package(const fs::path& path);
+
+struct RawEntry {
+    std::string name;
+    std::string bytes;
+    std::optional<unsigned> unix_mode;  // recorded in the external attributes
+};
+// Writes entries exactly as given, then recording.json (unless `metadata` is empty).
+void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entries, const std::string& metadata);
+// Replaces every occurrence of `from` by `to` (same length) in the file's bytes,
+// which renames entries behind the archive writer's back.
+void patch_file(const fs::path& path, std::string_view from, std::string_view to);
+void write_package(const fs::path& path, const PackageParts& parts);
+
+}  // namespace exchange_test

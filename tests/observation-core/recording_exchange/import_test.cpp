@@ -1,0 +1,385 @@
+#include "observation-core/recording_exchange/import.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "exchange_fixture.h"
+#include "observation-core/recording_exchange/export.h"
+#include "observation-core/recording_exchange/package_entry.h"
+#include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/recording_exchange/stream_index_checks.h"
+
+namespace {
+
+using namespace exchange_test;
+using namespace recording_exchange;
+
+std::string sha256_of(const std::string& bytes) {
+    std::size_t at = 0;
+    auto copied = copy_package_entry_checked(
+        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+            const std::size_t n = std::min(cap, bytes.size() - at);
+            std::copy_n(bytes.data() + at, n, buf);
+            at += n;
+            return n;
+        },
+        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+    return copied->sha256;
+}
+
+// Sets an entry's bytes and keeps its files element truthful.
+void set_entry(PackageParts& parts, const std::string& name, const std::string& bytes) {
+    bool found = false;
+    for (auto& [n, b] : parts.entries)
+        if (n == name) b = bytes, found = true;
+    if (!found) parts.entries.emplace_back(name, bytes);
+    for (auto& f : parts.metadata.files)
+        if (f.path == name) {
+            f.size = bytes.size();
+            f.sha256 = sha256_of(bytes);
+            return;
+        }
+    parts.metadata.files.push_back({name, bytes.size(), sha256_of(bytes)});
+}
+
+const std::string kSampleChunk = "artifacts/sample-000000000001/frames/chunk-0.bin";
+const std::string kSampleDescriptor = "artifacts/sample-000000000001/descriptor.json";
+
+class ImportFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib_ = build_library(lib_dir_.path);
+        package_ = out_dir_.path / "run.rcrd";
+        auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId, package_);
+        ASSERT_TRUE(size) << size.error();
+        good_ = read_package(package_);
+    }
+    std::expected<ImportResult, std::string> import(const fs::path& source) {
+        return import_recording_package(lib_.storage, lib_.catalog, lib_.store, source);
+    }
+    TempFolder lib_dir_, out_dir_;
+    Library lib_;
+    fs::path package_;
+    PackageParts good_;
+};
+
+TEST_F(ImportFixture, RoundTripGivesFreshIdentitiesAndIdenticalFiles) {
+    const Snapshot before = snapshot(lib_dir_.path);
+    auto result = import(package_);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->capture_id, "capture-000000000002");
+    EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
+
+    // What the result says is what the disk holds.
+    Library after{lib_.storage, {}, {}};
+    after.reload();
+    EXPECT_EQ(after.catalog.captures, result->catalog.captures);
+    EXPECT_EQ(after.catalog.artifact_order, result->catalog.artifact_order);
+    EXPECT_EQ(after.store.records, result->store.records);
+    EXPECT_EQ(after.catalog.next_capture_sequence, 2u);
+    EXPECT_EQ(after.catalog.next_artifact_sequence, 4u);
+
+    // The first capture and its files are untouched.
+    EXPECT_EQ(after.catalog.captures[0], lib_.catalog.captures[0]);
+    const Snapshot now = snapshot(lib_dir_.path);
+    for (const auto& [path, bytes] : before)
+        if (path.find("artifacts") == std::string::npos && path.find("catalog.json") == std::string::npos &&
+            path.find("records.json") == std::string::npos)
+            EXPECT_EQ(now.at(path), bytes) << path;
+
+    const auto& capture = after.catalog.captures[1];
+    EXPECT_EQ(capture.capture_id, "capture-000000000002");
+    EXPECT_EQ(capture.sequence, 2u);
+    EXPECT_FALSE(capture.workflow_run_id);
+    EXPECT_FALSE(capture.folder_id);
+    EXPECT_EQ(capture.name, "Bench run");
+    EXPECT_EQ(capture.recorded_at, "2026-01-02T03:04:05Z");
+    ASSERT_EQ(capture.logical_tracks.size(), 2u);
+    EXPECT_EQ(capture.logical_tracks[0].generations[0].artifact_id, "sample-000000000003");
+    EXPECT_EQ(capture.logical_tracks[1].generations[0].artifact_id, "event-000000000004");
+    const auto& sample = after.catalog.artifacts.at("sample-000000000003");
+    const auto& event = after.catalog.artifacts.at("event-000000000004");
+    EXPECT_EQ(capture.logical_tracks[0].content_revision, format_artifact_revision_text(sample));
+    EXPECT_EQ(capture.logical_tracks[0].content_revision, "sample-stream:2:3:12:None:None:NotChecked");
+    EXPECT_EQ(capture.logical_tracks[1].generations[0].content_revision,
+              "capture=capture-000000000002;artifact=event-000000000004;kind=event_stream;format=event-stream:1;"
+              "descriptor=summary:10;payload=3:12:None:None;state=Finalized;integrity=NotChecked");
+    EXPECT_EQ(sample.capture_id, "capture-000000000002");
+    EXPECT_EQ(sample.artifact_uri, "artifact://sample-streams/sample-000000000003");
+    EXPECT_EQ(sample.descriptor_ref.descriptor_uri, "artifact://sample-streams/sample-000000000003/descriptor.json");
+    EXPECT_EQ(sample.retention_class, RuntimeStreamArtifactRetentionClass::Pinned);
+    ASSERT_EQ(event.correlation_refs.size(), 1u);
+    EXPECT_EQ(event.correlation_refs[0].target_id, "sample-000000000003");
+    EXPECT_EQ(event.correlation_refs[0].target_uri, "artifact://sample-streams/sample-000000000003");
+
+    // Files arrive byte for byte, plus the manifest.txt the import writes.
+    const auto sample_folder = stream_artifact::sample_stream_artifact_folder(lib_dir_.path, "sample-000000000003");
+    for (const auto& [rel, bytes] : sample_artifact_files()) EXPECT_EQ(read_file(sample_folder / rel), bytes) << rel;
+    const auto event_folder = stream_artifact::event_stream_artifact_folder(lib_dir_.path, "event-000000000004");
+    for (const auto& [rel, bytes] : event_artifact_files()) EXPECT_EQ(read_file(event_folder / rel), bytes) << rel;
+    EXPECT_EQ(read_file(sample_folder / "manifest.txt"),
+              "artifact_id=sample-000000000003\nartifact_uri=artifact://sample-streams/sample-000000000003\n"
+              "capture_id=capture-000000000002\nkind=sample_stream\nformat_id=sample-stream\nformat_version=2\n"
+              "descriptor_uri=artifact://sample-streams/sample-000000000003/descriptor.json\npayload_unit_count=3\n"
+              "payload_byte_count=12\nderived_json_sidecar_stored=false\n");
+
+    // Publications: the library's three records, then the two rewritten ones.
+    ASSERT_EQ(after.store.records.size(), 5u);
+    const auto& first = after.store.records[3];
+    EXPECT_EQ(first.record_id, "import-capture-000000000002-000000000000");
+    EXPECT_EQ(first.session_id, "import-capture-000000000002-session-0");
+    EXPECT_EQ(first.ordering_token, "00000000000000000000");
+    const auto& second = after.store.records[4];
+    EXPECT_EQ(second.session_id, "import-capture-000000000002-session-1");
+    EXPECT_EQ(second.ordering_token, "00000000000000000001");
+    const auto& ref = std::get<ProtocolObservationArtifactReference>(second.payload.value);
+    EXPECT_EQ(ref.artifact_id, "event-000000000004");
+    EXPECT_EQ(ref.uri, "artifact://event-streams/event-000000000004");
+}
+
+TEST_F(ImportFixture, ReimportAndReexportOfAnImportedCapture) {
+    auto first = import(package_);
+    ASSERT_TRUE(first) << first.error();
+    lib_.catalog = first->catalog;
+    lib_.store = first->store;
+    auto second = import(package_);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(second->capture_id, "capture-000000000003");
+    EXPECT_EQ(second->catalog.captures.size(), 3u);
+    EXPECT_EQ(second->catalog.captures[1], first->catalog.captures[1]);
+
+    // The re-export carries the manifest.txt files the import wrote.
+    lib_.catalog = second->catalog;
+    lib_.store = second->store;
+    const auto again = out_dir_.path / "again.rcrd";
+    ASSERT_TRUE(check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, "capture-000000000003", again));
+    const auto parts = read_package(again);
+    EXPECT_EQ(parts.metadata.files.size(), 8u);
+    EXPECT_EQ(parts.metadata.files[1].path, "artifacts/sample-000000000005/frames/chunk-0.bin");
+    EXPECT_EQ(parts.metadata.files[3].path, "artifacts/sample-000000000005/manifest.txt");
+    EXPECT_TRUE(parts.metadata.artifacts[0].shallow_valid);
+
+    // It imports into an empty session storage as that storage's first capture.
+    TempFolder session_dir;
+    const auto session = recording_storage::open_recording_storage_from_path(session_dir.path);
+    auto into_session = import_recording_package(session, stream_artifact::new_stream_artifact_catalog(),
+                                                 recording_storage::new_empty_observation_store(), again);
+    ASSERT_TRUE(into_session) << into_session.error();
+    EXPECT_EQ(into_session->capture_id, "capture-000000000001");
+    EXPECT_TRUE(fs::exists(stream_artifact::sample_stream_artifact_folder(session_dir.path, "sample-000000000001") /
+                           "frames/chunk-0.bin"));
+}
+
+TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFolder) {
+    PackageParts parts = good_;
+    std::erase_if(parts.entries, [](const auto& e) { return e.first.starts_with("artifacts/event-"); });
+    std::erase_if(parts.metadata.files, [](const auto& f) { return f.path.starts_with("artifacts/event-"); });
+    parts.metadata.artifacts[1].shallow_valid = false;
+    write_package(package_, parts);
+    auto result = import(package_);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(result->catalog.artifacts.count("event-000000000004"));
+    EXPECT_FALSE(fs::exists(stream_artifact::event_stream_artifact_folder(lib_dir_.path, "event-000000000004")));
+}
+
+// Every refusal leaves the library byte for byte as it was, without an import folder.
+TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
+    const auto import_root = recording_import_folder(lib_dir_.path);
+    const auto checked_chunk = (import_root / "checked/replays/sample-streams/sample-000000000003/frames/chunk-0.bin").string();
+    using Build = std::function<void(PackageParts&, std::vector<RawEntry>&, std::string& metadata)>;
+    struct Case {
+        const char* name;
+        Build build;
+        std::string error;
+    };
+    auto meta = [](std::function<void(Package&)> f) -> Build {
+        return [f](PackageParts& p, std::vector<RawEntry>&, std::string&) { f(p.metadata); };
+    };
+    auto rename_entry = [](std::string from, std::string to) -> Build {
+        return [from, to](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+            for (auto& e : p.entries)
+                if (e.first == from) e.first = to;
+        };
+    };
+    const Case cases[] = {
+        {"version 2", meta([](Package& m) { m.version = 2; }), "unsupported recording package format"},
+        {"unsaved capture", meta([](Package& m) { m.capture.capture_id = "current-recording"; }),
+         "only saved recordings can be transferred"},
+        {"entry outside artifacts", rename_entry(kSampleDescriptor, "other/sample-000000000001/descriptor.json"),
+         "invalid recording package path: other/sample-000000000001/descriptor.json"},
+        {"climbing entry", rename_entry(kSampleDescriptor, "artifacts/../descriptor.json"),
+         "invalid recording package path: artifacts/../descriptor.json"},
+        {"folder entry", rename_entry(kSampleDescriptor, "artifacts/sample-000000000001/frames/"),
+         "recording package may contain only regular files"},
+        {"unlisted entry", rename_entry(kSampleDescriptor, "artifacts/sample-000000000001/model.glb"),
+         "unlisted package entry"},
+        {"symbolic link entry",
+         [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
+             for (auto& [n, b] : p.entries) raw.push_back({n, b, n == kSampleChunk ? std::optional(0120777u) : std::nullopt});
+             p.entries.clear();
+         },
+         "recording package may contain only regular files"},
+        {"declared size differs",
+         meta([](Package& m) { m.files[1].size = 13; }), "entry size mismatch: " + kSampleChunk},
+        {"digest differs",
+         meta([](Package& m) { m.files[1].sha256 = std::string(64, '0'); }), "entry checksum mismatch: " + kSampleChunk},
+        {"upper-case digest",
+         meta([](Package& m) {
+             for (auto& c : m.files[1].sha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         }),
+         "entry checksum mismatch: " + kSampleChunk},
+        {"entry missing from the archive",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) { p.entries.pop_back(); },
+         "package entry list does not match manifest"},
+        {"missing metadata",
+         [](PackageParts& p, std::vector<RawEntry>& raw, std::string& metadata) {
+             for (auto& [n, b] : p.entries) raw.push_back({n, b, std::nullopt});
+             p.entries.clear();
+             metadata.clear();
+         },
+         "No such file"},
+        {"oversized metadata",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string& metadata) {
+             metadata = recording_exchange::write_recording_package_text(p.metadata) +
+                        std::string(kPackageDocumentLimit, ' ');
+         },
+         "recording metadata is too large"},
+        {"readable artifact without files",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             std::erase_if(p.entries, [](const auto& e) { return e.first.starts_with("artifacts/event-"); });
+             std::erase_if(p.metadata.files, [](const auto& f) { return f.path.starts_with("artifacts/event-"); });
+         },
+         "readable artifact is missing from package"},
+        {"files without a URI",
+         meta([](Package& m) {
+             m.artifacts[0].manifest.artifact_uri.reset();
+             m.publications.erase(m.publications.begin());
+         }),
+         "artifact files without a retained URI"},
+        {"body file reference climbing out",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             set_entry(p, "artifacts/sample-000000000001/frames/packed-index.json",
+                       R"({"chunks":[{"body_file":"../../x.bin"}]})");
+         },
+         "invalid recording package path: artifacts/check/../../x.bin"},
+        {"tile manifest that is no object",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             set_entry(p, "artifacts/sample-000000000001/plorimeth-tiles/manifest.json", "[1]");
+         },
+         "tile manifest is not a JSON object"},
+        {"truncated body of a readable artifact",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) { set_entry(p, kSampleChunk, "12345678901"); },
+         "sample-stream packed frame body is truncated at " + checked_chunk},
+        {"record kind contradicting its payload",
+         meta([](Package& m) { m.publications[0].record_kind = ProtocolObservationRecordKind::marker; }),
+         "RecordKindPayloadMismatch { record_id: Identifier(\"import-capture-000000000002-000000000000\"), "
+         "record_kind: Marker, payload_kind: ArtifactReference }"},
+        {"duplicate entry name",
+         [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
+             // Same length as the chunk name, patched to it once written; it
+             // carries the chunk's bytes so that the first copy stages cleanly.
+             std::string chunk;
+             for (auto& [n, b] : p.entries)
+                 if (n == kSampleChunk) chunk = b;
+             for (auto& [n, b] : p.entries) {
+                 if (n == kSampleDescriptor)
+                     raw.push_back({"artifacts/sample-000000000001/frames/chunk-Q.bin", chunk, std::nullopt});
+                 else
+                     raw.push_back({n, b, std::nullopt});
+             }
+             p.entries.clear();
+         },
+         "duplicate package entry"},
+    };
+    const Snapshot before = snapshot(lib_dir_.path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        std::vector<RawEntry> raw;
+        std::string metadata = "<from parts>";
+        c.build(parts, raw, metadata);
+        if (metadata == "<from parts>") metadata = recording_exchange::write_recording_package_text(parts.metadata);
+        for (auto& [n, b] : parts.entries) raw.push_back({n, b, std::nullopt});
+        write_raw_package(package_, raw, metadata);
+        if (std::string_view(c.name) == "duplicate entry name") patch_file(package_, "chunk-Q.bin", "chunk-0.bin");
+        auto r = import(package_);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), c.error);
+        EXPECT_FALSE(fs::exists(import_root));
+        EXPECT_EQ(snapshot(lib_dir_.path), before);
+    }
+}
+
+TEST_F(ImportFixture, TooManyEntriesFailBeforeTheMetadataIsRead) {
+    std::vector<RawEntry> raw;
+    for (std::size_t i = 0; i < kPackageEntryLimit + 1; ++i) raw.push_back({"e" + std::to_string(i), "", std::nullopt});
+    write_raw_package(package_, raw, "{}");
+    auto r = import(package_);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "too many recording package entries");
+}
+
+TEST_F(ImportFixture, SourcesItCannotTake) {
+    const auto import_root = recording_import_folder(lib_dir_.path);
+    fs::create_directories(import_root);
+    fs::copy_file(package_, import_root / "run.rcrd");
+    auto r = import(import_root / "sub" / ".." / "run.rcrd");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "cannot import a file from an unfinished import transaction");
+    EXPECT_TRUE(fs::exists(import_root / "run.rcrd"));  // no recovery ran
+
+    r = import("run.rcrd");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "import source must be an absolute path");
+}
+
+TEST_F(ImportFixture, TakenArtifactFolderIsRefused) {
+    fs::create_directories(stream_artifact::sample_stream_artifact_folder(lib_dir_.path, "sample-000000000003"));
+    auto r = import(package_);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "allocated artifact path already exists");
+}
+
+TEST(PackageEntryCopy, BoundsAndDigest) {
+    struct Case {
+        const char* name;
+        std::size_t produced;
+        std::optional<std::uint64_t> declared;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exact size", 70000, 70000, ""},
+        {"unbounded", 70000, std::nullopt, ""},
+        {"one byte more than declared", 70001, 70000, "recording entry exceeds declared size"},
+        {"fewer bytes pass the copy", 10, 70000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t left = c.produced, written = 0;
+        auto r = copy_package_entry_checked(
+            [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+                const std::size_t n = std::min(cap, left);
+                std::fill_n(buf, n, 'a');
+                left -= n;
+                return n;
+            },
+            [&](const char*, std::size_t n) -> std::expected<void, std::string> {
+                written += n;
+                return {};
+            },
+            c.declared);
+        if (*c.error) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.error);
+            EXPECT_LE(written, *c.declared);  // the crossing block never reaches the writer
+        } else {
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->byte_count, c.produced);
+            EXPECT_EQ(written, c.produced);
+        }
+    }
+    EXPECT_EQ(sha256_of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace

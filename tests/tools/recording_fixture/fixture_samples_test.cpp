@@ -1,0 +1,52 @@
+// The sample streams the fixture writes decode as recordings of the stream core.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/sample_stream/recording.h"
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RecordingFixtureSamples, DescriptorAndBodiesDecode) {
+    const fs::path root = fs::temp_directory_path() / ("fixture-samples-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec s;
+    s.channel_count = 3;
+    s.frame_count = 10;
+    s.frames_per_chunk = 4;
+    spec.sample_streams.push_back(s);
+    auto built = recording_fixture::write_recording_fixture(root, spec);
+    ASSERT_TRUE(built) << built.error();
+    const fs::path folder = root / "replays" / "sample-streams" / built->artifact_ids.at(0);
+
+    auto descriptor = sample_stream::parse_sample_stream_descriptor_text(read(folder / "descriptor.json"));
+    ASSERT_TRUE(descriptor);
+    ASSERT_TRUE(sample_stream::validate_sample_stream_descriptor(*descriptor));
+    std::uint64_t frames = 0;
+    for (const char* chunk : {"chunk-000000.bin", "chunk-000001.bin", "chunk-000002.bin"}) {
+        const std::string body = read(folder / "frames" / chunk);
+        auto recording = sample_stream::load_sample_stream_recording(
+            *descriptor, 0, frames, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        ASSERT_TRUE(recording) << chunk;
+        frames += recording->frame_count();
+    }
+    EXPECT_EQ(frames, 10u);
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// recording-fixture: writes a recording into a storage root and exports it.
+//
+//   recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N]
+//                     [--events N] [--policy continuous|rolling_window|triggered]
+//                     [--size-mib N]
+//
+// --size-mib overrides the stream sizes with a recording of about that many
+// mebibytes, for benchmarks.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N] [--events N]\n"
+                 "                         [--policy continuous|rolling_window|triggered] [--size-mib N]\n");
+    return 2;
+}
+
+bool parse_count(const char* text, std::uint64_t& out) {
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end && *end == '\0' && *text != '\0' && *text != '-';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    recording_fixture::EventStreamSpec events;
+    std::uint64_t size_mib = 0;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc) return usage();
+        const std::string_view option = argv[i];
+        std::uint64_t n = 0;
+        if (option == "--policy") {
+            const std::string_view p = argv[i + 1];
+            if (p == "continuous") samples.policy = recording_fixture::CapturePolicy::continuous;
+            else if (p == "rolling_window") samples.policy = recording_fixture::CapturePolicy::rolling_window;
+            else if (p == "triggered") samples.policy = recording_fixture::CapturePolicy::triggered;
+            else return usage();
+            continue;
+        }
+        if (!parse_count(argv[i + 1], n)) return usage();
+        if (option == "--frames") samples.frame_count = n;
+        else if (option == "--channels") samples.channel_count = static_cast<std::uint32_t>(n);
+        else if (option == "--events") events.event_count = n;
+        else if (option == "--size-mib") size_mib = n;
+        else return usage();
+    }
+    if (size_mib) {
+        spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
+    } else {
+        spec.sample_streams.push_back(samples);
+        spec.event_streams.push_back(events);
+    }
+    auto built = recording_fixture::write_recording_fixture(argv[1], spec);
+    if (!built) {
+        std::fprintf(stderr, "recording-fixture: %s\n", built.error().c_str());
+        return 1;
+    }
+    auto size = recording_fixture::export_recording_fixture(argv[1], built->capture_id, argv[2]);
+    if (!size) {
+        std::fprintf(stderr, "recording-fixture: %s\n", size.error().c_str());
+        return 1;
+    }
+    std::printf("%s %llu\n", built->capture_id.c_str(), static_cast<unsigned long long>(*size));
+    return 0;
+}
