@@ -32,7 +32,7 @@ class ModelTest : public handler_fixture::StorageFixture {
 protected:
     // A sample artifact whose folder holds `file` as "model.glb" (none: no
     // file) and whose entry describes `described`.
-    ResolvedStreamArtifact artifact_with(std::optional<Bytes> described, std::optional<Bytes> file) {
+    OpenedStreamArtifact artifact_with(std::optional<Bytes> described, std::optional<Bytes> file) {
         auto manifest = handler_fixture::artifact("sample-000000000001", RuntimeStreamArtifactKind::SampleStream);
         if (described) {
             ProtocolObservationModelDescriptor d;

@@ -5,6 +5,10 @@
 #include <variant>
 
 #include "observation-core/recording_storage/working_copy.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
 
@@ -79,7 +83,7 @@ bool is_unhealthy(const RuntimeStreamArtifactIntegrityStatus& status) {
 
 }  // namespace
 
-stream_artifact::ArtifactResult<ResolvedStreamArtifact> open_replay_stream_artifact(
+stream_artifact::ArtifactResult<OpenedStreamArtifact> open_replay_stream_artifact(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     std::string_view artifact_id) {
     using Error = stream_artifact::RuntimeStreamArtifactError;
@@ -107,7 +111,7 @@ stream_artifact::ArtifactResult<ResolvedStreamArtifact> open_replay_stream_artif
         return std::unexpected(Error(ae::ArtifactFileUnreadable{manifest->artifact_id,
                                                                 stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
                                                                 *folder, "stream artifact storage path is not a directory"}));
-    return ResolvedStreamArtifact{*manifest, std::move(*folder)};
+    return OpenedStreamArtifact{*manifest, std::move(*folder)};
 }
 
 ProtocolStreamArtifactIdentity stream_artifact_identity_by_uri(std::string uri) {
@@ -120,7 +124,7 @@ ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStr
     return failure_of(reader_failure_code(error), "stream artifact reader failed: " + error.to_string());
 }
 
-std::expected<ResolvedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
+std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
     ProtocolStreamArtifactSubstrateKind requested) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
@@ -155,6 +159,35 @@ std::expected<ResolvedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     auto opened = open_replay_stream_artifact(storage, *catalog, artifact_id);
     if (!opened) return std::unexpected(stream_artifact_reader_failure(opened.error()));
     return std::move(*opened);
+}
+
+std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact(
+    const ReplayRequestContext& context, std::string_view replay_id, const std::optional<Identifier>& artifact_id) {
+    auto record = resolve_observation_replay(context, replay_id);
+    if (!record) return std::unexpected(std::move(record.error()));
+    std::optional<std::string> requested;
+    if (artifact_id) requested = artifact_id->text();
+    auto artifact = select_sample_artifact(*record, requested);
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
+    auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri(artifact->artifact.uri),
+                                          ProtocolStreamArtifactSubstrateKind::sample_stream);
+    if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
+    return ReplayStreamArtifact{std::move(*record), std::move(*artifact), std::move(*opened)};
+}
+
+std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
+    const auto load = [&] { return read_sample_stream_packed_frames(artifact.opened); };
+    if (!context.replay_cache) {
+        auto loaded = load();
+        if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));
+        return std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
+    }
+    const auto key = make_replay_cache_key(artifact.record.summary.replay_id.text(), artifact.artifact.artifact,
+                                           artifact.opened.manifest);
+    auto shared = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, load);
+    if (!shared) return std::unexpected(stream_artifact_error_failure(shared.error()));
+    return std::move(*shared);
 }
 
 }  // namespace observation_replay

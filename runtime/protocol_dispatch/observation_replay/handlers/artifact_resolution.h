@@ -13,23 +13,19 @@
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/stream_artifact.h"
+#include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 
 namespace observation_replay {
 
-// A readable artifact: its catalog entry (a copy) and the folder its files
-// are read from (a working copy when the recording is stored packed).
-struct ResolvedStreamArtifact {
-    RuntimeStreamArtifactManifest manifest;
-    std::filesystem::path folder;
-};
 
 // Refuses an unknown id, an artifact that is not finalized or not healthy,
 // and a folder that is missing or is not a folder.
-stream_artifact::ArtifactResult<ResolvedStreamArtifact> open_replay_stream_artifact(
+stream_artifact::ArtifactResult<OpenedStreamArtifact> open_replay_stream_artifact(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     std::string_view artifact_id);
 
-std::expected<ResolvedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
+std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
     ProtocolStreamArtifactSubstrateKind requested);
 
@@ -37,5 +33,22 @@ std::expected<ResolvedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
 ProtocolStreamArtifactIdentity stream_artifact_identity_by_uri(std::string uri);
 
 ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+// The first steps every replay read of stream data shares: the replay, the
+// artifact among its tracks (by id, else the default one), and the artifact
+// opened by its URI, with a resolution failure re-coded for the page.
+struct ReplayStreamArtifact {
+    ReplayRecord record;
+    ProtocolObservationReplayArtifact artifact;
+    OpenedStreamArtifact opened;
+};
+std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact(
+    const ReplayRequestContext& context, std::string_view replay_id, const std::optional<Identifier>& artifact_id);
+
+// The decoded samples of the opened artifact, shared through the session's
+// replay cache when the context has one; a read error becomes the replay's
+// storage failure.
+std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact);
 
 }  // namespace observation_replay

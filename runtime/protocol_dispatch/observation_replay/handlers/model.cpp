@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
 
 #include "runtime/protocol_dispatch/observation_replay/handlers/model_reader.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 
 namespace observation_replay {
 
@@ -29,7 +30,7 @@ ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactE
 }
 
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
-    const ResolvedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
+    const OpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
     const auto& retained = artifact.manifest.retained_model;
     if (!retained || retained->sha256 != request.sha256)
         return std::unexpected(model_failure("unknown_model", "model does not belong to the requested replay"));
@@ -41,6 +42,18 @@ std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_m
     answer.model = {file.descriptor.model_id.text(), file.descriptor.display_name, file.descriptor.format,
                     file.descriptor.byte_len,         file.descriptor.sha256,       encode_model_base64(*file.bytes)};
     return answer;
+}
+
+
+ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,
+                                                      const ProtocolReadObservationModel& request) {
+    if (auto failure = check_model_source(request)) return protocol_failure_response(std::move(*failure));
+    const auto& replay = std::get<ProtocolObservationReplayIdentity>(request.source.value);
+    auto artifact = open_replay_sample_artifact(context, replay.replay_id.text(), std::nullopt);
+    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    auto answer = answer_retained_model(artifact->opened, request);
+    if (!answer) return protocol_failure_response(std::move(answer.error()));
+    return handler_answer(std::move(*answer));
 }
 
 }  // namespace observation_replay

@@ -8,6 +8,7 @@
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/observation_model.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -19,6 +20,10 @@ ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactE
 // The model of the opened sample artifact when its digest is the request's
 // (byte for byte: an upper-case digest names another model).
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
-    const ResolvedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
+    const OpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
+
+
+ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,
+                                                      const ProtocolReadObservationModel& request);
 
 }  // namespace observation_replay

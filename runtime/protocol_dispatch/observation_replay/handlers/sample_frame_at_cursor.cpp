@@ -1,6 +1,8 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 
 #include "observation-core/sample_stream/wide_arithmetic.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 
 namespace observation_replay {
 
@@ -87,6 +89,26 @@ void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor
     if (answer.coverage != ProtocolSampleFrameCursorCoverage::in_segment || answer.frame) return;
     answer.coverage = ProtocolSampleFrameCursorCoverage::gap;
     answer.diagnostics.push_back({"sample_frame_unavailable", "sample at the cursor is unavailable"});
+}
+
+
+ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request) {
+    auto artifact = open_replay_sample_artifact(context, request.replay.replay_id.text(), request.sample_artifact_id);
+    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    ProtocolObservationReplaySampleFrameAtCursor answer;
+    answer.replay = request.replay;
+    answer.replay_revision = artifact->record.summary.revision;
+    answer.cursor_us = request.cursor_us;
+    answer.coverage = ProtocolSampleFrameCursorCoverage::after_last;
+    auto data = load_replay_sample_data(context, *artifact);
+    if (!data) return protocol_failure_response(std::move(data.error()));
+    std::vector<std::string> channel_ids;
+    for (const auto& id : request.channel_ids) channel_ids.push_back(id.text());
+    auto located = locate_plain_sample_frame(**data, channel_ids, answer);
+    if (!located) return protocol_failure_response(std::move(located.error()));
+    mark_unavailable_cursor_sample(answer);
+    return handler_answer(std::move(answer));
 }
 
 }  // namespace observation_replay

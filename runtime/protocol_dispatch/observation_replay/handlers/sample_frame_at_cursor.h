@@ -11,6 +11,7 @@
 #include "observation-core/sample_stream/timing.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/sample_frame_cursor.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -27,5 +28,9 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
 
 // "in_segment" without a frame becomes "gap" with its diagnostic.
 void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor& answer);
+
+
+ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request);
 
 }  // namespace observation_replay

@@ -1,6 +1,11 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/spectrum.h"
 
 #include <string>
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
 
 namespace observation_replay {
 
@@ -111,6 +116,39 @@ std::expected<ProtocolObservationReplayPlorimethSpectrum, ProtocolFailure> proje
     answer.diagnostics = std::move(frame.diagnostics);
     for (auto& warning : spectrum->diagnostics) answer.diagnostics.push_back(std::move(warning));
     return answer;
+}
+
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
+    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    if (!record) return fail(std::move(record.error()));
+    std::optional<std::string> requested;
+    if (request.sample_artifact_id) requested = request.sample_artifact_id->text();
+    auto artifact = select_sample_artifact(*record, requested);
+    if (!artifact) return fail(std::move(artifact.error()));
+    // This read finds the artifact in the catalog itself; its failures carry
+    // the replay codes directly.
+    auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!catalog)
+        return fail(new_protocol_failure("observation_replay_authority_unavailable",
+                                         "observation replay stream artifact catalog is unavailable"));
+    const auto* entry = stream_artifact::find_artifact_manifest_by_uri(*catalog, artifact->artifact.uri);
+    if (!entry)
+        return fail(new_protocol_failure("observation_replay_sample_artifact_unknown",
+                                         "sample stream artifact uri is not present in the runtime catalog"));
+    if (entry->artifact_kind != RuntimeStreamArtifactKind::SampleStream)
+        return fail(new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
+    const std::string artifact_id = entry->artifact_id;
+    auto opened = open_replay_stream_artifact(context.storage, *catalog, artifact_id);
+    if (!opened) return fail(stream_artifact_error_failure(opened.error()));
+    auto frames = read_sample_stream_packed_frames(*opened);
+    if (!frames) return fail(stream_artifact_error_failure(frames.error()));
+    SpectrumAnswerFrame frame{request.replay, record->summary.revision, *artifact, record->summary.diagnostics};
+    auto answer = project_sample_spectrum(*frames, request, std::move(frame));
+    if (!answer) return fail(std::move(answer.error()));
+    return handler_answer(std::move(*answer));
 }
 
 }  // namespace observation_replay

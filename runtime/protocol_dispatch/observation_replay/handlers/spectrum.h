@@ -9,6 +9,7 @@
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/spectrum_xy.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -29,5 +30,9 @@ struct SpectrumAnswerFrame {
 std::expected<ProtocolObservationReplayPlorimethSpectrum, ProtocolFailure> project_sample_spectrum(
     const sample_stream::SampleStreamRecording& recording,
     const ProtocolObservationReplayPlorimethSpectrumRequest& request, SpectrumAnswerFrame frame);
+
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request);
 
 }  // namespace observation_replay

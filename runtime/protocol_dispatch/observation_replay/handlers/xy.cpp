@@ -6,6 +6,8 @@
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/spectrum.h"
 #include "observation-core/sample_stream/timing.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 
 namespace observation_replay {
 
@@ -93,6 +95,29 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
     }
     if (page_end < end) page.next_frame_offset = page_end - first;
     return page;
+}
+
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request) {
+    if (auto failure = check_xy_request(request)) return protocol_failure_response(std::move(*failure));
+    auto artifact = open_replay_sample_artifact(context, request.replay.replay_id.text(), request.sample_artifact_id);
+    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    auto data = load_replay_sample_data(context, *artifact);
+    if (!data) return protocol_failure_response(std::move(data.error()));
+    auto range = xy_frame_range(**data, request.time_range);
+    if (!range) return protocol_failure_response(std::move(range.error()));
+    auto page = project_xy_points(request, **data, range->first, range->second);
+    if (!page) return protocol_failure_response(std::move(page.error()));
+    ProtocolObservationReplayPlorimethXy answer;
+    answer.replay = request.replay;
+    answer.replay_revision = artifact->record.summary.revision;
+    answer.x_channel_id = request.x_channel_id;
+    answer.y_channel_id = request.y_channel_id;
+    answer.time_range = request.time_range;
+    answer.points = std::move(page->points);
+    answer.next_frame_offset = page->next_frame_offset;
+    return handler_answer(std::move(answer));
 }
 
 }  // namespace observation_replay

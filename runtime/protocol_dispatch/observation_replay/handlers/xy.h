@@ -12,6 +12,7 @@
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/spectrum_xy.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -37,5 +38,9 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
 // The stored positions whose times lie in the request's time range.
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ProtocolFailure> xy_frame_range(
     const sample_stream::SampleStreamRecording& recording, const ProtocolPlorimethTimeExtent& range);
+
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request);
 
 }  // namespace observation_replay

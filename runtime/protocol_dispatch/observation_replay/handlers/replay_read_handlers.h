@@ -1,0 +1,7 @@
+#pragma once
+// The handlers of the replay reads of stream data, for the dispatcher.
+
+#include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/spectrum.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/xy.h"
