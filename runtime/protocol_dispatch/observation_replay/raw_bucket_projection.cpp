@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/timing.h"
@@ -65,6 +66,29 @@ sample_stream::Result<std::uint64_t> first_frame_at_or_after(const SampleStreamR
     return lo;
 }
 
+// Folds frames [begin, end) of the channels into their folds, exactly as one
+// add() per frame and channel would: integer channels of one sample type
+// share one pass over the frames.
+void fold_frames(std::span<BucketFold* const> folds, std::span<const sample_stream::ChannelValueReader* const> readers,
+                 const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
+    if (begin >= end) return;
+    using sample_stream::SampleType;
+    for (SampleType type : {SampleType::I16, SampleType::U16, SampleType::I32}) {
+        std::vector<BucketFold::IntegerChannel> group;
+        for (std::size_t i = 0; i < folds.size(); ++i)
+            if (readers[i]->type == type)
+                group.push_back({folds[i], readers[i]->offset, readers[i]->scaled, readers[i]->num, readers[i]->den});
+        BucketFold::add_integer_frames(group, rec.frame_bytes.data(), rec.frame_size, begin, end, type);
+    }
+    for (std::size_t i = 0; i < folds.size(); ++i) {
+        if (readers[i]->type != SampleType::F32) continue;
+        for (std::uint64_t k = begin; k < end; ++k) {
+            const std::uint8_t* data = rec.frame_data(k);
+            folds[i]->add(readers[i]->value(data), data[0]);
+        }
+    }
+}
+
 struct PlottedChannel {
     std::size_t index;
     sample_stream::ChannelValueReader reader;
@@ -97,15 +121,14 @@ std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const S
         const std::uint64_t bucket_end_time = t0 + (pos + 1) * width;
         auto run_end = first_frame_at_or_after(rec, frame, *end, bucket_end_time);
         if (!run_end) return fail(std::move(run_end.error()));
+        std::vector<BucketFold*> folds;
+        std::vector<const sample_stream::ChannelValueReader*> readers;
         for (std::size_t c = 0; c < channels.size(); ++c) {
-            BucketFold& fold = tiles[c].buckets[pos];
-            const auto& reader = channels[c].reader;
-            for (std::uint64_t k = frame; k < *run_end; ++k) {
-                const std::uint8_t* data = rec.frame_data(k);
-                fold.add(reader.value(data), data[0]);
-            }
+            folds.push_back(&tiles[c].buckets[pos]);
+            readers.push_back(&channels[c].reader);
             tiles[c].frame_ranges[pos] = {frame, *run_end};
         }
+        fold_frames(folds, readers, rec, frame, *run_end);
         frame = *run_end;
     }
     return tiles;
@@ -269,10 +292,9 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
                 if (!from) return fail(std::move(from.error()));
                 auto to = first_frame_at_or_after(rec, *from, hi, end);
                 if (!to) return fail(std::move(to.error()));
-                for (std::uint64_t f = *from; f < *to; ++f) {
-                    const std::uint8_t* frame = rec.frame_data(f);
-                    fold.add(reader.value(frame), frame[0]);
-                }
+                BucketFold* one[] = {&fold};
+                const sample_stream::ChannelValueReader* one_reader[] = {&reader};
+                fold_frames(one, one_reader, rec, *from, *to);
             }
             channel.buckets.push_back(fold.to_view_bucket(k, start, end));
         }

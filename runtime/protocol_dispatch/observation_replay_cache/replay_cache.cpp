@@ -115,6 +115,139 @@ void BucketFold::merge(const BucketFold& other) {
     }
 }
 
+namespace {
+
+struct IntegerRun {
+    std::int64_t min = 0, max = 0, first = 0, last = 0;
+    std::uint64_t count = 0;
+    void add(std::int64_t v) {
+        if (count == 0) {
+            min = max = first = v;
+        } else {
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+        last = v;
+        ++count;
+    }
+};
+
+template <sample_stream::SampleType Type> std::int64_t load_integer(const std::uint8_t* p) {
+    if constexpr (Type == sample_stream::SampleType::I16) {
+        std::int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    } else if constexpr (Type == sample_stream::SampleType::U16) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    } else {
+        std::int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+}
+
+}  // namespace
+
+void BucketFold::add_integer_frames(std::span<const IntegerChannel> group, const std::uint8_t* frames,
+                                    std::uint64_t frame_size, std::uint64_t begin, std::uint64_t end,
+                                    sample_stream::SampleType type) {
+    if (group.empty() || begin >= end) return;
+    std::vector<IntegerRun> runs(group.size());
+    bool excluded_seen = false;
+    std::uint8_t flags_seen = 0;
+    auto walk = [&]<sample_stream::SampleType Type>() {
+        // Most runs carry no service flags at all; those reduce to one tight
+        // minimum/maximum pass over the frames for all channels, whose
+        // result is dropped for the exact walk below if a flag turns up.
+        const std::size_t n_channels = group.size();
+        if (n_channels <= 8) {
+            std::int64_t lo[8], hi[8];
+            std::uint64_t offsets[8];
+            const std::uint8_t* base = frames + begin * frame_size;
+            for (std::size_t i = 0; i < n_channels; ++i) {
+                offsets[i] = group[i].offset;
+                lo[i] = hi[i] = load_integer<Type>(base + offsets[i]);
+            }
+            std::uint8_t any_flags = 0;
+            const std::uint8_t* e = frames + end * frame_size;
+            for (const std::uint8_t* f = base; f < e; f += frame_size) {
+                any_flags |= f[0];
+                for (std::size_t i = 0; i < n_channels; ++i) {
+                    const std::int64_t v = load_integer<Type>(f + offsets[i]);
+                    lo[i] = v < lo[i] ? v : lo[i];
+                    hi[i] = v > hi[i] ? v : hi[i];
+                }
+            }
+            if ((any_flags & 0x3F) == 0) {
+                const std::uint8_t* last = frames + (end - 1) * frame_size;
+                for (std::size_t i = 0; i < n_channels; ++i) {
+                    IntegerRun& run = runs[i];
+                    run.min = lo[i];
+                    run.max = hi[i];
+                    run.first = load_integer<Type>(base + offsets[i]);
+                    run.last = load_integer<Type>(last + offsets[i]);
+                    run.count = end - begin;
+                }
+                return;
+            }
+        }
+        const std::uint8_t* f = frames + begin * frame_size;
+        for (std::uint64_t k = begin; k < end; ++k, f += frame_size) {
+            const std::uint8_t service = f[0];
+            if ((service & 0x3F) != 0) {
+                // Flags are kept in order of first occurrence, so they are
+                // added to the folds as they are met.
+                if ((service & 0x3F & ~flags_seen) != 0) {
+                    for (const auto& c : group) c.fold->add_flags(service & 0x3F);
+                    flags_seen |= service & 0x3F;
+                }
+                if (service & sample_stream::kServiceExcludedMask) {
+                    if (!excluded_seen) {
+                        for (std::size_t i = 0; i < group.size(); ++i)
+                            if (group[i].fold->count_ == 0 && runs[i].count == 0)
+                                group[i].fold->coverage_ = ProtocolPlorimethBucketCoverage::missing;
+                        excluded_seen = runs[0].count != 0;
+                    }
+                    continue;
+                }
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) runs[i].add(load_integer<Type>(f + group[i].offset));
+        }
+    };
+    switch (type) {
+        case sample_stream::SampleType::I16: walk.template operator()<sample_stream::SampleType::I16>(); break;
+        case sample_stream::SampleType::U16: walk.template operator()<sample_stream::SampleType::U16>(); break;
+        case sample_stream::SampleType::I32: walk.template operator()<sample_stream::SampleType::I32>(); break;
+        case sample_stream::SampleType::F32: return;  // not an integer type
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const IntegerRun& run = runs[i];
+        BucketFold& fold = *group[i].fold;
+        if (run.count == 0) continue;
+        const auto& c = group[i];
+        auto value = [&](std::int64_t raw) {
+            const double r = static_cast<double>(raw);
+            return c.scaled ? (c.num * r) / c.den : r;
+        };
+        const bool increasing = !c.scaled || ((c.num > 0) == (c.den > 0));
+        const double lo = value(increasing ? run.min : run.max);
+        const double hi = value(increasing ? run.max : run.min);
+        if (fold.count_ == 0) {
+            fold.min_ = lo;
+            fold.max_ = hi;
+            fold.first_ = value(run.first);
+        } else {
+            fold.min_ = std::min(fold.min_, lo);
+            fold.max_ = std::max(fold.max_, hi);
+        }
+        fold.last_ = value(run.last);
+        fold.count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{fold.count_} + run.count, UINT32_MAX));
+        fold.coverage_ = ProtocolPlorimethBucketCoverage::representative;
+    }
+}
+
 ProtocolPlorimethViewBucket BucketFold::to_view_bucket(std::uint32_t index, std::uint64_t t_start_us,
                                                        std::uint64_t t_end_us) const {
     ProtocolPlorimethViewBucket b;

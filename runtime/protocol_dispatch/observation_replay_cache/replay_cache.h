@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "observation-core/sample_stream/recording.h"
+#include "observation-core/sample_stream/sample.h"
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 
@@ -102,6 +104,21 @@ class BucketFold {
 public:
     void add(double value, std::uint8_t service);
     void merge(const BucketFold& other);
+    // One integer channel of a group folded together over the same frames.
+    struct IntegerChannel {
+        BucketFold* fold = nullptr;
+        std::uint64_t offset = 0;
+        bool scaled = false;
+        double num = 1, den = 1;
+    };
+    // The same as add() for each frame of [begin, end) in order, for every
+    // channel of `group` (all of sample type `type`, an integer type), in
+    // one pass over the frames: the statistics run on raw integers and are
+    // scaled once at the end, which gives identical values because the
+    // scaling is monotonic and integers are always finite.
+    static void add_integer_frames(std::span<const IntegerChannel> group, const std::uint8_t* frames,
+                                   std::uint64_t frame_size, std::uint64_t begin, std::uint64_t end,
+                                   sample_stream::SampleType type);
     std::uint32_t count() const { return count_; }
     ProtocolPlorimethViewBucket to_view_bucket(std::uint32_t index, std::uint64_t t_start_us,
                                                std::uint64_t t_end_us) const;
