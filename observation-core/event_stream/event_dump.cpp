@@ -4,39 +4,7 @@
 
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
-#include "protocol/codec/declare.h"
-
-template <> struct codec::RecordSpec<ProtocolEventStreamDumpBounds> {
-    using T = ProtocolEventStreamDumpBounds;
-    static constexpr std::string_view type_name = "ProtocolEventStreamDumpBounds";
-    static constexpr auto fields = codec::fields(
-        codec::optional("record_count_limit", &T::record_count_limit),
-        codec::optional("start_timestamp", &T::start_timestamp), codec::optional("end_timestamp", &T::end_timestamp),
-        codec::optional("start_chunk_sequence", &T::start_chunk_sequence),
-        codec::optional("end_chunk_sequence", &T::end_chunk_sequence),
-        codec::defaulted("event_kind_indexes", &T::event_kind_indexes),
-        codec::defaulted("source_indexes", &T::source_indexes), codec::optional("byte_limit", &T::byte_limit));
-};
-template <> struct codec::RecordSpec<ProtocolEventStreamDumpEvent> {
-    using T = ProtocolEventStreamDumpEvent;
-    static constexpr std::string_view type_name = "ProtocolEventStreamDumpEvent";
-    static constexpr auto fields = codec::fields(
-        codec::required("timestamp", &T::timestamp), codec::required("event_kind_id", &T::event_kind_id),
-        codec::required("event_kind_index", &T::event_kind_index), codec::optional("source_id", &T::source_id),
-        codec::optional("source_index", &T::source_index), codec::required("event_flag_ids", &T::event_flag_ids),
-        codec::required("event_flag_indexes", &T::event_flag_indexes), codec::required("payload_hex", &T::payload_hex));
-};
-template <> struct codec::RecordSpec<ProtocolEventStreamDump> {
-    using T = ProtocolEventStreamDump;
-    static constexpr std::string_view type_name = "ProtocolEventStreamDump";
-    static constexpr auto fields = codec::fields(
-        codec::required("descriptor", &T::descriptor), codec::required("bounds", &T::bounds),
-        codec::required("chunk_metadata", &T::chunk_metadata), codec::required("events", &T::events),
-        codec::required("truncated", &T::truncated));
-};
-template struct codec::Codec<ProtocolEventStreamDumpBounds>;
-template struct codec::Codec<ProtocolEventStreamDumpEvent>;
-template struct codec::Codec<ProtocolEventStreamDump>;
+#include "protocol/codec/codec.h"
 
 using ese = EventStreamError;
 

@@ -11,15 +11,8 @@
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
 #include "observation-core/raster/raster_views.h"
+#include "protocol/replay/event_stream_dumps.h"
 #include "protocol/stored/event_stream_chunk.h"
-
-// What recording storage reads from a stored event artifact.  No reader of
-// this record exists elsewhere yet, so it is declared beside its consumer.
-struct ProtocolEventStreamInspectionSession {
-    ProtocolEventStreamDescriptor descriptor;
-    std::vector<ProtocolBehaviorTimelineEventMapping> behavior_timeline;
-    std::vector<ProtocolEventStreamChunk> chunks;
-};
 
 struct EventStreamTimeExtent {
     std::uint64_t start = 0;

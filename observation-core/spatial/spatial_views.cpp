@@ -214,7 +214,7 @@ LoadedObservationModelResult load_observation_model(const ProtocolObservationMod
     return {LoadedObservationModel{d, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))}, {}};
 }
 
-ObservationModelAnswer build_observation_model_answer(const LoadedObservationModel& m) {
+ProtocolObservationModelResult build_observation_model_answer(const LoadedObservationModel& m) {
     const auto& d = m.descriptor;
     return {{d.model_id, d.display_name, d.format, d.byte_len, d.sha256, encode_base64(*m.bytes)}, {}};
 }

@@ -12,6 +12,7 @@
 
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/descriptor.h"
+#include "protocol/replay/observation_model.h"
 #include "protocol/sample_stream/frame.h"
 #include "protocol/stored/observation_model.h"
 
@@ -38,18 +39,4 @@ struct LoadedObservationModelResult {
 LoadedObservationModelResult load_observation_model(const ProtocolObservationModelDescriptor& descriptor,
                                                     std::vector<std::uint8_t> bytes);
 
-// The model answer; its protocol declaration is not on this branch yet.
-struct ProtocolObservationModel {
-    std::string model_id;
-    std::string display_name;
-    std::string format;
-    std::uint64_t byte_len = 0;
-    std::string sha256;
-    std::string bytes_base64;
-};
-struct ObservationModelAnswer {
-    ProtocolObservationModel model;
-    std::vector<ProtocolDiagnostic> diagnostics;
-};
-
-ObservationModelAnswer build_observation_model_answer(const LoadedObservationModel& model);
+ProtocolObservationModelResult build_observation_model_answer(const LoadedObservationModel& model);
