@@ -32,7 +32,7 @@ class ModelTest : public handler_fixture::StorageFixture {
 protected:
     // A sample artifact whose folder holds `file` as "model.glb" (none: no
     // file) and whose entry describes `described`.
-    OpenedStreamArtifact artifact_with(std::optional<Bytes> described, std::optional<Bytes> file) {
+    stream_artifact::RuntimeOpenedStreamArtifact artifact_with(std::optional<Bytes> described, std::optional<Bytes> file) {
         auto manifest = handler_fixture::artifact("sample-000000000001", RuntimeStreamArtifactKind::SampleStream);
         if (described) {
             ProtocolObservationModelDescriptor d;
@@ -48,7 +48,11 @@ protected:
         std::filesystem::create_directories(folder);
         if (file) std::ofstream(folder / "model.glb", std::ios::binary).write(
             reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
-        return {manifest, folder};
+        stream_artifact::RuntimeOpenedStreamArtifact opened;
+        opened.artifact_id = manifest.artifact_id;
+        opened.manifest = manifest;
+        opened.folder = folder;
+        return opened;
     }
 };
 
@@ -92,7 +96,7 @@ TEST_F(ModelTest, Failures) {
         {"upper-case digest", glb, glb, upper, "unknown_model", "model does not belong to the requested replay"},
         {"file longer than described", glb, longer, sha256_hex(glb), "model_integrity_mismatch", "ArtifactFileInvalid"},
         {"file content differs", glb, flipped, sha256_hex(glb), "model_integrity_mismatch", "ArtifactFileInvalid"},
-        {"file missing", glb, std::nullopt, sha256_hex(glb), "model_unavailable", "ArtifactFileMissing"},
+        {"file missing", glb, std::nullopt, sha256_hex(glb), "model_unavailable", "role: RetainedModel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

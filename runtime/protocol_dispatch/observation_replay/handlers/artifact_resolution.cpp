@@ -1,6 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 
-#include <system_error>
 #include <type_traits>
 #include <variant>
 
@@ -15,7 +14,6 @@ namespace observation_replay {
 namespace {
 
 namespace ae = stream_artifact::artifact_error;
-namespace fs = std::filesystem;
 
 constexpr std::string_view kEventIdPrefix = "event-";
 constexpr std::string_view kSampleIdPrefix = "sample-";
@@ -75,44 +73,7 @@ std::string_view reader_failure_code(const stream_artifact::RuntimeStreamArtifac
         error.value);
 }
 
-bool is_unhealthy(const RuntimeStreamArtifactIntegrityStatus& status) {
-    // NotChecked, ChecksumPresent and ChecksumVerified are readable; every
-    // later status names damage.
-    return status.value.index() > 2;
-}
-
 }  // namespace
-
-stream_artifact::ArtifactResult<OpenedStreamArtifact> open_replay_stream_artifact(
-    const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    std::string_view artifact_id) {
-    using Error = stream_artifact::RuntimeStreamArtifactError;
-    const auto* manifest = stream_artifact::find_artifact_manifest_by_id(catalog, artifact_id);
-    if (!manifest)
-        return std::unexpected(Error(ae::Catalog{
-            stream_artifact::RuntimeStreamArtifactCatalogError{
-                stream_artifact::CatalogUnknownArtifactIdError{std::string(artifact_id)}}}));
-    if (!stream_artifact::is_finalized(*manifest))
-        return std::unexpected(Error(ae::ArtifactNotFinalized{manifest->artifact_id, manifest->publication_state}));
-    if (is_unhealthy(manifest->integrity_status))
-        return std::unexpected(Error(ae::ArtifactNotHealthy{manifest->artifact_id, manifest->integrity_status}));
-    auto folder = recording_storage::resolve_readable_artifact_folder(storage, *manifest);
-    if (!folder) return std::unexpected(std::move(folder.error()));
-    std::error_code ec;
-    const auto status = fs::status(*folder, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        return std::unexpected(Error(ae::ArtifactFileUnreadable{manifest->artifact_id,
-                                                                stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
-                                                                *folder, ec.message()}));
-    if (!fs::exists(status))
-        return std::unexpected(Error(ae::ArtifactFileMissing{
-            manifest->artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, *folder}));
-    if (!fs::is_directory(status))
-        return std::unexpected(Error(ae::ArtifactFileUnreadable{manifest->artifact_id,
-                                                                stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
-                                                                *folder, "stream artifact storage path is not a directory"}));
-    return OpenedStreamArtifact{*manifest, std::move(*folder)};
-}
 
 ProtocolStreamArtifactIdentity stream_artifact_identity_by_uri(std::string uri) {
     ProtocolStreamArtifactIdentity identity;
@@ -124,7 +85,7 @@ ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStr
     return failure_of(reader_failure_code(error), "stream artifact reader failed: " + error.to_string());
 }
 
-std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
     ProtocolStreamArtifactSubstrateKind requested) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
@@ -156,7 +117,7 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
         return std::unexpected(failure_of("stream_artifact_substrate_mismatch",
                                           "stream artifact substrate does not match requested operation"));
     const std::string artifact_id = found->artifact_id;
-    auto opened = open_replay_stream_artifact(storage, *catalog, artifact_id);
+    auto opened = stream_artifact::open_stream_artifact(storage, *catalog, artifact_id);
     if (!opened) return std::unexpected(stream_artifact_reader_failure(opened.error()));
     return std::move(*opened);
 }
@@ -177,7 +138,8 @@ std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact
 
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
-    const auto load = [&] { return read_sample_stream_packed_frames(artifact.opened); };
+    const OpenedStreamArtifact readable = artifact.readable();
+    const auto load = [&] { return read_sample_stream_packed_frames(readable); };
     if (!context.replay_cache) {
         auto loaded = load();
         if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));

@@ -11,6 +11,7 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/artifact_error.h"
 #include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/stream_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
@@ -19,13 +20,7 @@
 namespace observation_replay {
 
 
-// Refuses an unknown id, an artifact that is not finalized or not healthy,
-// and a folder that is missing or is not a folder.
-stream_artifact::ArtifactResult<OpenedStreamArtifact> open_replay_stream_artifact(
-    const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    std::string_view artifact_id);
-
-std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
     ProtocolStreamArtifactSubstrateKind requested);
 
@@ -40,7 +35,9 @@ ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStr
 struct ReplayStreamArtifact {
     ReplayRecord record;
     ProtocolObservationReplayArtifact artifact;
-    OpenedStreamArtifact opened;
+    stream_artifact::RuntimeOpenedStreamArtifact opened;
+    // The entry and folder as the sample reader takes them.
+    OpenedStreamArtifact readable() const { return {opened.manifest, opened.folder}; }
 };
 std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact(
     const ReplayRequestContext& context, std::string_view replay_id, const std::optional<Identifier>& artifact_id);

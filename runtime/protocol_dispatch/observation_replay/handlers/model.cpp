@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
 
-#include "runtime/protocol_dispatch/observation_replay/handlers/model_reader.h"
+#include "observation-core/spatial/spatial_views.h"
+#include "observation-core/stream_artifact/retained_model.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 
 namespace observation_replay {
@@ -30,18 +31,14 @@ ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactE
 }
 
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
-    const OpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
+    const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
     const auto& retained = artifact.manifest.retained_model;
     if (!retained || retained->sha256 != request.sha256)
         return std::unexpected(model_failure("unknown_model", "model does not belong to the requested replay"));
-    auto read = read_retained_model_glb(artifact.manifest, artifact.folder);
+    auto read = stream_artifact::read_retained_model_glb(artifact);
     if (!read) return std::unexpected(model_read_failure(read.error()));
     if (!*read) return std::unexpected(model_failure("model_unavailable", "recording has no retained model"));
-    const auto& file = **read;
-    ProtocolObservationModelResult answer;
-    answer.model = {file.descriptor.model_id.text(), file.descriptor.display_name, file.descriptor.format,
-                    file.descriptor.byte_len,         file.descriptor.sha256,       encode_model_base64(*file.bytes)};
-    return answer;
+    return build_observation_model_answer(**read);
 }
 
 

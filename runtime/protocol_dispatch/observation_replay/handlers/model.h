@@ -20,7 +20,7 @@ ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactE
 // The model of the opened sample artifact when its digest is the request's
 // (byte for byte: an upper-case digest names another model).
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
-    const OpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
+    const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
 
 
 ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,

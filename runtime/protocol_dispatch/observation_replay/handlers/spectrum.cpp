@@ -141,9 +141,9 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     if (entry->artifact_kind != RuntimeStreamArtifactKind::SampleStream)
         return fail(new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
     const std::string artifact_id = entry->artifact_id;
-    auto opened = open_replay_stream_artifact(context.storage, *catalog, artifact_id);
+    auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
     if (!opened) return fail(stream_artifact_error_failure(opened.error()));
-    auto frames = read_sample_stream_packed_frames(*opened);
+    auto frames = read_sample_stream_packed_frames(OpenedStreamArtifact{opened->manifest, opened->folder});
     if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     SpectrumAnswerFrame frame{request.replay, record->summary.revision, *artifact, record->summary.diagnostics};
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
