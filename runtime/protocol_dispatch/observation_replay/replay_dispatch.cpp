@@ -95,6 +95,8 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::project_observation_replay_plorimeth_spectrum: return run_handler<ProtocolObservationReplayPlorimethSpectrumRequest>(context, request, handle_project_observation_replay_plorimeth_spectrum);
         case Kind::project_observation_replay_plorimeth_xy: return run_handler<ProtocolObservationReplayPlorimethXyRequest>(context, request, handle_project_observation_replay_plorimeth_xy);
         case Kind::read_observation_model: return run_handler<ProtocolReadObservationModel>(context, request, handle_read_observation_model);
+        case Kind::read_observation_replay_raster_prefix: return run_handler<ProtocolReadObservationReplayRasterPrefix>(context, request, handle_read_observation_replay_raster_prefix);
+        case Kind::read_observation_replay_scene_frame: return run_handler<ProtocolReadObservationReplaySceneFrame>(context, request, handle_read_observation_replay_scene_frame);
         default:
             break;
     }

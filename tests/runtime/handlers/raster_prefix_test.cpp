@@ -23,12 +23,12 @@ ProtocolReadObservationReplayRasterPrefix request(std::uint64_t cursor, std::opt
     return r;
 }
 
-const std::vector<RasterReplaySegment> kSegments{{"s0", 0, 100, 1000, 1100}, {"s1", 200, 300, 5000, 5100}};
+const std::vector<DisplaySegment> kSegments{{"s0", 0, 100, 1000, 1100}, {"s1", 200, 300, 5000, 5100}};
 
 TEST(RasterPrefix, CursorPlacementAmongSegments) {
     struct Case {
         const char* name;
-        std::vector<RasterReplaySegment> segments;
+        std::vector<DisplaySegment> segments;
         std::uint64_t cursor;
         Coverage coverage;
         std::optional<std::size_t> segment;
@@ -70,39 +70,50 @@ TEST(RasterPrefix, OverflowsAndStaleRevision) {
 }
 
 TEST(RasterPrefix, PagesBecomeAnswers) {
-    const ProtocolRasterPacket key{7, 1150, true, "AA=="};
-    const ProtocolRasterPacket delta{8, 1200, false, "AQ=="};
-    const RasterReplaySegment clock{"segment-000000000000", 0, 4000, 1000, 5000};
+    using Page = stream_artifact::RasterPage;
+    using PageCoverage = stream_artifact::ProtocolRasterCursorCoverage;
+    const stream_artifact::RasterPagePacket key{7, 1150, true, "AA=="};
+    const stream_artifact::RasterPagePacket delta{8, 1200, false, "AQ=="};
+    const DisplaySegment clock{"segment-000000000000", 0, 4000, 1000, 5000};
+    const auto page = [](PageCoverage coverage, std::optional<std::uint64_t> target,
+                         std::optional<std::uint64_t> source, std::vector<stream_artifact::RasterPagePacket> packets,
+                         std::optional<std::uint64_t> last) {
+        Page p;
+        p.coverage = coverage;
+        p.target_sequence = target;
+        p.target_source_timestamp_us = source;
+        p.packets = std::move(packets);
+        p.last_sequence = last;
+        return p;
+    };
     struct Case {
         const char* name;
-        RasterPage page;
-        const RasterReplaySegment* segment;
+        Page page;
+        const DisplaySegment* segment;
         std::uint64_t origin;
-        std::optional<std::uint64_t> after;
         Coverage coverage;
         std::optional<std::uint64_t> display;
         std::size_t packets;
         std::optional<std::uint64_t> last;
     };
     const Case cases[] = {
-        {"segment target shown from the display start", {Coverage::in_segment, 8, 1200, {key, delta}, 8, false},
-         &clock, 0, std::nullopt, Coverage::in_segment, 200, 2, 8},
-        {"segment target outside the source range is a gap", {Coverage::in_segment, 8, 900, {key}, 7, false}, &clock,
-         0, std::nullopt, Coverage::gap, std::nullopt, 0, std::nullopt},
-        {"plain target before the origin is a gap", {Coverage::in_segment, 8, 1200, {key}, 7, false}, nullptr, 1500,
-         std::nullopt, Coverage::gap, std::nullopt, 0, std::nullopt},
-        {"plain target after the origin", {Coverage::in_segment, 8, 1200, {key, delta}, 8, false}, nullptr, 1000,
-         std::nullopt, Coverage::in_segment, 200, 2, 8},
-        {"empty continuation echoes the after sequence", {Coverage::in_segment, 8, 1200, {}, std::nullopt, false},
-         nullptr, 0, 8, Coverage::in_segment, 1200, 0, 8},
-        {"before the first packet", {Coverage::before_first, std::nullopt, std::nullopt, {}, std::nullopt, false},
-         nullptr, 0, std::nullopt, Coverage::before_first, std::nullopt, 0, std::nullopt},
+        {"segment target shown from the display start", page(PageCoverage::in_segment, 8, 1200, {key, delta}, 8),
+         &clock, 0, Coverage::in_segment, 200, 2, 8},
+        {"segment target outside the source range is a gap", page(PageCoverage::in_segment, 8, 900, {key}, 7), &clock,
+         0, Coverage::gap, std::nullopt, 0, std::nullopt},
+        {"plain target before the origin is a gap", page(PageCoverage::in_segment, 8, 1200, {key}, 7), nullptr, 1500,
+         Coverage::gap, std::nullopt, 0, std::nullopt},
+        {"plain target after the origin", page(PageCoverage::in_segment, 8, 1200, {key, delta}, 8), nullptr, 1000,
+         Coverage::in_segment, 200, 2, 8},
+        {"before the first packet", page(PageCoverage::before_first, std::nullopt, std::nullopt, {}, std::nullopt),
+         nullptr, 0, Coverage::before_first, std::nullopt, 0, std::nullopt},
+        {"missing dependency keeps no last sequence", page(PageCoverage::missing_dependency, 8, 1200, {}, 3), nullptr,
+         0, Coverage::missing_dependency, 1200, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = request(100, c.after);
-        auto answer = raster_prefix_answer_start(r);
-        apply_raster_page(answer, c.page, r, c.segment, c.origin);
+        auto answer = raster_prefix_answer_start(request(100));
+        apply_raster_page(answer, c.page, c.segment, c.origin);
         EXPECT_EQ(answer.coverage, c.coverage);
         EXPECT_EQ(answer.target_display_timestamp_us, c.display);
         EXPECT_EQ(answer.packets.size(), c.packets);

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "observation-core/stream_artifact/event_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+
 namespace observation_replay {
 
 namespace {
@@ -12,6 +18,25 @@ ProtocolFailure raster_failure(std::string_view code, std::string message) {
     failure.code = std::string(code);
     failure.message = std::move(message);
     return failure;
+}
+
+// The storage layer names the same five coverages in the same order.
+ProtocolRasterCursorCoverage protocol_coverage(stream_artifact::ProtocolRasterCursorCoverage coverage) {
+    return static_cast<ProtocolRasterCursorCoverage>(static_cast<std::uint8_t>(coverage));
+}
+
+// The end of the recorded display time of a replay without segments: the
+// latest end among its event artifact's chunk index and the extents its
+// sample and event tracks cover.
+std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bound(
+    const ReplayRecord& record, const stream_artifact::RuntimeOpenedStreamArtifact& opened) {
+    std::optional<ProtocolPlorimethTimeExtent> extent = sample_tracks_time_extent(record.summary.tracks);
+    widen_time_extent(extent, event_tracks_time_extent(record.summary.tracks));
+    auto event_extent = stream_artifact::read_event_stream_time_extent(opened);
+    if (!event_extent) return std::unexpected(stream_artifact_error_failure(event_extent.error()));
+    widen_time_extent(extent, *event_extent);
+    if (!extent) return std::optional<std::uint64_t>{};
+    return std::optional<std::uint64_t>{extent->end_us_exclusive};
 }
 
 }  // namespace
@@ -42,7 +67,7 @@ std::expected<std::uint64_t, ProtocolFailure> raster_source_time(std::uint64_t c
 }
 
 std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
-    const std::vector<RasterReplaySegment>& segments, std::uint64_t cursor_us) {
+    const std::vector<DisplaySegment>& segments, std::uint64_t cursor_us) {
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const auto& s = segments[i];
         if (s.display_start_us <= cursor_us && cursor_us < s.display_end_us) {
@@ -64,9 +89,8 @@ std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
     return outside;
 }
 
-void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, RasterPage page,
-                       const ProtocolReadObservationReplayRasterPrefix& request,
-                       const RasterReplaySegment* segment, std::uint64_t origin_us) {
+void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_artifact::RasterPage page,
+                       const DisplaySegment* segment, std::uint64_t origin_us) {
     if (segment) answer.segment_id = segment->segment_id;
     if (const auto t = page.target_source_timestamp_us) {
         if (segment) {
@@ -85,12 +109,65 @@ void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, RasterPage
         }
         answer.target_source_timestamp_us = *t;
     }
-    answer.coverage = page.coverage;
+    answer.coverage = protocol_coverage(page.coverage);
     answer.target_sequence = page.target_sequence;
     answer.has_more = page.has_more;
-    if (page.coverage == ProtocolRasterCursorCoverage::in_segment)
-        answer.last_sequence = page.packets.empty() ? request.after_sequence : page.packets.back().sequence;
-    answer.packets = std::move(page.packets);
+    if (answer.coverage == ProtocolRasterCursorCoverage::in_segment) answer.last_sequence = page.last_sequence;
+    answer.packets.reserve(page.packets.size());
+    for (auto& packet : page.packets)
+        answer.packets.push_back({packet.sequence, packet.timestamp_us, packet.key, std::move(packet.data_base64)});
+}
+
+std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_replay_raster_prefix(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request) {
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    if (!record) return std::unexpected(std::move(record.error()));
+    if (auto stale = check_raster_revision(record->summary.revision, request)) return std::unexpected(std::move(*stale));
+    auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
+    if (!*artifact)
+        return std::unexpected(raster_failure("raster_event_artifact_missing", "recording has no selected event stream"));
+    auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
+                                          ProtocolStreamArtifactSubstrateKind::event_stream);
+    if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
+    const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
+    auto source = raster_source_time(request.cursor_us, origin);
+    if (!source) return std::unexpected(std::move(source.error()));
+
+    auto answer = raster_prefix_answer_start(request);
+    answer.replay_revision = record->summary.revision;
+    auto segments = collect_replay_display_segments(context, *record);
+    if (!segments) return std::unexpected(std::move(segments.error()));
+    const DisplaySegment* segment = nullptr;
+    if (*segments) {
+        auto placed = place_raster_cursor(**segments, request.cursor_us);
+        if (!placed) return std::unexpected(std::move(placed.error()));
+        if (!placed->segment) {
+            answer.coverage = placed->coverage;
+            return answer;
+        }
+        segment = &(**segments)[*placed->segment];
+        *source = placed->source_time_us;
+    } else {
+        auto end = plain_replay_end_bound(*record, *opened);
+        if (!end) return std::unexpected(std::move(end.error()));
+        if (!*end || request.cursor_us >= **end) {
+            answer.coverage = ProtocolRasterCursorCoverage::after_last;
+            return answer;
+        }
+    }
+    auto page = stream_artifact::read_raster_page(*opened, request.view_id.text(), *source, request.after_sequence,
+                                                  request.max_payload_bytes);
+    if (!page) return std::unexpected(stream_artifact_error_failure(page.error()));
+    apply_raster_page(answer, std::move(*page), segment, origin);
+    return answer;
+}
+
+ProtocolResponsePayload handle_read_observation_replay_raster_prefix(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request) {
+    auto answer = read_replay_raster_prefix(context, request);
+    if (!answer) return protocol_failure_response(std::move(answer.error()));
+    return handler_answer(std::move(*answer));
 }
 
 }  // namespace observation_replay

@@ -11,28 +11,12 @@
 #include <vector>
 
 #include "protocol/envelope/failure.h"
+#include "observation-core/stream_artifact/raster_page.h"
 #include "protocol/replay/scene_raster.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
-
-// Recorded source time [source start, source end] is shown from display start.
-struct RasterReplaySegment {
-    std::string segment_id;
-    std::uint64_t display_start_us = 0;
-    std::uint64_t display_end_us = 0;
-    std::uint64_t source_start_us = 0;
-    std::uint64_t source_end_us = 0;
-};
-
-// One page as the packet index yields it.
-struct RasterPage {
-    ProtocolRasterCursorCoverage coverage = ProtocolRasterCursorCoverage::in_segment;
-    std::optional<std::uint64_t> target_sequence;
-    std::optional<std::uint64_t> target_source_timestamp_us;
-    std::vector<ProtocolRasterPacket> packets;
-    std::optional<std::uint64_t> last_sequence;
-    bool has_more = false;
-};
 
 // The echoed request keys with coverage "gap" and nothing read yet.
 ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(const ProtocolReadObservationReplayRasterPrefix& request);
@@ -52,13 +36,17 @@ struct RasterCursorPlacement {
     ProtocolRasterCursorCoverage coverage = ProtocolRasterCursorCoverage::in_segment;
 };
 std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
-    const std::vector<RasterReplaySegment>& segments, std::uint64_t cursor_us);
+    const std::vector<DisplaySegment>& segments, std::uint64_t cursor_us);
 
 // Copies the page into the answer.  A target whose source time lies outside
 // its segment (or before the display origin of a plain replay) is a gap and
 // carries none of the page's data.
-void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, RasterPage page,
-                       const ProtocolReadObservationReplayRasterPrefix& request,
-                       const RasterReplaySegment* segment, std::uint64_t origin_us);
+void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_artifact::RasterPage page,
+                       const DisplaySegment* segment, std::uint64_t origin_us);
+
+ProtocolResponsePayload handle_read_observation_replay_raster_prefix(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request);
+std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_replay_raster_prefix(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request);
 
 }  // namespace observation_replay

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "observation-core/stream_artifact/event_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/raster_prefix.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+
 namespace observation_replay {
 
 namespace {
@@ -54,6 +61,38 @@ std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_f
     answer.target_display_timestamp_us = page->target_display_timestamp_us;
     answer.frame = std::move(frame);
     return answer;
+}
+
+ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayRequestContext& context,
+                                                                   const ProtocolReadObservationReplaySceneFrame& request) {
+    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    if (!record) return fail(std::move(record.error()));
+    auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
+    if (!artifact) return fail(std::move(artifact.error()));
+    if (!*artifact) {
+        ProtocolFailure missing;
+        missing.code = "scene_artifact_missing";
+        missing.message = "recording has no selected event stream";
+        return fail(std::move(missing));
+    }
+    auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
+                                          ProtocolStreamArtifactSubstrateKind::event_stream);
+    if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));
+    auto views = stream_artifact::read_event_stream_scene_views(*opened);
+    if (!views) return fail(stream_artifact_error_failure(views.error()));
+    const bool known = std::any_of(views->begin(), views->end(),
+                                   [&](const ProtocolSceneView& view) { return view.view_id == request.view_id.text(); });
+    if (!known) {
+        ProtocolFailure missing;
+        missing.code = "scene_view_missing";
+        missing.message = "recording has no selected scene view";
+        return fail(std::move(missing));
+    }
+    auto answer = read_scene_frame_at_target(
+        request, [&](const ProtocolReadObservationReplayRasterPrefix& prefix) { return read_replay_raster_prefix(context, prefix); });
+    if (!answer) return fail(std::move(answer.error()));
+    return handler_answer(std::move(*answer));
 }
 
 }  // namespace observation_replay

@@ -9,6 +9,7 @@
 
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/scene_raster.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -26,5 +27,8 @@ using RasterPrefixReader = std::function<std::expected<ProtocolObservationReplay
 // makes no progress ends with no frame rather than an older one.
 std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_frame_at_target(
     const ProtocolReadObservationReplaySceneFrame& request, const RasterPrefixReader& read_prefix);
+
+ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayRequestContext& context,
+                                                                   const ProtocolReadObservationReplaySceneFrame& request);
 
 }  // namespace observation_replay
