@@ -33,6 +33,31 @@ std::string model_request(std::string_view source) {
     return R"({"read_observation_model":{"source":)" + std::string(source) + R"(,"sha256":"00"}})";
 }
 
+std::string raster_request(std::uint64_t revision) {
+    return R"({"read_observation_replay_raster_prefix":{"replay":{"replay_id":"cap-1"},"replay_revision":)" +
+           std::to_string(revision) +
+           R"(,"event_artifact_id":"event-9","view_id":"camera","cursor_us":0,"request_generation":1,)"
+           R"("after_sequence":null,"max_payload_bytes":1024}})";
+}
+
+std::string scene_request() {
+    return R"({"read_observation_replay_scene_frame":{"replay":{"replay_id":"cap-1"},"replay_revision":0,)"
+           R"("event_artifact_id":"event-9","view_id":"scene","cursor_us":0,"request_generation":1}})";
+}
+
+std::string overlay_request(std::uint64_t start, std::uint64_t end, std::string_view artifact = "null") {
+    return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":"cap-1"},"event_artifact_id":)" +
+           std::string(artifact) + R"(,"viewport":{"session_id":"s-1","selected_channel_ids":[],"visible_start_us":)" +
+           std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+           R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+           R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+}
+
+std::uint64_t fixture_revision(observation_replay::ObservationReplayRuntime& runtime) {
+    const JsonValue described = answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":"cap-1"}}})");
+    return *std::get_if<std::uint64_t>(&at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
+}
+
 TEST(ReplayReads, FailuresOfEachRead) {
     struct Case {
         const char* name;
@@ -49,6 +74,11 @@ TEST(ReplayReads, FailuresOfEachRead) {
         {"spectrum: unknown replay", spectrum_request(0, 10000, "cap-9"), "observation_replay_unknown"},
         {"model: live source", model_request(R"({"live":{"live_session_id":null}})"), "model_unavailable"},
         {"model: recording retains no model", model_request(R"({"replay":{"replay_id":"cap-1"}})"), "unknown_model"},
+        {"raster: stale revision before the artifact", raster_request(999999), "raster_replay_revision_changed"},
+        {"scene: event artifact not in the replay", scene_request(), "observation_replay_event_artifact_unknown"},
+        {"overlay: empty visible window", overlay_request(5, 5), "observation_replay_plorimeth_viewport_invalid"},
+        {"overlay: event artifact not in the replay", overlay_request(0, 10, R"("event-9")"),
+         "observation_replay_event_artifact_unknown"},
     };
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
@@ -58,6 +88,28 @@ TEST(ReplayReads, FailuresOfEachRead) {
         const JsonValue& failure = at(answer_value, "failure");
         EXPECT_EQ(*at(failure, "code").as_string(), c.code) << codec::to_json_text(answer_value);
     }
+}
+
+TEST(ReplayReads, RasterOfTheCurrentRevisionNamesTheMissingArtifact) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue answer_value = answer(runtime, raster_request(fixture_revision(runtime)));
+    EXPECT_EQ(*at(at(answer_value, "failure"), "code").as_string(), "observation_replay_event_artifact_unknown");
+}
+
+TEST(ReplayReads, ReplayWithoutEventStreamAnswersAnEmptyOverlay) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue answer_value = answer(runtime, overlay_request(100, 200));
+    const JsonValue& body = at(answer_value, "observation_replay_plorimeth_event_overlay");
+    EXPECT_EQ(codec::to_json_text(body).find("\"event_artifact\""), std::string::npos);
+    const auto& diagnostics = *at(body, "diagnostics").as_array();
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(*at(diagnostics.back(), "code").as_string(), "observation_replay_event_overlay_empty");
+    const JsonValue& overlay = at(body, "overlay");
+    EXPECT_EQ(at(overlay, "visible_start_us"), JsonValue(std::uint64_t{100}));
+    EXPECT_EQ(at(overlay, "bucket_count"), JsonValue(std::uint64_t{0}));
+    EXPECT_EQ(*at(overlay, "session_id").as_string(), "s-1");
 }
 
 TEST(ReplayReads, CursorFrameSharedThroughTheReplayCache) {

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "observation-core/stream_artifact/event_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+
 namespace observation_replay {
 
 namespace {
@@ -23,6 +29,38 @@ ProtocolFailure viewport_invalid(std::string message) {
     failure.code = "observation_replay_plorimeth_viewport_invalid";
     failure.message = std::move(message);
     return failure;
+}
+
+// The admission error carries the event-stream error's debug form, whose
+// variant name leads it.
+std::string_view overlay_failure_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    const auto* admission = std::get_if<stream_artifact::artifact_error::EventStreamAdmission>(&error.value);
+    if (admission) {
+        const std::string_view reason = admission->reason;
+        if (reason.starts_with("InvalidViewProjection")) return "observation_replay_plorimeth_viewport_invalid";
+        if (reason.starts_with("UnknownEventKind")) return "observation_replay_plorimeth_event_kind_unknown";
+        if (reason.starts_with("UnknownSource")) return "observation_replay_plorimeth_source_unknown";
+    }
+    return "observation_replay_plorimeth_event_overlay_failed";
+}
+
+// The visible window of a replay shown through segments is display time;
+// the stream is queried over the matching source time of the segment that
+// holds the window's start (or the first one after it) and its markers are
+// moved back onto the display axis.
+std::optional<std::uint64_t> display_offset_of(const std::vector<DisplaySegment>& segments,
+                                               ProtocolPlorimethViewViewport& viewport) {
+    for (const auto& s : segments) {
+        if (s.display_end_us <= viewport.visible_start_us) continue;
+        if (s.display_start_us >= viewport.visible_end_us) break;
+        if (s.source_start_us < s.display_start_us) return std::nullopt;
+        const std::uint64_t shift = s.source_start_us - s.display_start_us;
+        if (viewport.visible_end_us > UINT64_MAX - shift) return std::nullopt;
+        viewport.visible_start_us += shift;
+        viewport.visible_end_us += shift;
+        return shift;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -59,6 +97,57 @@ ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     answer.overlay.visible_start_us = viewport.visible_start_us;
     answer.overlay.visible_end_us = viewport.visible_end_us;
     return answer;
+}
+
+ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    const std::string_view code = overlay_failure_code(error);
+    ProtocolFailure failure = new_protocol_failure(code, replay_failure_safe_text(code));
+    attach_replay_failure_presentation(failure,
+                                       error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
+    return failure;
+}
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request) {
+    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    if (auto invalid = check_overlay_viewport(request.viewport)) return fail(std::move(*invalid));
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    if (!record) return fail(std::move(record.error()));
+    std::optional<std::string> requested;
+    if (request.event_artifact_id) requested = request.event_artifact_id->text();
+    auto artifact = select_event_artifact(*record, requested);
+    if (!artifact) return fail(std::move(artifact.error()));
+    if (!*artifact)
+        return handler_answer(empty_event_overlay_answer(request.replay, record->summary.revision,
+                                                         record->summary.diagnostics, request.viewport));
+    auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
+                                          ProtocolStreamArtifactSubstrateKind::event_stream);
+    if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));
+    auto descriptor = stream_artifact::read_event_overlay_descriptor(*opened);
+    if (!descriptor) return fail(stream_artifact_error_failure(descriptor.error()));
+    auto segments = collect_replay_display_segments(context, *record);
+    if (!segments) return fail(std::move(segments.error()));
+
+    ProtocolPlorimethViewViewport viewport = request.viewport;
+    std::optional<std::uint64_t> shift;
+    if (*segments) shift = display_offset_of(**segments, viewport);
+    auto overlay = stream_artifact::project_event_stream_overlay(*opened, viewport, request.filter, request.bounds);
+    if (!overlay) return fail(event_overlay_failure(overlay.error()));
+    if (shift) {
+        overlay->visible_start_us = request.viewport.visible_start_us;
+        overlay->visible_end_us = request.viewport.visible_end_us;
+        for (auto& marker : overlay->markers) marker.timestamp -= std::min(marker.timestamp, *shift);
+    }
+    collect_display_pressure_codes(overlay->display_pressure, record->summary.diagnostics);
+
+    ProtocolObservationReplayPlorimethEventOverlay answer;
+    answer.replay = request.replay;
+    answer.replay_revision = record->summary.revision;
+    answer.event_artifact = std::move(**artifact);
+    answer.descriptor = std::move(*descriptor);
+    answer.overlay = std::move(*overlay);
+    answer.diagnostics = record->summary.diagnostics;
+    return handler_answer(std::move(answer));
 }
 
 }  // namespace observation_replay

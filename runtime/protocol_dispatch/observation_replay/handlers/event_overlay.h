@@ -10,7 +10,10 @@
 
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/plot_views.h"
+#include "observation-core/stream_artifact/artifact_error.h"
+#include "protocol/replay/overlay_requests.h"
 #include "protocol/sample_stream/plot_view_request.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
@@ -26,5 +29,13 @@ void collect_display_pressure_codes(std::vector<std::string>& pressure,
 ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,
     std::vector<ProtocolDiagnostic> replay_diagnostics, const ProtocolPlorimethViewViewport& viewport);
+
+// A failed overlay query: the wrapped event-stream error's kind picks the
+// code, the code's user text is the message, and the presentation quotes the
+// error.
+ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request);
 
 }  // namespace observation_replay

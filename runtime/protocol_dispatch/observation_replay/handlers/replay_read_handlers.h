@@ -1,6 +1,7 @@
 #pragma once
 // The handlers of the replay reads of stream data, for the dispatcher.
 
+#include "runtime/protocol_dispatch/observation_replay/handlers/event_overlay.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/raster_prefix.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
