@@ -98,6 +98,7 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::read_observation_replay_raster_prefix: return run_handler<ProtocolReadObservationReplayRasterPrefix>(context, request, handle_read_observation_replay_raster_prefix);
         case Kind::read_observation_replay_scene_frame: return run_handler<ProtocolReadObservationReplaySceneFrame>(context, request, handle_read_observation_replay_scene_frame);
         case Kind::project_observation_replay_plorimeth_event_overlay: return run_handler<ProtocolObservationReplayPlorimethEventOverlayRequest>(context, request, handle_project_observation_replay_plorimeth_event_overlay);
+        case Kind::project_observation_replay_plorimeth_view_tracks: return run_handler<ProtocolObservationReplayPlorimethViewTrackRequest>(context, request, handle_project_observation_replay_plorimeth_view_tracks);
         default:
             break;
     }

@@ -107,6 +107,23 @@ ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifa
     return failure;
 }
 
+std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
+    const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
+    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
+    ProtocolPlorimethViewViewport source_viewport = viewport;
+    std::optional<std::uint64_t> shift;
+    if (segments) shift = display_offset_of(*segments, source_viewport);
+    auto overlay = stream_artifact::project_event_stream_overlay(opened, source_viewport, filter, bounds);
+    if (!overlay) return std::unexpected(event_overlay_failure(overlay.error()));
+    if (shift) {
+        overlay->visible_start_us = viewport.visible_start_us;
+        overlay->visible_end_us = viewport.visible_end_us;
+        for (auto& marker : overlay->markers) marker.timestamp -= std::min(marker.timestamp, *shift);
+    }
+    return std::move(*overlay);
+}
+
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
@@ -128,16 +145,8 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overla
     auto segments = collect_replay_display_segments(context, *record);
     if (!segments) return fail(std::move(segments.error()));
 
-    ProtocolPlorimethViewViewport viewport = request.viewport;
-    std::optional<std::uint64_t> shift;
-    if (*segments) shift = display_offset_of(**segments, viewport);
-    auto overlay = stream_artifact::project_event_stream_overlay(*opened, viewport, request.filter, request.bounds);
-    if (!overlay) return fail(event_overlay_failure(overlay.error()));
-    if (shift) {
-        overlay->visible_start_us = request.viewport.visible_start_us;
-        overlay->visible_end_us = request.viewport.visible_end_us;
-        for (auto& marker : overlay->markers) marker.timestamp -= std::min(marker.timestamp, *shift);
-    }
+    auto overlay = project_opened_event_markers(*opened, *segments, request.viewport, request.filter, request.bounds);
+    if (!overlay) return fail(std::move(overlay.error()));
     collect_display_pressure_codes(overlay->display_pressure, record->summary.diagnostics);
 
     ProtocolObservationReplayPlorimethEventOverlay answer;

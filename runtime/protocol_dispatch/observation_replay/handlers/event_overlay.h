@@ -4,6 +4,7 @@
 // answer of a replay that has no event stream (an empty overlay, not a
 // failure).
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "observation-core/stream_artifact/artifact_error.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/sample_stream/plot_view_request.h"
+#include "observation-core/stream_artifact/opened_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
 
@@ -34,6 +37,13 @@ ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
 // code, the code's user text is the message, and the presentation quotes the
 // error.
 ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+// The overlay of an opened event stream for a viewport in display time: the
+// query runs over the source time of the replay's segments when it has them.
+std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
+    const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
+    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds);
 
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request);

@@ -7,4 +7,5 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/scene_frame.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/spectrum.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/view_tracks.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/xy.h"
