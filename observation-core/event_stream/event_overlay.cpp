@@ -197,6 +197,9 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
     out.visible_end_us = E;
 
     std::vector<Candidate> candidates;
+    // At most one candidate per event: reserving once avoids copying a large
+    // list while it grows.
+    candidates.reserve(events.size());
     std::vector<CoalescingGroup> coalescing;
     std::unordered_map<std::string, std::vector<std::size_t>> groups;  // coalescing key -> groups, oldest first
     const bool kind_filter = !filter.event_kind_ids.empty() || !filter.event_kind_indexes.empty();

@@ -107,7 +107,7 @@ struct EventChunk {
     friend bool operator==(const EventChunk&, const EventChunk&) = default;
 };
 
-using EventPayload = InlineVector<std::uint8_t, 24>;
+using EventPayload = InlineVector<std::uint8_t, 16>;
 using EventFlagIndexes = InlineVector<std::uint64_t, 2>;
 
 struct EventRecord {

@@ -1,4 +1,9 @@
+#include <algorithm>
+
+#include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -23,6 +28,37 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
     }
     auto segments = collect_replay_display_segments(context, *record);
     if (!segments) return protocol_failure_response(std::move(segments.error()));
+
+    if (record->sample_artifact_id && answer.sample_descriptor) {
+        const auto& channels = answer.sample_descriptor->channels;
+        const bool mapped = std::any_of(channels.begin(), channels.end(),
+                                        [](const auto& c) { return c.behavior_timeline.has_value(); });
+        if (mapped) {
+            auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
+            if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
+            auto frames = read_sample_stream_packed_frames(*opened);
+            if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
+            const auto duration = sample_stream::sample_stream_duration_us(*frames);
+            auto states = summarise_sample_state_channels(*frames, duration ? duration->end_us_exclusive : 0,
+                                                          kOccurrenceIndexLimit);
+            std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) {
+                if (a.group_order != b.group_order) return a.group_order < b.group_order;
+                if (a.group_id != b.group_id) return a.group_id < b.group_id;
+                if (a.order != b.order) return a.order < b.order;
+                return a.lane_id < b.lane_id;
+            });
+            if (!states.empty()) {
+                ProtocolBehaviorTimelineStateOccurrenceIndex index;
+                index.max_occurrences_per_state = kOccurrenceIndexLimit;
+                for (const auto& s : states) {
+                    index.total_occurrence_count += s.total_count;
+                    index.truncated = index.truncated || s.truncated;
+                }
+                index.states = std::move(states);
+                answer.state_occurrence_index = std::move(index);
+            }
+        }
+    }
 
     // The event stream's description (descriptor, markers, occurrences) and
     // the raster and scene view sources are not read here yet, so the view

@@ -88,6 +88,9 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::set_observation_replay_viewing:
             return run_handler<ProtocolObservationReplayViewing>(
                 context, request, handle_set_observation_replay_viewing);
+        case Kind::inspect_observation_replay_window:
+            return run_handler<ProtocolObservationReplayWindowRequest>(context, request,
+                                                                       handle_inspect_observation_replay_window);
         case Kind::project_observation_replay_plorimeth_view:
             return run_handler<ProtocolObservationReplayPlorimethViewRequest>(
                 context, request, handle_project_observation_replay_plorimeth_view);

@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -161,12 +162,11 @@ void BucketFold::add_integer_frames(std::span<const IntegerChannel> group, const
         // Most runs carry no service flags at all; those reduce to one tight
         // minimum/maximum pass over the frames for all channels, whose
         // result is dropped for the exact walk below if a flag turns up.
-        const std::size_t n_channels = group.size();
-        if (n_channels <= 8) {
-            std::int64_t lo[8], hi[8];
-            std::uint64_t offsets[8];
+        auto clean_pass = [&]<std::size_t N>() -> bool {
+            std::array<std::int64_t, N> lo, hi;
+            std::array<std::uint64_t, N> offsets;
             const std::uint8_t* base = frames + begin * frame_size;
-            for (std::size_t i = 0; i < n_channels; ++i) {
+            for (std::size_t i = 0; i < N; ++i) {
                 offsets[i] = group[i].offset;
                 lo[i] = hi[i] = load_integer<Type>(base + offsets[i]);
             }
@@ -174,25 +174,33 @@ void BucketFold::add_integer_frames(std::span<const IntegerChannel> group, const
             const std::uint8_t* e = frames + end * frame_size;
             for (const std::uint8_t* f = base; f < e; f += frame_size) {
                 any_flags |= f[0];
-                for (std::size_t i = 0; i < n_channels; ++i) {
+                for (std::size_t i = 0; i < N; ++i) {
                     const std::int64_t v = load_integer<Type>(f + offsets[i]);
-                    lo[i] = v < lo[i] ? v : lo[i];
-                    hi[i] = v > hi[i] ? v : hi[i];
+                    lo[i] = std::min(v, lo[i]);
+                    hi[i] = std::max(v, hi[i]);
                 }
             }
-            if ((any_flags & 0x3F) == 0) {
-                const std::uint8_t* last = frames + (end - 1) * frame_size;
-                for (std::size_t i = 0; i < n_channels; ++i) {
-                    IntegerRun& run = runs[i];
-                    run.min = lo[i];
-                    run.max = hi[i];
-                    run.first = load_integer<Type>(base + offsets[i]);
-                    run.last = load_integer<Type>(last + offsets[i]);
-                    run.count = end - begin;
-                }
-                return;
+            if ((any_flags & 0x3F) != 0) return false;
+            const std::uint8_t* last = frames + (end - 1) * frame_size;
+            for (std::size_t i = 0; i < N; ++i) {
+                runs[i] = IntegerRun{lo[i], hi[i], load_integer<Type>(base + offsets[i]),
+                                     load_integer<Type>(last + offsets[i]), end - begin};
             }
+            return true;
+        };
+        bool done = false;
+        switch (group.size()) {
+            case 1: done = clean_pass.template operator()<1>(); break;
+            case 2: done = clean_pass.template operator()<2>(); break;
+            case 3: done = clean_pass.template operator()<3>(); break;
+            case 4: done = clean_pass.template operator()<4>(); break;
+            case 5: done = clean_pass.template operator()<5>(); break;
+            case 6: done = clean_pass.template operator()<6>(); break;
+            case 7: done = clean_pass.template operator()<7>(); break;
+            case 8: done = clean_pass.template operator()<8>(); break;
+            default: break;
         }
+        if (done) return;
         const std::uint8_t* f = frames + begin * frame_size;
         for (std::uint64_t k = begin; k < end; ++k, f += frame_size) {
             const std::uint8_t service = f[0];

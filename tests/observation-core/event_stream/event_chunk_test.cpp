@@ -178,6 +178,12 @@ TEST(EventChunkTest, PresenceFlagsAndPayloadRules) {
     const auto v = validated(many_flags);
     auto r = decode_event_chunk_body(v, std::nullopt, chunk({0, 0, 0x02, 2, 3, 3}, 0, 1, 0, 0));
     EXPECT_EQ((*r)[0].flag_indexes.to_vector(), (std::vector<std::uint64_t>{3, 3}));
+    // More flags than fit inline move to the heap and keep their order.
+    auto longer = decode_event_chunk_body(v, std::nullopt, chunk({0, 0, 0x02, 5, 9, 1, 64, 1, 0}, 0, 1, 0, 0));
+    ASSERT_TRUE(longer);
+    EXPECT_EQ((*longer)[0].flag_indexes.to_vector(), (std::vector<std::uint64_t>{9, 1, 64, 1, 0}));
+    auto copy = (*longer)[0];
+    EXPECT_EQ(copy, (*longer)[0]);
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ std::string list_request(std::string_view max_replays = "null", std::string_view
            std::string(cursor) + "}}";
 }
 
+std::string window_request(std::string_view sample_bounds, std::string_view event_bounds = "null") {
+    return R"({"inspect_observation_replay_window":{"replay":{"replay_id":"cap-1"},"sample_bounds":)" +
+           std::string(sample_bounds) + R"(,"event_bounds":)" + std::string(event_bounds) + "}}";
+}
+
+std::string sample_bounds(std::string_view frame_count_limit, std::string_view channel_ids = "") {
+    return R"({"frame_count_limit":)" + std::string(frame_count_limit) +
+           R"(,"start_sample_index":null,"end_sample_index":null,"start_timestamp_us":null,"end_timestamp_us":null,)"
+           R"("start_frame_sequence":null,"end_frame_sequence":null,"channel_ids":[)" + std::string(channel_ids) +
+           R"(],"byte_limit":null})";
+}
+
 const JsonValue& failure_of(const JsonValue& answer) { return at(answer, "failure"); }
 
 std::vector<std::string> codes_of(const JsonValue& diagnostics) {
@@ -87,6 +99,18 @@ TEST(ReplayEntry, ListsTheRecording) {
     EXPECT_EQ(*at(replays[0], "replay_id").as_string(), "cap-1");
     EXPECT_EQ(list.find("next_cursor"), nullptr);
     EXPECT_EQ(*at(list, "subsystem_health").as_string(), "healthy");
+}
+
+TEST(ReplayEntry, DumpsAWindowOfSampleFrames) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue window = at(answer(runtime, window_request(sample_bounds("3"))), "observation_replay_window");
+    EXPECT_EQ(*at(at(window, "summary"), "replay_id").as_string(), "cap-1");
+    const JsonValue& dump = at(window, "sample_dump");
+    const auto& frames = *at(dump, "frames").as_array();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(at(frames[2], "timestamp_us"), JsonValue(std::uint64_t{2000}));
+    EXPECT_EQ(at(dump, "truncated"), JsonValue(true));
 }
 
 TEST(ReplayView, ProjectsRawSamplesIntoDisplayBuckets) {
@@ -149,6 +173,10 @@ TEST(ReplayFailures, EachCodeFromTheFixture) {
          "The requested channel is not declared by this recording stream."},
         {"unknown sample artifact", {}, view_request("", 0, 10000, R"("sample-9")"),
          "observation_replay_sample_artifact_unknown", "sample stream artifact id is not present in observation replay"},
+        {"window without bounds", {}, window_request("null"), "observation_replay_window_bounds_empty",
+         "observation replay window request has no stream bounds"},
+        {"window with empty sample bounds", {}, window_request(sample_bounds("null")),
+         "observation_replay_window_bounds_empty", "sample replay window bounds are empty"},
         {"list limit zero", {}, list_request("0"), "observation_replay_list_limit_invalid",
          "observation replay list limit must be greater than zero"},
         {"list cursor not a number", {}, list_request("null", R"("1x")"), "observation_replay_list_cursor_invalid",

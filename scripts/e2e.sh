@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The end-to-end self-test: runs the built viewer once per self-test stage on
+# a virtual X display, in self-test mode, and passes a stage only when the
+# viewer ends with exit code 0 and the last line it printed is exactly "PASS".
+#
+#   scripts/e2e.sh [path/to/plorimeth-replay]
+#
+# Stages that must see what an earlier one stored share one user data folder
+# (and with it one library and one web-view profile): save, reopen, delete
+# and delete-reopen share one; theme and theme-reopen share another; every
+# other stage gets its own. Each run is stopped after E2E_TIMEOUT seconds
+# (default 120). The output of every stage is kept in E2E_LOG_DIR (default
+# build/e2e).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+viewer="${1:-build/plorimeth-replay-viewer/plorimeth-replay}"
+if [[ ! -x "$viewer" ]]; then
+  echo "e2e: no viewer at $viewer" >&2
+  exit 1
+fi
+viewer="$(cd "$(dirname "$viewer")" && pwd)/$(basename "$viewer")"
+exe_dir="$(dirname "$viewer")"
+for file in Spatial.rcrd Raster.rcrd Scene.rcrd Mixed.rcrd; do
+  if [[ ! -f "$exe_dir/$file" ]]; then
+    echo "e2e: the sample recording $file is missing beside the viewer" >&2
+    exit 1
+  fi
+done
+# A web-view folder beside the executable would be shared by every stage.
+if [[ -e "$exe_dir/WebView2" ]]; then
+  echo "e2e: $exe_dir/WebView2 exists; the stages would share its profile" >&2
+  exit 1
+fi
+
+logs="${E2E_LOG_DIR:-build/e2e}"
+mkdir -p "$logs"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+results=()
+
+# run_stage <stage> <data folder> <input>...
+run_stage() {
+  local stage="$1" data="$2"
+  shift 2
+  local out="$logs/$stage.stdout" err="$logs/$stage.stderr" status=0
+  mkdir -p "$data"
+  LOCALAPPDATA="$data" PLORIMETH_LIBRARY_TEST="$stage" \
+    timeout --kill-after=10 "${E2E_TIMEOUT:-120}" \
+    xvfb-run -a "$viewer" --verify "$@" >"$out" 2>"$err" || status=$?
+  local last
+  last="$(tail -n 1 "$out")"
+  if [[ "$status" == 0 && "$last" == PASS ]]; then
+    passed=$((passed + 1))
+    results+=("PASS  $stage")
+  else
+    failed=$((failed + 1))
+    results+=("FAIL  $stage (exit code $status; last line: ${last:-nothing})")
+  fi
+}
+
+# The viewer's own defaults: the two recordings beside it.
+run_stage default "$work/default"
+run_stage parity "$work/parity"
+# Every shipped recording, the mixed-sample one last as its check expects.
+run_stage sample-v2 "$work/sample-v2" \
+  "$exe_dir/Spatial.rcrd" "$exe_dir/Raster.rcrd" "$exe_dir/Scene.rcrd" "$exe_dir/Mixed.rcrd"
+
+# One library: saved from copies, reopened once the copies are gone (the
+# sources must no longer be readable), then one recording deleted.
+library="$work/library"
+mkdir -p "$work/sources"
+cp "$exe_dir/Spatial.rcrd" "$work/sources/Spatial.rcrd"
+cp "$exe_dir/Raster.rcrd" "$work/sources/Raster.rcrd"
+sources=("$work/sources/Spatial.rcrd" "$work/sources/Raster.rcrd")
+run_stage save "$library" "${sources[@]}"
+rm -f "${sources[@]}"
+run_stage reopen "$library" "${sources[@]}"
+run_stage delete "$library" "${sources[@]}"
+run_stage delete-reopen "$library" "${sources[@]}"
+
+# A fresh profile: the first run stores the light theme, the second reads it.
+run_stage theme "$work/theme"
+run_stage theme-reopen "$work/theme"
+
+printf '%s\n' "${results[@]}"
+echo "$passed passed, $failed failed"
+[[ "$failed" == 0 ]]

@@ -1,0 +1,714 @@
+// Spatial view model: which rigid-pose view a sample-stream descriptor declares and whether
+// the page can honour it, how one sample frame becomes a pose (or no pose), the axis
+// conventions and quaternion arithmetic, and the session that pairs cursor reads with their
+// answers. A classic script run after panels.js and replay-ui.js; it fills the registry
+// member `spatialView` of the host-side panels and the library's module of the same name.
+// Node tests load this same file.
+(function (registry, modules) {
+  "use strict";
+
+  const SPATIAL_VIEW_KIND = "rigid_pose";
+  const SPATIAL_POSE_REPRESENTATION = "quaternion_xyzw_world_from_body";
+  const SPATIAL_BODY_FRAME = "x_forward_y_left_z_up";
+  const SPATIAL_MODEL_FORMAT = "model/gltf-binary";
+  const SPATIAL_MODEL_MAX_BYTES = 8388608;
+  const SPATIAL_SERVICE_FRAME_INVALID = 8;
+  const SPATIAL_SERVICE_GAP_OR_OVERRUN = 16;
+  const SPATIAL_POSE_NORM_MIN = 0.5;
+  const SPATIAL_POSE_NORM_MAX = 1.5;
+  const SPATIAL_WORLD_TO_RENDERER = Object.freeze([-0.5, 0.5, 0.5, 0.5]);
+  const SPATIAL_CANONICAL_BODY_FROM_MODEL = Object.freeze([0.5, 0.5, 0.5, 0.5]);
+  const SPATIAL_CAMERA_WORLD_DIRECTION = Object.freeze([1, -1, 0.7]);
+  const SPATIAL_REFERENCE_HALF_SIZE = 1.25;
+  const SPATIAL_REFERENCE_EDGE_BAND = 0.05;
+  const SPATIAL_REFERENCE_DEFAULT_SIGNS = Object.freeze([-1, 1, -1]);
+  const SPATIAL_VARIANTS_MIN = 2;
+  const SPATIAL_VARIANTS_MAX = 16;
+  const SPATIAL_VARIANT_LABEL_MAX_BYTES = 80;
+  const SPATIAL_JOINTS_MAX = 64;
+  const SPATIAL_JOINT_NODE_NAME_MAX_BYTES = 128;
+
+  const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
+  const finite = (v) => typeof v === "number" && Number.isFinite(v);
+  const isText = (v) => typeof v === "string";
+  // Blank: only white space. JS trimming and \s follow the Unicode White_Space set closely.
+  const blank = (v) => !isText(v) || /^\s*$/u.test(v);
+  const utf8Bytes = (text) => new TextEncoder().encode(text).length;
+  const hasExactly = (object, keys) => {
+    const own = Object.keys(object);
+    return own.length === keys.length && keys.every((k) => Object.prototype.hasOwnProperty.call(object, k));
+  };
+  const absent = (v) => v === undefined || v === null;
+
+  // ---- arithmetic -------------------------------------------------------------------------
+
+  function spatialQuaternionMultiply(a, b) {
+    const [ax, ay, az, aw] = a;
+    const [bx, by, bz, bw] = b;
+    return [
+      aw * bx + ax * bw + ay * bz - az * by,
+      aw * by - ax * bz + ay * bw + az * bx,
+      aw * bz + ax * by - ay * bx + az * bw,
+      aw * bw - ax * bx - ay * by - az * bz,
+    ];
+  }
+
+  const conjugate = (q) => [-q[0], -q[1], -q[2], q[3]];
+
+  // Embedded in the Spatial document: refers to nothing outside itself.
+  function spatialRotateVector(q, v) {
+    const qx = q[0], qy = q[1], qz = q[2], qw = q[3];
+    const tx = 2 * (qy * v[2] - qz * v[1]);
+    const ty = 2 * (qz * v[0] - qx * v[2]);
+    const tz = 2 * (qx * v[1] - qy * v[0]);
+    return [
+      v[0] + qw * tx + (qy * tz - qz * ty),
+      v[1] + qw * ty + (qz * tx - qx * tz),
+      v[2] + qw * tz + (qx * ty - qy * tx),
+    ];
+  }
+
+  function spatialRendererQuaternion(q, bodyFromModel) {
+    const b = bodyFromModel || SPATIAL_CANONICAL_BODY_FROM_MODEL;
+    return spatialQuaternionMultiply(spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, q), b);
+  }
+
+  function spatialReferenceRendererQuaternion(r) {
+    return spatialQuaternionMultiply(spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, r), conjugate(SPATIAL_WORLD_TO_RENDERER));
+  }
+
+  function spatialCameraDirection() {
+    const d = spatialRotateVector(SPATIAL_WORLD_TO_RENDERER, SPATIAL_CAMERA_WORLD_DIRECTION);
+    const n = Math.hypot(d[0], d[1], d[2]);
+    return [d[0] / n, d[1] / n, d[2] / n];
+  }
+
+  // Embedded: the box corners' largest distance from the origin; the model keeps its pivot.
+  function spatialFitScale(min, max) {
+    let best = 0;
+    for (let i = 0; i < 8; i++) {
+      const x = i & 1 ? max.x : min.x;
+      const y = i & 2 ? max.y : min.y;
+      const z = i & 4 ? max.z : min.z;
+      const d = x * x + y * y + z * z;
+      if (d > best || Number.isNaN(d)) best = d;
+    }
+    const radius = Math.sqrt(best);
+    return radius > 0 && Number.isFinite(radius) ? 1 / radius : 1;
+  }
+
+  // Embedded: screen directions of the world axes for the corner indicator.
+  function spatialGizmoAxes(w, c) {
+    const inverse = [-c[0], -c[1], -c[2], c[3]];
+    const axes = [["x", [1, 0, 0]], ["y", [0, 1, 0]], ["z", [0, 0, 1]]];
+    return axes.map(function (entry) {
+      const v = spatialRotateVector(inverse, spatialRotateVector(w, entry[1]));
+      return { axis: entry[0], dx: v[0], dy: v[1], depth: v[2] };
+    });
+  }
+
+  // Embedded: the three reference faces on the far side of the model from the camera.
+  function spatialReferenceFaces(w, cameraPosition, previousSigns, defaultSigns, halfSize, edgeBand) {
+    const inverse = [-w[0], -w[1], -w[2], w[3]];
+    const camera = spatialRotateVector(inverse, cameraPosition);
+    const signs = [0, 1, 2].map(function (i) {
+      if (camera[i] > edgeBand) return -1;
+      if (camera[i] < -edgeBand) return 1;
+      return previousSigns && (previousSigns[i] === 1 || previousSigns[i] === -1) ? previousSigns[i] : defaultSigns[i];
+    });
+    const corner = spatialRotateVector(w, [signs[0] * halfSize, signs[1] * halfSize, signs[2] * halfSize]);
+    const names = ["x", "y", "z"];
+    const faces = [];
+    const edges = [];
+    for (let i = 0; i < 3; i++) {
+      const unit = [0, 0, 0];
+      unit[i] = 1;
+      const n = spatialRotateVector(w, unit);
+      let quaternion;
+      if (n[1] < -1 + 1e-9) quaternion = [1, 0, 0, 0];
+      else {
+        const raw = [n[2], 0, -n[0], 1 + n[1]];
+        const len = Math.hypot(raw[0], raw[1], raw[2], raw[3]);
+        quaternion = [raw[0] / len, raw[1] / len, raw[2] / len, raw[3] / len];
+      }
+      const offset = signs[i] * halfSize;
+      faces.push({ axis: names[i], quaternion: quaternion, position: [n[0] * offset, n[1] * offset, n[2] * offset] });
+      edges.push({
+        axis: names[i],
+        from: corner.slice(),
+        to: [corner[0] - 2 * offset * n[0], corner[1] - 2 * offset * n[1], corner[2] - 2 * offset * n[2]],
+      });
+    }
+    return { signs: signs, faces: faces, edges: edges };
+  }
+
+  // Embedded: a joint's rotation is always its rest rotation turned about local +X.
+  function spatialJointQuaternion(rest, degrees) {
+    const s = Math.sin((degrees * Math.PI) / 360);
+    const c = Math.cos((degrees * Math.PI) / 360);
+    const rx = rest[0], ry = rest[1], rz = rest[2], rw = rest[3];
+    return [rw * s + rx * c, ry * c + rz * s, rz * c - ry * s, rw * c - rx * s];
+  }
+
+  // Embedded: the in-plane phase of a flowing grid; the normal component is dropped so a
+  // plane never moves through the model.
+  function spatialGridPhase(shift, planeQuaternion, step) {
+    const inverse = [-planeQuaternion[0], -planeQuaternion[1], -planeQuaternion[2], planeQuaternion[3]];
+    const local = spatialRotateVector(inverse, shift);
+    const wrap = function (value) {
+      if (!Number.isFinite(value) || !(step > 0) || !Number.isFinite(step)) return 0;
+      const m = value - Math.floor(value / step) * step;
+      return m >= step ? 0 : m;
+    };
+    return [wrap(local[0]), wrap(local[2])];
+  }
+
+  // Embedded: glTF node names of the loaded scene's objects, through the loader's
+  // object-to-node associations (the loader may rename the objects themselves). The walk
+  // keeps its own stack, so a deep scene cannot exhaust the call stack.
+  function spatialNodeObjects(names, scene, associations, nodeList) {
+    const found = new Map();
+    names.forEach(function (name) {
+      found.set(name, []);
+    });
+    const stack = [scene];
+    while (stack.length > 0) {
+      const object = stack.pop();
+      if (!object) continue;
+      const link = associations && typeof associations.get === "function" ? associations.get(object) : undefined;
+      if (link && Number.isInteger(link.nodes) && nodeList && nodeList[link.nodes]) {
+        const nodeName = nodeList[link.nodes].name;
+        if (typeof nodeName === "string" && found.has(nodeName)) found.get(nodeName).push(object);
+      }
+      const children = object.children || [];
+      for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]);
+    }
+    const result = [];
+    for (const name of names) {
+      const objects = found.get(name);
+      if (objects.length !== 1) return null;
+      result.push(objects[0]);
+    }
+    return result;
+  }
+
+  function spatialBindJoints(names, scene, associations, nodeList) {
+    const objects = spatialNodeObjects(names, scene, associations, nodeList);
+    if (!objects) return null;
+    return objects.map(function (node, i) {
+      const q = node.quaternion;
+      return { name: names[i], node: node, rest: [q.x, q.y, q.z, q.w] };
+    });
+  }
+
+  function spatialVariantRoots(names, scene, associations, nodeList) {
+    const roots = spatialNodeObjects(names, scene, associations, nodeList);
+    if (!roots) return null;
+    for (const root of roots) {
+      for (let up = root.parent; up; up = up.parent) if (roots.indexOf(up) >= 0) return null;
+    }
+    return roots;
+  }
+
+  // Embedded: the model bytes the host sends as base64.
+  function spatialBase64ToArrayBuffer(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes.buffer;
+  }
+
+  function spatialGridOffset(position, reference) {
+    if (!position) return null;
+    const turn = reference ? spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, conjugate(reference)) : SPATIAL_WORLD_TO_RENDERER;
+    return spatialRotateVector(turn, position);
+  }
+
+  function spatialFormatValue(value) {
+    if (!finite(value)) return String(value);
+    return String(Number(value.toPrecision(6)));
+  }
+
+  function spatialFormatTimeUs(us) {
+    if (!finite(us)) return "";
+    return (us / 1e6).toFixed(3) + " s";
+  }
+
+  // ---- admission ----------------------------------------------------------------------------
+
+  function channelMetadata(channel) {
+    if (!isObject(channel) || !isText(channel.id)) return null;
+    const channelId = channel.id.trim();
+    if (channelId === "") return null;
+    const scale = channel.scale;
+    if (!isObject(scale) || !finite(scale.num) || !finite(scale.den) || scale.den === 0) return null;
+    return {
+      channelId,
+      name: isText(channel.name) ? channel.name : channelId,
+      unit: isText(channel.unit) ? channel.unit : "",
+      scaleNum: scale.num,
+      scaleDen: scale.den,
+    };
+  }
+
+  function channelTable(descriptor) {
+    const table = new Map();
+    const channels = isObject(descriptor) && Array.isArray(descriptor.channels) ? descriptor.channels : [];
+    for (const channel of channels) {
+      const meta = channelMetadata(channel);
+      if (meta && !table.has(meta.channelId)) table.set(meta.channelId, { meta, declared: channel });
+    }
+    return table;
+  }
+
+  // A list of `count` different texts naming known channels, as metadata records.
+  function channelList(ids, count, table) {
+    if (!Array.isArray(ids) || ids.length !== count) return null;
+    const seen = new Set();
+    const out = [];
+    for (const id of ids) {
+      if (!isText(id)) return null;
+      const key = id.trim();
+      if (seen.has(key) || !table.has(key)) return null;
+      seen.add(key);
+      out.push(table.get(key));
+    }
+    return out;
+  }
+
+  // Position and joint channels: i16 continuous values in a fixed unit.
+  function typedChannel(entry, unit) {
+    const c = entry.declared;
+    return c.unit === unit && c.sample_type === "i16" && (absent(c.kind) || c.kind === "continuous") && entry.meta.scaleNum !== 0;
+  }
+
+  function poseDecl(pose, table) {
+    if (!isObject(pose) || pose.representation !== SPATIAL_POSE_REPRESENTATION || pose.body_frame !== SPATIAL_BODY_FRAME) return null;
+    const list = channelList(pose.channel_ids, 4, table);
+    return list ? list.map((e) => e.meta) : null;
+  }
+
+  function positionDecl(position, table) {
+    if (!isObject(position) || !hasExactly(position, ["channel_ids"])) return null;
+    const list = channelList(position.channel_ids, 3, table);
+    if (!list || !list.every((e) => typedChannel(e, "m"))) return null;
+    return list.map((e) => e.meta);
+  }
+
+  function jointsDecl(joints, table) {
+    if (!Array.isArray(joints) || joints.length > SPATIAL_JOINTS_MAX) return null;
+    const names = new Set();
+    const out = [];
+    for (const joint of joints) {
+      if (!isObject(joint) || !hasExactly(joint, ["node_name", "channel_id"])) return null;
+      if (!isText(joint.node_name) || !isText(joint.channel_id) || blank(joint.node_name)) return null;
+      const nodeName = joint.node_name.trim();
+      if (utf8Bytes(nodeName) > SPATIAL_JOINT_NODE_NAME_MAX_BYTES || names.has(nodeName)) return null;
+      names.add(nodeName);
+      const entry = table.get(joint.channel_id.trim());
+      if (!entry || !typedChannel(entry, "deg")) return null;
+      out.push({ nodeName, channel: entry.meta });
+    }
+    return out;
+  }
+
+  function variantsDecl(variants) {
+    if (!isObject(variants) || !hasExactly(variants, ["default_variant_id", "options"])) return null;
+    if (blank(variants.default_variant_id) || !Array.isArray(variants.options)) return null;
+    const options = variants.options;
+    if (options.length < SPATIAL_VARIANTS_MIN || options.length > SPATIAL_VARIANTS_MAX) return null;
+    const ids = new Set();
+    const labels = new Set();
+    const nodes = new Set();
+    const out = [];
+    for (const option of options) {
+      if (!isObject(option) || !hasExactly(option, ["variant_id", "display_name", "node_name"])) return null;
+      if (blank(option.variant_id) || blank(option.display_name) || blank(option.node_name)) return null;
+      const id = option.variant_id.trim();
+      const displayName = option.display_name.trim();
+      const nodeName = option.node_name.trim();
+      if (utf8Bytes(displayName) > SPATIAL_VARIANT_LABEL_MAX_BYTES || utf8Bytes(nodeName) > SPATIAL_JOINT_NODE_NAME_MAX_BYTES) return null;
+      if (ids.has(id) || labels.has(displayName) || nodes.has(nodeName)) return null;
+      ids.add(id);
+      labels.add(displayName);
+      nodes.add(nodeName);
+      out.push({ id, displayName, nodeName });
+    }
+    const defaultId = variants.default_variant_id.trim();
+    return ids.has(defaultId) ? { defaultId, options: out } : null;
+  }
+
+  function modelDecl(model) {
+    if (!isObject(model) || blank(model.model_id) || model.format !== SPATIAL_MODEL_FORMAT) return null;
+    if (!isText(model.sha256)) return null;
+    const sha256 = model.sha256.trim().toLowerCase();
+    if (!/^[0-9a-f]{64}$/.test(sha256)) return null;
+    if (!Number.isInteger(model.byte_len) || model.byte_len < 1 || model.byte_len > SPATIAL_MODEL_MAX_BYTES) return null;
+    let bodyFromModel = null;
+    if (!absent(model.body_from_model)) {
+      const q = model.body_from_model;
+      if (!Array.isArray(q) || q.length !== 4 || !q.every(finite)) return null;
+      const squared = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+      if (Math.abs(squared - 1) > 0.0001) return null;
+      const n = Math.sqrt(squared);
+      bodyFromModel = q.map((c) => c / n);
+    }
+    const modelId = model.model_id.trim();
+    return {
+      modelId,
+      displayName: isText(model.display_name) ? model.display_name : modelId,
+      format: model.format,
+      byteLen: model.byte_len,
+      sha256,
+      bodyFromModel,
+    };
+  }
+
+  // One view entry, or null when any declared part breaks a rule: a malformed part never
+  // degrades to a simpler view.
+  function admitView(entry, table) {
+    if (!isObject(entry) || blank(entry.view_id) || entry.kind !== SPATIAL_VIEW_KIND) return null;
+    if (!isObject(entry.pose) || !isObject(entry.model)) return null;
+    const poseChannels = poseDecl(entry.pose, table);
+    if (!poseChannels) return null;
+    let referenceChannels = null;
+    if (!absent(entry.reference_pose)) {
+      referenceChannels = poseDecl(entry.reference_pose, table);
+      if (!referenceChannels) return null;
+    }
+    let positionChannels = null;
+    if (!absent(entry.position)) {
+      positionChannels = positionDecl(entry.position, table);
+      if (!positionChannels) return null;
+    }
+    let jointBindings = [];
+    if (!absent(entry.joints)) {
+      jointBindings = jointsDecl(entry.joints, table);
+      if (!jointBindings) return null;
+    }
+    let variants = null;
+    if (!absent(entry.variants)) {
+      variants = variantsDecl(entry.variants);
+      if (!variants) return null;
+    }
+    const model = modelDecl(entry.model);
+    if (!model) return null;
+    const readoutChannels = [];
+    const listed = new Set();
+    const addReadout = (meta) => {
+      if (listed.has(meta.channelId)) return;
+      listed.add(meta.channelId);
+      readoutChannels.push(meta);
+    };
+    for (const id of Array.isArray(entry.readout_channel_ids) ? entry.readout_channel_ids : []) {
+      const known = isText(id) && table.get(id.trim());
+      if (known) addReadout(known.meta);
+    }
+    for (const meta of positionChannels || []) addReadout(meta);
+    return { viewId: entry.view_id.trim(), poseChannels, referenceChannels, positionChannels, jointBindings, variants, readoutChannels, model };
+  }
+
+  function spatialViewFromDescriptor(descriptor) {
+    if (!isObject(descriptor) || !Array.isArray(descriptor.views)) return null;
+    const table = channelTable(descriptor);
+    for (const entry of descriptor.views) {
+      const view = admitView(entry, table);
+      if (view) return view;
+    }
+    return null;
+  }
+
+  function spatialFrameChannelIds(view) {
+    const ids = [];
+    const add = (meta) => {
+      if (!ids.includes(meta.channelId)) ids.push(meta.channelId);
+    };
+    view.poseChannels.forEach(add);
+    (view.referenceChannels || []).forEach(add);
+    (view.positionChannels || []).forEach(add);
+    view.jointBindings.forEach((b) => add(b.channel));
+    view.readoutChannels.forEach(add);
+    return ids;
+  }
+
+  function spatialViewIdentity(view) {
+    const ids = (list) => list.map((c) => c.channelId).join(",");
+    const parts = [
+      view.viewId,
+      view.model.sha256,
+      view.model.displayName,
+      view.model.bodyFromModel ? view.model.bodyFromModel.join(",") : "",
+      ids(view.poseChannels),
+      view.readoutChannels.map((c) => [c.channelId, c.name, c.unit].join(":")).join(","),
+      view.referenceChannels ? "ref:" + ids(view.referenceChannels) : "fixed",
+    ];
+    if (view.positionChannels) parts.push("pos:" + ids(view.positionChannels));
+    if (view.jointBindings.length > 0) parts.push("joints:" + JSON.stringify(view.jointBindings.map((b) => [b.nodeName, b.channel.channelId])));
+    if (view.variants) parts.push("variants:" + JSON.stringify(view.variants));
+    return parts.join("|");
+  }
+
+  // ---- frame evaluation ---------------------------------------------------------------------
+
+  const physical = (meta, raw) => (raw * meta.scaleNum) / meta.scaleDen;
+
+  function quaternionFrom(channels, raws) {
+    const values = [];
+    for (const meta of channels) {
+      if (!raws.has(meta.channelId)) return { reason: "missing_channel" };
+      values.push(raws.get(meta.channelId));
+    }
+    if (values.every((v) => v === 0)) return { reason: "zero" };
+    const q = values.map((raw, i) => physical(channels[i], raw));
+    const norm = Math.hypot(q[0], q[1], q[2], q[3]);
+    if (!(norm >= SPATIAL_POSE_NORM_MIN && norm <= SPATIAL_POSE_NORM_MAX)) return { reason: "norm" };
+    return { quaternion: q.map((c) => c / norm) };
+  }
+
+  function physicalList(channels, raws) {
+    if (!channels.every((meta) => raws.has(meta.channelId))) return null;
+    return channels.map((meta) => physical(meta, raws.get(meta.channelId)));
+  }
+
+  function spatialEvaluateFrame(view, frame, sampleTimeUs) {
+    if (!isObject(frame)) return null;
+    const service = finite(frame.service) ? frame.service : 0;
+    const unavailable = (service & (SPATIAL_SERVICE_FRAME_INVALID | SPATIAL_SERVICE_GAP_OR_OVERRUN)) !== 0;
+    const raws = new Map();
+    if (!unavailable) {
+      for (const sample of Array.isArray(frame.samples) ? frame.samples : []) {
+        if (isObject(sample) && isText(sample.channel_id) && finite(sample.raw_value)) raws.set(sample.channel_id.trim(), sample.raw_value);
+      }
+    }
+    const readout = view.readoutChannels.map((meta) => ({
+      channelId: meta.channelId,
+      name: meta.name,
+      unit: meta.unit,
+      value: raws.has(meta.channelId) ? spatialFormatValue(physical(meta, raws.get(meta.channelId))) : null,
+    }));
+    const noPose = (reason) => ({ kind: "no_pose", reason, sampleTimeUs, readout });
+    if (unavailable) return noPose("frame_invalid");
+    const pose = quaternionFrom(view.poseChannels, raws);
+    if (!pose.quaternion) return noPose(pose.reason);
+    let reference = null;
+    if (view.referenceChannels) {
+      const r = quaternionFrom(view.referenceChannels, raws);
+      if (!r.quaternion) return noPose(r.reason);
+      reference = r.quaternion;
+    }
+    let position = null;
+    if (view.positionChannels) {
+      position = physicalList(view.positionChannels, raws);
+      if (!position) return noPose("missing_channel");
+    }
+    let jointAngles = null;
+    if (view.jointBindings.length > 0) {
+      jointAngles = physicalList(view.jointBindings.map((b) => b.channel), raws);
+      if (!jointAngles) return noPose("missing_channel");
+    }
+    return {
+      kind: "pose",
+      sampleTimeUs,
+      quaternion: pose.quaternion,
+      rendererQuaternion: spatialRendererQuaternion(pose.quaternion, view.model.bodyFromModel),
+      referenceQuaternion: reference,
+      referenceRendererQuaternion: reference ? spatialReferenceRendererQuaternion(reference) : null,
+      position,
+      gridOffset: spatialGridOffset(position, reference),
+      jointAngles,
+      readout,
+    };
+  }
+
+  // ---- sources and session ------------------------------------------------------------------
+
+  function spatialReplaySourceKey(replayId) {
+    return blank(replayId) ? null : "replay:" + replayId.trim();
+  }
+
+  function spatialLiveSourceKey(sessionId) {
+    return blank(sessionId) ? null : "live:" + sessionId.trim();
+  }
+
+  let spatialTokens = 0;
+
+  class SpatialSession {
+    constructor() {
+      this._key = null;
+      this._revision = null;
+      this._view = null;
+      this._identity = null;
+      this._memo = null;
+      this._modelStatus = "idle";
+      this._modelToken = ++spatialTokens;
+      this._cursorToken = ++spatialTokens;
+      this._selection = null;
+      this._inFlight = null;
+      this._settled = null;
+      this._presentation = null;
+      this._held = null;
+    }
+
+    setSource(sourceKey, view, revision) {
+      const present = isText(sourceKey) && sourceKey !== "" && isObject(view);
+      const key = present ? sourceKey : null;
+      const admitted = present ? view : null;
+      const identity = admitted ? spatialViewIdentity(admitted) : null;
+      const rev = finite(revision) ? revision : null;
+      if (key === this._key && identity === this._identity && rev === this._revision) return false;
+      const sameKey = key === this._key;
+      this._key = key;
+      this._view = admitted;
+      this._identity = identity;
+      this._revision = rev;
+      this._modelToken = ++spatialTokens;
+      this._cursorToken = ++spatialTokens;
+      this._inFlight = null;
+      this._settled = null;
+      if (!sameKey) this._selection = null;
+      this._presentation = null;
+      this._held = null;
+      if (!admitted) this._memo = null;
+      this._modelStatus = this._memo && admitted && this._memo.sha256 === admitted.model.sha256 ? "ready" : "idle";
+      return true;
+    }
+
+    _startRead(cursor) {
+      this._cursorToken = ++spatialTokens;
+      this._inFlight = { token: this._cursorToken, cursorUs: cursor };
+      return { token: this._cursorToken, sourceKey: this._key, cursorUs: cursor, channelIds: spatialFrameChannelIds(this._view) };
+    }
+
+    requestCursorRead(cursor) {
+      if (!this._view || !finite(cursor) || cursor < 0) return null;
+      this._selection = Math.floor(cursor);
+      if (this._inFlight) return null;
+      return this._startRead(this._selection);
+    }
+
+    nextCursorRead(token) {
+      if (token !== this._cursorToken || this._inFlight || this._selection === null || this._selection === this._settled) return null;
+      return this._startRead(this._selection);
+    }
+
+    cursorReadInFlight() {
+      return this._inFlight ? { ...this._inFlight } : null;
+    }
+
+    completeCursorRead(token, replayId, answer) {
+      if (token !== this._cursorToken || !this._view) return null;
+      const asked = this._inFlight && this._inFlight.token === token ? this._inFlight.cursorUs : this._selection;
+      this._inFlight = null;
+      this._settled = asked;
+      if (!isObject(answer)) {
+        if (this._selection !== asked) return null;
+        return this.present(null, asked);
+      }
+      const answerReplay = isObject(answer.replay) ? answer.replay.replay_id : undefined;
+      if (answerReplay !== replayId || this._key !== spatialReplaySourceKey(replayId)) return null;
+      if (this._revision !== null && answer.replay_revision !== this._revision) return null;
+      if (answer.cursor_us !== asked) return null;
+      const evaluation =
+        answer.coverage === "in_segment" && isObject(answer.frame)
+          ? spatialEvaluateFrame(this._view, answer.frame, answer.frame_display_time_us)
+          : null;
+      return this.present(evaluation, answer.cursor_us);
+    }
+
+    // The shown pose and its readout always come from one frame: a frame without pose shows
+    // the held pose as stale, with that pose's own time and values.
+    present(evaluation, cursor) {
+      if (evaluation && evaluation.kind === "pose") this._held = evaluation;
+      const shown = evaluation && evaluation.kind === "pose" ? evaluation : this._held;
+      const status = evaluation && evaluation.kind === "pose" ? "current" : shown ? "stale" : "none";
+      const timeUs = shown ? shown.sampleTimeUs : evaluation ? evaluation.sampleTimeUs : null;
+      const readout = shown ? shown.readout : evaluation ? evaluation.readout : [];
+      this._presentation = {
+        sourceKey: this._key,
+        status,
+        rendererQuaternion: shown ? shown.rendererQuaternion : null,
+        quaternion: shown ? shown.quaternion : null,
+        referenceRendererQuaternion: shown ? shown.referenceRendererQuaternion : null,
+        position: shown ? shown.position : null,
+        gridOffset: shown ? shown.gridOffset : null,
+        jointAngles: shown ? shown.jointAngles : null,
+        sampleTime: spatialFormatTimeUs(timeUs),
+        readout,
+        cursorUs: finite(cursor) ? cursor : null,
+        cursor: spatialFormatTimeUs(cursor),
+      };
+      return this._presentation;
+    }
+
+    presentation() {
+      return this._presentation;
+    }
+    sourceKey() {
+      return this._key;
+    }
+    sourceRevision() {
+      return this._revision;
+    }
+    view() {
+      return this._view;
+    }
+    modelStatus() {
+      return this._modelStatus;
+    }
+    cursorUs() {
+      return this._selection;
+    }
+    memoSha256() {
+      return this._memo ? this._memo.sha256 : null;
+    }
+  }
+
+  const exportsObject = {
+    SPATIAL_VIEW_KIND,
+    SPATIAL_POSE_REPRESENTATION,
+    SPATIAL_BODY_FRAME,
+    SPATIAL_MODEL_FORMAT,
+    SPATIAL_MODEL_MAX_BYTES,
+    SPATIAL_SERVICE_FRAME_INVALID,
+    SPATIAL_SERVICE_GAP_OR_OVERRUN,
+    SPATIAL_POSE_NORM_MIN,
+    SPATIAL_POSE_NORM_MAX,
+    SPATIAL_WORLD_TO_RENDERER,
+    SPATIAL_CANONICAL_BODY_FROM_MODEL,
+    SPATIAL_CAMERA_WORLD_DIRECTION,
+    SPATIAL_REFERENCE_HALF_SIZE,
+    SPATIAL_REFERENCE_EDGE_BAND,
+    SPATIAL_REFERENCE_DEFAULT_SIGNS,
+    SPATIAL_VARIANTS_MIN,
+    SPATIAL_VARIANTS_MAX,
+    SPATIAL_VARIANT_LABEL_MAX_BYTES,
+    SPATIAL_JOINTS_MAX,
+    SPATIAL_JOINT_NODE_NAME_MAX_BYTES,
+    spatialViewFromDescriptor,
+    spatialFrameChannelIds,
+    spatialViewIdentity,
+    spatialEvaluateFrame,
+    spatialFormatValue,
+    spatialFormatTimeUs,
+    spatialQuaternionMultiply,
+    spatialRotateVector,
+    spatialRendererQuaternion,
+    spatialReferenceRendererQuaternion,
+    spatialCameraDirection,
+    spatialFitScale,
+    spatialGizmoAxes,
+    spatialReferenceFaces,
+    spatialNodeObjects,
+    spatialBindJoints,
+    spatialVariantRoots,
+    spatialJointQuaternion,
+    spatialGridOffset,
+    spatialGridPhase,
+    spatialBase64ToArrayBuffer,
+    spatialReplaySourceKey,
+    spatialLiveSourceKey,
+    SpatialSession,
+  };
+  registry.spatialView = exportsObject;
+  modules.spatialView = exportsObject;
+})(replayModules, ReplayUI.modules);
