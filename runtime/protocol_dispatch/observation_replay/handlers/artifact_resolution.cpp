@@ -18,13 +18,6 @@ namespace ae = stream_artifact::artifact_error;
 constexpr std::string_view kEventIdPrefix = "event-";
 constexpr std::string_view kSampleIdPrefix = "sample-";
 
-ProtocolFailure failure_of(std::string_view code, std::string message) {
-    ProtocolFailure failure;
-    failure.code = std::string(code);
-    failure.message = std::move(message);
-    return failure;
-}
-
 RuntimeStreamArtifactKind kind_of(ProtocolStreamArtifactSubstrateKind substrate) {
     return substrate == ProtocolStreamArtifactSubstrateKind::event_stream ? RuntimeStreamArtifactKind::EventStream
                                                                           : RuntimeStreamArtifactKind::SampleStream;
@@ -82,7 +75,7 @@ ProtocolStreamArtifactIdentity stream_artifact_identity_by_uri(std::string uri) 
 }
 
 ProtocolFailure stream_artifact_reader_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    return failure_of(reader_failure_code(error), "stream artifact reader failed: " + error.to_string());
+    return new_protocol_failure(reader_failure_code(error), "stream artifact reader failed: " + error.to_string());
 }
 
 std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
@@ -90,31 +83,31 @@ std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> res
     ProtocolStreamArtifactSubstrateKind requested) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
     if (!catalog)
-        return std::unexpected(failure_of("stream_artifact_catalog_unavailable",
+        return std::unexpected(new_protocol_failure("stream_artifact_catalog_unavailable",
                                           "stream artifact catalog unavailable: " + catalog.error().to_string()));
     const auto invalid_identity = [] {
-        return std::unexpected(failure_of("stream_artifact_uri_invalid",
+        return std::unexpected(new_protocol_failure("stream_artifact_uri_invalid",
                                           "stream artifact identity must be artifact_uri or artifact_id plus substrate_kind"));
     };
     const RuntimeStreamArtifactManifest* found = nullptr;
     if (!identity.artifact_uri) {
         if (!identity.substrate_kind || !identity.artifact_id) return invalid_identity();
         if (*identity.substrate_kind != requested || !identity.artifact_id->starts_with(id_prefix_of(requested)))
-            return std::unexpected(failure_of("stream_artifact_substrate_mismatch",
+            return std::unexpected(new_protocol_failure("stream_artifact_substrate_mismatch",
                                               "stream artifact id does not match requested substrate kind"));
         found = stream_artifact::find_artifact_manifest_by_id(*catalog, *identity.artifact_id);
         if (!found)
             return std::unexpected(
-                failure_of("stream_artifact_unknown", "stream artifact id is not present in the runtime catalog"));
+                new_protocol_failure("stream_artifact_unknown", "stream artifact id is not present in the runtime catalog"));
     } else {
         if (identity.artifact_id || identity.substrate_kind) return invalid_identity();
         found = stream_artifact::find_artifact_manifest_by_uri(*catalog, *identity.artifact_uri);
         if (!found)
             return std::unexpected(
-                failure_of("stream_artifact_unknown", "stream artifact uri is not present in the runtime catalog"));
+                new_protocol_failure("stream_artifact_unknown", "stream artifact uri is not present in the runtime catalog"));
     }
     if (found->artifact_kind != kind_of(requested))
-        return std::unexpected(failure_of("stream_artifact_substrate_mismatch",
+        return std::unexpected(new_protocol_failure("stream_artifact_substrate_mismatch",
                                           "stream artifact substrate does not match requested operation"));
     const std::string artifact_id = found->artifact_id;
     auto opened = stream_artifact::open_stream_artifact(storage, *catalog, artifact_id);

@@ -24,12 +24,7 @@ constexpr std::array<std::string_view, 6> kDisplayPressureCodes{
     "event_stream_recording_chunk_exceeds_limit",
 };
 
-ProtocolFailure viewport_invalid(std::string message) {
-    ProtocolFailure failure;
-    failure.code = "observation_replay_plorimeth_viewport_invalid";
-    failure.message = std::move(message);
-    return failure;
-}
+ProtocolFailure viewport_invalid(std::string message) { return new_protocol_failure("observation_replay_plorimeth_viewport_invalid", message); }
 
 // The admission error carries the event-stream error's debug form, whose
 // variant name leads it.

@@ -3,23 +3,13 @@
 #include "observation-core/spatial/spatial_views.h"
 #include "observation-core/stream_artifact/retained_model.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
 
-namespace {
-
-ProtocolFailure model_failure(std::string_view code, std::string message) {
-    ProtocolFailure failure;
-    failure.code = std::string(code);
-    failure.message = std::move(message);
-    return failure;
-}
-
-}  // namespace
-
 std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationModel& request) {
     if (std::holds_alternative<ProtocolObservationModelSourceLive>(request.source.value))
-        return model_failure("model_unavailable", "live model requires live authority");
+        return new_protocol_failure("model_unavailable", "live model requires live authority");
     return std::nullopt;
 }
 
@@ -27,17 +17,17 @@ ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactE
     std::string debug;
     stream_artifact::write_debugging_form(debug, error);
     const bool invalid = std::holds_alternative<stream_artifact::artifact_error::ArtifactFileInvalid>(error.value);
-    return model_failure(invalid ? "model_integrity_mismatch" : "model_unavailable", std::move(debug));
+    return new_protocol_failure(invalid ? "model_integrity_mismatch" : "model_unavailable", std::move(debug));
 }
 
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
     const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
     const auto& retained = artifact.manifest.retained_model;
     if (!retained || retained->sha256 != request.sha256)
-        return std::unexpected(model_failure("unknown_model", "model does not belong to the requested replay"));
+        return std::unexpected(new_protocol_failure("unknown_model", "model does not belong to the requested replay"));
     auto read = stream_artifact::read_retained_model_glb(artifact);
     if (!read) return std::unexpected(model_read_failure(read.error()));
-    if (!*read) return std::unexpected(model_failure("model_unavailable", "recording has no retained model"));
+    if (!*read) return std::unexpected(new_protocol_failure("model_unavailable", "recording has no retained model"));
     return build_observation_model_answer(**read);
 }
 

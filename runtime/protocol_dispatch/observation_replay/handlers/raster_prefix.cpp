@@ -13,13 +13,6 @@ namespace observation_replay {
 
 namespace {
 
-ProtocolFailure raster_failure(std::string_view code, std::string message) {
-    ProtocolFailure failure;
-    failure.code = std::string(code);
-    failure.message = std::move(message);
-    return failure;
-}
-
 // The storage layer names the same five coverages in the same order.
 ProtocolRasterCursorCoverage protocol_coverage(stream_artifact::ProtocolRasterCursorCoverage coverage) {
     return static_cast<ProtocolRasterCursorCoverage>(static_cast<std::uint8_t>(coverage));
@@ -56,13 +49,13 @@ ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(const ProtocolR
 std::optional<ProtocolFailure> check_raster_revision(std::uint64_t replay_revision,
                                                      const ProtocolReadObservationReplayRasterPrefix& request) {
     if (replay_revision != request.replay_revision)
-        return raster_failure("raster_replay_revision_changed", "recording revision changed");
+        return new_protocol_failure("raster_replay_revision_changed", "recording revision changed");
     return std::nullopt;
 }
 
 std::expected<std::uint64_t, ProtocolFailure> raster_source_time(std::uint64_t cursor_us, std::uint64_t origin_us) {
     if (cursor_us > std::numeric_limits<std::uint64_t>::max() - origin_us)
-        return std::unexpected(raster_failure("raster_cursor_overflow", "raster cursor overflows source time"));
+        return std::unexpected(new_protocol_failure("raster_cursor_overflow", "raster cursor overflows source time"));
     return cursor_us + origin_us;
 }
 
@@ -73,7 +66,7 @@ std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
         if (s.display_start_us <= cursor_us && cursor_us < s.display_end_us) {
             const std::uint64_t into = cursor_us - s.display_start_us;
             if (into > std::numeric_limits<std::uint64_t>::max() - s.source_start_us)
-                return std::unexpected(raster_failure("raster_cursor_overflow", "segment raster cursor overflows"));
+                return std::unexpected(new_protocol_failure("raster_cursor_overflow", "segment raster cursor overflows"));
             return RasterCursorPlacement{i, into + s.source_start_us, ProtocolRasterCursorCoverage::in_segment};
         }
     }
@@ -126,7 +119,7 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
     if (!artifact) return std::unexpected(std::move(artifact.error()));
     if (!*artifact)
-        return std::unexpected(raster_failure("raster_event_artifact_missing", "recording has no selected event stream"));
+        return std::unexpected(new_protocol_failure("raster_event_artifact_missing", "recording has no selected event stream"));
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));

@@ -3,17 +3,13 @@
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
 
 namespace {
 
-ProtocolFailure frame_unavailable(std::string message) {
-    ProtocolFailure failure;
-    failure.code = "sample_frame_unavailable";
-    failure.message = std::move(message);
-    return failure;
-}
+ProtocolFailure frame_unavailable(std::string message) { return new_protocol_failure("sample_frame_unavailable", message); }
 
 ProtocolSampleStreamRawValue raw_value_of(const sample_stream::SampleChannelReading& reading) {
     using Kind = sample_stream::SampleChannelReading::Kind;

@@ -70,12 +70,7 @@ ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayR
     if (!record) return fail(std::move(record.error()));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
     if (!artifact) return fail(std::move(artifact.error()));
-    if (!*artifact) {
-        ProtocolFailure missing;
-        missing.code = "scene_artifact_missing";
-        missing.message = "recording has no selected event stream";
-        return fail(std::move(missing));
-    }
+    if (!*artifact) return fail(new_protocol_failure("scene_artifact_missing", "recording has no selected event stream"));
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));
@@ -83,12 +78,7 @@ ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayR
     if (!views) return fail(stream_artifact_error_failure(views.error()));
     const bool known = std::any_of(views->begin(), views->end(),
                                    [&](const ProtocolSceneView& view) { return view.view_id == request.view_id.text(); });
-    if (!known) {
-        ProtocolFailure missing;
-        missing.code = "scene_view_missing";
-        missing.message = "recording has no selected scene view";
-        return fail(std::move(missing));
-    }
+    if (!known) return fail(new_protocol_failure("scene_view_missing", "recording has no selected scene view"));
     auto answer = read_scene_frame_at_target(
         request, [&](const ProtocolReadObservationReplayRasterPrefix& prefix) { return read_replay_raster_prefix(context, prefix); });
     if (!answer) return fail(std::move(answer.error()));

@@ -1,5 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+
 namespace observation_replay {
 
 namespace {
@@ -7,10 +9,8 @@ namespace {
 using u128 = unsigned __int128;
 
 ProtocolFailure invalid_reference() {
-    ProtocolFailure failure;
-    failure.code = "observation_replay_plorimeth_projection_failed";
-    failure.message = "segment-aware sample frame reference is invalid";
-    return failure;
+    return new_protocol_failure("observation_replay_plorimeth_projection_failed",
+                                "segment-aware sample frame reference is invalid");
 }
 
 }  // namespace

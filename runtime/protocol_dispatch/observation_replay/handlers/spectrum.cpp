@@ -14,13 +14,6 @@ namespace {
 using sample_stream::SpectrumError;
 using std::to_string;
 
-ProtocolFailure spectrum_failure(std::string_view code, std::string message) {
-    ProtocolFailure failure;
-    failure.code = std::string(code);
-    failure.message = std::move(message);
-    return failure;
-}
-
 std::string joined(const std::vector<std::string>& ids) {
     std::string out;
     for (const auto& id : ids) {
@@ -32,22 +25,22 @@ std::string joined(const std::vector<std::string>& ids) {
 
 struct FailureText {
     ProtocolFailure operator()(const SpectrumError::WindowEmpty& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_window_empty",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_window_empty",
                                 "spectrum time_range must be non-empty; start_us=" + to_string(e.start_us) +
                                     " end_us_exclusive=" + to_string(e.end_us));
     }
     ProtocolFailure operator()(const SpectrumError::ChannelUnknown& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_channel_unknown",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_channel_unknown",
                                 "spectrum channel_id=" + e.channel_id +
                                     " is unknown; eligible_channel_ids=" + joined(e.eligible_channel_ids));
     }
     ProtocolFailure operator()(const SpectrumError::MaxBinCountTooSmall& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_projection_failed",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_projection_failed",
                                 "spectrum max_bin_count must be at least " + to_string(e.minimum) + "; got " +
                                     to_string(e.max_bin_count));
     }
     ProtocolFailure operator()(const SpectrumError::WindowOutOfRange& e) const {
-        return spectrum_failure(
+        return new_protocol_failure(
             "observation_replay_plorimeth_spectrum_window_out_of_range",
             "spectrum time_range is outside recorded sample extent; requested_start_us=" + to_string(e.start_us) +
                 " requested_end_us_exclusive=" + to_string(e.end_us) +
@@ -55,28 +48,28 @@ struct FailureText {
                 " recorded_end_us_exclusive=" + to_string(e.recorded_end_us));
     }
     ProtocolFailure operator()(const SpectrumError::ChannelWindowEmpty& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_channel_window_empty",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_channel_window_empty",
                                 "spectrum channel_id=" + e.channel_id +
                                     " has no samples in requested in-range window; start_us=" + to_string(e.start_us) +
                                     " end_us_exclusive=" + to_string(e.end_us));
     }
     ProtocolFailure operator()(const SpectrumError::TooFewSamples& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_too_few_samples",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_too_few_samples",
                                 "spectrum requires at least " + to_string(e.minimum) +
                                     " samples; actual_sample_count=" + to_string(e.actual));
     }
     ProtocolFailure operator()(const SpectrumError::MissingSamples& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_missing_samples",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_missing_samples",
                                 "spectrum window contains missing samples at frame_index=" + to_string(e.frame_index) +
                                     "; select a continuous interval");
     }
     ProtocolFailure operator()(const SpectrumError::NonFiniteSample& e) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_non_finite_sample",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_non_finite_sample",
                                 "spectrum channel_id=" + e.channel_id +
                                     " contains a non-finite decoded sample at frame_index=" + to_string(e.frame_index));
     }
     ProtocolFailure operator()(const SpectrumError::RuntimeIntegerBounds&) const {
-        return spectrum_failure("observation_replay_plorimeth_spectrum_projection_failed",
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_projection_failed",
                                 "spectrum projection exceeded runtime integer bounds");
     }
 };

@@ -8,6 +8,7 @@
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
 
@@ -15,24 +16,17 @@ namespace {
 
 constexpr std::uint8_t kUnusableServiceBits = 8 | 16;
 
-ProtocolFailure xy_failure(std::string_view code, std::string message) {
-    ProtocolFailure failure;
-    failure.code = std::string(code);
-    failure.message = std::move(message);
-    return failure;
-}
-
 ProtocolFailure xy_bounds_failure() {
-    return xy_failure("observation_replay_plorimeth_projection_failed", "XY frame times exceed runtime integer bounds");
+    return new_protocol_failure("observation_replay_plorimeth_projection_failed", "XY frame times exceed runtime integer bounds");
 }
 
 }  // namespace
 
 std::optional<ProtocolFailure> check_xy_request(const ProtocolObservationReplayPlorimethXyRequest& request) {
     if (request.time_range.start_us >= request.time_range.end_us_exclusive)
-        return xy_failure("xy_window_empty", "XY requires a nonempty time range");
+        return new_protocol_failure("xy_window_empty", "XY requires a nonempty time range");
     if (request.x_channel_id == request.y_channel_id)
-        return xy_failure("xy_channels_identical", "XY requires two different channels");
+        return new_protocol_failure("xy_channels_identical", "XY requires two different channels");
     return std::nullopt;
 }
 
@@ -40,7 +34,7 @@ std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
     const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& channel_id) {
     for (std::size_t c = 0; c < channels.size(); ++c)
         if (channels[c].id == channel_id.text()) return c;
-    return std::unexpected(xy_failure("observation_replay_plorimeth_channel_unknown",
+    return std::unexpected(new_protocol_failure("observation_replay_plorimeth_channel_unknown",
                                       "XY channel " + debugging_form(channel_id) +
                                           " is absent from the selected sample stream"));
 }
@@ -62,7 +56,7 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
     auto y_index = find_xy_channel_index(channels, request.y_channel_id);
     if (!y_index) return std::unexpected(std::move(y_index.error()));
     if (request.frame_offset > end - first)
-        return std::unexpected(xy_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
+        return std::unexpected(new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
 
     const auto x_reader = sample_stream::ChannelValueReader::of(recording, *x_index);
     const auto y_reader = sample_stream::ChannelValueReader::of(recording, *y_index);
