@@ -36,10 +36,17 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
         if (mapped) {
             auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
             if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
-            auto frames = read_sample_stream_packed_frames(*opened);
+            // Through the session's sample-data cache, so that the plot that
+            // follows the description decodes nothing again.
+            ProtocolObservationArtifactReference reference;
+            reference.artifact_id = opened->manifest.artifact_id;
+            reference.uri = opened->manifest.artifact_uri.value_or("");
+            const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
+            auto frames = observation_replay_cache::get_or_load_replay_sample_data(
+                *context.replay_cache, key, [&] { return read_sample_stream_packed_frames(*opened); });
             if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
-            const auto duration = sample_stream::sample_stream_duration_us(*frames);
-            auto states = summarise_sample_state_channels(*frames, duration ? duration->end_us_exclusive : 0,
+            const auto duration = sample_stream::sample_stream_duration_us(**frames);
+            auto states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,
                                                           kOccurrenceIndexLimit);
             std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) {
                 if (a.group_order != b.group_order) return a.group_order < b.group_order;

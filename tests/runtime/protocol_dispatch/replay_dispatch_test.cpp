@@ -88,6 +88,15 @@ TEST(ReplayEntry, DescribesTheFixtureRecording) {
     EXPECT_EQ(at(extent, "start_us"), JsonValue(std::uint64_t{0}));
     EXPECT_EQ(at(extent, "end_us_exclusive"), JsonValue(std::uint64_t{10000}));
     EXPECT_EQ(at(described, "sample_displays_applicable"), JsonValue(true));
+    // The invalid frame 3 ends the state's run: it begins again at frame 4.
+    const JsonValue& occurrences = at(described, "state_occurrence_index");
+    const auto& states = *at(occurrences, "states").as_array();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(*at(states[0], "lane_id").as_string(), "mode-on");
+    EXPECT_EQ(*at(states[0], "timestamps_us").as_array(), (codec::JsonArray{std::uint64_t{0}, std::uint64_t{4000}}));
+    EXPECT_EQ(at(states[0], "active_duration_us"), JsonValue(std::uint64_t{9000}));
+    EXPECT_EQ(at(occurrences, "total_occurrence_count"), JsonValue(std::uint64_t{2}));
+    EXPECT_EQ(at(occurrences, "max_occurrences_per_state"), JsonValue(std::uint64_t{4096}));
 }
 
 TEST(ReplayEntry, ListsTheRecording) {
@@ -153,6 +162,32 @@ TEST(ReplayView, CapsTheBucketCountAndWarns) {
     EXPECT_EQ(at(projection, "bucket_count"), JsonValue(std::uint64_t{2048}));
     EXPECT_EQ(at(projection, "drawable_device_pixel_width"), JsonValue(std::uint64_t{3000}));
     EXPECT_EQ(*at(projection, "display_pressure").as_array(), (codec::JsonArray{"projection_bucket_count_capped"}));
+}
+
+TEST(ReplayView, AnEventOnlyReplayAnswersAnEmptyView) {
+    TempRecording recording(default_spec());
+    recording.make_event_only(1500);
+    auto runtime = recording.runtime();
+    const JsonValue view = at(answer(runtime, view_request()), "observation_replay_plorimeth_view");
+    EXPECT_EQ(view.find("sample_artifact"), nullptr);
+    // The event track's healthy generation covers [0, 10000): that is the
+    // replay clock, so the display axis starts at 0 whatever the artifact's
+    // own origin.
+    EXPECT_EQ(at(view, "display_time_origin_us"), JsonValue(std::uint64_t{0}));
+    EXPECT_EQ(at(at(view, "replay_time_extent"), "end_us_exclusive"), JsonValue(std::uint64_t{10000}));
+    const JsonValue& projection = at(view, "projection");
+    EXPECT_TRUE(at(projection, "channels").as_array()->empty());
+    EXPECT_EQ(at(projection, "bucket_count"), JsonValue(std::uint64_t{10}));
+    const auto codes = codes_of(at(view, "diagnostics"));
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], "observation_replay_missing_sample_stream");
+    EXPECT_EQ(codes.back(), "observation_replay_event_overlay_deferred");
+
+    // An invalid viewport still fails rather than answering an empty view.
+    const JsonValue failure = failure_of(answer(runtime, view_request("", 7, 7)));
+    EXPECT_EQ(*at(failure, "code").as_string(), "observation_replay_plorimeth_viewport_invalid");
+    EXPECT_EQ(*at(failure, "message").as_string(),
+              "plorimeth replay projection visible_start_us must be before visible_end_us");
 }
 
 // Every failure code that a small recording can be made to produce.

@@ -58,6 +58,16 @@ RecordingSpec default_spec() {
     auto mode = channel("mode", SampleType::I16);
     mode.kind = SampleChannelKind::State;
     mode.sample_waveform = false;
+    mode.state_values = {{1, "on"}};
+    sample_stream::SampleBehaviorTimelineMapping mapping;
+    mapping.group_id = "modes";
+    mapping.group_name = "Modes";
+    sample_stream::SampleBehaviorTimelineLane on;
+    on.lane_id = "mode-on";
+    on.name = "On";
+    on.value = 1;
+    mapping.lanes = {on};
+    mode.behavior_timeline = mapping;
     spec.channels = {a, b, mode};
     for (int k = 0; k < 10; ++k)
         spec.frames.push_back({static_cast<std::uint8_t>(k == 3 ? 0x08 : 0x00), {2.0 * k, 100.0 - k, 1}});
@@ -173,6 +183,28 @@ TempRecording::~TempRecording() {
 
 std::filesystem::path TempRecording::sample_folder() const {
     return stream_artifact::sample_stream_artifact_folder(root_, kSampleArtifactId);
+}
+
+void TempRecording::make_event_only(std::uint64_t display_time_origin_us) {
+    RuntimeStreamArtifactManifest manifest = catalog.artifacts.at(std::string(kSampleArtifactId));
+    catalog.artifacts.clear();
+    manifest.artifact_id = "events-1";
+    manifest.artifact_uri = "artifact://event-streams/events-1";
+    manifest.artifact_kind = RuntimeStreamArtifactKind::EventStream;
+    manifest.display_time_origin_us = display_time_origin_us;
+    catalog.artifacts.emplace(manifest.artifact_id, manifest);
+    catalog.artifact_order = {manifest.artifact_id};
+    auto& track = catalog.captures[0].logical_tracks[0];
+    track.stream_kind = RuntimeStreamArtifactKind::EventStream;
+    track.generations[0].artifact_id = manifest.artifact_id;
+    write_catalog();
+    ProtocolObservationRecord record = store.records.at(0);
+    auto& reference = std::get<ProtocolObservationArtifactReference>(record.payload.value);
+    reference.artifact_id = manifest.artifact_id;
+    reference.uri = *manifest.artifact_uri;
+    auto rebuilt = recording_storage::rebuild_observation_store({record});
+    if (!rebuilt) throw std::logic_error("publication store");
+    store = std::move(*rebuilt);
 }
 
 void TempRecording::write_catalog() const {

@@ -31,8 +31,9 @@ struct RecordingSpec {
     std::size_t frames_per_chunk = 4;
 };
 
-// Two i16 channels "a" (scale 1/2) and "b", and a state channel "mode" that
-// is not plotted; ten frames, one of them invalid.
+// Two i16 channels "a" (scale 1/2) and "b", and a state channel "mode" with
+// one behavior-timeline lane for the value 1, not plotted; ten frames 1 ms
+// apart, frame 3 invalid.
 RecordingSpec default_spec();
 
 class TempRecording {
@@ -45,6 +46,9 @@ public:
     recording_storage::ObservationStore store;
     RuntimeSampleStreamPackedFrameIndex index;
 
+    // Replaces the sample track by an event track whose artifact has the
+    // given display time origin (its folder holds no files).
+    void make_event_only(std::uint64_t display_time_origin_us);
     void write_catalog() const;
     void write_index() const;
     observation_replay::ObservationReplayRuntime runtime() const;
