@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "observation-core/stream_artifact/opened_artifact.h"
+#include "protocol/replay/replay_enumerations.h"
 
 namespace stream_artifact {
 
 inline constexpr std::uint64_t RASTER_PAGE_PAYLOAD_BUDGET_MAX = 262144;
 inline constexpr std::size_t RASTER_PAGE_MAX_PACKETS = 64;
-
-// "gap" is set by the replay for cursors outside a recorded segment.
-enum class ProtocolRasterCursorCoverage : std::uint8_t { in_segment, before_first, after_last, gap, missing_dependency };
 
 struct RasterPagePacket {
     std::uint64_t sequence = 0;
@@ -35,6 +33,7 @@ struct RasterPage {
     std::optional<std::uint64_t> last_sequence;
     std::vector<RasterPagePacket> packets;
     bool has_more = false;
+    // Never "gap": the replay sets that for cursors outside a recorded segment.
     ProtocolRasterCursorCoverage coverage = ProtocolRasterCursorCoverage::after_last;
     friend bool operator==(const RasterPage&, const RasterPage&) = default;
 };

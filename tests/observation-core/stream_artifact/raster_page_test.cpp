@@ -1,5 +1,7 @@
 #include "observation-core/stream_artifact/raster_page.h"
 
+#include "observation-core/stream_artifact/event_stream_access.h"
+
 #include <functional>
 
 #include "tests/observation-core/stream_artifact/artifact_fixture.h"
@@ -196,6 +198,35 @@ TEST_F(RasterPageTest, PacketsMustMatchTheirIndexEntries) {
         auto artifact = build(group(1, 100, 3), std::nullopt, c.change);
         auto page = read_raster_page(artifact, "cam", 125, std::nullopt, 1000);
         EXPECT_EQ(error_of(page), invalid("raster packet differs from its retained index"));
+    }
+}
+
+TEST_F(RasterPageTest, FirstPlayablePacketFollowsTheDependencyChain) {
+    struct Case {
+        const char* name;
+        std::vector<Packet> packets;
+        std::optional<std::uint64_t> from;
+        std::uint64_t start;
+        bool has_end;
+        std::uint64_t end;
+        std::optional<std::uint64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first key", group(1, 100, 3), {}, 0, false, 0, 100},
+        {"delta within the range", group(1, 100, 3), {}, 105, false, 0, 110},
+        {"range end is exclusive", group(1, 100, 3), {}, 105, true, 110, std::nullopt},
+        {"key without dependency breaks the chain", {{1, 100, true, {}}, {2, 110, false, 1}, {3, 120, true, 3}}, {}, 0, false,
+         0, 120},
+        {"delta naming another key", {{1, 100, true, 1}, {2, 110, false, 9}, {3, 120, false, 1}}, {}, 105, false, 0,
+         std::nullopt},
+        {"before the retained start", group(1, 100, 3), 3, 0, false, 0, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto artifact = build(c.packets, c.from);
+        auto time = find_first_view_packet_time(artifact, "cam", c.start, c.has_end, c.end);
+        ASSERT_TRUE(time.has_value()) << time.error().to_string();
+        EXPECT_EQ(*time, c.expected);
     }
 }
 
