@@ -49,7 +49,9 @@ TEST(RasterPrefix, CursorPlacementAmongSegments) {
         ASSERT_TRUE(placed);
         EXPECT_EQ(placed->coverage, c.coverage);
         EXPECT_EQ(placed->segment, c.segment);
-        if (c.segment) EXPECT_EQ(placed->source_time_us, c.source);
+        if (c.segment) {
+            EXPECT_EQ(placed->source_time_us, c.source);
+        }
     }
 }
 
@@ -71,7 +73,7 @@ TEST(RasterPrefix, OverflowsAndStaleRevision) {
 
 TEST(RasterPrefix, PagesBecomeAnswers) {
     using Page = stream_artifact::RasterPage;
-    using PageCoverage = stream_artifact::ProtocolRasterCursorCoverage;
+    using PageCoverage = ProtocolRasterCursorCoverage;
     const stream_artifact::RasterPagePacket key{7, 1150, true, "AA=="};
     const stream_artifact::RasterPagePacket delta{8, 1200, false, "AQ=="};
     const DisplaySegment clock{"segment-000000000000", 0, 4000, 1000, 5000};

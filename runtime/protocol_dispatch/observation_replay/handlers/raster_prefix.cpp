@@ -13,11 +13,6 @@ namespace observation_replay {
 
 namespace {
 
-// The storage layer names the same five coverages in the same order.
-ProtocolRasterCursorCoverage protocol_coverage(stream_artifact::ProtocolRasterCursorCoverage coverage) {
-    return static_cast<ProtocolRasterCursorCoverage>(static_cast<std::uint8_t>(coverage));
-}
-
 // The end of the recorded display time of a replay without segments: the
 // latest end among its event artifact's chunk index and the extents its
 // sample and event tracks cover.
@@ -102,7 +97,7 @@ void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_art
         }
         answer.target_source_timestamp_us = *t;
     }
-    answer.coverage = protocol_coverage(page.coverage);
+    answer.coverage = page.coverage;
     answer.target_sequence = page.target_sequence;
     answer.has_more = page.has_more;
     if (answer.coverage == ProtocolRasterCursorCoverage::in_segment) answer.last_sequence = page.last_sequence;
