@@ -64,7 +64,9 @@ TEST(XyPages, PagingOffsetsAndRuns) {
         ASSERT_TRUE(p) << p.error().message;
         EXPECT_EQ(p->points.size(), c.points);
         EXPECT_EQ(p->next_frame_offset, c.next);
-        if (!p->points.empty()) EXPECT_EQ(p->points.front().starts_run, c.first_starts_run);
+        if (!p->points.empty()) {
+            EXPECT_EQ(p->points.front().starts_run, c.first_starts_run);
+        }
     }
 }
 
