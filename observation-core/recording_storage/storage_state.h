@@ -2,6 +2,8 @@
 // The shared state of a recording storage, guarded by one mutex.
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +11,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+
+struct RuntimeEventStreamPackedChunkIndex;
+struct RuntimeEventStreamBehaviorStateIndex;
+namespace stream_artifact {
+struct EventBehaviorTimelineState;
+}
 
 namespace recording_storage {
 
@@ -35,9 +44,57 @@ struct RecordingStorageState {
     bool compression_enabled = false;  // nothing in this program turns compression on
 };
 
-// Caches of decoded event-stream data shared by the artifacts opened through one storage.
+inline constexpr std::size_t STREAM_ARTIFACT_READ_CACHE_CAPACITY = 16;
+
+// (artifact id, revision text): a changed catalog entry gives a new revision
+// text, so it never meets a value derived from the old files.
+using StreamArtifactReadCacheKey = std::pair<std::string, std::string>;
+
+// Shared immutable values by key, evicted oldest-inserted first.  Holders keep
+// their value after eviction.  Callers hold the cache's mutex.
+template <class T> struct StreamArtifactReadCacheMap {
+    std::map<StreamArtifactReadCacheKey, std::shared_ptr<const T>> entries;
+    std::deque<StreamArtifactReadCacheKey> order;
+
+    std::shared_ptr<const T> find(const StreamArtifactReadCacheKey& key) const {
+        auto it = entries.find(key);
+        return it == entries.end() ? nullptr : it->second;
+    }
+    // After a race between two loaders the value stored first stays; the
+    // result is the value now cached.
+    std::shared_ptr<const T> insert_first_wins(const StreamArtifactReadCacheKey& key, std::shared_ptr<const T> value) {
+        if (auto existing = find(key)) return existing;
+        insert_new(key, value);
+        return value;
+    }
+    void insert_or_replace(const StreamArtifactReadCacheKey& key, std::shared_ptr<const T> value) {
+        auto it = entries.find(key);
+        if (it != entries.end()) {
+            it->second = std::move(value);
+            return;
+        }
+        insert_new(key, std::move(value));
+    }
+
+private:
+    void insert_new(const StreamArtifactReadCacheKey& key, std::shared_ptr<const T> value) {
+        entries.emplace(key, std::move(value));
+        order.push_back(key);
+        while (entries.size() > STREAM_ARTIFACT_READ_CACHE_CAPACITY && !order.empty()) {
+            entries.erase(order.front());
+            order.pop_front();
+        }
+    }
+};
+
+// Validated event-stream indexes and derived state, shared by every artifact
+// opened through one storage.  File work happens outside the mutex; only
+// lookups and insertions take it.
 struct StreamArtifactReadCache {
     std::mutex mutex;
+    StreamArtifactReadCacheMap<RuntimeEventStreamPackedChunkIndex> packed_chunk_indexes;
+    StreamArtifactReadCacheMap<RuntimeEventStreamBehaviorStateIndex> behavior_state_indexes;
+    StreamArtifactReadCacheMap<stream_artifact::EventBehaviorTimelineState> behavior_timelines;
 };
 
 }  // namespace recording_storage

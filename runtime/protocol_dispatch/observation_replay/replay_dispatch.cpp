@@ -8,6 +8,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/replay_read_handlers.h"
 
 namespace observation_replay {
 
@@ -93,6 +94,14 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::project_observation_replay_plorimeth_view:
             return run_handler<ProtocolObservationReplayPlorimethViewRequest>(
                 context, request, handle_project_observation_replay_plorimeth_view);
+        case Kind::read_observation_replay_sample_frame_at_cursor: return run_handler<ProtocolReadObservationReplaySampleFrameAtCursor>(context, request, handle_read_observation_replay_sample_frame_at_cursor);
+        case Kind::project_observation_replay_plorimeth_spectrum: return run_handler<ProtocolObservationReplayPlorimethSpectrumRequest>(context, request, handle_project_observation_replay_plorimeth_spectrum);
+        case Kind::project_observation_replay_plorimeth_xy: return run_handler<ProtocolObservationReplayPlorimethXyRequest>(context, request, handle_project_observation_replay_plorimeth_xy);
+        case Kind::read_observation_model: return run_handler<ProtocolReadObservationModel>(context, request, handle_read_observation_model);
+        case Kind::read_observation_replay_raster_prefix: return run_handler<ProtocolReadObservationReplayRasterPrefix>(context, request, handle_read_observation_replay_raster_prefix);
+        case Kind::read_observation_replay_scene_frame: return run_handler<ProtocolReadObservationReplaySceneFrame>(context, request, handle_read_observation_replay_scene_frame);
+        case Kind::project_observation_replay_plorimeth_event_overlay: return run_handler<ProtocolObservationReplayPlorimethEventOverlayRequest>(context, request, handle_project_observation_replay_plorimeth_event_overlay);
+        case Kind::project_observation_replay_plorimeth_view_tracks: return run_handler<ProtocolObservationReplayPlorimethViewTrackRequest>(context, request, handle_project_observation_replay_plorimeth_view_tracks);
         default:
             break;
     }

@@ -1,0 +1,293 @@
+#include "observation-core/stream_artifact/event_stream_index.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <mutex>
+
+#include "observation-core/event_stream/event_chunk.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/stored/stored_document.h"
+
+namespace stream_artifact {
+
+namespace fs = std::filesystem;
+using namespace artifact_error;
+
+namespace {
+
+std::unexpected<RuntimeStreamArtifactError> invalid_index(std::string_view id, std::string message) {
+    return std::unexpected(RuntimeStreamArtifactError(
+        ArtifactFileInvalid{std::string(id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+}
+
+// The body file must name a file inside the artifact folder whatever system
+// the package came from: every part split on either separator is checked as
+// text, so no root, drive, parent step or empty part gets through.
+bool is_confined_body_file(std::string_view path) {
+    if (path.empty()) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find_first_of("/\\", start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (c == '\0' || c == ':') return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+const char* integrity_variant_name(const RuntimeStreamArtifactIntegrityStatus& status) {
+    static constexpr const char* names[] = {"NotChecked", "ChecksumPresent",   "ChecksumVerified",  "ChecksumMismatch",
+                                            "Truncated",  "DescriptorInvalid", "PayloadUnitInvalid"};
+    return names[status.value.index()];
+}
+
+std::string integrity_revision_form(const RuntimeStreamArtifactIntegrityStatus& status) {
+    std::string out = integrity_variant_name(status);
+    std::visit(
+        [&](const auto& v) {
+            if constexpr (requires { v.checksum_count; })
+                out += " { checksum_count: " + std::to_string(v.checksum_count) + " }";
+        },
+        status.value);
+    return out;
+}
+
+std::string publication_revision_form(const RuntimeStreamArtifactPublicationState& state) {
+    static constexpr const char* names[] = {"Temporary", "Finalized", "PendingCleanup", "Cleaned", "Aborted", "Rejected"};
+    std::string out = names[state.value.index()];
+    std::visit(
+        [&](const auto& v) {
+            if constexpr (requires { v.reason; }) {
+                std::string quoted;
+                for (char c : v.reason) {
+                    if (c == '"' || c == '\\') quoted += '\\';
+                    quoted += c;
+                }
+                out += " { reason: \"" + quoted + "\" }";
+            }
+        },
+        state.value);
+    return out;
+}
+
+std::string optional_revision_form(const std::optional<std::uint64_t>& v) {
+    return v ? "Some(" + std::to_string(*v) + ")" : std::string("None");
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit) {
+    z_stream stream{};
+    // 16 + window bits: a gzip wrapper only, one member, trailer checked.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::unexpected(std::string("gzip decoder failed to start"));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size() > UINT_MAX ? UINT_MAX : bytes.size());
+    std::size_t remaining_input = bytes.size() - stream.avail_in;
+    std::string out;
+    char buffer[0x10000];
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int rc = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof buffer - stream.avail_out;
+        if (out.size() + produced > limit) {
+            inflateEnd(&stream);
+            return std::unexpected("inflated index exceeds " + std::to_string(limit) + " bytes");
+        }
+        out.append(buffer, produced);
+        if (stream.avail_in == 0 && remaining_input > 0) {
+            const std::size_t more = remaining_input > UINT_MAX ? UINT_MAX : remaining_input;
+            stream.avail_in = static_cast<uInt>(more);
+            remaining_input -= more;
+        }
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_OK) continue;
+        if (rc == Z_BUF_ERROR && stream.avail_in > 0) continue;
+        std::string message = rc == Z_BUF_ERROR ? "gzip stream ends before its trailer"
+                              : stream.msg     ? stream.msg
+                                               : "gzip stream is invalid";
+        inflateEnd(&stream);
+        return std::unexpected(std::move(message));
+    }
+    const bool trailing = stream.avail_in > 0 || remaining_input > 0;
+    inflateEnd(&stream);
+    if (trailing) return std::unexpected(std::string(kTrailingCompressedDataMessage));
+    return out;
+}
+
+std::expected<RuntimeEventStreamPackedChunkIndex, std::string> read_gzip_event_chunk_index(std::string_view bytes) {
+    auto text = inflate_single_gzip_member(bytes, kInflatedIndexLimit);
+    if (!text) return std::unexpected(std::move(text.error()));
+    auto index = stored::read_event_stream_packed_chunk_index_document(*text);
+    if (!index) return std::unexpected(index.error().to_string());
+    return std::move(*index);
+}
+
+ArtifactResult<void> check_event_stream_packed_chunk_index(std::string_view id,
+                                                           const RuntimeEventStreamPackedChunkIndex& index) {
+    if (index.format_id != "runtime.event_stream_packed_chunks" || index.format_version != 2 || index.chunk_max_bytes == 0)
+        return invalid_index(id, "event-stream packed chunk index header is invalid");
+    std::optional<std::uint64_t> previous_end;
+    std::map<std::string_view, std::uint64_t> next_offset;
+    for (const auto& chunk : index.chunks) {
+        if (chunk.codec != "none" || chunk.body_len != chunk.metadata.body_len || !is_confined_body_file(chunk.body_file))
+            return invalid_index(id, "event-stream packed chunk ref is invalid");
+        if (chunk.metadata.record_count != 0) {
+            auto extent = compute_chunk_time_extent(id, chunk);
+            if (!extent) return std::unexpected(extent.error());
+            // A chunk may begin exactly where the previous one ended.
+            if (previous_end && (*extent)->start_us < *previous_end)
+                return invalid_index(id, "event-stream packed chunk time order is invalid");
+            previous_end = (*extent)->end_us;
+        }
+        std::uint64_t& expected = next_offset[chunk.body_file];
+        if (chunk.body_offset != expected) return invalid_index(id, "event-stream packed chunk offsets are invalid");
+        if (__builtin_add_overflow(chunk.body_offset, chunk.body_len, &expected))
+            return invalid_index(id, "event-stream packed chunk offset overflows");
+    }
+    return {};
+}
+
+ArtifactResult<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chunk_index_file(std::string_view id,
+                                                                                            const fs::path& folder) {
+    auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                           folder / "chunks" / "packed-index.json.gz");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto index = read_gzip_event_chunk_index(*bytes);
+    if (!index) return invalid_index(id, std::move(index.error()));
+    if (auto ok = check_event_stream_packed_chunk_index(id, *index); !ok) return std::unexpected(ok.error());
+    return std::move(*index);
+}
+
+ArtifactResult<SharedPackedChunkIndex> load_event_stream_packed_index(const RuntimeOpenedStreamArtifact& artifact) {
+    const auto key = read_cache_key(artifact);
+    auto& cache = *artifact.read_cache;
+    {
+        std::lock_guard guard(cache.mutex);
+        if (auto hit = cache.packed_chunk_indexes.find(key)) return hit;
+    }
+    auto index = read_event_stream_packed_chunk_index_file(artifact.artifact_id, artifact.folder);
+    if (!index) return std::unexpected(index.error());
+    auto shared = std::make_shared<const RuntimeEventStreamPackedChunkIndex>(std::move(*index));
+    std::lock_guard guard(cache.mutex);
+    return cache.packed_chunk_indexes.insert_first_wins(key, std::move(shared));
+}
+
+ArtifactResult<std::optional<ChunkTimeExtent>> compute_chunk_time_extent(std::string_view id,
+                                                                        const RuntimeEventStreamPackedChunkRef& chunk) {
+    const auto& m = chunk.metadata;
+    if (m.record_count == 0) return std::optional<ChunkTimeExtent>{};
+    ChunkTimeExtent extent;
+    if (__builtin_add_overflow(m.base_timestamp, m.first_timestamp_delta, &extent.start_us))
+        return std::unexpected(RuntimeStreamArtifactError(Codec{"event-stream chunk start timestamp overflows"}));
+    if (__builtin_add_overflow(m.base_timestamp, m.last_timestamp_delta, &extent.end_us))
+        return std::unexpected(RuntimeStreamArtifactError(Codec{"event-stream chunk end timestamp overflows"}));
+    if (extent.start_us > extent.end_us) return invalid_index(id, "event-stream packed chunk time extent is invalid");
+    extent.end_us_exclusive = extent.end_us == UINT64_MAX ? UINT64_MAX : extent.end_us + 1;
+    return std::optional<ChunkTimeExtent>{extent};
+}
+
+ArtifactResult<std::optional<ProtocolPlorimethTimeExtent>> compute_event_stream_time_extent(
+    std::string_view id, const RuntimeEventStreamPackedChunkIndex& index) {
+    std::optional<ProtocolPlorimethTimeExtent> total;
+    for (const auto& chunk : index.chunks) {
+        // Packets before the retained raster recording began are not part of it.
+        if (index.raster_recording_from_sequence && chunk.raster &&
+            chunk.raster->sequence < *index.raster_recording_from_sequence)
+            continue;
+        auto extent = compute_chunk_time_extent(id, chunk);
+        if (!extent) return std::unexpected(extent.error());
+        if (!*extent) continue;
+        if (!total) {
+            total = ProtocolPlorimethTimeExtent{(*extent)->start_us, (*extent)->end_us_exclusive};
+            continue;
+        }
+        total->start_us = std::min(total->start_us, (*extent)->start_us);
+        total->end_us_exclusive = std::max(total->end_us_exclusive, (*extent)->end_us_exclusive);
+    }
+    return total;
+}
+
+ArtifactResult<std::vector<std::size_t>> find_chunks_overlapping_window(
+    std::string_view id, const std::vector<RuntimeEventStreamPackedChunkRef>& chunks, std::uint64_t window_start,
+    std::uint64_t window_end) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        auto extent = compute_chunk_time_extent(id, chunks[i]);
+        if (!extent) return std::unexpected(extent.error());
+        if (*extent && (*extent)->start_us < window_end && window_start < (*extent)->end_us_exclusive)
+            positions.push_back(i);
+    }
+    return positions;
+}
+
+ChunkRefList all_chunk_refs(const RuntimeEventStreamPackedChunkIndex& index) {
+    ChunkRefList refs;
+    refs.reserve(index.chunks.size());
+    for (const auto& chunk : index.chunks) refs.push_back(&chunk);
+    return refs;
+}
+
+ChunkRefList chunk_refs_at(const RuntimeEventStreamPackedChunkIndex& index, const std::vector<std::size_t>& positions) {
+    ChunkRefList refs;
+    refs.reserve(positions.size());
+    for (std::size_t p : positions) refs.push_back(&index.chunks.at(p));
+    return refs;
+}
+
+ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(std::string_view id,
+                                                                               const fs::path& folder,
+                                                                               BodyFileCache& body_files,
+                                                                               const ChunkRefList& chunks) {
+    std::vector<ProtocolEventStreamChunk> out;
+    out.reserve(chunks.size());
+    for (const auto* chunk : chunks) {
+        if (chunk->codec != "none") return invalid_index(id, "unsupported event-stream packed chunk codec " + chunk->codec);
+        auto cached = body_files.find(chunk->body_file);
+        if (cached == body_files.end()) {
+            auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadBody, folder / chunk->body_file);
+            if (!bytes) return std::unexpected(bytes.error());
+            cached = body_files.emplace(chunk->body_file, std::move(*bytes)).first;
+        }
+        std::uint64_t end = 0;
+        if (__builtin_add_overflow(chunk->body_offset, chunk->body_len, &end))
+            return invalid_index(id, "event-stream packed chunk range overflows");
+        const std::string& body = cached->second;
+        if (body.size() < end)
+            return std::unexpected(RuntimeStreamArtifactError(
+                ArtifactFileUnreadable{std::string(id), RuntimeStreamArtifactFileRole::PayloadBody,
+                                       folder / chunk->body_file, "event-stream packed body is shorter than its index"}));
+        const auto* first = reinterpret_cast<const std::uint8_t*>(body.data()) + chunk->body_offset;
+        out.push_back({chunk->metadata, hex_encode_bytes({first, static_cast<std::size_t>(chunk->body_len)})});
+    }
+    return out;
+}
+
+std::string format_artifact_revision_text(const RuntimeOpenedStreamArtifact& artifact) {
+    const auto& m = artifact.manifest;
+    if (m.artifact_kind == RuntimeStreamArtifactKind::SampleStream) return format_artifact_cache_key(m);
+    const auto& p = m.payload_summary;
+    return "capture=" + m.capture_id + ";artifact=" + m.artifact_id + ";kind=" + artifact_kind_text(m.artifact_kind) +
+           ";format=" + m.format_id + ":" + std::to_string(m.format_version) +
+           ";descriptor=" + m.descriptor_ref.descriptor_summary + ":" +
+           std::to_string(m.descriptor_ref.descriptor_byte_len.value_or(0)) + ";payload=" + std::to_string(p.unit_count) +
+           ":" + std::to_string(p.byte_count) + ":" + optional_revision_form(p.first_timestamp) + ":" +
+           optional_revision_form(p.last_timestamp) + ";state=" + publication_revision_form(m.publication_state) +
+           ";integrity=" + integrity_revision_form(m.integrity_status);
+}
+
+recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpenedStreamArtifact& artifact) {
+    return {artifact.artifact_id, format_artifact_revision_text(artifact)};
+}
+
+ArtifactResult<void> require_event_stream(const RuntimeOpenedStreamArtifact& artifact) {
+    if (artifact.manifest.artifact_kind != RuntimeStreamArtifactKind::EventStream)
+        return std::unexpected(
+            RuntimeStreamArtifactError(UnsupportedArtifactKind{artifact.artifact_id, artifact.manifest.artifact_kind}));
+    return {};
+}
+
+}  // namespace stream_artifact
