@@ -12,18 +12,20 @@
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "protocol/sample_stream/descriptor.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 
 namespace viewer::backend {
 namespace {
 
 std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
 
-// The replay entry. Replay dispatch will serve the replay read operations
-// here; until then every operation gets the answer the entry gives to an
-// operation it does not admit.
+// The replay entry: the thirteen replay reads are served by replay
+// dispatch; every other operation gets the unsupported-operation failure.
 std::expected<ProtocolResponsePayload, std::string> dispatch_viewer_observation_replay_request(
-    const ReplayRuntime&, ProtocolRequestPayload request) {
-    return protocol_failure_response(unsupported_protocol_operation_failure(operation_kind_of_request_payload(request)));
+    const ReplayRuntime& runtime, ProtocolRequestPayload request) {
+    auto answer = observation_replay::dispatch_viewer_observation_replay_request(*runtime.runtime, std::move(request));
+    if (!answer) return std::unexpected(std::move(answer.error().message));
+    return std::move(*answer);
 }
 
 }  // namespace
@@ -98,9 +100,25 @@ std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalo
     return manifest->artifact_id;
 }
 
-std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage&, const ArtifactCatalog&,
-                                                                std::string_view) {
-    return library_unavailable();
+std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage& storage, const ArtifactCatalog& catalog,
+                                                                std::string_view artifact_id) {
+    using namespace stream_artifact::artifact_error;
+    const auto* manifest = stream_artifact::get_artifact_manifest(catalog, artifact_id);
+    if (manifest == nullptr)
+        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(Catalog{stream_artifact::RuntimeStreamArtifactCatalogError{
+                                                                               stream_artifact::CatalogUnknownArtifactIdError{std::string(artifact_id)}}})
+                                   .to_string());
+    if (!stream_artifact::is_finalized(*manifest))
+        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(
+                                   ArtifactNotFinalized{manifest->artifact_id, manifest->publication_state})
+                                   .to_string());
+    if (!stream_artifact::is_readable_stream_artifact(*manifest))
+        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(
+                                   ArtifactNotHealthy{manifest->artifact_id, manifest->integrity_status})
+                                   .to_string());
+    auto folder = recording_storage::resolve_readable_artifact_folder(storage, *manifest);
+    if (!folder) return std::unexpected(folder.error().to_string());
+    return OpenedArtifact{std::move(*folder)};
 }
 
 std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
@@ -109,7 +127,10 @@ std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std:
     return codec::write_json_value(*descriptor);
 }
 
-ReplayRuntime new_observation_replay_runtime(RecordingStorage, ArtifactCatalog, PublicationStore) { return {}; }
+ReplayRuntime new_observation_replay_runtime(RecordingStorage storage, ArtifactCatalog catalog, PublicationStore store) {
+    return ReplayRuntime{std::make_shared<observation_replay::ObservationReplayRuntime>(
+        observation_replay::new_observation_replay_runtime(std::move(storage), std::move(catalog), std::move(store)))};
+}
 
 std::expected<DescribeAnswer, std::string> describe_observation_replay(const ReplayRuntime& runtime,
                                                                        const codec::JsonValue& request) {
@@ -121,10 +142,20 @@ std::expected<DescribeAnswer, std::string> describe_observation_replay(const Rep
     if (!answer) return std::unexpected(std::move(answer.error()));
     auto value = serialize_protocol_response_payload_to_value(*answer);
     if (!value) return std::unexpected(value.error().to_string());
-    // The tracks of a description come with replay dispatch, which alone
-    // produces that answer kind.
     DescribeAnswer described;
     described.value = std::move(*value);
+    if (const auto* body = std::get_if<std::unique_ptr<ProtocolObservationReplayDescriptionBody>>(&answer->value);
+        body != nullptr && *body) {
+        std::vector<DescribedTrack> tracks;
+        for (const auto& track : (*body)->summary.tracks) {
+            DescribedTrack t;
+            t.track_id = track.track_id.text();
+            t.is_sample_stream = track.stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream;
+            if (track.artifact) t.artifact_uri = track.artifact->uri;
+            tracks.push_back(std::move(t));
+        }
+        described.tracks = std::move(tracks);
+    }
     return described;
 }
 

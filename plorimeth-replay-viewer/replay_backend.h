@@ -14,6 +14,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/value.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace viewer::backend {
 
@@ -30,8 +32,11 @@ using RecordingStorage = recording_storage::RecordingStorage;
 using ArtifactCatalog = stream_artifact::RuntimeStreamArtifactCatalog;
 using PublicationStore = recording_storage::ObservationStore;
 
-// Replay dispatch provides the runtime of one open recording.
-struct ReplayRuntime {};
+// The replay runtime of one open recording: its storage, catalog,
+// publication store and replay cache.  Shared, so the session can hand it on.
+struct ReplayRuntime {
+    std::shared_ptr<observation_replay::ObservationReplayRuntime> runtime;
+};
 
 // Shown whenever the library or an import needs the recording storage.
 inline constexpr std::string_view kLibraryUnavailable = "The recording library is not available yet.";

@@ -25,7 +25,10 @@ OpenReplaySession opened_recording(const std::filesystem::path& sessions, const 
     track.emplace("trackId", "track-1");
     track.emplace("artifactId", "sample-000000000001");
     track.emplace("descriptor", *codec::parse_json(R"({"format_id": "sample-stream", "channels": []})"));
-    return OpenReplaySession{{},
+    auto storage = viewer::backend::open_recording_storage(folder->path());
+    auto runtime = viewer::backend::new_observation_replay_runtime(
+        storage, viewer::backend::new_empty_stream_artifact_catalog(), viewer::backend::new_empty_observation_store());
+    return OpenReplaySession{std::move(runtime),
                              *codec::parse_json(R"({"observation_replay_description": {"summary": {"tracks": []}}})"),
                              replay_id,
                              codec::JsonArray{codec::JsonValue(std::move(track))},
@@ -65,9 +68,8 @@ TEST_F(Replay, OpenAnswerHasSortedKeysAndTheNewToken) {
 TEST_F(Replay, TokenTextsAfterTheFirstOpen) {
     std::filesystem::create_directories(sessions);
     ASSERT_TRUE(viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-1")).has_value());
-    const std::string unsupported =
-        "ok {\"failure\":{\"code\":\"unsupported_protocol_operation\",\"message\":\"protocol operation "
-        "ListObservationReplays is not supported\",\"explanation\":null}}";
+    // The open recording's runtime answers the read: an empty storage lists nothing.
+    const std::string unsupported = "ok {\"observation_replay_list\":{\"replays\":[],\"subsystem_health\":\"healthy\"}}";
     struct Case {
         const char* token;
         std::string answer;

@@ -1,0 +1,73 @@
+#include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
+
+
+#include "observation-core/recording_storage/working_copy.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+
+namespace observation_replay {
+
+namespace {
+
+std::string optional_number(const std::optional<std::uint64_t>& value) {
+    return value ? "Some(" + std::to_string(*value) + ")" : std::string("None");
+}
+
+ProtocolFailure access_failure(std::string_view code, std::string message) {
+    return new_protocol_failure(code, message);
+}
+
+std::string_view folder_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    namespace e = stream_artifact::artifact_error;
+    if (std::holds_alternative<e::ArtifactFileMissing>(error.value)) return "stream_artifact_file_missing";
+    if (std::holds_alternative<e::ArtifactFileUnreadable>(error.value)) return "stream_artifact_file_unreadable";
+    if (std::holds_alternative<e::ArtifactFileInvalid>(error.value)) return "stream_artifact_file_invalid";
+    if (std::holds_alternative<e::Io>(error.value)) return "stream_artifact_file_unreadable";
+    return "stream_artifact_unavailable";
+}
+
+}  // namespace
+
+StreamArtifactIdentity artifact_lookup_request_by_id(std::string artifact_id) {
+    return StreamArtifactIdentity{std::move(artifact_id), std::nullopt, std::nullopt};
+}
+
+std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_artifact(
+    const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
+    auto catalog = context_catalog(context);
+    if (!catalog) return std::unexpected(access_failure("stream_artifact_catalog_unavailable", catalog.error().to_string()));
+    const auto* manifest = stream_artifact::get_artifact_manifest(**catalog, identity.artifact_id);
+    if (!manifest)
+        return std::unexpected(access_failure(
+            "stream_artifact_unknown",
+            "stream artifact " + identity.artifact_id + " is not present in the runtime catalog"));
+    if (identity.uri && manifest->artifact_uri != identity.uri)
+        return std::unexpected(access_failure(
+            "stream_artifact_uri_invalid",
+            "stream artifact " + identity.artifact_id + " is not published under the requested uri"));
+    if (identity.kind && manifest->artifact_kind != *identity.kind)
+        return std::unexpected(access_failure(
+            "stream_artifact_kind_mismatch",
+            "stream artifact " + identity.artifact_id + " has kind " +
+                stream_artifact::artifact_kind_text(manifest->artifact_kind)));
+    if (!stream_artifact::is_readable_stream_artifact(*manifest))
+        return std::unexpected(access_failure(
+            "stream_artifact_unavailable", "stream artifact " + identity.artifact_id + " is not readable"));
+    auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
+    if (!folder) return std::unexpected(access_failure(folder_error_code(folder.error()), folder.error().to_string()));
+    return OpenedStreamArtifact{*manifest, std::move(*folder)};
+}
+
+std::string format_replay_artifact_fingerprint(const RuntimeStreamArtifactManifest& manifest) {
+    const auto& payload = manifest.payload_summary;
+    const auto& descriptor = manifest.descriptor_ref;
+    return "capture=" + manifest.capture_id + ";artifact=" + manifest.artifact_id +
+           ";kind=" + stream_artifact::artifact_kind_text(manifest.artifact_kind) + ";format=" + manifest.format_id +
+           ":" + std::to_string(manifest.format_version) + ";descriptor=" + descriptor.descriptor_summary + ":" +
+           optional_number(descriptor.descriptor_byte_len) + ";payload=" + std::to_string(payload.unit_count) + ":" +
+           std::to_string(payload.byte_count) + ":" + optional_number(payload.first_timestamp) + ":" +
+           optional_number(payload.last_timestamp) +
+           ";state=" + stream_artifact::publication_state_text(manifest.publication_state) +
+           ";integrity=" + stream_artifact::integrity_status_text(manifest.integrity_status);
+}
+
+}  // namespace observation_replay

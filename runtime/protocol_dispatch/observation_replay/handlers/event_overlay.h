@@ -1,0 +1,51 @@
+#pragma once
+// The event overlay of a replay: the viewport checks it shares with the
+// view-track read, the display pressure taken over from diagnostics, and the
+// answer of a replay that has no event stream (an empty overlay, not a
+// failure).
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/envelope/failure.h"
+#include "protocol/replay/plot_views.h"
+#include "observation-core/stream_artifact/artifact_error.h"
+#include "protocol/replay/overlay_requests.h"
+#include "protocol/sample_stream/plot_view_request.h"
+#include "observation-core/stream_artifact/opened_artifact.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+
+namespace observation_replay {
+
+// The visible window first, then the device pixel ratio (finite and above
+// zero when given; a positive subnormal passes).
+std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethViewViewport& viewport);
+
+// Appends, once each and in diagnostic order, the diagnostic codes that mean
+// the view shows less than was recorded.
+void collect_display_pressure_codes(std::vector<std::string>& pressure,
+                                    const std::vector<ProtocolDiagnostic>& diagnostics);
+
+ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
+    ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,
+    std::vector<ProtocolDiagnostic> replay_diagnostics, const ProtocolPlorimethViewViewport& viewport);
+
+// A failed overlay query: the wrapped event-stream error's kind picks the
+// code, the code's user text is the message, and the presentation quotes the
+// error.
+ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+// The overlay of an opened event stream for a viewport in display time: the
+// query runs over the source time of the replay's segments when it has them.
+std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
+    const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
+    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds);
+
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request);
+
+}  // namespace observation_replay

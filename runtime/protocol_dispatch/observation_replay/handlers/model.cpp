@@ -1,0 +1,46 @@
+#include "runtime/protocol_dispatch/observation_replay/handlers/model.h"
+
+#include "observation-core/spatial/spatial_views.h"
+#include "observation-core/stream_artifact/retained_model.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+
+namespace observation_replay {
+
+std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationModel& request) {
+    if (std::holds_alternative<ProtocolObservationModelSourceLive>(request.source.value))
+        return new_protocol_failure("model_unavailable", "live model requires live authority");
+    return std::nullopt;
+}
+
+ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    std::string debug;
+    stream_artifact::write_debugging_form(debug, error);
+    const bool invalid = std::holds_alternative<stream_artifact::artifact_error::ArtifactFileInvalid>(error.value);
+    return new_protocol_failure(invalid ? "model_integrity_mismatch" : "model_unavailable", std::move(debug));
+}
+
+std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
+    const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
+    const auto& retained = artifact.manifest.retained_model;
+    if (!retained || retained->sha256 != request.sha256)
+        return std::unexpected(new_protocol_failure("unknown_model", "model does not belong to the requested replay"));
+    auto read = stream_artifact::read_retained_model_glb(artifact);
+    if (!read) return std::unexpected(model_read_failure(read.error()));
+    if (!*read) return std::unexpected(new_protocol_failure("model_unavailable", "recording has no retained model"));
+    return build_observation_model_answer(**read);
+}
+
+
+ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,
+                                                      const ProtocolReadObservationModel& request) {
+    if (auto failure = check_model_source(request)) return protocol_failure_response(std::move(*failure));
+    const auto& replay = std::get<ProtocolObservationReplayIdentity>(request.source.value);
+    auto artifact = open_replay_sample_artifact(context, replay.replay_id.text(), std::nullopt);
+    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    auto answer = answer_retained_model(artifact->opened, request);
+    if (!answer) return protocol_failure_response(std::move(answer.error()));
+    return handler_answer(std::move(*answer));
+}
+
+}  // namespace observation_replay

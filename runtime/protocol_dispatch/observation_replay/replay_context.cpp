@@ -1,0 +1,29 @@
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+
+namespace observation_replay {
+
+ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,
+                                                        stream_artifact::RuntimeStreamArtifactCatalog catalog,
+                                                        recording_storage::ObservationStore publication_store) {
+    return ObservationReplayRuntime{std::move(storage), std::move(catalog), std::move(publication_store),
+                                    observation_replay_cache::new_observation_replay_cache()};
+}
+
+ReplayRequestContext new_replay_request_context(recording_storage::RecordingStorage storage,
+                                                const recording_storage::ObservationStore& publication_store) {
+    ReplayRequestContext context{.storage = std::move(storage)};
+    context.publication_store = &publication_store;
+    context.replay_cache = observation_replay_cache::new_observation_replay_cache();
+    return context;
+}
+
+stream_artifact::ArtifactResult<CatalogHandle> context_catalog(const ReplayRequestContext& context) {
+    if (context.preloaded_catalog) return CatalogHandle{nullptr, context.preloaded_catalog};
+    auto loaded = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    auto owned = std::make_shared<const stream_artifact::RuntimeStreamArtifactCatalog>(std::move(*loaded));
+    const auto* raw = owned.get();
+    return CatalogHandle{std::move(owned), raw};
+}
+
+}  // namespace observation_replay

@@ -1,0 +1,76 @@
+#pragma once
+// What the replay code keeps for one open recording, and the context that
+// every replay handler takes for one request.
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "observation-core/recording_storage/observation_store.h"
+#include "observation-core/recording_storage/storage.h"
+#include "observation-core/stream_artifact/catalog.h"
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
+#include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
+
+namespace observation_replay {
+
+// Raised only by a resident-session dispatcher; the replay paths always answer.
+struct ReplayDispatchError {
+    std::string message;
+};
+using DispatchResult = std::expected<ProtocolResponsePayload, ReplayDispatchError>;
+
+// The resident-session dispatcher of a host that has one; this viewer has none.
+using ResidentSessionDispatch =
+    std::function<DispatchResult(ProtocolOperationKind, std::optional<ExplanationReference>, ProtocolRequestPayload)>;
+
+struct ObservationReplayRuntime {
+    recording_storage::RecordingStorage storage;
+    stream_artifact::RuntimeStreamArtifactCatalog catalog;
+    recording_storage::ObservationStore publication_store;
+    std::shared_ptr<observation_replay_cache::ObservationReplayCache> replay_cache;
+};
+
+// A problem that listing and description hosts may pass on (code and message).
+struct PendingRepairProblem {
+    std::string code;
+    std::string message;
+};
+
+struct ReplayRequestContext {
+    recording_storage::RecordingStorage storage;
+    std::optional<std::string> current_temporary_replay_id;
+    std::optional<ProtocolObservationProblemBody> observation_problem;
+    std::optional<std::string> observation_problem_replay_id;
+    std::optional<std::string> pending_repair_replay_id;
+    // Read by the listing and repair; hosts without them leave them unset.
+    std::optional<PendingRepairProblem> pending_repair_problem;
+    bool current_recording_inspection_disabled = false;
+    const recording_storage::ObservationStore* publication_store = nullptr;
+    std::shared_ptr<observation_replay_cache::ObservationReplayCache> replay_cache;
+    std::optional<ResidentSessionDispatch> resident_runtime;
+    const stream_artifact::RuntimeStreamArtifactCatalog* preloaded_catalog = nullptr;
+    bool observation_problem_withheld = false;
+};
+
+ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,
+                                                        stream_artifact::RuntimeStreamArtifactCatalog catalog,
+                                                        recording_storage::ObservationStore publication_store);
+
+ReplayRequestContext new_replay_request_context(recording_storage::RecordingStorage storage,
+                                                const recording_storage::ObservationStore& publication_store);
+
+// The preloaded catalog when the context has one (borrowed, not copied), else
+// the one loaded from storage (owned by the handle).
+struct CatalogHandle {
+    std::shared_ptr<const stream_artifact::RuntimeStreamArtifactCatalog> owned;
+    const stream_artifact::RuntimeStreamArtifactCatalog* catalog = nullptr;
+    const stream_artifact::RuntimeStreamArtifactCatalog& operator*() const { return *catalog; }
+    const stream_artifact::RuntimeStreamArtifactCatalog* operator->() const { return catalog; }
+};
+stream_artifact::ArtifactResult<CatalogHandle> context_catalog(const ReplayRequestContext& context);
+
+}  // namespace observation_replay

@@ -1,0 +1,170 @@
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+
+#include <array>
+#include <utility>
+
+#include "protocol/replay/presentation_records.h"
+
+namespace observation_replay {
+
+namespace {
+
+struct SafeText {
+    std::string_view code;
+    std::string_view text;
+};
+
+constexpr std::array kSafeTexts{
+    SafeText{"observation_replay_saved_data_missing", "The saved data for this recording is missing."},
+    SafeText{"observation_replay_saved_data_corrupt",
+             "The saved data for this recording could not be decoded or validated."},
+    SafeText{"observation_replay_saved_data_unreadable", "The saved data for this recording could not be read."},
+    SafeText{"observation_replay_stream_unavailable", "The requested recording stream is unavailable for this read."},
+    SafeText{"observation_replay_authority_unavailable", "The recording library is unavailable for this request."},
+    SafeText{"observation_replay_plorimeth_event_kind_unknown",
+             "The requested event kind is not declared by this recording stream."},
+    SafeText{"observation_replay_plorimeth_source_unknown",
+             "The requested event source is not declared by this recording stream."},
+    SafeText{"observation_replay_plorimeth_channel_unknown",
+             "The requested channel is not declared by this recording stream."},
+    SafeText{"observation_replay_plorimeth_viewport_invalid", "The requested recording view parameters are invalid."},
+    SafeText{"observation_replay_plorimeth_event_overlay_failed",
+             "The recording's event overlay could not be projected."},
+};
+constexpr std::string_view kDefaultSafeText = "The recording's data view could not be projected.";
+
+codec::JsonValue presentation_part(std::string_view code, std::string_view part, std::string_view text) {
+    ProtocolPresentationRef ref;
+    ref.presentation_id = std::string(code) + ".reader-" + std::string(part);
+    ref.owner = ProtocolPresentationOwner::runtime_system;
+    ref.fallback_text = std::string(text);
+    return codec::write_json_value(ref);
+}
+
+ProtocolFailure mapped_failure(std::string_view code, std::string_view message, std::string_view detail) {
+    ProtocolFailure failure = new_protocol_failure(code, message);
+    attach_replay_failure_presentation(failure, detail);
+    return failure;
+}
+
+std::string_view storage_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    namespace e = stream_artifact::artifact_error;
+    return std::visit(
+        [](const auto& v) -> std::string_view {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, e::Io> || std::is_same_v<V, e::CatalogFileMalformed> ||
+                          std::is_same_v<V, e::CatalogSchemaUnsupported> || std::is_same_v<V, e::CatalogFileWrite> ||
+                          std::is_same_v<V, e::CatalogFileRename> ||
+                          std::is_same_v<V, e::CatalogDuplicateCaptureId> ||
+                          std::is_same_v<V, e::CatalogDuplicateArtifactId> ||
+                          std::is_same_v<V, e::CatalogArtifactOrderInvalid> ||
+                          std::is_same_v<V, e::CatalogIdSequenceRegression>)
+                return "observation_replay_authority_unavailable";
+            else if constexpr (std::is_same_v<V, e::ArtifactFileMissing>)
+                return "observation_replay_saved_data_missing";
+            else if constexpr (std::is_same_v<V, e::ArtifactFileUnreadable>)
+                return "observation_replay_saved_data_unreadable";
+            else if constexpr (std::is_same_v<V, e::ArtifactFileInvalid> || std::is_same_v<V, e::Codec> ||
+                               std::is_same_v<V, e::EventStreamAdmission> ||
+                               std::is_same_v<V, e::SampleStreamAdmission> ||
+                               std::is_same_v<V, e::SampleStreamStorageIntent>)
+                return "observation_replay_saved_data_corrupt";
+            else
+                // Catalog, the artifact-state variants and storage pressure.
+                return "observation_replay_stream_unavailable";
+        },
+        error.value);
+}
+
+std::string_view sample_error_code(const SampleStreamError& error) {
+    if (std::holds_alternative<SampleStreamError::InvalidViewProjection>(error.value))
+        return "observation_replay_plorimeth_viewport_invalid";
+    if (std::holds_alternative<SampleStreamError::UnknownViewChannel>(error.value))
+        return "observation_replay_plorimeth_channel_unknown";
+    return "observation_replay_plorimeth_projection_failed";
+}
+
+}  // namespace
+
+ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
+                                     std::optional<ExplanationReference> explanation) {
+    ProtocolFailure failure;
+    failure.code = std::string(code);
+    failure.message = std::string(message);
+    failure.explanation = std::move(explanation);
+    return failure;
+}
+
+ProtocolResponsePayload failure_answer(std::string_view code, std::string_view message) {
+    return protocol_failure_response(new_protocol_failure(code, message));
+}
+
+std::string_view replay_failure_safe_text(std::string_view code) {
+    for (const auto& entry : kSafeTexts)
+        if (entry.code == code) return entry.text;
+    return kDefaultSafeText;
+}
+
+void attach_replay_failure_presentation(ProtocolFailure& failure, std::string_view detail_text) {
+    ProtocolFailurePresentation presentation;
+    presentation.summary = presentation_part(failure.code, "summary", replay_failure_safe_text(failure.code));
+    presentation.detail = presentation_part(failure.code, "detail", detail_text);
+    failure.presentation = std::move(presentation);
+}
+
+ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure) {
+    std::string_view code = "observation_replay_stream_unavailable";
+    if (failure.code == "stream_artifact_catalog_unavailable")
+        code = "observation_replay_authority_unavailable";
+    else if (failure.code == "stream_artifact_file_unreadable")
+        code = "observation_replay_saved_data_unreadable";
+    else if (failure.code == "stream_artifact_file_missing")
+        code = "observation_replay_saved_data_missing";
+    else if (failure.code == "stream_artifact_file_invalid")
+        code = "observation_replay_saved_data_corrupt";
+    const std::string detail = "Reader code: " + failure.code + "\nReader diagnostic: " + failure.message;
+    failure.code = std::string(code);
+    failure.message = std::string(code);
+    attach_replay_failure_presentation(failure, detail);
+    return failure;
+}
+
+ProtocolResponsePayload remap_artifact_access_failure(ProtocolResponsePayload answer) {
+    if (auto* failure = std::get_if<ProtocolFailure>(&answer.value))
+        return protocol_failure_response(remap_artifact_access_failure(std::move(*failure)));
+    return answer;
+}
+
+std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error) {
+    std::string out;
+    stream_artifact::write_debugging_form(out, error);
+    return out;
+}
+
+ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    const std::string_view code = storage_error_code(error);
+    return mapped_failure(code, code,
+                          "Reader diagnostic: " + error.to_string() +
+                              "\nOriginal error: " + stream_artifact_error_debug_text(error));
+}
+
+ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    // A storage error keeps only the text of the stream-core error it wraps,
+    // so every admission error lands on the general projection failure.
+    constexpr std::string_view code = "observation_replay_plorimeth_projection_failed";
+    return mapped_failure(code, replay_failure_safe_text(code),
+                          error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
+}
+
+ProtocolFailure sample_stream_error_failure(const SampleStreamError& error) {
+    const std::string_view code = sample_error_code(error);
+    return mapped_failure(code, replay_failure_safe_text(code), "Original error: " + debugging_form(error));
+}
+
+ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
+    constexpr std::string_view code = "observation_replay_plorimeth_event_overlay_failed";
+    return mapped_failure(code, replay_failure_safe_text(code),
+                          error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
+}
+
+}  // namespace observation_replay

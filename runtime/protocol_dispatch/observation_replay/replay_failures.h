@@ -1,0 +1,43 @@
+#pragma once
+// How a replay read fills its failure answer: the plain failure, the safe
+// user-facing text of a code, the summary/detail presentation that mapped
+// failures carry, and the mappings from artifact lookups, storage errors and
+// stream-core errors onto replay failure codes.
+
+#include <string>
+#include <string_view>
+
+#include "observation-core/sample_stream/error.h"
+#include "observation-core/stream_artifact/artifact_error.h"
+#include "protocol/envelope/failure.h"
+#include "protocol/envelope/response_payload.h"
+
+namespace observation_replay {
+
+// Code and message copied, the explanation as given, nothing else set.
+ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
+                                     std::optional<ExplanationReference> explanation = {});
+ProtocolResponsePayload failure_answer(std::string_view code, std::string_view message);
+
+std::string_view replay_failure_safe_text(std::string_view code);
+
+// Replaces any earlier presentation: summary = the code's safe text, detail =
+// `detail_text`, both owned by the runtime system.
+void attach_replay_failure_presentation(ProtocolFailure& failure, std::string_view detail_text);
+
+// A failed artifact lookup (codes "stream_artifact_...") as a replay failure.
+ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure);
+ProtocolResponsePayload remap_artifact_access_failure(ProtocolResponsePayload answer);
+
+ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+// Stream-core errors of the sample side, wrapped by storage or direct.
+ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+ProtocolFailure sample_stream_error_failure(const SampleStreamError& error);
+// The event side: what the storage error wraps is known only by its text, so
+// only the last row applies until event admission errors carry their kind.
+ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
+
+std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error);
+
+}  // namespace observation_replay

@@ -1,0 +1,48 @@
+#pragma once
+// The handlers of the replay reads served by this dispatcher.  Each takes the
+// request context and the operation's request and answers one complete
+// response: its own answer kind or `failure`.
+
+#include "protocol/replay/plot_requests.h"
+#include "protocol/replay/plot_views.h"
+#include "protocol/replay/replay_requests.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+
+namespace observation_replay {
+
+ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestContext& context,
+                                                        const ProtocolObservationReplayListRequest& request);
+ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestContext& context,
+                                                           const ProtocolObservationReplayDescribeRequest& request);
+ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayRequestContext& context,
+                                                                 const ProtocolObservationReplayWindowRequest& request);
+ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
+    const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request);
+
+// The plot view of one sample artifact of a replay by the first road that
+// serves it; also used for each sample track of the view-tracks read.
+struct SampleArtifactView {
+    ProtocolPlorimethViewProjection projection;
+    std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
+    std::vector<ProtocolDiagnostic> diagnostics;
+};
+std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
+    const ReplayRequestContext& context, const ReplayRecord& record, const ProtocolObservationReplayArtifact& artifact,
+    const ProtocolPlorimethViewViewport& viewport);
+
+ProtocolPlorimethViewViewport filter_view_channel_ids(const ProtocolPlorimethViewViewport& viewport,
+                                                      const sample_stream::SampleStreamDescriptor& descriptor);
+std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
+    const ProtocolPlorimethViewViewport& viewport);
+void copy_recording_pressure_codes(std::vector<std::string>& target, const std::vector<ProtocolDiagnostic>& diagnostics);
+
+observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view replay_id,
+                                                               const ProtocolObservationArtifactReference& reference,
+                                                               const RuntimeStreamArtifactManifest& manifest);
+
+// The event artifact's display time origin (0 when its record has none).
+std::expected<std::uint64_t, ProtocolFailure> read_artifact_display_time_origin(const ReplayRequestContext& context,
+                                                                                const std::string& artifact_id);
+
+}  // namespace observation_replay

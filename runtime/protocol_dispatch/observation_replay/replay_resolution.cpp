@@ -1,0 +1,272 @@
+#include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "observation-core/recording_storage/working_copy.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/stored/event_stream_descriptor.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+
+namespace observation_replay {
+
+namespace {
+
+constexpr std::string_view kUnknownCode = "observation_replay_unknown";
+constexpr std::string_view kUnknownMessage = "observation replay is not present in runtime publication state";
+
+ProtocolFailure clock_overflow() {
+    return new_protocol_failure("replay_clock_overflow", "Replay clock exceeds timestamp range");
+}
+
+bool is_event_track(const ProtocolObservationReplayTrack& t) {
+    return t.stream_kind == ProtocolStreamArtifactSubstrateKind::event_stream;
+}
+
+// A track is passed over as the replay's event stream only when its
+// descriptor can be read and declares raster views.
+bool declares_raster_views(const ReplayRequestContext& context, const std::string& artifact_id) {
+    auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
+    if (!opened) return false;
+    auto bytes = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+                                                           opened->folder / "descriptor.json");
+    if (!bytes) return false;
+    auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(*bytes);
+    return descriptor && !descriptor->views.empty();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> sample_clock_duration_us(std::uint64_t frames, std::uint64_t rate_numerator,
+                                                      std::uint64_t rate_denominator) {
+    if (rate_numerator == 0) return std::nullopt;
+    using u128 = unsigned __int128;
+    const u128 a = static_cast<u128>(frames) * rate_denominator;
+    if (rate_denominator != 0 && a / rate_denominator != frames) return std::nullopt;
+    const u128 product = a * 1000000u;
+    if (product / 1000000u != a) return std::nullopt;
+    if (product > ~u128{0} - (rate_numerator - 1)) return std::nullopt;
+    const u128 quotient = (product + rate_numerator - 1) / rate_numerator;
+    if (quotient > UINT64_MAX) return std::nullopt;
+    return static_cast<std::uint64_t>(quotient);
+}
+
+std::optional<ProtocolObservationReplayArtifact> replay_track_artifact(const ProtocolObservationReplayTrack& track) {
+    if (!track.artifact) return std::nullopt;
+    return ProtocolObservationReplayArtifact{track.stream_kind, *track.artifact, track.correlation_refs};
+}
+
+std::vector<std::string> collect_replay_artifact_uris(const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+                                                      const RuntimeStreamCaptureRecord& capture) {
+    std::vector<std::string> uris;
+    for (const auto& track : capture.logical_tracks)
+        for (const auto& generation : track.generations) {
+            const auto* manifest = stream_artifact::get_artifact_manifest(catalog, generation.artifact_id);
+            if (!manifest || !manifest->artifact_uri) continue;
+            if (std::find(uris.begin(), uris.end(), *manifest->artifact_uri) == uris.end())
+                uris.push_back(*manifest->artifact_uri);
+        }
+    return uris;
+}
+
+ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+                                  const RuntimeStreamCaptureRecord& capture, std::string_view replay_id,
+                                  const ProtocolObservationRecord& first_record) {
+    ReplayRecord record;
+    auto& s = record.summary;
+    s.replay_id = Identifier(std::string(replay_id));
+    std::uint64_t generations = 0;
+    for (const auto& track : capture.logical_tracks) generations += track.generations.size();
+    s.revision = std::max<std::uint64_t>(generations, 1);
+    s.recorded_at = capture.recorded_at;
+    s.name = capture.name;
+    s.description = capture.description;
+    if (capture.folder_id) s.folder_id = capture.folder_id->text();
+    s.archived_at = capture.archived_at;
+    s.archive_expires_at = capture.archive_expires_at;
+    if (capture.observation_adapter)
+        s.adapter = ProtocolObservationReplayAdapter{capture.observation_adapter->backend_id,
+                                                     capture.observation_adapter->adapter_id,
+                                                     capture.observation_adapter->display_name};
+    s.observation_session_ids.push_back(first_record.session_id);
+    s.timebase.timebase_id = Identifier(std::string(replay_id) + "-runtime-ingestion-monotonic");
+    s.timebase.authority = "runtime_ingestion_monotonic";
+    for (const auto& logical : capture.logical_tracks) {
+        auto track = build_replay_track(catalog, logical);
+        if (!track) continue;
+        const bool duplicate = std::any_of(s.tracks.begin(), s.tracks.end(),
+                                           [&](const auto& t) { return t.track_id == track->track_id; });
+        if (duplicate) continue;
+        if (track->artifact) {
+            if (is_event_track(*track))
+                record.event_artifact_id = track->artifact->artifact_id.text();
+            else
+                record.sample_artifact_id = track->artifact->artifact_id.text();
+        }
+        s.tracks.push_back(std::move(*track));
+    }
+    return record;
+}
+
+void refresh_replay_diagnostics(ReplayRecord& record, const stream_artifact::RuntimeStreamArtifactCatalog& catalog) {
+    auto& diagnostics = record.summary.diagnostics;
+    diagnostics.clear();
+    for (const auto& track : record.summary.tracks) {
+        if (!track.artifact) continue;
+        const auto* manifest = stream_artifact::get_artifact_manifest(catalog, track.artifact->artifact_id.text());
+        if (!manifest) continue;
+        for (const auto& d : manifest->diagnostics) {
+            ProtocolDiagnostic entry{d.code, d.message};
+            if (std::find(diagnostics.begin(), diagnostics.end(), entry) == diagnostics.end())
+                diagnostics.push_back(std::move(entry));
+        }
+    }
+    if (!record.sample_artifact_id)
+        diagnostics.push_back({"observation_replay_missing_sample_stream",
+                               "observation replay has no published sample stream artifact"});
+    if (!record.event_artifact_id)
+        diagnostics.push_back({"observation_replay_missing_event_stream",
+                               "observation replay has no published event stream artifact"});
+}
+
+std::optional<ReplayPublicationState> build_replay_publication_state(
+    const ReplayRequestContext& context, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
+    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id) {
+    if (!context.publication_store) return std::nullopt;
+    std::vector<recording_storage::RecordForUri> pairs;
+    for (const auto& uri : collect_replay_artifact_uris(catalog, capture)) {
+        auto found = recording_storage::records_for_artifact_uri(*context.publication_store, uri);
+        pairs.insert(pairs.end(), found.begin(), found.end());
+    }
+    if (pairs.empty()) return std::nullopt;
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+
+    ReplayPublicationState state{build_replay_summary(catalog, capture, replay_id, *pairs.front().record), 0};
+    auto& s = state.record.summary;
+    for (const auto& pair : pairs) {
+        if (std::find(s.observation_session_ids.begin(), s.observation_session_ids.end(), pair.record->session_id) ==
+            s.observation_session_ids.end())
+            s.observation_session_ids.push_back(pair.record->session_id);
+        s.publication_ordering_token = pair.record->ordering_token.text();
+        state.last_store_position = std::max(state.last_store_position, pair.position);
+    }
+    refresh_replay_diagnostics(state.record, catalog);
+
+    bool any = false;
+    bool all_temporary = true;
+    for (const auto& track : s.tracks) {
+        if (!track.artifact) continue;
+        const auto* manifest = stream_artifact::get_artifact_manifest(catalog, track.artifact->artifact_id.text());
+        if (!manifest) continue;
+        any = true;
+        if (manifest->retention_class != RuntimeStreamArtifactRetentionClass::Temporary) all_temporary = false;
+    }
+    if (any) {
+        s.persistence_state = all_temporary ? ProtocolObservationReplayPersistenceState::temporary
+                                            : ProtocolObservationReplayPersistenceState::saved;
+        if (all_temporary && context.current_temporary_replay_id == replay_id) s.is_current_temporary = true;
+    }
+    if (auto size = recording_storage::walk_recording_directory(context.storage, catalog, replay_id))
+        s.total_size_bytes = *size;
+    return state;
+}
+
+std::expected<sample_stream::SampleStreamDescriptor, ProtocolFailure> read_observation_replay_saved_descriptor(
+    const std::filesystem::path& folder) {
+    constexpr std::string_view unreadable = "observation_replay_saved_data_unreadable";
+    constexpr std::string_view corrupt = "observation_replay_saved_data_corrupt";
+    std::ifstream in(folder / "descriptor.json", std::ios::binary);
+    if (!in) return std::unexpected(new_protocol_failure(unreadable, unreadable));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::unexpected(new_protocol_failure(unreadable, unreadable));
+    auto descriptor = read_wire_descriptor_document(text.str());
+    if (!descriptor) return std::unexpected(new_protocol_failure(corrupt, corrupt));
+    auto converted = sample_stream::convert_sample_stream_descriptor_from_protocol(*descriptor);
+    if (!converted) return std::unexpected(new_protocol_failure(corrupt, corrupt));
+    return std::move(*converted);
+}
+
+std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sample_clock(
+    const ReplayRequestContext& context, const OpenedStreamArtifact& artifact) {
+    auto& cache = *context.replay_cache;
+    const std::string key = observation_replay_cache::KeyBuilder{}
+                                .text(artifact.manifest.artifact_id)
+                                .text(format_replay_artifact_fingerprint(artifact.manifest))
+                                .finish();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (const auto* found = cache.sample_clocks.find(key)) return *found;
+    }
+    auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact.manifest.artifact_id, artifact.folder);
+    if (!index) return std::unexpected(stream_artifact_error_failure(index.error()));
+    observation_replay_cache::SampleClock clock;
+    if (index->segments.size() == 1) {
+        const auto& segment = index->segments.front();
+        if (segment.capture_policy_id == "rolling_window" && segment.close_reason_id == "stop" &&
+            !segment.window_samples && segment.absolute_end_time_us) {
+            auto descriptor = read_observation_replay_saved_descriptor(artifact.folder);
+            if (!descriptor) return std::unexpected(std::move(descriptor.error()));
+            std::uint64_t frames = 0;
+            for (const auto& range : segment.lane_range_refs)
+                if (__builtin_add_overflow(frames, range.frame_count, &frames)) return std::unexpected(clock_overflow());
+            auto duration = sample_clock_duration_us(frames, descriptor->rate_numerator, descriptor->rate_denominator);
+            std::uint64_t end = 0;
+            if (!duration || __builtin_add_overflow(segment.absolute_start_time_us, *duration, &end))
+                return std::unexpected(clock_overflow());
+            clock = ReplayClock{segment.absolute_start_time_us, end};
+        }
+    }
+    std::lock_guard lock(cache.mutex);
+    ++cache.sample_clocks.counters.misses;
+    cache.sample_clocks.insert(key, clock);
+    return clock;
+}
+
+std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const ReplayRequestContext& context,
+                                                                        std::string_view replay_id) {
+    auto catalog = context_catalog(context);
+    if (!catalog)
+        return std::unexpected(new_protocol_failure("observation_replay_authority_unavailable",
+                                                    "observation replay stream artifact catalog is unavailable"));
+    const auto* capture = stream_artifact::find_capture_record_by_id(**catalog, replay_id);
+    if (!capture) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
+    auto state = build_replay_publication_state(context, **catalog, *capture, replay_id);
+    if (!state) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
+    ReplayRecord record = std::move(state->record);
+    const auto& tracks = record.summary.tracks;
+
+    for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {
+        if (!is_event_track(*it) || !it->artifact) continue;
+        if (!declares_raster_views(context, it->artifact->artifact_id.text())) {
+            record.event_artifact_id = it->artifact->artifact_id.text();
+            break;
+        }
+    }
+
+    std::optional<ProtocolPlorimethTimeExtent> range;
+    for (const auto& track : tracks) {
+        if (!track.artifact) continue;
+        if (!is_event_track(track)) {
+            auto opened =
+                resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(track.artifact->artifact_id.text()));
+            if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
+            auto clock = replay_sample_clock(context, *opened);
+            if (!clock) return std::unexpected(std::move(clock.error()));
+            if (!*clock) return record;
+            widen_time_extent(range, ProtocolPlorimethTimeExtent{(*clock)->first, (*clock)->second});
+        } else {
+            std::optional<ProtocolPlorimethTimeExtent> track_range;
+            for (const auto& g : track.backing_generations)
+                if (g.status == ProtocolObservationReplayTrackGenerationStatus::healthy)
+                    widen_time_extent(track_range, g.covered_time_extent);
+            widen_time_extent(range, track_range);
+        }
+    }
+    if (range && range->start_us < range->end_us_exclusive) record.replay_clock = ReplayClock{range->start_us, range->end_us_exclusive};
+    return record;
+}
+
+}  // namespace observation_replay

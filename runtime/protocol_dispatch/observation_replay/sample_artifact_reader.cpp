@@ -1,0 +1,113 @@
+#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+
+#include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
+
+namespace observation_replay {
+
+namespace {
+
+using stream_artifact::ArtifactResult;
+using stream_artifact::RuntimeStreamArtifactError;
+namespace ae = stream_artifact::artifact_error;
+
+std::unexpected<RuntimeStreamArtifactError> index_invalid(std::string_view artifact_id, std::string message) {
+    return std::unexpected(RuntimeStreamArtifactError(
+        ae::ArtifactFileInvalid{std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+}
+
+std::unexpected<RuntimeStreamArtifactError> admission(const SampleStreamError& error) {
+    return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)}));
+}
+
+ArtifactResult<void> require_sample_stream(const OpenedStreamArtifact& artifact) {
+    if (artifact.manifest.artifact_kind != RuntimeStreamArtifactKind::SampleStream)
+        return std::unexpected(RuntimeStreamArtifactError(
+            ae::UnsupportedArtifactKind{artifact.manifest.artifact_id, artifact.manifest.artifact_kind}));
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> confined_body_path(const std::filesystem::path& folder,
+                                                        std::string_view body_file) {
+    if (body_file.empty() || body_file.front() == '/' || body_file.front() == '\\') return std::nullopt;
+    std::filesystem::path path = folder;
+    std::size_t start = 0;
+    while (start <= body_file.size()) {
+        std::size_t end = body_file.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = body_file.size();
+        const std::string_view part = body_file.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos ||
+            part.find(':') != std::string_view::npos)
+            return std::nullopt;
+        path /= std::string(part);
+        start = end + 1;
+    }
+    return path;
+}
+
+ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
+                                                                                  const std::filesystem::path& folder) {
+    auto bytes = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+                                                           folder / "descriptor.json");
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    auto descriptor = read_wire_descriptor_document(*bytes);
+    if (!descriptor)
+        return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileInvalid{
+            std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string()}));
+    return std::move(*descriptor);
+}
+
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
+                                                                               const std::filesystem::path& folder) {
+    auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
+    if (!wire) return std::unexpected(std::move(wire.error()));
+    auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact_id, folder);
+    if (!index) return std::unexpected(std::move(index.error()));
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
+    if (!descriptor) return admission(descriptor.error());
+    if (auto valid = sample_stream::validate_sample_stream_descriptor(*descriptor); !valid) return admission(valid.error());
+    auto frame_size = sample_stream::frame_size_of_channels(descriptor->channels);
+    if (!frame_size) return admission(frame_size.error());
+    if (*frame_size != index->frame_size_bytes)
+        return index_invalid(artifact_id, "sample-stream packed frame index frame size does not match descriptor");
+
+    // The index's frame count is not trusted for reservation: the payload
+    // grows only by body bytes actually read.
+    std::vector<std::uint8_t> payload;
+    for (const auto& chunk : index->chunks) {
+        if (chunk.codec != "none")
+            return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
+        auto body_path = confined_body_path(folder, chunk.body_file);
+        if (!body_path)
+            return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
+        std::error_code ec;
+        if (std::filesystem::is_symlink(*body_path, ec))
+            return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
+        auto body = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::PayloadBody,
+                                                              *body_path);
+        if (!body) return std::unexpected(std::move(body.error()));
+        if (body->size() < chunk.body_len)
+            return std::unexpected(RuntimeStreamArtifactError(
+                ae::ArtifactFileUnreadable{std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::PayloadBody,
+                                           *body_path, "sample-stream packed frame body is shorter than its index"}));
+        payload.insert(payload.end(), body->begin(), body->begin() + static_cast<std::ptrdiff_t>(chunk.body_len));
+    }
+    const std::uint64_t first = index->chunks.empty() ? 0 : index->chunks.front().first_sample_index;
+    auto recording = sample_stream::load_sample_stream_recording(std::move(*descriptor), 0, first, payload);
+    if (!recording) return admission(recording.error());
+    return std::move(*recording);
+}
+
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_frames(
+    const OpenedStreamArtifact& artifact) {
+    if (auto kind = require_sample_stream(artifact); !kind) return std::unexpected(std::move(kind.error()));
+    return read_sample_stream_frames(artifact.manifest.artifact_id, artifact.folder);
+}
+
+ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor(const OpenedStreamArtifact& artifact) {
+    return read_sample_stream_descriptor_file(artifact.manifest.artifact_id, artifact.folder);
+}
+
+}  // namespace observation_replay

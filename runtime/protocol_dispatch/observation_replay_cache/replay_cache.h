@@ -1,0 +1,191 @@
+#pragma once
+// The per-recording cache of the replay reads: sample clocks, decoded sample
+// data, 128-bucket tiles and whole view projections, each a first-in
+// first-out section of fixed capacity, all behind one mutex that is held only
+// for lookups, inserts and counter updates.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "observation-core/sample_stream/recording.h"
+#include "observation-core/sample_stream/sample.h"
+#include "protocol/sample_stream/plot_view_projection.h"
+#include "protocol/sample_stream/plot_view_request.h"
+
+namespace observation_replay_cache {
+
+inline constexpr std::size_t kSampleClockCapacity = 4;
+inline constexpr std::size_t kSampleDataCapacity = 8;
+inline constexpr std::size_t kBucketTileCapacity = 1024;
+inline constexpr std::size_t kViewProjectionCapacity = 256;
+inline constexpr std::size_t kTileBucketCount = 128;
+
+// Names one decoded sample stream: any change of the stored artifact changes
+// the fingerprint and so the key.
+struct ReplayCacheKey {
+    std::string replay_id;
+    std::string artifact_id;
+    std::string uri;
+    std::string fingerprint;
+    friend bool operator==(const ReplayCacheKey&, const ReplayCacheKey&) = default;
+};
+
+// Section keys are flattened into one text with every field length-prefixed,
+// so no two different field lists give the same text.
+class KeyBuilder {
+public:
+    KeyBuilder& text(std::string_view value);
+    KeyBuilder& number(std::uint64_t value);
+    KeyBuilder& key(const ReplayCacheKey& key);
+    std::string finish() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+// A hash keyed by a random seed chosen when the section is made.
+struct SeededHash {
+    std::uint64_t seed = 0;
+    std::size_t operator()(const std::string& text) const;
+};
+
+struct SectionCounters {
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+};
+
+template <class Value> class CacheSection {
+public:
+    CacheSection(std::size_t capacity, std::uint64_t seed) : capacity_(capacity), map_(16, SeededHash{seed}) {}
+
+    const Value* find(const std::string& key) const {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    // A present key keeps its queue position; a new key evicts the oldest
+    // entries first while the section is full.
+    void insert(const std::string& key, Value value) {
+        if (auto it = map_.find(key); it != map_.end()) {
+            it->second = std::move(value);
+            return;
+        }
+        while (map_.size() >= capacity_ && !queue_.empty()) {
+            map_.erase(queue_.front());
+            queue_.pop_front();
+        }
+        queue_.push_back(key);
+        map_.emplace(key, std::move(value));
+    }
+    std::size_t size() const { return map_.size(); }
+    SectionCounters counters;
+
+private:
+    std::size_t capacity_;
+    std::unordered_map<std::string, Value, SeededHash> map_;
+    std::deque<std::string> queue_;
+};
+
+using SampleClock = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+using SharedSampleData = std::shared_ptr<const sample_stream::SampleStreamRecording>;
+
+// One channel's summary over one bucket, folded from samples or merged from
+// other summaries; flags are kept as bit indexes in order of first
+// occurrence and named only when the bucket is written.
+class BucketFold {
+public:
+    void add(double value, std::uint8_t service);
+    void merge(const BucketFold& other);
+    // One integer channel of a group folded together over the same frames.
+    struct IntegerChannel {
+        BucketFold* fold = nullptr;
+        std::uint64_t offset = 0;
+        bool scaled = false;
+        double num = 1, den = 1;
+    };
+    // The same as add() for each frame of [begin, end) in order, for every
+    // channel of `group` (all of sample type `type`, an integer type), in
+    // one pass over the frames: the statistics run on raw integers and are
+    // scaled once at the end, which gives identical values because the
+    // scaling is monotonic and integers are always finite.
+    static void add_integer_frames(std::span<const IntegerChannel> group, const std::uint8_t* frames,
+                                   std::uint64_t frame_size, std::uint64_t begin, std::uint64_t end,
+                                   sample_stream::SampleType type);
+    std::uint32_t count() const { return count_; }
+    ProtocolPlorimethViewBucket to_view_bucket(std::uint32_t index, std::uint64_t t_start_us,
+                                               std::uint64_t t_end_us) const;
+
+private:
+    void add_flags(std::uint8_t bits);
+    double min_ = 0, max_ = 0, first_ = 0, last_ = 0;
+    std::uint32_t count_ = 0;
+    ProtocolPlorimethBucketCoverage coverage_ = ProtocolPlorimethBucketCoverage::sparse;
+    std::uint8_t order_[7]{};
+    std::uint8_t flag_count_ = 0;
+    std::uint8_t mask_ = 0;
+};
+
+// 128 consecutive grid buckets of one channel.  Instead of copies of its
+// samples each bucket keeps the range of frames that fell into it (frames
+// are in time order), read again from the shared sample data when a view
+// bucket cuts the grid bucket.
+struct BucketTile {
+    std::vector<BucketFold> buckets;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> frame_ranges;
+};
+using SharedBucketTile = std::shared_ptr<const BucketTile>;
+
+struct CachedViewProjection {
+    ProtocolPlorimethViewProjection projection;
+    std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
+};
+
+struct ObservationReplayCache {
+    ObservationReplayCache();
+    std::mutex mutex;
+    CacheSection<SampleClock> sample_clocks;
+    CacheSection<SharedSampleData> sample_data;
+    CacheSection<SharedBucketTile> bucket_tiles;
+    CacheSection<CachedViewProjection> view_projections;
+};
+
+std::shared_ptr<ObservationReplayCache> new_observation_replay_cache();
+
+std::string sample_data_key_text(const ReplayCacheKey& key);
+
+// The get-or-load protocol of the sample-data section: the load runs outside
+// the lock; a failed load stores nothing and counts nothing.
+template <class Load>
+auto get_or_load_replay_sample_data(ObservationReplayCache& cache, const ReplayCacheKey& key, Load&& load)
+    -> std::expected<SharedSampleData, typename decltype(load())::error_type> {
+    const std::string text = sample_data_key_text(key);
+    {
+        std::lock_guard lock(cache.mutex);
+        if (const auto* found = cache.sample_data.find(text)) {
+            ++cache.sample_data.counters.hits;
+            return *found;
+        }
+    }
+    auto loaded = load();
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    SharedSampleData shared =
+        std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
+    std::lock_guard lock(cache.mutex);
+    if (const auto* found = cache.sample_data.find(text)) {
+        ++cache.sample_data.counters.hits;
+        return *found;
+    }
+    ++cache.sample_data.counters.misses;
+    cache.sample_data.insert(text, shared);
+    return shared;
+}
+
+}  // namespace observation_replay_cache

@@ -1,0 +1,72 @@
+#pragma once
+// A recording storage in a fresh temporary folder with a catalog of stream
+// artifacts written in code, each artifact with its folder unless told not to.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "observation-core/recording_storage/storage.h"
+#include "observation-core/stream_artifact/catalog.h"
+
+namespace handler_fixture {
+
+namespace fs = std::filesystem;
+
+inline RuntimeStreamArtifactManifest artifact(std::string id, RuntimeStreamArtifactKind kind) {
+    RuntimeStreamArtifactManifest m;
+    m.artifact_uri = std::string(kind == RuntimeStreamArtifactKind::EventStream ? "artifact://event-streams/"
+                                                                                : "artifact://sample-streams/") +
+                     id;
+    m.artifact_id = std::move(id);
+    m.capture_id = "capture-000000000001";
+    m.artifact_kind = kind;
+    m.format_id = kind == RuntimeStreamArtifactKind::EventStream ? "event-stream" : "sample-stream";
+    m.format_version = 1;
+    m.publication_state.value = RuntimeStreamArtifactPublicationStateFinalized{};
+    return m;
+}
+
+class StorageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("replay-handlers-" + std::to_string(rd()) + std::to_string(::getpid()));
+        fs::create_directories(root_);
+        storage_ = recording_storage::open_recording_storage_from_path(root_);
+        catalog_ = stream_artifact::new_stream_artifact_catalog();
+        stream_artifact::allocate_capture_record(catalog_, std::nullopt, std::nullopt);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Adds the artifact to the catalog and, when asked, creates its folder.
+    fs::path add(RuntimeStreamArtifactManifest manifest, bool with_folder = true) {
+        fs::path folder;
+        if (auto f = stream_artifact::stream_artifact_folder(root_, manifest)) {
+            folder = *f;
+            if (with_folder) fs::create_directories(folder);
+        }
+        catalog_.artifact_order.push_back(manifest.artifact_id);
+        catalog_.next_artifact_sequence += 1;
+        catalog_.artifacts.emplace(manifest.artifact_id, std::move(manifest));
+        return folder;
+    }
+    void persist() {
+        auto written = stream_artifact::persist_stream_artifact_catalog(storage_, catalog_);
+        ASSERT_TRUE(written) << written.error().to_string();
+    }
+    void write_catalog_text(const std::string& text) {
+        const auto path = stream_artifact::stream_artifact_catalog_path(root_);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    fs::path root_;
+    recording_storage::RecordingStorage storage_ = recording_storage::open_recording_storage("");
+    stream_artifact::RuntimeStreamArtifactCatalog catalog_;
+};
+
+}  // namespace handler_fixture

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
+
+namespace {
+
+using namespace observation_replay;
+namespace rc = observation_replay_cache;
+using Status = ProtocolObservationReplayTrackGenerationStatus;
+
+RuntimeStreamArtifactManifest manifest(std::string id, bool finalized, bool with_uri) {
+    RuntimeStreamArtifactManifest m;
+    m.artifact_id = id;
+    m.capture_id = "cap";
+    if (with_uri) m.artifact_uri = "artifact://sample-streams/" + id;
+    m.artifact_kind = RuntimeStreamArtifactKind::SampleStream;
+    if (finalized) m.publication_state.value = RuntimeStreamArtifactPublicationStateFinalized{};
+    m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{1};
+    return m;
+}
+
+RuntimeStreamCaptureTrackGeneration generation(std::string id, std::string artifact,
+                                               RuntimeStreamCaptureTrackGenerationRole role = RuntimeStreamCaptureTrackGenerationRole::initial,
+                                               std::vector<Identifier> supersedes = {}) {
+    RuntimeStreamCaptureTrackGeneration g;
+    g.generation_id = id;
+    g.role = role;
+    g.artifact_id = artifact;
+    g.supersedes_generation_ids = std::move(supersedes);
+    return g;
+}
+
+TEST(ReplayTracks, GenerationStatusesAndTheCurrentArtifact) {
+    struct Case {
+        std::string name;
+        std::vector<RuntimeStreamArtifactManifest> manifests;
+        std::vector<RuntimeStreamCaptureTrackGeneration> generations;
+        std::vector<Status> statuses;
+        std::optional<std::string> artifact;
+    };
+    using Role = RuntimeStreamCaptureTrackGenerationRole;
+    const Case cases[] = {
+        {"finalized and verified", {manifest("a", true, true)}, {generation("g1", "a")}, {Status::healthy}, "a"},
+        {"finalized without uri", {manifest("a", true, false)}, {generation("g1", "a")}, {Status::failed}, std::nullopt},
+        {"not in the catalog", {}, {generation("g1", "a")}, {Status::unavailable}, std::nullopt},
+        {"superseding artifact still temporary",
+         {manifest("a", true, true), manifest("b", false, true)},
+         {generation("g1", "a"), generation("g2", "b", Role::supersede, {"g1"})},
+         {Status::healthy, Status::unavailable},
+         "a"},
+        {"superseding artifact readable",
+         {manifest("a", true, true), manifest("b", true, true)},
+         {generation("g1", "a"), generation("g2", "b", Role::supersede, {"g1"})},
+         {Status::superseded, Status::healthy},
+         "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stream_artifact::RuntimeStreamArtifactCatalog catalog;
+        for (const auto& m : c.manifests) catalog.artifacts.emplace(m.artifact_id, m);
+        RuntimeStreamCaptureLogicalTrack track;
+        track.track_id = "t";
+        track.stream_kind = RuntimeStreamArtifactKind::SampleStream;
+        track.generations = c.generations;
+        auto built = build_replay_track(catalog, track);
+        ASSERT_TRUE(built);
+        std::vector<Status> statuses;
+        for (const auto& g : built->backing_generations) statuses.push_back(g.status);
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(built->artifact ? std::optional<std::string>(built->artifact->artifact_id.text()) : std::nullopt,
+                  c.artifact);
+    }
+}
+
+TEST(ReplayTracks, UnknownRequestedTrackIdsAreReportedEachTime) {
+    ProtocolObservationReplayTrack known;
+    known.track_id = "t1";
+    std::vector<ProtocolDiagnostic> out;
+    diagnose_unknown_track_ids({known}, {"t1", "nope", "nope"}, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(out[0].message, "observation replay source track 'nope' is not present");
+}
+
+TEST(ReplayClock, DurationOfAStoppedRollingWindow) {
+    struct Case {
+        std::uint64_t frames, num, den;
+        std::optional<std::uint64_t> duration;
+    };
+    const Case cases[] = {
+        {500, 1000, 1, 500000},
+        {1, 3, 1, 333334},  // rounded up
+        {0, 1000, 1, 0},
+        {10, 0, 1, std::nullopt},
+        {UINT64_MAX, 1, UINT64_MAX, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.num) + "/" + std::to_string(c.den));
+        EXPECT_EQ(sample_clock_duration_us(c.frames, c.num, c.den), c.duration);
+    }
+}
+
+TEST(ReplayCache, SectionsEvictInOrderOfFirstInsertion) {
+    rc::CacheSection<int> section(2, 7);
+    section.insert("a", 1);
+    section.insert("b", 2);
+    section.insert("a", 3);  // replaced, keeps its age
+    section.insert("c", 4);  // evicts "a", the oldest by first insertion
+    EXPECT_EQ(section.find("a"), nullptr);
+    ASSERT_NE(section.find("b"), nullptr);
+    EXPECT_EQ(*section.find("c"), 4);
+    EXPECT_EQ(section.size(), 2u);
+}
+
+TEST(ReplayCache, AFailedLoadStoresAndCountsNothing) {
+    auto cache = rc::new_observation_replay_cache();
+    const rc::ReplayCacheKey key{"r", "a", "u", "f"};
+    auto failed = rc::get_or_load_replay_sample_data(*cache, key, [] {
+        return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(1));
+    });
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(cache->sample_data.size(), 0u);
+    EXPECT_EQ(cache->sample_data.counters.hits + cache->sample_data.counters.misses, 0u);
+    auto loaded = rc::get_or_load_replay_sample_data(*cache, key, [] {
+        return std::expected<sample_stream::SampleStreamRecording, int>(sample_stream::SampleStreamRecording{});
+    });
+    auto again = rc::get_or_load_replay_sample_data(*cache, key, [] {
+        return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(2));
+    });
+    ASSERT_TRUE(loaded && again);
+    EXPECT_EQ(*loaded, *again);
+    EXPECT_EQ(cache->sample_data.counters.misses, 1u);
+    EXPECT_EQ(cache->sample_data.counters.hits, 1u);
+}
+
+// The one-pass integer fold must agree with folding sample by sample.
+TEST(BucketFold, IntegerRunsAgreeWithSampleBySampleFolding) {
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> services;
+        bool scaled;
+        double num, den;
+    };
+    const Case cases[] = {
+        {"clean", {0, 0, 0, 0, 0, 0}, true, 1, 10},
+        {"negative scale", {0, 0, 0, 0}, true, -3, 7},
+        {"flags and exclusions", {0x08, 0x01, 0, 0x10, 0x20, 0}, true, 1, 2},
+        {"all excluded", {0x08, 0x10}, false, 1, 1},
+        {"state channel", {0, 0x02, 0}, false, 1, 1},
+    };
+    const std::int16_t a_values[] = {5, -7, 300, 2, -32768, 32767};
+    const std::int16_t b_values[] = {-1, 9, 9, -4, 0, 100};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr std::uint64_t frame_size = 6;
+        std::vector<std::uint8_t> frames(c.services.size() * frame_size);
+        for (std::size_t k = 0; k < c.services.size(); ++k) {
+            frames[k * frame_size] = c.services[k];
+            std::memcpy(&frames[k * frame_size + 2], &a_values[k], 2);
+            std::memcpy(&frames[k * frame_size + 4], &b_values[k], 2);
+        }
+        rc::BucketFold fast_a, fast_b, slow_a, slow_b;
+        fast_a.add(1.5, 0x04);  // an earlier sample and flag already in the bucket
+        slow_a = fast_a;
+        const rc::BucketFold::IntegerChannel group[] = {{&fast_a, 2, c.scaled, c.num, c.den},
+                                                        {&fast_b, 4, c.scaled, c.num, c.den}};
+        rc::BucketFold::add_integer_frames(group, frames.data(), frame_size, 0, c.services.size(),
+                                           sample_stream::SampleType::I16);
+        auto value = [&](std::int16_t raw) { return c.scaled ? (c.num * raw) / c.den : static_cast<double>(raw); };
+        for (std::size_t k = 0; k < c.services.size(); ++k) {
+            slow_a.add(value(a_values[k]), c.services[k]);
+            slow_b.add(value(b_values[k]), c.services[k]);
+        }
+        EXPECT_EQ(fast_a.to_view_bucket(0, 0, 1), slow_a.to_view_bucket(0, 0, 1));
+        EXPECT_EQ(fast_b.to_view_bucket(0, 0, 1), slow_b.to_view_bucket(0, 0, 1));
+    }
+}
+
+TEST(SampleArtifactReader, BodyPathsStayInsideTheArtifactFolder) {
+    const std::filesystem::path folder = "/data/artifact";
+    struct Case {
+        std::string body_file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"frames/body-0.bin", true}, {"frames\\body-0.bin", true}, {"../x.bin", false},  {"frames/../../x", false},
+        {"/etc/passwd", false},      {"\\share\\x", false},        {"C:/x.bin", false},  {"frames//x", false},
+        {"./x", false},              {"", false},                  {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body_file);
+        auto path = confined_body_path(folder, c.body_file);
+        EXPECT_EQ(path.has_value(), c.accepted);
+        if (path) EXPECT_EQ(*path, folder / "frames" / "body-0.bin");
+    }
+}
+
+}  // namespace
