@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "observation-core/recording_storage/working_copy.h"
+#include "observation-core/stream_artifact/opened_artifact.h"
 #include "observation-core/stream_artifact/cleanup.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/failure.h"
@@ -102,23 +103,9 @@ std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalo
 
 std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage& storage, const ArtifactCatalog& catalog,
                                                                 std::string_view artifact_id) {
-    using namespace stream_artifact::artifact_error;
-    const auto* manifest = stream_artifact::get_artifact_manifest(catalog, artifact_id);
-    if (manifest == nullptr)
-        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(Catalog{stream_artifact::RuntimeStreamArtifactCatalogError{
-                                                                               stream_artifact::CatalogUnknownArtifactIdError{std::string(artifact_id)}}})
-                                   .to_string());
-    if (!stream_artifact::is_finalized(*manifest))
-        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(
-                                   ArtifactNotFinalized{manifest->artifact_id, manifest->publication_state})
-                                   .to_string());
-    if (!stream_artifact::is_readable_stream_artifact(*manifest))
-        return std::unexpected(stream_artifact::RuntimeStreamArtifactError(
-                                   ArtifactNotHealthy{manifest->artifact_id, manifest->integrity_status})
-                                   .to_string());
-    auto folder = recording_storage::resolve_readable_artifact_folder(storage, *manifest);
-    if (!folder) return std::unexpected(folder.error().to_string());
-    return OpenedArtifact{std::move(*folder)};
+    auto opened = stream_artifact::open_stream_artifact(storage, catalog, artifact_id);
+    if (!opened) return std::unexpected(opened.error().to_string());
+    return OpenedArtifact{opened->folder, std::make_shared<stream_artifact::RuntimeOpenedStreamArtifact>(std::move(*opened))};
 }
 
 std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {

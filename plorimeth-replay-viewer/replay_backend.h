@@ -26,6 +26,10 @@
 #include "protocol/codec/value.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
+namespace stream_artifact {
+struct RuntimeOpenedStreamArtifact;
+}
+
 namespace viewer::backend {
 
 using RecordingStorage = recording_storage::RecordingStorage;
@@ -100,6 +104,7 @@ std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalo
 // An artifact opened for reading; its folder stays while the handle lives.
 struct OpenedArtifact {
     std::filesystem::path folder;
+    std::shared_ptr<const stream_artifact::RuntimeOpenedStreamArtifact> holds;
 };
 std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage& storage,
                                                                 const ArtifactCatalog& catalog,

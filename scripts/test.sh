@@ -14,3 +14,6 @@ ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 if [[ -x web/run-tests.sh ]]; then
   web/run-tests.sh
 fi
+
+# The end-to-end self-test: the built viewer under Xvfb, one run per stage.
+scripts/e2e.sh
