@@ -117,7 +117,7 @@ std::uint64_t frame_time_us(const SampleStreamSpec& spec, std::uint64_t frame) {
     return static_cast<std::uint64_t>(static_cast<unsigned __int128>(frame) * 1000000u / spec.rate_hz);
 }
 
-// Events and segments of the capture model the spec names.
+// Events and segments of the capture model the fixture asks for.
 void set_recording_model(const SampleStreamSpec& spec, RuntimeSampleStreamPackedFrameIndex& index) {
     const std::uint64_t stop_us = frame_time_us(spec, spec.frame_count);
     index.recording_events = {{kStartEventId, 0, "recording.start", kContinuousSource, std::nullopt},
