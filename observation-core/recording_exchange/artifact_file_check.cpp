@@ -6,7 +6,7 @@
 #include <map>
 
 #include "observation-core/recording_exchange/package_entry.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
@@ -58,9 +58,9 @@ std::expected<void, std::string> check_event_stream(const RuntimeStreamArtifactM
     const fs::path index_path = folder / "chunks" / "packed-index.json.gz";
     auto bytes = read_whole_file(index_path);
     if (!bytes) return failed_at("event-stream packed chunk index check failed at ", index_path, bytes.error());
-    auto index = read_gzip_event_chunk_index(*bytes);
+    auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
     if (!index) return std::unexpected("event-stream packed chunk index is invalid: " + index.error());
-    if (auto ok = check_event_stream_packed_chunk_index(manifest.artifact_id, *index); !ok)
+    if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(manifest.artifact_id, *index); !ok)
         return std::unexpected(ok.error().to_string());
     std::map<std::string, std::uint64_t> body_ends;
     for (const auto& chunk : index->chunks) {

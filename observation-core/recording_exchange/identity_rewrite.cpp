@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "observation-core/recording_exchange/package_format.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/stored/stored_document.h"
 
@@ -100,7 +100,7 @@ void rewrite_capture_record(const ImportIdentities& ids, stream_artifact::Runtim
         for (auto& generation : track.generations) {
             generation.artifact_id = ids.id_map.at(generation.artifact_id);
             if (const auto* m = stream_artifact::get_artifact_manifest(catalog, generation.artifact_id))
-                generation.content_revision = format_artifact_revision_text(*m);
+                generation.content_revision = stream_artifact::format_artifact_revision_text(*m);
         }
         if (!track.generations.empty()) track.content_revision = track.generations.back().content_revision;
     }

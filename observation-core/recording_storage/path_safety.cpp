@@ -1,6 +1,7 @@
 #include "observation-core/recording_storage/path_safety.h"
 
 #include "observation-core/recording_storage/storage.h"
+#include "protocol/codec/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,34 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string system_text(int err) { return std::generic_category().message(err); }
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    while (i < s.size()) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 std::string u128_decimal(unsigned __int128 v) {
     if (v == 0) return "0";
@@ -148,7 +121,7 @@ std::expected<std::vector<std::string>, std::string> list_recording_files(const 
                 continue;
             }
             std::string relative = entry.lexically_relative(root).generic_string();
-            if (!valid_utf8(relative)) return std::unexpected(std::string("non-UTF8 recording filename"));
+            if (!codec::is_valid_utf8(relative)) return std::unexpected(std::string("non-UTF8 recording filename"));
             std::replace(relative.begin(), relative.end(), '\\', '/');
             if (files.size() >= kRecordingFileLimit) return std::unexpected(std::string("too many recording files"));
             files.push_back(std::move(relative));

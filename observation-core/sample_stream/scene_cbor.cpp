@@ -1,5 +1,7 @@
 #include "observation-core/sample_stream/scene_cbor.h"
 
+#include "protocol/codec/utf8.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,29 +12,6 @@ namespace {
 
 std::unexpected<SceneCborError> refuse(const char* what) {
     return std::unexpected(SceneCborError{std::string("timed_scene: ") + what});
-}
-
-bool valid_utf8(std::span<const std::uint8_t> s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::uint8_t b = s[i];
-        std::size_t len;
-        std::uint32_t c;
-        if (b < 0x80) { ++i; continue; }
-        if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; }
-        else return false;
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 std::expected<std::span<const std::uint8_t>, SceneCborError> take(SceneCborReader& r, std::uint64_t n) {
@@ -79,7 +58,7 @@ std::expected<SceneCborValue, SceneCborError> decode_scene_cbor_item(SceneCborRe
         case 3: {
             auto bytes = take(r, argument);
             if (!bytes) return std::unexpected(bytes.error());
-            if (!valid_utf8(*bytes)) return refuse("CBOR UTF-8");
+            if (!codec::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return refuse("CBOR UTF-8");
             out.value = std::string(bytes->begin(), bytes->end());
             return out;
         }

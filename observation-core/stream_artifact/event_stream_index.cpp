@@ -237,7 +237,10 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
 }
 
 std::string format_artifact_revision_text(const RuntimeOpenedStreamArtifact& artifact) {
-    const auto& m = artifact.manifest;
+    return format_artifact_revision_text(artifact.manifest);
+}
+
+std::string format_artifact_revision_text(const RuntimeStreamArtifactManifest& m) {
     if (m.artifact_kind == RuntimeStreamArtifactKind::SampleStream) return format_artifact_cache_key(m);
     const auto& p = m.payload_summary;
     return "capture=" + m.capture_id + ";artifact=" + m.artifact_id + ";kind=" + artifact_kind_text(m.artifact_kind) +

@@ -74,6 +74,8 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
 
 // Names the catalog state of an opened artifact; part of every cache key.
 std::string format_artifact_revision_text(const RuntimeOpenedStreamArtifact& artifact);
+// The same text from a catalog entry, as capture tracks and the import record it.
+std::string format_artifact_revision_text(const RuntimeStreamArtifactManifest& manifest);
 recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpenedStreamArtifact& artifact);
 
 std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view artifact_id,

@@ -1,5 +1,7 @@
 #include "plorimeth-replay-viewer/viewer/text.h"
 
+#include "protocol/codec/utf8.h"
+
 #include <cstdint>
 #include <system_error>
 
@@ -42,16 +44,7 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t at, std::size_t
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t invalid = 0;
-        const std::size_t n = utf8_sequence_length(bytes, at, invalid);
-        if (n == 0) return false;
-        at += n;
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view bytes) { return codec::is_valid_utf8(bytes); }
 
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;

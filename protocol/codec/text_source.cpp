@@ -18,6 +18,7 @@
 #endif
 
 #include "protocol/codec/source.h"
+#include "protocol/codec/utf8.h"
 
 namespace codec {
 
@@ -70,34 +71,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
-bool valid_utf8(const unsigned char* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 // Index of the first byte at or after `i` that ends a run of plain string
@@ -252,7 +225,7 @@ Result<std::string_view> TextSource::parse_str() {
                 result = text_.substr(start, pos_ - start);
             }
             ++pos_;
-            if (!ascii && !valid_utf8(reinterpret_cast<const unsigned char*>(result.data()), result.size()))
+            if (!ascii && !is_valid_utf8(result))
                 return std::unexpected(error(kInvalidCodePoint));
             return result;
         }

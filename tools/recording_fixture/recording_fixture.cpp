@@ -8,7 +8,7 @@
 
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/package_format.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
@@ -259,7 +259,7 @@ std::expected<RuntimeStreamArtifactManifest, std::string> write_event_artifact(
         index.chunks.push_back(ref);
     }
     index.chunk_max_bytes = std::max<std::uint64_t>(index.chunk_max_bytes, 1);
-    if (auto ok = recording_exchange::check_event_stream_packed_chunk_index(id, index); !ok)
+    if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
     if (auto ok = write_file(folder / "chunks" / "body-000000.bin", body); !ok) return std::unexpected(ok.error());
     if (auto ok = write_file(folder / "chunks" / "packed-index.json.gz", gzip_member(codec::write_json_text(index))); !ok)
@@ -322,7 +322,7 @@ std::expected<BuiltRecording, std::string> write_recording_fixture(const fs::pat
         RuntimeStreamCaptureTrackGeneration generation;
         generation.generation_id = "generation-000000000000";
         generation.artifact_id = m.artifact_id;
-        generation.content_revision = recording_exchange::format_artifact_revision_text(m);
+        generation.content_revision = stream_artifact::format_artifact_revision_text(m);
         RuntimeStreamCaptureLogicalTrack track;
         track.track_id = track_id;
         track.stream_kind = m.artifact_kind;

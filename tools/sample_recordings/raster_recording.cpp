@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "observation-core/event_stream/event_chunk.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/codec.h"
@@ -248,7 +248,7 @@ std::expected<void, std::string> write_packet_recording(const fs::path& storage_
         index.chunk_max_bytes = std::max(index.chunk_max_bytes, ref.body_len);
         index.chunks.push_back(std::move(ref));
     }
-    if (auto ok = recording_exchange::check_event_stream_packed_chunk_index(id, index); !ok)
+    if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
     auto packed = gzip(codec::write_json_text(index));
     if (!packed) return std::unexpected(packed.error());

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "observation-core/recording_exchange/package_entry.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/codec.h"
@@ -101,7 +101,7 @@ std::expected<void, std::string> finish_recording(const fs::path& storage_root, 
         for (auto& track : capture->logical_tracks) {
             for (auto& g : track.generations)
                 if (g.artifact_id == artifact_id)
-                    g.content_revision = recording_exchange::format_artifact_revision_text(manifest);
+                    g.content_revision = stream_artifact::format_artifact_revision_text(manifest);
             if (!track.generations.empty()) track.content_revision = track.generations.back().content_revision;
         }
     }

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "exchange_fixture.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
 namespace {
@@ -345,7 +345,7 @@ TEST(StreamIndexChecks, RevisionTexts) {
     EXPECT_EQ(stream_artifact::format_optional_pair_key(m), "summary:0");
     auto e = event_manifest("event-2", "capture-1");
     e.publication_state.value = RuntimeStreamArtifactPublicationStatePendingCleanup{"gone"};
-    EXPECT_EQ(format_artifact_revision_text(e),
+    EXPECT_EQ(stream_artifact::format_artifact_revision_text(e),
               "capture=capture-1;artifact=event-2;kind=event_stream;format=event-stream:1;descriptor=summary:10;"
               "payload=3:12:None:None;state=PendingCleanup { reason: \"gone\" };integrity=NotChecked");
 }

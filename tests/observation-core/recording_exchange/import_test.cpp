@@ -8,7 +8,7 @@
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST_F(ImportFixture, RoundTripGivesFreshIdentitiesAndIdenticalFiles) {
     EXPECT_EQ(capture.logical_tracks[1].generations[0].artifact_id, "event-000000000004");
     const auto& sample = after.catalog.artifacts.at("sample-000000000003");
     const auto& event = after.catalog.artifacts.at("event-000000000004");
-    EXPECT_EQ(capture.logical_tracks[0].content_revision, format_artifact_revision_text(sample));
+    EXPECT_EQ(capture.logical_tracks[0].content_revision, stream_artifact::format_artifact_revision_text(sample));
     EXPECT_EQ(capture.logical_tracks[0].content_revision, "sample-stream:2:3:12:None:None:NotChecked");
     EXPECT_EQ(capture.logical_tracks[1].generations[0].content_revision,
               "capture=capture-000000000002;artifact=event-000000000004;kind=event_stream;format=event-stream:1;"

@@ -8,7 +8,7 @@
 
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/stored/stored_document.h"
@@ -72,7 +72,7 @@ TEST(RecordingFixture, EveryArtifactPassesTheFileCheckAndTheCatalogLoads) {
     const auto& capture = catalog->captures[1];
     ASSERT_EQ(capture.logical_tracks.size(), 4u);
     EXPECT_EQ(capture.logical_tracks[3].content_revision,
-              recording_exchange::format_artifact_revision_text(catalog->artifacts.at("event-000000000008")));
+              stream_artifact::format_artifact_revision_text(catalog->artifacts.at("event-000000000008")));
     auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(root.path));
     ASSERT_TRUE(store);
     EXPECT_EQ(store->records.size(), 8u);
@@ -92,7 +92,7 @@ TEST(RecordingFixture, EventChunksCoverTheirBodies) {
     ASSERT_TRUE(built) << built.error();
     const fs::path folder = stream_artifact::event_stream_artifact_folder(root.path, built->artifact_ids[0]);
     ASSERT_TRUE(stored::read_event_stream_descriptor_document(read(folder / "descriptor.json")));
-    auto index = recording_exchange::read_gzip_event_chunk_index(read(folder / "chunks/packed-index.json.gz"));
+    auto index = stream_artifact::read_gzip_event_chunk_index(read(folder / "chunks/packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     ASSERT_EQ(index->chunks.size(), 3u);
     const std::string bodies = read(folder / "chunks/body-000000.bin");

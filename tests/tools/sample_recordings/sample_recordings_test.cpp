@@ -15,7 +15,7 @@
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_entry.h"
-#include "observation-core/recording_exchange/stream_index_checks.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/scene/scene_documents.h"
@@ -104,7 +104,7 @@ TEST_F(ShippedRecordings, EachPackageImportsAsOneCompleteArtifact) {
         EXPECT_TRUE(files) << files.error();
         // The track revisions were brought up to the rewritten manifest.
         EXPECT_EQ(imported.result.catalog.captures[0].logical_tracks.at(0).content_revision,
-                  recording_exchange::format_artifact_revision_text(m));
+                  stream_artifact::format_artifact_revision_text(m));
         EXPECT_FALSE(imported.result.store.records.empty());
     }
 }
@@ -225,7 +225,7 @@ TEST_F(ShippedRecordings, RasterPacketsDecodeFromAKeyFrameToAColourfulPicture) {
     ASSERT_EQ(descriptor->views.size(), 1u);
     EXPECT_EQ(descriptor->views[0].codec, "vp8");
 
-    auto index = recording_exchange::read_gzip_event_chunk_index(read(folder / "chunks" / "packed-index.json.gz"));
+    auto index = stream_artifact::read_gzip_event_chunk_index(read(folder / "chunks" / "packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     ASSERT_FALSE(index->chunks.empty());
     const std::string body = read(folder / "chunks" / "body-000000.bin");
@@ -277,7 +277,7 @@ TEST_F(ShippedRecordings, SceneFramesAreValidDocumentsOfTheirView) {
     auto views = validate_scene_views(*validated);
     ASSERT_TRUE(views) << debug_text(views.error());
     ASSERT_EQ(descriptor->scene_views.size(), 1u);
-    auto index = recording_exchange::read_gzip_event_chunk_index(read(folder / "chunks" / "packed-index.json.gz"));
+    auto index = stream_artifact::read_gzip_event_chunk_index(read(folder / "chunks" / "packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     const std::string body = read(folder / "chunks" / "body-000000.bin");
     std::set<std::string> documents;
