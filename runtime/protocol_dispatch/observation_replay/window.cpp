@@ -1,4 +1,5 @@
 #include "observation-core/sample_stream/inspection.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
@@ -36,26 +37,8 @@ ProtocolSampleStreamDump protocol_dump(sample_stream::SampleStreamDump dump, con
     out.bounds = bounds;
     out.frame_metadata = std::move(dump.frame_metadata);
     out.truncated = dump.truncated;
-    for (auto& readout : dump.frames) {
-        ProtocolSampleStreamJsonFrame frame;
-        frame.sequence = readout.sequence;
-        frame.sample_index = readout.sample_index;
-        frame.timestamp_us = readout.timestamp_us;
-        frame.source_timestamp_us = readout.source_timestamp_us;
-        frame.service = readout.service;
-        frame.quality_flags = std::move(readout.quality_flags);
-        for (const auto& reading : readout.samples) {
-            ProtocolSampleStreamJsonSample sample;
-            sample.channel_id = reading.channel_id;
-            using Kind = sample_stream::SampleChannelReading::Kind;
-            if (reading.kind == Kind::Integer)
-                sample.raw_value.value = reading.integer;
-            else if (reading.kind == Kind::FiniteFloat)
-                sample.raw_value.value = reading.number;
-            frame.samples.push_back(std::move(sample));
-        }
-        out.frames.push_back(std::move(frame));
-    }
+    out.frames.reserve(dump.frames.size());
+    for (const auto& readout : dump.frames) out.frames.push_back(sample_frame_json(readout));
     return out;
 }
 
