@@ -18,8 +18,6 @@
 namespace viewer::backend {
 namespace {
 
-std::unexpected<std::string> library_unavailable() { return std::unexpected(std::string(kLibraryUnavailable)); }
-
 // The replay entry: the thirteen replay reads are served by replay
 // dispatch; every other operation gets the unsupported-operation failure.
 std::expected<ProtocolResponsePayload, std::string> dispatch_viewer_observation_replay_request(

@@ -5,12 +5,6 @@
 // and clean-up (recording storage), and the replay runtime with its dispatch
 // entry (replay dispatch). The routes around these calls, with their locks,
 // temporary entries, orders of steps and texts, are the viewer's own.
-//
-// Where a part of the system is not linked in yet, its function below answers
-// as this program answers without it: the import, the export and the
-// recovery of an interrupted import fail with a text that says the recording
-// library is not available, and a replay read answers the
-// unsupported-operation failure.
 
 #include <expected>
 #include <filesystem>
@@ -41,11 +35,6 @@ using PublicationStore = recording_storage::ObservationStore;
 struct ReplayRuntime {
     std::shared_ptr<observation_replay::ObservationReplayRuntime> runtime;
 };
-
-// Shown whenever the library or an import needs the recording storage.
-inline constexpr std::string_view kLibraryUnavailable = "The recording library is not available yet.";
-inline constexpr std::string_view kImportUnavailable =
-    "Recording packages cannot be imported yet: the recording library is not available.";
 
 // --- Recording storage -------------------------------------------------------
 
