@@ -47,20 +47,6 @@ std::expected<void, std::string> write_file(const fs::path& path, std::string_vi
     return {};
 }
 
-std::string gzip_member(std::string_view bytes) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 void append_leb128(std::string& out, std::uint64_t v) {
     do {
         std::uint8_t byte = v & 0x7F;
@@ -262,8 +248,9 @@ std::expected<RuntimeStreamArtifactManifest, std::string> write_event_artifact(
     if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
     if (auto ok = write_file(folder / "chunks" / "body-000000.bin", body); !ok) return std::unexpected(ok.error());
-    if (auto ok = write_file(folder / "chunks" / "packed-index.json.gz", gzip_member(codec::write_json_text(index))); !ok)
-        return std::unexpected(ok.error());
+    auto packed = gzip_member(codec::write_json_text(index));
+    if (!packed) return std::unexpected(packed.error());
+    if (auto ok = write_file(folder / "chunks" / "packed-index.json.gz", *packed); !ok) return std::unexpected(ok.error());
 
     auto m = new_manifest(id, capture_id, RuntimeStreamArtifactKind::EventStream);
     m.descriptor_ref.descriptor_summary = "marker events";
@@ -382,6 +369,22 @@ RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_byte
     events.event_count = 1000;
     spec.event_streams.push_back(events);
     return spec;
+}
+
+std::expected<std::string, std::string> gzip_member(std::string_view bytes) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::unexpected(std::string("could not start deflate"));
+    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (done != Z_STREAM_END) return std::unexpected(std::string("could not deflate the chunk index"));
+    return out;
 }
 
 }  // namespace recording_fixture

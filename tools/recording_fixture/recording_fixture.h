@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace recording_fixture {
@@ -60,5 +61,8 @@ std::expected<std::uint64_t, std::string> export_recording_fixture(const std::fi
 // `approximate_bytes` (the sample bodies carry nearly all of it and barely
 // compress), for benchmarks.
 RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_bytes);
+
+// One gzip member of `bytes` at the default level, as ".json.gz" indexes are stored.
+std::expected<std::string, std::string> gzip_member(std::string_view bytes);
 
 }  // namespace recording_fixture

@@ -4,7 +4,6 @@
 
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,22 +82,6 @@ void append_leb128(std::string& out, std::uint64_t v) {
     std::vector<std::uint8_t> bytes;
     write_leb128_u64(bytes, v);
     out.append(bytes.begin(), bytes.end());
-}
-
-std::expected<std::string, std::string> gzip(std::string_view bytes) {
-    z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return std::unexpected(std::string("could not start deflate"));
-    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const int done = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (done != Z_STREAM_END) return std::unexpected(std::string("could not deflate the chunk index"));
-    return out;
 }
 
 std::string raster_descriptor_text(const RasterRecording& r) {
@@ -250,7 +233,7 @@ std::expected<void, std::string> write_packet_recording(const fs::path& storage_
     }
     if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
         return std::unexpected(ok.error().to_string());
-    auto packed = gzip(codec::write_json_text(index));
+    auto packed = recording_fixture::gzip_member(codec::write_json_text(index));
     if (!packed) return std::unexpected(packed.error());
     const fs::path folder = stream_artifact::event_stream_artifact_folder(storage_root, id);
     if (auto ok = write_bytes(folder / "descriptor.json", recording.descriptor); !ok) return ok;
