@@ -3,6 +3,8 @@
 #include <limits>
 #include <numeric>
 
+#include "observation-core/spatial/spatial_views.h"
+
 namespace sample_stream {
 namespace {
 
@@ -26,6 +28,11 @@ ProtocolSampleStreamSampleType protocol_sample_type(SampleType t) {
         case SampleType::F32: return ProtocolSampleStreamSampleType::f32;
     }
     return ProtocolSampleStreamSampleType::i16;
+}
+
+ProtocolSampleStreamChannelKind protocol_channel_kind(SampleChannelKind kind) {
+    return kind == SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
+                                            : ProtocolSampleStreamChannelKind::continuous;
 }
 
 std::string_view kind_name(SampleChannelKind kind) {
@@ -136,6 +143,25 @@ Result<void> validate_mappings(const SampleStreamDescriptor& d) {
 
 std::uint64_t gcd_u64(std::uint64_t a, std::uint64_t b) { return std::gcd(a, b); }
 
+// The spatial rules look at a channel's id, unit, kind, sample type and
+// scale only, so the views are checked against those fields alone rather than
+// a full projection of every channel; a descriptor without views (nearly all)
+// builds nothing.
+std::optional<std::string> check_spatial_views(const SampleStreamDescriptor& d) {
+    if (d.views.empty()) return std::nullopt;
+    std::vector<ProtocolSampleStreamChannelDescriptor> channels(d.channels.size());
+    for (std::size_t i = 0; i < d.channels.size(); ++i) {
+        const auto& c = d.channels[i];
+        auto& p = channels[i];
+        p.id = c.id;
+        p.unit = c.unit;
+        p.kind = protocol_channel_kind(c.kind);
+        p.sample_type = protocol_sample_type(c.sample_type);
+        p.scale = {c.scale_num, c.scale_den};
+    }
+    return ::validate_sample_stream_views(d.views, channels);
+}
+
 }  // namespace
 
 bool is_hex_color_hint(std::string_view text) {
@@ -203,8 +229,7 @@ std::vector<ProtocolSampleStreamChannelDescriptor> project_sample_channel_descri
         p.display_range = c.display_range;
         if (c.color_hint) p.color_hint = ProtocolSampleStreamColorHintText(*c.color_hint);
         p.zones = c.zones;
-        p.kind = c.kind == SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                    : ProtocolSampleStreamChannelKind::continuous;
+        p.kind = protocol_channel_kind(c.kind);
         p.state_values = c.state_values;
         if (c.behavior_timeline) {
             const auto& m = *c.behavior_timeline;
@@ -259,13 +284,6 @@ Result<SampleStreamDescriptor> parse_sample_stream_descriptor_text(std::string_v
     return convert_sample_stream_descriptor_from_protocol(*p);
 }
 
-std::optional<std::string> validate_sample_stream_views(const std::vector<ProtocolSampleStreamView>&) {
-    // The spatial rules (pose representations, model and channel references)
-    // belong to the spatial share of the stream core, which plugs in here; the
-    // records already checked their own shape when they were read.
-    return std::nullopt;
-}
-
 std::optional<std::string> register_shared_legend(SharedLegendRegistry& registry,
                                                   const std::optional<std::string>& legend_key,
                                                   std::string_view name,
@@ -285,7 +303,7 @@ std::optional<std::string> register_shared_legend(SharedLegendRegistry& registry
 }
 
 Result<void> validate_sample_stream_descriptor(const SampleStreamDescriptor& d) {
-    if (auto reason = validate_sample_stream_views(d.views)) return fail(SampleStreamError::InvalidSpatialView{*reason});
+    if (auto reason = check_spatial_views(d)) return fail(SampleStreamError::InvalidSpatialView{*reason});
     if (d.format_id != kFormatId || (d.format_version != 1 && d.format_version != 2))
         return fail(SampleStreamError::InvalidFormat{format_text(d.format_id, d.format_version)});
     if (d.channels.empty()) return fail(SampleStreamError::EmptyChannels{});

@@ -97,9 +97,6 @@ Result<void> validate_sample_stream_descriptor(const SampleStreamDescriptor& des
 // Validates, then builds the protocol record with the computed frame size.
 Result<ProtocolSampleStreamDescriptor> project_sample_stream_descriptor(const SampleStreamDescriptor& descriptor);
 
-// Spatial-view rules of the descriptor's views; a reason text when one is broken.
-std::optional<std::string> validate_sample_stream_views(const std::vector<ProtocolSampleStreamView>& views);
-
 // Legends shared across lanes must agree on name and colour everywhere.
 struct SharedLegendRegistry {
     struct Entry {

@@ -83,10 +83,14 @@ SpatialCheck check_rigid_pose_mapping(const std::vector<ProtocolSampleStreamChan
 }
 
 SpatialCheck validate_sample_stream_views(const ProtocolSampleStreamDescriptor& d) {
-    if (d.views.size() >= 2) return "at most one rigid_pose view is supported";
-    if (d.views.empty()) return std::nullopt;
-    const auto& v = d.views[0];
-    const auto& channels = d.channels;
+    return validate_sample_stream_views(d.views, d.channels);
+}
+
+SpatialCheck validate_sample_stream_views(const std::vector<ProtocolSampleStreamView>& views,
+                                          const std::vector<ProtocolSampleStreamChannelDescriptor>& channels) {
+    if (views.size() >= 2) return "at most one rigid_pose view is supported";
+    if (views.empty()) return std::nullopt;
+    const auto& v = views[0];
     if (v.kind != "rigid_pose") return "unsupported rigid pose kind, representation or body frame";
     if (auto m = check_rigid_pose_mapping(channels, v.pose, "pose")) return m;
     if (v.reference_pose)

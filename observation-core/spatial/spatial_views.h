@@ -19,6 +19,10 @@
 using SpatialCheck = std::optional<std::string>;  // none: passed
 
 SpatialCheck validate_sample_stream_views(const ProtocolSampleStreamDescriptor& descriptor);
+// The same rules for a descriptor already in another form: only the channels'
+// id, unit, kind, sample type and scale are read.
+SpatialCheck validate_sample_stream_views(const std::vector<ProtocolSampleStreamView>& views,
+                                          const std::vector<ProtocolSampleStreamChannelDescriptor>& channels);
 SpatialCheck check_rigid_pose_mapping(const std::vector<ProtocolSampleStreamChannelDescriptor>& channels,
                                       const ProtocolRigidPoseMapping& mapping, std::string_view field);
 SpatialCheck validate_model_descriptor(const ProtocolObservationModelDescriptor& descriptor);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "observation-core/sample_stream/writer.h"
 #include "tests/observation-core/sample_stream/fixture.h"
 
 namespace {
@@ -103,6 +104,82 @@ TEST(DescriptorValidation, TableOfCases) {
          "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"t\"), reason: \"behavior timeline lane id 'idle' is duplicated\" }"},
     };
     for (const auto& c : cases) EXPECT_EQ(validation_text(mapped(c.edit)), c.text) << c.name;
+}
+
+// A rigid-pose descriptor: four pose channels, a position in metres, a joint
+// in degrees and a state channel, with a model the spatial rules accept.
+SampleStreamDescriptor posed(std::function<void(SampleStreamDescriptor&)> edit) {
+    std::vector<SampleChannelDescriptor> channels;
+    for (const char* id : {"qx", "qy", "qz", "qw"}) {
+        auto c = fixture::channel(id);
+        c.scale_den = 32767;
+        channels.push_back(c);
+    }
+    for (const char* id : {"px", "py", "pz"}) {
+        auto c = fixture::channel(id);
+        c.unit = "m";
+        channels.push_back(c);
+    }
+    auto joint = fixture::channel("elbow");
+    joint.unit = "deg";
+    channels.push_back(joint);
+    channels.push_back(state_channel("mode", {0, 1}));
+    auto d = fixture::descriptor(std::move(channels));
+    ProtocolSampleStreamView view;
+    view.view_id = "body";
+    view.kind = "rigid_pose";
+    view.pose = {"quaternion_xyzw_world_from_body", {"qx", "qy", "qz", "qw"}, "x_forward_y_left_z_up"};
+    view.position = ProtocolSpatialPositionMapping{{"px", "py", "pz"}};
+    view.joints = std::vector<ProtocolSpatialJointMapping>{{"arm", "elbow"}};
+    view.readout_channel_ids = {"mode"};
+    view.model = {"m", "Model", "model/gltf-binary", "models/m.glb", 64, std::string(64, 'a'), std::nullopt};
+    d.views = {view};
+    edit(d);
+    return d;
+}
+
+TEST(DescriptorValidation, SpatialViewsAreCheckedAgainstTheChannels) {
+    using Edit = std::function<void(SampleStreamDescriptor&)>;
+    struct Case { const char* name; Edit edit; std::string text; };
+    auto spatial = [](std::string reason) { return "InvalidSpatialView { reason: \"" + reason + "\" }"; };
+    const Case cases[] = {
+        {"valid view", [](auto&) {}, "ok"},
+        {"no views", [](auto& d) { d.views.clear(); }, "ok"},
+        {"two views", [](auto& d) { d.views.push_back(d.views[0]); }, spatial("at most one rigid_pose view is supported")},
+        {"pose channel not declared", [](auto& d) { d.views[0].pose.channel_ids[2] = "qq"; },
+         spatial("pose channel Identifier(\\\"qq\\\") is not declared")},
+        {"pose scale from the channel", [](auto& d) { d.channels[1].scale_den = 1000; },
+         spatial("pose channels must be continuous i16 with scale 1/32767")},
+        {"pose channel stored as f32", [](auto& d) { d.channels[3].sample_type = SampleType::F32; },
+         spatial("pose channels must be continuous i16 with scale 1/32767")},
+        {"pose channel of state kind", [](auto& d) { d.views[0].pose.channel_ids[0] = "mode"; },
+         spatial("pose channels must be continuous i16 with scale 1/32767")},
+        {"position unit from the channel", [](auto& d) { d.channels[5].unit = "mm"; },
+         spatial("position channels must be continuous i16 metres with nonzero scale")},
+        {"joint unit from the channel", [](auto& d) { d.channels[7].unit = "rad"; },
+         spatial("joint channels must be continuous i16 degrees with nonzero scale")},
+        {"readout channel not declared", [](auto& d) { d.views[0].readout_channel_ids = {"speed"}; },
+         spatial("readout channel IDs must exist and be distinct")},
+        {"model path escapes", [](auto& d) { d.views[0].model.path = "../m.glb"; },
+         spatial("model path must be a confined relative file path")},
+        // Views come first: a descriptor broken in both ways reports its view.
+        {"view before format", [](auto& d) { d.views.push_back(d.views[0]); d.format_version = 7; },
+         spatial("at most one rigid_pose view is supported")},
+        {"view before empty channels", [](auto& d) { d.channels.clear(); },
+         spatial("pose channel Identifier(\\\"qx\\\") is not declared")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(validation_text(posed(c.edit)), c.text) << c.name;
+
+    // A view that breaks the rules keeps its recording from loading at all.
+    auto bad = *project_sample_stream_descriptor(posed([](auto&) {}));
+    bad.channels[0].scale.den = 1;
+    std::string text;
+    write_protocol_sample_stream_descriptor(bad, text);
+    std::vector<std::uint8_t> image{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8), 0, 0};
+    image.insert(image.end(), text.begin(), text.end());
+    auto loaded = parse_stored_sample_recording(image, image.size(), kDescriptorLengthLimit);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(debugging_form(loaded.error()), spatial("pose channels must be continuous i16 with scale 1/32767"));
 }
 
 TEST(DescriptorConversion, FormatFrameSizeAndColorHints) {
