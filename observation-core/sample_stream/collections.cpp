@@ -15,14 +15,7 @@ bool operator==(const SampleChannelReading& a, const SampleChannelReading& b) {
 
 Result<std::vector<std::size_t>> select_sample_channels(const std::vector<SampleChannelDescriptor>& channels,
                                                         std::span<const std::string> requested) {
-    std::vector<std::size_t> positions;
-    positions.reserve(requested.size());
-    for (const auto& id : requested) {
-        auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == id; });
-        if (it == channels.end()) return fail(SampleStreamError::UnknownViewChannel{id});
-        positions.push_back(static_cast<std::size_t>(it - channels.begin()));
-    }
-    return positions;
+    return select_sample_channels<std::span<const std::string>>(channels, requested);
 }
 
 Result<std::vector<SampleChannelReading>> read_sample_channel_values(

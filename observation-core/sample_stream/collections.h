@@ -29,7 +29,22 @@ struct SampleChannelReading {
 };
 
 // Positions of the requested ids in descriptor order (first match); the first
-// unknown id fails with UnknownViewChannel.
+// unknown id fails with UnknownViewChannel.  The ids may be any texts that
+// read as a std::string, identifiers of a request included.
+template <class Ids>
+Result<std::vector<std::size_t>> select_sample_channels(const std::vector<SampleChannelDescriptor>& channels,
+                                                        const Ids& requested) {
+    std::vector<std::size_t> positions;
+    positions.reserve(std::size(requested));
+    for (const auto& requested_id : requested) {
+        const std::string& id = requested_id;
+        std::size_t p = 0;
+        while (p < channels.size() && channels[p].id != id) ++p;
+        if (p == channels.size()) return fail(SampleStreamError::UnknownViewChannel{id});
+        positions.push_back(p);
+    }
+    return positions;
+}
 Result<std::vector<std::size_t>> select_sample_channels(const std::vector<SampleChannelDescriptor>& channels,
                                                         std::span<const std::string> requested);
 

@@ -1,6 +1,8 @@
 #include "observation-core/sample_stream/inspection.h"
 
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "protocol/codec/sink.h"
 
@@ -47,7 +49,7 @@ Result<PreparedImage> prepare_image(const ProtocolSampleStreamDescriptor& protoc
 }
 
 Result<AdmittedSampleStreamSession> finish_admission(PreparedImage prepared, AdmittedFrameMetadata metadata,
-                                                     const std::optional<SampleStreamWriterOptions>& intent) {
+                                                     const std::optional<ProtocolSampleStreamInspectionIntent>& intent) {
     const std::vector<std::uint8_t>& image = prepared.image;
     bool claimed = false;
     auto writer = SampleRecordingWriter::create(sample_stream_writer_options_from_intent(intent, image.size()),
@@ -172,10 +174,36 @@ std::vector<ProtocolSampleStreamFrameMetadata> AdmittedSampleStreamSession::fram
     return out;
 }
 
-SampleStreamWriterOptions sample_stream_writer_options_from_intent(const std::optional<SampleStreamWriterOptions>& intent,
-                                                                   std::uint64_t image_length) {
-    if (intent) return *intent;
+SampleStreamWriterOptions sample_stream_writer_options_from_intent(
+    const std::optional<ProtocolSampleStreamInspectionIntent>& intent, std::uint64_t image_length) {
     SampleStreamWriterOptions o;
+    if (intent) {
+        o.visualization = intent->visualization == ProtocolSampleStreamVisualizationIntent::plorimeth
+                              ? VisualizationIntent::plorimeth
+                              : VisualizationIntent::none;
+        std::visit(
+            [&](const auto& storage) {
+                using S = std::decay_t<decltype(storage)>;
+                if constexpr (std::is_same_v<S, ProtocolSampleStreamStorageIntentTemporary>) {
+                    o.storage = {StorageIntent::Kind::temporary, {}};
+                } else if constexpr (std::is_same_v<S, ProtocolSampleStreamStorageIntentPromoteOnComplete>) {
+                    o.storage = {StorageIntent::Kind::promote_on_complete, storage.name};
+                } else {
+                    o.storage = {StorageIntent::Kind::none, {}};
+                }
+            },
+            intent->storage.value);
+        o.storage_overflow = intent->storage_overflow == ProtocolSampleStreamStorageOverflowPolicy::strict_lossless
+                                 ? StorageOverflowPolicy::strict_lossless
+                                 : StorageOverflowPolicy::best_effort_live_first;
+        o.recording_limit_policy =
+            intent->recording_limit_policy == ProtocolSampleStreamRecordingLimitPolicy::rolling_window
+                ? RecordingLimitPolicy::rolling_window
+                : RecordingLimitPolicy::stop_at_limit;
+        o.max_stream_bytes = intent->max_stream_bytes;
+        o.storage_buffer_max_bytes = intent->storage_buffer_max_bytes;
+        return o;
+    }
     o.visualization = VisualizationIntent::none;
     o.storage = {StorageIntent::Kind::none, {}};
     o.storage_overflow = StorageOverflowPolicy::best_effort_live_first;
@@ -185,7 +213,8 @@ SampleStreamWriterOptions sample_stream_writer_options_from_intent(const std::op
     return o;
 }
 
-Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(const SampleStreamInspectionInput& session) {
+Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(
+    const ProtocolSampleStreamInspectionSession& session) {
     std::uint64_t hint = 0;
     for (const auto& f : session.frames) hint += f.body_hex.size() / 2;
     auto prepared = prepare_image(session.descriptor, hint);

@@ -16,17 +16,11 @@
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/sample_stream/writer.h"
+#include "protocol/replay/sample_stream_dumps.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/sample_stream/frame.h"
 
 namespace sample_stream {
-
-// The members of an inspection-session request that admission reads.
-struct SampleStreamInspectionInput {
-    const ProtocolSampleStreamDescriptor& descriptor;
-    const std::vector<ProtocolSampleStreamFrame>& frames;
-    const std::optional<SampleStreamWriterOptions>& intent;
-};
 
 // The metadata admission builds for every frame.  All of it follows from the
 // frame's position, the rate and the decoded service byte, except the
@@ -47,17 +41,8 @@ struct AdmittedSampleStreamSession {
     std::vector<ProtocolSampleStreamFrameMetadata> frame_metadata() const;
 };
 
-struct SampleStreamDumpBounds {
-    std::optional<std::uint64_t> frame_count_limit;
-    std::optional<std::uint64_t> start_sample_index;
-    std::optional<std::uint64_t> end_sample_index;
-    std::optional<std::uint64_t> start_timestamp_us;
-    std::optional<std::uint64_t> end_timestamp_us;
-    std::optional<std::uint64_t> start_frame_sequence;
-    std::optional<std::uint64_t> end_frame_sequence;
-    std::vector<std::string> channel_ids;
-    std::optional<std::uint64_t> byte_limit;
-};
+// The dump selects by the request's own bounds record and echoes it whole.
+using SampleStreamDumpBounds = ProtocolSampleStreamDumpBounds;
 
 struct SampleStreamDump {
     ProtocolSampleStreamDescriptor descriptor;
@@ -70,10 +55,13 @@ struct SampleStreamDump {
 inline constexpr std::uint64_t kDumpFrameCap = 1024;
 inline constexpr std::uint64_t kDefaultStorageBufferBytes = 16777216;
 
-SampleStreamWriterOptions sample_stream_writer_options_from_intent(const std::optional<SampleStreamWriterOptions>& intent,
-                                                                   std::uint64_t image_length);
+// The intent as the recording writer takes it; without one, no sink is
+// asked for and the whole image fits the stream limit.
+SampleStreamWriterOptions sample_stream_writer_options_from_intent(
+    const std::optional<ProtocolSampleStreamInspectionIntent>& intent, std::uint64_t image_length);
 
-Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(const SampleStreamInspectionInput& session);
+Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(
+    const ProtocolSampleStreamInspectionSession& session);
 
 // The same admission for frames that are already bytes (a stored artifact's
 // packed frames): no hex text, and metadata that cannot disagree with the

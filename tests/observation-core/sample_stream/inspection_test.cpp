@@ -32,8 +32,7 @@ ProtocolSampleStreamFrame frame(std::uint64_t i, std::string hex, std::uint8_t s
 }
 
 std::string admit_text(const ProtocolSampleStreamDescriptor& d, const std::vector<ProtocolSampleStreamFrame>& frames) {
-    const std::optional<SampleStreamWriterOptions> none;
-    auto r = admit_sample_stream_inspection_session({d, frames, none});
+    auto r = admit_sample_stream_inspection_session({d, frames, std::nullopt});
     return r ? "ok" : debugging_form(r.error());
 }
 
@@ -41,8 +40,7 @@ TEST(InspectionAdmission, AdmitsAndBuildsItsOwnMetadata) {
     const auto d = protocol_descriptor();
     const std::vector<ProtocolSampleStreamFrame> frames{frame(0, "01fe0a00", 1), frame(1, "00ff0b00", 0, 99),
                                                         frame(2, "08f70c00", 8)};
-    const std::optional<SampleStreamWriterOptions> none;
-    auto s = admit_sample_stream_inspection_session({d, frames, none});
+    auto s = admit_sample_stream_inspection_session({d, frames, std::nullopt});
     ASSERT_TRUE(s) << debugging_form(s.error());
     EXPECT_EQ(s->recording.frame_count(), 3u);
     EXPECT_EQ(s->recording.sample(0, 0), SampleValue::i16(10));
@@ -68,7 +66,7 @@ TEST(InspectionAdmission, AdmitsAndBuildsItsOwnMetadata) {
     EXPECT_EQ(direct_meta, meta);
 
     const std::vector<ProtocolSampleStreamFrame> empty;
-    auto no_frames = admit_sample_stream_inspection_session({d, empty, none});
+    auto no_frames = admit_sample_stream_inspection_session({d, empty, std::nullopt});
     ASSERT_TRUE(no_frames);
     EXPECT_EQ(no_frames->recording.frame_count(), 0u);
 }
@@ -102,6 +100,92 @@ TEST(InspectionAdmission, Refusals) {
          "ProtocolAdmissionFrameMetadataMismatch { field: \"descriptor.frame_size_bytes\", expected: 4, actual: 9 }"},
     };
     for (const auto& c : cases) EXPECT_EQ(admit_text(c.d, c.frames), c.text) << c.name;
+}
+
+TEST(InspectionAdmission, WriterOptionsFromTheRequestIntent) {
+    const auto defaults = sample_stream_writer_options_from_intent(std::nullopt, 0);
+    EXPECT_EQ(defaults.visualization, VisualizationIntent::none);
+    EXPECT_EQ(defaults.storage.kind, StorageIntent::Kind::none);
+    EXPECT_EQ(defaults.storage_overflow, StorageOverflowPolicy::best_effort_live_first);
+    EXPECT_EQ(defaults.recording_limit_policy, RecordingLimitPolicy::stop_at_limit);
+    EXPECT_EQ(defaults.max_stream_bytes, 1u);  // an empty image still gets a limit the writer accepts
+    EXPECT_EQ(defaults.storage_buffer_max_bytes, 16777216u);
+    EXPECT_EQ(sample_stream_writer_options_from_intent(std::nullopt, 70).max_stream_bytes, 70u);
+
+    auto intent = codec::read_json_text<ProtocolSampleStreamInspectionIntent>(
+        R"({"visualization":"plorimeth","storage":{"promote_on_complete":{"name":"bench-run"}},)"
+        R"("storage_overflow":"strict_lossless","recording_limit_policy":"rolling_window",)"
+        R"("max_stream_bytes":4096,"storage_buffer_max_bytes":512})");
+    ASSERT_TRUE(intent) << intent.error().to_string();
+    const auto o = sample_stream_writer_options_from_intent(*intent, 70);
+    EXPECT_EQ(o.visualization, VisualizationIntent::plorimeth);
+    EXPECT_EQ(o.storage.kind, StorageIntent::Kind::promote_on_complete);
+    EXPECT_EQ(o.storage.name, "bench-run");
+    EXPECT_EQ(o.storage_overflow, StorageOverflowPolicy::strict_lossless);
+    EXPECT_EQ(o.recording_limit_policy, RecordingLimitPolicy::rolling_window);
+    EXPECT_EQ(o.max_stream_bytes, 4096u);  // the intent's own limit, not the image length
+    EXPECT_EQ(o.storage_buffer_max_bytes, 512u);
+    intent->storage.value = ProtocolSampleStreamStorageIntentTemporary{};
+    EXPECT_EQ(sample_stream_writer_options_from_intent(*intent, 70).storage.kind, StorageIntent::Kind::temporary);
+}
+
+// The session as a client sends it: read from its JSON text, then admitted
+// with its intent handed to the writer.
+TEST(InspectionAdmission, AdmitsTheRequestRecordWithItsIntent) {
+    std::string descriptor;
+    write_protocol_sample_stream_descriptor(protocol_descriptor(), descriptor);
+    const std::string frames =
+        R"([{"metadata":{"sequence":0,"body_len":4,"sample_index":0,"timestamp_us":0,"service":1,)"
+        R"("quality_flags":[],"integrity":{"status":"provided","checksum":7}},"body_hex":"01fe0a00"},)"
+        R"({"metadata":[1,4,1,1000,null,0,[],{"status":"not_present"}],"body_hex":"00ff0b00"}])";
+    auto read = [&](std::string intent) {
+        return codec::read_json_text<ProtocolSampleStreamInspectionSession>(
+            R"({"descriptor":)" + descriptor + R"(,"frames":)" + frames + intent + "}");
+    };
+
+    auto plain = read("");
+    ASSERT_TRUE(plain) << plain.error().to_string();
+    auto admitted = admit_sample_stream_inspection_session(*plain);
+    ASSERT_TRUE(admitted) << debugging_form(admitted.error());
+    EXPECT_EQ(admitted->recording.frame_count(), 2u);
+    EXPECT_EQ(admitted->frame_metadata()[0].integrity.status, ProtocolSampleStreamFrameIntegrityStatus::provided);
+    EXPECT_EQ(admitted->writer_outcome.admission.storage.status, ProtocolSampleStreamSinkAdmissionStatus::not_requested);
+
+    auto stored = read(R"(,"intent":{"visualization":"none","storage":"temporary",)"
+                       R"("storage_overflow":"best_effort_live_first","max_stream_bytes":1048576,)"
+                       R"("storage_buffer_max_bytes":1048576})");
+    ASSERT_TRUE(stored) << stored.error().to_string();
+    auto kept = admit_sample_stream_inspection_session(*stored);
+    ASSERT_TRUE(kept) << debugging_form(kept.error());
+    EXPECT_EQ(kept->writer_outcome.admission.storage.status, ProtocolSampleStreamSinkAdmissionStatus::accepted);
+    EXPECT_FALSE(kept->writer_outcome.storage_commands.empty());
+
+    // An intent the writer refuses fails the admission as a whole.
+    auto refused = read(R"(,"intent":{"visualization":"none","storage":"temporary",)"
+                        R"("storage_overflow":"best_effort_live_first","max_stream_bytes":0,)"
+                        R"("storage_buffer_max_bytes":1048576})");
+    ASSERT_TRUE(refused);
+    auto failed = admit_sample_stream_inspection_session(*refused);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::InvalidSessionIntent>(failed.error().value));
+}
+
+TEST(SampleStreamDump, RequestBoundsSelectAndAreEchoed) {
+    const auto d = protocol_descriptor();
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0xFF, static_cast<std::uint8_t>(i), 0});
+    const auto s = *admit_sample_stream_frame_bytes(d, bytes);
+    auto bounds = codec::read_json_text<ProtocolSampleStreamDumpBounds>(
+        R"({"start_timestamp_us":1000,"end_frame_sequence":2,"channel_ids":["a"]})");
+    ASSERT_TRUE(bounds) << bounds.error().to_string();
+    const auto expected_echo = *bounds;
+    auto dump = build_sample_stream_dump(s, std::move(*bounds));
+    ASSERT_TRUE(dump) << debugging_form(dump.error());
+    ASSERT_EQ(dump->frames.size(), 2u);
+    EXPECT_EQ(dump->frames[0].sample_index, 1u);
+    EXPECT_EQ(dump->frame_metadata[1].sequence, 2u);
+    EXPECT_EQ(dump->bounds, expected_echo);
+    EXPECT_FALSE(dump->truncated);
 }
 
 TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
