@@ -1,5 +1,6 @@
 #include "observation-core/event_stream/descriptor_validation.h"
 
+#include <span>
 #include <unordered_set>
 
 #include "observation-core/raster/raster_views.h"
@@ -109,8 +110,37 @@ EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descript
 
 namespace {
 
-// The header fields and the three tables, copied entry by entry; both
-// directions carry every index.
+// Entries copied field by field, in order; both directions carry every index.
+template <class To, class From> std::vector<To> convert_event_kinds(std::span<const From> from) {
+    std::vector<To> to;
+    to.reserve(from.size());
+    for (const auto& k : from) {
+        auto& e = to.emplace_back();
+        e.index = k.index;
+        e.id = k.id;
+        e.display_label = k.display_label;
+        e.event_kind_role = k.event_kind_role;
+        e.source_policy = k.source_policy;
+        e.payload_layout = k.payload_layout;
+        e.presence_bitset_bits = k.presence_bitset_bits;
+    }
+    return to;
+}
+
+template <class To, class From> std::vector<To> convert_event_sources(std::span<const From> from) {
+    std::vector<To> to;
+    to.reserve(from.size());
+    for (const auto& s : from) {
+        auto& e = to.emplace_back();
+        e.index = s.index;
+        e.id = s.id;
+        e.display_label = s.display_label;
+        e.source_kind = s.source_kind;
+    }
+    return to;
+}
+
+// The header fields and the three tables.
 template <class To, class From> To convert_descriptor(const From& from) {
     To to;
     to.scene_views = from.scene_views;
@@ -120,23 +150,8 @@ template <class To, class From> To convert_descriptor(const From& from) {
     to.producer_id = from.producer_id;
     to.timebase = from.timebase;
     to.acquisition_capabilities = from.acquisition_capabilities;
-    for (const auto& k : from.event_kinds) {
-        auto& e = to.event_kinds.emplace_back();
-        e.index = k.index;
-        e.id = k.id;
-        e.display_label = k.display_label;
-        e.event_kind_role = k.event_kind_role;
-        e.source_policy = k.source_policy;
-        e.payload_layout = k.payload_layout;
-        e.presence_bitset_bits = k.presence_bitset_bits;
-    }
-    for (const auto& s : from.sources) {
-        auto& e = to.sources.emplace_back();
-        e.index = s.index;
-        e.id = s.id;
-        e.display_label = s.display_label;
-        e.source_kind = s.source_kind;
-    }
+    to.event_kinds = convert_event_kinds<typename decltype(to.event_kinds)::value_type>(std::span(from.event_kinds));
+    to.sources = convert_event_sources<typename decltype(to.sources)::value_type>(std::span(from.sources));
     for (const auto& f : from.event_flags) {
         auto& e = to.event_flags.emplace_back();
         e.index = f.index;
@@ -146,6 +161,25 @@ template <class To, class From> To convert_descriptor(const From& from) {
 }
 
 }  // namespace
+
+std::vector<EventKindDescriptor> convert_event_kinds_from_protocol(
+    std::span<const ProtocolEventStreamEventKindDescriptor> kinds) {
+    return convert_event_kinds<EventKindDescriptor>(kinds);
+}
+
+std::vector<EventSourceDescriptor> convert_event_sources_from_protocol(
+    std::span<const ProtocolEventStreamSourceDescriptor> sources) {
+    return convert_event_sources<EventSourceDescriptor>(sources);
+}
+
+std::vector<ProtocolEventStreamEventKindDescriptor> convert_event_kinds_to_protocol(std::span<const EventKindEntry> kinds) {
+    return convert_event_kinds<ProtocolEventStreamEventKindDescriptor>(kinds);
+}
+
+std::vector<ProtocolEventStreamSourceDescriptor> convert_event_sources_to_protocol(
+    std::span<const EventSourceEntry> sources) {
+    return convert_event_sources<ProtocolEventStreamSourceDescriptor>(sources);
+}
 
 EventStreamDescriptor convert_event_stream_descriptor_from_protocol(const ProtocolEventStreamDescriptor& p) {
     return convert_descriptor<EventStreamDescriptor>(p);

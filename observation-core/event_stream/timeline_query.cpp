@@ -23,14 +23,43 @@ std::uint64_t default_data_end(std::span<const EventRecord> events, std::uint64_
     return events.empty() ? fallback : saturating_add(events.back().timestamp, 1);
 }
 
-struct LaneResult {
-    const ProtocolBehaviorTimelineEventMapping* mapping;
-    const ProtocolBehaviorTimelineLaneMapping* lane;
-    ProtocolBehaviorTimelineLaneSourceKind source_kind;
-    std::vector<EventStreamTimelineInterval> intervals;
-};
-
 }  // namespace
+
+EventStreamResult<ProtocolBehaviorTimelineLane> build_behavior_timeline_lane(
+    const BehaviorTimelineLaneResult& r, const ProtocolPlorimethViewViewport& viewport, std::uint64_t bucket_count,
+    const std::optional<ProtocolPlorimethTileGrid>& tile_grid) {
+    const std::optional<LaneBucketGrid> grid =
+        tile_grid ? std::optional(LaneBucketGrid{tile_grid->resolution_bucket_us, tile_grid->first_bucket_index})
+                  : std::nullopt;
+    auto buckets = compute_lane_occupancy_buckets(viewport, bucket_count, grid, r.intervals);
+    if (!buckets) return std::unexpected(buckets.error());
+    ProtocolBehaviorTimelineLane lane;
+    lane.legend_key = r.lane->legend_key;
+    lane.lane_id = r.lane->lane_id;
+    lane.group_id = r.mapping->group_id;
+    lane.name = r.lane->name;
+    lane.order = r.lane->order;
+    lane.source_kind = r.source_kind;
+    lane.color_hint = r.lane->color_hint;
+    lane.display_lane = r.lane->display_lane;
+    lane.source_key = r.lane->value;
+    lane.details = r.lane->details;
+    lane.buckets = std::move(*buckets);
+    return lane;
+}
+
+EventStreamResult<std::vector<ProtocolBehaviorTimelineLane>> project_behavior_timeline_lanes(
+    std::span<const BehaviorTimelineLaneResult> results, const ProtocolPlorimethViewViewport& viewport,
+    std::uint64_t bucket_count, const std::optional<ProtocolPlorimethTileGrid>& tile_grid) {
+    std::vector<ProtocolBehaviorTimelineLane> lanes;
+    lanes.reserve(results.size());
+    for (const auto& r : results) {
+        auto lane = build_behavior_timeline_lane(r, viewport, bucket_count, tile_grid);
+        if (!lane) return std::unexpected(std::move(lane.error()));
+        lanes.push_back(std::move(*lane));
+    }
+    return lanes;
+}
 
 EventStreamError negative_nesting_depth_error() {
     return EventStreamError{ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
@@ -369,7 +398,7 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> query_event
     const TimelineExclusionTable& exclusions = exclusions_in ? *exclusions_in : computed;
     const RuntimeEventBehaviorTimelineStateSnapshot* snap = snapshot ? &*snapshot : nullptr;
 
-    std::vector<LaneResult> results;
+    std::vector<BehaviorTimelineLaneResult> results;
     for (std::size_t pos = 0; pos < expanded.size(); ++pos) {
         const auto& m = expanded[pos];
         std::vector<const ProtocolBehaviorTimelineLaneMapping*> lanes;
@@ -401,26 +430,9 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> query_event
         if (group_seen.insert(r.mapping->group_id).second)
             p.groups.push_back({r.mapping->group_id, r.mapping->group_name, r.mapping->group_order,
                                 ProtocolBehaviorTimelineGroupStacking::lane_rows});
-    const std::optional<LaneBucketGrid> grid =
-        tile_grid ? std::optional(LaneBucketGrid{tile_grid->resolution_bucket_us, tile_grid->first_bucket_index})
-                  : std::nullopt;
-    for (const auto& r : results) {
-        auto buckets = compute_lane_occupancy_buckets(viewport, bucket_count, grid, r.intervals);
-        if (!buckets) return std::unexpected(buckets.error());
-        ProtocolBehaviorTimelineLane lane;
-        lane.legend_key = r.lane->legend_key;
-        lane.lane_id = r.lane->lane_id;
-        lane.group_id = r.mapping->group_id;
-        lane.name = r.lane->name;
-        lane.order = r.lane->order;
-        lane.source_kind = r.source_kind;
-        lane.color_hint = r.lane->color_hint;
-        lane.display_lane = r.lane->display_lane;
-        lane.source_key = r.lane->value;
-        lane.details = r.lane->details;
-        lane.buckets = std::move(*buckets);
-        p.lanes.push_back(std::move(lane));
-    }
+    auto lanes = project_behavior_timeline_lanes(results, viewport, bucket_count, tile_grid);
+    if (!lanes) return std::unexpected(lanes.error());
+    p.lanes = std::move(*lanes);
     order_timeline_groups_and_lanes(p.groups, p.lanes);
     auto target = event_stream_timeline_viewport_target(viewport);
     if (!target) return std::unexpected(target.error());

@@ -29,6 +29,24 @@ using TimelineExclusionTable = std::unordered_map<std::string, std::vector<Timel
 // Intervals of every lane value of one mapping, by key.
 using LaneIntervalsByKey = std::unordered_map<std::int64_t, std::vector<EventStreamTimelineInterval>>;
 
+// One computed lane of the query: its mapping (group), its lane mapping
+// (identity and display fields, key value), source kind and intervals.
+struct BehaviorTimelineLaneResult {
+    const ProtocolBehaviorTimelineEventMapping* mapping = nullptr;
+    const ProtocolBehaviorTimelineLaneMapping* lane = nullptr;
+    ProtocolBehaviorTimelineLaneSourceKind source_kind = ProtocolBehaviorTimelineLaneSourceKind::event_transition;
+    std::vector<EventStreamTimelineInterval> intervals;
+};
+
+// The lane record of one result, with its occupancy buckets over the viewport.
+EventStreamResult<ProtocolBehaviorTimelineLane> build_behavior_timeline_lane(
+    const BehaviorTimelineLaneResult& result, const ProtocolPlorimethViewViewport& viewport,
+    std::uint64_t bucket_count, const std::optional<ProtocolPlorimethTileGrid>& tile_grid);
+// Every result in order; the first lane that fails ends the pass with its error.
+EventStreamResult<std::vector<ProtocolBehaviorTimelineLane>> project_behavior_timeline_lanes(
+    std::span<const BehaviorTimelineLaneResult> results, const ProtocolPlorimethViewViewport& viewport,
+    std::uint64_t bucket_count, const std::optional<ProtocolPlorimethTileGrid>& tile_grid);
+
 EventStreamResult<std::uint64_t> event_stream_timeline_viewport_target(const ProtocolPlorimethViewViewport& viewport);
 
 EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> project_event_stream_behavior_timeline_buckets(
