@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+std::vector<SampleWaveformChannelSummary> select_waveform_channel_summaries(
+    const std::vector<sample_stream::SampleChannelDescriptor>& channels) {
+    std::vector<SampleWaveformChannelSummary> out;
+    for (const auto& c : channels) {
+        if (!c.sample_waveform) continue;
+        out.push_back({c.id, c.name, c.unit, c.display_range, c.color_hint, c.zones, c.kind, c.state_values});
+    }
+    return out;
+}
+
 std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
     const std::map<std::size_t, std::vector<sample_stream::DisplayBucket>>& table,
     const std::vector<std::string>& channel_ids) {
