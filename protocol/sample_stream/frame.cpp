@@ -57,6 +57,12 @@ template <> struct codec::RecordSpec<ProtocolDiagnostic> {
                                                  codec::required("message", &T::message));
 };
 
+template <> struct codec::RecordSpec<ProtocolDeviceBindingProjectState> {
+    using T = ProtocolDeviceBindingProjectState;
+    static constexpr std::string_view type_name = "ProtocolDeviceBindingProjectState";
+    static constexpr auto fields = codec::fields(codec::required("state", &T::state));
+};
+
 template struct codec::Codec<ProtocolSampleStreamFrameIntegrityStatus>;
 template struct codec::Codec<ProtocolSampleStreamSinkAdmissionStatus>;
 template struct codec::Codec<ProtocolSampleStreamStoragePressureStatus>;
@@ -65,3 +71,4 @@ template struct codec::Codec<ProtocolSampleStreamFrameMetadata>;
 template struct codec::Codec<ProtocolSampleStreamFrame>;
 template struct codec::Codec<ProtocolSampleStreamSinkAdmission>;
 template struct codec::Codec<ProtocolDiagnostic>;
+template struct codec::Codec<ProtocolDeviceBindingProjectState>;

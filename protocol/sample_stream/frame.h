@@ -2,7 +2,8 @@
 // Records that travel with sample-stream frames and sinks: a frame's metadata
 // and integrity, the frame of an inspection session (body as hex text), the
 // admission of a stream by its sinks, the storage pressure, and the
-// diagnostic {code, message} that many answers list.
+// diagnostic {code, message} that many answers list, and the project state
+// that a device-binding update carries.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/device_binding/project_state.h"
 
 enum class ProtocolSampleStreamFrameIntegrityStatus : std::uint8_t { not_present, provided, verified, invalid };
 enum class ProtocolSampleStreamSinkAdmissionStatus : std::uint8_t { not_requested, accepted, rejected, pending };
@@ -54,6 +56,13 @@ struct ProtocolDiagnostic {
     friend bool operator==(const ProtocolDiagnostic&, const ProtocolDiagnostic&) = default;
 };
 
+// Read whole, in either form, by the project state's own reader.
+struct ProtocolDeviceBindingProjectState {
+    DeviceBindingProjectState state;
+    friend bool operator==(const ProtocolDeviceBindingProjectState&,
+                           const ProtocolDeviceBindingProjectState&) = default;
+};
+
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrameIntegrityStatus);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSinkAdmissionStatus);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStoragePressureStatus);
@@ -62,3 +71,4 @@ PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrameMetadata);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrame);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSinkAdmission);
 PLORIMETH_CODEC_EXTERN(ProtocolDiagnostic);
+PLORIMETH_CODEC_EXTERN(ProtocolDeviceBindingProjectState);
