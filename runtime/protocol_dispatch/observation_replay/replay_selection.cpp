@@ -1,6 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
-#include "protocol/replay/replay_artifact_lookup.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
 

@@ -13,32 +13,12 @@
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char* text;
-    const char* expected;  // from text: "ok" or the message without position
-    // From a value tree: nullptr when the same as from text, "" when no tree
-    // can hold the input (a repeated key, text that is not JSON, an array
-    // longer than its record, which only a text reader calls trailing).
-    const char* from_value = nullptr;
-};
-
-template <class T> void run_both(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        EXPECT_EQ(stored_test::message<T>(c.text), c.expected) << c.name << " (text): " << c.text;
-        const char* from_value = c.from_value ? c.from_value : c.expected;
-        if (*from_value) {
-            EXPECT_EQ(stored_test::value_outcome<T>(c.text), from_value) << c.name << " (value): " << c.text;
-        }
-    }
-}
-
 // A unit enumeration from a value tree takes a string or a one-key map.
 constexpr const char* kTreeEnumNull = "invalid type: null, expected string or map";
 
 TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
     using C = ProtocolSampleStreamChannelDescriptor;
-    run_both<C>({
+    stored_test::run_text_and_value<C>({
         {"twelve with nulls", R"(["a","A","V",null,"#fff",[],"continuous",[],null,{},"i16",[1,1]])", "ok"},
         {"eleven", R"(["a","A","V",null,null,[],"state",[],null,{},"i16"])",
          "invalid length 11, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
@@ -81,19 +61,19 @@ TEST(ChannelDescriptorReader, PresentationTimebaseAndRate) {
     EXPECT_TRUE(stored_test::read_ok<P>("{}").sample_waveform);
     EXPECT_TRUE(stored_test::read_ok<P>("[]").sample_waveform);
     EXPECT_FALSE(stored_test::read_ok<P>("[false]").sample_waveform);
-    run_both<P>({{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
+    stored_test::run_text_and_value<P>({{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
 
-    run_both<ProtocolSampleStreamTimebase>({
+    stored_test::run_text_and_value<ProtocolSampleStreamTimebase>({
         {"rate as array", R"({"samples_per_second":[2,1]})", "ok"},
         {"rate null", R"({"samples_per_second":null})", "invalid type: null, expected struct ProtocolSampleStreamRateRational"},
         {"empty array", "[]", "invalid length 0, expected struct ProtocolSampleStreamTimebase with 1 element"},
     });
-    run_both<ProtocolSampleStreamRateRational>({
+    stored_test::run_text_and_value<ProtocolSampleStreamRateRational>({
         {"zero numerator", R"({"numerator":0,"denominator":1})", "ok"},
         {"negative numerator", R"({"numerator":-1,"denominator":1})", "invalid value: integer `-1`, expected u64"},
         {"one term", "[1]", "invalid length 1, expected struct ProtocolSampleStreamRateRational with 2 elements"},
     });
-    run_both<ProtocolSampleStreamDisplayRange>({
+    stored_test::run_text_and_value<ProtocolSampleStreamDisplayRange>({
         {"integer bounds", "[0,5]", "ok"},
         {"min tested before max is read", R"([1e999,"x"])", "number out of range", ""},
     });
@@ -101,7 +81,7 @@ TEST(ChannelDescriptorReader, PresentationTimebaseAndRate) {
 
 TEST(TimelineReaders, LaneMappingAndDetails) {
     using L = ProtocolBehaviorTimelineLaneMapping;
-    run_both<L>({
+    stored_test::run_text_and_value<L>({
         {"five values", R"([null,3,"on","On",0])", "ok"},
         {"empty array fails at the value", "[]",
          "invalid length 1, expected struct ProtocolBehaviorTimelineLaneMapping with 8 elements"},
@@ -122,7 +102,7 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
     EXPECT_FALSE(lane.color_hint);
     EXPECT_TRUE(lane.details.empty());
 
-    run_both<ProtocolBehaviorTimelineChannelMapping>({
+    stored_test::run_text_and_value<ProtocolBehaviorTimelineChannelMapping>({
         {"lanes twice", R"({"lanes":[],"lanes":[]})", "duplicate field `lanes`", ""},
         {"three values", R"(["g","G",0])",
          "invalid length 3, expected struct ProtocolBehaviorTimelineChannelMapping with 5 elements"},
@@ -132,7 +112,7 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
 }
 
 TEST(TimelineReaders, PayloadScalarExtractor) {
-    run_both<ProtocolBehaviorTimelinePayloadScalarExtractor>({
+    stored_test::run_text_and_value<ProtocolBehaviorTimelinePayloadScalarExtractor>({
         {"width 0", R"([0,0,false,"little"])", "ok"},
         {"width 255", R"([0,255,false,"little"])", "ok"},
         {"width 256", R"([0,256,false,"little"])", "invalid value: integer `256`, expected u8"},

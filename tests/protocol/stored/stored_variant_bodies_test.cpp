@@ -10,31 +10,13 @@
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char* text;
-    const char* expected;  // from text: "ok" or the message without position
-    // From a value tree: nullptr when the same as from text, "" when a tree
-    // cannot hold the input (a repeated key).  A tree takes a variant's body
-    // only as an object and names no variant in its type errors.
-    const char* from_value = nullptr;
-};
-
-template <class T> void run_both(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        EXPECT_EQ(stored_test::message<T>(c.text), c.expected) << c.name << " (text)";
-        const char* from_value = c.from_value ? c.from_value : c.expected;
-        if (*from_value) {
-            EXPECT_EQ(stored_test::value_outcome<T>(c.text), from_value) << c.name << " (value)";
-        }
-    }
-}
-
+// A value tree takes a variant's body only as an object, and its type errors
+// name no variant.
 constexpr const char* kTreeArray = "invalid type: sequence, expected struct variant";
 
 TEST(StoredVariantBodies, PayloadLayout) {
     using L = ProtocolEventStreamPayloadLayout;
-    run_both<L>({
+    stored_test::run_text_and_value<L>({
         {"fixed bytes object", R"({"fixed_bytes":{"size":16}})", "ok"},
         {"fixed bytes array", R"({"fixed_bytes":[16]})", "ok", kTreeArray},
         {"fixed bytes empty array", R"({"fixed_bytes":[]})",
@@ -67,7 +49,7 @@ TEST(StoredVariantBodies, TimelineEventSource) {
     const std::string minus_one = transition + R"(,"inactive_key":-1}})";
     const std::string begin_end_extra = std::string(R"({"event_begin_end":{"begin_event_kind_id":"b","end_event_kind_id":"e","key":)") +
                                         key + R"(,"inactive_key":3}})";
-    run_both<S>({
+    stored_test::run_text_and_value<S>({
         {"inactive key -1", minus_one.c_str(), "ok"},
         {"inactive key at the i64 top", max_i64.c_str(), "ok"},
         {"inactive key above i64", above_i64.c_str(), "invalid value: integer `9223372036854775808`, expected i64"},
@@ -82,14 +64,21 @@ TEST(StoredVariantBodies, TimelineEventSource) {
         {"unknown variant", R"({"event_edge":{}})", "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
         {"unknown bare name", R"("event_edge")", "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
     });
-    EXPECT_EQ(stored_test::message<S>(R"({"event_transition":["k",[0,1,false,"big"],0],"event_begin_end":{}})"),
-              "expected value");
+    // What may stand around the body, from text.
+    stored_test::run_cases<S>({
+        {"a second key after the body", R"({"event_transition":["k",[0,1,false,"big"],0],"event_begin_end":{}})",
+         "expected value"},
+        {"text ends after the body", R"({"event_transition":["k",[0,1,false,"big"],0])", "EOF while parsing an object"},
+        {"text ends before a value", "  ", "EOF while parsing a value"},
+        {"a number", "7", "expected value"},
+        {"null", "null", "expected value"},
+    });
 }
 
 TEST(StoredVariantBodies, ArtifactStates) {
     using P = RuntimeStreamArtifactPublicationState;
     using I = RuntimeStreamArtifactIntegrityStatus;
-    run_both<P>({
+    stored_test::run_text_and_value<P>({
         {"empty reason", R"({"Rejected":{"reason":""}})", "ok"},
         {"null reason", R"({"Rejected":{"reason":null}})", "invalid type: null, expected a string"},
         {"reason as array", R"({"PendingCleanup":["disk full"]})", "ok", kTreeArray},
@@ -101,7 +90,7 @@ TEST(StoredVariantBodies, ArtifactStates) {
         {"snake case name", R"("finalized")",
          "unknown variant `finalized`, expected one of `Temporary`, `Finalized`, `PendingCleanup`, `Cleaned`, `Aborted`, `Rejected`"},
     });
-    run_both<I>({
+    stored_test::run_text_and_value<I>({
         {"verified count", R"({"ChecksumVerified":{"checksum_count":3}})", "ok"},
         {"present as array", R"({"ChecksumPresent":[0]})", "ok", kTreeArray},
         {"count as text", R"({"ChecksumPresent":{"checksum_count":"3"}})",
