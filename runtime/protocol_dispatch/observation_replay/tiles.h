@@ -12,6 +12,7 @@
 
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_tiles.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 #include "runtime/protocol_dispatch/observation_replay/tiles_sidecar.h"
@@ -52,6 +53,18 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     const SegmentAwareSampleReplay& model, const ProtocolObservationReplayPlorimethTileRequest& request,
     std::uint64_t replay_revision, const ProtocolObservationReplayArtifact& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::vector<ProtocolDiagnostic>& replay_diagnostics);
+
+// A folded segment-aware bucket's values into an answer bucket (tile or view
+// bucket); a bucket that nothing reached or excluded stays "sparse".
+template <class Bucket> void take_bucket_values(Bucket& out, BucketAccumulation&& values) {
+    out.y_min = values.y_min;
+    out.y_max = values.y_max;
+    out.y_first = values.y_first;
+    out.y_last = values.y_last;
+    out.sample_count = values.sample_count;
+    out.coverage = values.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
+    out.quality_flags = std::move(values.quality_flags);
+}
 
 // ---- plot views (the viewport rules and both cheaper roads)
 

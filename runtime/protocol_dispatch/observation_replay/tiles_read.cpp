@@ -187,13 +187,7 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
         bucket.bucket_index = g;
         bucket.t_start_us = b_start;
         bucket.t_end_us = b_end;
-        bucket.y_min = values.y_min;
-        bucket.y_max = values.y_max;
-        bucket.y_first = values.y_first;
-        bucket.y_last = values.y_last;
-        bucket.sample_count = values.sample_count;
-        bucket.coverage = values.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
-        bucket.quality_flags = std::move(values.quality_flags);
+        take_bucket_values(bucket, std::move(values));
         tile.buckets.push_back(std::move(bucket));
     }
     return tile;

@@ -276,13 +276,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
             bucket.x_bucket_index = static_cast<std::uint32_t>(k);
             bucket.t_start_us = start + static_cast<std::uint64_t>(u128{k} * span / n);
             bucket.t_end_us = start + static_cast<std::uint64_t>(u128{k + 1} * span / n);
-            bucket.y_min = v.y_min;
-            bucket.y_max = v.y_max;
-            bucket.y_first = v.y_first;
-            bucket.y_last = v.y_last;
-            bucket.sample_count = v.sample_count;
-            bucket.coverage = v.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
-            bucket.quality_flags = std::move(v.quality_flags);
+            take_bucket_values(bucket, std::move(v));
             out.buckets.push_back(std::move(bucket));
         }
         if (model.annotations)

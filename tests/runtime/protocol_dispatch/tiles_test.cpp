@@ -279,8 +279,9 @@ TEST(SegmentAwareView, BucketsAnnotationsAndTheDrawableWidth) {
     view = project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport);
     EXPECT_EQ(view->projection.drawable_device_pixel_width, 2048u);
     viewport.visible_end_us = 0;
-    EXPECT_EQ(project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport).error().code,
-              "observation_replay_plorimeth_viewport_invalid");
+    const auto empty = project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport);
+    ASSERT_FALSE(empty.has_value());
+    EXPECT_EQ(empty.error().code, "observation_replay_plorimeth_viewport_invalid");
 }
 
 }  // namespace
