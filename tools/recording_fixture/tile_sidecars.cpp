@@ -7,7 +7,7 @@
 
 #include "observation-core/sample_stream/tile_sidecar.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace recording_fixture {
 
