@@ -54,6 +54,25 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     std::uint64_t replay_revision, const ProtocolObservationReplayArtifact& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::vector<ProtocolDiagnostic>& replay_diagnostics);
 
+// An answer channel (tile or view channel) named `id` with the display
+// members of a manifest or descriptor channel; the kind is set by the caller.
+template <class Out, class Channel, class Id> Out answer_channel_of(const Channel& c, Id id) {
+    Out out;
+    out.channel_id = std::move(id);
+    out.name = c.name;
+    out.unit = c.unit;
+    out.display_range = c.display_range;
+    out.color_hint = c.color_hint;
+    out.zones = c.zones;
+    out.state_values = c.state_values;
+    return out;
+}
+
+inline ProtocolSampleStreamChannelKind protocol_channel_kind(sample_stream::SampleChannelKind kind) {
+    return kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
+                                                           : ProtocolSampleStreamChannelKind::continuous;
+}
+
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".
 template <class Bucket> void take_bucket_values(Bucket& out, BucketAccumulation&& values) {
