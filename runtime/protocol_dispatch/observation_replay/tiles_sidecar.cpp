@@ -136,6 +136,17 @@ void keep_parsed_manifest(const std::string& path, std::string text,
     parsed_manifests.push_back({path, std::move(text), std::move(manifest)});
 }
 
+// Whether any component of `path` below `root` is a symbolic link.
+bool passes_symbolic_link(const std::filesystem::path& root, const std::filesystem::path& path) {
+    std::filesystem::path at = root;
+    for (const auto& part : path.lexically_relative(root)) {
+        at /= part;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_manifest(
@@ -362,12 +373,13 @@ std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const Open
     const std::string key = path->string();
     std::ifstream* file = file_cache.find(key);
     if (!file) {
-        std::error_code ec;
-        // A body that is a symbolic link could lead out of the sidecar.
-        if (std::filesystem::is_symlink(*path, ec))
+        // A body, or a folder on its way, that is a symbolic link could lead
+        // out of the sidecar.
+        if (passes_symbolic_link(sidecar.root, *path))
             return fail(kCorrupt, "native replay plorimeth tile sidecar body path escapes its sidecar root");
         auto opened = std::make_unique<std::ifstream>(*path, std::ios::binary);
         if (!*opened) {
+            std::error_code ec;
             const bool missing = !std::filesystem::exists(*path, ec) && !ec;
             if (missing) return fail(kPartial, "native replay plorimeth tile sidecar is missing a requested tile body");
             return body_unavailable();
