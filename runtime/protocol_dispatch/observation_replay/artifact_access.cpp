@@ -57,6 +57,17 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
     return OpenedStreamArtifact{*manifest, std::move(*folder)};
 }
 
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> open_replay_stream_artifact(
+    const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
+    auto resolved = resolve_readable_stream_artifact(context, identity);
+    if (!resolved) return std::unexpected(remap_artifact_access_failure(std::move(resolved.error())));
+    auto catalog = context_catalog(context);
+    if (!catalog) return std::unexpected(stream_artifact_error_failure(catalog.error()));
+    auto opened = stream_artifact::open_stream_artifact(context.storage, **catalog, identity.artifact_id);
+    if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));
+    return std::move(*opened);
+}
+
 std::string format_replay_artifact_fingerprint(const RuntimeStreamArtifactManifest& manifest) {
     const auto& payload = manifest.payload_summary;
     const auto& descriptor = manifest.descriptor_ref;

@@ -1,4 +1,5 @@
 #include "observation-core/sample_stream/inspection.h"
+#include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -76,8 +77,14 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
     }
     if (request.event_bounds) {
         if (is_empty(*request.event_bounds)) return failure_answer(kBoundsEmpty, "event replay window bounds are empty");
-        // Event-stream artifacts are not dumped by this dispatcher yet.
-        return failure_answer(kUnavailable, "event replay stream is unavailable");
+        if (!record->event_artifact_id) return failure_answer(kUnavailable, "event replay stream is unavailable");
+        StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->event_artifact_id);
+        identity.kind = RuntimeStreamArtifactKind::EventStream;
+        auto opened = open_replay_stream_artifact(context, identity);
+        if (!opened) return protocol_failure_response(std::move(opened.error()));
+        auto dump = stream_artifact::read_event_stream_window(*opened, *request.event_bounds);
+        if (!dump) return protocol_failure_response(stream_artifact_error_failure(dump.error()));
+        answer.event_dump = std::move(*dump);
     }
     return replay_answer<kReplayWindowAnswer>(std::move(answer));
 }
