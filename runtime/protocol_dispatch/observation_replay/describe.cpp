@@ -18,15 +18,6 @@ namespace {
 
 constexpr std::uint64_t kDescriptionIndexLimit = 4096;
 
-// The display time of recorded time t in the first segment whose source
-// range holds it (both ends inclusive), never beyond the segment's end.
-std::optional<std::uint64_t> display_time_in_segments(const std::vector<DisplaySegment>& segments, std::uint64_t t) {
-    for (const auto& s : segments)
-        if (t >= s.source_start_us && t <= s.source_end_us)
-            return s.display_start_us + std::min(s.display_end_us - s.display_start_us, t - s.source_start_us);
-    return std::nullopt;
-}
-
 ProtocolFailure event_core_failure(const EventStreamError& error) {
     return event_admission_error_failure(stream_artifact::event_stream_admission_error(error));
 }
@@ -179,6 +170,19 @@ std::expected<ViewSources<Source>, ProtocolFailure> collect_replay_view_sources(
     return out;
 }
 
+// The display extent of a segment-aware sample artifact: the union of its
+// segments' display ranges.  Never fails the description.
+std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
+                                                                          const ReplayRecord& record) {
+    if (!record.sample_artifact_id) return std::nullopt;
+    auto model = load_replay_segment_aware_model(context, *record.sample_artifact_id);
+    if (!model || !*model) return std::nullopt;
+    std::optional<ProtocolPlorimethTimeExtent> extent;
+    for (const auto& s : (*model)->segments)
+        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
+    return extent;
+}
+
 template <class A, class B>
 bool sample_displays_applicable_for_tracks(const std::vector<ProtocolObservationReplayTrack>& tracks,
                                            const std::vector<A>& raster, const std::vector<B>& scene) {
@@ -226,20 +230,28 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
         const bool mapped = std::any_of(channels.begin(), channels.end(),
                                         [](const auto& c) { return c.behavior_timeline.has_value(); });
         if (mapped) {
-            auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
-            if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
-            // Through the session's sample-data cache, so that the plot that
-            // follows the description decodes nothing again.
-            ProtocolObservationArtifactReference reference;
-            reference.artifact_id = opened->manifest.artifact_id;
-            reference.uri = opened->manifest.artifact_uri.value_or("");
-            const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
-            auto frames = observation_replay_cache::get_or_load_replay_sample_data(
-                *context.replay_cache, key, [&] { return read_sample_stream_packed_frames(*opened); });
-            if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
-            const auto duration = sample_stream::sample_stream_duration_us(**frames);
-            auto sample_states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,
-                                                                 kOccurrenceIndexLimit);
+            auto model = load_replay_segment_aware_model(context, *record->sample_artifact_id);
+            if (!model) return protocol_failure_response(std::move(model.error()));
+            std::vector<ProtocolBehaviorTimelineStateOccurrences> sample_states;
+            if (*model) {
+                sample_states = summarise_cached_sample_state_channels(**model, kOccurrenceIndexLimit);
+            } else {
+                auto opened =
+                    resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
+                if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
+                // Through the session's sample-data cache, so that the plot
+                // that follows the description decodes nothing again.
+                ProtocolObservationArtifactReference reference;
+                reference.artifact_id = opened->manifest.artifact_id;
+                reference.uri = opened->manifest.artifact_uri.value_or("");
+                const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
+                auto frames = observation_replay_cache::get_or_load_replay_sample_data(
+                    *context.replay_cache, key, [&] { return read_sample_stream_packed_frames(*opened); });
+                if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
+                const auto duration = sample_stream::sample_stream_duration_us(**frames);
+                sample_states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,
+                                                                kOccurrenceIndexLimit);
+            }
             states.insert(states.end(), std::make_move_iterator(sample_states.begin()),
                           std::make_move_iterator(sample_states.end()));
         }
@@ -276,7 +288,8 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
     answer.raster_views = std::move(raster->sources);
     answer.scene_views = std::move(scene->sources);
 
-    answer.sample_time_extent = sample_tracks_time_extent(tracks);
+    answer.sample_time_extent = sample_artifact_display_extent(context, *record);
+    if (!answer.sample_time_extent) answer.sample_time_extent = sample_tracks_time_extent(tracks);
     std::optional<ProtocolPlorimethTimeExtent> event_extent;
     if (events) {
         if (!events->declares_views) event_extent = events->extent;

@@ -8,7 +8,9 @@
 #include "protocol/replay/replay_repair.h"
 #include "protocol/replay/replay_requests.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "observation-core/sample_stream/inspection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
 namespace observation_replay {
 
@@ -25,6 +27,10 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
                                                            const ProtocolObservationReplayDescribeRequest& request);
 ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayRequestContext& context,
                                                                  const ProtocolObservationReplayWindowRequest& request);
+// The sample dump of a segment-aware model: frames in reference order at
+// their display times.
+std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sample_dump(
+    const SegmentAwareSampleReplay& model, const sample_stream::SampleStreamDumpBounds& bounds);
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request);
 

@@ -12,18 +12,9 @@ namespace observation_replay {
 
 namespace {
 
-// The replay time of source time t through the first segment whose source
-// range holds it (both ends inclusive).
-std::optional<std::uint64_t> replay_time_of(const std::vector<DisplaySegment>& segments, std::uint64_t t) {
-    for (const auto& s : segments)
-        if (s.source_start_us <= t && t <= s.source_end_us)
-            return s.display_start_us + std::min(s.display_end_us - s.display_start_us, t - s.source_start_us);
-    return std::nullopt;
-}
-
 bool shown_in_window(const std::vector<DisplaySegment>& segments, std::uint64_t t, std::uint64_t start,
                      std::uint64_t end) {
-    const auto d = replay_time_of(segments, t);
+    const auto d = display_time_in_segments(segments, t);
     return d && *d >= start && *d < end;
 }
 
@@ -116,7 +107,7 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> map_over
     std::uint64_t dropped = 0;
     for (auto& marker : overlay.markers) {
         const std::uint64_t t = marker.source_timestamp.value_or(marker.timestamp);
-        const auto d = replay_time_of(segments, t);
+        const auto d = display_time_in_segments(segments, t);
         if (!d || *d < S || *d >= E) {
             ++dropped;
             continue;
