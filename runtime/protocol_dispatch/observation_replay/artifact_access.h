@@ -1,8 +1,7 @@
 #pragma once
 // Opening a stream artifact of the open recording for a replay read: the
 // catalog lookup with its access failures ("stream_artifact_..." codes, which
-// the replay handlers remap), and the fingerprint text that names the
-// artifact's stored content in the replay cache.
+// the replay handlers remap).
 
 #include <expected>
 #include <filesystem>
@@ -32,6 +31,5 @@ StreamArtifactIdentity artifact_lookup_request_by_id(std::string artifact_id);
 std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_artifact(
     const ReplayRequestContext& context, const StreamArtifactIdentity& identity);
 
-std::string format_replay_artifact_fingerprint(const RuntimeStreamArtifactManifest& manifest);
 
 }  // namespace observation_replay
