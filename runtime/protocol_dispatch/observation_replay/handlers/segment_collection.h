@@ -13,6 +13,7 @@
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
 namespace observation_replay {
 
@@ -22,10 +23,6 @@ struct SegmentFrame {
     friend bool operator==(const SegmentFrame&, const SegmentFrame&) = default;
 };
 
-struct SegmentFrameReference {
-    std::uint64_t frame_index = 0;
-    std::uint64_t display_time_us = 0;
-};
 
 // A segment frame placed at its display time.
 struct PlacedSegmentFrame {
