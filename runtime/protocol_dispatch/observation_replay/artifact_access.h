@@ -1,8 +1,7 @@
 #pragma once
 // Opening a stream artifact of the open recording for a replay read: the
 // catalog lookup with its access failures ("stream_artifact_..." codes, which
-// the replay handlers remap), and the fingerprint text that names the
-// artifact's stored content in the replay cache.
+// the replay handlers remap).
 
 #include <expected>
 #include <filesystem>
@@ -38,7 +37,5 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
 // failures by the storage error's code).
 std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> open_replay_stream_artifact(
     const ReplayRequestContext& context, const StreamArtifactIdentity& identity);
-
-std::string format_replay_artifact_fingerprint(const RuntimeStreamArtifactManifest& manifest);
 
 }  // namespace observation_replay

@@ -7,12 +7,13 @@
 
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/timing.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 
 namespace observation_replay {
 
 namespace {
 
-using observation_replay_cache::BucketFold;
 using observation_replay_cache::BucketTile;
 using observation_replay_cache::KeyBuilder;
 using observation_replay_cache::kTileBucketCount;
@@ -66,37 +67,41 @@ sample_stream::Result<std::uint64_t> first_frame_at_or_after(const SampleStreamR
     return lo;
 }
 
-// Folds frames [begin, end) of the channels into their folds, exactly as one
-// add() per frame and channel would: integer channels of one sample type
-// share one pass over the frames.
-void fold_frames(std::span<BucketFold* const> folds, std::span<const sample_stream::ChannelValueReader* const> readers,
-                 const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
-    if (begin >= end) return;
-    using sample_stream::SampleType;
-    for (SampleType type : {SampleType::I16, SampleType::U16, SampleType::I32}) {
-        std::vector<BucketFold::IntegerChannel> group;
-        for (std::size_t i = 0; i < folds.size(); ++i)
-            if (readers[i]->type == type)
-                group.push_back({folds[i], readers[i]->offset, readers[i]->scaled, readers[i]->num, readers[i]->den});
-        BucketFold::add_integer_frames(group, rec.frame_bytes.data(), rec.frame_size, begin, end, type);
-    }
-    for (std::size_t i = 0; i < folds.size(); ++i) {
-        if (readers[i]->type != SampleType::F32) continue;
-        for (std::uint64_t k = begin; k < end; ++k) {
-            const std::uint8_t* data = rec.frame_data(k);
-            folds[i]->add(readers[i]->value(data), data[0]);
-        }
-    }
+// Frames [begin, end) of `rec` as a recording of their own, so that the
+// stream core's grid fold summarises exactly those frames.
+SampleStreamRecording frame_run(const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
+    SampleStreamRecording run;
+    run.descriptor = rec.descriptor;
+    run.frame_size = rec.frame_size;
+    run.slots = rec.slots;
+    run.first_sample_index = rec.first_sample_index + begin;
+    run.frame_bytes.assign(rec.frame_data(begin), rec.frame_data(end));
+    return run;
 }
 
-struct PlottedChannel {
-    std::size_t index;
-    sample_stream::ChannelValueReader reader;
-};
+sample_stream::DisplayBucket empty_bucket() {
+    sample_stream::DisplayBucket b;
+    b.coverage = ProtocolPlorimethBucketCoverage::sparse;
+    return b;
+}
 
-// Computes tile t of every channel in `channels` in one pass over its frames.
+// One bucket per channel over frames [begin, end): a grid whose one bucket
+// holds every time.
+std::expected<std::vector<sample_stream::DisplayBucket>, RawProjectionError> fold_frame_run(
+    const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
+    const std::size_t channels = rec.descriptor.channels.size();
+    std::vector<sample_stream::DisplayBucket> out(channels, empty_bucket());
+    if (begin >= end) return out;
+    auto grid = sample_stream::fold_recording_into_grid(frame_run(rec, begin, end), UINT64_MAX);
+    if (!grid) return fail(std::move(grid.error()));
+    for (std::size_t c = 0; c < grid->size() && c < channels; ++c)
+        if (!(*grid)[c].buckets.empty()) out[c] = std::move((*grid)[c].buckets.front());
+    return out;
+}
+
+// Tile t of every channel of the recording (by descriptor position), folded
+// in one pass over the tile's frames.
 std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const SampleStreamRecording& rec,
-                                                                         const std::vector<PlottedChannel>& channels,
                                                                          std::uint64_t width, std::uint64_t t) {
     if (width >= (std::uint64_t{1} << 57)) return overflow();
     std::uint64_t b0 = 0, t0 = 0, span = 0, t1 = 0;
@@ -109,28 +114,26 @@ std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const S
     auto end = first_frame_at_or_after(rec, *begin, frames, t1);
     if (!end) return fail(std::move(end.error()));
 
-    std::vector<BucketTile> tiles(channels.size());
-    for (auto& tile : tiles) {
-        tile.buckets.resize(kTileBucketCount);
-        tile.frame_ranges.assign(kTileBucketCount, {*begin, *begin});
-    }
-    // Walk bucket by bucket: the frames of one grid bucket are a contiguous
-    // run, found by bisection, so no frame time is computed per frame.
+    BucketTile shape;
+    shape.buckets.assign(kTileBucketCount, empty_bucket());
+    shape.frame_ranges.assign(kTileBucketCount, {*begin, *begin});
+    // The frames of one grid bucket are a contiguous run, found by
+    // bisection, so no frame time is computed per frame.
     std::uint64_t frame = *begin;
     for (std::uint64_t pos = 0; pos < kTileBucketCount && frame < *end; ++pos) {
-        const std::uint64_t bucket_end_time = t0 + (pos + 1) * width;
-        auto run_end = first_frame_at_or_after(rec, frame, *end, bucket_end_time);
+        auto run_end = first_frame_at_or_after(rec, frame, *end, t0 + (pos + 1) * width);
         if (!run_end) return fail(std::move(run_end.error()));
-        std::vector<BucketFold*> folds;
-        std::vector<const sample_stream::ChannelValueReader*> readers;
-        for (std::size_t c = 0; c < channels.size(); ++c) {
-            folds.push_back(&tiles[c].buckets[pos]);
-            readers.push_back(&channels[c].reader);
-            tiles[c].frame_ranges[pos] = {frame, *run_end};
-        }
-        fold_frames(folds, readers, rec, frame, *run_end);
+        shape.frame_ranges[pos] = {frame, *run_end};
         frame = *run_end;
     }
+    std::vector<BucketTile> tiles(rec.descriptor.channels.size(), shape);
+    if (*begin == *end) return tiles;
+    auto grid = sample_stream::fold_recording_into_grid(frame_run(rec, *begin, *end), width);
+    if (!grid) return fail(std::move(grid.error()));
+    for (std::size_t c = 0; c < grid->size() && c < tiles.size(); ++c)
+        for (auto& bucket : (*grid)[c].buckets)
+            if (bucket.bucket_index >= b0 && bucket.bucket_index - b0 < kTileBucketCount)
+                tiles[c].buckets[bucket.bucket_index - b0] = std::move(bucket);
     return tiles;
 }
 
@@ -181,10 +184,9 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const SampleStreamRecording& rec = **data;
     const auto& descriptor_channels = rec.descriptor.channels;
 
-    std::vector<PlottedChannel> plotted;
+    std::vector<std::size_t> plotted;  // descriptor positions
     auto plot = [&](std::size_t c) {
-        if (descriptor_channels[c].sample_waveform)
-            plotted.push_back({c, sample_stream::ChannelValueReader::of(rec, c)});
+        if (descriptor_channels[c].sample_waveform) plotted.push_back(c);
     };
     if (viewport.selected_channel_ids.empty()) {
         for (std::size_t c = 0; c < descriptor_channels.size(); ++c) plot(c);
@@ -216,89 +218,82 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     projection.sample_timing = sample_stream::project_sample_timing(rec.descriptor);
     if (plan->uncapped > kMaxPlotBucketCount) projection.display_pressure.push_back("projection_bucket_count_capped");
 
-    // Tiles: per tile index, the plotted channels whose tile is not cached
-    // are computed together in one pass over that tile's frames.
+    // Tiles: per tile index, when a plotted channel's tile is not cached,
+    // the tile of every channel is computed in one pass over its frames.
     const std::uint64_t tile_count = last_tile - first_tile + 1;
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
-        std::vector<PlottedChannel> missing;
-        std::vector<std::size_t> missing_rows;
+        bool missing = false;
         {
             std::lock_guard lock(cache.mutex);
             for (std::size_t p = 0; p < plotted.size(); ++p) {
-                const auto text = tile_key_text(key, descriptor_channels[plotted[p].index].id, w, t);
+                const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
                 if (const auto* found = cache.bucket_tiles.find(text)) {
                     ++cache.bucket_tiles.counters.hits;
                     tiles[p][t - first_tile] = *found;
-                } else if (std::none_of(missing_rows.begin(), missing_rows.end(),
-                                        [&](std::size_t q) { return plotted[q].index == plotted[p].index; })) {
-                    missing.push_back(plotted[p]);
-                    missing_rows.push_back(p);
+                } else {
+                    missing = true;
                 }
             }
         }
-        if (missing.empty()) continue;
-        auto computed = compute_tiles(rec, missing, w, t);
+        if (!missing) continue;
+        auto computed = compute_tiles(rec, w, t);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
-        for (std::size_t m = 0; m < missing.size(); ++m) {
-            const auto text = tile_key_text(key, descriptor_channels[missing[m].index].id, w, t);
-            SharedBucketTile shared;
+        for (std::size_t p = 0; p < plotted.size(); ++p) {
+            if (tiles[p][t - first_tile]) continue;
+            const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
             if (const auto* found = cache.bucket_tiles.find(text)) {
+                // The same channel listed twice, or another request meanwhile.
                 ++cache.bucket_tiles.counters.hits;
-                shared = *found;
+                tiles[p][t - first_tile] = *found;
             } else {
                 ++cache.bucket_tiles.counters.misses;
-                shared = std::make_shared<const BucketTile>(std::move((*computed)[m]));
+                auto shared = std::make_shared<const BucketTile>(std::move((*computed)[plotted[p]]));
                 cache.bucket_tiles.insert(text, shared);
+                tiles[p][t - first_tile] = std::move(shared);
             }
-            for (std::size_t p = 0; p < plotted.size(); ++p)
-                if (plotted[p].index == missing[m].index) tiles[p][t - first_tile] = shared;
         }
     }
 
-    for (std::size_t p = 0; p < plotted.size(); ++p) {
-        const auto& source = descriptor_channels[plotted[p].index];
-        ProtocolPlorimethViewChannelProjection channel;
-        channel.channel_id = source.id;
-        channel.name = source.name;
-        channel.unit = source.unit;
-        channel.display_range = source.display_range;
-        channel.color_hint = source.color_hint;
-        channel.zones = source.zones;
-        channel.kind = source.kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                                              : ProtocolSampleStreamChannelKind::continuous;
-        channel.state_values = source.state_values;
-        channel.buckets.reserve(n);
-        const auto& reader = plotted[p].reader;
-        for (std::uint32_t k = 0; k < n; ++k) {
-            const std::uint64_t start = s + mul_div(k, d, n);
-            const std::uint64_t end = s + mul_div(std::uint64_t{k} + 1, d, n);
-            std::uint64_t end_round = 0;
-            if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
-            BucketFold fold;
-            for (std::uint64_t g = start / w; g < end_round / w; ++g) {
-                const std::uint64_t tile_index = g / kTileBucketCount;
-                if (tile_index < first_tile || tile_index > last_tile) continue;
-                const BucketTile& tile = *tiles[p][tile_index - first_tile];
-                const std::uint64_t pos = g % kTileBucketCount;
-                const std::uint64_t g_start = g * w, g_end = g_start + w;
-                if (g_start >= start && g_end <= end) {
-                    fold.merge(tile.buckets[pos]);
-                    continue;
-                }
-                const auto [lo, hi] = tile.frame_ranges[pos];
-                auto from = first_frame_at_or_after(rec, lo, hi, start);
-                if (!from) return fail(std::move(from.error()));
-                auto to = first_frame_at_or_after(rec, *from, hi, end);
-                if (!to) return fail(std::move(to.error()));
-                BucketFold* one[] = {&fold};
-                const sample_stream::ChannelValueReader* one_reader[] = {&reader};
-                fold_frames(one, one_reader, rec, *from, *to);
+    for (const std::size_t c : plotted) {
+        projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
+        projection.channels.back().buckets.reserve(n);
+    }
+    std::vector<sample_stream::DisplayBucket> merged(plotted.size());
+    for (std::uint32_t k = 0; k < n && !plotted.empty(); ++k) {
+        const std::uint64_t start = s + mul_div(k, d, n);
+        const std::uint64_t end = s + mul_div(std::uint64_t{k} + 1, d, n);
+        std::uint64_t end_round = 0;
+        if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
+        std::fill(merged.begin(), merged.end(), empty_bucket());
+        for (std::uint64_t g = start / w; g < end_round / w; ++g) {
+            const std::uint64_t tile_index = g / kTileBucketCount;
+            if (tile_index < first_tile || tile_index > last_tile) continue;
+            const std::uint64_t pos = g % kTileBucketCount;
+            const std::uint64_t g_start = g * w, g_end = g_start + w;
+            if (g_start >= start && g_end <= end) {
+                for (std::size_t p = 0; p < plotted.size(); ++p)
+                    merge_display_bucket(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
+                continue;
             }
-            channel.buckets.push_back(fold.to_view_bucket(k, start, end));
+            // The view bucket cuts this grid bucket: its own frames are folded again.
+            const auto [lo, hi] = tiles[0][tile_index - first_tile]->frame_ranges[pos];
+            auto from = first_frame_at_or_after(rec, lo, hi, start);
+            if (!from) return fail(std::move(from.error()));
+            auto to = first_frame_at_or_after(rec, *from, hi, end);
+            if (!to) return fail(std::move(to.error()));
+            if (*from == *to) continue;
+            auto part = fold_frame_run(rec, *from, *to);
+            if (!part) return std::unexpected(std::move(part.error()));
+            for (std::size_t p = 0; p < plotted.size(); ++p) merge_display_bucket(merged[p], (*part)[plotted[p]]);
         }
-        projection.channels.push_back(std::move(channel));
+        for (std::size_t p = 0; p < plotted.size(); ++p) {
+            merged[p].bucket_index = k;
+            merged[p].t_start_us = start;
+            merged[p].t_end_us = end;
+            projection.channels[p].buckets.push_back(view_bucket_of(std::move(merged[p])));
+        }
     }
 
     observation_replay_cache::CachedViewProjection result{std::move(projection), sample_stream::sample_stream_duration_us(rec)};

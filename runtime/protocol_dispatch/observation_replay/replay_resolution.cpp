@@ -9,6 +9,7 @@
 #include "protocol/codec/declare.h"
 #include "protocol/replay/presentation_records.h"
 #include "protocol/stored/event_stream_descriptor.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
 
@@ -240,7 +241,7 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
     auto& cache = *context.replay_cache;
     const std::string key = observation_replay_cache::KeyBuilder{}
                                 .text(artifact.manifest.artifact_id)
-                                .text(format_replay_artifact_fingerprint(artifact.manifest))
+                                .text(artifact_content_revision(artifact.manifest))
                                 .finish();
     {
         std::lock_guard lock(cache.mutex);
