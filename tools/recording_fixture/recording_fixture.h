@@ -11,6 +11,7 @@
 // a valid stream; a recording is a list of them.  New stream kinds or
 // per-stream extras become another member of the spec they belong to.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -157,6 +158,11 @@ RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_byte
 // Four pose channels (i16, scale 1/32767) turning slowly about one axis,
 // with a rigid-pose view that retains `model_glb`.
 SampleStreamSpec spatial_sample_stream_spec(std::string model_glb);
+
+// A rigid-pose view of four quaternion channels (x, y, z, w, world from
+// body) showing `model`.
+ProtocolSampleStreamView rigid_pose_view(std::string_view view_id, const std::array<std::string_view, 4>& pose_channel_ids,
+                                         ProtocolObservationModelDescriptor model);
 
 // The model descriptor of "model.glb" holding `glb`.
 ProtocolObservationModelDescriptor retained_model_descriptor(std::string_view model_id, std::string_view display_name,

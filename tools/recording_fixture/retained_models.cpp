@@ -104,6 +104,18 @@ ProtocolObservationModelDescriptor retained_model_descriptor(std::string_view mo
     return m;
 }
 
+ProtocolSampleStreamView rigid_pose_view(std::string_view view_id, const std::array<std::string_view, 4>& pose_channel_ids,
+                                         ProtocolObservationModelDescriptor model) {
+    ProtocolSampleStreamView view;
+    view.view_id = *Identifier::make(view_id);
+    view.kind = "rigid_pose";
+    view.pose.representation = "quaternion_xyzw_world_from_body";
+    view.pose.body_frame = "x_forward_y_left_z_up";
+    for (std::size_t i = 0; i < 4; ++i) view.pose.channel_ids[i] = *Identifier::make(pose_channel_ids[i]);
+    view.model = std::move(model);
+    return view;
+}
+
 SampleStreamSpec spatial_sample_stream_spec(std::string model_glb) {
     SampleStreamSpec s;
     s.track_id = "pose";
@@ -117,14 +129,8 @@ SampleStreamSpec spatial_sample_stream_spec(std::string model_glb) {
         const double half_angle = std::numbers::pi * static_cast<double>(k) / 200.0;
         s.values.push_back({0, 0, std::sin(half_angle), std::cos(half_angle)});
     }
-    ProtocolSampleStreamView view;
-    view.view_id = *Identifier::make("attitude");
-    view.kind = "rigid_pose";
-    view.pose.representation = "quaternion_xyzw_world_from_body";
-    view.pose.body_frame = "x_forward_y_left_z_up";
-    view.pose.channel_ids = {*Identifier::make("q_x"), *Identifier::make("q_y"), *Identifier::make("q_z"),
-                             *Identifier::make("q_w")};
-    view.model = retained_model_descriptor("fixture-body", "Fixture body", model_glb);
+    auto view = rigid_pose_view("attitude", {"q_x", "q_y", "q_z", "q_w"},
+                                retained_model_descriptor("fixture-body", "Fixture body", model_glb));
     s.views.push_back(std::move(view));
     s.model_glb = std::move(model_glb);
     return s;

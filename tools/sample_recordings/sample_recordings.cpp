@@ -54,15 +54,10 @@ SampleRecording spatial_recording() {
         r.frames.push_back({q[0], q[1], q[2], q[3], yaw, setpoint});
     }
     r.model_glb = box_model_glb();
-    ProtocolSampleStreamView view;
-    view.view_id = *Identifier::make("attitude");
-    view.kind = "rigid_pose";
-    view.pose.representation = "quaternion_xyzw_world_from_body";
-    view.pose.body_frame = "x_forward_y_left_z_up";
-    view.pose.channel_ids = {*Identifier::make("pose_x"), *Identifier::make("pose_y"), *Identifier::make("pose_z"),
-                             *Identifier::make("pose_w")};
+    auto view = recording_fixture::rigid_pose_view(
+        "attitude", {"pose_x", "pose_y", "pose_z", "pose_w"},
+        recording_fixture::retained_model_descriptor("stabilized-body", "Stabilized body", r.model_glb));
     view.readout_channel_ids = {*Identifier::make("stab_yaw"), *Identifier::make("stab_setpoint")};
-    view.model = recording_fixture::retained_model_descriptor("stabilized-body", "Stabilized body", r.model_glb);
     r.views.push_back(std::move(view));
     return r;
 }
