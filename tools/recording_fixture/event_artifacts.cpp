@@ -265,6 +265,7 @@ Written write_event_artifact(const fs::path& root, const std::string& id, const 
     m.payload_summary.byte_count = body.size();
     m.payload_summary.first_timestamp = first_time;
     m.payload_summary.last_timestamp = last_time;
+    m.display_time_origin_us = content.display_time_origin_us;
     return m;
 }
 

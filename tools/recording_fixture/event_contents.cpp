@@ -158,6 +158,7 @@ std::expected<EventArtifactContent, std::string> event_stream_content(const Even
     if (spec.events_per_chunk == 0) return std::unexpected(std::string("event stream needs a chunk size"));
     EventArtifactContent c;
     c.descriptor = new_descriptor();
+    c.display_time_origin_us = spec.display_time_origin_us;
     if (spec.behavior_timeline) {
         add_behavior_kinds(c.descriptor, c.behavior_timeline);
         c.summary = "behavior events";

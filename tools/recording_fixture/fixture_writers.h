@@ -39,6 +39,7 @@ struct EventArtifactContent {
     std::vector<std::vector<EventRecord>> chunks;
     std::vector<std::optional<RuntimeRasterChunkIndexEntry>> raster;  // empty, or one per chunk
     std::optional<std::uint64_t> raster_recording_from_sequence;
+    std::optional<std::uint64_t> display_time_origin_us;
     std::string summary;
 };
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -152,6 +153,25 @@ std::expected<std::uint64_t, std::string> export_recording_fixture(const fs::pat
     return recording_exchange::check_export_destination(storage, *catalog, store->records, capture_id, absolute);
 }
 
+namespace {
+
+ProtocolBehaviorTimelineChannelMapping state_lanes() {
+    ProtocolBehaviorTimelineChannelMapping m;
+    m.group_id = *Identifier::make("state");
+    m.group_name = "State";
+    for (std::int64_t v : {1, 2}) {
+        ProtocolBehaviorTimelineLaneMapping lane;
+        lane.value = v;
+        lane.lane_id = *Identifier::make("state." + std::to_string(v));
+        lane.name = v == 1 ? "Armed" : "Firing";
+        lane.order = static_cast<std::int32_t>(v);
+        m.lanes.push_back(std::move(lane));
+    }
+    return m;
+}
+
+}  // namespace
+
 RecordingFixtureSpec complete_recording_fixture_spec() {
     RecordingFixtureSpec spec;
     spec.name = "Complete fixture recording";
@@ -167,8 +187,24 @@ RecordingFixtureSpec complete_recording_fixture_spec() {
         s.frames_per_chunk = 512;
         spec.sample_streams.push_back(s);
     }
+    {
+        // Valid frames and every service flag, and a state channel whose
+        // values drive behavior lanes of their own.
+        auto& s = spec.sample_streams[1];
+        s.service_bytes = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00};
+        s.channels = {{"level", "Level", "V", ProtocolSampleStreamSampleType::i16, 1, 1000},
+                      {"state", "State", "", ProtocolSampleStreamSampleType::i16, 1, 1,
+                       ProtocolSampleStreamChannelKind::state, {{1, "Armed"}, {2, "Firing"}}, state_lanes(), false},
+                      {"raw", "Raw counts", "count", ProtocolSampleStreamSampleType::u16, 1, 1,
+                       ProtocolSampleStreamChannelKind::continuous, {}, std::nullopt, false}};
+        for (std::uint64_t k = 0; k < 2000; ++k)
+            s.values.push_back({std::sin(static_cast<double>(k) / 50.0), static_cast<double>(k / 250 % 3),
+                                static_cast<double>(k % 1024)});
+    }
     spec.sample_streams.push_back(spatial_sample_stream_spec(box_model_glb()));
-    spec.event_streams.push_back(EventStreamSpec{});
+    EventStreamSpec markers;
+    markers.display_time_origin_us = 1000;
+    spec.event_streams.push_back(markers);
     EventStreamSpec behavior;
     behavior.track_id = "behavior";
     behavior.event_count = 60;

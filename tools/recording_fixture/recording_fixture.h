@@ -38,6 +38,10 @@ struct SampleChannelSpec {
     ProtocolSampleStreamSampleType sample_type = ProtocolSampleStreamSampleType::i16;
     std::int64_t scale_num = 1;
     std::int64_t scale_den = 1;
+    ProtocolSampleStreamChannelKind kind = ProtocolSampleStreamChannelKind::continuous;
+    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
+    std::optional<ProtocolBehaviorTimelineChannelMapping> behavior_timeline;
+    bool sample_waveform = true;
 };
 
 struct SampleStreamSpec {
@@ -55,6 +59,9 @@ struct SampleStreamSpec {
     std::vector<SampleChannelSpec> channels;
     std::vector<std::vector<double>> values;
     std::vector<ProtocolSampleStreamView> views;  // the descriptor's `views`
+    // Service bytes of the frames, frame k taking entry k modulo the count
+    // (each followed by its complement); empty: every frame is valid (0).
+    std::vector<std::uint8_t> service_bytes;
     // Stored as "model.glb" and retained by the catalog entry with the
     // model descriptor of the first view, which must name that path.
     std::string model_glb;
@@ -70,6 +77,7 @@ struct EventStreamSpec {
     std::uint64_t events_per_chunk = 64;
     std::uint64_t spacing_us = 1000;
     bool behavior_timeline = false;
+    std::optional<std::uint64_t> display_time_origin_us;  // of the catalog entry
 };
 
 // One coded packet of a raster view.

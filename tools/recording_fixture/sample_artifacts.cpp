@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/codec.h"
@@ -68,11 +69,19 @@ std::expected<std::string, std::string> descriptor_text(const SampleStreamSpec& 
         ch.unit = c.unit;
         ch.sample_type = c.sample_type;
         ch.scale = {c.scale_num, c.scale_den};
+        ch.kind = c.kind;
+        ch.state_values = c.state_values;
+        ch.behavior_timeline = c.behavior_timeline;
+        ch.presentation.sample_waveform = c.sample_waveform;
         d.channels.push_back(std::move(ch));
     }
     std::string text = codec::write_json_text(d);
-    // What the viewer reads back must be what was meant.
+    // What the viewer reads back must be what was meant, and valid.
     if (auto read = read_wire_descriptor_document(text); !read) return std::unexpected(read.error().to_string());
+    auto parsed = sample_stream::parse_sample_stream_descriptor_text(text);
+    if (!parsed) return std::unexpected(debugging_form(parsed.error()));
+    if (auto valid = sample_stream::validate_sample_stream_descriptor(*parsed); !valid)
+        return std::unexpected(debugging_form(valid.error()));
     return text;
 }
 
@@ -82,10 +91,10 @@ void put_le(std::string& out, std::uint64_t v, int bytes) {
 
 // One frame: the service byte (0: a valid frame) and its complement, then
 // each channel's raw value, little-endian.
-void append_frame(std::string& body, const std::vector<SampleChannelSpec>& channels, const std::vector<double>* values,
-                  Noise& noise) {
-    body.push_back('\x00');
-    body.push_back('\xff');
+void append_frame(std::string& body, std::uint8_t service, const std::vector<SampleChannelSpec>& channels,
+                  const std::vector<double>* values, Noise& noise) {
+    body.push_back(static_cast<char>(service));
+    body.push_back(static_cast<char>(0xFF ^ service));
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const auto& ch = channels[c];
         if (!values) {
@@ -189,7 +198,8 @@ Written write_sample_artifact(const fs::path& root, const std::string& id, const
         body.clear();
         body.reserve(count * frame_size);
         for (std::uint64_t k = first; k < first + count; ++k)
-            append_frame(body, channels, chosen ? &spec.values[k] : nullptr, noise);
+            append_frame(body, spec.service_bytes.empty() ? 0 : spec.service_bytes[k % spec.service_bytes.size()],
+                         channels, chosen ? &spec.values[k] : nullptr, noise);
         const std::string name = "frames/chunk-" + zero_padded(n, 6) + ".bin";
         if (auto ok = write_file(folder / name, body); !ok) return std::unexpected(ok.error());
         index.chunks.push_back({name, first, count, count * frame_size, "none"});
