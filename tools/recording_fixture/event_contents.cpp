@@ -104,6 +104,38 @@ EventRecord behavior_event(std::uint64_t k, std::uint64_t t) {
     }
 }
 
+// Notes and unlabelled events of an annotated marker stream.
+void add_annotated_kinds(ProtocolEventStreamDescriptor& d) {
+    ProtocolEventStreamEventKindDescriptor note;
+    note.index = 0;
+    note.id = "note";
+    note.display_label = "Note";
+    note.source_policy = ProtocolEventStreamSourcePolicy::optional;
+    note.payload_layout.value = ProtocolEventStreamPayloadLayoutVariableBytes{256};
+    note.presence_bitset_bits = 4;
+    ProtocolEventStreamEventKindDescriptor irq;
+    irq.index = 1;
+    irq.id = "irq-entry.2";
+    irq.payload_layout.value = ProtocolEventStreamPayloadLayoutNone{};
+    d.event_kinds = {note, irq};
+    d.sources = {{0, "sensor", "Sensor", "device"}, {1, "operator", std::nullopt, "person"}};
+    d.event_flags = {{0, "late"}, {1, "edited"}, {2, "flagged"}};
+}
+
+// Event k of an annotated stream: every fourth is unlabelled, the others
+// are notes whose source, flags and payload vary with k.
+EventRecord annotated_event(std::uint64_t k, std::uint64_t t) {
+    if (k % 4 == 3) return event_at(t, 1);
+    const std::string payload = k % 3 == 2 ? std::string("\x01\x02\xff", 3)
+                                           : R"({"event_summary":"note )" + std::to_string(k) + R"("})";
+    EventRecord e = event_at(t, 0, payload);
+    if (k % 3 != 0) e.source_index = k % 2;
+    for (std::uint64_t f = 0; f < 3; ++f)
+        if ((k >> f) & 1) e.flag_indexes.push_back(f);
+    e.sequence = k + 1;
+    return e;
+}
+
 // One packet per chunk, numbered from 1; a key packet starts the group that
 // the packets after it depend on.
 struct ViewPacket {
@@ -159,9 +191,14 @@ std::expected<EventArtifactContent, std::string> event_stream_content(const Even
     EventArtifactContent c;
     c.descriptor = new_descriptor();
     c.display_time_origin_us = spec.display_time_origin_us;
+    if (spec.behavior_timeline && spec.annotated)
+        return std::unexpected(std::string("an event stream is either annotated or a behavior stream"));
     if (spec.behavior_timeline) {
         add_behavior_kinds(c.descriptor, c.behavior_timeline);
         c.summary = "behavior events";
+    } else if (spec.annotated) {
+        add_annotated_kinds(c.descriptor);
+        c.summary = "annotated marker events";
     } else {
         c.descriptor.event_kinds = {fixed_kind(0, "marker", "Marker", 0)};
         c.summary = "marker events";
@@ -169,7 +206,9 @@ std::expected<EventArtifactContent, std::string> event_stream_content(const Even
     for (std::uint64_t k = 0; k < spec.event_count; ++k) {
         if (k % spec.events_per_chunk == 0) c.chunks.emplace_back();
         const std::uint64_t t = k * spec.spacing_us;
-        c.chunks.back().push_back(spec.behavior_timeline ? behavior_event(k, t) : event_at(t, 0));
+        c.chunks.back().push_back(spec.behavior_timeline ? behavior_event(k, t)
+                                  : spec.annotated      ? annotated_event(k, t)
+                                                        : event_at(t, 0));
     }
     return c;
 }

@@ -203,6 +203,9 @@ RecordingFixtureSpec complete_recording_fixture_spec() {
     }
     spec.sample_streams.push_back(spatial_sample_stream_spec(box_model_glb()));
     EventStreamSpec markers;
+    markers.event_count = 40;
+    markers.events_per_chunk = 16;
+    markers.annotated = true;
     markers.display_time_origin_us = 1000;
     spec.event_streams.push_back(markers);
     EventStreamSpec behavior;

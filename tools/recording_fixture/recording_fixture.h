@@ -67,15 +67,18 @@ struct SampleStreamSpec {
     std::string model_glb;
 };
 
-// Marker events of one kind without payload, evenly spaced; or, with
-// `behavior_timeline`, events of the kinds that drive behavior lanes (a
-// mode transition, task begin and end, a running context switch) with
-// "behavior-timeline.json" mapping them.
+// Marker events of one kind without payload, evenly spaced; with
+// `annotated`, notes that carry an optional source (of two), flags (of
+// three), the producer's sequence and a JSON or raw payload, between
+// unlabelled events without payload; or, with `behavior_timeline`, events
+// of the kinds that drive behavior lanes (a mode transition, task begin and
+// end, a running context switch) with "behavior-timeline.json" mapping them.
 struct EventStreamSpec {
     std::string track_id = "markers";
     std::uint64_t event_count = 10;
     std::uint64_t events_per_chunk = 64;
     std::uint64_t spacing_us = 1000;
+    bool annotated = false;
     bool behavior_timeline = false;
     std::optional<std::uint64_t> display_time_origin_us;  // of the catalog entry
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
@@ -72,10 +74,16 @@ protected:
     static inline BuiltRecording* built_ = nullptr;
 };
 
-TEST_F(CompleteRecording, EveryArtifactPassesTheFileCheckAndItsEventsLoad) {
+// Every event stream reads back as exactly the events it was made of.
+TEST_F(CompleteRecording, EveryArtifactPassesTheFileCheckAndItsEventsReadBack) {
     ASSERT_EQ(built_->artifact_ids.size(), 8u);
+    std::vector<std::expected<EventArtifactContent, std::string>> contents;
+    for (const auto& e : spec_->event_streams) contents.push_back(event_stream_content(e));
+    contents.push_back(raster_stream_content(spec_->raster_streams.at(0)));
+    contents.push_back(scene_stream_content(spec_->scene_streams.at(0)));
     const auto c = catalog();
-    for (const auto& id : built_->artifact_ids) {
+    for (std::size_t i = 0; i < built_->artifact_ids.size(); ++i) {
+        const auto& id = built_->artifact_ids[i];
         const auto& m = c.artifacts.at(id);
         auto files = recording_exchange::verify_stream_artifact_files(storage(), m);
         EXPECT_TRUE(files) << id << ": " << files.error();
@@ -84,7 +92,16 @@ TEST_F(CompleteRecording, EveryArtifactPassesTheFileCheckAndItsEventsLoad) {
             id, stream_artifact::event_stream_artifact_folder(root_->path, id));
         ASSERT_TRUE(recording) << id << ": " << recording.error().to_string();
         EXPECT_EQ(recording->events.size(), m.payload_summary.unit_count) << id;
+        const auto& content = contents.at(i - spec_->sample_streams.size());
+        ASSERT_TRUE(content) << content.error();
+        std::vector<EventRecord> written;
+        for (const auto& chunk : content->chunks) written.insert(written.end(), chunk.begin(), chunk.end());
+        EXPECT_EQ(recording->events, written) << id;
     }
+    // The annotated markers use what the layout offers.
+    const auto& notes = contents.at(0)->chunks.at(0);
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const auto& e) { return e.source_index && e.flag_indexes.size() > 1; }));
+    EXPECT_EQ(c.artifacts.at(built_->artifact_ids.at(4)).display_time_origin_us, 1000u);
 }
 
 // A window reads only the chunks that meet it, so a state that ends in a
