@@ -65,6 +65,7 @@ struct SampleStreamSpec {
     // Stored as "model.glb" and retained by the catalog entry with the
     // model descriptor of the first view, which must name that path.
     std::string model_glb;
+    bool tile_sidecar = false;        // also write "plorimeth-tiles" (tile_sidecars.h)
 };
 
 // Marker events of one kind without payload, evenly spaced; with

@@ -13,6 +13,7 @@
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/packed_frame_index.h"
 #include "tools/recording_fixture/fixture_writers.h"
+#include "tools/recording_fixture/tile_sidecars.h"
 
 namespace recording_fixture {
 
@@ -222,6 +223,8 @@ Written write_sample_artifact(const fs::path& root, const std::string& id, const
         m.payload_summary.last_timestamp = frame_time_us(spec, frame_count - 1);
     }
     if (!spec.model_glb.empty()) m.retained_model = spec.views.front().model;
+    if (spec.tile_sidecar)
+        if (auto ok = write_fixture_tile_sidecar(folder, m); !ok) return std::unexpected(ok.error());
     return m;
 }
 
