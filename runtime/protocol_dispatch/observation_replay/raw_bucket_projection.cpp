@@ -67,42 +67,52 @@ sample_stream::Result<std::uint64_t> first_frame_at_or_after(const SampleStreamR
     return lo;
 }
 
-// Frames [begin, end) of `rec` as a recording of their own, so that the
-// stream core's grid fold summarises exactly those frames.
-SampleStreamRecording frame_run(const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
-    SampleStreamRecording run;
-    run.descriptor = rec.descriptor;
-    run.frame_size = rec.frame_size;
-    run.slots = rec.slots;
-    run.first_sample_index = rec.first_sample_index + begin;
-    run.frame_bytes.assign(rec.frame_data(begin), rec.frame_data(end));
-    return run;
-}
-
 sample_stream::DisplayBucket empty_bucket() {
     sample_stream::DisplayBucket b;
     b.coverage = ProtocolPlorimethBucketCoverage::sparse;
     return b;
 }
 
-// One bucket per channel over frames [begin, end): a grid whose one bucket
-// holds every time.
-std::expected<std::vector<sample_stream::DisplayBucket>, RawProjectionError> fold_frame_run(
-    const SampleStreamRecording& rec, std::uint64_t begin, std::uint64_t end) {
-    const std::size_t channels = rec.descriptor.channels.size();
-    std::vector<sample_stream::DisplayBucket> out(channels, empty_bucket());
-    if (begin >= end) return out;
-    auto grid = sample_stream::fold_recording_into_grid(frame_run(rec, begin, end), UINT64_MAX);
-    if (!grid) return fail(std::move(grid.error()));
-    for (std::size_t c = 0; c < grid->size() && c < channels; ++c)
-        if (!(*grid)[c].buckets.empty()) out[c] = std::move((*grid)[c].buckets.front());
-    return out;
-}
+// Runs of frames of one recording, each taken as a recording of its own so
+// that the stream core's grid fold summarises exactly those frames; the
+// descriptor and layout are copied once, the frame bytes per run.
+class FrameRunFolder {
+public:
+    explicit FrameRunFolder(const SampleStreamRecording& rec) : rec_(rec) {
+        run_.descriptor = rec.descriptor;
+        run_.frame_size = rec.frame_size;
+        run_.slots = rec.slots;
+    }
+    // Frames [begin, end) into buckets of `width` on the grid anchored at 0.
+    sample_stream::Result<std::vector<sample_stream::DisplayBucketChannel>> fold(std::uint64_t begin, std::uint64_t end,
+                                                                                 std::uint64_t width) {
+        run_.first_sample_index = rec_.first_sample_index + begin;
+        run_.frame_bytes.assign(rec_.frame_data(begin), rec_.frame_data(end));
+        return sample_stream::fold_recording_into_grid(run_, width);
+    }
+    // One bucket per channel over frames [begin, end): a grid whose one
+    // bucket holds every time.
+    std::expected<std::vector<sample_stream::DisplayBucket>, RawProjectionError> fold_one(std::uint64_t begin,
+                                                                                         std::uint64_t end) {
+        std::vector<sample_stream::DisplayBucket> out(rec_.descriptor.channels.size(), empty_bucket());
+        if (begin >= end) return out;
+        auto grid = fold(begin, end, UINT64_MAX);
+        if (!grid) return fail(std::move(grid.error()));
+        for (std::size_t c = 0; c < grid->size() && c < out.size(); ++c)
+            if (!(*grid)[c].buckets.empty()) out[c] = std::move((*grid)[c].buckets.front());
+        return out;
+    }
+
+private:
+    const SampleStreamRecording& rec_;
+    SampleStreamRecording run_;
+};
 
 // Tile t of every channel of the recording (by descriptor position), folded
 // in one pass over the tile's frames.
 std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const SampleStreamRecording& rec,
-                                                                         std::uint64_t width, std::uint64_t t) {
+                                                                         FrameRunFolder& folder, std::uint64_t width,
+                                                                         std::uint64_t t) {
     if (width >= (std::uint64_t{1} << 57)) return overflow();
     std::uint64_t b0 = 0, t0 = 0, span = 0, t1 = 0;
     if (__builtin_mul_overflow(t, kTileBucketCount, &b0) || __builtin_mul_overflow(b0, width, &t0) ||
@@ -128,7 +138,7 @@ std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const S
     }
     std::vector<BucketTile> tiles(rec.descriptor.channels.size(), shape);
     if (*begin == *end) return tiles;
-    auto grid = sample_stream::fold_recording_into_grid(frame_run(rec, *begin, *end), width);
+    auto grid = folder.fold(*begin, *end, width);
     if (!grid) return fail(std::move(grid.error()));
     for (std::size_t c = 0; c < grid->size() && c < tiles.size(); ++c)
         for (auto& bucket : (*grid)[c].buckets)
@@ -218,6 +228,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     projection.sample_timing = sample_stream::project_sample_timing(rec.descriptor);
     if (plan->uncapped > kMaxPlotBucketCount) projection.display_pressure.push_back("projection_bucket_count_capped");
 
+    FrameRunFolder folder(rec);
     // Tiles: per tile index, when a plotted channel's tile is not cached,
     // the tile of every channel is computed in one pass over its frames.
     const std::uint64_t tile_count = last_tile - first_tile + 1;
@@ -237,7 +248,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             }
         }
         if (!missing) continue;
-        auto computed = compute_tiles(rec, w, t);
+        auto computed = compute_tiles(rec, folder, w, t);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
         for (std::size_t p = 0; p < plotted.size(); ++p) {
@@ -284,7 +295,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             auto to = first_frame_at_or_after(rec, *from, hi, end);
             if (!to) return fail(std::move(to.error()));
             if (*from == *to) continue;
-            auto part = fold_frame_run(rec, *from, *to);
+            auto part = folder.fold_one(*from, *to);
             if (!part) return std::unexpected(std::move(part.error()));
             for (std::size_t p = 0; p < plotted.size(); ++p) merge_display_bucket(merged[p], (*part)[plotted[p]]);
         }

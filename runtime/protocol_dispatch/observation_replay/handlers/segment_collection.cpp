@@ -34,6 +34,18 @@ std::expected<std::vector<PlacedSegmentFrame>, ProtocolFailure> collect_segment_
     return out;
 }
 
+std::expected<std::vector<std::uint8_t>, ProtocolFailure> collect_segment_frame_bytes(
+    const SegmentAwareSampleReplay& model) {
+    const auto& frames = model.frames;
+    std::vector<std::uint8_t> out;
+    for (const auto& reference : model.frame_references) {
+        if (reference.frame_index >= frames.frame_count()) return std::unexpected(invalid_reference());
+        const std::uint8_t* frame = frames.frame_data(reference.frame_index);
+        out.insert(out.end(), frame, frame + frames.frame_size);
+    }
+    return out;
+}
+
 std::vector<ViewBucket> segment_view_bucket_grid(std::uint32_t n, std::uint64_t start_us, std::uint64_t end_us) {
     std::vector<ViewBucket> grid;
     if (n == 0 || end_us <= start_us) return grid;

@@ -36,6 +36,11 @@ std::expected<SegmentFrame, ProtocolFailure> resolve_segment_frame_reference(
 std::expected<std::vector<PlacedSegmentFrame>, ProtocolFailure> collect_segment_frames(
     const std::vector<SegmentFrameReference>& references, const std::vector<SegmentFrame>& frames);
 
+// The stored bytes of the model's frames in the order of its frame
+// references; a reference past the decoded frames fails.
+std::expected<std::vector<std::uint8_t>, ProtocolFailure> collect_segment_frame_bytes(
+    const SegmentAwareSampleReplay& model);
+
 struct ViewBucket {
     std::uint64_t bucket_index = 0;
     std::uint64_t t_start_us = 0;
