@@ -53,5 +53,15 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
     return OpenedStreamArtifact{*manifest, std::move(*folder)};
 }
 
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> open_replay_stream_artifact(
+    const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
+    auto resolved = resolve_readable_stream_artifact(context, identity);
+    if (!resolved) return std::unexpected(remap_artifact_access_failure(std::move(resolved.error())));
+    auto catalog = context_catalog(context);
+    if (!catalog) return std::unexpected(stream_artifact_error_failure(catalog.error()));
+    auto opened = stream_artifact::open_stream_artifact(context.storage, **catalog, identity.artifact_id);
+    if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));
+    return std::move(*opened);
+}
 
 }  // namespace observation_replay

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/stored/artifact_manifest.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
@@ -31,5 +32,10 @@ StreamArtifactIdentity artifact_lookup_request_by_id(std::string artifact_id);
 std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_artifact(
     const ReplayRequestContext& context, const StreamArtifactIdentity& identity);
 
+// Resolves the artifact (lookup failures re-coded for the page) and opens it
+// for the stream readers, which keep its folders while they read (open
+// failures by the storage error's code).
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> open_replay_stream_artifact(
+    const ReplayRequestContext& context, const StreamArtifactIdentity& identity);
 
 }  // namespace observation_replay
