@@ -4,7 +4,7 @@
 
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace observation_replay {
 

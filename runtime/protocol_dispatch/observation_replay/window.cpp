@@ -4,8 +4,8 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
 #include "runtime/protocol_dispatch/observation_replay/xy_pages.h"
 
 namespace observation_replay {

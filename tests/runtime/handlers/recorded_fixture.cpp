@@ -11,6 +11,7 @@
 // The fixture builder lives in the tools library, which this test program
 // does not link; it is compiled once more here.
 #include "tools/recording_fixture/recording_fixture.cpp"
+#include "tools/recording_fixture/tile_sidecars.cpp"
 
 namespace handler_fixture {
 

@@ -6,7 +6,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace observation_replay {
 
@@ -177,7 +177,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
         if (!spectrum) return fail(std::move(spectrum.error()));
         return handler_answer(assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum)));
     }
-    auto frames = read_sample_stream_packed_frames(OpenedStreamArtifact{opened->manifest, opened->folder});
+    auto frames = stream_artifact::read_sample_stream_packed_frames(*opened);
     if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));
