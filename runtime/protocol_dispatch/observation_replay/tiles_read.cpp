@@ -3,6 +3,7 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -28,23 +29,6 @@ std::unexpected<ProtocolFailure> fail(std::string_view code, std::string_view me
 }
 
 std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
-
-template <class Channel> ProtocolObservationReplayPlorimethTileChannel tile_channel_of(const Channel& c, Identifier id) {
-    ProtocolObservationReplayPlorimethTileChannel out;
-    out.channel_id = std::move(id);
-    out.name = c.name;
-    out.unit = c.unit;
-    out.display_range = c.display_range;
-    out.color_hint = c.color_hint;
-    out.zones = c.zones;
-    out.state_values = c.state_values;
-    return out;
-}
-
-ProtocolSampleStreamChannelKind protocol_kind(sample_stream::SampleChannelKind kind) {
-    return kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                           : ProtocolSampleStreamChannelKind::continuous;
-}
 
 // The catalog artifact behind a replay's sample artifact reference, opened.
 struct TileArtifact {
@@ -230,8 +214,7 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
                                      stream_artifact::format_optional_pair_key(catalog_record), w};
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto& channel : *channels) {
-        auto out = tile_channel_of(*channel.channel, Identifier(channel.channel->id));
-        out.kind = protocol_kind(channel.channel->kind);
+        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel);
         for (std::uint64_t t = tiles.first; t < tiles.end; ++t) {
             auto tile = build_segment_aware_tile(context, t, channel);
             if (!tile) return std::unexpected(std::move(tile.error()));
@@ -293,8 +276,7 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
 
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto* channel : *channels) {
-        auto out = tile_channel_of(*channel, channel->id);
-        out.kind = channel->kind;
+        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel);
         answer.channels.push_back(std::move(out));
     }
     // Walked lazily: a level whose references run out fails at the first

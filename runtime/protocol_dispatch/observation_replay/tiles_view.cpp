@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "observation-core/sample_stream/timing.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
@@ -66,21 +67,6 @@ ProtocolPlorimethViewProjection projection_head(const ProtocolPlorimethViewViewp
     projection.drawable_device_pixel_width =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(grid.drawable, std::numeric_limits<std::uint32_t>::max()));
     return projection;
-}
-
-template <class Channel>
-ProtocolPlorimethViewChannelProjection view_channel_of(const Channel& c, std::string id,
-                                                       ProtocolSampleStreamChannelKind kind) {
-    ProtocolPlorimethViewChannelProjection out;
-    out.channel_id = std::move(id);
-    out.name = c.name;
-    out.unit = c.unit;
-    out.display_range = c.display_range;
-    out.color_hint = c.color_hint;
-    out.zones = c.zones;
-    out.kind = kind;
-    out.state_values = c.state_values;
-    return out;
 }
 
 }  // namespace
@@ -192,7 +178,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
     result.projection = projection_head(viewport, *grid);
     for (std::size_t c = 0; c < channels->size(); ++c) {
         const auto& channel = *(*channels)[c];
-        auto out = view_channel_of(channel, channel.id.text(), channel.kind);
+        auto out = copy_channel_header<ProtocolPlorimethViewChannelProjection>(channel);
         out.buckets.reserve(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint64_t g = v + k;
@@ -265,10 +251,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
             const auto k = static_cast<std::size_t>(u128{ref.display_time_us - start} * n / span);
             accumulate_bucket_sample(values[k], *value, model.frames.service(ref.frame_index));
         }
-        const auto kind = channel.channel->kind == sample_stream::SampleChannelKind::State
-                              ? ProtocolSampleStreamChannelKind::state
-                              : ProtocolSampleStreamChannelKind::continuous;
-        auto out = view_channel_of(*channel.channel, channel.channel->id, kind);
+        auto out = copy_channel_header<ProtocolPlorimethViewChannelProjection>(*channel.channel);
         out.buckets.reserve(static_cast<std::size_t>(n));
         for (std::uint64_t k = 0; k < n; ++k) {
             auto& v = values[static_cast<std::size_t>(k)];
