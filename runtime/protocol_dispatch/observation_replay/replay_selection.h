@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "observation-core/event_stream/event_stream_records.h"
+#include "protocol/replay/replay_artifact_lookup.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
