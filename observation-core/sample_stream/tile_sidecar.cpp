@@ -380,16 +380,22 @@ std::expected<void, std::string> publish_tile_sidecar(const TileSidecarOutcome& 
         manifest.levels.push_back(std::move(level));
     }
     const std::string text = codec::write_json_pretty(manifest);
+    std::error_code ec;
     {
         std::ofstream out(staging / "manifest.json", std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) return give_up("tile sidecar manifest write failed");
     }
+    // The staged JSON tiles are not part of the published sidecar: the
+    // replay reads only the packed bodies, and the JSON copies are larger.
+    for (const auto& l : outcome.levels)
+        for (const auto tile : l.tiles_written)
+            fs::remove(staging / "levels" / l.level_id / ("tile-" + std::to_string(tile) + ".json"), ec);
+    ec.clear();
     // The sidecar appears whole or not at all: the staged folder is renamed
     // into place (same file system), after any older sidecar is removed.
     const fs::path target = artifact_folder / "plorimeth-tiles";
-    std::error_code ec;
     fs::remove_all(target, ec);
     if (ec) return give_up("tile sidecar could not replace the old sidecar: " + ec.message());
     fs::rename(staging, target, ec);

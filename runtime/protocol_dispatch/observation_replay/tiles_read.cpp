@@ -263,7 +263,7 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
     if (!descriptor) return protocol_failure_response(std::move(descriptor.error()));
     auto sidecar = read_plorimeth_tile_sidecar_manifest(artifact->folder, artifact->manifest, selected->artifact.uri);
     if (!sidecar) return protocol_failure_response(std::move(sidecar.error()));
-    const auto& manifest = sidecar->manifest;
+    const auto& manifest = sidecar->manifest();
     auto level = choose_plorimeth_tile_level(manifest, request);
     if (!level) return protocol_failure_response(std::move(level.error()));
     auto channels = resolve_plorimeth_tile_channels(manifest, request.selected_channel_ids);

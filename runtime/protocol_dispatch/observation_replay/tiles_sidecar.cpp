@@ -6,6 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <deque>
+#include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <random>
 
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/utf8.h"
@@ -100,6 +106,47 @@ template <class T> void reserve_bounded(std::vector<T>& list, std::uint64_t coun
     list.reserve(static_cast<std::size_t>(std::min(count, remaining / min_bytes)));
 }
 
+// Parsed manifests, kept with the exact bytes they were parsed from.  A
+// manifest of a long recording lists every tile of every level, so parsing
+// it dominates a view; the file is still read in full on every request and
+// parsed again whenever its bytes differ, so a sidecar replaced between two
+// requests is seen by the second.
+struct ParsedManifest {
+    std::string path;
+    std::string text;
+    std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest;
+};
+constexpr std::size_t kParsedManifestCapacity = 8;
+std::mutex parsed_manifests_mutex;
+std::deque<ParsedManifest> parsed_manifests;
+
+std::shared_ptr<const RuntimePlorimethTileSidecarManifest> find_parsed_manifest(const std::string& path,
+                                                                                const std::string& text) {
+    std::lock_guard lock(parsed_manifests_mutex);
+    for (const auto& entry : parsed_manifests)
+        if (entry.path == path && entry.text == text) return entry.manifest;
+    return nullptr;
+}
+
+void keep_parsed_manifest(const std::string& path, std::string text,
+                          std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest) {
+    std::lock_guard lock(parsed_manifests_mutex);
+    std::erase_if(parsed_manifests, [&](const ParsedManifest& e) { return e.path == path; });
+    if (parsed_manifests.size() >= kParsedManifestCapacity) parsed_manifests.pop_front();
+    parsed_manifests.push_back({path, std::move(text), std::move(manifest)});
+}
+
+// Whether any component of `path` below `root` is a symbolic link.
+bool passes_symbolic_link(const std::filesystem::path& root, const std::filesystem::path& path) {
+    std::filesystem::path at = root;
+    for (const auto& part : path.lexically_relative(root)) {
+        at /= part;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_manifest(
@@ -107,18 +154,36 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     std::string_view sample_artifact_uri) {
     const std::filesystem::path root = artifact_folder / kTileSidecarFolder;
     const std::filesystem::path path = root / "manifest.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        std::error_code ec;
-        const bool missing = error == ENOENT || !std::filesystem::exists(path, ec);
-        if (missing && !ec) return fail(kMissing, "native replay plorimeth tile sidecar is missing");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return fail(kMissing, "native replay plorimeth tile sidecar is missing");
         return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
-    auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(text);
-    if (!manifest) return fail(kCorrupt, "native replay plorimeth tile sidecar manifest is corrupt");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest = find_parsed_manifest(path.string(), text);
+    if (!manifest) {
+        auto parsed = stored::read_runtime_plorimeth_tile_sidecar_manifest(text);
+        if (!parsed) return fail(kCorrupt, "native replay plorimeth tile sidecar manifest is corrupt");
+        manifest = std::make_shared<const RuntimePlorimethTileSidecarManifest>(std::move(*parsed));
+        keep_parsed_manifest(path.string(), std::move(text), manifest);
+    }
     if (manifest->format_id != kTileManifestFormatId || manifest->format_version != kTileManifestFormatVersion ||
         manifest->body_format_id != kTileBodyFormatId || manifest->body_format_version != kTileBodyFormatVersion)
         return fail(kCorrupt, "native replay plorimeth tile sidecar has an unsupported format");
@@ -126,7 +191,7 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
         manifest->sample_artifact_content_revision != stream_artifact::format_artifact_cache_key(artifact) ||
         manifest->descriptor_revision != stream_artifact::format_optional_pair_key(artifact))
         return fail(kStale, "native replay plorimeth tile sidecar does not match the sample artifact revision");
-    return OpenedTileSidecar{std::move(*manifest), root};
+    return OpenedTileSidecar{std::move(manifest), root};
 }
 
 std::optional<ProtocolFailure> check_plorimeth_tile_request(const ProtocolObservationReplayPlorimethTileRequest& request) {
@@ -261,6 +326,9 @@ std::expected<PlorimethTileBody, ProtocolFailure> decode_plorimeth_tile_body(std
     return body;
 }
 
+TileBodyFileCache::TileBodyFileCache()
+    : files_(8, observation_replay_cache::SeededHash{(std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()}) {}
+
 std::ifstream* TileBodyFileCache::find(const std::string& path) {
     auto it = files_.find(path);
     return it == files_.end() ? nullptr : it->second.get();
@@ -305,12 +373,13 @@ std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const Open
     const std::string key = path->string();
     std::ifstream* file = file_cache.find(key);
     if (!file) {
-        std::error_code ec;
-        // A body that is a symbolic link could lead out of the sidecar.
-        if (std::filesystem::is_symlink(*path, ec))
+        // A body, or a folder on its way, that is a symbolic link could lead
+        // out of the sidecar.
+        if (passes_symbolic_link(sidecar.root, *path))
             return fail(kCorrupt, "native replay plorimeth tile sidecar body path escapes its sidecar root");
         auto opened = std::make_unique<std::ifstream>(*path, std::ios::binary);
         if (!*opened) {
+            std::error_code ec;
             const bool missing = !std::filesystem::exists(*path, ec) && !ec;
             if (missing) return fail(kPartial, "native replay plorimeth tile sidecar is missing a requested tile body");
             return body_unavailable();

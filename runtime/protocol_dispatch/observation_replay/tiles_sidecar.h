@@ -3,8 +3,10 @@
 // folder): the manifest, checked against the artifact it claims to describe;
 // the level and channels a request gets; the packed tile bodies
 // ("PLTILE01") and the loader that turns one tile index of a level into a
-// decoded, identity-checked body.  Nothing here is cached between requests,
-// so a sidecar replaced between two reads is seen by the second.
+// decoded, identity-checked body.  Only the parse of a manifest file is kept
+// between requests (by the file's stamp); every request opens the manifest
+// and its bodies again, so a sidecar replaced between two reads is seen by
+// the second.
 
 #include <cstdint>
 #include <expected>
@@ -24,6 +26,7 @@
 #include "protocol/replay/replay_tiles.h"
 #include "protocol/stored/artifact_manifest.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
+#include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
 namespace observation_replay {
 
@@ -34,9 +37,12 @@ inline constexpr std::string_view kTileBodyFormatId = "runtime.plorimeth_tiles_p
 inline constexpr std::uint16_t kTileBodyFormatVersion = 1;
 inline constexpr std::string_view kTileBodyMagic = "PLTILE01";
 
+// The checked manifest (shared: parsed once per manifest file) and the root
+// that tile body paths are joined to.
 struct OpenedTileSidecar {
-    RuntimePlorimethTileSidecarManifest manifest;
+    std::shared_ptr<const RuntimePlorimethTileSidecarManifest> shared;
     std::filesystem::path root;
+    const RuntimePlorimethTileSidecarManifest& manifest() const { return *shared; }
 };
 
 std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_manifest(
@@ -75,15 +81,17 @@ std::expected<PlorimethTileBody, ProtocolFailure> decode_plorimeth_tile_body(std
 
 // The encoder is the sidecar writer's (`sample_stream::encode_packed_tile_body`).
 
-// One request's open body files, keyed by full path; dropped with the request.
+// One request's open body files, keyed by full path (hashed with a seed of
+// its own); dropped with the request, closing every file.
 class TileBodyFileCache {
 public:
+    TileBodyFileCache();
     std::ifstream* find(const std::string& path);
     std::ifstream* insert(const std::string& path, std::unique_ptr<std::ifstream> file);
     std::size_t open_count() const { return files_.size(); }
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<std::ifstream>> files_;
+    std::unordered_map<std::string, std::unique_ptr<std::ifstream>, observation_replay_cache::SeededHash> files_;
 };
 
 std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const OpenedTileSidecar& sidecar,

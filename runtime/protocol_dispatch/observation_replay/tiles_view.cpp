@@ -132,7 +132,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
 
     auto sidecar = read_plorimeth_tile_sidecar_manifest(artifact_folder, catalog_record, sample_artifact.uri);
     if (!sidecar) return std::unexpected(std::move(sidecar.error()));
-    const auto& manifest = sidecar->manifest;
+    const auto& manifest = sidecar->manifest();
     auto channels = resolve_plorimeth_tile_channels(manifest, viewport.selected_channel_ids);
     if (!channels) {
         if (channels.error().code == "observation_replay_plorimeth_tiles_channel_unknown")

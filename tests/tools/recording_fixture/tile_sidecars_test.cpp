@@ -206,6 +206,11 @@ TEST(TileSidecarRoundTrip, EachRefusalAFixtureCanProvoke) {
         {"drive prefix", manifest_change([&](auto& m) { first_ref(m).body_file = "C:tiles.pltile"; }), level0,
          "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile sidecar body path escapes its sidecar root"},
+        {"body folder is a link", [](const SidecarRecording& r) {
+             fs::rename(r.sidecar / "levels/level-0", r.root / "level-0-elsewhere");
+             fs::create_directory_symlink(r.root / "level-0-elsewhere", r.sidecar / "levels/level-0");
+         }, level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar body path escapes its sidecar root"},
         {"body file missing", [](const SidecarRecording& r) { fs::remove(r.sidecar / "levels/level-0/tiles.pltile"); },
          level0, "observation_replay_plorimeth_tiles_sidecar_partial",
          "native replay plorimeth tile sidecar is missing a requested tile body"},
