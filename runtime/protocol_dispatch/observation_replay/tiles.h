@@ -54,17 +54,35 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     std::uint64_t replay_revision, const ProtocolObservationReplayArtifact& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::vector<ProtocolDiagnostic>& replay_diagnostics);
 
+// An answer channel (tile or view channel) named `id` with the display
+// members of a manifest or descriptor channel; the kind is set by the caller.
+template <class Out, class Channel, class Id> Out answer_channel_of(const Channel& c, Id id) {
+    Out out;
+    out.channel_id = std::move(id);
+    out.name = c.name;
+    out.unit = c.unit;
+    out.display_range = c.display_range;
+    out.color_hint = c.color_hint;
+    out.zones = c.zones;
+    out.state_values = c.state_values;
+    return out;
+}
+
+inline ProtocolSampleStreamChannelKind protocol_channel_kind(sample_stream::SampleChannelKind kind) {
+    return kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
+                                                           : ProtocolSampleStreamChannelKind::continuous;
+}
+
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".
-template <class Bucket> void take_bucket_values(Bucket& out, const sample_stream::DisplayBucketAccumulator& values) {
-    auto folded = values.finish(0, 0, 0);
-    out.y_min = folded.y_min;
-    out.y_max = folded.y_max;
-    out.y_first = folded.y_first;
-    out.y_last = folded.y_last;
-    out.sample_count = folded.sample_count;
-    out.coverage = folded.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
-    out.quality_flags = std::move(folded.quality_flags);
+template <class Bucket> void take_bucket_values(Bucket& out, sample_stream::DisplayBucket&& values) {
+    out.y_min = values.y_min;
+    out.y_max = values.y_max;
+    out.y_first = values.y_first;
+    out.y_last = values.y_last;
+    out.sample_count = values.sample_count;
+    out.coverage = values.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
+    out.quality_flags = std::move(values.quality_flags);
 }
 
 // ---- plot views (the viewport rules and both cheaper roads)

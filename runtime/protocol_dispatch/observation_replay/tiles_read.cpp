@@ -3,7 +3,6 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -156,7 +155,7 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
         if (__builtin_mul_overflow(g, w, &b_start)) return fail(kTooLarge, "segment-aware tile bucket start overflowed");
         if (__builtin_add_overflow(b_start, w, &b_end)) return fail(kTooLarge, "segment-aware tile bucket end overflowed");
         if (b_start >= range.end_us_exclusive || b_end <= range.start_us) continue;
-        sample_stream::DisplayBucketAccumulator values;
+        sample_stream::DisplayBucketAccumulator accumulator;
         for (std::size_t i = segment_reference_lower_bound(c.model, b_start); i < refs.size(); ++i) {
             const auto& ref = refs[i];
             if (ref.display_time_us >= b_end) break;
@@ -164,15 +163,15 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
                 return fail("observation_replay_plorimeth_tiles_unavailable", "segment-aware sample frame reference is invalid");
             auto value = segment_aware_channel_value(c.model, ref.frame_index, channel.index);
             if (!value) return std::unexpected(std::move(value.error()));
-            accumulate_bucket_sample(values, *value, c.model.frames.service(ref.frame_index));
+            accumulate_bucket_sample(accumulator, *value, c.model.frames.service(ref.frame_index));
         }
-        // Nothing reached the bucket: every excluded sample leaves a flag.
-        if (!values.touched()) continue;
+        auto values = accumulator.finish(g, b_start, b_end);
+        if (values.sample_count == 0 && values.quality_flags.empty()) continue;
         ProtocolObservationReplayPlorimethTileBucket bucket;
         bucket.bucket_index = g;
         bucket.t_start_us = b_start;
         bucket.t_end_us = b_end;
-        take_bucket_values(bucket, values);
+        take_bucket_values(bucket, std::move(values));
         tile.buckets.push_back(std::move(bucket));
     }
     return tile;
@@ -214,7 +213,8 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
                                      stream_artifact::format_optional_pair_key(catalog_record), w};
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto& channel : *channels) {
-        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel);
+        auto out = answer_channel_of<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel, Identifier(channel.channel->id));
+        out.kind = protocol_channel_kind(channel.channel->kind);
         for (std::uint64_t t = tiles.first; t < tiles.end; ++t) {
             auto tile = build_segment_aware_tile(context, t, channel);
             if (!tile) return std::unexpected(std::move(tile.error()));
@@ -276,7 +276,8 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
 
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto* channel : *channels) {
-        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel);
+        auto out = answer_channel_of<ProtocolObservationReplayPlorimethTileChannel>(*channel, channel->id);
+        out.kind = channel->kind;
         answer.channels.push_back(std::move(out));
     }
     // Walked lazily: a level whose references run out fails at the first

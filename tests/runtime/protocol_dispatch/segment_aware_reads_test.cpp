@@ -2,6 +2,7 @@
 // occurrences, XY pages, the window's sample dump, service flag names.
 #include <gtest/gtest.h>
 
+#include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
 #include "runtime/protocol_dispatch/observation_replay/xy_pages.h"
@@ -163,6 +164,72 @@ TEST(ServiceFlagNames, ReservedBitsShareOneName) {
         append_service_flag_names(names, c.service);
         EXPECT_EQ(names, c.after) << int(c.service);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace observation_replay;
+
+TEST(SegmentAwareCursor, CoverageAndTheFrameAtTheCursor) {
+    // Segments [0, 100) and [200, 300); frame references at 0, 50, 220 and
+    // 250, the one at 250 a gap.
+    const auto model = model_of({{1, 1}, {2, 2}, {3, 1}, {4, 1, 0x10}}, {span("a", 0, 100), span("b", 200, 300)},
+                                {0, 50, 220, 250});
+    struct Case {
+        std::uint64_t cursor;
+        ProtocolSampleFrameCursorCoverage coverage;
+        std::optional<std::string> segment;
+        std::optional<std::uint64_t> frame_time, age;
+    };
+    using C = ProtocolSampleFrameCursorCoverage;
+    const Case cases[] = {
+        {0, C::in_segment, "a", 0, 0},          {70, C::in_segment, "a", 50, 20},
+        {100, C::gap, std::nullopt, {}, {}},    {150, C::gap, std::nullopt, {}, {}},
+        {210, C::in_segment, "b", {}, {}},      {230, C::in_segment, "b", 220, 10},
+        {260, C::gap, "b", {}, {}},             {300, C::after_last, std::nullopt, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        ProtocolObservationReplaySampleFrameAtCursor answer;
+        answer.cursor_us = c.cursor;
+        answer.coverage = C::after_last;
+        ASSERT_TRUE(read_segment_aware_frame_at_cursor(model, {}, answer));
+        EXPECT_EQ(answer.coverage, c.coverage);
+        EXPECT_EQ(answer.segment_id, c.segment);
+        EXPECT_EQ(answer.frame_display_time_us, c.frame_time);
+        EXPECT_EQ(answer.frame_age_us, c.age);
+        EXPECT_EQ(answer.frame.has_value(), c.frame_time.has_value());
+    }
+    SegmentAwareSampleReplay later = model;
+    for (auto& s : later.segments) s.display_start_us += 10;
+    ProtocolObservationReplaySampleFrameAtCursor before;
+    before.cursor_us = 5;
+    ASSERT_TRUE(read_segment_aware_frame_at_cursor(later, {}, before));
+    EXPECT_EQ(before.coverage, ProtocolSampleFrameCursorCoverage::before_first);
+}
+
+TEST(CursorAndModelFailures, CodesAndMessages) {
+    namespace ae = stream_artifact::artifact_error;
+    const auto invalid = model_read_failure(stream_artifact::RuntimeStreamArtifactError(
+        ae::ArtifactFileInvalid{"sample-1", stream_artifact::RuntimeStreamArtifactFileRole::RetainedModel, "bad digest"}));
+    EXPECT_EQ(invalid.code, "model_integrity_mismatch");
+    EXPECT_TRUE(invalid.message.starts_with("ArtifactFileInvalid {"));
+    const auto missing = model_read_failure(stream_artifact::RuntimeStreamArtifactError(
+        ae::ArtifactFileMissing{"sample-1", stream_artifact::RuntimeStreamArtifactFileRole::RetainedModel, "m.glb"}));
+    EXPECT_EQ(missing.code, "model_unavailable");
+    const auto frame = sample_frame_unavailable_failure(SampleStreamError{SampleStreamError::OffsetOverflow{}});
+    EXPECT_EQ(frame.code, "sample_frame_unavailable");
+    EXPECT_EQ(frame.message, "OffsetOverflow");
+    EXPECT_FALSE(frame.explanation);
+
+    const std::uint8_t services[] = {0, 0x08, 0x10, 0x01};
+    EXPECT_FALSE(frame_is_usable(std::nullopt, services));
+    EXPECT_TRUE(frame_is_usable(0, services));
+    EXPECT_FALSE(frame_is_usable(1, services));
+    EXPECT_FALSE(frame_is_usable(2, services));
+    EXPECT_TRUE(frame_is_usable(3, services));
 }
 
 }  // namespace
