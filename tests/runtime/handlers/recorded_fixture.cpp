@@ -8,7 +8,6 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/catalog.h"
 
-
 namespace handler_fixture {
 
 RecordedFixture::RecordedFixture(const recording_fixture::RecordingFixtureSpec& spec) {
