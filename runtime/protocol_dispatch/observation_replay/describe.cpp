@@ -7,6 +7,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/view_extents.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -114,30 +115,6 @@ std::expected<std::optional<std::uint64_t>, ProtocolFailure> first_frame_display
     return first;
 }
 
-// Widens `extent` by the artifact's event time extent on the display axis.
-std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::RuntimeOpenedStreamArtifact& opened,
-                                                        const std::optional<std::vector<DisplaySegment>>& segments,
-                                                        std::uint64_t origin,
-                                                        std::optional<ProtocolPlorimethTimeExtent>& extent) {
-    auto read = stream_artifact::read_event_stream_time_extent(opened);
-    if (!read) return stream_artifact_error_failure(read.error());
-    if (!*read) return std::nullopt;
-    const auto [e0, e1] = std::pair{(*read)->start_us, (*read)->end_us_exclusive};
-    if (!segments) {
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{e0 > origin ? e0 - origin : 0, e1 > origin ? e1 - origin : 0});
-        return std::nullopt;
-    }
-    for (const auto& s : *segments) {
-        const std::uint64_t lo = std::max(e0, s.source_start_us);
-        const std::uint64_t hi = std::min(e1, s.source_end_us);
-        if (lo >= hi) continue;
-        const std::uint64_t length = s.display_end_us - s.display_start_us;
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us + std::min(length, lo - s.source_start_us),
-                                                              s.display_start_us + std::min(length, hi - s.source_start_us)});
-    }
-    return std::nullopt;
-}
-
 template <class Source> struct ViewSources {
     std::vector<Source> sources;
     std::optional<ProtocolPlorimethTimeExtent> extent;
@@ -168,19 +145,6 @@ std::expected<ViewSources<Source>, ProtocolFailure> collect_replay_view_sources(
             return std::unexpected(std::move(*failure));
     }
     return out;
-}
-
-// The display extent of a segment-aware sample artifact: the union of its
-// segments' display ranges.  Never fails the description.
-std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
-                                                                          const ReplayRecord& record) {
-    if (!record.sample_artifact_id) return std::nullopt;
-    auto model = load_replay_segment_aware_model(context, *record.sample_artifact_id);
-    if (!model || !*model) return std::nullopt;
-    std::optional<ProtocolPlorimethTimeExtent> extent;
-    for (const auto& s : (*model)->segments)
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
-    return extent;
 }
 
 template <class A, class B>

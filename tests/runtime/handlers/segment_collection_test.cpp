@@ -10,15 +10,50 @@ namespace {
 
 using namespace observation_replay;
 
-const std::vector<SegmentFrame> kFrames{{{1, 10}, 0}, {{2, 20}, 16}, {{3, 30}, 0}};
+// Channels a and b; frames (1, 10), (2, 20) flagged as a gap, (3, 30),
+// placed at the given display times.
+SegmentAwareSampleReplay model_at(std::vector<std::uint64_t> display_times, std::size_t frame_count = 3) {
+    SegmentAwareSampleReplay model;
+    model.descriptor.format_id = "sample-stream";
+    model.descriptor.format_version = 2;
+    model.descriptor.rate_numerator = 1000;
+    model.descriptor.rate_denominator = 1;
+    for (const char* id : {"a", "b"}) {
+        sample_stream::SampleChannelDescriptor c;
+        c.id = id;
+        c.name = std::string("Channel ") + id;
+        c.unit = "V";
+        c.color_hint = "#112233";
+        model.descriptor.channels.push_back(c);
+    }
+    model.descriptor.channels[1].kind = sample_stream::SampleChannelKind::State;
+    model.descriptor.channels[1].state_values = {{10, "ten"}};
+    std::vector<sample_stream::SampleFrame> frames;
+    for (std::size_t k = 0; k < frame_count; ++k)
+        frames.push_back({{sample_stream::SampleValue::i16(static_cast<std::int16_t>(k + 1)),
+                           sample_stream::SampleValue::i16(static_cast<std::int16_t>(10 * (k + 1)))},
+                          static_cast<std::uint8_t>(k == 1 ? 16 : 0)});
+    auto recording = sample_stream::sample_stream_recording_from_frames(model.descriptor, 0, 0, frames);
+    EXPECT_TRUE(recording.has_value());
+    model.frames = std::move(*recording);
+    model.segments = {SegmentSpan{"segment-000000000000", std::nullopt, 0, 100, 0, 100}};
+    for (std::size_t i = 0; i < display_times.size(); ++i)
+        model.frame_references.push_back({i % 3, display_times[i], display_times[i]});
+    return model;
+}
 
 TEST(SegmentFrames, ReferencesResolveInOrderAndStopAtTheFirstInvalid) {
-    auto collected = collect_segment_frames({{2, 100}, {0, 200}}, kFrames);
-    ASSERT_TRUE(collected);
-    ASSERT_EQ(collected->size(), 2u);
-    EXPECT_EQ((*collected)[0].frame, kFrames[2]);
-    EXPECT_EQ((*collected)[1].display_time_us, 200u);
-    auto invalid = collect_segment_frames({{0, 0}, {3, 1}, {1, 2}}, kFrames);
+    auto model = model_at({0, 1, 2});
+    std::swap(model.frame_references[0].frame_index, model.frame_references[2].frame_index);
+    auto bytes = collect_segment_frame_bytes(model);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), 3 * model.frames.frame_size);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + model.frames.frame_size),
+              std::vector<std::uint8_t>(model.frames.frame_data(2), model.frames.frame_data(2) + model.frames.frame_size));
+    // A reference equal to the number of decoded frames fails; one below it resolves.
+    EXPECT_EQ(resolve_segment_frame_reference(model, {2, 0, 0}).value(), 2u);
+    model.frame_references[1].frame_index = 3;
+    auto invalid = collect_segment_frame_bytes(model);
     ASSERT_FALSE(invalid);
     EXPECT_EQ(invalid.error().code, "observation_replay_plorimeth_projection_failed");
     EXPECT_EQ(invalid.error().message, "segment-aware sample frame reference is invalid");
@@ -49,8 +84,9 @@ TEST(SegmentViewBuckets, GridAndPlacement) {
 }
 
 TEST(SegmentViewBuckets, FoldsTheChannelWithQualityFlags) {
-    auto buckets = build_segment_aware_view_buckets({{1, kFrames[0]}, {2, kFrames[1]}, {7, kFrames[2]}, {10, kFrames[2]}},
-                                                    1, 2, 0, 10);
+    // Frames at display times 1, 2, 7 and 10 (the last one outside [0, 10)).
+    const auto model = model_at({1, 2, 7, 10});
+    auto buckets = build_segment_aware_view_buckets(model, 1, 2, 0, 10);
     ASSERT_TRUE(buckets);
     ASSERT_EQ(buckets->size(), 2u);
     EXPECT_EQ((*buckets)[0].sample_count, 1u);
@@ -59,50 +95,39 @@ TEST(SegmentViewBuckets, FoldsTheChannelWithQualityFlags) {
     EXPECT_EQ((*buckets)[1].y_first, 30);
     EXPECT_EQ((*buckets)[1].sample_count, 1u);
     EXPECT_EQ((*buckets)[1].x_bucket_index, 1u);
-    auto missing_channel = build_segment_aware_view_buckets({{1, kFrames[0]}}, 5, 2, 0, 10);
+    auto empty = build_segment_aware_view_buckets(model, 0, 2, 20, 30);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ((*empty)[0].coverage, ProtocolPlorimethBucketCoverage::sparse);
+    auto missing_channel = build_segment_aware_view_buckets(model, 5, 2, 0, 10);
     ASSERT_FALSE(missing_channel);
-    EXPECT_EQ(missing_channel.error().code, "observation_replay_plorimeth_projection_failed");
-}
-
-ProtocolSampleStreamChannelDescriptor channel(std::string id, ProtocolSampleStreamChannelKind kind) {
-    ProtocolSampleStreamChannelDescriptor c;
-    c.id = Identifier(id);
-    c.name = "Channel " + id;
-    c.unit = "V";
-    c.display_range = ProtocolSampleStreamDisplayRange{-1, 1};
-    c.color_hint = ProtocolSampleStreamColorHintText("#112233");
-    c.kind = kind;
-    if (kind == ProtocolSampleStreamChannelKind::state) c.state_values = {{1, "on"}};
-    return c;
 }
 
 TEST(SegmentViewChannels, HeadersAndBucketsInTheGivenOrder) {
-    const std::vector<ProtocolSampleStreamChannelDescriptor> channels{
-        channel("a", ProtocolSampleStreamChannelKind::continuous), channel("b", ProtocolSampleStreamChannelKind::state)};
-    const std::vector<PlacedSegmentFrame> frames{{1, kFrames[0]}, {6, kFrames[2]}};
-    auto views = collect_segment_aware_view_channels(channels, {1, 0}, frames, 2, 0, 10);
+    const auto model = model_at({1, 6});
+    const std::vector<SegmentAwareChannel> channels{{1, &model.descriptor.channels[1]}, {0, &model.descriptor.channels[0]}};
+    auto views = collect_segment_aware_view_channels(model, channels, 2, 0, 10);
     ASSERT_TRUE(views);
     ASSERT_EQ(views->size(), 2u);
     EXPECT_EQ((*views)[0].channel_id, "b");
     EXPECT_EQ((*views)[0].kind, ProtocolSampleStreamChannelKind::state);
-    EXPECT_EQ((*views)[0].state_values, channels[1].state_values);
-    EXPECT_EQ((*views)[0].buckets[1].y_last, 30);
+    EXPECT_EQ((*views)[0].state_values, model.descriptor.channels[1].state_values);
+    EXPECT_EQ((*views)[0].buckets[0].y_last, 10);
     EXPECT_EQ((*views)[1].channel_id, "a");
     EXPECT_EQ((*views)[1].color_hint, std::optional<std::string>("#112233"));
-    EXPECT_EQ((*views)[1].display_range, channels[0].display_range);
     EXPECT_EQ((*views)[1].buckets[0].y_first, 1);
+    // The frame at 6 is the gap-flagged one: flagged, not counted.
+    EXPECT_EQ((*views)[1].buckets[1].sample_count, 0u);
+    EXPECT_EQ((*views)[1].buckets[1].coverage, ProtocolPlorimethBucketCoverage::missing);
 
-    // A frame that lacks a selected channel fails the whole list.
-    const std::vector<PlacedSegmentFrame> short_frames{{1, SegmentFrame{{1}, 0}}};
-    auto failed = collect_segment_aware_view_channels(channels, {0, 1}, short_frames, 2, 0, 10);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, "segment-aware sample frame reference is invalid");
-
-    const auto tiles = copy_channel_headers(channels);
-    ASSERT_EQ(tiles.size(), 2u);
-    EXPECT_EQ(tiles[1].channel_id.text(), "b");
-    EXPECT_EQ(tiles[1].name, "Channel b");
-    EXPECT_TRUE(tiles[1].tiles.empty());
+    ProtocolSampleStreamChannelDescriptor stored;
+    stored.id = Identifier("c");
+    stored.name = "Channel c";
+    stored.kind = ProtocolSampleStreamChannelKind::state;
+    const auto tiles = copy_channel_headers({stored});
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].channel_id.text(), "c");
+    EXPECT_EQ(tiles[0].kind, ProtocolSampleStreamChannelKind::state);
+    EXPECT_TRUE(tiles[0].tiles.empty());
 }
 
 }  // namespace

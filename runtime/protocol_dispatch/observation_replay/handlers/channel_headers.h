@@ -15,35 +15,29 @@
 
 namespace observation_replay {
 
+inline const std::string& channel_id_text(const std::string& id) { return id; }
+inline const std::string& channel_id_text(const Identifier& id) { return id.text(); }
+inline ProtocolSampleStreamChannelKind channel_kind_of(ProtocolSampleStreamChannelKind kind) { return kind; }
+inline ProtocolSampleStreamChannelKind channel_kind_of(sample_stream::SampleChannelKind kind) {
+    return kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
+                                                           : ProtocolSampleStreamChannelKind::continuous;
+}
+
 // `Record` is a tile or view channel record; its data (tiles, buckets) is
-// left empty.
-template <class Record> Record copy_channel_header(const ProtocolSampleStreamChannelDescriptor& channel) {
+// left empty.  `Channel` is any channel description with the header fields:
+// a stored or validated channel descriptor, or a tile sidecar's channel.
+template <class Record, class Channel> Record copy_channel_header(const Channel& channel) {
     Record out;
     if constexpr (std::is_same_v<decltype(out.channel_id), std::string>)
-        out.channel_id = channel.id.text();
+        out.channel_id = channel_id_text(channel.id);
     else
-        out.channel_id = channel.id;
+        out.channel_id = Identifier(channel_id_text(channel.id));
     out.name = channel.name;
     out.unit = channel.unit;
     out.display_range = channel.display_range;
     if (channel.color_hint) out.color_hint = std::string(*channel.color_hint);
     out.zones = channel.zones;
-    out.kind = channel.kind;
-    out.state_values = channel.state_values;
-    return out;
-}
-
-// The same from a validated descriptor's channel.
-template <class Record> Record copy_channel_header(const sample_stream::SampleChannelDescriptor& channel) {
-    Record out;
-    out.channel_id = channel.id;
-    out.name = channel.name;
-    out.unit = channel.unit;
-    out.display_range = channel.display_range;
-    out.color_hint = channel.color_hint;
-    out.zones = channel.zones;
-    out.kind = channel.kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                                        : ProtocolSampleStreamChannelKind::continuous;
+    out.kind = channel_kind_of(channel.kind);
     out.state_values = channel.state_values;
     return out;
 }

@@ -10,6 +10,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_event_overlay.h"
 
 namespace observation_replay {
 
@@ -25,25 +26,6 @@ constexpr std::array<std::string_view, 6> kDisplayPressureCodes{
 };
 
 ProtocolFailure viewport_invalid(std::string message) { return new_protocol_failure("observation_replay_plorimeth_viewport_invalid", message); }
-
-// The visible window of a replay shown through segments is display time;
-// the stream is queried over the matching source time of the segment that
-// holds the window's start (or the first one after it) and its markers are
-// moved back onto the display axis.
-std::optional<std::uint64_t> display_offset_of(const std::vector<DisplaySegment>& segments,
-                                               ProtocolPlorimethViewViewport& viewport) {
-    for (const auto& s : segments) {
-        if (s.display_end_us <= viewport.visible_start_us) continue;
-        if (s.display_start_us >= viewport.visible_end_us) break;
-        if (s.source_start_us < s.display_start_us) return std::nullopt;
-        const std::uint64_t shift = s.source_start_us - s.display_start_us;
-        if (viewport.visible_end_us > UINT64_MAX - shift) return std::nullopt;
-        viewport.visible_start_us += shift;
-        viewport.visible_end_us += shift;
-        return shift;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -86,19 +68,13 @@ ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifa
 }
 
 std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
-    const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const ReplayRequestContext& context, const stream_artifact::RuntimeOpenedStreamArtifact& opened,
     const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
     const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
-    ProtocolPlorimethViewViewport source_viewport = viewport;
-    std::optional<std::uint64_t> shift;
-    if (segments) shift = display_offset_of(*segments, source_viewport);
-    auto overlay = stream_artifact::project_event_stream_overlay(opened, source_viewport, filter, bounds);
+    if (segments)
+        return project_segment_mapped_event_overlay(context, opened.artifact_id, *segments, viewport, filter, bounds);
+    auto overlay = stream_artifact::project_event_stream_overlay(opened, viewport, filter, bounds);
     if (!overlay) return std::unexpected(event_overlay_failure(overlay.error()));
-    if (shift) {
-        overlay->visible_start_us = viewport.visible_start_us;
-        overlay->visible_end_us = viewport.visible_end_us;
-        for (auto& marker : overlay->markers) marker.timestamp -= std::min(marker.timestamp, *shift);
-    }
     return std::move(*overlay);
 }
 
@@ -123,7 +99,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overla
     auto segments = collect_replay_display_segments(context, *record);
     if (!segments) return fail(std::move(segments.error()));
 
-    auto overlay = project_opened_event_markers(*opened, *segments, request.viewport, request.filter, request.bounds);
+    auto overlay = project_opened_event_markers(context, *opened, *segments, request.viewport, request.filter, request.bounds);
     if (!overlay) return fail(std::move(overlay.error()));
     collect_display_pressure_codes(overlay->display_pressure, record->summary.diagnostics);
 

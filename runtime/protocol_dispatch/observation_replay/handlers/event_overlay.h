@@ -38,10 +38,11 @@ ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
 // error.
 ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 
-// The overlay of an opened event stream for a viewport in display time: the
-// query runs over the source time of the replay's segments when it has them.
+// The overlay of an opened event stream for a viewport in display time: with
+// segments, every segment the window crosses is queried over its source
+// time and its markers are placed in display time.
 std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
-    const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const ReplayRequestContext& context, const stream_artifact::RuntimeOpenedStreamArtifact& opened,
     const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
     const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds);
 

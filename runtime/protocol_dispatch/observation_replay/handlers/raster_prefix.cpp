@@ -32,7 +32,8 @@ std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bo
     auto scene_views = collect_scene_view_extents(context, record, plain);
     if (!scene_views) return std::unexpected(std::move(scene_views.error()));
     take(*scene_views);
-    take(sample_tracks_time_extent(record.summary.tracks));
+    auto sample_extent = sample_artifact_display_extent(context, record);
+    take(sample_extent ? sample_extent : sample_tracks_time_extent(record.summary.tracks));
 
     const ProtocolObservationArtifactReference* selected = nullptr;
     if (record.event_artifact_id)

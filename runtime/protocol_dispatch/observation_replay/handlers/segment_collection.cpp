@@ -16,33 +16,39 @@ ProtocolFailure invalid_reference() {
 
 }  // namespace
 
-std::expected<SegmentFrame, ProtocolFailure> resolve_segment_frame_reference(
-    const SegmentFrameReference& reference, const std::vector<SegmentFrame>& frames) {
-    if (reference.frame_index >= frames.size()) return std::unexpected(invalid_reference());
-    return frames[reference.frame_index];
+std::expected<std::uint64_t, ProtocolFailure> resolve_segment_frame_reference(const SegmentAwareSampleReplay& model,
+                                                                            const SegmentFrameReference& reference) {
+    if (reference.frame_index >= model.frames.frame_count()) return std::unexpected(invalid_reference());
+    return reference.frame_index;
 }
 
-std::expected<std::vector<PlacedSegmentFrame>, ProtocolFailure> collect_segment_frames(
-    const std::vector<SegmentFrameReference>& references, const std::vector<SegmentFrame>& frames) {
-    std::vector<PlacedSegmentFrame> out;
-    out.reserve(references.size());
-    for (const auto& reference : references) {
-        auto frame = resolve_segment_frame_reference(reference, frames);
-        if (!frame) return std::unexpected(std::move(frame.error()));
-        out.push_back({reference.display_time_us, std::move(*frame)});
+std::expected<std::vector<std::uint8_t>, ProtocolFailure> collect_segment_frame_bytes(
+    const SegmentAwareSampleReplay& model) {
+    const auto& frames = model.frames;
+    std::vector<std::uint8_t> out;
+    for (const auto& reference : model.frame_references) {
+        auto index = resolve_segment_frame_reference(model, reference);
+        if (!index) return std::unexpected(std::move(index.error()));
+        const std::uint8_t* frame = frames.frame_data(*index);
+        out.insert(out.end(), frame, frame + frames.frame_size);
     }
     return out;
 }
 
-std::vector<ViewBucket> segment_view_bucket_grid(std::uint32_t n, std::uint64_t start_us, std::uint64_t end_us) {
-    std::vector<ViewBucket> grid;
+std::vector<ProtocolPlorimethViewBucket> segment_view_bucket_grid(std::uint32_t n, std::uint64_t start_us,
+                                                                  std::uint64_t end_us) {
+    std::vector<ProtocolPlorimethViewBucket> grid;
     if (n == 0 || end_us <= start_us) return grid;
     const u128 span = end_us - start_us;
     grid.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         // start + i*span/n never exceeds end, so the narrowing is exact.
-        grid.push_back({i, start_us + static_cast<std::uint64_t>(u128{i} * span / n),
-                        start_us + static_cast<std::uint64_t>((u128{i} + 1) * span / n), {}});
+        ProtocolPlorimethViewBucket bucket;
+        bucket.x_bucket_index = i;
+        bucket.t_start_us = start_us + static_cast<std::uint64_t>(u128{i} * span / n);
+        bucket.t_end_us = start_us + static_cast<std::uint64_t>((u128{i} + 1) * span / n);
+        bucket.coverage = ProtocolPlorimethBucketCoverage::sparse;
+        grid.push_back(std::move(bucket));
     }
     return grid;
 }
@@ -56,31 +62,37 @@ std::optional<std::uint64_t> segment_view_bucket_index(std::uint64_t t, std::uin
 }
 
 std::expected<std::vector<ProtocolPlorimethViewBucket>, ProtocolFailure> build_segment_aware_view_buckets(
-    const std::vector<PlacedSegmentFrame>& frames, std::size_t channel, std::uint32_t n, std::uint64_t start_us,
+    const SegmentAwareSampleReplay& model, std::size_t channel, std::uint32_t n, std::uint64_t start_us,
     std::uint64_t end_us) {
     auto grid = segment_view_bucket_grid(n, start_us, end_us);
-    for (const auto& placed : frames) {
-        const auto index = segment_view_bucket_index(placed.display_time_us, start_us, end_us, n);
-        if (!index) continue;
-        if (channel >= placed.frame.values.size()) return std::unexpected(invalid_reference());
-        accumulate_bucket_sample(grid[*index].values, placed.frame.values[channel], placed.frame.service);
+    std::vector<sample_stream::DisplayBucketAccumulator> values(grid.size());
+    const auto& refs = model.frame_references;
+    for (std::size_t i = segment_reference_lower_bound(model, start_us); i < refs.size(); ++i) {
+        const auto bucket = segment_view_bucket_index(refs[i].display_time_us, start_us, end_us, n);
+        if (!bucket) break;  // references are in display order: past the window
+        auto frame = resolve_segment_frame_reference(model, refs[i]);
+        if (!frame) return std::unexpected(std::move(frame.error()));
+        auto value = segment_aware_channel_value(model, *frame, channel);
+        if (!value) return std::unexpected(std::move(value.error()));
+        accumulate_bucket_sample(values[*bucket], *value, model.frames.service(*frame));
     }
-    std::vector<ProtocolPlorimethViewBucket> out;
-    out.reserve(grid.size());
-    for (const auto& bucket : grid)
-        out.push_back(view_bucket_of(bucket.values.finish(bucket.bucket_index, bucket.t_start_us, bucket.t_end_us)));
-    return out;
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        auto folded = view_bucket_of(values[k].finish(k, grid[k].t_start_us, grid[k].t_end_us));
+        grid[k] = std::move(folded);
+    }
+    return grid;
 }
 
 std::expected<std::vector<ProtocolPlorimethViewChannelProjection>, ProtocolFailure> collect_segment_aware_view_channels(
-    const std::vector<ProtocolSampleStreamChannelDescriptor>& channels, const std::vector<std::size_t>& positions,
-    const std::vector<PlacedSegmentFrame>& frames, std::uint32_t n, std::uint64_t start_us, std::uint64_t end_us) {
+    const SegmentAwareSampleReplay& model, const std::vector<SegmentAwareChannel>& channels, std::uint32_t n,
+    std::uint64_t start_us, std::uint64_t end_us) {
     std::vector<ProtocolPlorimethViewChannelProjection> out;
-    for (auto& selected : copy_selected_channel_headers<ProtocolPlorimethViewChannelProjection>(channels, positions)) {
-        auto buckets = build_segment_aware_view_buckets(frames, selected.position, n, start_us, end_us);
+    out.reserve(channels.size());
+    for (const auto& channel : channels) {
+        auto buckets = build_segment_aware_view_buckets(model, channel.index, n, start_us, end_us);
         if (!buckets) return std::unexpected(std::move(buckets.error()));
-        selected.channel.buckets = std::move(*buckets);
-        out.push_back(std::move(selected.channel));
+        out.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(*channel.channel));
+        out.back().buckets = std::move(*buckets);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
@@ -83,34 +84,62 @@ sample_stream::ChannelSpectrumQuery spectrum_parameters(const ProtocolObservatio
             request.time_range.end_us_exclusive};
 }
 
+ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame, const Identifier& channel_id,
+                                                                    sample_stream::ChannelSpectrum spectrum) {
+    ProtocolObservationReplayPlorimethSpectrum answer;
+    answer.replay = std::move(frame.replay);
+    answer.replay_revision = frame.replay_revision;
+    answer.sample_artifact = std::move(frame.sample_artifact);
+    answer.channel_id = channel_id;
+    answer.window_start_us = spectrum.window_start_us;
+    answer.window_end_us = spectrum.window_end_us;
+    answer.sample_rate_hz = spectrum.sample_rate_hz;
+    answer.sample_timing = std::move(spectrum.sample_timing);
+    answer.sample_count = spectrum.sample_count;
+    answer.transform_sample_count = spectrum.transform_sample_count;
+    answer.window_function = std::move(spectrum.window_function);
+    answer.scaling = std::move(spectrum.scaling);
+    answer.bin_width_hz = spectrum.bin_width_hz;
+    answer.magnitudes = std::move(spectrum.magnitudes);
+    answer.peak_frequency_hz = spectrum.peak_frequency_hz;
+    answer.peak_magnitude = spectrum.peak_magnitude;
+    answer.nyquist_hz = spectrum.nyquist_hz;
+    answer.diagnostics = std::move(frame.diagnostics);
+    for (auto& warning : spectrum.diagnostics) answer.diagnostics.push_back(std::move(warning));
+    return answer;
+}
+
 std::expected<ProtocolObservationReplayPlorimethSpectrum, ProtocolFailure> project_sample_spectrum(
     const sample_stream::SampleStreamRecording& recording,
     const ProtocolObservationReplayPlorimethSpectrumRequest& request, SpectrumAnswerFrame frame) {
     auto spectrum = sample_stream::compute_channel_spectrum(recording, spectrum_parameters(request));
     if (!spectrum) return std::unexpected(spectrum_transform_failure(spectrum.error()));
-    ProtocolObservationReplayPlorimethSpectrum answer;
-    answer.replay = std::move(frame.replay);
-    answer.replay_revision = frame.replay_revision;
-    answer.sample_artifact = std::move(frame.sample_artifact);
-    answer.channel_id = request.channel_id;
-    answer.window_start_us = spectrum->window_start_us;
-    answer.window_end_us = spectrum->window_end_us;
-    answer.sample_rate_hz = spectrum->sample_rate_hz;
-    answer.sample_timing = std::move(spectrum->sample_timing);
-    answer.sample_count = spectrum->sample_count;
-    answer.transform_sample_count = spectrum->transform_sample_count;
-    answer.window_function = std::move(spectrum->window_function);
-    answer.scaling = std::move(spectrum->scaling);
-    answer.bin_width_hz = spectrum->bin_width_hz;
-    answer.magnitudes = std::move(spectrum->magnitudes);
-    answer.peak_frequency_hz = spectrum->peak_frequency_hz;
-    answer.peak_magnitude = spectrum->peak_magnitude;
-    answer.nyquist_hz = spectrum->nyquist_hz;
-    answer.diagnostics = std::move(frame.diagnostics);
-    for (auto& warning : spectrum->diagnostics) answer.diagnostics.push_back(std::move(warning));
-    return answer;
+    return assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum));
 }
 
+std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_aware_spectrum(
+    const SegmentAwareSampleReplay& model, sample_stream::ChannelSpectrumQuery query) {
+    if (model.segments.size() != 1)
+        return std::unexpected(new_protocol_failure(
+            "observation_replay_plorimeth_spectrum_timebase_unsupported",
+            "spectrum projection requires a uniform native sample interval; segment-aware replay samples are not "
+            "supported in this first gate"));
+    auto payload = collect_segment_frame_bytes(model);
+    if (!payload) return std::unexpected(std::move(payload.error()));
+    auto recording = sample_stream::load_sample_stream_recording(model.descriptor, 0, 0, *payload);
+    if (!recording)
+        return std::unexpected(new_protocol_failure("observation_replay_plorimeth_projection_failed",
+                                                    "segment-aware spectrum sample stream is invalid"));
+    const std::uint64_t offset = model.segments.front().display_start_us;
+    query.start_us = query.start_us > offset ? query.start_us - offset : 0;
+    query.end_us = query.end_us > offset ? query.end_us - offset : 0;
+    auto spectrum = sample_stream::compute_channel_spectrum(*recording, query);
+    if (!spectrum) return std::unexpected(spectrum_transform_failure(spectrum.error()));
+    if (__builtin_add_overflow(spectrum->window_start_us, offset, &spectrum->window_start_us) ||
+        __builtin_add_overflow(spectrum->window_end_us, offset, &spectrum->window_end_us))
+        return std::unexpected(new_protocol_failure("replay_clock_overflow", "Replay clock exceeds timestamp range"));
+    return std::move(*spectrum);
+}
 
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
@@ -136,9 +165,20 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     const std::string artifact_id = entry->artifact_id;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
     if (!opened) return fail(stream_artifact_error_failure(opened.error()));
-    auto frames = read_sample_stream_packed_frames(OpenedStreamArtifact{opened->manifest, opened->folder});
-    if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     SpectrumAnswerFrame frame{request.replay, record->summary.revision, *artifact, record->summary.diagnostics};
+    // The segment-aware model is kept in the session's cache; a context
+    // without one still learns whether the artifact is segmented.
+    observation_replay_cache::ObservationReplayCache scratch;
+    auto& cache = context.replay_cache ? *context.replay_cache : scratch;
+    auto model = load_segment_aware_sample_replay(cache, opened->manifest, opened->folder, record->replay_clock);
+    if (!model) return fail(std::move(model.error()));
+    if (*model) {
+        auto spectrum = project_segment_aware_spectrum(**model, spectrum_parameters(request));
+        if (!spectrum) return fail(std::move(spectrum.error()));
+        return handler_answer(assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum)));
+    }
+    auto frames = stream_artifact::read_sample_stream_packed_frames(*opened);
+    if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));
     return handler_answer(std::move(*answer));

@@ -10,6 +10,7 @@
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/spectrum_xy.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
 namespace observation_replay {
 
@@ -31,6 +32,14 @@ std::expected<ProtocolObservationReplayPlorimethSpectrum, ProtocolFailure> proje
     const sample_stream::SampleStreamRecording& recording,
     const ProtocolObservationReplayPlorimethSpectrumRequest& request, SpectrumAnswerFrame frame);
 
+ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame, const Identifier& channel_id,
+                                                                    sample_stream::ChannelSpectrum spectrum);
+
+// The spectrum of a segment-aware artifact of exactly one segment: the
+// window is taken into the segment's own time and the answer's window back
+// onto the display axis.
+std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_aware_spectrum(
+    const SegmentAwareSampleReplay& model, sample_stream::ChannelSpectrumQuery query);
 
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request);

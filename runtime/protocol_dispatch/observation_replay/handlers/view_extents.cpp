@@ -30,34 +30,49 @@ ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const
         auto documents = stream_artifact::read_stream_descriptor_documents(opened->artifact_id, opened->folder);
         if (!documents) return std::unexpected(stream_artifact_error_failure(documents.error()));
         if (!declares_views(documents->descriptor, kind)) continue;
-        auto recorded = stream_artifact::read_event_stream_time_extent(*opened);
-        if (!recorded) return std::unexpected(stream_artifact_error_failure(recorded.error()));
-        if (!*recorded) continue;
-        if (segments) {
-            for (const auto& segment : *segments) widen_time_extent(out, segment_display_overlap(segment, **recorded));
-        } else {
-            const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
-            const auto lower = [origin](std::uint64_t t) { return t > origin ? t - origin : 0; };
-            widen_time_extent(out, ProtocolPlorimethTimeExtent{lower((*recorded)->start_us),
-                                                               lower((*recorded)->end_us_exclusive)});
-        }
+        const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
+        if (auto failure = widen_by_artifact_extent(*opened, segments, origin, out)) return std::unexpected(std::move(*failure));
     }
     return out;
 }
 
 }  // namespace
 
-std::optional<ProtocolPlorimethTimeExtent> segment_display_overlap(const DisplaySegment& segment,
-                                                                   const ProtocolPlorimethTimeExtent& source) {
-    const std::uint64_t start = std::max(segment.source_start_us, source.start_us);
-    const std::uint64_t end = std::min(segment.source_end_us, source.end_us_exclusive);
-    if (start >= end) return std::nullopt;
-    // Never beyond the segment's display end, as every display mapping.
-    const std::uint64_t span = segment.display_end_us - segment.display_start_us;
-    const auto display = [&](std::uint64_t t) {
-        return segment.display_start_us + std::min(span, t - segment.source_start_us);
-    };
-    return ProtocolPlorimethTimeExtent{display(start), display(end)};
+// Widens `extent` by the artifact's event time extent on the display axis.
+std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+                                                        const std::optional<std::vector<DisplaySegment>>& segments,
+                                                        std::uint64_t origin,
+                                                        std::optional<ProtocolPlorimethTimeExtent>& extent) {
+    auto read = stream_artifact::read_event_stream_time_extent(opened);
+    if (!read) return stream_artifact_error_failure(read.error());
+    if (!*read) return std::nullopt;
+    const auto [e0, e1] = std::pair{(*read)->start_us, (*read)->end_us_exclusive};
+    if (!segments) {
+        widen_time_extent(extent, ProtocolPlorimethTimeExtent{e0 > origin ? e0 - origin : 0, e1 > origin ? e1 - origin : 0});
+        return std::nullopt;
+    }
+    for (const auto& s : *segments) {
+        const std::uint64_t lo = std::max(e0, s.source_start_us);
+        const std::uint64_t hi = std::min(e1, s.source_end_us);
+        if (lo >= hi) continue;
+        const std::uint64_t length = s.display_end_us - s.display_start_us;
+        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us + std::min(length, lo - s.source_start_us),
+                                                              s.display_start_us + std::min(length, hi - s.source_start_us)});
+    }
+    return std::nullopt;
+}
+
+// The display extent of a segment-aware sample artifact: the union of its
+// segments' display ranges.  Never fails the description.
+std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
+                                                                          const ReplayRecord& record) {
+    if (!record.sample_artifact_id) return std::nullopt;
+    auto model = load_replay_segment_aware_model(context, *record.sample_artifact_id);
+    if (!model || !*model) return std::nullopt;
+    std::optional<ProtocolPlorimethTimeExtent> extent;
+    for (const auto& s : (*model)->segments)
+        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
+    return extent;
 }
 
 ViewExtentResult collect_event_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,

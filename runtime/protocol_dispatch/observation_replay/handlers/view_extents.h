@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
@@ -26,9 +27,17 @@ ViewExtentResult collect_event_view_extents(const ReplayRequestContext& context,
 ViewExtentResult collect_scene_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,
                                             const std::optional<std::vector<DisplaySegment>>& segments);
 
-// The part of [start, end) that lies in the segment's source range, moved to
-// display time; none when they do not meet.
-std::optional<ProtocolPlorimethTimeExtent> segment_display_overlap(const DisplaySegment& segment,
-                                                                   const ProtocolPlorimethTimeExtent& source);
+// Widens `extent` by the artifact's recorded event time extent on the
+// display axis: with segments, each segment's overlap with it; without, the
+// extent less the display time origin (not below 0).
+std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+                                                        const std::optional<std::vector<DisplaySegment>>& segments,
+                                                        std::uint64_t origin,
+                                                        std::optional<ProtocolPlorimethTimeExtent>& extent);
+
+// The display extent of the replay's segment-aware sample artifact (the
+// union of its segments' display ranges); none for any other replay.
+std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
+                                                                          const ReplayRecord& record);
 
 }  // namespace observation_replay

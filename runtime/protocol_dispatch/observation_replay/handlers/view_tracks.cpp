@@ -65,7 +65,7 @@ ProtocolObservationReplayPlorimethViewTrack event_markers_view_track(
         mark_failed(view, track, remap_artifact_access_failure(std::move(opened.error())));
         return view;
     }
-    auto overlay = project_opened_event_markers(*opened, segments, request.viewport, request.filter, request.bounds);
+    auto overlay = project_opened_event_markers(context, *opened, segments, request.viewport, request.filter, request.bounds);
     if (!overlay) {
         mark_failed(view, track, overlay.error());
         return view;
