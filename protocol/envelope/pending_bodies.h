@@ -10,6 +10,7 @@
 #include "protocol/codec/value.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
+#include "protocol/observation/connection_authority_answer.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
@@ -183,7 +184,7 @@ using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
-using ProtocolConnectionAuthoritySnapshotAnswerBody = codec::JsonValue;
+using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
 using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
 using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
