@@ -10,7 +10,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace observation_replay {
 

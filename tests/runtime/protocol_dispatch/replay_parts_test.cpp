@@ -4,7 +4,7 @@
 
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
 namespace {

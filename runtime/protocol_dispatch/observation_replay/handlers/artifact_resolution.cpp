@@ -6,7 +6,7 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {

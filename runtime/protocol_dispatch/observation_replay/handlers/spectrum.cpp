@@ -5,7 +5,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace observation_replay {
 

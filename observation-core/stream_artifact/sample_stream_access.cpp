@@ -1,33 +1,31 @@
-#include "runtime/protocol_dispatch/observation_replay/sample_artifact_reader.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
-namespace observation_replay {
+namespace stream_artifact {
 
 namespace {
 
-using stream_artifact::ArtifactResult;
-using stream_artifact::RuntimeStreamArtifactError;
-namespace ae = stream_artifact::artifact_error;
+namespace ae = artifact_error;
 
 std::unexpected<RuntimeStreamArtifactError> index_invalid(std::string_view artifact_id, std::string message) {
     return std::unexpected(RuntimeStreamArtifactError(
-        ae::ArtifactFileInvalid{std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+        ae::ArtifactFileInvalid{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
 }
 
 std::unexpected<RuntimeStreamArtifactError> admission(const SampleStreamError& error) {
     return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)}));
 }
 
-ArtifactResult<void> require_sample_stream(const OpenedStreamArtifact& artifact) {
-    if (artifact.manifest.artifact_kind != RuntimeStreamArtifactKind::SampleStream)
-        return std::unexpected(RuntimeStreamArtifactError(
-            ae::UnsupportedArtifactKind{artifact.manifest.artifact_id, artifact.manifest.artifact_kind}));
+}  // namespace
+
+ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactManifest& manifest) {
+    if (manifest.artifact_kind != RuntimeStreamArtifactKind::SampleStream)
+        return std::unexpected(
+            RuntimeStreamArtifactError(ae::UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
     return {};
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> confined_body_path(const std::filesystem::path& folder,
                                                         std::string_view body_file) {
@@ -49,13 +47,13 @@ std::optional<std::filesystem::path> confined_body_path(const std::filesystem::p
 
 ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
                                                                                   const std::filesystem::path& folder) {
-    auto bytes = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+    auto bytes = read_stream_artifact_file(artifact_id, RuntimeStreamArtifactFileRole::Descriptor,
                                                            folder / "descriptor.json");
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto descriptor = read_wire_descriptor_document(*bytes);
     if (!descriptor)
         return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileInvalid{
-            std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string()}));
+            std::string(artifact_id), RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string()}));
     return std::move(*descriptor);
 }
 
@@ -63,7 +61,7 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
                                                                                const std::filesystem::path& folder) {
     auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
     if (!wire) return std::unexpected(std::move(wire.error()));
-    auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact_id, folder);
+    auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
     if (!index) return std::unexpected(std::move(index.error()));
     auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
     if (!descriptor) return admission(descriptor.error());
@@ -85,12 +83,12 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
         std::error_code ec;
         if (std::filesystem::is_symlink(*body_path, ec))
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
-        auto body = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::PayloadBody,
+        auto body = read_stream_artifact_file(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
                                                               *body_path);
         if (!body) return std::unexpected(std::move(body.error()));
         if (body->size() < chunk.body_len)
             return std::unexpected(RuntimeStreamArtifactError(
-                ae::ArtifactFileUnreadable{std::string(artifact_id), stream_artifact::RuntimeStreamArtifactFileRole::PayloadBody,
+                ae::ArtifactFileUnreadable{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody,
                                            *body_path, "sample-stream packed frame body is shorter than its index"}));
         payload.insert(payload.end(), body->begin(), body->begin() + static_cast<std::ptrdiff_t>(chunk.body_len));
     }
@@ -100,14 +98,4 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
     return std::move(*recording);
 }
 
-ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_frames(
-    const OpenedStreamArtifact& artifact) {
-    if (auto kind = require_sample_stream(artifact); !kind) return std::unexpected(std::move(kind.error()));
-    return read_sample_stream_frames(artifact.manifest.artifact_id, artifact.folder);
-}
-
-ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor(const OpenedStreamArtifact& artifact) {
-    return read_sample_stream_descriptor_file(artifact.manifest.artifact_id, artifact.folder);
-}
-
-}  // namespace observation_replay
+}  // namespace stream_artifact
