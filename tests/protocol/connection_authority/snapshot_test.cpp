@@ -8,6 +8,7 @@
 #include "protocol/connection_authority/assignment.h"
 #include "protocol/connection_authority/roles.h"
 #include "protocol/connection_authority/snapshot.h"
+#include "protocol/envelope/resident_answers.h"
 #include "protocol/observation/connection_authority_answer.h"
 
 namespace {
@@ -218,6 +219,13 @@ TEST(ConnectionAuthoritySnapshotAnswer, ReceiptIsLeftOutWhenAbsent) {
     EXPECT_TRUE(text.ends_with(R"("outcome":{"kind":"disputed"},"outcome_presentation":null}})"));
     // The value form keeps its members by key: the receipt before the snapshot.
     EXPECT_TRUE(codec::to_json_text(codec::write_json_value(answer)).starts_with(R"({"assignment_receipt":{)"));
+}
+
+TEST(ConnectionAuthorityAssignmentControlOutcome, AppliedCarriesTheControlResult) {
+    using Outcome = ProtocolConnectionAuthorityAssignmentControlOutcome;
+    Outcome applied{Outcome::Applied{{ConnectionAuthorityAssignmentControlResult::ExistingCleared{"as-1", 2}}}};
+    EXPECT_EQ(codec::write_json_text(applied),
+              R"({"kind":"applied","result":{"kind":"existing_cleared","assignment_id":"as-1","cleared_revision":2}})");
 }
 
 // The scope, the identity and the assignment control are read from requests.
