@@ -155,6 +155,21 @@ TEST(ObservationApprovalTarget, RepeatsSeenOnlyInText) {
               "duplicate field `action_id`");
 }
 
+TEST(ObservationApprovalTarget, PrettyWriteReadsBack) {
+    using Target = ProtocolObservationApprovalTarget;
+    const std::vector<Target> targets = {
+        Target{Target::AdapterAction{"s1", "go",
+                                     ProtocolObservationAdapterActionPayload{
+                                         ProtocolObservationAdapterActionPayload::Select{"fast"}}}},
+        Target{Target::TerminalInput{"s1", "t1", 18446744073709551615ull, 7, "echo \"hi\"\n"}},
+    };
+    for (const auto& t : targets) {
+        auto back = codec::read_json_text<Target>(codec::write_json_pretty(t));
+        ASSERT_TRUE(back) << back.error().to_string();
+        EXPECT_EQ(*back, t);
+    }
+}
+
 TEST(ObservationApprovalStatus, WritesEveryMember) {
     ProtocolObservationApprovalStatus status;
     status.approval_request_id = "req-1";
