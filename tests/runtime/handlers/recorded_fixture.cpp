@@ -8,11 +8,6 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/catalog.h"
 
-// The fixture builder lives in the tools library, which this test program
-// does not link; it is compiled once more here.
-#include "tools/recording_fixture/recording_fixture.cpp"
-#include "tools/recording_fixture/tile_sidecars.cpp"
-
 namespace handler_fixture {
 
 RecordedFixture::RecordedFixture(const recording_fixture::RecordingFixtureSpec& spec) {
