@@ -8,6 +8,9 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/observation/adapter_action.h"
+#include "protocol/observation/approval.h"
+#include "protocol/observation/connection_authority_answer.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
@@ -49,7 +52,7 @@ using ProtocolInteractionAnswerBody = codec::JsonValue;
 using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
 using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
 using ProtocolRequestPanelControlApprovalBody = codec::JsonValue;
-using ProtocolObservationApprovalTargetBody = codec::JsonValue;
+using ProtocolObservationApprovalTargetBody = ProtocolObservationApprovalTarget;
 using ProtocolCancelPanelControlApprovalRequestBody = codec::JsonValue;
 using ProtocolIssuePanelControlApprovalBody = codec::JsonValue;
 using ProtocolPanelControlEventBody = codec::JsonValue;
@@ -176,12 +179,12 @@ using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
 using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
 using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
 using ProtocolObservationAdapterHardwarePolicyBody = codec::JsonValue;
-using ProtocolObservationAdapterActionInvocationBody = codec::JsonValue;
+using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
-using ProtocolObservationApprovalStatusBody = codec::JsonValue;
+using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
-using ProtocolConnectionAuthoritySnapshotAnswerBody = codec::JsonValue;
+using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
 using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
 using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
@@ -193,7 +196,7 @@ using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
 using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
 using ProtocolLinkRoleCompositionFailureBody = codec::JsonValue;
-using ConnectionAuthorityAssignmentControlResultBody = codec::JsonValue;
+using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = codec::JsonValue;
 using ProtocolObservationProblemBody = codec::JsonValue;
 using DeviceBindingDiagnosticBody = codec::JsonValue;

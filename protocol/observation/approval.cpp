@@ -13,5 +13,40 @@ template <> struct codec::EnumSpec<ProtocolObservationApprovalState> {
         "pending", "issued", "canceled", "consumed", "invalidated", "not_found"};
 };
 
+template <> struct codec::RecordSpec<ProtocolObservationApprovalTarget::AdapterAction> {
+    using T = ProtocolObservationApprovalTarget::AdapterAction;
+    static constexpr auto undeclared = codec::Undeclared::reject;
+    static constexpr auto fields = codec::fields(
+        codec::required("adapter_session_id", &T::adapter_session_id),
+        codec::required("action_id", &T::action_id), codec::required("payload", &T::payload));
+};
+template <> struct codec::RecordSpec<ProtocolObservationApprovalTarget::TerminalInput> {
+    using T = ProtocolObservationApprovalTarget::TerminalInput;
+    static constexpr auto undeclared = codec::Undeclared::reject;
+    static constexpr auto fields = codec::fields(
+        codec::required("adapter_session_id", &T::adapter_session_id),
+        codec::required("terminal_id", &T::terminal_id),
+        codec::required("interaction_generation", &T::interaction_generation),
+        codec::required("input_sequence", &T::input_sequence), codec::required("text", &T::text));
+};
+template <> struct codec::UnionSpec<ProtocolObservationApprovalTarget> {
+    static constexpr std::string_view type_name = "ProtocolObservationApprovalTarget";
+    static constexpr std::string_view tag = "kind";
+    static constexpr auto variants = codec::variants(
+        codec::fields_variant("adapter_action", "AdapterAction"),
+        codec::fields_variant("terminal_input", "TerminalInput"));
+};
+
+template <> struct codec::RecordSpec<ProtocolObservationApprovalStatus> {
+    using T = ProtocolObservationApprovalStatus;
+    static constexpr std::string_view type_name = "ProtocolObservationApprovalStatus";
+    static constexpr auto fields = codec::fields(
+        codec::required("approval_request_id", &T::approval_request_id),
+        codec::optional("target", &T::target), codec::required("state", &T::state),
+        codec::required("usable", &T::usable), codec::optional("reason", &T::reason));
+};
+
 template struct codec::Codec<ProtocolObservationApprovalScope>;
+template struct codec::Codec<ProtocolObservationApprovalTarget>;
+template struct codec::Codec<ProtocolObservationApprovalStatus>;
 template struct codec::Codec<ProtocolObservationApprovalState>;

@@ -1,0 +1,22 @@
+#pragma once
+// The revision of a published snapshot.  It is the one counter of the
+// connection authority written as a JSON string of its decimal digits, so
+// that clients which hold numbers as doubles still compare it exactly.
+
+#include <cstdint>
+
+#include "protocol/codec/codec.h"
+
+struct ConnectionSnapshotRevision {
+    std::uint64_t value = 0;
+    friend bool operator==(const ConnectionSnapshotRevision&, const ConnectionSnapshotRevision&) = default;
+};
+
+namespace codec {
+template <> struct Codec<ConnectionSnapshotRevision> {
+    // Only the decimal digits of a u64, as written: no sign, no blank, no
+    // leading zero but for 0 itself.
+    static Result<ConnectionSnapshotRevision> read(Source& source);
+    static void write(const ConnectionSnapshotRevision& value, Sink& sink);
+};
+}  // namespace codec
