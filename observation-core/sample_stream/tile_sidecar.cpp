@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/codec/declare.h"
+#include "protocol/stored/tile_sidecar_manifest.h"
 
 namespace sample_stream {
 namespace {
@@ -74,7 +76,11 @@ struct LevelState {
     std::optional<std::uint64_t> first_tile;
     std::uint64_t last_tile_exclusive = 0;
     std::vector<std::uint64_t> written;
+    std::vector<PackedTileLocation> packed;
+    std::uint64_t packed_len = 0;
 };
+
+constexpr std::string_view kPackedBodyName = "tiles.pltile";
 
 class Folder {
 public:
@@ -162,6 +168,18 @@ public:
             return warning("io_fault", "plorimeth tile sidecar body write failed: " +
                                            std::make_error_code(std::errc::io_error).message());
         level.written.push_back(tile);
+        // The same tile, packed, at the end of the level's body file.
+        std::string packed;
+        encode_packed_tile_body(level.id, tile, body.channels, packed);
+        std::ofstream body_out(level.dir / kPackedBodyName, std::ios::binary | std::ios::app);
+        body_out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
+        body_out.close();
+        if (!body_out)
+            return warning("io_fault", "plorimeth tile sidecar body write failed: " +
+                                           std::make_error_code(std::errc::io_error).message());
+        level.packed.push_back({tile, "levels/" + level.id + "/" + std::string(kPackedBodyName), level.packed_len,
+                                packed.size()});
+        level.packed_len += packed.size();
         return std::nullopt;
     }
 
@@ -177,7 +195,7 @@ public:
         for (const auto& l : levels_) {
             out.push_back({l.id, 0, l.duration, kTileBucketCount, l.first_bucket.value_or(0),
                            l.first_bucket ? l.last_bucket_exclusive : 0, l.first_tile.value_or(0),
-                           l.first_tile ? l.last_tile_exclusive : 0, l.written});
+                           l.first_tile ? l.last_tile_exclusive : 0, l.written, l.packed});
         }
         return out;
     }
@@ -260,11 +278,129 @@ std::optional<FrameBlock> FrameBlockQueue::pop() {
     return b;
 }
 
+std::size_t FrameBlockQueue::size() {
+    std::lock_guard lock(mutex_);
+    return blocks_.size();
+}
+
 void FrameBlockQueue::close_receiver() {
     std::lock_guard lock(mutex_);
     receiver_closed_ = true;
     blocks_.clear();
     changed_.notify_all();
+}
+
+void encode_packed_tile_body(std::string_view level_id, std::uint64_t tile_index,
+                             const std::vector<DisplayBucketChannel>& channels, std::string& out) {
+    auto put = [&](std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    // Ids and flag names are short program texts; a text beyond 16 bits
+    // could not be framed and is cut at the limit.
+    auto put_string = [&](std::string_view text) {
+        text = text.substr(0, 0xFFFF);
+        put(text.size(), 2);
+        out.append(text);
+    };
+    auto put_optional = [&](const std::optional<double>& value) {
+        out.push_back(value ? 1 : 0);
+        if (value) put(std::bit_cast<std::uint64_t>(*value), 8);
+    };
+    out.append("PLTILE01");
+    put_string(level_id);
+    put(tile_index, 8);
+    put(channels.size(), 4);
+    for (const auto& channel : channels) {
+        put_string(channel.channel_id);
+        put(channel.buckets.size(), 4);
+        for (const auto& bucket : channel.buckets) {
+            put(bucket.bucket_index, 8);
+            put(bucket.t_start_us, 8);
+            put(bucket.t_end_us, 8);
+            put_optional(bucket.y_min);
+            put_optional(bucket.y_max);
+            put_optional(bucket.y_first);
+            put_optional(bucket.y_last);
+            put(bucket.sample_count, 4);
+            std::uint8_t coverage = 0;
+            if (bucket.coverage) coverage = static_cast<std::uint8_t>(static_cast<int>(*bucket.coverage) + 1);
+            out.push_back(static_cast<char>(coverage));
+            put(bucket.quality_flags.size(), 4);
+            for (const auto& flag : bucket.quality_flags) put_string(flag);
+        }
+    }
+}
+
+std::expected<void, std::string> publish_tile_sidecar(const TileSidecarOutcome& outcome,
+                                                      const SampleStreamDescriptor& descriptor,
+                                                      const TileSidecarIdentity& identity,
+                                                      const fs::path& artifact_folder) {
+    if (!outcome.staging_directory) return std::unexpected(std::string("tile sidecar has no staged tiles"));
+    const fs::path& staging = *outcome.staging_directory;
+    auto give_up = [&](std::string message) -> std::expected<void, std::string> {
+        remove_quietly(staging);
+        return std::unexpected(std::move(message));
+    };
+    RuntimePlorimethTileSidecarManifest manifest;
+    manifest.format_id = "runtime.plorimeth_tiles";
+    manifest.format_version = 2;
+    manifest.body_format_id = "runtime.plorimeth_tiles_packed_body";
+    manifest.body_format_version = 1;
+    manifest.sample_artifact_id = identity.sample_artifact_id;
+    manifest.sample_artifact_uri = identity.sample_artifact_uri;
+    manifest.sample_artifact_content_revision = identity.sample_artifact_content_revision;
+    manifest.descriptor_revision = identity.descriptor_revision;
+    manifest.tile_pyramid_revision = identity.tile_pyramid_revision;
+    manifest.sample_time_extent = outcome.sample_time_extent;
+    for (const auto& c : descriptor.channels) {
+        RuntimePlorimethTileSidecarChannel channel;
+        channel.id = c.id;
+        channel.name = c.name;
+        channel.unit = c.unit;
+        channel.display_range = c.display_range;
+        channel.color_hint = c.color_hint;
+        channel.zones = c.zones;
+        channel.kind = c.kind == SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
+                                                           : ProtocolSampleStreamChannelKind::continuous;
+        channel.state_values = c.state_values;
+        manifest.channels.push_back(std::move(channel));
+    }
+    for (const auto& l : outcome.levels) {
+        RuntimePlorimethTileSidecarLevel level;
+        level.level_id = l.level_id;
+        level.time_origin_us = l.time_origin_us;
+        level.resolution_bucket_us = l.bucket_duration_us;
+        level.tile_bucket_count = l.tile_bucket_count;
+        level.first_bucket_index = l.first_bucket_index;
+        level.last_bucket_index_exclusive = l.last_bucket_index_exclusive;
+        level.first_tile_index = l.first_tile_index;
+        level.last_tile_index_exclusive = l.last_tile_index_exclusive;
+        for (const auto& t : l.packed_tiles)
+            level.tiles.push_back({t.tile_index, t.body_file, t.byte_offset, t.byte_len, "none"});
+        manifest.levels.push_back(std::move(level));
+    }
+    const std::string text = codec::write_json_pretty(manifest);
+    std::error_code ec;
+    {
+        std::ofstream out(staging / "manifest.json", std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) return give_up("tile sidecar manifest write failed");
+    }
+    // The staged JSON tiles are not part of the published sidecar: the
+    // replay reads only the packed bodies, and the JSON copies are larger.
+    for (const auto& l : outcome.levels)
+        for (const auto tile : l.tiles_written)
+            fs::remove(staging / "levels" / l.level_id / ("tile-" + std::to_string(tile) + ".json"), ec);
+    ec.clear();
+    // The sidecar appears whole or not at all: the staged folder is renamed
+    // into place (same file system), after any older sidecar is removed.
+    const fs::path target = artifact_folder / "plorimeth-tiles";
+    fs::remove_all(target, ec);
+    if (ec) return give_up("tile sidecar could not replace the old sidecar: " + ec.message());
+    fs::rename(staging, target, ec);
+    if (ec) return give_up("tile sidecar could not be moved into the artifact folder: " + ec.message());
+    return {};
 }
 
 std::vector<std::uint64_t> tile_level_durations(std::uint64_t numerator, std::uint64_t denominator) {
@@ -320,6 +456,11 @@ bool TileSidecar::running() const {
     const auto* r = std::get_if<std::unique_ptr<Running>>(&state_);
     return r && *r;
 }
+std::size_t TileSidecar::queued_blocks() const {
+    const auto* r = std::get_if<std::unique_ptr<Running>>(&state_);
+    return r && *r ? (*r)->queue->size() : 0;
+}
+
 bool TileSidecar::absent() const { return !running() && !std::holds_alternative<Unavailable>(state_); }
 
 TileSidecar TileSidecar::start(const SampleStreamDescriptor& descriptor,

@@ -2,12 +2,17 @@
 // The tile sidecar: beside the canonical recording, a worker thread folds
 // every frame into up to 16 levels of display buckets (128 buckets a tile)
 // and writes each finished tile as a pretty JSON file under a staging
-// directory.  It never holds up or fails the canonical recording while
-// frames stream: every fault becomes one warning and the sidecar stops.
+// directory, and also as a packed body ("PLTILE01") appended to one body
+// file per level, which is what the replay reads.  It never holds up or
+// fails the canonical recording while frames stream: every fault becomes one
+// warning and the sidecar stops.  Once the artifact's identity is known,
+// `publish_tile_sidecar` writes the manifest and moves the staged sidecar
+// into the artifact folder as "plorimeth-tiles".
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/sample_stream/sample.h"
 #include "protocol/sample_stream/frame.h"
@@ -46,6 +52,7 @@ public:
     bool push_end();                       // false when the receiver has gone
     std::optional<FrameBlock> pop();       // none at the end marker or when closed
     void close_receiver();
+    std::size_t size();
 
 private:
     std::mutex mutex_;
@@ -54,6 +61,15 @@ private:
     std::size_t capacity_;
     bool ended_ = false;
     bool receiver_closed_ = false;
+};
+
+// Where one tile's packed body lies, relative to the sidecar root.
+struct PackedTileLocation {
+    std::uint64_t tile_index = 0;
+    std::string body_file;
+    std::uint64_t byte_offset = 0;
+    std::uint64_t byte_len = 0;
+    friend bool operator==(const PackedTileLocation&, const PackedTileLocation&) = default;
 };
 
 struct TileLevelSummary {
@@ -66,6 +82,7 @@ struct TileLevelSummary {
     std::uint64_t first_tile_index = 0;
     std::uint64_t last_tile_index_exclusive = 0;
     std::vector<std::uint64_t> tiles_written;
+    std::vector<PackedTileLocation> packed_tiles;  // in writing order
     friend bool operator==(const TileLevelSummary&, const TileLevelSummary&) = default;
 };
 
@@ -81,6 +98,30 @@ struct TileSidecarOutcome {
 // (1 when that is 0 or cannot be formed), stopping after the first level of
 // 2^63 us or more.
 std::vector<std::uint64_t> tile_level_durations(std::uint64_t rate_numerator, std::uint64_t rate_denominator);
+
+// The packed body of one tile: magic "PLTILE01", the level id, the tile
+// index, then per channel its id and buckets; integers little-endian,
+// strings with a 16-bit length, optional numbers behind a presence byte.
+void encode_packed_tile_body(std::string_view level_id, std::uint64_t tile_index,
+                             const std::vector<DisplayBucketChannel>& channels, std::string& out);
+
+// What the manifest names the sidecar's source by.
+struct TileSidecarIdentity {
+    std::string sample_artifact_id;
+    std::string sample_artifact_uri;
+    std::string sample_artifact_content_revision;
+    std::string descriptor_revision;
+    std::string tile_pyramid_revision;
+};
+
+// Writes "manifest.json" into the staging directory of a clean outcome and
+// moves that directory to <artifact_folder>/plorimeth-tiles, replacing any
+// sidecar already there.  A message on failure (the staging directory is
+// then removed).
+std::expected<void, std::string> publish_tile_sidecar(const TileSidecarOutcome& outcome,
+                                                      const SampleStreamDescriptor& descriptor,
+                                                      const TileSidecarIdentity& identity,
+                                                      const std::filesystem::path& artifact_folder);
 
 class TileSidecar {
 public:
@@ -98,6 +139,9 @@ public:
 
     bool running() const;
     bool absent() const;
+    // Blocks waiting for the worker, so that a producer that is not bound to
+    // real time (a fixture, an import) can wait instead of overflowing.
+    std::size_t queued_blocks() const;
 
 private:
     struct Running;

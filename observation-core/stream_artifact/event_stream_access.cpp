@@ -69,7 +69,7 @@ ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(
             std::string(id), RuntimeStreamArtifactFileRole::Descriptor, timeline, ec.message()}));
     auto timeline_bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, timeline);
     if (!timeline_bytes) return std::unexpected(timeline_bytes.error());
-    auto mappings = stored::read_stored_document<std::vector<ProtocolBehaviorTimelineEventMapping>>(*timeline_bytes);
+    auto mappings = stored::read_behavior_timeline_document(*timeline_bytes);
     if (!mappings) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, mappings.error().to_string());
     documents.behavior_timeline = std::move(*mappings);
     return documents;

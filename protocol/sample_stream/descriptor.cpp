@@ -54,14 +54,6 @@ template <> struct codec::RecordSpec<WireDescriptor> {
         codec::optional("expected_duration_ms", &T::expected_duration_ms),
         codec::required("frame_size_bytes", &T::frame_size_bytes),
         codec::required("channels", &T::channels));
-    static Result<void> check(T& wire) {
-        if (wire.timebase) return {};
-        if (!wire.dt_us) return codec::fail(message::missing_field("timebase"));
-        if (*wire.dt_us == 0) return codec::fail("legacy sample-stream dt_us must be greater than zero");
-        const std::uint64_t divisor = std::gcd(std::uint64_t{1000000}, *wire.dt_us);
-        wire.timebase = ProtocolSampleStreamTimebase{{1000000 / divisor, *wire.dt_us / divisor}};
-        return {};
-    }
 };
 
 template <> struct codec::RecordSpec<ProtocolSampleStreamDescriptor> {
@@ -80,10 +72,15 @@ template <> struct codec::RecordSpec<ProtocolSampleStreamDescriptor> {
 };
 
 codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescriptor wire) {
+    // A present timebase wins, whatever dt_us holds (0 included).
     if (!wire.timebase) {
-        // A WireDescriptor built in code rather than read: apply the same rule.
-        if (auto r = codec::RecordSpec<WireDescriptor>::check(wire); !r)
-            return std::unexpected(std::move(r.error()));
+        if (!wire.dt_us) return codec::fail(codec::message::missing_field("timebase"));
+        if (*wire.dt_us == 0) return codec::fail("legacy sample-stream dt_us must be greater than zero");
+        // Brought to lowest terms: the stream core accepts only reduced rates,
+        // and nearly every legacy interval (1000 us, 20 us) shares a factor
+        // with one million.
+        const std::uint64_t divisor = std::gcd(std::uint64_t{1000000}, *wire.dt_us);
+        wire.timebase = ProtocolSampleStreamTimebase{{1000000 / divisor, *wire.dt_us / divisor}};
     }
     ProtocolSampleStreamDescriptor d;
     d.views = std::move(wire.views);
@@ -101,9 +98,24 @@ codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescri
 template <>
 codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamDescriptor>::read(
     codec::Source& source) {
+    // The conversion's failures carry no position of their own: nested, the
+    // enclosing reader places them; as a whole document they stand alone,
+    // and they come before any test for trailing content.
     auto wire = Codec<WireDescriptor>::read(source);
     if (!wire) return std::unexpected(std::move(wire.error()));
     return convert_wire_descriptor(std::move(*wire));
+}
+
+// Members, list elements and optionals read in place: they must take the
+// same road, or a descriptor nested in another record would skip the legacy
+// rule and refuse `dt_us`.
+template <>
+codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(codec::Source& source,
+                                                                           ProtocolSampleStreamDescriptor& out) {
+    auto descriptor = read(source);
+    if (!descriptor) return std::unexpected(std::move(descriptor.error()));
+    out = std::move(*descriptor);
+    return {};
 }
 
 template struct codec::Codec<ProtocolSampleStreamRateRational>;

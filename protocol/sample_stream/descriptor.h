@@ -71,12 +71,17 @@ struct WireDescriptor {
     std::optional<std::uint64_t> expected_duration_ms;
     std::uint64_t frame_size_bytes = 0;
     std::vector<ProtocolSampleStreamChannelDescriptor> channels;
+    friend bool operator==(const WireDescriptor&, const WireDescriptor&) = default;
 };
 
-// Descriptors are read through WireDescriptor and the legacy rule.
+// Descriptors are read through WireDescriptor and the legacy rule, also where
+// they are read in place as a member or a list element.
 template <>
 codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamDescriptor>::read(
     codec::Source& source);
+template <>
+codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(codec::Source& source,
+                                                                           ProtocolSampleStreamDescriptor& out);
 
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamRateRational);
 PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamTimebase);

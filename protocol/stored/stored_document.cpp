@@ -31,6 +31,10 @@ codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_docume
     std::string_view bytes) {
     return read_stored_document<ProtocolEventStreamDescriptor>(bytes);
 }
+codec::Result<std::vector<ProtocolBehaviorTimelineEventMapping>> read_behavior_timeline_document(
+    std::string_view bytes) {
+    return read_stored_document<std::vector<ProtocolBehaviorTimelineEventMapping>>(bytes);
+}
 codec::Result<codec::JsonValue> read_json_value_document_from_slice(std::string_view bytes) {
     return read_stored_document<codec::JsonValue>(bytes);
 }

@@ -6,7 +6,11 @@
 
 #include <string_view>
 
+#include <vector>
+
 #include "protocol/codec/codec.h"
+#include "protocol/sample_stream/descriptor.h"
+#include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/artifact_catalog.h"
 #include "protocol/stored/behavior_state_index.h"
 #include "protocol/stored/event_stream_descriptor.h"
@@ -43,6 +47,13 @@ codec::Result<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_do
 // "descriptor.json" of an event-stream artifact
 codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_document(
     std::string_view bytes);
+// "behavior-timeline.json" of an event-stream artifact: an array of event
+// mappings.  A missing file is the caller's: it means no mappings.
+codec::Result<std::vector<ProtocolBehaviorTimelineEventMapping>> read_behavior_timeline_document(
+    std::string_view bytes);
+// "descriptor.json" of a sample-stream artifact, and the descriptor section of
+// a stored sample recording: read as WireDescriptor, then converted.
+using ::read_wire_descriptor_document;
 // Any single JSON value, as a value tree.
 codec::Result<codec::JsonValue> read_json_value_document_from_slice(std::string_view bytes);
 

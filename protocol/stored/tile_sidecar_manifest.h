@@ -1,13 +1,18 @@
 #pragma once
 // Records of a sample artifact's tile sidecar manifest
-// ("plorimeth-tiles/manifest.json"): the levels of the tile pyramid and the
-// location of every tile's packed body.  Read only; the replay checks them.
+// ("plorimeth-tiles/manifest.json"): which artifact and revisions it was
+// built from, its channels, the levels of the tile pyramid and the location
+// of every tile's packed body.  The replay reads and checks them; the tile
+// sidecar writer of the stream core writes them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/sample_stream/channel.h"
+#include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/stored/validated_text_alias.h"
 
 struct RuntimePlorimethTileSidecarTileRef {
@@ -34,5 +39,44 @@ struct RuntimePlorimethTileSidecarLevel {
                            const RuntimePlorimethTileSidecarLevel&) = default;
 };
 
+// The display members of a sample-stream channel, copied into answers.
+struct RuntimePlorimethTileSidecarChannel {
+    Identifier id;
+    std::string name;
+    std::string unit;
+    std::optional<ProtocolSampleStreamDisplayRange> display_range;
+    std::optional<std::string> color_hint;
+    std::vector<ProtocolSampleStreamZone> zones;
+    ProtocolSampleStreamChannelKind kind = ProtocolSampleStreamChannelKind::continuous;
+    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
+    friend bool operator==(const RuntimePlorimethTileSidecarChannel&,
+                           const RuntimePlorimethTileSidecarChannel&) = default;
+};
+
+struct RuntimePlorimethTileSidecarManifest {
+    std::string format_id;
+    std::uint16_t format_version = 0;
+    std::string body_format_id;
+    std::uint16_t body_format_version = 0;
+    std::string sample_artifact_id;
+    std::string sample_artifact_uri;
+    std::string sample_artifact_content_revision;
+    std::string descriptor_revision;
+    std::string tile_pyramid_revision;
+    std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
+    std::vector<RuntimePlorimethTileSidecarChannel> channels;
+    std::vector<RuntimePlorimethTileSidecarLevel> levels;
+    friend bool operator==(const RuntimePlorimethTileSidecarManifest&,
+                           const RuntimePlorimethTileSidecarManifest&) = default;
+};
+
 PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarTileRef);
+PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarChannel);
+PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarManifest);
 PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarLevel);
+
+namespace stored {
+// "plorimeth-tiles/manifest.json" as one whole stored document.
+codec::Result<RuntimePlorimethTileSidecarManifest> read_runtime_plorimeth_tile_sidecar_manifest(
+    std::string_view bytes);
+}  // namespace stored

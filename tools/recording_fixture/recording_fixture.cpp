@@ -12,6 +12,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
+#include "tools/recording_fixture/tile_sidecars.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/codec.h"
 #include "protocol/stored/event_stream_descriptor.h"
@@ -195,6 +196,8 @@ std::expected<RuntimeStreamArtifactManifest, std::string> write_sample_artifact(
         m.payload_summary.first_timestamp = 0;
         m.payload_summary.last_timestamp = frame_time_us(spec, spec.frame_count - 1);
     }
+    if (spec.tile_sidecar)
+        if (auto ok = write_fixture_tile_sidecar(folder, m); !ok) return std::unexpected(ok.error());
     return m;
 }
 

@@ -25,6 +25,7 @@ struct SampleStreamSpec {
     std::uint64_t rate_hz = 1000;
     std::uint64_t frames_per_chunk = 4096;
     std::uint32_t trigger_count = 2;  // windows of a triggered recording
+    bool tile_sidecar = false;        // also write "plorimeth-tiles" (tile_sidecars.h)
 };
 
 // Marker events of one kind without payload, evenly spaced.

@@ -9,6 +9,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/replay_read_handlers.h"
+#include "runtime/protocol_dispatch/observation_replay/tiles.h"
 
 namespace observation_replay {
 
@@ -94,6 +95,7 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::project_observation_replay_plorimeth_view:
             return run_handler<ProtocolObservationReplayPlorimethViewRequest>(
                 context, request, handle_project_observation_replay_plorimeth_view);
+        case Kind::read_observation_replay_plorimeth_tiles: return run_handler<ProtocolObservationReplayPlorimethTileRequest>(context, request, handle_read_observation_replay_plorimeth_tiles);
         case Kind::read_observation_replay_sample_frame_at_cursor: return run_handler<ProtocolReadObservationReplaySampleFrameAtCursor>(context, request, handle_read_observation_replay_sample_frame_at_cursor);
         case Kind::project_observation_replay_plorimeth_spectrum: return run_handler<ProtocolObservationReplayPlorimethSpectrumRequest>(context, request, handle_project_observation_replay_plorimeth_spectrum);
         case Kind::project_observation_replay_plorimeth_xy: return run_handler<ProtocolObservationReplayPlorimethXyRequest>(context, request, handle_project_observation_replay_plorimeth_xy);

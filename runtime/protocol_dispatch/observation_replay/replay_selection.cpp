@@ -16,20 +16,13 @@ std::vector<ProtocolObservationReplayArtifact> candidates(const ReplayRecord& re
     return out;
 }
 
-const ProtocolObservationReplayArtifact* find_by_id(const std::vector<ProtocolObservationReplayArtifact>& list,
-                                                    std::string_view id) {
-    for (const auto& c : list)
-        if (c.artifact.artifact_id == id) return &c;
-    return nullptr;
-}
-
 }  // namespace
 
 std::expected<ProtocolObservationReplayArtifact, ProtocolFailure> select_sample_artifact(
     const ReplayRecord& record, const std::optional<std::string>& requested_id) {
-    const auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::sample_stream);
+    auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::sample_stream);
     if (requested_id) {
-        if (const auto* found = find_by_id(list, *requested_id)) return *found;
+        if (auto found = find_replay_stream_artifact_by_id(std::move(list), *requested_id)) return std::move(*found);
         return std::unexpected(new_protocol_failure("observation_replay_sample_artifact_unknown",
                                                      "sample stream artifact id is not present in observation replay"));
     }
@@ -41,15 +34,15 @@ std::expected<ProtocolObservationReplayArtifact, ProtocolFailure> select_sample_
 
 std::expected<std::optional<ProtocolObservationReplayArtifact>, ProtocolFailure> select_event_artifact(
     const ReplayRecord& record, const std::optional<std::string>& requested_id) {
-    const auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::event_stream);
+    auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::event_stream);
     if (requested_id) {
-        if (const auto* found = find_by_id(list, *requested_id)) return *found;
+        if (auto found = find_replay_stream_artifact_by_id(std::move(list), *requested_id)) return std::move(*found);
         return std::unexpected(new_protocol_failure("observation_replay_event_artifact_unknown",
                                                     "event stream artifact id is not present in observation replay"));
     }
     if (list.empty()) return std::nullopt;
     if (record.event_artifact_id)
-        if (const auto* found = find_by_id(list, *record.event_artifact_id)) return *found;
+        if (auto found = find_replay_stream_artifact_by_id(list, *record.event_artifact_id)) return std::move(*found);
     return list.back();
 }
 

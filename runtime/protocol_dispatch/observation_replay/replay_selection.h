@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/replay/replay_artifact_lookup.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 
 namespace observation_replay {

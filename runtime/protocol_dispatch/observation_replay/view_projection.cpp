@@ -11,6 +11,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/tiles.h"
 
 namespace observation_replay {
 
@@ -28,15 +29,6 @@ constexpr std::array<std::string_view, 6> kRecordingPressureCodes{
     "event_stream_recording_chunk_exceeds_limit"};
 
 bool ratio_is_valid(const std::optional<double>& ratio) { return !ratio || (std::isfinite(*ratio) && *ratio > 0); }
-
-// Until the tile sidecar reader serves views, a sidecar is reported by
-// whether its manifest exists; both answers fall back to the raw samples.
-ProtocolDiagnostic sidecar_fallback_diagnostic(const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (!std::filesystem::exists(folder / "plorimeth-tiles" / "manifest.json", ec))
-        return {"observation_replay_plorimeth_tiles_sidecar_missing", "native replay plorimeth tile sidecar is missing"};
-    return {"observation_replay_plorimeth_tiles_unavailable", "native replay plorimeth tile sidecar is unavailable"};
-}
 
 ProtocolFailure raw_projection_failure(const RawProjectionError& error) {
     if (const auto* sample = std::get_if<SampleStreamError>(&error)) return sample_stream_error_failure(*sample);
@@ -125,9 +117,22 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     const ProtocolPlorimethViewViewport filtered = filter_view_channel_ids(viewport, *descriptor);
 
-    // Neither segment-aware data nor a tile sidecar serve views yet: the raw
-    // samples answer, with the sidecar's fallback diagnostic.
-    ProtocolDiagnostic diagnostic = sidecar_fallback_diagnostic(opened.folder);
+    // A segment-aware recording is answered from its model, success or
+    // failure; any other artifact tries its tile sidecar, and only a sidecar
+    // that is missing, stale, damaged or too fine falls back to the raw
+    // samples, with the sidecar's failure as a diagnostic.
+    auto model = load_segment_aware_sample_replay(*context.replay_cache, *manifest, opened.folder, record.replay_clock);
+    if (!model) return std::unexpected(std::move(model.error()));
+    if (*model) {
+        auto view = project_segment_aware_plorimeth_view(artifact.artifact, *model, filtered);
+        if (!view) return std::unexpected(std::move(view.error()));
+        return SampleArtifactView{std::move(view->projection), view->time_extent, std::move(view->diagnostics)};
+    }
+    auto tiled = project_plorimeth_view_from_sidecar(ProtocolObservationReplayIdentity{record.summary.replay_id},
+                                                     artifact.artifact, *manifest, opened.folder, filtered);
+    if (tiled) return SampleArtifactView{std::move(tiled->projection), tiled->time_extent, std::move(tiled->diagnostics)};
+    if (!is_plorimeth_tile_fallback_failure(tiled)) return std::unexpected(std::move(tiled.error()));
+    ProtocolDiagnostic diagnostic = plorimeth_tile_diagnostic(&tiled.error());
     const auto key = make_replay_cache_key(record.summary.replay_id.text(), artifact.artifact, *manifest);
     auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered,
                                                     [&] { return read_sample_stream_packed_frames(opened); });

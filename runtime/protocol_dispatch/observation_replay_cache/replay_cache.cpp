@@ -63,6 +63,7 @@ std::size_t SeededHash::operator()(const std::string& text) const {
 ObservationReplayCache::ObservationReplayCache()
     : sample_clocks(kSampleClockCapacity, fresh_seed()),
       sample_data(kSampleDataCapacity, fresh_seed()),
+      segment_aware_replays(kSegmentAwareCapacity, fresh_seed()),
       bucket_tiles(kBucketTileCapacity, fresh_seed()),
       view_projections(kViewProjectionCapacity, fresh_seed()) {}
 

@@ -21,9 +21,14 @@
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 
+namespace observation_replay {
+struct SegmentAwareSampleReplay;
+}
+
 namespace observation_replay_cache {
 
 inline constexpr std::size_t kSampleClockCapacity = 4;
+inline constexpr std::size_t kSegmentAwareCapacity = 4;
 inline constexpr std::size_t kSampleDataCapacity = 8;
 inline constexpr std::size_t kBucketTileCapacity = 1024;
 inline constexpr std::size_t kViewProjectionCapacity = 256;
@@ -85,6 +90,15 @@ public:
         queue_.push_back(key);
         map_.emplace(key, std::move(value));
     }
+    // Drops every entry (and its queue position) whose value matches.
+    template <class Pred> void erase_if(Pred pred) {
+        std::erase_if(queue_, [&](const std::string& key) {
+            auto it = map_.find(key);
+            if (it == map_.end() || !pred(it->second)) return false;
+            map_.erase(it);
+            return true;
+        });
+    }
     std::size_t size() const { return map_.size(); }
     SectionCounters counters;
 
@@ -143,6 +157,14 @@ struct BucketTile {
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;
 
+// A segment-aware model of one artifact, or (null model) the answer that the
+// artifact is not segment-aware; the artifact id lets a newer build of the
+// same artifact drop the older entries.
+struct SegmentAwareEntry {
+    std::string artifact_id;
+    std::shared_ptr<const observation_replay::SegmentAwareSampleReplay> model;
+};
+
 struct CachedViewProjection {
     ProtocolPlorimethViewProjection projection;
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
@@ -153,6 +175,7 @@ struct ObservationReplayCache {
     std::mutex mutex;
     CacheSection<SampleClock> sample_clocks;
     CacheSection<SharedSampleData> sample_data;
+    CacheSection<SegmentAwareEntry> segment_aware_replays;
     CacheSection<SharedBucketTile> bucket_tiles;
     CacheSection<CachedViewProjection> view_projections;
 };

@@ -62,4 +62,25 @@ template <class T> void run_cases(std::initializer_list<Case> cases) {
     for (const Case& c : cases) EXPECT_EQ(message<T>(c.text), c.expected) << c.name << ": " << c.text;
 }
 
+// A case read from text and from a value tree.  `from_value` is nullptr when
+// the tree gives the same message as text, and "" when no tree can hold the
+// input (a repeated key, text that is not JSON, an array longer than its
+// record, which only a text reader calls trailing).
+struct FlavourCase {
+    const char* name;
+    const char* text;
+    const char* expected;  // from text: "ok" or the message without position
+    const char* from_value = nullptr;
+};
+
+template <class T> void run_text_and_value(std::initializer_list<FlavourCase> cases) {
+    for (const FlavourCase& c : cases) {
+        EXPECT_EQ(message<T>(c.text), c.expected) << c.name << " (text): " << c.text;
+        const char* from_value = c.from_value ? c.from_value : c.expected;
+        if (*from_value) {
+            EXPECT_EQ(value_outcome<T>(c.text), from_value) << c.name << " (value): " << c.text;
+        }
+    }
+}
+
 }  // namespace stored_test

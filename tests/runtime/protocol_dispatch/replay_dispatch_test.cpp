@@ -203,7 +203,7 @@ TEST(ReplayFailures, EachCodeFromTheFixture) {
     const Case cases[] = {
         {"unknown replay", {}, describe_request("nope"), "observation_replay_unknown",
          "observation replay is not present in runtime publication state"},
-        {"empty visible range", {}, view_request("", 5000, 5000), "observation_replay_plorimeth_viewport_invalid", safe_view},
+        {"empty visible range", {}, view_request("", 5000, 5000), "observation_replay_plorimeth_viewport_invalid", "plorimeth replay projection visible_start_us must be before visible_end_us"},
         {"unknown channel", {}, view_request(R"("zzz")"), "observation_replay_plorimeth_channel_unknown",
          "The requested channel is not declared by this recording stream."},
         {"unknown sample artifact", {}, view_request("", 0, 10000, R"("sample-9")"),

@@ -11,6 +11,7 @@
 
 #include "protocol/envelope/failure.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
 namespace observation_replay {
 
@@ -20,10 +21,6 @@ struct SegmentFrame {
     friend bool operator==(const SegmentFrame&, const SegmentFrame&) = default;
 };
 
-struct SegmentFrameReference {
-    std::uint64_t frame_index = 0;
-    std::uint64_t display_time_us = 0;
-};
 
 // A segment frame placed at its display time.
 struct PlacedSegmentFrame {
