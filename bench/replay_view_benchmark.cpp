@@ -83,7 +83,7 @@ const std::shared_ptr<const SampleStreamRecording>& cached_recording(std::uint64
 void BM_ViewProjectionFromRawSamples(benchmark::State& state) {
     const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
     const auto& data = cached_recording(seconds);
-    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "fingerprint"};
+    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
     ProtocolPlorimethViewViewport viewport;
     viewport.visible_start_us = 0;
     viewport.visible_end_us = seconds * 1000000;

@@ -1,10 +1,13 @@
-// recording-fixture: writes a recording into a storage root and exports it.
+// recording-fixture: writes a complete recording (samples in the three
+// capture models, a spatial stream with its model, markers, behavior lanes,
+// a raster and a scene view) into a storage root and exports it.
 //
 //   recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N]
 //                     [--events N] [--policy continuous|rolling_window|triggered]
 //                     [--size-mib N]
 //
-// --size-mib overrides the stream sizes with a recording of about that many
+// --frames, --channels and --policy shape the first sample stream, --events
+// the marker stream; --size-mib makes the recording about that many
 // mebibytes, for benchmarks.
 
 #include <cstdio>
@@ -33,9 +36,9 @@ bool parse_count(const char* text, std::uint64_t& out) {
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
-    recording_fixture::RecordingFixtureSpec spec;
-    recording_fixture::SampleStreamSpec samples;
-    recording_fixture::EventStreamSpec events;
+    recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
+    auto& samples = spec.sample_streams.front();
+    auto& events = spec.event_streams.front();
     std::uint64_t size_mib = 0;
     for (int i = 3; i < argc; i += 2) {
         if (i + 1 >= argc) return usage();
@@ -56,12 +59,7 @@ int main(int argc, char** argv) {
         else if (option == "--size-mib") size_mib = n;
         else return usage();
     }
-    if (size_mib) {
-        spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
-    } else {
-        spec.sample_streams.push_back(samples);
-        spec.event_streams.push_back(events);
-    }
+    if (size_mib) spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
     auto built = recording_fixture::write_recording_fixture(argv[1], spec);
     if (!built) {
         std::fprintf(stderr, "recording-fixture: %s\n", built.error().c_str());

@@ -3,33 +3,22 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/package_format.h"
-#include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/stream_artifact/catalog.h"
-#include "tools/recording_fixture/tile_sidecars.h"
-#include "observation-core/stream_artifact/sample_stream_index.h"
-#include "protocol/codec/codec.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "protocol/stored/packed_chunk_index.h"
-#include "protocol/stored/packed_frame_index.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
+#include "tools/recording_fixture/fixture_writers.h"
 
 namespace recording_fixture {
 
 namespace fs = std::filesystem;
 using stream_artifact::RuntimeStreamArtifactCatalog;
-
-namespace {
-
-constexpr const char* kLaneId = "sample-lane-000000000000";
-constexpr const char* kStartEventId = "recording-local-event-000000000000";
-constexpr const char* kStopEventId = "recording-local-event-000000000001";
-constexpr const char* kContinuousSource = "runtime.continuous_recording";
 
 std::string zero_padded(std::uint64_t n, int width) {
     char buf[32];
@@ -48,27 +37,6 @@ std::expected<void, std::string> write_file(const fs::path& path, std::string_vi
     return {};
 }
 
-void append_leb128(std::string& out, std::uint64_t v) {
-    do {
-        std::uint8_t byte = v & 0x7F;
-        v >>= 7;
-        if (v) byte |= 0x80;
-        out.push_back(static_cast<char>(byte));
-    } while (v);
-}
-
-// A cheap deterministic generator: sample values that deflate cannot shrink
-// much, so a package's size follows the recording's size.
-struct Noise {
-    std::uint64_t state;
-    std::uint16_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint16_t>(state);
-    }
-};
-
 RuntimeStreamArtifactManifest new_manifest(const std::string& id, const std::string& capture_id,
                                            RuntimeStreamArtifactKind kind) {
     const bool sample = kind == RuntimeStreamArtifactKind::SampleStream;
@@ -86,188 +54,6 @@ RuntimeStreamArtifactManifest new_manifest(const std::string& id, const std::str
     m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusNotChecked{};
     return m;
 }
-
-std::string sample_descriptor_text(const SampleStreamSpec& spec) {
-    std::string channels;
-    for (std::uint32_t c = 0; c < spec.channel_count; ++c) {
-        if (c) channels += ",";
-        channels += R"({"id":"ch)" + std::to_string(c) + R"(","name":"Channel )" + std::to_string(c) +
-                    R"(","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})";
-    }
-    return R"({"format_id":"sample-stream","format_version":2,"series_start_time":"t0",)"
-           R"("timebase":{"samples_per_second":{"numerator":)" +
-           std::to_string(spec.rate_hz) + R"(,"denominator":1}},"frame_size_bytes":)" +
-           std::to_string(2 + 2 * std::uint64_t{spec.channel_count}) + R"(,"channels":[)" + channels + "]}";
-}
-
-std::uint64_t frame_time_us(const SampleStreamSpec& spec, std::uint64_t frame) {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(frame) * 1000000u / spec.rate_hz);
-}
-
-// Events and segments of the capture model the fixture asks for.
-void set_recording_model(const SampleStreamSpec& spec, RuntimeSampleStreamPackedFrameIndex& index) {
-    const std::uint64_t stop_us = frame_time_us(spec, spec.frame_count);
-    index.recording_events = {{kStartEventId, 0, "recording.start", kContinuousSource, std::nullopt},
-                              {kStopEventId, stop_us, "recording.stop", kContinuousSource, std::nullopt}};
-    if (spec.policy != CapturePolicy::triggered) {
-        RuntimeSampleStreamRecordingSegmentIndexEntry s;
-        s.segment_id = "segment-000000000000";
-        s.lane_range_refs = {{kLaneId, 0, spec.frame_count}};
-        s.absolute_start_time_us = 0;
-        s.absolute_end_time_us = stop_us;
-        s.start_event_id = kStartEventId;
-        s.end_event_id = kStopEventId;
-        s.capture_policy_id = spec.policy == CapturePolicy::continuous ? "continuous" : "rolling_window";
-        s.close_reason_id = "stop";
-        index.segments = {s};
-        return;
-    }
-    const std::uint64_t windows = std::max<std::uint64_t>(1, spec.trigger_count);
-    const std::uint64_t width = std::max<std::uint64_t>(1, spec.frame_count / windows);
-    for (std::uint64_t w = 0; w < windows; ++w) {
-        const std::uint64_t first = std::min(w * width, spec.frame_count);
-        const std::uint64_t count = w + 1 == windows ? spec.frame_count - first : std::min(width, spec.frame_count - first);
-        const std::string trigger_id = "recording-local-event-" + zero_padded(w + 2, 12);
-        const std::uint64_t start_us = frame_time_us(spec, first);
-        const std::uint64_t end_us = frame_time_us(spec, first + count);
-        index.recording_events.push_back(
-            {trigger_id, start_us + (end_us - start_us) / 2, "recording.trigger", "fixture.threshold", std::nullopt});
-        RuntimeSampleStreamRecordingSegmentIndexEntry s;
-        s.segment_id = "segment-" + zero_padded(w, 12);
-        s.lane_range_refs = {{kLaneId, first, count}};
-        s.absolute_start_time_us = start_us;
-        s.absolute_end_time_us = end_us;
-        s.cause_event_id = trigger_id;
-        s.window_samples = std::max<std::uint64_t>(1, count);
-        s.trigger_position_percent = 50;
-        s.capture_policy_id = "multi_shot_fixed_window";
-        s.close_reason_id = "post_window_complete";
-        index.segments.push_back(s);
-    }
-}
-
-std::expected<RuntimeStreamArtifactManifest, std::string> write_sample_artifact(
-    const fs::path& root, const std::string& id, const std::string& capture_id, const SampleStreamSpec& spec) {
-    if (spec.rate_hz == 0 || spec.channel_count == 0 || spec.frames_per_chunk == 0)
-        return std::unexpected(std::string("sample stream needs a rate, a channel and a chunk size"));
-    const fs::path folder = stream_artifact::sample_stream_artifact_folder(root, id);
-    const std::string descriptor = sample_descriptor_text(spec);
-    if (auto ok = write_file(folder / "descriptor.json", descriptor); !ok) return std::unexpected(ok.error());
-
-    const std::uint64_t frame_size = 2 + 2 * std::uint64_t{spec.channel_count};
-    RuntimeSampleStreamPackedFrameIndex index;
-    index.format_id = "runtime.sample_stream_packed_frames";
-    index.format_version = 2;
-    index.sample_lane_id = kLaneId;
-    index.frame_size_bytes = frame_size;
-    index.frame_count = spec.frame_count;
-    index.chunk_max_bytes = frame_size * spec.frames_per_chunk;
-    Noise noise{0x9E3779B97F4A7C15ull ^ std::hash<std::string>{}(id)};
-    std::string body;
-    for (std::uint64_t first = 0, n = 0; first < spec.frame_count; first += spec.frames_per_chunk, ++n) {
-        const std::uint64_t count = std::min(spec.frames_per_chunk, spec.frame_count - first);
-        body.clear();
-        body.reserve(count * frame_size);
-        for (std::uint64_t k = 0; k < count; ++k) {
-            body.push_back('\x00');  // service byte and its complement
-            body.push_back('\xff');
-            for (std::uint32_t c = 0; c < spec.channel_count; ++c) {
-                const std::uint16_t v = noise.next();
-                body.push_back(static_cast<char>(v & 0xFF));
-                body.push_back(static_cast<char>(v >> 8));
-            }
-        }
-        const std::string name = "frames/chunk-" + zero_padded(n, 6) + ".bin";
-        if (auto ok = write_file(folder / name, body); !ok) return std::unexpected(ok.error());
-        index.chunks.push_back({name, first, count, count * frame_size, "none"});
-    }
-    set_recording_model(spec, index);
-    if (auto ok = stream_artifact::check_sample_stream_packed_frame_index(id, index); !ok)
-        return std::unexpected(ok.error().to_string());
-    if (auto ok = write_file(folder / "frames" / "packed-index.json", codec::write_json_text(index)); !ok)
-        return std::unexpected(ok.error());
-
-    auto m = new_manifest(id, capture_id, RuntimeStreamArtifactKind::SampleStream);
-    m.descriptor_ref.descriptor_summary = "sample stream of " + std::to_string(spec.channel_count) + " channels";
-    m.descriptor_ref.descriptor_byte_len = descriptor.size();
-    m.payload_summary.unit_count = spec.frame_count;
-    m.payload_summary.byte_count = spec.frame_count * frame_size;
-    if (spec.frame_count) {
-        m.payload_summary.first_timestamp = 0;
-        m.payload_summary.last_timestamp = frame_time_us(spec, spec.frame_count - 1);
-    }
-    if (spec.tile_sidecar)
-        if (auto ok = write_fixture_tile_sidecar(folder, m); !ok) return std::unexpected(ok.error());
-    return m;
-}
-
-std::expected<RuntimeStreamArtifactManifest, std::string> write_event_artifact(
-    const fs::path& root, const std::string& id, const std::string& capture_id, const EventStreamSpec& spec) {
-    if (spec.events_per_chunk == 0) return std::unexpected(std::string("event stream needs a chunk size"));
-    const fs::path folder = stream_artifact::event_stream_artifact_folder(root, id);
-    ProtocolEventStreamDescriptor d;
-    d.format_id = "event-stream";
-    d.format_version = 1;
-    d.producer_id = "fixture";
-    d.timebase.timestamp_unit = "us";
-    ProtocolEventStreamEventKindDescriptor kind;
-    kind.index = 0;
-    kind.id = "marker";
-    kind.display_label = "Marker";
-    kind.payload_layout.value = ProtocolEventStreamPayloadLayoutNone{};
-    d.event_kinds.push_back(kind);
-    const std::string descriptor = codec::write_json_text(d);
-    if (auto ok = write_file(folder / "descriptor.json", descriptor); !ok) return std::unexpected(ok.error());
-
-    RuntimeEventStreamPackedChunkIndex index;
-    index.format_id = "runtime.event_stream_packed_chunks";
-    index.format_version = 2;
-    index.chunk_max_bytes = 0;
-    std::string body;
-    for (std::uint64_t first = 0, n = 0; first < spec.event_count; first += spec.events_per_chunk, ++n) {
-        const std::uint64_t count = std::min(spec.events_per_chunk, spec.event_count - first);
-        const std::uint64_t base = first * spec.spacing_us;
-        const std::size_t offset = body.size();
-        for (std::uint64_t k = 0; k < count; ++k) {
-            append_leb128(body, k == 0 ? 0 : spec.spacing_us);  // time since the previous event
-            append_leb128(body, 0);                              // event kind index
-        }
-        RuntimeEventStreamPackedChunkRef ref;
-        ref.metadata.chunk_kind = ProtocolEventStreamChunkKind::event_batch;
-        ref.metadata.chunk_kind_code = 16;
-        ref.metadata.sequence = n;
-        ref.metadata.record_count = count;
-        ref.metadata.body_len = body.size() - offset;
-        ref.metadata.base_timestamp = base;
-        ref.metadata.last_timestamp_delta = (count - 1) * spec.spacing_us;
-        ref.body_file = "chunks/body-000000.bin";
-        ref.body_offset = offset;
-        ref.body_len = body.size() - offset;
-        ref.codec = "none";
-        index.chunk_max_bytes = std::max(index.chunk_max_bytes, ref.body_len);
-        index.chunks.push_back(ref);
-    }
-    index.chunk_max_bytes = std::max<std::uint64_t>(index.chunk_max_bytes, 1);
-    if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
-        return std::unexpected(ok.error().to_string());
-    if (auto ok = write_file(folder / "chunks" / "body-000000.bin", body); !ok) return std::unexpected(ok.error());
-    auto packed = gzip_member(codec::write_json_text(index));
-    if (!packed) return std::unexpected(packed.error());
-    if (auto ok = write_file(folder / "chunks" / "packed-index.json.gz", *packed); !ok) return std::unexpected(ok.error());
-
-    auto m = new_manifest(id, capture_id, RuntimeStreamArtifactKind::EventStream);
-    m.descriptor_ref.descriptor_summary = "marker events";
-    m.descriptor_ref.descriptor_byte_len = descriptor.size();
-    m.payload_summary.unit_count = spec.event_count;
-    m.payload_summary.byte_count = body.size();
-    if (spec.event_count) {
-        m.payload_summary.first_timestamp = 0;
-        m.payload_summary.last_timestamp = (spec.event_count - 1) * spec.spacing_us;
-    }
-    return m;
-}
-
-}  // namespace
 
 std::expected<BuiltRecording, std::string> write_recording_fixture(const fs::path& storage_root,
                                                                    const RecordingFixtureSpec& spec) {
@@ -293,14 +79,22 @@ std::expected<BuiltRecording, std::string> write_recording_fixture(const fs::pat
     for (const auto& s : spec.sample_streams) {
         auto m = write_sample_artifact(storage_root, stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::SampleStream),
                                        built.capture_id, s);
-        if (!m) return std::unexpected(m.error());
+        if (!m) return std::unexpected(s.track_id + ": " + m.error());
         written.emplace_back(s.track_id, std::move(*m));
     }
-    for (const auto& e : spec.event_streams) {
-        auto m = write_event_artifact(storage_root, stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::EventStream),
-                                      built.capture_id, e);
-        if (!m) return std::unexpected(m.error());
-        written.emplace_back(e.track_id, std::move(*m));
+    // Event, raster and scene streams are all event-stream artifacts; only
+    // what they hold differs.
+    std::vector<std::pair<std::string, std::expected<EventArtifactContent, std::string>>> contents;
+    for (const auto& e : spec.event_streams) contents.emplace_back(e.track_id, event_stream_content(e));
+    for (const auto& r : spec.raster_streams) contents.emplace_back(r.track_id, raster_stream_content(r));
+    for (const auto& s : spec.scene_streams) contents.emplace_back(s.track_id, scene_stream_content(s));
+    for (const auto& [track_id, content] : contents) {
+        if (!content) return std::unexpected(track_id + ": " + content.error());
+        auto m = write_event_artifact(storage_root,
+                                      stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::EventStream),
+                                      built.capture_id, *content);
+        if (!m) return std::unexpected(track_id + ": " + m.error());
+        written.emplace_back(track_id, std::move(*m));
     }
 
     std::vector<ProtocolObservationRecord> records;
@@ -359,18 +153,82 @@ std::expected<std::uint64_t, std::string> export_recording_fixture(const fs::pat
     return recording_exchange::check_export_destination(storage, *catalog, store->records, capture_id, absolute);
 }
 
-RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_bytes) {
+namespace {
+
+ProtocolBehaviorTimelineChannelMapping state_lanes() {
+    ProtocolBehaviorTimelineChannelMapping m;
+    m.group_id = *Identifier::make("state");
+    m.group_name = "State";
+    for (std::int64_t v : {1, 2}) {
+        ProtocolBehaviorTimelineLaneMapping lane;
+        lane.value = v;
+        lane.lane_id = *Identifier::make("state." + std::to_string(v));
+        lane.name = v == 1 ? "Armed" : "Firing";
+        lane.order = static_cast<std::int32_t>(v);
+        m.lanes.push_back(std::move(lane));
+    }
+    return m;
+}
+
+}  // namespace
+
+RecordingFixtureSpec complete_recording_fixture_spec() {
     RecordingFixtureSpec spec;
+    spec.name = "Complete fixture recording";
+    const std::pair<const char*, CapturePolicy> policies[] = {{"samples", CapturePolicy::continuous},
+                                                              {"rolling", CapturePolicy::rolling_window},
+                                                              {"triggered", CapturePolicy::triggered}};
+    for (const auto& [track, policy] : policies) {
+        SampleStreamSpec s;
+        s.track_id = track;
+        s.policy = policy;
+        s.channel_count = 2;
+        s.frame_count = 2000;
+        s.frames_per_chunk = 512;
+        spec.sample_streams.push_back(s);
+    }
+    {
+        // Valid frames and every service flag, and a state channel whose
+        // values drive behavior lanes of their own.
+        auto& s = spec.sample_streams[1];
+        s.service_bytes = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00};
+        s.channels = {{"level", "Level", "V", ProtocolSampleStreamSampleType::i16, 1, 1000},
+                      {"state", "State", "", ProtocolSampleStreamSampleType::i16, 1, 1,
+                       ProtocolSampleStreamChannelKind::state, {{1, "Armed"}, {2, "Firing"}}, state_lanes(), false},
+                      {"raw", "Raw counts", "count", ProtocolSampleStreamSampleType::u16, 1, 1,
+                       ProtocolSampleStreamChannelKind::continuous, {}, std::nullopt, false}};
+        for (std::uint64_t k = 0; k < 2000; ++k)
+            s.values.push_back({std::sin(static_cast<double>(k) / 50.0), static_cast<double>(k / 250 % 3),
+                                static_cast<double>(k % 1024)});
+    }
+    spec.sample_streams.push_back(spatial_sample_stream_spec(box_model_glb()));
+    EventStreamSpec markers;
+    markers.event_count = 40;
+    markers.events_per_chunk = 16;
+    markers.annotated = true;
+    markers.display_time_origin_us = 1000;
+    spec.event_streams.push_back(markers);
+    EventStreamSpec behavior;
+    behavior.track_id = "behavior";
+    behavior.event_count = 60;
+    behavior.events_per_chunk = 7;  // so states stay open across chunk boundaries
+    behavior.behavior_timeline = true;
+    spec.event_streams.push_back(behavior);
+    spec.raster_streams.push_back(RasterStreamSpec{});
+    spec.scene_streams.push_back(SceneStreamSpec{});
+    return spec;
+}
+
+RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_bytes) {
+    RecordingFixtureSpec spec = complete_recording_fixture_spec();
     spec.name = "Sized fixture recording";
-    SampleStreamSpec samples;
+    // The other streams stay small; the first one takes the size.
+    SampleStreamSpec& samples = spec.sample_streams.front();
     samples.channel_count = 8;
     samples.rate_hz = 10000;
     samples.frames_per_chunk = 65536;
     samples.frame_count = std::max<std::uint64_t>(1, approximate_bytes / (2 + 2 * samples.channel_count));
-    spec.sample_streams.push_back(samples);
-    EventStreamSpec events;
-    events.event_count = 1000;
-    spec.event_streams.push_back(events);
+    spec.event_streams.front().event_count = 1000;
     return spec;
 }
 

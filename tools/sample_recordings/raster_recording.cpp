@@ -1,6 +1,6 @@
 // The raster sample: a colour wheel turning over moving bars, coded as VP8 by
-// libvpx when the recording is made, stored as an event stream with one
-// coded packet per chunk and the raster entries of its packed index.
+// libvpx when the recording is made and stored by the fixture builder as a
+// raster view with one coded packet per chunk.
 
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
@@ -9,14 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "observation-core/event_stream/event_chunk.h"
-#include "observation-core/stream_artifact/event_stream_index.h"
-#include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
-#include "protocol/codec/codec.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "protocol/stored/packed_chunk_index.h"
-#include "tools/recording_fixture/recording_fixture.h"
 #include "tools/sample_recordings/sample_recordings.h"
 
 namespace sample_recordings {
@@ -78,45 +70,7 @@ void fill_picture(vpx_image_t& img, std::uint32_t k) {
         }
 }
 
-void append_leb128(std::string& out, std::uint64_t v) {
-    std::vector<std::uint8_t> bytes;
-    write_leb128_u64(bytes, v);
-    out.append(bytes.begin(), bytes.end());
-}
-
-std::string raster_descriptor_text(const RasterRecording& r) {
-    ProtocolEventStreamDescriptor d;
-    d.format_id = "event-stream";
-    d.format_version = 1;
-    d.producer_id = "sample-recordings";
-    d.timebase.timestamp_unit = "us";
-    d.event_kinds = {packet_event_kind(0, kKeyKind, "Key frame", kMaxPacketBytes),
-                    packet_event_kind(1, kDeltaKind, "Frame", kMaxPacketBytes)};
-    ProtocolEventStreamView view;
-    view.view_id = *Identifier::make(kViewId);
-    view.display_name = "Camera";
-    view.codec = "vp8";
-    view.coded_width = r.width;
-    view.coded_height = r.height;
-    view.key_event_kind_id = kKeyKind;
-    view.delta_event_kind_id = kDeltaKind;
-    d.views.push_back(view);
-    return codec::write_json_text(d);
-}
-
 }  // namespace
-
-ProtocolEventStreamEventKindDescriptor packet_event_kind(std::uint64_t index, const char* id, const char* label,
-                                                         std::uint64_t max_size) {
-    ProtocolEventStreamEventKindDescriptor kind;
-    kind.index = index;
-    kind.id = id;
-    kind.display_label = label;
-    kind.event_kind_role = ProtocolEventStreamEventKindRole::structural;
-    kind.payload_layout.value = ProtocolEventStreamPayloadLayoutVariableBytes{max_size};
-    kind.presence_bitset_bits = 3;  // bit 2: the producer's sequence follows the payload
-    return kind;
-}
 
 RasterRecording raster_recording() {
     RasterRecording r;
@@ -174,99 +128,25 @@ std::expected<std::vector<CodedFrame>, std::string> encode_vp8_frames(const Rast
     return frames;
 }
 
-std::expected<void, std::string> write_packet_recording(const fs::path& storage_root, const PacketRecording& recording,
-                                                        const fs::path& destination) {
-    if (recording.packets.empty() || !recording.packets.front().key)
-        return std::unexpected(recording.name + ": the first packet must be a key packet");
-
-    recording_fixture::RecordingFixtureSpec spec;
-    spec.name = recording.name;
-    recording_fixture::EventStreamSpec stream;
-    stream.track_id = recording.view_id;
-    stream.event_count = recording.packets.size();
-    stream.events_per_chunk = 1;
-    spec.event_streams.push_back(stream);
-    auto built = recording_fixture::write_recording_fixture(storage_root, spec);
-    if (!built) return std::unexpected(built.error());
-    const std::string& id = built->artifact_ids.front();
-
-    // One event per chunk: time delta 0 from the chunk's base, the kind, the
-    // presence bits (sequence present), the packet, then its sequence.
-    RuntimeEventStreamPackedChunkIndex index;
-    index.format_id = "runtime.event_stream_packed_chunks";
-    index.format_version = 2;
-    std::string body;
-    std::uint64_t key_sequence = 0;
-    for (std::uint64_t n = 0; n < recording.packets.size(); ++n) {
-        const Packet& p = recording.packets[n];
-        if (p.bytes.size() > kMaxPacketBytes) return std::unexpected(recording.name + ": a packet is too large");
-        const std::uint64_t sequence = n + 1;
-        if (p.key) key_sequence = sequence;
-        const std::size_t offset = body.size();
-        append_leb128(body, 0);
-        append_leb128(body, p.kind_index);
-        body.push_back('\x04');
-        append_leb128(body, p.bytes.size());
-        body += p.bytes;
-        append_leb128(body, sequence);
-        RuntimeEventStreamPackedChunkRef ref;
-        ref.metadata.chunk_kind = ProtocolEventStreamChunkKind::event_batch;
-        ref.metadata.chunk_kind_code = 16;
-        ref.metadata.sequence = n;
-        ref.metadata.record_count = 1;
-        ref.metadata.body_len = body.size() - offset;
-        ref.metadata.base_timestamp = p.timestamp_us;
-        ref.body_file = "chunks/body-000000.bin";
-        ref.body_offset = offset;
-        ref.body_len = body.size() - offset;
-        ref.codec = "none";
-        RuntimeRasterChunkIndexEntry raster;
-        raster.view_id = *Identifier::make(recording.view_id);
-        raster.sequence = sequence;
-        raster.timestamp_us = p.timestamp_us;
-        raster.key = p.key;
-        raster.payload_bytes = p.bytes.size();
-        raster.dependency_start_sequence = key_sequence;
-        ref.raster = raster;
-        index.chunk_max_bytes = std::max(index.chunk_max_bytes, ref.body_len);
-        index.chunks.push_back(std::move(ref));
-    }
-    if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(id, index); !ok)
-        return std::unexpected(ok.error().to_string());
-    auto packed = recording_fixture::gzip_member(codec::write_json_text(index));
-    if (!packed) return std::unexpected(packed.error());
-    const fs::path folder = stream_artifact::event_stream_artifact_folder(storage_root, id);
-    if (auto ok = write_bytes(folder / "descriptor.json", recording.descriptor); !ok) return ok;
-    if (auto ok = write_bytes(folder / "chunks" / "body-000000.bin", body); !ok) return ok;
-    if (auto ok = write_bytes(folder / "chunks" / "packed-index.json.gz", *packed); !ok) return ok;
-
-    auto done = finish_recording(
-        storage_root, built->capture_id, id,
-        [&](RuntimeStreamArtifactManifest& manifest) -> std::expected<void, std::string> {
-            manifest.descriptor_ref.descriptor_summary = recording.summary;
-            manifest.descriptor_ref.descriptor_byte_len = recording.descriptor.size();
-            manifest.payload_summary.unit_count = recording.packets.size();
-            manifest.payload_summary.byte_count = body.size();
-            manifest.payload_summary.first_timestamp = recording.packets.front().timestamp_us;
-            manifest.payload_summary.last_timestamp = recording.packets.back().timestamp_us;
-            return {};
-        },
-        destination);
-    if (!done) return std::unexpected(recording.name + ": " + done.error());
-    return {};
-}
-
 std::expected<void, std::string> write_raster_recording(const fs::path& storage_root, const RasterRecording& recording,
                                                         const fs::path& destination) {
     auto frames = encode_vp8_frames(recording);
     if (!frames) return std::unexpected(frames.error());
-    PacketRecording packets;
-    packets.name = recording.name;
-    packets.view_id = kViewId;
-    packets.descriptor = raster_descriptor_text(recording);
-    packets.summary = "VP8 raster view " + std::string(kViewId);
-    for (auto& f : *frames) packets.packets.push_back({std::move(f.bytes), f.key, f.timestamp_us, f.key ? 0u : 1u});
-    return write_packet_recording(storage_root, packets, destination);
+    recording_fixture::RasterStreamSpec raster;
+    raster.track_id = kViewId;
+    raster.view_id = kViewId;
+    raster.display_name = "Camera";
+    raster.codec = "vp8";
+    raster.coded_width = recording.width;
+    raster.coded_height = recording.height;
+    raster.key_kind_id = kKeyKind;
+    raster.delta_kind_id = kDeltaKind;
+    raster.max_packet_bytes = kMaxPacketBytes;
+    for (auto& f : *frames) raster.packets.push_back({std::move(f.bytes), f.key, f.timestamp_us});
+    recording_fixture::RecordingFixtureSpec spec;
+    spec.name = recording.name;
+    spec.raster_streams.push_back(std::move(raster));
+    return write_and_export(storage_root, spec, destination);
 }
 
 }  // namespace sample_recordings

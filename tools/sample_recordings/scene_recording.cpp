@@ -1,51 +1,22 @@
 // The scene sample: a tracked point circling over a plotted field, one scene
 // document (CBOR) per frame, each drawn over the same base (frame, axes).
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
-#include "observation-core/raster/raster_views.h"
-#include "protocol/codec/codec.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "tools/recording_fixture/scene_cbor.h"
 #include "tools/sample_recordings/sample_recordings.h"
 
 namespace sample_recordings {
 
 namespace {
 
+using Cbor = recording_fixture::SceneCbor;
+
 constexpr const char* kSceneViewId = "tracker";
 constexpr const char* kFrameKind = "scene_frame";
 constexpr const char* kBaseId = "field";
 constexpr std::uint64_t kMaxSceneBytes = 131072;
-
-// The few CBOR shapes a scene document has: arrays, texts, byte strings and
-// numbers (always written as 64-bit floats).
-struct Cbor {
-    std::string out;
-    void head(std::uint8_t major, std::uint64_t n) {
-        const std::uint8_t m = static_cast<std::uint8_t>(major << 5);
-        if (n < 24) {
-            out.push_back(static_cast<char>(m | n));
-            return;
-        }
-        int bytes = n <= 0xFF ? 1 : n <= 0xFFFF ? 2 : n <= 0xFFFFFFFFu ? 4 : 8;
-        out.push_back(static_cast<char>(m | (bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27)));
-        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-    }
-    Cbor& array(std::uint64_t n) { return head(4, n), *this; }
-    Cbor& text(std::string_view s) {
-        head(3, s.size());
-        out += s;
-        return *this;
-    }
-    Cbor& number(double v) {
-        const auto bits = std::bit_cast<std::uint64_t>(v);
-        out.push_back(static_cast<char>(0xFB));
-        for (int i = 7; i >= 0; --i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-        return *this;
-    }
-};
 
 // Scene coordinates: a 400 by 300 canvas with a 40-unit margin.
 constexpr double kWidth = 400, kHeight = 300, kMargin = 40;
@@ -96,37 +67,31 @@ std::string frame_document(std::uint32_t k, std::uint32_t n) {
     return c.out;
 }
 
-std::string scene_descriptor_text(const std::string& base) {
-    ProtocolEventStreamDescriptor d;
-    d.format_id = "event-stream";
-    d.format_version = 1;
-    d.producer_id = "sample-recordings";
-    d.timebase.timestamp_unit = "us";
-    d.event_kinds.push_back(packet_event_kind(0, kFrameKind, "Scene frame", kMaxSceneBytes));
-    ProtocolSceneView view;
-    view.view_id = *Identifier::make(kSceneViewId);
-    view.display_name = "Tracker";
-    view.scene_width = static_cast<std::uint32_t>(kWidth);
-    view.scene_height = static_cast<std::uint32_t>(kHeight);
-    view.frame_event_kind_id = kFrameKind;
-    view.bases.push_back(
-        {kBaseId, encode_base64({reinterpret_cast<const std::uint8_t*>(base.data()), base.size()})});
-    d.scene_views.push_back(view);
-    return codec::write_json_text(d);
-}
-
 }  // namespace
 
-PacketRecording scene_recording() {
-    PacketRecording r;
-    r.name = "Scene";
-    r.view_id = kSceneViewId;
-    r.descriptor = scene_descriptor_text(base_document());
-    r.summary = "scene view " + std::string(kSceneViewId);
+recording_fixture::SceneStreamSpec scene_recording() {
+    recording_fixture::SceneStreamSpec s;
+    s.track_id = kSceneViewId;
+    s.view_id = kSceneViewId;
+    s.display_name = "Tracker";
+    s.scene_width = static_cast<std::uint32_t>(kWidth);
+    s.scene_height = static_cast<std::uint32_t>(kHeight);
+    s.frame_kind_id = kFrameKind;
+    s.max_frame_bytes = kMaxSceneBytes;
+    s.bases.push_back({kBaseId, base_document()});
     // Eight seconds at 10 frames per second; every scene frame stands alone.
     constexpr std::uint32_t kFrames = 80;
-    for (std::uint32_t k = 0; k < kFrames; ++k) r.packets.push_back({frame_document(k, kFrames), true, k * 100000ull, 0});
-    return r;
+    for (std::uint32_t k = 0; k < kFrames; ++k) s.frames.push_back({frame_document(k, kFrames), k * 100000ull});
+    return s;
+}
+
+std::expected<void, std::string> write_scene_recording(const std::filesystem::path& storage_root,
+                                                       const recording_fixture::SceneStreamSpec& scene,
+                                                       const std::filesystem::path& destination) {
+    recording_fixture::RecordingFixtureSpec spec;
+    spec.name = "Scene";
+    spec.scene_streams.push_back(scene);
+    return write_and_export(storage_root, spec, destination);
 }
 
 }  // namespace sample_recordings

@@ -8,10 +8,6 @@ namespace observation_replay {
 
 namespace {
 
-std::string optional_number(const std::optional<std::uint64_t>& value) {
-    return value ? "Some(" + std::to_string(*value) + ")" : std::string("None");
-}
-
 ProtocolFailure access_failure(std::string_view code, std::string message) {
     return new_protocol_failure(code, message);
 }
@@ -57,17 +53,15 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
     return OpenedStreamArtifact{*manifest, std::move(*folder)};
 }
 
-std::string format_replay_artifact_fingerprint(const RuntimeStreamArtifactManifest& manifest) {
-    const auto& payload = manifest.payload_summary;
-    const auto& descriptor = manifest.descriptor_ref;
-    return "capture=" + manifest.capture_id + ";artifact=" + manifest.artifact_id +
-           ";kind=" + stream_artifact::artifact_kind_text(manifest.artifact_kind) + ";format=" + manifest.format_id +
-           ":" + std::to_string(manifest.format_version) + ";descriptor=" + descriptor.descriptor_summary + ":" +
-           optional_number(descriptor.descriptor_byte_len) + ";payload=" + std::to_string(payload.unit_count) + ":" +
-           std::to_string(payload.byte_count) + ":" + optional_number(payload.first_timestamp) + ":" +
-           optional_number(payload.last_timestamp) +
-           ";state=" + stream_artifact::publication_state_text(manifest.publication_state) +
-           ";integrity=" + stream_artifact::integrity_status_text(manifest.integrity_status);
+std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> open_replay_stream_artifact(
+    const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
+    auto resolved = resolve_readable_stream_artifact(context, identity);
+    if (!resolved) return std::unexpected(remap_artifact_access_failure(std::move(resolved.error())));
+    auto catalog = context_catalog(context);
+    if (!catalog) return std::unexpected(stream_artifact_error_failure(catalog.error()));
+    auto opened = stream_artifact::open_stream_artifact(context.storage, **catalog, identity.artifact_id);
+    if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));
+    return std::move(*opened);
 }
 
 }  // namespace observation_replay

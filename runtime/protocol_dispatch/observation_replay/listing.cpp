@@ -49,6 +49,24 @@ ProtocolObservationReplayRepairAvailability new_repair_availability(bool availab
     return out;
 }
 
+// Offered when the repair preview finds something it would change.
+ProtocolObservationReplayRepairAvailability preview_repair_availability(const ReplayRequestContext& context,
+                                                                        std::string reason_code) {
+    const auto preview = handle_observation_replay_repair(context, reason_code, false);
+    const bool available = preview.outcome == ProtocolObservationReplayRepairOutcome::repairable ||
+                           preview.outcome == ProtocolObservationReplayRepairOutcome::partially_repaired;
+    return new_repair_availability(available, true, {std::move(reason_code)});
+}
+
+ProtocolObservationReplayList list_answer_for_load_problem(const PendingRepairProblem& problem,
+                                                           ProtocolObservationReplayRepairAvailability availability) {
+    ProtocolObservationReplayList answer;
+    answer.diagnostics.push_back({problem.code, problem.message});
+    answer.subsystem_health = ProtocolObservationReplaySubsystemHealth::degraded;
+    answer.repair = std::move(availability);
+    return answer;
+}
+
 }  // namespace
 
 std::expected<std::size_t, ProtocolFailure> parse_list_cursor(const std::optional<std::string>& cursor,
@@ -67,6 +85,9 @@ std::expected<std::size_t, ProtocolFailure> parse_list_cursor(const std::optiona
 
 ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestContext& context,
                                                         const ProtocolObservationReplayListRequest& request) {
+    if (context.pending_repair_problem)
+        return replay_answer<kReplayListAnswer>(list_answer_for_load_problem(
+            *context.pending_repair_problem, preview_repair_availability(context, context.pending_repair_problem->code)));
     if (request.max_replays && *request.max_replays == 0)
         return failure_answer("observation_replay_list_limit_invalid",
                               "observation replay list limit must be greater than zero");
@@ -149,13 +170,14 @@ ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestConte
     const auto records_file = recording_storage::observation_store_path(context.storage.root());
     const auto size = std::filesystem::file_size(records_file, ec);
     if (!ec && size >= kApproachingSizeBound) {
-        // The repair preview is not served by this dispatcher yet, so no
-        // repair is offered for the size bound.
         constexpr std::string_view code = "observation_replay_publication_records_approaching_size_bound";
-        answer.repair = new_repair_availability(false, true, {std::string(code)});
+        answer.repair = preview_repair_availability(context, std::string(code));
         push_diagnostic_once(answer.diagnostics, code,
-                             "observation replay publication records are approaching the bounded startup load; durable "
-                             "store migration may be required");
+                             answer.repair->available
+                                 ? "observation replay publication records are approaching the bounded startup load; "
+                                   "repair can compact before restart"
+                                 : "observation replay publication records are approaching the bounded startup load; "
+                                   "durable store migration may be required");
     }
     return replay_answer<kReplayListAnswer>(std::move(answer));
 }

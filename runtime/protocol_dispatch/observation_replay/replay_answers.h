@@ -16,6 +16,7 @@ namespace observation_replay {
 
 // Positions of the replay answers among the answer kinds.
 inline constexpr std::size_t kReplayListAnswer = 33;
+inline constexpr std::size_t kReplayRepairAnswer = 35;
 inline constexpr std::size_t kReplayDescriptionAnswer = 36;
 inline constexpr std::size_t kReplayViewingAnswer = 37;
 inline constexpr std::size_t kReplayWindowAnswer = 38;

@@ -83,6 +83,13 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
         case Kind::list_observation_replays:
             return run_handler<ProtocolObservationReplayListRequest>(
                 context, request, handle_list_observation_replays);
+        case Kind::preview_observation_replay_repair:
+        case Kind::run_observation_replay_repair: {
+            auto typed = request_record<ProtocolObservationReplayRepairRequest>(request);
+            if (!typed) return invalid_request(typed.error());
+            return replay_answer<kReplayRepairAnswer>(handle_observation_replay_repair(
+                context, typed->reason_code, kind == Kind::run_observation_replay_repair));
+        }
         case Kind::describe_observation_replay:
             return run_handler<ProtocolObservationReplayDescribeRequest>(
                 context, request, handle_describe_observation_replay);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "protocol/envelope/error_types.h"
 #include "protocol/replay/presentation_records.h"
 
 namespace observation_replay {
@@ -84,6 +85,41 @@ std::string_view sample_error_code(const SampleStreamError& error) {
     return "observation_replay_plorimeth_projection_failed";
 }
 
+// A storage error keeps the stream-core error it wraps as that error's
+// debugging form, which opens with the variant's name ("Name" or
+// "Name { ... }").  The whole leading name is compared, so that
+// `UnknownEventKindIndex` is not taken for `UnknownEventKindFilter`.
+bool names_variant(std::string_view debug_text, std::string_view variant) {
+    if (!debug_text.starts_with(variant)) return false;
+    if (debug_text.size() == variant.size()) return true;
+    const char next = debug_text[variant.size()];
+    return next == ' ' || next == '(' || next == '{';
+}
+
+std::string_view wrapped_sample_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    const auto* admission = std::get_if<stream_artifact::artifact_error::SampleStreamAdmission>(&error.value);
+    if (admission) {
+        if (names_variant(admission->reason, SampleStreamError::InvalidViewProjection::debug_name))
+            return "observation_replay_plorimeth_viewport_invalid";
+        if (names_variant(admission->reason, SampleStreamError::UnknownViewChannel::debug_name))
+            return "observation_replay_plorimeth_channel_unknown";
+    }
+    return "observation_replay_plorimeth_projection_failed";
+}
+
+std::string_view wrapped_event_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+    const auto* admission = std::get_if<stream_artifact::artifact_error::EventStreamAdmission>(&error.value);
+    if (admission) {
+        if (names_variant(admission->reason, EventStreamError::InvalidViewProjection::debug_name))
+            return "observation_replay_plorimeth_viewport_invalid";
+        if (names_variant(admission->reason, EventStreamError::UnknownEventKindFilter::debug_name))
+            return "observation_replay_plorimeth_event_kind_unknown";
+        if (names_variant(admission->reason, EventStreamError::UnknownSourceFilter::debug_name))
+            return "observation_replay_plorimeth_source_unknown";
+    }
+    return "observation_replay_plorimeth_event_overlay_failed";
+}
+
 }  // namespace
 
 ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
@@ -149,9 +185,7 @@ ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStre
 }
 
 ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    // A storage error keeps only the text of the stream-core error it wraps,
-    // so every admission error lands on the general projection failure.
-    constexpr std::string_view code = "observation_replay_plorimeth_projection_failed";
+    const std::string_view code = wrapped_sample_error_code(error);
     return mapped_failure(code, replay_failure_safe_text(code),
                           error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }
@@ -162,7 +196,7 @@ ProtocolFailure sample_stream_error_failure(const SampleStreamError& error) {
 }
 
 ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    constexpr std::string_view code = "observation_replay_plorimeth_event_overlay_failed";
+    const std::string_view code = wrapped_event_error_code(error);
     return mapped_failure(code, replay_failure_safe_text(code),
                           error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }

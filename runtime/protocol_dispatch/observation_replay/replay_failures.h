@@ -34,8 +34,7 @@ ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStre
 // Stream-core errors of the sample side, wrapped by storage or direct.
 ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 ProtocolFailure sample_stream_error_failure(const SampleStreamError& error);
-// The event side: what the storage error wraps is known only by its text, so
-// only the last row applies until event admission errors carry their kind.
+// The event side: the wrapped event-stream error's kind picks the code.
 ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 
 std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error);

@@ -6,9 +6,41 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/codec/declare.h"
+#include "protocol/replay/presentation_records.h"
 #include "protocol/stored/event_stream_descriptor.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+
+namespace observation_replay {
+
+// The adapter's diagnostic log as a summary shows it: the stored reference
+// and a presentation of its content state.  The summary holds it as a value
+// until the protocol's own record lands.
+struct ReplayAdapterDiagnosticLog {
+    Identifier log_id;
+    Identifier attempt_id;
+    std::string location;
+    RuntimeStreamCaptureDiagnosticLogContentState content_state{};
+    std::uint64_t retained_bytes = 0;
+    std::uint64_t capture_limit_bytes = 0;
+    ProtocolPresentationPayload state_presentation;
+};
+
+}  // namespace observation_replay
+
+template <> struct codec::RecordSpec<observation_replay::ReplayAdapterDiagnosticLog> {
+    using T = observation_replay::ReplayAdapterDiagnosticLog;
+    static constexpr std::string_view type_name = "ProtocolObservationDiagnosticLogReference";
+    static constexpr auto fields = codec::fields(
+        codec::required("log_id", &T::log_id), codec::required("attempt_id", &T::attempt_id),
+        codec::required("location", &T::location), codec::required("content_state", &T::content_state),
+        codec::required("retained_bytes", &T::retained_bytes),
+        codec::required("capture_limit_bytes", &T::capture_limit_bytes),
+        codec::required("state_presentation", &T::state_presentation));
+};
+template struct codec::Codec<observation_replay::ReplayAdapterDiagnosticLog>;
 
 namespace observation_replay {
 
@@ -38,6 +70,19 @@ bool declares_raster_views(const ReplayRequestContext& context, const std::strin
 }
 
 }  // namespace
+
+codec::JsonValue replay_adapter_diagnostic_log(const RuntimeStreamCaptureDiagnosticLogReference& log) {
+    std::string_view state = "complete";
+    if (log.content_state == RuntimeStreamCaptureDiagnosticLogContentState::empty) state = "empty";
+    if (log.content_state == RuntimeStreamCaptureDiagnosticLogContentState::truncated) state = "truncated";
+    ProtocolPresentationRef reference;
+    reference.presentation_id = Identifier("observation.adapter_diagnostic_log." + std::string(state));
+    reference.owner = ProtocolPresentationOwner::runtime_system;
+    ReplayAdapterDiagnosticLog out{log.log_id,         log.attempt_id,          log.location, log.content_state,
+                                   log.retained_bytes, log.capture_limit_bytes, {}};
+    out.state_presentation.reference = std::move(reference);
+    return codec::write_json_value(out);
+}
 
 std::optional<std::uint64_t> sample_clock_duration_us(std::uint64_t frames, std::uint64_t rate_numerator,
                                                       std::uint64_t rate_denominator) {
@@ -93,6 +138,8 @@ ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCa
     s.observation_session_ids.push_back(first_record.session_id);
     s.timebase.timebase_id = Identifier(std::string(replay_id) + "-runtime-ingestion-monotonic");
     s.timebase.authority = "runtime_ingestion_monotonic";
+    if (capture.adapter_diagnostic_log)
+        s.adapter_diagnostic_log = replay_adapter_diagnostic_log(*capture.adapter_diagnostic_log);
     for (const auto& logical : capture.logical_tracks) {
         auto track = build_replay_track(catalog, logical);
         if (!track) continue;
@@ -194,7 +241,7 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
     auto& cache = *context.replay_cache;
     const std::string key = observation_replay_cache::KeyBuilder{}
                                 .text(artifact.manifest.artifact_id)
-                                .text(format_replay_artifact_fingerprint(artifact.manifest))
+                                .text(artifact_content_revision(artifact.manifest))
                                 .finish();
     {
         std::lock_guard lock(cache.mutex);

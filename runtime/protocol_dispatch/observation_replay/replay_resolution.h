@@ -47,6 +47,9 @@ ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCa
 
 void refresh_replay_diagnostics(ReplayRecord& record, const stream_artifact::RuntimeStreamArtifactCatalog& catalog);
 
+// The capture's adapter diagnostic log with the presentation of its state.
+codec::JsonValue replay_adapter_diagnostic_log(const RuntimeStreamCaptureDiagnosticLogReference& log);
+
 std::optional<ProtocolObservationReplayArtifact> replay_track_artifact(const ProtocolObservationReplayTrack& track);
 
 std::expected<sample_stream::SampleStreamDescriptor, ProtocolFailure> read_observation_replay_saved_descriptor(

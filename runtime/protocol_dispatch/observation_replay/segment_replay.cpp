@@ -5,6 +5,7 @@
 
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
@@ -30,7 +31,7 @@ bool checked_add(std::uint64_t a, std::uint64_t b, std::uint64_t& out) { return 
 std::string segment_key_text(const RuntimeStreamArtifactManifest& artifact, const SegmentReplayClock& clock) {
     observation_replay_cache::KeyBuilder key;
     key.number(clock ? 1 : 0).number(clock ? clock->first : 0);
-    key.text(artifact.artifact_id).text(format_replay_artifact_fingerprint(artifact));
+    key.text(artifact.artifact_id).text(artifact_content_revision(artifact));
     return key.finish();
 }
 

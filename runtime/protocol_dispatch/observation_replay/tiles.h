@@ -75,7 +75,7 @@ inline ProtocolSampleStreamChannelKind protocol_channel_kind(sample_stream::Samp
 
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".
-template <class Bucket> void take_bucket_values(Bucket& out, BucketAccumulation&& values) {
+template <class Bucket> void take_bucket_values(Bucket& out, sample_stream::DisplayBucket&& values) {
     out.y_min = values.y_min;
     out.y_max = values.y_max;
     out.y_first = values.y_first;

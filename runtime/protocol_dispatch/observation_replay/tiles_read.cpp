@@ -155,7 +155,7 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
         if (__builtin_mul_overflow(g, w, &b_start)) return fail(kTooLarge, "segment-aware tile bucket start overflowed");
         if (__builtin_add_overflow(b_start, w, &b_end)) return fail(kTooLarge, "segment-aware tile bucket end overflowed");
         if (b_start >= range.end_us_exclusive || b_end <= range.start_us) continue;
-        BucketAccumulation values;
+        sample_stream::DisplayBucketAccumulator accumulator;
         for (std::size_t i = segment_reference_lower_bound(c.model, b_start); i < refs.size(); ++i) {
             const auto& ref = refs[i];
             if (ref.display_time_us >= b_end) break;
@@ -163,8 +163,9 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
                 return fail("observation_replay_plorimeth_tiles_unavailable", "segment-aware sample frame reference is invalid");
             auto value = segment_aware_channel_value(c.model, ref.frame_index, channel.index);
             if (!value) return std::unexpected(std::move(value.error()));
-            accumulate_bucket_sample(values, *value, c.model.frames.service(ref.frame_index));
+            accumulate_bucket_sample(accumulator, *value, c.model.frames.service(ref.frame_index));
         }
+        auto values = accumulator.finish(g, b_start, b_end);
         if (values.sample_count == 0 && values.quality_flags.empty()) continue;
         ProtocolObservationReplayPlorimethTileBucket bucket;
         bucket.bucket_index = g;

@@ -241,7 +241,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
     PlorimethViewResult result;
     result.projection = projection_head(viewport, *grid);
     for (const auto& channel : *channels) {
-        std::vector<BucketAccumulation> values(static_cast<std::size_t>(n));
+        std::vector<sample_stream::DisplayBucketAccumulator> values(static_cast<std::size_t>(n));
         for (std::size_t i = first_ref; i < refs.size() && refs[i].display_time_us < end; ++i) {
             const auto& ref = refs[i];
             if (ref.frame_index >= model.frames.frame_count())
@@ -260,7 +260,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
             bucket.x_bucket_index = static_cast<std::uint32_t>(k);
             bucket.t_start_us = start + static_cast<std::uint64_t>(u128{k} * span / n);
             bucket.t_end_us = start + static_cast<std::uint64_t>(u128{k + 1} * span / n);
-            take_bucket_values(bucket, std::move(v));
+            take_bucket_values(bucket, v.finish(k, bucket.t_start_us, bucket.t_end_us));
             out.buckets.push_back(std::move(bucket));
         }
         if (model.annotations)

@@ -6,6 +6,7 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "runtime/protocol_dispatch/observation_replay/raw_bucket_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -41,7 +42,7 @@ observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view 
                                                                const ProtocolObservationArtifactReference& reference,
                                                                const RuntimeStreamArtifactManifest& manifest) {
     return {std::string(replay_id), reference.artifact_id.text(), reference.uri,
-            format_replay_artifact_fingerprint(manifest)};
+            artifact_content_revision(manifest)};
 }
 
 void copy_recording_pressure_codes(std::vector<std::string>& target, const std::vector<ProtocolDiagnostic>& diagnostics) {

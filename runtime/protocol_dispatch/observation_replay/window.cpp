@@ -1,9 +1,12 @@
 #include "observation-core/sample_stream/inspection.h"
+#include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+#include "runtime/protocol_dispatch/observation_replay/xy_pages.h"
 
 namespace observation_replay {
 
@@ -44,6 +47,42 @@ ProtocolSampleStreamDump protocol_dump(sample_stream::SampleStreamDump dump, con
 
 }  // namespace
 
+std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sample_dump(
+    const SegmentAwareSampleReplay& model, const sample_stream::SampleStreamDumpBounds& bounds) {
+    auto frame_size = sample_stream::sample_stream_frame_size(model.descriptor);
+    if (!frame_size) return std::unexpected(new_protocol_failure(kUnavailable, "sample replay stream descriptor frame size is invalid"));
+    const std::uint64_t stored = model.frames.frame_count();
+    const std::size_t channels = model.descriptor.channels.size();
+    std::vector<sample_stream::SampleFrame> frames;
+    std::vector<ProtocolSampleStreamFrameMetadata> metadata;
+    frames.reserve(model.frame_references.size());
+    metadata.reserve(model.frame_references.size());
+    for (std::size_t n = 0; n < model.frame_references.size(); ++n) {
+        const auto& ref = model.frame_references[n];
+        if (ref.frame_index >= stored)
+            return std::unexpected(new_protocol_failure(kUnavailable, "segment-aware sample frame reference is invalid"));
+        sample_stream::SampleFrame frame;
+        frame.service = model.frames.service(ref.frame_index);
+        frame.samples.reserve(channels);
+        for (std::size_t c = 0; c < channels; ++c) frame.samples.push_back(model.frames.sample(ref.frame_index, c));
+        ProtocolSampleStreamFrameMetadata m;
+        m.sequence = n;
+        m.sample_index = n;
+        m.body_len = *frame_size;
+        m.timestamp_us = ref.display_time_us;
+        m.source_timestamp_us = ref.source_time_us;
+        m.service = frame.service;
+        append_service_flag_names(m.quality_flags, frame.service);
+        frames.push_back(std::move(frame));
+        metadata.push_back(std::move(m));
+    }
+    auto dump = sample_stream::dump_sample_stream_frames(model.frames, frames, metadata, bounds);
+    if (!dump)
+        return std::unexpected(
+            new_protocol_failure(kUnavailable, "sample replay segment-aware dump failed: " + debugging_form(dump.error())));
+    return std::move(*dump);
+}
+
 ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayRequestContext& context,
                                                                  const ProtocolObservationReplayWindowRequest& request) {
     if (!request.sample_bounds && !request.event_bounds)
@@ -60,24 +99,38 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
         identity.kind = RuntimeStreamArtifactKind::SampleStream;
         auto opened = resolve_readable_stream_artifact(context, identity);
         if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
-        // Segment-aware sample data are dumped from the stored frames too
-        // until their display-axis model is read here.
-        auto frames = read_sample_stream_packed_frames(*opened);
-        if (!frames) return protocol_failure_response(stream_artifact_error_failure(frames.error()));
-        sample_stream::AdmittedSampleStreamSession session;
-        session.metadata.frame_size = frames->frame_size;
-        session.total_bytes = frames->frame_bytes.size();
-        session.recording = std::move(*frames);
-        auto dump = sample_stream::build_sample_stream_dump(session, core_bounds(*request.sample_bounds));
-        if (!dump)
-            return protocol_failure_response(stream_artifact_error_failure(stream_artifact::RuntimeStreamArtifactError(
-                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(dump.error())})));
+        auto model = load_replay_segment_aware_model(context, *record->sample_artifact_id, record->replay_clock);
+        if (!model) return protocol_failure_response(std::move(model.error()));
+        std::optional<sample_stream::SampleStreamDump> dump;
+        if (*model) {
+            auto dumped = segment_aware_sample_dump(**model, core_bounds(*request.sample_bounds));
+            if (!dumped) return protocol_failure_response(std::move(dumped.error()));
+            dump = std::move(*dumped);
+        } else {
+            auto frames = read_sample_stream_packed_frames(*opened);
+            if (!frames) return protocol_failure_response(stream_artifact_error_failure(frames.error()));
+            sample_stream::AdmittedSampleStreamSession session;
+            session.metadata.frame_size = frames->frame_size;
+            session.total_bytes = frames->frame_bytes.size();
+            session.recording = std::move(*frames);
+            auto dumped = sample_stream::build_sample_stream_dump(session, core_bounds(*request.sample_bounds));
+            if (!dumped)
+                return protocol_failure_response(stream_artifact_error_failure(stream_artifact::RuntimeStreamArtifactError(
+                    stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(dumped.error())})));
+            dump = std::move(*dumped);
+        }
         answer.sample_dump = protocol_dump(std::move(*dump), *request.sample_bounds);
     }
     if (request.event_bounds) {
         if (is_empty(*request.event_bounds)) return failure_answer(kBoundsEmpty, "event replay window bounds are empty");
-        // Event-stream artifacts are not dumped by this dispatcher yet.
-        return failure_answer(kUnavailable, "event replay stream is unavailable");
+        if (!record->event_artifact_id) return failure_answer(kUnavailable, "event replay stream is unavailable");
+        StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->event_artifact_id);
+        identity.kind = RuntimeStreamArtifactKind::EventStream;
+        auto opened = open_replay_stream_artifact(context, identity);
+        if (!opened) return protocol_failure_response(std::move(opened.error()));
+        auto dump = stream_artifact::read_event_stream_window(*opened, *request.event_bounds);
+        if (!dump) return protocol_failure_response(stream_artifact_error_failure(dump.error()));
+        answer.event_dump = std::move(*dump);
     }
     return replay_answer<kReplayWindowAnswer>(std::move(answer));
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/sample_stream/sample.h"
 #include "protocol/sample_stream/plot_view_projection.h"
@@ -34,13 +35,14 @@ inline constexpr std::size_t kBucketTileCapacity = 1024;
 inline constexpr std::size_t kViewProjectionCapacity = 256;
 inline constexpr std::size_t kTileBucketCount = 128;
 
-// Names one decoded sample stream: any change of the stored artifact changes
-// the fingerprint and so the key.
+// Names one decoded sample stream: any change of the artifact's catalog entry
+// (its stored content, publication state or integrity) changes its content
+// revision and so the key.
 struct ReplayCacheKey {
     std::string replay_id;
     std::string artifact_id;
     std::string uri;
-    std::string fingerprint;
+    std::string artifact_content_revision;
     friend bool operator==(const ReplayCacheKey&, const ReplayCacheKey&) = default;
 };
 
@@ -111,48 +113,12 @@ private:
 using SampleClock = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
 using SharedSampleData = std::shared_ptr<const sample_stream::SampleStreamRecording>;
 
-// One channel's summary over one bucket, folded from samples or merged from
-// other summaries; flags are kept as bit indexes in order of first
-// occurrence and named only when the bucket is written.
-class BucketFold {
-public:
-    void add(double value, std::uint8_t service);
-    void merge(const BucketFold& other);
-    // One integer channel of a group folded together over the same frames.
-    struct IntegerChannel {
-        BucketFold* fold = nullptr;
-        std::uint64_t offset = 0;
-        bool scaled = false;
-        double num = 1, den = 1;
-    };
-    // The same as add() for each frame of [begin, end) in order, for every
-    // channel of `group` (all of sample type `type`, an integer type), in
-    // one pass over the frames: the statistics run on raw integers and are
-    // scaled once at the end, which gives identical values because the
-    // scaling is monotonic and integers are always finite.
-    static void add_integer_frames(std::span<const IntegerChannel> group, const std::uint8_t* frames,
-                                   std::uint64_t frame_size, std::uint64_t begin, std::uint64_t end,
-                                   sample_stream::SampleType type);
-    std::uint32_t count() const { return count_; }
-    ProtocolPlorimethViewBucket to_view_bucket(std::uint32_t index, std::uint64_t t_start_us,
-                                               std::uint64_t t_end_us) const;
-
-private:
-    void add_flags(std::uint8_t bits);
-    double min_ = 0, max_ = 0, first_ = 0, last_ = 0;
-    std::uint32_t count_ = 0;
-    ProtocolPlorimethBucketCoverage coverage_ = ProtocolPlorimethBucketCoverage::sparse;
-    std::uint8_t order_[7]{};
-    std::uint8_t flag_count_ = 0;
-    std::uint8_t mask_ = 0;
-};
-
 // 128 consecutive grid buckets of one channel.  Instead of copies of its
 // samples each bucket keeps the range of frames that fell into it (frames
 // are in time order), read again from the shared sample data when a view
 // bucket cuts the grid bucket.
 struct BucketTile {
-    std::vector<BucketFold> buckets;
+    std::vector<sample_stream::DisplayBucket> buckets;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> frame_ranges;
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;

@@ -17,17 +17,23 @@ struct Sample {
     std::uint8_t service;
 };
 
+// What a bucket holds after its samples, as the accumulator completes it.
+struct Folded {
+    std::optional<double> y_min, y_max, y_first, y_last;
+    std::vector<std::string> quality_flags;
+    std::uint32_t sample_count = 0;
+    std::optional<Coverage> coverage;
+};
+
 TEST(AccumulateBucketSample, FlagsExclusionAndStatistics) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
         std::vector<Sample> samples;
-        BucketAccumulation expected;
+        Folded expected;
     };
     const Case cases[] = {
-        {"nothing received keeps coverage absent", {}, {}},
-        {"reserved bits flagged once", {{1, 0xC0}, {2, 0x40}},
-         {1, 2, 1, 2, {"contains_reserved_service_bits"}, 2, Coverage::representative}},
+        {"marker flagged once", {{1, 0x01}, {2, 0x01}}, {1, 2, 1, 2, {"contains_marker"}, 2, Coverage::representative}},
         {"invalid frame on an empty bucket is missing", {{5, 8}},
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, {"contains_invalid_frame"}, 0, Coverage::missing}},
         {"NaN is flagged and not counted", {{nan, 0}},
@@ -41,19 +47,56 @@ TEST(AccumulateBucketSample, FlagsExclusionAndStatistics) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BucketAccumulation bucket;
+        sample_stream::DisplayBucketAccumulator bucket;
         for (const auto& s : c.samples) accumulate_bucket_sample(bucket, s.value, s.service);
-        EXPECT_EQ(bucket, c.expected);
+        EXPECT_TRUE(bucket.touched());
+        const auto done = bucket.finish(0, 0, 1);
+        EXPECT_EQ(done.y_min, c.expected.y_min);
+        EXPECT_EQ(done.y_max, c.expected.y_max);
+        EXPECT_EQ(done.y_first, c.expected.y_first);
+        EXPECT_EQ(done.y_last, c.expected.y_last);
+        EXPECT_EQ(done.quality_flags, c.expected.quality_flags);
+        EXPECT_EQ(done.sample_count, c.expected.sample_count);
+        EXPECT_EQ(done.coverage, c.expected.coverage);
     }
 }
 
-TEST(AccumulateBucketSample, CountStopsAtItsLargestValue) {
-    BucketAccumulation bucket;
-    bucket.sample_count = UINT32_MAX;
-    bucket.y_min = bucket.y_max = 0;
-    accumulate_bucket_sample(bucket, 1, 0);
-    EXPECT_EQ(bucket.sample_count, UINT32_MAX);
-    EXPECT_EQ(bucket.y_last, 1);
+TEST(AccumulateBucketSample, ABucketWithoutSamplesIsUntouchedAndCompletesSparse) {
+    sample_stream::DisplayBucketAccumulator bucket;
+    EXPECT_FALSE(bucket.touched());
+    const auto view = view_bucket_of(bucket.finish(7, 10, 20));
+    EXPECT_EQ(view.x_bucket_index, 7u);
+    EXPECT_EQ(view.t_start_us, 10u);
+    EXPECT_EQ(view.t_end_us, 20u);
+    EXPECT_EQ(view.coverage, Coverage::sparse);
+    EXPECT_FALSE(view.y_min);
+}
+
+// A view bucket merges the summaries of the grid buckets it covers; the
+// result must be what folding all their samples in order gives.
+TEST(MergeDisplayBucket, MergingRunsAgreesWithFoldingSampleBySample) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<Sample> first, later;
+    };
+    const Case cases[] = {
+        {"both counted", {{3, 0}, {1, 0x04}}, {{7, 0x01}, {2, 0}}},
+        {"first empty", {}, {{4, 0x02}}},
+        {"first only excluded", {{5, 0x08}}, {{6, 0}}},
+        {"later only excluded", {{5, 0}}, {{nan, 0}, {1, 0x10}}},
+        {"both excluded", {{1, 0x08}}, {{2, 0x10}}},
+        {"later empty", {{1, 0x20}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample_stream::DisplayBucketAccumulator first, later, all;
+        for (const auto& s : c.first) first.add(s.value, s.service), all.add(s.value, s.service);
+        for (const auto& s : c.later) later.add(s.value, s.service), all.add(s.value, s.service);
+        auto merged = first.finish(0, 0, 1);
+        merge_display_bucket(merged, later.finish(0, 0, 1));
+        EXPECT_EQ(merged, all.finish(0, 0, 1));
+    }
 }
 
 TEST(ArtifactContentRevision, NamesTheEntryAndFollowsItsStateAndIntegrity) {

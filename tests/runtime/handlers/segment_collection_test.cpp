@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
+
 namespace {
 
 using namespace observation_replay;
@@ -51,14 +53,56 @@ TEST(SegmentViewBuckets, FoldsTheChannelWithQualityFlags) {
                                                     1, 2, 0, 10);
     ASSERT_TRUE(buckets);
     ASSERT_EQ(buckets->size(), 2u);
-    EXPECT_EQ((*buckets)[0].values.sample_count, 1u);
-    EXPECT_EQ((*buckets)[0].values.y_max, 10);
-    EXPECT_EQ((*buckets)[0].values.quality_flags, std::vector<std::string>{"contains_gap_or_overrun"});
-    EXPECT_EQ((*buckets)[1].values.y_first, 30);
-    EXPECT_EQ((*buckets)[1].values.sample_count, 1u);
+    EXPECT_EQ((*buckets)[0].sample_count, 1u);
+    EXPECT_EQ((*buckets)[0].y_max, 10);
+    EXPECT_EQ((*buckets)[0].quality_flags, std::vector<std::string>{"contains_gap_or_overrun"});
+    EXPECT_EQ((*buckets)[1].y_first, 30);
+    EXPECT_EQ((*buckets)[1].sample_count, 1u);
+    EXPECT_EQ((*buckets)[1].x_bucket_index, 1u);
     auto missing_channel = build_segment_aware_view_buckets({{1, kFrames[0]}}, 5, 2, 0, 10);
     ASSERT_FALSE(missing_channel);
     EXPECT_EQ(missing_channel.error().code, "observation_replay_plorimeth_projection_failed");
+}
+
+ProtocolSampleStreamChannelDescriptor channel(std::string id, ProtocolSampleStreamChannelKind kind) {
+    ProtocolSampleStreamChannelDescriptor c;
+    c.id = Identifier(id);
+    c.name = "Channel " + id;
+    c.unit = "V";
+    c.display_range = ProtocolSampleStreamDisplayRange{-1, 1};
+    c.color_hint = ProtocolSampleStreamColorHintText("#112233");
+    c.kind = kind;
+    if (kind == ProtocolSampleStreamChannelKind::state) c.state_values = {{1, "on"}};
+    return c;
+}
+
+TEST(SegmentViewChannels, HeadersAndBucketsInTheGivenOrder) {
+    const std::vector<ProtocolSampleStreamChannelDescriptor> channels{
+        channel("a", ProtocolSampleStreamChannelKind::continuous), channel("b", ProtocolSampleStreamChannelKind::state)};
+    const std::vector<PlacedSegmentFrame> frames{{1, kFrames[0]}, {6, kFrames[2]}};
+    auto views = collect_segment_aware_view_channels(channels, {1, 0}, frames, 2, 0, 10);
+    ASSERT_TRUE(views);
+    ASSERT_EQ(views->size(), 2u);
+    EXPECT_EQ((*views)[0].channel_id, "b");
+    EXPECT_EQ((*views)[0].kind, ProtocolSampleStreamChannelKind::state);
+    EXPECT_EQ((*views)[0].state_values, channels[1].state_values);
+    EXPECT_EQ((*views)[0].buckets[1].y_last, 30);
+    EXPECT_EQ((*views)[1].channel_id, "a");
+    EXPECT_EQ((*views)[1].color_hint, std::optional<std::string>("#112233"));
+    EXPECT_EQ((*views)[1].display_range, channels[0].display_range);
+    EXPECT_EQ((*views)[1].buckets[0].y_first, 1);
+
+    // A frame that lacks a selected channel fails the whole list.
+    const std::vector<PlacedSegmentFrame> short_frames{{1, SegmentFrame{{1}, 0}}};
+    auto failed = collect_segment_aware_view_channels(channels, {0, 1}, short_frames, 2, 0, 10);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "segment-aware sample frame reference is invalid");
+
+    const auto tiles = copy_channel_headers(channels);
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[1].channel_id.text(), "b");
+    EXPECT_EQ(tiles[1].name, "Channel b");
+    EXPECT_TRUE(tiles[1].tiles.empty());
 }
 
 }  // namespace

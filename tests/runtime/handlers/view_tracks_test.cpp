@@ -96,7 +96,9 @@ TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
     const JsonValue all = replay_fixture::answer(runtime, view_tracks_request(""));
     const JsonValue& body = replay_fixture::at(all, "observation_replay_plorimeth_view_tracks");
     const auto& views = *replay_fixture::at(body, "view_tracks").as_array();
-    ASSERT_EQ(views.size(), 1u);
+    // The sample waveform, then the timeline of its mapped state channel.
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(*replay_fixture::at(views[1], "kind").as_string(), "behavior_timeline");
     EXPECT_EQ(*replay_fixture::at(views[0], "kind").as_string(), "sample_waveform");
     const std::string status = *replay_fixture::at(views[0], "status").as_string();
     EXPECT_TRUE(status == "healthy" || status == "capped") << status;

@@ -138,49 +138,6 @@ TEST(ReplayCache, AFailedLoadStoresAndCountsNothing) {
     EXPECT_EQ(cache->sample_data.counters.hits, 1u);
 }
 
-// The one-pass integer fold must agree with folding sample by sample.
-TEST(BucketFold, IntegerRunsAgreeWithSampleBySampleFolding) {
-    struct Case {
-        std::string name;
-        std::vector<std::uint8_t> services;
-        bool scaled;
-        double num, den;
-    };
-    const Case cases[] = {
-        {"clean", {0, 0, 0, 0, 0, 0}, true, 1, 10},
-        {"negative scale", {0, 0, 0, 0}, true, -3, 7},
-        {"flags and exclusions", {0x08, 0x01, 0, 0x10, 0x20, 0}, true, 1, 2},
-        {"all excluded", {0x08, 0x10}, false, 1, 1},
-        {"state channel", {0, 0x02, 0}, false, 1, 1},
-    };
-    const std::int16_t a_values[] = {5, -7, 300, 2, -32768, 32767};
-    const std::int16_t b_values[] = {-1, 9, 9, -4, 0, 100};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        constexpr std::uint64_t frame_size = 6;
-        std::vector<std::uint8_t> frames(c.services.size() * frame_size);
-        for (std::size_t k = 0; k < c.services.size(); ++k) {
-            frames[k * frame_size] = c.services[k];
-            std::memcpy(&frames[k * frame_size + 2], &a_values[k], 2);
-            std::memcpy(&frames[k * frame_size + 4], &b_values[k], 2);
-        }
-        rc::BucketFold fast_a, fast_b, slow_a, slow_b;
-        fast_a.add(1.5, 0x04);  // an earlier sample and flag already in the bucket
-        slow_a = fast_a;
-        const rc::BucketFold::IntegerChannel group[] = {{&fast_a, 2, c.scaled, c.num, c.den},
-                                                        {&fast_b, 4, c.scaled, c.num, c.den}};
-        rc::BucketFold::add_integer_frames(group, frames.data(), frame_size, 0, c.services.size(),
-                                           sample_stream::SampleType::I16);
-        auto value = [&](std::int16_t raw) { return c.scaled ? (c.num * raw) / c.den : static_cast<double>(raw); };
-        for (std::size_t k = 0; k < c.services.size(); ++k) {
-            slow_a.add(value(a_values[k]), c.services[k]);
-            slow_b.add(value(b_values[k]), c.services[k]);
-        }
-        EXPECT_EQ(fast_a.to_view_bucket(0, 0, 1), slow_a.to_view_bucket(0, 0, 1));
-        EXPECT_EQ(fast_b.to_view_bucket(0, 0, 1), slow_b.to_view_bucket(0, 0, 1));
-    }
-}
-
 TEST(SampleArtifactReader, BodyPathsStayInsideTheArtifactFolder) {
     const std::filesystem::path folder = "/data/artifact";
     struct Case {

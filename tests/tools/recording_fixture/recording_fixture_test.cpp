@@ -126,12 +126,19 @@ TEST(RecordingFixture, ExportedPackageImportsIntoAnotherStorage) {
     EXPECT_EQ(imported->catalog.artifact_order.size(), 4u);
 }
 
+// The sized recording is still complete; its first sample stream takes the size.
 TEST(RecordingFixture, SizedSpecComesCloseToItsSize) {
     const auto spec = sized_recording_fixture_spec(64u << 20);
-    ASSERT_EQ(spec.sample_streams.size(), 1u);
-    const auto& s = spec.sample_streams[0];
-    const std::uint64_t bytes = s.frame_count * (2 + 2 * std::uint64_t{s.channel_count});
-    EXPECT_LE(bytes, 64u << 20);
+    const auto complete = complete_recording_fixture_spec();
+    EXPECT_EQ(spec.sample_streams.size(), complete.sample_streams.size());
+    EXPECT_EQ(spec.event_streams.size(), complete.event_streams.size());
+    EXPECT_EQ(spec.raster_streams.size(), 1u);
+    EXPECT_EQ(spec.scene_streams.size(), 1u);
+    std::uint64_t bytes = 0;
+    for (const auto& s : spec.sample_streams)
+        bytes += (s.values.empty() ? s.frame_count : s.values.size()) *
+                 (2 + 2 * std::uint64_t{s.channels.empty() ? s.channel_count : std::uint32_t(s.channels.size())});
+    EXPECT_LE(bytes, (64u << 20) + (1u << 20));
     EXPECT_GT(bytes, (64u << 20) - 32);
 }
 

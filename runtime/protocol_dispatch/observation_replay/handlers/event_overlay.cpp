@@ -26,19 +26,6 @@ constexpr std::array<std::string_view, 6> kDisplayPressureCodes{
 
 ProtocolFailure viewport_invalid(std::string message) { return new_protocol_failure("observation_replay_plorimeth_viewport_invalid", message); }
 
-// The admission error carries the event-stream error's debug form, whose
-// variant name leads it.
-std::string_view overlay_failure_code(const stream_artifact::RuntimeStreamArtifactError& error) {
-    const auto* admission = std::get_if<stream_artifact::artifact_error::EventStreamAdmission>(&error.value);
-    if (admission) {
-        const std::string_view reason = admission->reason;
-        if (reason.starts_with("InvalidViewProjection")) return "observation_replay_plorimeth_viewport_invalid";
-        if (reason.starts_with("UnknownEventKind")) return "observation_replay_plorimeth_event_kind_unknown";
-        if (reason.starts_with("UnknownSource")) return "observation_replay_plorimeth_source_unknown";
-    }
-    return "observation_replay_plorimeth_event_overlay_failed";
-}
-
 // The visible window of a replay shown through segments is display time;
 // the stream is queried over the matching source time of the segment that
 // holds the window's start (or the first one after it) and its markers are
@@ -95,11 +82,7 @@ ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
 }
 
 ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    const std::string_view code = overlay_failure_code(error);
-    ProtocolFailure failure = new_protocol_failure(code, replay_failure_safe_text(code));
-    attach_replay_failure_presentation(failure,
-                                       error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
-    return failure;
+    return event_admission_error_failure(error);
 }
 
 std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(

@@ -13,13 +13,6 @@ std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationM
     return std::nullopt;
 }
 
-ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    std::string debug;
-    stream_artifact::write_debugging_form(debug, error);
-    const bool invalid = std::holds_alternative<stream_artifact::artifact_error::ArtifactFileInvalid>(error.value);
-    return new_protocol_failure(invalid ? "model_integrity_mismatch" : "model_unavailable", std::move(debug));
-}
-
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
     const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request) {
     const auto& retained = artifact.manifest.retained_model;

@@ -7,6 +7,7 @@
 #include "observation-core/stream_artifact/artifact_error.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/observation_model.h"
+#include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
@@ -14,8 +15,6 @@ namespace observation_replay {
 
 // A live source is refused before any replay is looked at.
 std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationModel& request);
-
-ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 
 // The model of the opened sample artifact when its digest is the request's
 // (byte for byte: an upper-case digest names another model).

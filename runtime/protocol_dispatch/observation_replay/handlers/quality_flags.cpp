@@ -1,9 +1,6 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <string_view>
 
 #include "observation-core/stream_artifact/artifact_error.h"
 #include "protocol/envelope/artifact_state_forms.h"
@@ -12,47 +9,48 @@ namespace observation_replay {
 
 namespace {
 
-struct ServiceFlag {
-    std::uint8_t bits;
-    std::string_view flag;
-};
-
-constexpr std::array kServiceFlags{
-    ServiceFlag{1, "contains_marker"},
-    ServiceFlag{2, "contains_trigger_marker"},
-    ServiceFlag{4, "contains_stop_signal"},
-    ServiceFlag{8, "contains_invalid_frame"},
-    ServiceFlag{16, "contains_gap_or_overrun"},
-    ServiceFlag{32, "contains_timing_correction"},
-    ServiceFlag{64 | 128, "contains_reserved_service_bits"},
-};
-constexpr std::uint8_t kExcludedBits = 8 | 16;
-
-void add_flag_once(std::vector<std::string>& flags, std::string_view flag) {
-    if (std::find(flags.begin(), flags.end(), flag) == flags.end()) flags.emplace_back(flag);
-}
-
 std::string optional_timestamp(const std::optional<std::uint64_t>& value) {
     return value ? "Some(" + std::to_string(*value) + ")" : std::string("None");
 }
 
 }  // namespace
 
-void accumulate_bucket_sample(BucketAccumulation& bucket, double value, std::uint8_t service) {
-    for (const auto& row : kServiceFlags)
-        if (service & row.bits) add_flag_once(bucket.quality_flags, row.flag);
-    const bool finite = std::isfinite(value);
-    if (!finite) add_flag_once(bucket.quality_flags, "contains_nonfinite_sample");
-    if (!finite || (service & kExcludedBits)) {
-        if (bucket.sample_count == 0) bucket.coverage = ProtocolPlorimethBucketCoverage::missing;
-        return;
+void merge_display_bucket(sample_stream::DisplayBucket& into, const sample_stream::DisplayBucket& later) {
+    for (const auto& flag : later.quality_flags)
+        if (std::find(into.quality_flags.begin(), into.quality_flags.end(), flag) == into.quality_flags.end())
+            into.quality_flags.push_back(flag);
+    if (later.sample_count != 0) {
+        if (into.sample_count == 0) {
+            into.y_min = later.y_min;
+            into.y_max = later.y_max;
+            into.y_first = later.y_first;
+        } else {
+            into.y_min = std::min(*into.y_min, *later.y_min);
+            into.y_max = std::max(*into.y_max, *later.y_max);
+        }
+        into.y_last = later.y_last;
+        into.sample_count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{into.sample_count} + later.sample_count, UINT32_MAX));
+        into.coverage = ProtocolPlorimethBucketCoverage::representative;
+    } else if (later.coverage == ProtocolPlorimethBucketCoverage::missing && into.sample_count == 0) {
+        into.coverage = ProtocolPlorimethBucketCoverage::missing;
     }
-    bucket.y_min = bucket.y_min ? std::min(*bucket.y_min, value) : value;
-    bucket.y_max = bucket.y_max ? std::max(*bucket.y_max, value) : value;
-    if (bucket.sample_count == 0) bucket.y_first = value;
-    bucket.y_last = value;
-    if (bucket.sample_count != UINT32_MAX) ++bucket.sample_count;
-    bucket.coverage = ProtocolPlorimethBucketCoverage::representative;
+}
+
+ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket) {
+    ProtocolPlorimethViewBucket out;
+    // Bucket counts are capped far below 2^32 by every projection.
+    out.x_bucket_index = static_cast<std::uint32_t>(bucket.bucket_index);
+    out.t_start_us = bucket.t_start_us;
+    out.t_end_us = bucket.t_end_us;
+    out.y_min = bucket.y_min;
+    out.y_max = bucket.y_max;
+    out.y_first = bucket.y_first;
+    out.y_last = bucket.y_last;
+    out.sample_count = bucket.sample_count;
+    out.coverage = bucket.coverage;
+    out.quality_flags = std::move(bucket.quality_flags);
+    return out;
 }
 
 std::string artifact_content_revision(const RuntimeStreamArtifactManifest& manifest) {

@@ -8,26 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "protocol/sample_stream/plot_view_projection.h"
+#include "observation-core/sample_stream/display_bucket.h"
 #include "protocol/stored/artifact_manifest.h"
 
 namespace observation_replay {
 
-// The caller holds the bucket's index and time bounds.
-struct BucketAccumulation {
-    std::optional<double> y_min;
-    std::optional<double> y_max;
-    std::optional<double> y_first;
-    std::optional<double> y_last;
-    std::vector<std::string> quality_flags;  // no repeats, in order of first appearance
-    std::uint32_t sample_count = 0;
-    std::optional<ProtocolPlorimethBucketCoverage> coverage;
-    friend bool operator==(const BucketAccumulation&, const BucketAccumulation&) = default;
-};
+// Folds one sample into a bucket: every frame adds its service flags, also
+// one whose sample is excluded; an excluded sample never changes a bucket
+// that already counts a sample.  The bucket is the stream core's display
+// bucket accumulator, so every bucketed answer folds samples the same way.
+inline void accumulate_bucket_sample(sample_stream::DisplayBucketAccumulator& bucket, double value,
+                                     std::uint8_t service) {
+    bucket.add(value, service);
+}
 
-// Every frame adds its flags, also one whose sample is excluded; an excluded
-// sample never changes a bucket that already counts a sample.
-void accumulate_bucket_sample(BucketAccumulation& bucket, double value, std::uint8_t service);
+// Folds the summary of a later run of samples into `into`, as if its
+// samples had been added one by one after those of `into`.
+void merge_display_bucket(sample_stream::DisplayBucket& into, const sample_stream::DisplayBucket& later);
+
+// The accumulated bucket as a plot view bucket (no annotations).
+ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket);
 
 // Changes whenever the entry's stored content, publication state or
 // integrity status changes, so a cache keyed on it never serves stale data.

@@ -6,6 +6,7 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/view_extents.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
 
@@ -14,17 +15,46 @@ namespace observation_replay {
 namespace {
 
 // The end of the recorded display time of a replay without segments: the
-// latest end among its event artifact's chunk index and the extents its
-// sample and event tracks cover.
-std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bound(
-    const ReplayRecord& record, const stream_artifact::RuntimeOpenedStreamArtifact& opened) {
-    std::optional<ProtocolPlorimethTimeExtent> extent = sample_tracks_time_extent(record.summary.tracks);
-    widen_time_extent(extent, event_tracks_time_extent(record.summary.tracks));
-    auto event_extent = stream_artifact::read_event_stream_time_extent(opened);
-    if (!event_extent) return std::unexpected(stream_artifact_error_failure(event_extent.error()));
-    widen_time_extent(extent, *event_extent);
-    if (!extent) return std::optional<std::uint64_t>{};
-    return std::optional<std::uint64_t>{extent->end_us_exclusive};
+// latest end among the extents its event artifacts cover through their event
+// and scene views, what its sample side covers, and what its event side
+// covers.  The selected event artifact's chunk extent counts only when it has
+// no views, whose own extents already say what can be shown.
+std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bound(const ReplayRequestContext& context,
+                                                                                   const ReplayRecord& record) {
+    std::optional<std::uint64_t> end;
+    const auto take = [&end](const std::optional<ProtocolPlorimethTimeExtent>& extent) {
+        if (extent) end = std::max(end.value_or(0), extent->end_us_exclusive);
+    };
+    const std::optional<std::vector<DisplaySegment>> plain;
+    auto event_views = collect_event_view_extents(context, record, plain);
+    if (!event_views) return std::unexpected(std::move(event_views.error()));
+    take(*event_views);
+    auto scene_views = collect_scene_view_extents(context, record, plain);
+    if (!scene_views) return std::unexpected(std::move(scene_views.error()));
+    take(*scene_views);
+    take(sample_tracks_time_extent(record.summary.tracks));
+
+    const ProtocolObservationArtifactReference* selected = nullptr;
+    if (record.event_artifact_id)
+        for (const auto& track : record.summary.tracks)
+            if (track.stream_kind == ProtocolStreamArtifactSubstrateKind::event_stream && track.artifact &&
+                track.artifact->artifact_id.text() == *record.event_artifact_id)
+                selected = &*track.artifact;
+    if (!record.event_artifact_id) {
+        take(event_tracks_time_extent(record.summary.tracks));
+    } else if (selected) {
+        auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri(selected->uri),
+                                              ProtocolStreamArtifactSubstrateKind::event_stream);
+        if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
+        auto documents = stream_artifact::read_stream_descriptor_documents(opened->artifact_id, opened->folder);
+        if (!documents) return std::unexpected(stream_artifact_error_failure(documents.error()));
+        if (documents->descriptor.views.empty() && documents->descriptor.scene_views.empty()) {
+            auto extent = stream_artifact::read_event_stream_time_extent(*opened);
+            if (!extent) return std::unexpected(stream_artifact_error_failure(extent.error()));
+            take(*extent);
+        }
+    }
+    return end;
 }
 
 }  // namespace
@@ -137,7 +167,7 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
         segment = &(**segments)[*placed->segment];
         *source = placed->source_time_us;
     } else {
-        auto end = plain_replay_end_bound(*record, *opened);
+        auto end = plain_replay_end_bound(context, *record);
         if (!end) return std::unexpected(std::move(end.error()));
         if (!*end || request.cursor_us >= **end) {
             answer.coverage = ProtocolRasterCursorCoverage::after_last;

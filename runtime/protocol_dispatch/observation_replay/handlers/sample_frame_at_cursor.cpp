@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 
 #include "observation-core/sample_stream/wide_arithmetic.h"
+#include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -45,8 +46,8 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
     // Sample times divide by the timebase; a zero term makes them meaningless
     // and is answered as an error instead of being divided by.
     if (rate.numerator == 0 || rate.denominator == 0)
-        return std::unexpected(frame_unavailable(debugging_form(SampleStreamError{
-            SampleStreamError::InvalidTimebase{"sample rate terms must be non-zero"}})));
+        return std::unexpected(sample_frame_unavailable_failure(
+            SampleStreamError{SampleStreamError::InvalidTimebase{"sample rate terms must be non-zero"}}));
     const std::uint64_t cursor = answer.cursor_us;
     // The end is the time of the frame after the last one; beyond 64 bits it
     // lies after every representable cursor.
@@ -62,7 +63,7 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
     while (low < high) {
         const std::uint64_t mid = low + (high - low) / 2;
         auto t = sample_stream::sample_index_to_timestamp_us(recording, mid);
-        if (!t) return std::unexpected(frame_unavailable(debugging_form(t.error())));
+        if (!t) return std::unexpected(sample_frame_unavailable_failure(t.error()));
         if (*t <= cursor)
             low = mid + 1;
         else
@@ -74,7 +75,7 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
     if (!time) return std::unexpected(frame_unavailable("sample metadata is missing"));
     auto readout = sample_stream::open_sample_stream_reader(recording, recording.first_sample_index + k, *time,
                                                             std::nullopt, recording.frame(k), channel_ids);
-    if (!readout) return std::unexpected(frame_unavailable(debugging_form(readout.error())));
+    if (!readout) return std::unexpected(sample_frame_unavailable_failure(readout.error()));
     answer.frame_display_time_us = *time;
     answer.frame_age_us = cursor >= *time ? cursor - *time : 0;
     answer.frame = sample_frame_json(*readout);

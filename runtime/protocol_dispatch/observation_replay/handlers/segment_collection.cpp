@@ -1,5 +1,6 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -54,7 +55,7 @@ std::optional<std::uint64_t> segment_view_bucket_index(std::uint64_t t, std::uin
     return index;
 }
 
-std::expected<std::vector<ViewBucket>, ProtocolFailure> build_segment_aware_view_buckets(
+std::expected<std::vector<ProtocolPlorimethViewBucket>, ProtocolFailure> build_segment_aware_view_buckets(
     const std::vector<PlacedSegmentFrame>& frames, std::size_t channel, std::uint32_t n, std::uint64_t start_us,
     std::uint64_t end_us) {
     auto grid = segment_view_bucket_grid(n, start_us, end_us);
@@ -64,7 +65,24 @@ std::expected<std::vector<ViewBucket>, ProtocolFailure> build_segment_aware_view
         if (channel >= placed.frame.values.size()) return std::unexpected(invalid_reference());
         accumulate_bucket_sample(grid[*index].values, placed.frame.values[channel], placed.frame.service);
     }
-    return grid;
+    std::vector<ProtocolPlorimethViewBucket> out;
+    out.reserve(grid.size());
+    for (const auto& bucket : grid)
+        out.push_back(view_bucket_of(bucket.values.finish(bucket.bucket_index, bucket.t_start_us, bucket.t_end_us)));
+    return out;
+}
+
+std::expected<std::vector<ProtocolPlorimethViewChannelProjection>, ProtocolFailure> collect_segment_aware_view_channels(
+    const std::vector<ProtocolSampleStreamChannelDescriptor>& channels, const std::vector<std::size_t>& positions,
+    const std::vector<PlacedSegmentFrame>& frames, std::uint32_t n, std::uint64_t start_us, std::uint64_t end_us) {
+    std::vector<ProtocolPlorimethViewChannelProjection> out;
+    for (auto& selected : copy_selected_channel_headers<ProtocolPlorimethViewChannelProjection>(channels, positions)) {
+        auto buckets = build_segment_aware_view_buckets(frames, selected.position, n, start_us, end_us);
+        if (!buckets) return std::unexpected(std::move(buckets.error()));
+        selected.channel.buckets = std::move(*buckets);
+        out.push_back(std::move(selected.channel));
+    }
+    return out;
 }
 
 }  // namespace observation_replay

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "protocol/envelope/failure.h"
+#include "protocol/sample_stream/channel.h"
+#include "protocol/sample_stream/plot_view_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
@@ -38,8 +40,7 @@ struct ViewBucket {
     std::uint64_t bucket_index = 0;
     std::uint64_t t_start_us = 0;
     std::uint64_t t_end_us = 0;
-    BucketAccumulation values;
-    friend bool operator==(const ViewBucket&, const ViewBucket&) = default;
+    sample_stream::DisplayBucketAccumulator values;
 };
 
 // n buckets over [start, end); bucket i covers [start + i*span/n, start +
@@ -51,9 +52,17 @@ std::optional<std::uint64_t> segment_view_bucket_index(std::uint64_t t, std::uin
                                                        std::uint32_t n);
 
 // Folds channel `channel` of every placed frame inside the window into the
-// grid; a frame that lacks the channel fails the channel.
-std::expected<std::vector<ViewBucket>, ProtocolFailure> build_segment_aware_view_buckets(
+// grid and completes the buckets (a bucket no frame fell into is sparse); a
+// frame that lacks the channel fails the channel.
+std::expected<std::vector<ProtocolPlorimethViewBucket>, ProtocolFailure> build_segment_aware_view_buckets(
     const std::vector<PlacedSegmentFrame>& frames, std::size_t channel, std::uint32_t n, std::uint64_t start_us,
     std::uint64_t end_us);
+
+// One view channel per position into `channels`, in the order given: the
+// channel's header and its buckets over the window; the first failing
+// channel ends the list.
+std::expected<std::vector<ProtocolPlorimethViewChannelProjection>, ProtocolFailure> collect_segment_aware_view_channels(
+    const std::vector<ProtocolSampleStreamChannelDescriptor>& channels, const std::vector<std::size_t>& positions,
+    const std::vector<PlacedSegmentFrame>& frames, std::uint32_t n, std::uint64_t start_us, std::uint64_t end_us);
 
 }  // namespace observation_replay

@@ -6,6 +6,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/event_overlay.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/view_track_timeline.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -89,6 +90,37 @@ ProtocolObservationReplayPlorimethViewTrack event_markers_view_track(
     return view;
 }
 
+// The timeline view track of a track, when one applies.  Its display pressure
+// also takes the replay's own pressure codes.
+std::optional<ProtocolObservationReplayPlorimethViewTrack> behavior_timeline_view_track(
+    const ReplayRequestContext& context, const ReplayRecord& record, const ProtocolObservationReplayTrack& track,
+    const std::optional<ProtocolObservationReplayArtifact>& sample_artifact,
+    const std::optional<ProtocolObservationReplayArtifact>& event_artifact,
+    const ProtocolPlorimethViewViewport& viewport) {
+    std::optional<ProtocolObservationArtifactReference> sample_ref, event_ref;
+    if (sample_artifact) sample_ref = sample_artifact->artifact;
+    if (event_artifact) event_ref = event_artifact->artifact;
+    std::optional<std::uint64_t> offset;
+    if (record.replay_clock) offset = record.replay_clock->first;
+    auto timeline = project_view_track_behavior_timeline(context, offset, sample_ref, event_ref, viewport);
+    if (timeline && !*timeline) return std::nullopt;
+    auto view = view_track_of(track, Kind::behavior_timeline);
+    if (!timeline) {
+        mark_failed(view, track, timeline.error());
+        return view;
+    }
+    auto& result = **timeline;
+    view.diagnostics.insert(view.diagnostics.end(), result.diagnostics.begin(), result.diagnostics.end());
+    view.display_pressure = result.timeline.display_pressure;
+    collect_display_pressure_codes(view.display_pressure, record.summary.diagnostics);
+    view.status = view.display_pressure.empty() ? Status::healthy : Status::capped;
+    view.time_extent = result.time_extent;
+    view.sample_artifact = sample_artifact;
+    view.event_artifact = event_artifact;
+    view.behavior_timeline = std::move(result.timeline);
+    return view;
+}
+
 }  // namespace
 
 std::vector<const ProtocolObservationReplayTrack*> select_view_source_tracks(
@@ -139,12 +171,23 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_view_tracks(
 
     for (const auto* track : select_view_source_tracks(tracks, request.selected_track_ids)) {
         const auto artifact = replay_track_artifact(*track);
-        if (!artifact)
+        if (!artifact) {
             answer.view_tracks.push_back(artifactless_view_track(*track));
-        else if (track->stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream)
+            continue;
+        }
+        std::optional<ProtocolObservationReplayArtifact> sample_artifact, event_artifact;
+        if (track->stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream) {
             answer.view_tracks.push_back(sample_waveform_view_track(context, *record, *track, *artifact, request.viewport));
-        else
+            sample_artifact = *artifact;
+            // Selecting without an id never fails; no event stream is no timeline source.
+            if (auto preferred = select_event_artifact(*record, std::nullopt)) event_artifact = std::move(*preferred);
+        } else {
             answer.view_tracks.push_back(event_markers_view_track(context, *track, *artifact, *segments, request));
+            event_artifact = *artifact;
+        }
+        if (auto timeline = behavior_timeline_view_track(context, *record, *track, sample_artifact, event_artifact,
+                                                         request.viewport))
+            answer.view_tracks.push_back(std::move(*timeline));
     }
     for (const auto& view : answer.view_tracks) {
         widen_time_extent(answer.replay_time_extent, view.time_extent);
