@@ -14,6 +14,7 @@
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
+#include "observation-core/recording_storage/recording_archive.h"
 #include "observation-core/recording_storage/working_copy.h"
 
 namespace recording_exchange {
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// DOS date 1980-01-01, time 00:00:00: packages of the same recording are
-// byte-identical whenever their files are.
-constexpr zip_uint16_t kFixedDosDate = 0x0021;
-constexpr zip_uint16_t kFixedDosTime = 0x0000;
-constexpr zip_int32_t kDefaultDeflateLevel = 6;
-
 struct ZipWriter {
     zip_t* archive = nullptr;
     ~ZipWriter() {
@@ -35,20 +30,10 @@ struct ZipWriter {
     }
     std::string error() const { return zip_strerror(archive); }
 
-    // Adds an entry with the package's fixed options.
+    // Adds an entry with the fixed options of recording archives: packages
+    // of the same recording are byte-identical whenever their files are.
     std::expected<void, std::string> add(const std::string& name, zip_source_t* source) {
-        if (!source) return std::unexpected(error());
-        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return std::unexpected(error());
-        }
-        const auto i = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDefaultDeflateLevel) != 0 ||
-            zip_file_set_dostime(archive, i, kFixedDosTime, kFixedDosDate, 0) != 0 ||
-            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_DOS, 0) != 0)
-            return std::unexpected(error());
-        return {};
+        return recording_storage::add_recording_archive_entry(archive, name, source);
     }
 };
 
@@ -122,13 +107,7 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
     int zip_error = 0;
     ZipWriter writer;
     writer.archive = zip_open(context.temporary_path.c_str(), ZIP_TRUNCATE, &zip_error);
-    if (!writer.archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, zip_error);
-        std::string text = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        return std::unexpected(text);
-    }
+    if (!writer.archive) return std::unexpected(recording_storage::zip_open_error_text(zip_error));
 
     Package package;
     package.format = std::string(kPackageFormat);

@@ -17,6 +17,7 @@
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
+#include "observation-core/recording_storage/recording_archive.h"
 #include "protocol/store/observation_store_error.h"
 #include "protocol/stored/stored_document.h"
 
@@ -25,19 +26,12 @@ namespace recording_exchange {
 namespace fs = std::filesystem;
 using recording_storage::ObservationStore;
 using recording_storage::RecordingStorage;
+using recording_storage::zip_open_error_text;
 using stream_artifact::RuntimeStreamArtifactCatalog;
 
 namespace {
 
-ImportStepHook& step_hook() {
-    static ImportStepHook hook;
-    return hook;
-}
-
-std::expected<void, std::string> step(std::string_view name) {
-    if (const auto& hook = step_hook()) return hook(name);
-    return {};
-}
+std::expected<void, std::string> step(std::string_view name) { return recording_storage::storage_step(name); }
 
 std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
 
@@ -46,14 +40,6 @@ std::string store_error_text(const ObservationStoreError& error) { return store:
 std::string persistence_text(const PersistenceError& error) {
     if (const auto* io = std::get_if<PersistenceError::IoFailed>(&error.value)) return io->message;
     return store::debugging_form(error);
-}
-
-std::string zip_open_error_text(int code) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    std::string text = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    return text;
 }
 
 std::expected<void, std::string> create_folders(const fs::path& folder) {
@@ -307,7 +293,7 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
 
 fs::path recording_import_folder(const fs::path& root) { return root / "replays" / "recording-import"; }
 
-void set_import_step_hook(ImportStepHook hook) { step_hook() = std::move(hook); }
+void set_import_step_hook(ImportStepHook hook) { recording_storage::set_storage_step_hook(std::move(hook)); }
 
 std::expected<ImportJournal, std::string> read_import_journal_file(const fs::path& path) {
     auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording metadata is too large");

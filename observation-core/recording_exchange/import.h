@@ -14,6 +14,7 @@
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
+#include "observation-core/recording_storage/storage_steps.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/stored/recording_package.h"
 
@@ -43,8 +44,9 @@ std::expected<ImportJournal, std::string> read_import_journal_file(const std::fi
 // "journal-rename", "move <artifact>", "store", "catalog", "committed").
 // A hook that returns an error makes that step fail with its text; it lets
 // the interruption of every step be rehearsed.  No hook is installed by the
-// program itself.
-using ImportStepHook = std::function<std::expected<void, std::string>(std::string_view step)>;
+// program itself.  It is the storage's one step seam, so the storage steps
+// under the import (the atomic writes among them) reach the same hook.
+using ImportStepHook = recording_storage::StorageStepHook;
 void set_import_step_hook(ImportStepHook hook);
 
 }  // namespace recording_exchange

@@ -1,7 +1,5 @@
 #include "observation-core/recording_exchange/package_format.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "protocol/codec/codec.h"
 
 namespace recording_exchange {
@@ -212,33 +211,14 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
 
 std::expected<std::string, std::string> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
                                                           std::string_view too_large) {
-    std::string out;
-    if (ends_with(path.native(), ".gz")) {
-        gzFile gz = gzopen(path.c_str(), "rb");
-        if (!gz) return std::unexpected(std::string(std::strerror(errno ? errno : ENOENT)));
-        gzbuffer(gz, 0x8000);
-        char buf[0x8000];
-        for (;;) {
-            int n = gzread(gz, buf, sizeof buf);
-            if (n < 0) {
-                int code = 0;
-                std::string text = gzerror(gz, &code);
-                gzclose(gz);
-                return std::unexpected(text);
-            }
-            if (n == 0) break;
-            // Inflation is bounded: a small hostile file cannot grow past the limit in memory.
-            if (out.size() + static_cast<std::size_t>(n) > limit) {
-                gzclose(gz);
-                return std::unexpected(std::string(too_large));
-            }
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        gzclose(gz);
-        return out;
-    }
+    const bool compressed = ends_with(path.native(), ".gz");
+    // One gzip member that inflates to at most `limit` bytes is never longer
+    // than this, whatever encoder wrote it: the margin covers stored blocks,
+    // header fields and the trailer with room to spare.
+    const std::size_t stored_limit = compressed ? limit + limit / 16 + 65536 : limit;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::unexpected(std::string(std::strerror(errno)));
+    std::string out;
     char buf[0x8000];
     for (;;) {
         std::size_t n = std::fread(buf, 1, sizeof buf, f);
@@ -248,13 +228,16 @@ std::expected<std::string, std::string> read_bounded_file(const std::filesystem:
             if (failed) return std::unexpected(std::string("read failed: ") + path.string());
             break;
         }
-        if (out.size() + n > limit) {
+        if (out.size() + n > stored_limit) {
             std::fclose(f);
             return std::unexpected(std::string(too_large));
         }
         out.append(buf, n);
     }
-    return out;
+    if (!compressed) return out;
+    // Exactly one member, as the artifact readers inflate it: a second
+    // member or trailing bytes would hide content those readers refuse.
+    return stream_artifact::inflate_single_gzip_member(out, limit, too_large);
 }
 
 std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder) {

@@ -1,6 +1,7 @@
 #include "observation-core/recording_storage/path_safety.h"
 
 #include "observation-core/recording_storage/storage.h"
+#include "observation-core/recording_storage/storage_steps.h"
 #include "protocol/codec/utf8.h"
 
 #include <fcntl.h>
@@ -63,36 +64,38 @@ std::expected<void, PersistenceError> write_file_atomically(const fs::path& targ
     const std::string name = atomic_temporary_name(target, static_cast<std::uint64_t>(::getpid()), nanos);
     const fs::path temporary = parent.empty() ? fs::path(name) : parent / name;
 
+    auto refused = [](const fs::path& path, std::string text) {
+        return std::unexpected(
+            PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Write, path, std::move(text)}});
+    };
+    if (auto ok = storage_step("atomic-create"); !ok) return refused(temporary, ok.error());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(io_failed(temporary, errno));
+    // Until the rename the target is untouched; every failure before it
+    // removes the temporary file.
+    auto abandon = [&](const fs::path& path, std::string text) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        return refused(path, std::move(text));
+    };
     std::size_t written = 0;
     while (written < bytes.size()) {
+        if (auto ok = storage_step("atomic-write"); !ok) return abandon(temporary, ok.error());
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return std::unexpected(io_failed(temporary, err));
+            return abandon(temporary, system_text(errno));
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return std::unexpected(io_failed(temporary, err));
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(io_failed(temporary, err));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(io_failed(target, err));
-    }
+    if (auto ok = storage_step("atomic-sync"); !ok) return abandon(temporary, ok.error());
+    if (::fsync(fd) != 0) return abandon(temporary, system_text(errno));
+    if (auto ok = storage_step("atomic-close"); !ok) return abandon(temporary, ok.error());
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(temporary, system_text(errno));
+    if (auto ok = storage_step("atomic-rename"); !ok) return abandon(target, ok.error());
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon(target, system_text(errno));
     fsync_folder(parent);
     return {};
 }

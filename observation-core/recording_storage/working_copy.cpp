@@ -12,6 +12,7 @@
 #include <set>
 
 #include "observation-core/recording_storage/path_safety.h"
+#include "observation-core/recording_storage/recording_archive.h"
 #include "observation-core/recording_storage/recording_workers.h"
 
 namespace recording_storage {
@@ -145,13 +146,7 @@ std::expected<void, std::string> extract_recording_archive(const fs::path& archi
     if (auto safe = check_recording_path_safety(archive_path); !safe) return std::unexpected(safe.error());
     int err = 0;
     zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &err);
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        std::string text = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        return std::unexpected(text);
-    }
+    if (!archive) return std::unexpected(zip_open_error_text(err));
     std::set<fs::path> seen;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {

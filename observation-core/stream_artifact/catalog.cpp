@@ -11,7 +11,9 @@
 #include <set>
 #include <unordered_set>
 
+#include "observation-core/recording_storage/compression.h"
 #include "observation-core/recording_storage/storage.h"
+#include "observation-core/recording_storage/storage_state.h"
 #include "protocol/stored/stored_document.h"
 
 namespace stream_artifact {
@@ -164,8 +166,18 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
 
 ArtifactResult<void> persist_stream_artifact_catalog(const recording_storage::RecordingStorage& storage,
                                                      const RuntimeStreamArtifactCatalog& catalog) {
-    // Compression is never enabled in this program, so a persist schedules nothing.
-    return write_stream_artifact_catalog_file(stream_artifact_catalog_path(storage.root()), catalog);
+    if (auto written = write_stream_artifact_catalog_file(stream_artifact_catalog_path(storage.root()), catalog);
+        !written)
+        return written;
+    // Nothing in this program turns compression on, so normally no pack job
+    // is ever queued.
+    bool compression_enabled = false;
+    {
+        std::lock_guard guard(storage.state()->mutex);
+        compression_enabled = storage.state()->compression_enabled;
+    }
+    if (compression_enabled) recording_storage::schedule_recording_compression(storage, catalog);
+    return {};
 }
 
 std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStreamArtifactCatalog& catalog) {

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <mutex>
 
 #include "observation-core/event_stream/event_chunk.h"
@@ -21,23 +23,6 @@ std::unexpected<RuntimeStreamArtifactError> invalid_index(std::string_view id, s
     return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message));
 }
 
-// The body file must name a file inside the artifact folder whatever system
-// the package came from: every part split on either separator is checked as
-// text, so no root, drive, parent step or empty part gets through.
-bool is_confined_body_file(std::string_view path) {
-    if (path.empty()) return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = path.find_first_of("/\\", start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char c : part)
-            if (c == '\0' || c == ':') return false;
-        if (end == std::string_view::npos) return true;
-        start = end + 1;
-    }
-}
-
 template <class T> std::string debugging_form_of(const T& value) {
     std::string out;
     write_debugging_form(out, value);
@@ -50,7 +35,8 @@ std::string optional_revision_form(const std::optional<std::uint64_t>& v) {
 
 }  // namespace
 
-std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit) {
+std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit,
+                                                                   std::string_view too_large) {
     z_stream stream{};
     // 16 + window bits: a gzip wrapper only, one member, trailer checked.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::unexpected(std::string("gzip decoder failed to start"));
@@ -66,6 +52,7 @@ std::expected<std::string, std::string> inflate_single_gzip_member(std::string_v
         const std::size_t produced = sizeof buffer - stream.avail_out;
         if (out.size() + produced > limit) {
             inflateEnd(&stream);
+            if (!too_large.empty()) return std::unexpected(std::string(too_large));
             return std::unexpected("inflated index exceeds " + std::to_string(limit) + " bytes");
         }
         out.append(buffer, produced);
@@ -212,13 +199,23 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
                                                                                const fs::path& folder,
                                                                                BodyFileCache& body_files,
                                                                                const ChunkRefList& chunks) {
+    // Each body file is read only as far as the furthest chunk of this call
+    // reaches into it: a file larger than its index says costs no memory.
+    std::map<std::string_view, std::uint64_t> extents;
+    for (const auto* chunk : chunks) {
+        std::uint64_t end = 0;
+        if (__builtin_add_overflow(chunk->body_offset, chunk->body_len, &end)) end = UINT64_MAX;
+        auto& extent = extents[chunk->body_file];
+        extent = std::max(extent, end);
+    }
     std::vector<ProtocolEventStreamChunk> out;
     out.reserve(chunks.size());
     for (const auto* chunk : chunks) {
         if (chunk->codec != "none") return invalid_index(id, "unsupported event-stream packed chunk codec " + chunk->codec);
         auto cached = body_files.find(chunk->body_file);
         if (cached == body_files.end()) {
-            auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadBody, folder / chunk->body_file);
+            auto bytes = read_stream_artifact_file_prefix(id, RuntimeStreamArtifactFileRole::PayloadBody,
+                                                          folder / chunk->body_file, extents[chunk->body_file]);
             if (!bytes) return std::unexpected(bytes.error());
             cached = body_files.emplace(chunk->body_file, std::move(*bytes)).first;
         }

@@ -32,8 +32,10 @@ inline constexpr std::string_view kTrailingCompressedDataMessage = "event index 
 
 // Exactly one gzip member from the start of `bytes` (header, deflate data and
 // a trailer whose CRC-32 and length are checked), inflated to at most `limit`
-// bytes.  Anything left after the member is refused.
-std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit);
+// bytes.  Anything left after the member is refused.  Past the limit the
+// failure is `too_large`, or a text naming the limit when none is given.
+std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit,
+                                                                   std::string_view too_large = {});
 
 struct ChunkTimeExtent {
     std::uint64_t start_us = 0;

@@ -29,20 +29,15 @@ ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactM
 
 std::optional<std::filesystem::path> confined_body_path(const std::filesystem::path& folder,
                                                         std::string_view body_file) {
-    if (body_file.empty() || body_file.front() == '/' || body_file.front() == '\\') return std::nullopt;
+    if (!is_confined_body_file(body_file)) return std::nullopt;
     std::filesystem::path path = folder;
     std::size_t start = 0;
-    while (start <= body_file.size()) {
-        std::size_t end = body_file.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = body_file.size();
-        const std::string_view part = body_file.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos ||
-            part.find(':') != std::string_view::npos)
-            return std::nullopt;
-        path /= std::string(part);
+    for (;;) {
+        const std::size_t end = body_file.find_first_of("/\\", start);
+        path /= std::string(body_file.substr(start, end == std::string_view::npos ? body_file.npos : end - start));
+        if (end == std::string_view::npos) return path;
         start = end + 1;
     }
-    return path;
 }
 
 ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
@@ -83,8 +78,10 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
         std::error_code ec;
         if (std::filesystem::is_symlink(*body_path, ec))
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
-        auto body = read_stream_artifact_file(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
-                                                              *body_path);
+        // Only the bytes the index accounts for are read; anything after
+        // them is never looked at.
+        auto body = read_stream_artifact_file_prefix(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
+                                                     *body_path, chunk.body_len);
         if (!body) return std::unexpected(std::move(body.error()));
         if (body->size() < chunk.body_len)
             return std::unexpected(RuntimeStreamArtifactError(

@@ -1,8 +1,12 @@
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "protocol/stored/stored_document.h"
 
@@ -112,24 +116,65 @@ ArtifactResult<void> check_fixed_window(std::string_view id, const RuntimeSample
 
 }  // namespace
 
+ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
+                                                             const fs::path& path, std::uint64_t limit) {
+    auto unreadable = [&](int error) {
+        return std::unexpected(
+            RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(error)}));
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // Only a name that is not there at all is a missing file; a dangling
+        // link or a refused open is a file that cannot be read.
+        struct stat st {};
+        if (error == ENOENT && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+            return std::unexpected(RuntimeStreamArtifactError(ArtifactFileMissing{std::string(artifact_id), role, path}));
+        return unreadable(error);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return unreadable(errno);
+    if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
+    // The buffer grows with the bytes actually read, never ahead of them to
+    // a size a file merely claims.
+    std::string bytes;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
+    char buffer[0x10000];
+    while (bytes.size() < limit) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - bytes.size()));
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return unreadable(errno);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
 ArtifactResult<std::string> read_stream_artifact_file(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
                                                       const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in) {
-        if (!fs::exists(fs::symlink_status(path, ec)))
-            return std::unexpected(RuntimeStreamArtifactError(ArtifactFileMissing{std::string(artifact_id), role, path}));
-        return std::unexpected(
-            RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(errno)}));
+    return read_stream_artifact_file_prefix(artifact_id, role, path, UINT64_MAX);
+}
+
+bool is_confined_body_file(std::string_view path) {
+    if (path.empty()) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find_first_of("/\\", start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (c == '\0' || c == ':') return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
     }
-    if (fs::is_directory(path, ec))
-        return std::unexpected(
-            RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(EISDIR)}));
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad())
-        return std::unexpected(
-            RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, "read failed"}));
-    return bytes;
 }
 
 std::map<std::string, const Event*> build_recording_event_map(const RuntimeSampleStreamPackedFrameIndex& index) {

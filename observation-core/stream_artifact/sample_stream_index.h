@@ -22,6 +22,17 @@ inline constexpr std::string_view kSingleSegmentId = "segment-000000000000";
 
 ArtifactResult<std::string> read_stream_artifact_file(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
                                                       const std::filesystem::path& path);
+// The same, but at most `limit` bytes from the start of the file: body files
+// are read only as far as their index places data in them, so a file larger
+// than its index claims costs no more memory than the index allows.
+ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id,
+                                                             RuntimeStreamArtifactFileRole role,
+                                                             const std::filesystem::path& path, std::uint64_t limit);
+
+// A body file named by an index lies inside the artifact folder whatever
+// system the package came from: every part, split on either separator, is
+// checked as text, so no root, drive, parent step or empty part gets through.
+bool is_confined_body_file(std::string_view path);
 
 ArtifactResult<RuntimeSampleStreamPackedFrameIndex> read_sample_stream_packed_frame_index(
     std::string_view artifact_id, const std::filesystem::path& folder);

@@ -67,11 +67,22 @@ TEST_P(ImportInterruption, EveryStepSeamIsVisitedInCommitOrder) {
         expected.push_back(std::string("stage artifacts/sample-000000000001/") + f);
     for (const char* f : {"chunks/body-0.bin", "chunks/packed-index.json.gz", "descriptor.json"})
         expected.push_back(std::string("stage artifacts/event-000000000002/") + f);
-    expected.insert(expected.end(), {"manifest sample-000000000003", "place sample-000000000003",
-                                     "manifest event-000000000004", "place event-000000000004"});
-    if (GetParam()) expected.push_back("old-records");
+    // Files replaced atomically show the steps of the storage's atomic write.
+    const std::vector<std::string> atomic = {"atomic-create", "atomic-write", "atomic-sync", "atomic-close",
+                                             "atomic-rename"};
+    for (const char* id : {"sample-000000000003", "event-000000000004"}) {
+        expected.push_back(std::string("manifest ") + id);
+        expected.insert(expected.end(), atomic.begin(), atomic.end());
+        expected.push_back(std::string("place ") + id);
+    }
+    if (GetParam()) {
+        expected.push_back("old-records");
+        expected.insert(expected.end(), atomic.begin(), atomic.end());
+    }
     expected.insert(expected.end(), {"journal-write", "journal-sync", "journal-rename", "move sample-000000000003",
-                                     "move event-000000000004", "store", "catalog", "committed"});
+                                     "move event-000000000004", "store"});
+    expected.insert(expected.end(), atomic.begin(), atomic.end());
+    expected.insert(expected.end(), {"catalog", "committed"});
     EXPECT_EQ(steps, expected);
 }
 

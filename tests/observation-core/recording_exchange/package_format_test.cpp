@@ -1,5 +1,6 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "protocol/stored/stored_document.h"
+#include "tests/observation-core/recording_exchange/exchange_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -167,6 +168,30 @@ TEST_F(ArtifactFolder, OversizedIndexIsRefusedEvenWhenCompressed) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "recording index is too large");
     EXPECT_LT(fs::file_size(root_ / "chunks/packed-index.json.gz"), 100000u);
+}
+
+TEST_F(ArtifactFolder, CompressedIndexIsOneGzipMemberAndNothingAfterIt) {
+    // The artifact readers inflate exactly one member, so a second member
+    // (here: one that would close the text of the first) or any byte after
+    // the member must not make an index pass that they refuse.
+    struct Case {
+        const char* what;
+        std::vector<std::string> members;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"two members", {R"({"a":")", R"(x"})"}, ""},
+        {"a zero byte after the member", {R"({"a":"x"})"}, std::string(1, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        for (const auto& m : c.members) bytes += exchange_test::gzip(m);
+        write("chunks/packed-index.json.gz", bytes + c.tail);
+        auto r = check_package_index_body_references(root_);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "event index has trailing compressed data");
+    }
 }
 
 TEST_F(ArtifactFolder, IndexAtTheLimitIsRead) {

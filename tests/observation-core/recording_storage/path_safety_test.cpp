@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <random>
+#include <set>
+
+#include "observation-core/recording_storage/storage_steps.h"
 
 namespace fs = std::filesystem;
 using namespace recording_storage;
@@ -184,3 +189,80 @@ TEST(AtomicWrite, MissingFolderFailsOnTheTemporaryPath) {
     EXPECT_EQ(io.path.parent_path(), dir.path() / "no" / "such");
     EXPECT_EQ(io.path.filename().string().rfind("file.json.tmp.", 0), 0u);
 }
+
+namespace {
+
+struct StepHook {
+    explicit StepHook(StorageStepHook hook) { set_storage_step_hook(std::move(hook)); }
+    ~StepHook() { set_storage_step_hook(nullptr); }
+};
+
+const char* const kAtomicSteps[] = {"atomic-create", "atomic-write", "atomic-sync", "atomic-close", "atomic-rename"};
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+    return names;
+}
+
+TEST(AtomicWrite, AFailedStepLeavesTheOldFileAndNoTemporary) {
+    for (const char* at : kAtomicSteps) {
+        SCOPED_TRACE(at);
+        TempDir dir;
+        const fs::path target = dir.path() / "records.json";
+        dir.file("records.json", "old");
+        std::vector<std::string> seen;
+        StepHook hook([&](std::string_view step) -> std::expected<void, std::string> {
+            seen.emplace_back(step);
+            if (step == at) return std::unexpected(std::string("injected"));
+            return {};
+        });
+        auto written = write_file_atomically(target, "new content");
+        ASSERT_FALSE(written);
+        const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
+        EXPECT_EQ(io.message, "injected");
+        EXPECT_EQ(seen.back(), at);
+        EXPECT_EQ(read_all(target), "old");
+        EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"records.json"});
+    }
+}
+
+TEST(AtomicWrite, AProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
+    // The new content is large enough that a torn copy would show.
+    const std::string fresh(1 << 20, 'n');
+    for (const char* at : kAtomicSteps) {
+        SCOPED_TRACE(at);
+        TempDir dir;
+        const fs::path target = dir.path() / "records.json";
+        dir.file("records.json", "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            set_storage_step_hook([&](std::string_view step) -> std::expected<void, std::string> {
+                if (step == at) ::kill(::getpid(), SIGKILL);
+                return {};
+            });
+            (void)write_file_atomically(target, fresh);
+            ::_exit(3);  // the step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(read_all(target), "old");
+        // After the temporary file was made, an interruption leaves it behind
+        // beside the intact target, under its own name.
+        for (const auto& name : names_in(dir.path())) {
+            if (name != "records.json") {
+                EXPECT_EQ(name.rfind("records.json.tmp.", 0), 0u) << name;
+            }
+        }
+    }
+    // Once renamed the new content is whole.
+    TempDir dir;
+    const fs::path target = dir.path() / "records.json";
+    dir.file("records.json", "old");
+    ASSERT_TRUE(write_file_atomically(target, fresh));
+    EXPECT_EQ(read_all(target), fresh);
+}
+
+}  // namespace

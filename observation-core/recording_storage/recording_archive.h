@@ -1,0 +1,21 @@
+#pragma once
+// The ZIP entries of recording archives: packages and compressed artifact
+// folders are written with the same entry options, so the same files always
+// give the same archive bytes.
+
+#include <zip.h>
+
+#include <expected>
+#include <string>
+
+namespace recording_storage {
+
+// Adds `source` (taken over, also on failure) as `name`: deflate at the
+// library's default level, modified 1980-01-01 00:00:00, no permission bits.
+std::expected<void, std::string> add_recording_archive_entry(zip_t* archive, const std::string& name,
+                                                             zip_source_t* source);
+
+// The text of an error code that zip_open reported.
+std::string zip_open_error_text(int code);
+
+}  // namespace recording_storage
