@@ -21,10 +21,7 @@ std::unexpected<RuntimeStreamArtifactError> admission(const SampleStreamError& e
 }  // namespace
 
 ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactManifest& manifest) {
-    if (manifest.artifact_kind != RuntimeStreamArtifactKind::SampleStream)
-        return std::unexpected(
-            RuntimeStreamArtifactError(ae::UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
-    return {};
+    return require_artifact_kind(manifest, RuntimeStreamArtifactKind::SampleStream);
 }
 
 std::optional<std::filesystem::path> confined_body_path(const std::filesystem::path& folder,
@@ -52,24 +49,28 @@ ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_fil
     return std::move(*descriptor);
 }
 
-ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
-                                                                               const std::filesystem::path& folder) {
-    auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
-    if (!wire) return std::unexpected(std::move(wire.error()));
-    auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
-    if (!index) return std::unexpected(std::move(index.error()));
-    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
-    if (!descriptor) return admission(descriptor.error());
-    if (auto valid = sample_stream::validate_sample_stream_descriptor(*descriptor); !valid) return admission(valid.error());
-    auto frame_size = sample_stream::frame_size_of_channels(descriptor->channels);
-    if (!frame_size) return admission(frame_size.error());
-    if (*frame_size != index->frame_size_bytes)
-        return index_invalid(artifact_id, "sample-stream packed frame index frame size does not match descriptor");
+namespace {
 
-    // The index's frame count is not trusted for reservation: the payload
-    // grows only by body bytes actually read.
+// The descriptor must admit a recording whose frame size is the index's.
+ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id,
+                                                    const sample_stream::SampleStreamDescriptor& descriptor,
+                                                    const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (auto valid = sample_stream::validate_sample_stream_descriptor(descriptor); !valid) return admission(valid.error());
+    auto frame_size = sample_stream::frame_size_of_channels(descriptor.channels);
+    if (!frame_size) return admission(frame_size.error());
+    if (*frame_size != index.frame_size_bytes)
+        return index_invalid(artifact_id, "sample-stream packed frame index frame size does not match descriptor");
+    return {};
+}
+
+// The frames of every chunk of a checked index, back to back.  The index's
+// frame count is not trusted for reservation: the payload grows only by body
+// bytes actually read.
+ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_view artifact_id,
+                                                                    const std::filesystem::path& folder,
+                                                                    const RuntimeSampleStreamPackedFrameIndex& index) {
     std::vector<std::uint8_t> payload;
-    for (const auto& chunk : index->chunks) {
+    for (const auto& chunk : index.chunks) {
         if (chunk.codec != "none")
             return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
         auto body_path = confined_body_path(folder, chunk.body_file);
@@ -89,10 +90,81 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
                                            *body_path, "sample-stream packed frame body is shorter than its index"}));
         payload.insert(payload.end(), body->begin(), body->begin() + static_cast<std::ptrdiff_t>(chunk.body_len));
     }
-    const std::uint64_t first = index->chunks.empty() ? 0 : index->chunks.front().first_sample_index;
-    auto recording = sample_stream::load_sample_stream_recording(std::move(*descriptor), 0, first, payload);
+    return payload;
+}
+
+// Decoding shared by both readers once the index has passed its checks: one
+// compact recording of every chunk's frames, no per-frame allocation.
+ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frames(
+    std::string_view artifact_id, const std::filesystem::path& folder, sample_stream::SampleStreamDescriptor descriptor,
+    const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (auto matches = check_descriptor_matches_index(artifact_id, descriptor, index); !matches)
+        return std::unexpected(std::move(matches.error()));
+    auto payload = read_packed_frame_payload(artifact_id, folder, index);
+    if (!payload) return std::unexpected(std::move(payload.error()));
+    const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
+    auto recording = sample_stream::load_sample_stream_recording(std::move(descriptor), 0, first, *payload);
     if (!recording) return admission(recording.error());
+    if (recording->frame_count() != index.frame_count)
+        return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");
     return std::move(*recording);
+}
+
+}  // namespace
+
+ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed_frames(
+    std::string_view artifact_id, const std::filesystem::path& folder,
+    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (auto checked = check_sample_stream_packed_frame_index(artifact_id, index); !checked)
+        return std::unexpected(std::move(checked.error()));
+    return decode_checked_packed_frames(artifact_id, folder, descriptor, index);
+}
+
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
+                                                                               const std::filesystem::path& folder) {
+    auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
+    if (!wire) return std::unexpected(std::move(wire.error()));
+    auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
+    if (!index) return std::unexpected(std::move(index.error()));
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
+    if (!descriptor) return admission(descriptor.error());
+    auto recording = decode_checked_packed_frames(artifact_id, folder, std::move(*descriptor), *index);
+    if (!recording) return recording;
+    // Admission gives every frame a time; the dumps and projections rely on
+    // it, so a rate under which the last frame's time leaves 64 bits is
+    // refused here rather than met later.
+    const std::uint64_t count = recording->frame_count();
+    if (count != 0 &&
+        !sample_stream::rate_of(recording->descriptor).time_floor(recording->first_sample_index + count - 1))
+        return admission(SampleStreamError{SampleStreamError::OffsetOverflow{}});
+    return recording;
+}
+
+ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest,
+                                           RuntimeStreamArtifactKind kind) {
+    if (manifest.artifact_kind != kind)
+        return std::unexpected(
+            RuntimeStreamArtifactError(ae::UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
+    return {};
+}
+
+ArtifactResult<sample_stream::SampleStreamDump> dump_sample_stream_recording(
+    sample_stream::SampleStreamRecording recording, sample_stream::SampleStreamDumpBounds bounds) {
+    // The read recording is already admitted: its metadata follows from the
+    // frames and the rate, and stored frames carry no checksums.
+    sample_stream::AdmittedSampleStreamSession session;
+    session.metadata.frame_size = recording.frame_size;
+    session.total_bytes = recording.frame_bytes.size();
+    session.recording = std::move(recording);
+    auto dump = sample_stream::build_sample_stream_dump(session, std::move(bounds));
+    if (!dump) return admission(dump.error());
+    return std::move(*dump);
+}
+
+ArtifactResult<std::uint64_t> display_time_origin_of(const RuntimeStreamArtifactManifest& manifest) {
+    if (auto kind = require_artifact_kind(manifest, RuntimeStreamArtifactKind::EventStream); !kind)
+        return std::unexpected(std::move(kind.error()));
+    return manifest.display_time_origin_us.value_or(0);
 }
 
 }  // namespace stream_artifact

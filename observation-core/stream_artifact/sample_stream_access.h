@@ -9,10 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "observation-core/sample_stream/inspection.h"
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/stream_artifact/artifact_error.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/sample_stream/descriptor.h"
+#include "protocol/stored/packed_frame_index.h"
 
 namespace stream_artifact {
 
@@ -34,14 +36,55 @@ ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_fil
 ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(
     std::string_view artifact_id, const std::filesystem::path& folder);
 
-// Fails with the unsupported-kind error unless the entry is a sample stream.
+// The frames of a checked index decoded against a runtime descriptor, for
+// callers that already hold both (segment-aware replays).  The index is
+// checked again, since nothing ties it to this folder.
+ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed_frames(
+    std::string_view artifact_id, const std::filesystem::path& folder,
+    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index);
+
+// Fails with the unsupported-kind error unless the entry has that kind.
+ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest, RuntimeStreamArtifactKind kind);
 ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactManifest& manifest);
+
+// A dump of an admitted recording within the bounds; the stream core's
+// refusal (no bound, an unknown channel) is an admission failure.
+ArtifactResult<sample_stream::SampleStreamDump> dump_sample_stream_recording(
+    sample_stream::SampleStreamRecording recording, sample_stream::SampleStreamDumpBounds bounds);
+
+// The catalog entry's display time origin (0 when it has none); only event
+// streams have one.
+ArtifactResult<std::uint64_t> display_time_origin_of(const RuntimeStreamArtifactManifest& manifest);
 
 // The same for an opened artifact, which must be a sample stream.
 template <ReadableSampleArtifact Opened>
 ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_frames(const Opened& artifact) {
     if (auto kind = require_sample_stream_artifact(artifact.manifest); !kind) return std::unexpected(kind.error());
     return read_sample_stream_frames(artifact.manifest.artifact_id, artifact.folder);
+}
+
+// The stored sample stream the replay handlers project from.  The admitted
+// recording is already held in that compact stored form, with its descriptor
+// validated and its frame size computed by the read, so nothing is left to
+// project or to fail.
+template <ReadableSampleArtifact Opened>
+ArtifactResult<sample_stream::SampleStreamRecording> read_admitted_sample_stream(const Opened& artifact) {
+    return read_sample_stream_packed_frames(artifact);
+}
+
+// The window's dump of an opened sample-stream artifact.
+template <ReadableSampleArtifact Opened>
+ArtifactResult<sample_stream::SampleStreamDump> query_sample_stream_window(const Opened& artifact,
+                                                                           sample_stream::SampleStreamDumpBounds bounds) {
+    auto recording = read_sample_stream_packed_frames(artifact);
+    if (!recording) return std::unexpected(std::move(recording.error()));
+    return dump_sample_stream_recording(std::move(*recording), std::move(bounds));
+}
+
+// The display time origin of an opened event-stream artifact.
+template <ReadableSampleArtifact Opened>
+ArtifactResult<std::uint64_t> readable_artifact_display_time_origin(const Opened& artifact) {
+    return display_time_origin_of(artifact.manifest);
 }
 
 template <ReadableSampleArtifact Opened>
