@@ -84,7 +84,9 @@ std::expected<ReplayEventDescription, ProtocolFailure> describe_replay_event_str
         if (auto extent = event_stream_recording_time_extent(recording))
             out.extent = ProtocolPlorimethTimeExtent{extent->start, extent->end_exclusive};
     }
-    out.display_time_origin_us = opened->manifest.display_time_origin_us.value_or(0);
+    auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
+    if (!origin) return std::unexpected(stream_artifact_error_failure(origin.error()));
+    out.display_time_origin_us = *origin;
     out.descriptor = convert_event_stream_recording_descriptor_to_protocol(recording);
     out.declares_views = !out.descriptor.views.empty() || !out.descriptor.scene_views.empty();
     return out;
@@ -135,13 +137,14 @@ std::expected<ViewSources<Source>, ProtocolFailure> collect_replay_view_sources(
         auto views = read_views(*opened);
         if (!views) return std::unexpected(stream_artifact_error_failure(views.error()));
         if (views->empty()) continue;
-        const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
+        auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
+        if (!origin) return std::unexpected(stream_artifact_error_failure(origin.error()));
         for (auto& view : *views) {
-            auto first = first_frame_display_time(*opened, view.view_id.text(), segments, origin);
+            auto first = first_frame_display_time(*opened, view.view_id.text(), segments, *origin);
             if (!first) return std::unexpected(std::move(first.error()));
             out.sources.push_back(Source{artifact_id, std::move(view), *first});
         }
-        if (auto failure = widen_by_artifact_extent(*opened, segments, origin, out.extent))
+        if (auto failure = widen_by_artifact_extent(*opened, segments, *origin, out.extent))
             return std::unexpected(std::move(*failure));
     }
     return out;

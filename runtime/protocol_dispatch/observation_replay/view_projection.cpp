@@ -91,10 +91,9 @@ std::expected<std::uint64_t, ProtocolFailure> read_artifact_display_time_origin(
                                                                                 const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
-    if (opened->manifest.artifact_kind != RuntimeStreamArtifactKind::EventStream)
-        return std::unexpected(event_admission_error_failure(stream_artifact::RuntimeStreamArtifactError(
-            stream_artifact::artifact_error::UnsupportedArtifactKind{artifact_id, opened->manifest.artifact_kind})));
-    return opened->manifest.display_time_origin_us.value_or(0);
+    auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
+    if (!origin) return std::unexpected(event_admission_error_failure(origin.error()));
+    return *origin;
 }
 
 std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(

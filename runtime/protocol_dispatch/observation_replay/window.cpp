@@ -107,16 +107,8 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
             if (!dumped) return protocol_failure_response(std::move(dumped.error()));
             dump = std::move(*dumped);
         } else {
-            auto frames = read_sample_stream_packed_frames(*opened);
-            if (!frames) return protocol_failure_response(stream_artifact_error_failure(frames.error()));
-            sample_stream::AdmittedSampleStreamSession session;
-            session.metadata.frame_size = frames->frame_size;
-            session.total_bytes = frames->frame_bytes.size();
-            session.recording = std::move(*frames);
-            auto dumped = sample_stream::build_sample_stream_dump(session, core_bounds(*request.sample_bounds));
-            if (!dumped)
-                return protocol_failure_response(stream_artifact_error_failure(stream_artifact::RuntimeStreamArtifactError(
-                    stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(dumped.error())})));
+            auto dumped = stream_artifact::query_sample_stream_window(*opened, core_bounds(*request.sample_bounds));
+            if (!dumped) return protocol_failure_response(stream_artifact_error_failure(dumped.error()));
             dump = std::move(*dumped);
         }
         answer.sample_dump = protocol_dump(std::move(*dump), *request.sample_bounds);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/view_extents.h"
@@ -149,7 +150,9 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
-    const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
+    auto origin_read = stream_artifact::readable_artifact_display_time_origin(*opened);
+    if (!origin_read) return std::unexpected(stream_artifact_error_failure(origin_read.error()));
+    const std::uint64_t origin = *origin_read;
     auto source = raster_source_time(request.cursor_us, origin);
     if (!source) return std::unexpected(std::move(source.error()));
 

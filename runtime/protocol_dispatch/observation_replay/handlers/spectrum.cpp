@@ -177,7 +177,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
         if (!spectrum) return fail(std::move(spectrum.error()));
         return handler_answer(assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum)));
     }
-    auto frames = stream_artifact::read_sample_stream_packed_frames(*opened);
+    auto frames = stream_artifact::read_admitted_sample_stream(*opened);
     if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));

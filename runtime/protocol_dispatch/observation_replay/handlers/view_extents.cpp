@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
@@ -30,8 +31,9 @@ ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const
         auto documents = stream_artifact::read_stream_descriptor_documents(opened->artifact_id, opened->folder);
         if (!documents) return std::unexpected(stream_artifact_error_failure(documents.error()));
         if (!declares_views(documents->descriptor, kind)) continue;
-        const std::uint64_t origin = opened->manifest.display_time_origin_us.value_or(0);
-        if (auto failure = widen_by_artifact_extent(*opened, segments, origin, out)) return std::unexpected(std::move(*failure));
+        auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
+        if (!origin) return std::unexpected(stream_artifact_error_failure(origin.error()));
+        if (auto failure = widen_by_artifact_extent(*opened, segments, *origin, out)) return std::unexpected(std::move(*failure));
     }
     return out;
 }

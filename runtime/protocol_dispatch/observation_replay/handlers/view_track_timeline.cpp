@@ -85,7 +85,7 @@ SideResult sample_side(const ReplayRequestContext& context, const std::string& u
         if (!dropped) return std::unexpected(sample_stream_error_failure(dropped.error()));
         return std::optional<TimelineSide>{};
     }
-    auto recording = stream_artifact::read_sample_stream_packed_frames(*opened);
+    auto recording = stream_artifact::read_admitted_sample_stream(*opened);
     if (!recording) return std::unexpected(sample_admission_error_failure(recording.error()));
     auto projection = sample_stream::project_sample_state_timeline_for_replay(*recording, viewport);
     if (!projection) return std::unexpected(sample_stream_error_failure(projection.error()));
