@@ -145,4 +145,12 @@ std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_
     return std::move(*shared);
 }
 
+std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_data(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
+    observation_replay_cache::ObservationReplayCache scratch;
+    auto& cache = replay_cache_or_scratch(context, scratch);
+    return load_segment_aware_sample_replay(cache, artifact.opened.manifest, artifact.opened.folder,
+                                            artifact.record.replay_clock);
+}
+
 }  // namespace observation_replay
