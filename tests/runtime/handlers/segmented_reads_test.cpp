@@ -39,6 +39,15 @@ std::optional<std::uint64_t> number(const JsonValue& v) {
     return std::nullopt;
 }
 
+// Whole numbers may come back as integers.
+double real(const JsonValue& v) {
+    if (const auto* d = std::get_if<double>(&v.data)) return *d;
+    if (const auto* u = std::get_if<std::uint64_t>(&v.data)) return double(*u);
+    if (const auto* i = std::get_if<std::int64_t>(&v.data)) return double(*i);
+    ADD_FAILURE() << "not a number: " << codec::to_json_text(v);
+    return 0;
+}
+
 class SegmentedReads : public ::testing::Test {
 protected:
     handler_fixture::RecordedFixture recording{two_windows()};
@@ -55,6 +64,13 @@ protected:
                         recording.replay_id() + R"("},"sample_artifact_id":null,"cursor_us":)" +
                         std::to_string(cursor_us) + R"(,"channel_ids":["a"]}})",
                     "observation_replay_sample_frame_at_cursor");
+    }
+    JsonValue xy(std::uint64_t start, std::uint64_t end, std::uint64_t offset) {
+        return body(R"({"project_observation_replay_plorimeth_xy":{"replay":{"replay_id":")" + recording.replay_id() +
+                        R"("},"sample_artifact_id":null,"x_channel_id":"a","y_channel_id":"b",)"
+                        R"("time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" +
+                        std::to_string(end) + R"(},"frame_offset":)" + std::to_string(offset) + "}}",
+                    "observation_replay_plorimeth_xy");
     }
 };
 
@@ -104,6 +120,41 @@ TEST_F(SegmentedReads, CursorCoverageOnTheDisplayAxis) {
         else
             EXPECT_EQ(segment, *first_segment);
     }
+}
+
+TEST_F(SegmentedReads, XyPointsOnTheDisplayAxisWithRunsBrokenAtWindowsAndGaps) {
+    const JsonValue page = xy(0, 200000, 0);
+    if (page.is_null()) return;
+    EXPECT_TRUE(at(page, "next_frame_offset").is_null());
+    const auto& points = *at(page, "points").as_array();
+    ASSERT_EQ(points.size(), 98u);  // frames 20 and 70 give no point
+    struct Expect {
+        std::size_t point;
+        std::uint64_t timestamp;
+        double x;
+        bool starts_run;
+    };
+    const Expect expected[] = {
+        {0, 0, 0, true},          {19, 19000, 19, false},   {20, 21000, 21, true},   {48, 49000, 49, false},
+        {49, 56250, 50, true},    {68, 75250, 69, false},   {69, 77250, 71, true},   {97, 105250, 99, false},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.point);
+        const JsonValue& p = points[e.point];
+        EXPECT_EQ(number(at(p, "timestamp_us")), e.timestamp);
+        EXPECT_EQ(real(at(p, "x")), e.x);
+        EXPECT_EQ(real(at(p, "y")), -e.x);
+        EXPECT_EQ(*std::get_if<bool>(&at(p, "starts_run").data), e.starts_run);
+    }
+
+    // A range inside the second window, read from an offset: the frame just
+    // before the page is usable, so the run continues.
+    const JsonValue later = xy(56250, 106250, 10);
+    if (later.is_null()) return;
+    const auto& tail = *at(later, "points").as_array();
+    ASSERT_EQ(tail.size(), 39u);  // frames 60..99 without frame 70
+    EXPECT_EQ(number(at(tail[0], "timestamp_us")), 66250u);
+    EXPECT_FALSE(*std::get_if<bool>(&at(tail[0], "starts_run").data));
 }
 
 }  // namespace
