@@ -115,7 +115,7 @@ std::expected<ProtocolSampleStreamDescriptor, ProtocolFailure> read_replay_sampl
     const ReplayRequestContext& context, const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
-    auto descriptor = read_sample_stream_descriptor(*opened);
+    auto descriptor = stream_artifact::read_sample_stream_descriptor(*opened);
     if (!descriptor) return std::unexpected(stream_artifact_error_failure(descriptor.error()));
     return std::move(*descriptor);
 }

@@ -99,7 +99,7 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
             if (!dumped) return protocol_failure_response(std::move(dumped.error()));
             dump = std::move(*dumped);
         } else {
-            auto frames = read_sample_stream_packed_frames(*opened);
+            auto frames = stream_artifact::read_sample_stream_packed_frames(*opened);
             if (!frames) return protocol_failure_response(stream_artifact_error_failure(frames.error()));
             sample_stream::AdmittedSampleStreamSession session;
             session.metadata.frame_size = frames->frame_size;

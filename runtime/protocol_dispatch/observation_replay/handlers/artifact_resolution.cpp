@@ -132,7 +132,7 @@ std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
     const OpenedStreamArtifact readable = artifact.readable();
-    const auto load = [&] { return read_sample_stream_packed_frames(readable); };
+    const auto load = [&] { return stream_artifact::read_sample_stream_packed_frames(readable); };
     if (!context.replay_cache) {
         auto loaded = load();
         if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));
