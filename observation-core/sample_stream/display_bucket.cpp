@@ -60,12 +60,6 @@ ChannelValueReader ChannelValueReader::of(const SampleStreamRecording& recording
 
 namespace {
 
-// The statistics of one channel over one run of frames, on raw values.
-struct RawRunStats {
-    double min = 0, max = 0, first = 0, last = 0;
-    std::uint32_t count = 0;
-};
-
 // Integer samples are never non-finite, so only the service byte can exclude
 // one; the run is folded on the stored integers and scaled once at the end.
 template <class Int>
@@ -95,9 +89,17 @@ RawRunStats fold_integer_run(const std::uint8_t* p, const std::uint8_t* end, std
     return s;
 }
 
+// The service flags of a run of frames, in the order first met.
+std::vector<std::string> run_service_flags(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size) {
+    QualityFlagOrder flags;
+    for (; p < end; p += frame_size) flags.add_service(p[0]);
+    return flags.names();
+}
+
+}  // namespace
+
 // (num x raw) / den is monotonic in raw (a positive or negative factor with
-// monotonic rounding), so the extremes of the scaled values are the scaled
-// extremes of the raw ones, swapped when the factor is negative.
+// monotonic rounding).
 DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& reader, std::uint64_t index,
                             std::uint64_t start, std::uint64_t end, const std::vector<std::string>& flags) {
     DisplayBucket b;
@@ -119,15 +121,6 @@ DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& read
     b.y_last = f(s.last);
     return b;
 }
-
-// The service flags of a run of frames, in the order first met.
-std::vector<std::string> run_service_flags(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size) {
-    QualityFlagOrder flags;
-    for (; p < end; p += frame_size) flags.add_service(p[0]);
-    return flags.names();
-}
-
-}  // namespace
 
 Result<std::vector<DisplayBucketChannel>> fold_recording_into_grid(const SampleStreamRecording& recording,
                                                                    std::uint64_t bucket_duration_us) {

@@ -89,6 +89,19 @@ struct ChannelValueReader {
     }
 };
 
+// One channel's statistics over a run of frames, on the stored (unscaled)
+// values, excluded frames left out.
+struct RawRunStats {
+    double min = 0, max = 0, first = 0, last = 0;
+    std::uint32_t count = 0;
+};
+
+// The bucket of a run folded on stored values, scaled once here: the scaling
+// is monotonic, so the scaled extremes are the extremes scaled (swapped when
+// the factor is negative).  A run without samples is a missing bucket.
+DisplayBucket scaled_bucket(const RawRunStats& stats, const ChannelValueReader& reader, std::uint64_t bucket_index,
+                            std::uint64_t t_start_us, std::uint64_t t_end_us, const std::vector<std::string>& flags);
+
 // Folds every frame of the recording into buckets [b x duration, (b + 1) x
 // duration) of each channel; a bucket is produced for every index that some
 // frame fell into, in index order.  OffsetOverflow when a sample time or a
