@@ -98,30 +98,6 @@ std::vector<std::string> run_service_flags(const std::uint8_t* p, const std::uin
 
 }  // namespace
 
-// (num x raw) / den is monotonic in raw (a positive or negative factor with
-// monotonic rounding).
-DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& reader, std::uint64_t index,
-                            std::uint64_t start, std::uint64_t end, const std::vector<std::string>& flags) {
-    DisplayBucket b;
-    b.bucket_index = index;
-    b.t_start_us = start;
-    b.t_end_us = end;
-    b.sample_count = s.count;
-    b.quality_flags = flags;
-    if (s.count == 0) {
-        b.coverage = ProtocolPlorimethBucketCoverage::missing;
-        return b;
-    }
-    b.coverage = ProtocolPlorimethBucketCoverage::representative;
-    auto f = [&](double raw) { return reader.scaled ? (reader.num * raw) / reader.den : raw; };
-    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
-    b.y_min = f(decreasing ? s.max : s.min);
-    b.y_max = f(decreasing ? s.min : s.max);
-    b.y_first = f(s.first);
-    b.y_last = f(s.last);
-    return b;
-}
-
 Result<std::vector<DisplayBucketChannel>> fold_recording_into_grid(const SampleStreamRecording& recording,
                                                                    std::uint64_t bucket_duration_us) {
     const std::size_t channels = std::min(recording.slots.size(), recording.descriptor.channels.size());
