@@ -55,12 +55,3 @@ std::optional<std::filesystem::path> confined_body_path(const std::filesystem::p
                                                         std::string_view body_file);
 
 }  // namespace stream_artifact
-
-// The replay handlers call these readers unqualified from their own namespace.
-namespace observation_replay {
-using stream_artifact::confined_body_path;
-using stream_artifact::read_sample_stream_descriptor;
-using stream_artifact::read_sample_stream_descriptor_file;
-using stream_artifact::read_sample_stream_frames;
-using stream_artifact::read_sample_stream_packed_frames;
-}  // namespace observation_replay

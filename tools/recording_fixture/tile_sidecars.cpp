@@ -13,7 +13,7 @@ namespace recording_fixture {
 
 std::expected<void, std::string> write_fixture_tile_sidecar(const std::filesystem::path& artifact_folder,
                                                             const RuntimeStreamArtifactManifest& artifact) {
-    auto recording = observation_replay::read_sample_stream_frames(artifact.artifact_id, artifact_folder);
+    auto recording = stream_artifact::read_sample_stream_frames(artifact.artifact_id, artifact_folder);
     if (!recording) return std::unexpected(recording.error().to_string());
     const auto& descriptor = recording->descriptor;
     // Staged inside the artifact folder so that publishing is a rename.

@@ -210,7 +210,7 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
                 reference.uri = opened->manifest.artifact_uri.value_or("");
                 const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
                 auto frames = observation_replay_cache::get_or_load_replay_sample_data(
-                    *context.replay_cache, key, [&] { return read_sample_stream_packed_frames(*opened); });
+                    *context.replay_cache, key, [&] { return stream_artifact::read_sample_stream_packed_frames(*opened); });
                 if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
                 const auto duration = sample_stream::sample_stream_duration_us(**frames);
                 sample_states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,

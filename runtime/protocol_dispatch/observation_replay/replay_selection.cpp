@@ -67,6 +67,11 @@ std::expected<std::optional<ProtocolObservationReplayArtifact>, ProtocolFailure>
     return list.back();
 }
 
+observation_replay_cache::ObservationReplayCache& replay_cache_or_scratch(
+    const ReplayRequestContext& context, observation_replay_cache::ObservationReplayCache& scratch) {
+    return context.replay_cache ? *context.replay_cache : scratch;
+}
+
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_model(
     const ReplayRequestContext& context, const std::string& sample_artifact_id, const SegmentReplayClock& replay_clock) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
@@ -80,7 +85,9 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_awa
     if (manifest->artifact_kind != RuntimeStreamArtifactKind::SampleStream) return nullptr;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, sample_artifact_id);
     if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));
-    return load_segment_aware_sample_replay(*context.replay_cache, opened->manifest, opened->folder, replay_clock);
+    observation_replay_cache::ObservationReplayCache scratch;
+    return load_segment_aware_sample_replay(replay_cache_or_scratch(context, scratch), opened->manifest, opened->folder,
+                                            replay_clock);
 }
 
 std::vector<DisplaySegment> display_segments_of(const SegmentAwareSampleReplay& model) {
@@ -108,7 +115,7 @@ std::expected<ProtocolSampleStreamDescriptor, ProtocolFailure> read_replay_sampl
     const ReplayRequestContext& context, const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
-    auto descriptor = read_sample_stream_descriptor(*opened);
+    auto descriptor = stream_artifact::read_sample_stream_descriptor(*opened);
     if (!descriptor) return std::unexpected(stream_artifact_error_failure(descriptor.error()));
     return std::move(*descriptor);
 }

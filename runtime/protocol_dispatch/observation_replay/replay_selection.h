@@ -38,6 +38,11 @@ std::expected<ProtocolObservationReplayArtifact, ProtocolFailure> select_sample_
 std::expected<std::optional<ProtocolObservationReplayArtifact>, ProtocolFailure> select_event_artifact(
     const ReplayRecord& record, const std::optional<std::string>& requested_id);
 
+// The session's replay cache, or `scratch` for a context without one, so that
+// a read still learns whether an artifact is segmented.
+observation_replay_cache::ObservationReplayCache& replay_cache_or_scratch(
+    const ReplayRequestContext& context, observation_replay_cache::ObservationReplayCache& scratch);
+
 // The shared segment-aware model of a sample artifact of the catalog; null
 // for an artifact of another kind or a plain recording.
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_model(

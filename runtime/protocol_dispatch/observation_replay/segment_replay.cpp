@@ -164,7 +164,7 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_samp
     if (index->segments.empty() || stream_artifact::all_segments_are_continuous(*index)) return nullptr;
     auto descriptor = read_observation_replay_saved_descriptor(folder);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
-    auto frames = read_sample_stream_frames(artifact_id, folder);
+    auto frames = stream_artifact::read_sample_stream_frames(artifact_id, folder);
     if (!frames) return std::unexpected(stream_artifact_error_failure(frames.error()));
     auto model = build_segment_aware_sample_replay(*index, std::move(*frames));
     if (!model) return std::unexpected(std::move(model.error()));

@@ -12,6 +12,7 @@
 
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_tiles.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
@@ -54,24 +55,6 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     std::uint64_t replay_revision, const ProtocolObservationReplayArtifact& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::vector<ProtocolDiagnostic>& replay_diagnostics);
 
-// An answer channel (tile or view channel) named `id` with the display
-// members of a manifest or descriptor channel; the kind is set by the caller.
-template <class Out, class Channel, class Id> Out answer_channel_of(const Channel& c, Id id) {
-    Out out;
-    out.channel_id = std::move(id);
-    out.name = c.name;
-    out.unit = c.unit;
-    out.display_range = c.display_range;
-    out.color_hint = c.color_hint;
-    out.zones = c.zones;
-    out.state_values = c.state_values;
-    return out;
-}
-
-inline ProtocolSampleStreamChannelKind protocol_channel_kind(sample_stream::SampleChannelKind kind) {
-    return kind == sample_stream::SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                           : ProtocolSampleStreamChannelKind::continuous;
-}
 
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".

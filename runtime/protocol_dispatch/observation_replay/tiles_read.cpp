@@ -213,8 +213,7 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
                                      stream_artifact::format_optional_pair_key(catalog_record), w};
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto& channel : *channels) {
-        auto out = answer_channel_of<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel, Identifier(channel.channel->id));
-        out.kind = protocol_channel_kind(channel.channel->kind);
+        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel);
         for (std::uint64_t t = tiles.first; t < tiles.end; ++t) {
             auto tile = build_segment_aware_tile(context, t, channel);
             if (!tile) return std::unexpected(std::move(tile.error()));
@@ -276,8 +275,7 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
 
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto* channel : *channels) {
-        auto out = answer_channel_of<ProtocolObservationReplayPlorimethTileChannel>(*channel, channel->id);
-        out.kind = channel->kind;
+        auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel);
         answer.channels.push_back(std::move(out));
     }
     // Walked lazily: a level whose references run out fails at the first

@@ -177,8 +177,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
     result.projection = projection_head(viewport, *grid);
     for (std::size_t c = 0; c < channels->size(); ++c) {
         const auto& channel = *(*channels)[c];
-        auto out = answer_channel_of<ProtocolPlorimethViewChannelProjection>(channel, channel.id.text());
-        out.kind = channel.kind;
+        auto out = copy_channel_header<ProtocolPlorimethViewChannelProjection>(channel);
         out.buckets.reserve(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint64_t g = v + k;
@@ -251,8 +250,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
             const auto k = static_cast<std::size_t>(u128{ref.display_time_us - start} * n / span);
             accumulate_bucket_sample(values[k], *value, model.frames.service(ref.frame_index));
         }
-        auto out = answer_channel_of<ProtocolPlorimethViewChannelProjection>(*channel.channel, channel.channel->id);
-        out.kind = protocol_channel_kind(channel.channel->kind);
+        auto out = copy_channel_header<ProtocolPlorimethViewChannelProjection>(*channel.channel);
         out.buckets.reserve(static_cast<std::size_t>(n));
         for (std::uint64_t k = 0; k < n; ++k) {
             auto& v = values[static_cast<std::size_t>(k)];

@@ -26,14 +26,6 @@ bool is_empty(const ProtocolEventStreamDumpBounds& b) {
            !b.end_chunk_sequence && b.event_kind_indexes.empty() && b.source_indexes.empty() && !b.byte_limit;
 }
 
-sample_stream::SampleStreamDumpBounds core_bounds(const ProtocolSampleStreamDumpBounds& b) {
-    sample_stream::SampleStreamDumpBounds out{b.frame_count_limit, b.start_sample_index, b.end_sample_index,
-                                              b.start_timestamp_us, b.end_timestamp_us, b.start_frame_sequence,
-                                              b.end_frame_sequence, {}, b.byte_limit};
-    for (const auto& id : b.channel_ids) out.channel_ids.push_back(id.text());
-    return out;
-}
-
 ProtocolSampleStreamDump protocol_dump(sample_stream::SampleStreamDump dump, const ProtocolSampleStreamDumpBounds& bounds) {
     ProtocolSampleStreamDump out;
     out.descriptor = std::move(dump.descriptor);
@@ -103,17 +95,17 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
         if (!model) return protocol_failure_response(std::move(model.error()));
         std::optional<sample_stream::SampleStreamDump> dump;
         if (*model) {
-            auto dumped = segment_aware_sample_dump(**model, core_bounds(*request.sample_bounds));
+            auto dumped = segment_aware_sample_dump(**model, *request.sample_bounds);
             if (!dumped) return protocol_failure_response(std::move(dumped.error()));
             dump = std::move(*dumped);
         } else {
-            auto frames = read_sample_stream_packed_frames(*opened);
+            auto frames = stream_artifact::read_sample_stream_packed_frames(*opened);
             if (!frames) return protocol_failure_response(stream_artifact_error_failure(frames.error()));
             sample_stream::AdmittedSampleStreamSession session;
             session.metadata.frame_size = frames->frame_size;
             session.total_bytes = frames->frame_bytes.size();
             session.recording = std::move(*frames);
-            auto dumped = sample_stream::build_sample_stream_dump(session, core_bounds(*request.sample_bounds));
+            auto dumped = sample_stream::build_sample_stream_dump(session, *request.sample_bounds);
             if (!dumped)
                 return protocol_failure_response(stream_artifact_error_failure(stream_artifact::RuntimeStreamArtifactError(
                     stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(dumped.error())})));

@@ -10,22 +10,11 @@ namespace observation_replay {
 
 namespace {
 
-constexpr std::uint64_t kPageFrames = 2048;
-
 std::vector<sample_stream::SampleValue> cells_of(const sample_stream::SampleStreamRecording& frames, std::uint64_t k) {
     std::vector<sample_stream::SampleValue> cells;
     cells.reserve(frames.descriptor.channels.size());
     for (std::size_t c = 0; c < frames.descriptor.channels.size(); ++c) cells.push_back(frames.sample(k, c));
     return cells;
-}
-
-std::expected<std::size_t, ProtocolFailure> channel_position(
-    const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& id) {
-    for (std::size_t c = 0; c < channels.size(); ++c)
-        if (channels[c].id == id.text()) return c;
-    return std::unexpected(new_protocol_failure(
-        "observation_replay_plorimeth_channel_unknown",
-        "XY channel " + debugging_form(id) + " is absent from the selected sample stream"));
 }
 
 // The segment of a display time: the number of segments that start at or
@@ -38,6 +27,25 @@ std::size_t segment_of(const std::vector<SegmentSpan>& segments, std::uint64_t t
 }
 
 }  // namespace
+
+std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
+    const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& channel_id) {
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        if (channels[c].id == channel_id.text()) return c;
+    return std::unexpected(new_protocol_failure(
+        "observation_replay_plorimeth_channel_unknown",
+        "XY channel " + debugging_form(channel_id) + " is absent from the selected sample stream"));
+}
+
+std::expected<XyPageSpan, ProtocolFailure> xy_page_span(std::uint64_t frame_offset, std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t window = b > a ? b - a : 0;
+    if (window < frame_offset)
+        return std::unexpected(new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
+    const std::uint64_t i = a + frame_offset;
+    const std::uint64_t g = i > UINT64_MAX - kXyPageFrameCount ? UINT64_MAX : i + kXyPageFrameCount;
+    const std::uint64_t e = std::min(b, g);
+    return XyPageSpan{i, e, g < b, e - a};
+}
 
 void append_service_flag_names(std::vector<std::string>& names, std::uint8_t service) {
     const auto add = [&](std::string_view name) {
@@ -71,16 +79,14 @@ std::expected<XyPageResult, ProtocolFailure> project_segment_aware_xy_page(
     const ProtocolObservationReplayPlorimethXyRequest& request, const SegmentAwareSampleReplay& model, std::uint64_t a,
     std::uint64_t b) {
     const auto& channels = model.descriptor.channels;
-    auto x = channel_position(channels, request.x_channel_id);
+    auto x = find_xy_channel_index(channels, request.x_channel_id);
     if (!x) return std::unexpected(std::move(x.error()));
-    auto y = channel_position(channels, request.y_channel_id);
+    auto y = find_xy_channel_index(channels, request.y_channel_id);
     if (!y) return std::unexpected(std::move(y.error()));
-    const std::uint64_t window = b > a ? b - a : 0;
-    if (window < request.frame_offset)
-        return std::unexpected(new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
-    const std::uint64_t i = a + request.frame_offset;
-    const std::uint64_t g = i > UINT64_MAX - kPageFrames ? UINT64_MAX : i + kPageFrames;
-    const std::uint64_t e = std::min(b, g);
+    auto span = xy_page_span(request.frame_offset, a, b);
+    if (!span) return std::unexpected(std::move(span.error()));
+    const std::uint64_t i = span->first;
+    const std::uint64_t e = span->end;
     const auto& refs = model.frame_references;
     const std::uint64_t frames = model.frames.frame_count();
 
@@ -116,8 +122,8 @@ std::expected<XyPageResult, ProtocolFailure> project_segment_aware_xy_page(
         }
         current_segment = segment;
     }
-    page.has_more = g < b;
-    page.end_offset = e - a;
+    page.has_more = span->has_more;
+    page.end_offset = span->end_offset;
     return page;
 }
 

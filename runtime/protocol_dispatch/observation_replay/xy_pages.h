@@ -18,6 +18,24 @@
 
 namespace observation_replay {
 
+inline constexpr std::uint64_t kXyPageFrameCount = 2048;
+
+// The position of the first channel whose id is `channel_id`, or the
+// unknown-channel failure naming it.
+std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
+    const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& channel_id);
+
+// The frames one page examines out of the window [a, b): from a + offset to
+// at most 2048 frames on.  An offset beyond the window fails; one equal to
+// its length gives an empty page.
+struct XyPageSpan {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    bool has_more = false;
+    std::uint64_t end_offset = 0;  // end - a
+};
+std::expected<XyPageSpan, ProtocolFailure> xy_page_span(std::uint64_t frame_offset, std::uint64_t a, std::uint64_t b);
+
 // Appends, in bit order, the name of each set service bit group (bits 64 and
 // 128 share "contains_reserved_service_bits") not already in `names`.
 void append_service_flag_names(std::vector<std::string>& names, std::uint8_t service);

@@ -151,7 +151,7 @@ TEST(SampleArtifactReader, BodyPathsStayInsideTheArtifactFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body_file);
-        auto path = confined_body_path(folder, c.body_file);
+        auto path = stream_artifact::confined_body_path(folder, c.body_file);
         EXPECT_EQ(path.has_value(), c.accepted);
         if (path) EXPECT_EQ(*path, folder / "frames" / "body-0.bin");
     }

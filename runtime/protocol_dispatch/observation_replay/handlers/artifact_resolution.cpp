@@ -132,7 +132,7 @@ std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
     const OpenedStreamArtifact readable = artifact.readable();
-    const auto load = [&] { return read_sample_stream_packed_frames(readable); };
+    const auto load = [&] { return stream_artifact::read_sample_stream_packed_frames(readable); };
     if (!context.replay_cache) {
         auto loaded = load();
         if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));
@@ -143,6 +143,14 @@ std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_
     auto shared = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, load);
     if (!shared) return std::unexpected(stream_artifact_error_failure(shared.error()));
     return std::move(*shared);
+}
+
+std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_data(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
+    observation_replay_cache::ObservationReplayCache scratch;
+    auto& cache = replay_cache_or_scratch(context, scratch);
+    return load_segment_aware_sample_replay(cache, artifact.opened.manifest, artifact.opened.folder,
+                                            artifact.record.replay_clock);
 }
 
 }  // namespace observation_replay

@@ -16,6 +16,7 @@
 #include "protocol/replay/stream_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/segment_replay.h"
 
 namespace observation_replay {
 
@@ -46,6 +47,12 @@ std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact
 // replay cache when the context has one; a read error becomes the replay's
 // storage failure.
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact);
+
+// The segment-aware model of the opened artifact (null for a plain
+// recording), kept in the session's replay cache; a context without a cache
+// still learns whether the artifact is segmented.
+std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact);
 
 }  // namespace observation_replay

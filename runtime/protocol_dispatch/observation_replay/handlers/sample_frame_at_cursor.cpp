@@ -98,12 +98,21 @@ ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
     answer.replay_revision = artifact->record.summary.revision;
     answer.cursor_us = request.cursor_us;
     answer.coverage = ProtocolSampleFrameCursorCoverage::after_last;
-    auto data = load_replay_sample_data(context, *artifact);
-    if (!data) return protocol_failure_response(std::move(data.error()));
     std::vector<std::string> channel_ids;
     for (const auto& id : request.channel_ids) channel_ids.push_back(id.text());
-    auto located = locate_plain_sample_frame(**data, channel_ids, answer);
-    if (!located) return protocol_failure_response(std::move(located.error()));
+    // A segmented recording has no single time axis: its frames are found on
+    // the display axis that lays the segments out one after another.
+    auto model = load_replay_segment_aware_data(context, *artifact);
+    if (!model) return protocol_failure_response(std::move(model.error()));
+    if (*model) {
+        auto located = read_segment_aware_frame_at_cursor(**model, channel_ids, answer);
+        if (!located) return protocol_failure_response(std::move(located.error()));
+    } else {
+        auto data = load_replay_sample_data(context, *artifact);
+        if (!data) return protocol_failure_response(std::move(data.error()));
+        auto located = locate_plain_sample_frame(**data, channel_ids, answer);
+        if (!located) return protocol_failure_response(std::move(located.error()));
+    }
     mark_unavailable_cursor_sample(answer);
     return handler_answer(std::move(answer));
 }

@@ -169,7 +169,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     // The segment-aware model is kept in the session's cache; a context
     // without one still learns whether the artifact is segmented.
     observation_replay_cache::ObservationReplayCache scratch;
-    auto& cache = context.replay_cache ? *context.replay_cache : scratch;
+    auto& cache = replay_cache_or_scratch(context, scratch);
     auto model = load_segment_aware_sample_replay(cache, opened->manifest, opened->folder, record->replay_clock);
     if (!model) return fail(std::move(model.error()));
     if (*model) {

@@ -6,6 +6,7 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+#include "runtime/protocol_dispatch/observation_replay/tiles_sidecar.h"
 
 namespace observation_replay {
 
@@ -62,17 +63,34 @@ std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::R
     return std::nullopt;
 }
 
-// The display extent of a segment-aware sample artifact: the union of its
-// segments' display ranges.  Never fails the description.
+// The display extent of the replay's sample artifact: the union of its
+// segments' display ranges when it is segment-aware, else the extent its tile
+// sidecar records.  Never fails the description: whatever cannot be read
+// leaves the extent to the track generations.
 std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
                                                                           const ReplayRecord& record) {
     if (!record.sample_artifact_id) return std::nullopt;
-    auto model = load_replay_segment_aware_model(context, *record.sample_artifact_id);
-    if (!model || !*model) return std::nullopt;
-    std::optional<ProtocolPlorimethTimeExtent> extent;
-    for (const auto& s : (*model)->segments)
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
-    return extent;
+    const std::string& artifact_id = *record.sample_artifact_id;
+    auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!catalog) return std::nullopt;
+    const auto* entry = stream_artifact::get_artifact_manifest(*catalog, artifact_id);
+    if (!entry || entry->artifact_kind != RuntimeStreamArtifactKind::SampleStream) return std::nullopt;
+    auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
+    if (!opened) return std::nullopt;
+    observation_replay_cache::ObservationReplayCache scratch;
+    auto& cache = replay_cache_or_scratch(context, scratch);
+    auto model = load_segment_aware_sample_replay(cache, opened->manifest, opened->folder, std::nullopt);
+    if (model && *model) {
+        std::optional<ProtocolPlorimethTimeExtent> extent;
+        for (const auto& s : (*model)->segments)
+            widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
+        return extent;
+    }
+    auto selected = select_sample_artifact(record, artifact_id);
+    if (!selected) return std::nullopt;
+    auto sidecar = read_plorimeth_tile_sidecar_manifest(opened->folder, opened->manifest, selected->artifact.uri);
+    if (!sidecar) return std::nullopt;
+    return sidecar->manifest().sample_time_extent;
 }
 
 ViewExtentResult collect_event_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,

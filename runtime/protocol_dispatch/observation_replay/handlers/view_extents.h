@@ -35,8 +35,9 @@ std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::R
                                                         std::uint64_t origin,
                                                         std::optional<ProtocolPlorimethTimeExtent>& extent);
 
-// The display extent of the replay's segment-aware sample artifact (the
-// union of its segments' display ranges); none for any other replay.
+// The display extent of the replay's sample artifact: the union of its
+// segments' display ranges when it is segment-aware, else the sample extent
+// of its tile sidecar; none when neither gives one.
 std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
                                                                           const ReplayRecord& record);
 

@@ -30,15 +30,6 @@ std::optional<ProtocolFailure> check_xy_request(const ProtocolObservationReplayP
     return std::nullopt;
 }
 
-std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
-    const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& channel_id) {
-    for (std::size_t c = 0; c < channels.size(); ++c)
-        if (channels[c].id == channel_id.text()) return c;
-    return std::unexpected(new_protocol_failure("observation_replay_plorimeth_channel_unknown",
-                                      "XY channel " + debugging_form(channel_id) +
-                                          " is absent from the selected sample stream"));
-}
-
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ProtocolFailure> xy_frame_range(
     const sample_stream::SampleStreamRecording& recording, const ProtocolPlorimethTimeExtent& range) {
     if (recording.descriptor.rate_numerator == 0) return std::unexpected(xy_bounds_failure());
@@ -55,8 +46,8 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
     if (!x_index) return std::unexpected(std::move(x_index.error()));
     auto y_index = find_xy_channel_index(channels, request.y_channel_id);
     if (!y_index) return std::unexpected(std::move(y_index.error()));
-    if (request.frame_offset > end - first)
-        return std::unexpected(new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
+    auto span = xy_page_span(request.frame_offset, first, end);
+    if (!span) return std::unexpected(std::move(span.error()));
 
     const auto x_reader = sample_stream::ChannelValueReader::of(recording, *x_index);
     const auto y_reader = sample_stream::ChannelValueReader::of(recording, *y_index);
@@ -70,9 +61,8 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
         return Values{x, y, !(frame[0] & kUnusableServiceBits) && std::isfinite(x) && std::isfinite(y)};
     };
 
-    const std::uint64_t page_first = first + request.frame_offset;
-    const std::uint64_t room = end - page_first;
-    const std::uint64_t page_end = page_first + std::min(room, kXyPageFrameCount);
+    const std::uint64_t page_first = span->first;
+    const std::uint64_t page_end = span->end;
     XyPage page;
     page.points.reserve(page_end - page_first);
     bool starts_run = !(request.frame_offset > 0 && values_of(page_first - 1).usable);
@@ -87,21 +77,45 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
         page.points.push_back({*t, v.x, v.y, starts_run});
         starts_run = false;
     }
-    if (page_end < end) page.next_frame_offset = page_end - first;
+    if (span->has_more) page.next_frame_offset = span->end_offset;
     return page;
 }
 
+
+namespace {
+
+// Segmented recordings page over their frames on the display axis; plain
+// ones over the stored frames by sample time.
+std::expected<XyPage, ProtocolFailure> project_replay_xy_page(const ReplayRequestContext& context,
+                                                              const ReplayStreamArtifact& artifact,
+                                                              const ProtocolObservationReplayPlorimethXyRequest& request) {
+    auto model = load_replay_segment_aware_data(context, artifact);
+    if (!model) return std::unexpected(std::move(model.error()));
+    if (*model) {
+        const auto& refs = (*model)->frame_references;
+        const std::uint64_t a = index_lower_bound_by_timestamp(refs, request.time_range.start_us);
+        const std::uint64_t b = index_lower_bound_by_timestamp(refs, request.time_range.end_us_exclusive);
+        auto built = project_segment_aware_xy_page(request, **model, a, b);
+        if (!built) return std::unexpected(std::move(built.error()));
+        XyPage page{std::move(built->points), std::nullopt};
+        if (built->has_more) page.next_frame_offset = built->end_offset;
+        return page;
+    }
+    auto data = load_replay_sample_data(context, artifact);
+    if (!data) return std::unexpected(std::move(data.error()));
+    auto range = xy_frame_range(**data, request.time_range);
+    if (!range) return std::unexpected(std::move(range.error()));
+    return project_xy_points(request, **data, range->first, range->second);
+}
+
+}  // namespace
 
 ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request) {
     if (auto failure = check_xy_request(request)) return protocol_failure_response(std::move(*failure));
     auto artifact = open_replay_sample_artifact(context, request.replay.replay_id.text(), request.sample_artifact_id);
     if (!artifact) return protocol_failure_response(std::move(artifact.error()));
-    auto data = load_replay_sample_data(context, *artifact);
-    if (!data) return protocol_failure_response(std::move(data.error()));
-    auto range = xy_frame_range(**data, request.time_range);
-    if (!range) return protocol_failure_response(std::move(range.error()));
-    auto page = project_xy_points(request, **data, range->first, range->second);
+    auto page = project_replay_xy_page(context, *artifact, request);
     if (!page) return protocol_failure_response(std::move(page.error()));
     ProtocolObservationReplayPlorimethXy answer;
     answer.replay = request.replay;

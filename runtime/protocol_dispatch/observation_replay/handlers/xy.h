@@ -13,16 +13,12 @@
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/spectrum_xy.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
+#include "runtime/protocol_dispatch/observation_replay/xy_pages.h"
 
 namespace observation_replay {
 
-inline constexpr std::uint64_t kXyPageFrameCount = 2048;
-
 // The two checks made before any replay or artifact is looked at.
 std::optional<ProtocolFailure> check_xy_request(const ProtocolObservationReplayPlorimethXyRequest& request);
-
-std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
-    const std::vector<sample_stream::SampleChannelDescriptor>& channels, const Identifier& channel_id);
 
 struct XyPage {
     std::vector<ProtocolObservationReplayPlorimethXyPoint> points;
