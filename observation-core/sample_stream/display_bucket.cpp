@@ -60,12 +60,6 @@ ChannelValueReader ChannelValueReader::of(const SampleStreamRecording& recording
 
 namespace {
 
-// The statistics of one channel over one run of frames, on raw values.
-struct RawRunStats {
-    double min = 0, max = 0, first = 0, last = 0;
-    std::uint32_t count = 0;
-};
-
 // Integer samples are never non-finite, so only the service byte can exclude
 // one; the run is folded on the stored integers and scaled once at the end.
 template <class Int>
@@ -93,31 +87,6 @@ RawRunStats fold_integer_run(const std::uint8_t* p, const std::uint8_t* end, std
     s.last = static_cast<double>(last);
     s.count = count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(count);
     return s;
-}
-
-// (num x raw) / den is monotonic in raw (a positive or negative factor with
-// monotonic rounding), so the extremes of the scaled values are the scaled
-// extremes of the raw ones, swapped when the factor is negative.
-DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& reader, std::uint64_t index,
-                            std::uint64_t start, std::uint64_t end, const std::vector<std::string>& flags) {
-    DisplayBucket b;
-    b.bucket_index = index;
-    b.t_start_us = start;
-    b.t_end_us = end;
-    b.sample_count = s.count;
-    b.quality_flags = flags;
-    if (s.count == 0) {
-        b.coverage = ProtocolPlorimethBucketCoverage::missing;
-        return b;
-    }
-    b.coverage = ProtocolPlorimethBucketCoverage::representative;
-    auto f = [&](double raw) { return reader.scaled ? (reader.num * raw) / reader.den : raw; };
-    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
-    b.y_min = f(decreasing ? s.max : s.min);
-    b.y_max = f(decreasing ? s.min : s.max);
-    b.y_first = f(s.first);
-    b.y_last = f(s.last);
-    return b;
 }
 
 // The service flags of a run of frames, in the order first met.

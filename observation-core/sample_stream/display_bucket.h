@@ -89,6 +89,39 @@ struct ChannelValueReader {
     }
 };
 
+// One channel's statistics over a run of frames, on the stored (unscaled)
+// values, excluded frames left out.
+struct RawRunStats {
+    double min = 0, max = 0, first = 0, last = 0;
+    std::uint32_t count = 0;
+};
+
+// The bucket of a run folded on stored values, scaled once here: the scaling
+// is monotonic, so the scaled extremes are the extremes scaled (swapped when
+// the factor is negative).  A run without samples is a missing bucket.
+// Inline, as the raw view projection calls it per channel and bucket.
+inline DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReader& reader, std::uint64_t index,
+                                   std::uint64_t start, std::uint64_t end, const std::vector<std::string>& flags) {
+    DisplayBucket b;
+    b.bucket_index = index;
+    b.t_start_us = start;
+    b.t_end_us = end;
+    b.sample_count = s.count;
+    b.quality_flags = flags;
+    if (s.count == 0) {
+        b.coverage = ProtocolPlorimethBucketCoverage::missing;
+        return b;
+    }
+    b.coverage = ProtocolPlorimethBucketCoverage::representative;
+    auto f = [&](double raw) { return reader.scaled ? (reader.num * raw) / reader.den : raw; };
+    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
+    b.y_min = f(decreasing ? s.max : s.min);
+    b.y_max = f(decreasing ? s.min : s.max);
+    b.y_first = f(s.first);
+    b.y_last = f(s.last);
+    return b;
+}
+
 // Folds every frame of the recording into buckets [b x duration, (b + 1) x
 // duration) of each channel; a bucket is produced for every index that some
 // frame fell into, in index order.  OffsetOverflow when a sample time or a

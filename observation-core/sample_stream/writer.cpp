@@ -318,6 +318,11 @@ Result<SampleRecordingOutcome> SampleRecordingWriter::finish(SampleRecordingWrit
     auto sidecar = w.sidecar_.finalize(w.next_frame_index_, *w.descriptor_);
     if (!sidecar) return std::unexpected(std::move(sidecar.error()));
     out.tile_sidecar = std::move(*sidecar);
+    // The staged tiles are not published from here: a published sidecar names
+    // the catalog artifact, its content and descriptor revisions, and a
+    // recording that has just finished is not in any catalog yet.  Sidecars
+    // reach the replay inside recording packages; the staged copy is only
+    // scratch and is removed, whatever the removal reports.
     if (out.tile_sidecar && out.tile_sidecar->staging_directory) {
         std::error_code ec;
         std::filesystem::remove_all(*out.tile_sidecar->staging_directory, ec);

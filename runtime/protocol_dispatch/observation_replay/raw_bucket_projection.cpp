@@ -177,28 +177,14 @@ template <class Int> struct SampleWindow {
 };
 
 // The bucket of one integer channel as the stream core's grid fold makes
-// it: statistics on the stored integers, scaled once (the scaling is
-// monotonic, decreasing when its factor is negative).
+// it, with bucket index and times left for the caller.  The stored values
+// are 16 or 32 bits wide, so they are exact as doubles.
 sample_stream::DisplayBucket integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader,
                                             const std::vector<std::string>& flags) {
-    sample_stream::DisplayBucket b;
-    b.sample_count = s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count);
-    b.quality_flags = flags;
-    if (s.count == 0) {
-        b.coverage = ProtocolPlorimethBucketCoverage::missing;
-        return b;
-    }
-    b.coverage = ProtocolPlorimethBucketCoverage::representative;
-    auto f = [&](std::int64_t raw) {
-        const double v = static_cast<double>(raw);
-        return reader.scaled ? (reader.num * v) / reader.den : v;
-    };
-    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
-    b.y_min = f(decreasing ? s.max : s.min);
-    b.y_max = f(decreasing ? s.min : s.max);
-    b.y_first = f(s.first);
-    b.y_last = f(s.last);
-    return b;
+    const sample_stream::RawRunStats raw{static_cast<double>(s.min), static_cast<double>(s.max),
+                                         static_cast<double>(s.first), static_cast<double>(s.last),
+                                         s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count)};
+    return sample_stream::scaled_bucket(raw, reader, 0, 0, 0, flags);
 }
 
 // Folds runs of frames of a fixed set of channels into display buckets, one

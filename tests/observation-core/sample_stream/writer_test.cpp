@@ -1,6 +1,9 @@
 #include "observation-core/sample_stream/writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/observation-core/sample_stream/fixture.h"
 
@@ -67,6 +70,37 @@ TEST(SampleRecordingWriter, PiecesOfAnySizeGiveTheSameImage) {
         EXPECT_TRUE(out->storage_status.bytes_available);
         EXPECT_EQ(out->tile_sidecar->warnings.at(0).code, "sample_stream_plorimeth_tile_sidecar_staging_unavailable");
     }
+}
+
+// With a staging root the sidecar runs to its end, and finish hands back its
+// level summaries but leaves no staging folder behind: the writer has no
+// artifact to publish it into.  Without storage no sidecar runs at all.
+TEST(SampleRecordingWriter, SidecarStagingIsRemovedAtFinish) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("writer-staging-" + std::to_string(::getpid()));
+    struct Case {
+        StorageIntent::Kind storage;
+        bool sidecar;
+    } cases[] = {{StorageIntent::Kind::temporary, true}, {StorageIntent::Kind::none, false}};
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        bool claimed = false;
+        auto w = SampleRecordingWriter::create(options(c.storage), root, claimed);
+        ASSERT_TRUE(w) << debugging_form(w.error());
+        ASSERT_TRUE(w->push(stream(300)));
+        auto out = SampleRecordingWriter::finish(std::move(*w));
+        ASSERT_TRUE(out) << debugging_form(out.error());
+        ASSERT_EQ(out->tile_sidecar.has_value(), c.sidecar);
+        if (c.sidecar) {
+            EXPECT_TRUE(out->tile_sidecar->warnings.empty());
+            EXPECT_FALSE(out->tile_sidecar->staging_directory);
+            ASSERT_EQ(out->tile_sidecar->levels.size(), 16u);
+            EXPECT_EQ(out->tile_sidecar->levels[0].tiles_written, (std::vector<std::uint64_t>{0, 1, 2}));
+            EXPECT_EQ(out->tile_sidecar->sample_time_extent, (ProtocolPlorimethTimeExtent{0, 300000}));
+        }
+        EXPECT_TRUE(!fs::exists(root) || fs::is_empty(root)) << "staging left behind";
+    }
+    fs::remove_all(root);
 }
 
 TEST(SampleRecordingWriter, DescriptorLengthLimit) {
