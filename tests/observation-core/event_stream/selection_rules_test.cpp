@@ -48,7 +48,11 @@ TEST(SelectionRulesTest, WaveformChannelSummaries) {
 
 TEST(SelectionRulesTest, BucketListsSortedByIndex) {
     std::map<std::size_t, std::vector<sample_stream::DisplayBucket>> table;
-    for (std::uint64_t i : {7, 3, 5}) table[1].push_back({.bucket_index = i});
+    for (std::uint64_t i : {7, 3, 5}) {
+        sample_stream::DisplayBucket bucket;
+        bucket.bucket_index = i;
+        table[1].push_back(bucket);
+    }
     auto lists = sorted_channel_bucket_lists(table, {"a", "b"});
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].channel_id, "b");
