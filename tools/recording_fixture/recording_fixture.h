@@ -7,9 +7,9 @@
 // The tests of every subsystem and the sample recordings are made with it;
 // nothing else in the system writes packed indexes or chunk bodies.
 //
-// Every stream kind has a spec struct below with defaults that already make
+// Every stream kind has a settings struct below whose defaults already make
 // a valid stream; a recording is a list of them.  New stream kinds or
-// per-stream extras become another member of the spec they belong to.
+// per-stream extras become another member of the struct they belong to.
 
 #include <array>
 #include <cstdint>
@@ -143,7 +143,7 @@ struct RecordingFixtureSpec {
 
 struct BuiltRecording {
     std::string capture_id;
-    // Sample streams first, then event, raster and scene streams, each in spec order.
+    // Sample streams first, then event, raster and scene streams, each in the order listed.
     std::vector<std::string> artifact_ids;
 };
 

@@ -23,12 +23,12 @@ std::string read(const fs::path& p) {
     return s.str();
 }
 
-// Writes the one sample stream of `spec` into a fresh `root`; gives its
+// Writes the one sample stream of `settings` into a fresh `root`; gives its
 // folder and its descriptor as the sample-stream core reads and validates it.
 std::pair<fs::path, std::optional<sample_stream::SampleStreamDescriptor>> write_one_stream(
-    const fs::path& root, const recording_fixture::RecordingFixtureSpec& spec) {
+    const fs::path& root, const recording_fixture::RecordingFixtureSpec& settings) {
     fs::remove_all(root);
-    auto built = recording_fixture::write_recording_fixture(root, spec);
+    auto built = recording_fixture::write_recording_fixture(root, settings);
     EXPECT_TRUE(built) << built.error();
     if (!built) return {};
     const fs::path folder = root / "replays" / "sample-streams" / built->artifact_ids.at(0);
