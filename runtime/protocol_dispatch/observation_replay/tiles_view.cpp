@@ -4,6 +4,7 @@
 
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/tiles.h"
@@ -232,35 +233,13 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
     if (!channels) return std::unexpected(std::move(channels.error()));
 
     const std::uint64_t start = viewport.visible_start_us, end = viewport.visible_end_us;
-    const u128 span = end - start;
     const std::uint64_t n = grid->buckets;
-    const auto& refs = model.frame_references;
-    const std::size_t first_ref = segment_reference_lower_bound(model, start);
 
     PlorimethViewResult result;
     result.projection = projection_head(viewport, *grid);
-    for (const auto& channel : *channels) {
-        std::vector<sample_stream::DisplayBucketAccumulator> values(static_cast<std::size_t>(n));
-        for (std::size_t i = first_ref; i < refs.size() && refs[i].display_time_us < end; ++i) {
-            const auto& ref = refs[i];
-            if (ref.frame_index >= model.frames.frame_count())
-                return fail(kProjectionFailed, "segment-aware sample frame reference is invalid");
-            auto value = segment_aware_channel_value(model, ref.frame_index, channel.index);
-            if (!value) return std::unexpected(std::move(value.error()));
-            const auto k = static_cast<std::size_t>(u128{ref.display_time_us - start} * n / span);
-            accumulate_bucket_sample(values[k], *value, model.frames.service(ref.frame_index));
-        }
-        auto out = copy_channel_header<ProtocolPlorimethViewChannelProjection>(*channel.channel);
-        out.buckets.reserve(static_cast<std::size_t>(n));
-        for (std::uint64_t k = 0; k < n; ++k) {
-            auto& v = values[static_cast<std::size_t>(k)];
-            ProtocolPlorimethViewBucket bucket;
-            bucket.x_bucket_index = static_cast<std::uint32_t>(k);
-            bucket.t_start_us = start + static_cast<std::uint64_t>(u128{k} * span / n);
-            bucket.t_end_us = start + static_cast<std::uint64_t>(u128{k + 1} * span / n);
-            take_bucket_values(bucket, v.finish(k, bucket.t_start_us, bucket.t_end_us));
-            out.buckets.push_back(std::move(bucket));
-        }
+    auto views = collect_segment_aware_view_channels(model, *channels, static_cast<std::uint32_t>(n), start, end);
+    if (!views) return std::unexpected(std::move(views.error()));
+    for (auto& out : *views) {
         if (model.annotations)
             for (const auto& note : *model.annotations)
                 if (auto k = sample_stream::bucket_index_for_time(note.time_us, start, end, n))
