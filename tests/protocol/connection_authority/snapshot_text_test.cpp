@@ -533,6 +533,33 @@ TEST(ConnectionAuthoritySnapshotText, DigestFollowsContentNotTheStamp) {
     EXPECT_NE(for_digest(reordered_ops), for_digest(a));
 }
 
+// Forms the full snapshot has room for only once: the stamp, the owner mode
+// and the readiness projection each stand in one place.
+TEST(ConnectionAuthoritySnapshotText, SingleSlotForms) {
+    using Stamp = ConnectionSnapshotStamp;
+    using Reason = ConnectionSnapshotUnavailableReason;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {codec::write_json_text(Stamp{Stamp::Current{"own", {0}}}),
+         R"({"kind":"current","owner_instance_id":"own","revision":"0"})"},
+        {codec::write_json_text(Stamp{Stamp::Current{"own", {7}}}),
+         R"({"kind":"current","owner_instance_id":"own","revision":"7"})"},
+        {codec::write_json_text(Stamp{Stamp::Unavailable{Reason::scope_mismatch}}),
+         R"({"kind":"unavailable","reason":"scope_mismatch"})"},
+        {codec::write_json_text(Stamp{Stamp::Unavailable{Reason::revision_exhausted}}),
+         R"({"kind":"unavailable","reason":"revision_exhausted"})"},
+        {codec::write_json_text(ConnectionAuthorityOwnerMode{ConnectionAuthorityOwnerMode::ColdStart{}}),
+         R"({"kind":"cold_start"})"},
+        {codec::write_json_text(ConnectionAuthorityReadiness{}),
+         R"({"configuration":{"state":"no_requirements","required_requirement_count":0,)"
+         R"("assigned_required_requirement_count":0,"optional_requirement_count":0,)"
+         R"("assigned_optional_requirement_count":0},"demand":{"state":"idle",)"
+         R"("demanded_required_requirement_count":0,"unsatisfied_demanded_required_requirement_count":0,)"
+         R"("demanded_optional_requirement_count":0,"unsatisfied_demanded_optional_requirement_count":0},)"
+         R"("primary_presentation":{"presentation_id":"","substitutions":[]}})"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 // The value form carries the same members; the tree keeps them sorted by key.
 TEST(ConnectionAuthoritySnapshotText, ParsedTextEqualsTheValueTree) {
     // The reader takes UTF-8 only, so the one byte outside it is taken out of
