@@ -153,6 +153,28 @@ struct ConnectionSessionLeaseState {
     std::vector<ConnectionLeaseTableEntry> leases;
 };
 
+// The state lock: one shared_mutex, with a gate in front of it.  The
+// library's shared_mutex lets new readers in while a writer waits, so a
+// steady stream of snapshot reads could keep the owner out for ever; a writer
+// holds the gate while it waits, which stops new readers until it is in.
+class ConnectionAuthorityStateLock {
+public:
+    void lock() {
+        std::lock_guard gate(gate_);
+        state_.lock();
+    }
+    void unlock() { state_.unlock(); }
+    void lock_shared() {
+        { std::lock_guard gate(gate_); }
+        state_.lock_shared();
+    }
+    void unlock_shared() { state_.unlock_shared(); }
+
+private:
+    std::mutex gate_;
+    std::shared_mutex state_;
+};
+
 struct ConnectionAuthorityRuntime {
     std::optional<ConnectionAuthoritySnapshot> fixed_snapshot;
     ConnectionAuthoritySnapshot base_snapshot;
@@ -172,7 +194,7 @@ struct ConnectionAuthorityRuntime {
     // Reads change it, under `stamp_lock`, through a const runtime.
     mutable ConnectionSnapshotStampState stamp_state;
 
-    mutable std::shared_mutex state_lock;
+    mutable ConnectionAuthorityStateLock state_lock;
     mutable std::mutex stamp_lock;
 
     // The owner's one way to change the state: exclusive against every read.
