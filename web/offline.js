@@ -61,7 +61,30 @@ async function offlineViews(opened, track, sharedDescription) {
     const groups = tracks.map((t) => recordingGroup(opened, t, description, true));
     return groups.flatMap((group) => group.choices);
   }
-  return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false).choices;
+  const extents = await readExtents(opened, description);
+  return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false, extents).choices;
+}
+
+// The sample and replay extents of a recording whose description gives neither (a continuous
+// recording without tiles): the track projection reports them whatever window it is asked for.
+// Without them only the fallback second would be reachable.
+async function readExtents(opened, description) {
+  const v = ReplayUI.v;
+  if (v.plorimethExtentViewport(description.sample_time_extent) || v.plorimethExtentViewport(description.replay_time_extent)) return null;
+  const answer = await replayRead(
+    opened.token,
+    v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
+      replayId: opened.replay.replay_id,
+      selectedTrackIds: [],
+      viewport: { visibleStartUs: 0, visibleEndUs: 1000000, plotPixelWidth: 64, plotPixelHeight: 64, devicePixelRatio: 1, selectedChannelIds: [], autoscale: true },
+    }),
+  );
+  const record = v.plorimethViewTracksFromResponse(answer);
+  if (!record) return null;
+  const view = v.plorimethViewAndOverlayFromViewTracks(record).view;
+  const sample = view && v.plorimethExtentViewport(view.sample_time_extent);
+  const replay = (view && v.plorimethExtentViewport(view.replay_time_extent)) || sample;
+  return sample || replay ? { sample: sample || replay, replay } : null;
 }
 
 async function replayRead(token, request) {
@@ -80,7 +103,7 @@ function trackLabel(track) {
   return names.length > 0 ? names.join(" / ") : String(track.trackId);
 }
 
-function recordingGroup(opened, track, sharedDescription, multiple) {
+function recordingGroup(opened, track, sharedDescription, multiple, extents) {
   const v = ReplayUI.v;
   const replayId = opened.replay.replay_id;
   const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
@@ -88,8 +111,9 @@ function recordingGroup(opened, track, sharedDescription, multiple) {
   const revision = Number.isFinite(summary.revision) ? summary.revision : null;
   const fit =
     v.plorimethExtentViewport(description.sample_time_extent) ||
-    v.plorimethExtentViewport(description.replay_time_extent) || { visibleStartUs: 0, visibleEndUs: 1000000 };
-  const full = v.plorimethExtentViewport(description.replay_time_extent) || fit;
+    v.plorimethExtentViewport(description.replay_time_extent) ||
+    (extents && extents.sample) || { visibleStartUs: 0, visibleEndUs: 1000000 };
+  const full = v.plorimethExtentViewport(description.replay_time_extent) || (extents && extents.replay) || fit;
   const channels = ReplayUI.meter.meterReplayChannels(description.sample_descriptor);
   const spatialModule = replayModules.spatialView;
   const spatialView = spatialModule.spatialViewFromDescriptor(description.sample_descriptor);
@@ -435,15 +459,17 @@ async function loadChoice(group, choice, turn) {
     promise.catch((error) => {
       if (displayEpoch === turn) problem(error);
     });
-  if (choice.mode === "meters") background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter"));
+  // The cursor reads start once the document exists, so that their answers reach it.
+  let shown = null;
+  if (choice.mode === "meters") shown = () => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter"));
   if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
-    background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy"));
+    shown = () => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy"));
   }
   if (inputs.testStage === "parity" && !choice.compared) {
     choice.compared = true;
     tell("STATE " + JSON.stringify(state));
   }
-  return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload) };
+  return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
 }
 
 function spatialState(group) {

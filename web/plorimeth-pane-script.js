@@ -1200,7 +1200,15 @@
       ctx.textBaseline = "middle";
       ctx.fillText(c.name || c.channelId, x + 28, footer);
       ctx.restore();
-      if (value === null) return false;
+      if (value === null) {
+        // A tile without a value says so instead of looking unfinished.
+        ctx.font = smallFont + "px monospace";
+        ctx.fillStyle = T.axisText;
+        ctx.textAlign = "left";
+        ctx.textBaseline = "middle";
+        ctx.fillText(meterWord("none"), x + 14, y + (th - 12) / 2);
+        return false;
+      }
       var stateLabel = (c.stateValues || []).filter(function (s) {
         return s.value === value;
       })[0];

@@ -211,8 +211,20 @@ function openSample(index) {
   return openRecording(async () => ({ blob: await checkBytes(await fetch("/sample/" + index)) }), name);
 }
 
-function readFile(file) {
-  return { blob: file };
+// Requests carry bytes, never the File or Blob itself: the web view cannot hand a Blob body
+// over to the application.
+async function bodyBytes(data) {
+  return data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+}
+
+async function readFile(file) {
+  return { blob: await bodyBytes(file) };
+}
+
+// What choosing a file in the picker does.
+function openPicked(file) {
+  $("examples").selectedIndex = -1;
+  return openRecording(() => readFile(file), file.name);
 }
 
 function openSaved(record) {
@@ -226,7 +238,7 @@ async function save() {
   saving = true;
   setSave(false, "Saving…");
   try {
-    const response = await fetch("/library", { method: "POST", body: currentPackage });
+    const response = await fetch("/library", { method: "POST", body: await bodyBytes(currentPackage) });
     if (!response.ok) throw new Error(await response.text());
     const answer = await response.json();
     if (turn !== epoch) return;
@@ -380,7 +392,17 @@ async function display(index) {
   const loaded = await choice.load(turn);
   if (turn !== displayEpoch || !loaded) return;
   respond = loaded.handle;
-  $("pane").srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
+  const frame = $("pane");
+  if (loaded.shown) {
+    // What the document is sent must wait for the document itself: sent earlier, it would
+    // reach the previous one.
+    const onLoad = () => {
+      frame.removeEventListener("load", onLoad);
+      if (turn === displayEpoch) loaded.shown();
+    };
+    frame.addEventListener("load", onLoad);
+  }
+  frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
 }
 
 function handlePane(turn, action, payload) {
@@ -712,10 +734,9 @@ function wirePage() {
     const input = $("file");
     const file = input.files && input.files[0];
     if (!file) return;
-    $("examples").selectedIndex = -1;
     // Cleared so that choosing the same file again opens it again.
     input.value = "";
-    openRecording(async () => readFile(file), file.name).catch(problem);
+    openPicked(file).catch(problem);
   });
   $("save").addEventListener("click", () => {
     save();
