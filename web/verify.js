@@ -200,6 +200,9 @@ async function verifySliderView(name, choice) {
   const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then((r) => r.us);
   const colors = distinctColours(currentDocument().querySelector("[data-raster-canvas]"));
   if (colors < 10) throw new Error("Empty raster");
+  const host = currentDocument().querySelector("[data-raster-canvas-host]");
+  const over = currentDocument().defaultView.getComputedStyle(host, "::after");
+  if (over.content !== "none" && over.content !== "normal") throw new Error("Something is drawn over the video.");
   tell(JSON.stringify({ file: name, view: choice.label, from, to, colors }));
   setSlider(slider, slider.min, "input", false);
   await until(() => shown() === from, "raster reverse seek");

@@ -12,6 +12,9 @@ let theme = storedTheme();
 let epoch = 0;
 let displayEpoch = 0;
 let views = [];
+// The view whose document the pane shows, and the list it belongs to.
+let shownView = -1;
+let shownViews = null;
 let respond = null;
 // Known before the route answers, so that a failure during start-up can still be reported.
 let inputs = { names: [], testStage: "", verify: false };
@@ -95,12 +98,14 @@ function errorText(error) {
 
 function problem(error) {
   const text = errorText(error);
-  setStatus(text);
+  setStatus(text, true);
   tell("FAIL " + text);
 }
 
-function setStatus(text) {
-  $("status").textContent = text;
+function setStatus(text, failed = false) {
+  const status = $("status");
+  status.textContent = text;
+  status.classList.toggle("failed", failed);
 }
 
 function setSave(enabled, label) {
@@ -151,25 +156,36 @@ function clearFrame() {
     " html, body { background: transparent; }</style></head><body" + (theme === "light" ? " class=\"sx-force-light\"" : "") + "></body></html>";
 }
 
+// Until the application has taken the new recording, the one shown stays as it was: a file
+// that cannot be read or opened leaves it in place and names itself in the message.
 async function openRecording(loader, name) {
   const turn = ++epoch;
+  const list = $("views");
+  const shownStatus = $("status").textContent;
+  setStatus("Opening " + name + "…");
+  let loaded;
+  let answer;
+  let native;
+  try {
+    loaded = await loader();
+    if (turn !== epoch) return;
+    native = loaded.savedId != null || !isArchiveName(name);
+    answer = await checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
+  } catch (error) {
+    if (turn === epoch) setStatus(shownStatus);
+    throw openFailure(name, error, true);
+  }
+  if (turn !== epoch) return;
+  // The application now holds the new recording: the previous views cannot read any more.
   displayEpoch++;
   respond = null;
   views = [];
-  const list = $("views");
   list.hidden = true;
   list.replaceChildren();
-  clearFrame();
   currentPackage = null;
   currentLibraryId = null;
   setSave(false, "Save");
-  setStatus("Opening " + name + "…");
   try {
-    const loaded = await loader();
-    if (turn !== epoch) return;
-    const native = loaded.savedId != null || !isArchiveName(name);
-    const answer = await checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
-    if (turn !== epoch) return;
     const choices = native ? await offlineViews(answer) : await archiveViews(answer);
     if (turn !== epoch) return;
     if (choices.length === 0) throw new Error(name + " contains no supported Spatial or Raster view.");
@@ -187,7 +203,7 @@ async function openRecording(loader, name) {
       setSave(true, "Save");
     }
   } catch (error) {
-    // A failed open leaves no half-shown recording behind.
+    // A recording that fails past this point leaves no half-shown view behind.
     if (turn === epoch) {
       displayEpoch++;
       respond = null;
@@ -197,8 +213,17 @@ async function openRecording(loader, name) {
       currentPackage = null;
       setSave(false, "Save");
     }
-    throw error;
+    throw openFailure(name, error, false);
   }
+}
+
+// The message of a failed open names the file; `kept` tells whether the previous recording is
+// still shown.
+function openFailure(name, error, kept) {
+  const text = errorText(error);
+  const failure = new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
+  failure.kept = kept;
+  return failure;
 }
 
 function isWorkflowRecording(answer) {
@@ -222,9 +247,16 @@ async function readFile(file) {
 }
 
 // What choosing a file in the picker does.
-function openPicked(file) {
-  $("examples").selectedIndex = -1;
-  return openRecording(() => readFile(file), file.name);
+async function openPicked(file) {
+  const examples = $("examples");
+  const selected = examples.selectedIndex;
+  examples.selectedIndex = -1;
+  try {
+    await openRecording(() => readFile(file), file.name);
+  } catch (error) {
+    if (error && error.kept) examples.selectedIndex = selected;
+    throw error;
+  }
 }
 
 function openSaved(record) {
@@ -393,15 +425,23 @@ async function display(index) {
   if (turn !== displayEpoch || !loaded) return;
   respond = loaded.handle;
   const frame = $("pane");
-  if (loaded.shown) {
+  // A new document of the same view (after an action) opens where the user had scrolled to.
+  const previous = frameDocument();
+  const meta = previous && previous.querySelector('meta[name="view-epoch"]');
+  const sameView = meta && shownView === index && shownViews === views;
+  const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
+  shownView = index;
+  shownViews = views;
+  const onLoad = () => {
+    frame.removeEventListener("load", onLoad);
+    if (turn !== displayEpoch) return;
+    const doc = frameDocument();
+    if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
     // What the document is sent must wait for the document itself: sent earlier, it would
     // reach the previous one.
-    const onLoad = () => {
-      frame.removeEventListener("load", onLoad);
-      if (turn === displayEpoch) loaded.shown();
-    };
-    frame.addEventListener("load", onLoad);
-  }
+    if (loaded.shown) loaded.shown();
+  };
+  frame.addEventListener("load", onLoad);
   frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
 }
 
