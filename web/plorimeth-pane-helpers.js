@@ -224,7 +224,7 @@
       if (!finiteNumber(v)) return "";
       var a = Math.abs(v);
       if (a >= 1e6 || (a > 0 && a < 1e-3)) return v.toExponential(Math.min(12, Math.max(2, Math.ceil(Math.log10(a / step)) + 1)));
-      var text = v.toFixed(Math.min(10, Math.max(0, Math.ceil(-Math.log10(step)) + 1)));
+      var text = v.toFixed(Math.min(10, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9) + 1)));
       return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
     });
   }
