@@ -131,6 +131,7 @@ function recordingGroup(opened, track, sharedDescription, multiple, extents) {
     fit,
     full,
     refitted: false,
+    userSizedPlot: false,
     viewport: {
       visibleStartUs: fit.visibleStartUs,
       visibleEndUs: fit.visibleEndUs,
@@ -459,17 +460,61 @@ async function loadChoice(group, choice, turn) {
     promise.catch((error) => {
       if (displayEpoch === turn) problem(error);
     });
-  // The cursor reads start once the document exists, so that their answers reach it.
-  let shown = null;
-  if (choice.mode === "meters") shown = () => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter"));
+  // Once the document exists: the plot takes the height the window leaves it (one more
+  // document), and the cursor reads start, so that their answers reach the document.
+  const reads = [];
+  if (choice.mode === "meters") reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
   if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
-    shown = () => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy"));
+    reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
   }
+  const shown = () => {
+    if (choice.mode === "waveform" && fitPlotHeight(group)) {
+      const index = views.indexOf(choice);
+      if (index >= 0) return background(display(index));
+    }
+    if (choice.rasterSource || choice.sceneSource) fitPicture();
+    reads.forEach((read) => read());
+    return undefined;
+  };
   if (inputs.testStage === "parity" && !choice.compared) {
     choice.compared = true;
     tell("STATE " + JSON.stringify(state));
   }
   return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
+}
+
+// The plot's height when the view fills the window: what the frame leaves beside the rest of
+// the document, within the plot's own limits. Nothing changes once the user has sized the plot.
+// True when the height changed and the view needs a new document.
+function fitPlotHeight(group) {
+  const doc = frameDocument();
+  const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+  if (group.userSizedPlot || !wrap) return false;
+  const body = doc.body;
+  const style = doc.defaultView.getComputedStyle(body);
+  const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+  const plot = wrap.getBoundingClientRect().height;
+  const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
+  if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
+  group.viewport = { ...group.viewport, plotPixelHeight: wanted };
+  return true;
+}
+
+// A raster or scene picture is made narrower (never wider than the frame) until the view's
+// cursor and controls fit in the window below it.
+function fitPicture() {
+  const doc = frameDocument();
+  const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
+  if (!host) return;
+  host.style.maxWidth = "";
+  host.style.marginInline = "";
+  const root = doc.documentElement;
+  const over = root.scrollHeight - root.clientHeight;
+  const box = host.getBoundingClientRect();
+  if (over <= 0 || box.height <= 0) return;
+  const height = Math.max(120, box.height - over);
+  host.style.maxWidth = Math.floor((box.width * height) / box.height) + "px";
+  host.style.marginInline = "auto";
 }
 
 function spatialState(group) {
@@ -779,8 +824,14 @@ function handleAction(group, choice, turn, action, payload) {
     case "fullCapture":
       setViewport(action === "fit" ? group.fit : group.full);
       return redraw();
+    case "windowResized":
+      if (choice.rasterSource || choice.sceneSource) fitPicture();
+      if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
+      return undefined;
     case "reportViewport": {
       const height = Math.round(p.plot_pixel_height);
+      // A plot height other than the one the view asked for is the user's own.
+      if (height >= 120 && Math.abs(height - group.viewport.plotPixelHeight) > 2) group.userSizedPlot = true;
       if (height >= 120) group.viewport = { ...group.viewport, plotPixelHeight: height };
       const width = Math.round(p.plot_pixel_width);
       if (Number.isFinite(width) && width >= 2 && Math.abs(width - group.viewport.plotPixelWidth) > 1) {

@@ -153,6 +153,7 @@ async function verifySceneView(name) {
     const input = currentDocument().querySelector("[data-scene-cursor]");
     return scene && scene.value.frame_shown && input ? input : null;
   }, "scene frame");
+  await until(() => inWindow(slider), "scene cursor in the window");
   const min = Number(slider.min);
   const t = Math.floor(min + (Number(slider.max) - min) * 0.43 + 0.5);
   setSlider(slider, t, "input", true);
@@ -161,6 +162,11 @@ async function verifySceneView(name) {
     return scene && scene.value.current && scene.value.cursor_us === t && scene.revision > 0;
   }, "scene seek");
   tell(JSON.stringify({ file: name, mode: "scene", cursor: t }));
+}
+
+// The element is in the frame's window, not below the fold.
+function inWindow(element) {
+  return element.getBoundingClientRect().bottom <= element.ownerDocument.documentElement.clientHeight;
 }
 
 function distinctColours(canvas) {
@@ -196,6 +202,7 @@ async function verifySliderView(name, choice) {
     return raster && Number.isFinite(raster.value.shown_frame_us) ? raster.value.shown_frame_us : null;
   };
   const from = await until(() => (shown() !== null ? { us: shown() } : null), "raster initial frame").then((r) => r.us);
+  await until(() => inWindow(slider), "raster cursor in the window");
   setSlider(slider, t, "input", true);
   const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then((r) => r.us);
   const colors = distinctColours(currentDocument().querySelector("[data-raster-canvas]"));

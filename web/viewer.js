@@ -804,6 +804,11 @@ function wirePage() {
     else deletion = null;
   });
   $("pane").addEventListener("load", syncPaneTheme);
+  let resizeTimer = null;
+  window.addEventListener("resize", () => {
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(() => handlePane(displayEpoch, "windowResized", {}), 200);
+  });
   window.addEventListener("unhandledrejection", (event) => problem(event.reason));
   applyTheme();
   clearFrame();
