@@ -196,7 +196,8 @@ function recordingGroup(opened, track, sharedDescription, multiple, extents) {
     sceneSource: source,
   }));
   found.push(...rasterChoices, ...sceneChoices);
-  const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || found[0];
+  // A recording of scenes alone opens on its scene, not on an empty plot.
+  const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
   const ordered = [first, ...found.filter((c) => c !== first)];
   const prefix = multiple ? trackLabel(track) + " — " : "";
   group.choices = ordered.map((c) => {

@@ -570,11 +570,12 @@
         ctx.textBaseline = "middle";
         ctx.fillText(text, left + 4, plotH - 9.5);
       }
+      // Under the plot's edge, above the time labels' digits.
       ctx.fillStyle = T.navCursor;
       ctx.beginPath();
-      ctx.moveTo(x, height - 6);
-      ctx.lineTo(x - 3, height);
-      ctx.lineTo(x + 3, height);
+      ctx.moveTo(x, plotH);
+      ctx.lineTo(x - 3, plotH + 5);
+      ctx.lineTo(x + 3, plotH + 5);
       ctx.closePath();
       ctx.fill();
     }
