@@ -242,6 +242,29 @@ test("a recording that cannot be opened names itself and leaves the shown one in
   });
 });
 
+test("a new document of the same view opens where the user had scrolled to", async () => {
+  await withPage({ names: ["a.rcrd"], renderers: true }, async ({ page }) => {
+    await page.setViewportSize({ width: 900, height: 420 });
+    const f = await paneFrame(page);
+    await f.waitForSelector("[data-plorimeth-canvas]");
+    await page.waitForTimeout(500);
+    const scrolled = await f.evaluate(() => {
+      document.scrollingElement.scrollTop = 120;
+      return document.scrollingElement.scrollTop;
+    });
+    assert.ok(scrolled > 0, "the pane document scrolls in a low window");
+    const before = await page.evaluate(() => displayEpoch);
+    await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
+    await page.waitForFunction((b) => {
+      const doc = document.getElementById("pane").contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      return displayEpoch > b && meta && Number(meta.content) === displayEpoch && doc.readyState === "complete";
+    }, before);
+    await page.waitForTimeout(200);
+    assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);
+  });
+});
+
 test("a file chosen in the picker is posted as its bytes, and saved as its bytes", async () => {
   await withPage({ names: [] }, async ({ page, server }) => {
     const bytes = Buffer.from("picked recording bytes");
