@@ -414,11 +414,21 @@ async function pickedFile(index) {
   return new File([bytes], inputs.names[index]);
 }
 
+// A Blob body, from the page or from a view document, is answered, not the end of the viewer.
+async function verifyBlobBodies() {
+  for (const win of [paneWindow(), window]) {
+    const response = await win.fetch("/replay/read/0", { method: "POST", body: new win.Blob(["{}"]) });
+    if (response.ok) throw new Error("A read with a stale token succeeded.");
+    if ((await response.text()) === "") throw new Error("A refused read has no message.");
+  }
+}
+
 async function verifyPickerOpen() {
   for (let i = 0; i < inputs.names.length; i++) {
     await openPicked(await pickedFile(i));
     await verifyViews(inputs.names[i]);
   }
+  await verifyBlobBodies();
   tell("Opened through the file picker: " + inputs.names.join(", "));
 }
 

@@ -63,7 +63,8 @@ constexpr const char* kBodyGuard = R"JS((function () {
   };
   const sendOriginal = XMLHttpRequest.prototype.send;
   XMLHttpRequest.prototype.send = function (body) {
-    if (plain(body) || typeof Document !== "undefined" && body instanceof Document) return sendOriginal.call(this, body);
+    const documentBody = typeof Document !== "undefined" && body instanceof Document;
+    if (plain(body) || documentBody) return sendOriginal.call(this, body);
     bytesOf(body).then(({ bytes, type }) => {
       if (body instanceof FormData && type) this.setRequestHeader("Content-Type", type);
       sendOriginal.call(this, bytes);
@@ -223,9 +224,9 @@ public:
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld, allow, nullptr);
         // Frames written from source text have no address of the scheme, so the
         // guard is given to every frame; it only changes how bodies are sent.
-        WebKitUserScript* body_guard = webkit_user_script_new(kBodyGuard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                              nullptr);
+        WebKitUserScript* body_guard =
+            webkit_user_script_new(kBodyGuard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, body_guard);
         webkit_user_script_unref(body_guard);
         webkit_user_content_manager_add_script(content, shim);
