@@ -1,8 +1,8 @@
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 
 #include <unordered_set>
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 using ese = EventStreamError;
 
@@ -101,26 +101,3 @@ EventStreamResult<std::size_t> trim_dependency_groups(const ValidatedEventStream
     return event_stream_failure(ese::RecordingLimitBelowDependencyGroup{limit});
 }
 
-std::string encode_base64(std::span<const std::uint8_t> bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-        out += alphabet[v >> 18];
-        out += alphabet[(v >> 12) & 63];
-        out += alphabet[(v >> 6) & 63];
-        out += alphabet[v & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t v = bytes[i] << 16;
-        if (rest == 2) v |= bytes[i + 1] << 8;
-        out += alphabet[v >> 18];
-        out += alphabet[(v >> 12) & 63];
-        out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}

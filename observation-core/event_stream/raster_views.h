@@ -30,5 +30,3 @@ EventStreamResult<std::size_t> trim_dependency_groups(const ValidatedEventStream
                                                       std::span<const std::uint64_t> sizes,
                                                       const EventRecord& packet, std::uint64_t packet_size,
                                                       std::uint64_t limit);
-
-std::string encode_base64(std::span<const std::uint8_t> bytes);

@@ -1,4 +1,4 @@
-#include "observation-core/scene/scene_cbor.h"
+#include "observation-core/event_stream/scene_cbor.h"
 
 CborItem scene_item_from_value(sample_stream::SceneCborValue value) {
     CborItem item;

@@ -1,11 +1,11 @@
-#include "observation-core/scene/scene_documents.h"
+#include "observation-core/event_stream/scene_documents.h"
 
 #include <bit>
 #include <cmath>
 #include <unordered_set>
 
 #include "observation-core/sample_stream/collections.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
-#include "observation-core/scene/scene_cbor.h"
+#include "observation-core/event_stream/scene_cbor.h"
 
 // Axis id -> whether its scale is "log10".
 using SceneAxisTable = std::unordered_map<std::string, bool>;

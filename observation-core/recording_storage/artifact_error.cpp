@@ -1,7 +1,7 @@
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 
 #include "protocol/envelope/artifact_state_forms.h"
-#include "protocol/envelope/debugging_form.h"
+#include "protocol/common/debugging_form.h"
 
 namespace stream_artifact {
 

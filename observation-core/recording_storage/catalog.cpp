@@ -1,4 +1,4 @@
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 
 #include <unistd.h>
 

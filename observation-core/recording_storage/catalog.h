@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/stored/artifact_catalog.h"
 
 namespace recording_storage {

@@ -1,4 +1,4 @@
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "protocol/envelope/debugging_form.h"
+#include "protocol/common/debugging_form.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 void write_debugging_form(std::string& out, const ValidationError& error) {
     out += "ValidationError { field: ";

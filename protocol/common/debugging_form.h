@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 
 template <class Kind>
 class ValidatedText;

@@ -1,4 +1,4 @@
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 
 #include <ostream>
 

@@ -12,7 +12,7 @@
 //
 // A newer Unicode version changes only which rare characters are escaped.
 
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 #include <cstdint>
 

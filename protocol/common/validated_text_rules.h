@@ -7,7 +7,7 @@
 
 #include "protocol/codec/error.h"
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 namespace stored {
 

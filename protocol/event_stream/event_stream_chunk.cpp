@@ -1,7 +1,7 @@
-#include "protocol/stored/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_chunk.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(ProtocolEventStreamChunkKind, "descriptor_amendment", "event_batch", "other");
 PLORIMETH_STORED_ENUM(ProtocolEventStreamChunkIntegrityStatus, "not_present", "provided", "verified", "invalid");

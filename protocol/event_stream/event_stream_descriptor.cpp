@@ -1,7 +1,7 @@
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(ProtocolEventStreamTimebaseOrigin, "session_start");
 PLORIMETH_STORED_ENUM(ProtocolEventStreamEventKindRole, "marker", "structural");

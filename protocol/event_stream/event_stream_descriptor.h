@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/stored/event_stream_views.h"
+#include "protocol/event_stream/event_stream_views.h"
 
 enum class ProtocolEventStreamTimebaseOrigin : std::uint8_t { session_start };
 enum class ProtocolEventStreamEventKindRole : std::uint8_t { marker, structural };

@@ -1,7 +1,7 @@
-#include "protocol/stored/event_stream_views.h"
+#include "protocol/event_stream/event_stream_views.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(ProtocolSceneViewKind, "timed_scene");
 PLORIMETH_STORED_ENUM(ProtocolEventStreamViewKind, "timed_raster");

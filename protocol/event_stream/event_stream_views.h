@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 enum class ProtocolSceneViewKind : std::uint8_t { timed_scene };
 enum class ProtocolEventStreamViewKind : std::uint8_t { timed_raster };

@@ -1,4 +1,4 @@
-#include "protocol/replay/presentation_records.h"
+#include "protocol/presentation/presentation_records.h"
 
 #include "protocol/codec/declare.h"
 

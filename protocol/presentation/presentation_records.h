@@ -9,8 +9,8 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/presentation/vocabularies.h"
-#include "protocol/replay/awaiting_records.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/awaiting_records.h"
+#include "protocol/common/validated_text.h"
 
 struct ProtocolPresentationProvenance {
     std::optional<Identifier> source_owner_id;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 struct ProtocolObservationModelDescriptor {
     Identifier model_id;

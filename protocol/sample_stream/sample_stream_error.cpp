@@ -1,11 +1,5 @@
-#include "protocol/envelope/error_types.h"
+#include "protocol/sample_stream/sample_stream_error.h"
 
-void write_debugging_form(std::string& out, const HexDecodeError& value) {
-    debugging::write_union(out, value);
-}
 void write_debugging_form(std::string& out, const SampleStreamError& value) {
-    debugging::write_union(out, value);
-}
-void write_debugging_form(std::string& out, const EventStreamError& value) {
     debugging::write_union(out, value);
 }

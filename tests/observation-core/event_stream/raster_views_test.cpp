@@ -1,7 +1,8 @@
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 
 #include <gtest/gtest.h>
 
+#include "observation-core/common/encoding.h"
 #include "tests/observation-core/event_stream/event_stream_fixtures.h"
 
 using namespace fixtures;

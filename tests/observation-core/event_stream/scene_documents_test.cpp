@@ -1,11 +1,12 @@
-#include "observation-core/scene/scene_documents.h"
+#include "observation-core/event_stream/scene_documents.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <variant>
 
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/common/encoding.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "tests/observation-core/event_stream/event_stream_fixtures.h"
 
 using namespace fixtures;

@@ -1,8 +1,8 @@
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 
 #include <gtest/gtest.h>
 
-#include "protocol/envelope/debugging_form.h"
+#include "protocol/common/debugging_form.h"
 
 using namespace stream_artifact;
 using namespace stream_artifact::artifact_error;

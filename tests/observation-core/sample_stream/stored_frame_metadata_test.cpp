@@ -1,4 +1,4 @@
-#include "observation-core/spatial/stored_frame_metadata.h"
+#include "observation-core/sample_stream/stored_frame_metadata.h"
 
 #include <gtest/gtest.h>
 

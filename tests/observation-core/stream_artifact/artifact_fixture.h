@@ -18,7 +18,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/behavior_state_index.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 #include "protocol/stored/packed_chunk_index.h"
 #include "tests/observation-core/event_stream/event_stream_fixtures.h"
 

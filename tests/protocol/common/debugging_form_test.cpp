@@ -1,4 +1,5 @@
-#include "protocol/envelope/error_types.h"
+#include "protocol/sample_stream/sample_stream_error.h"
+#include "protocol/event_stream/event_stream_error.h"
 
 #include <gtest/gtest.h>
 

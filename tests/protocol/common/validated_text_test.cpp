@@ -1,4 +1,4 @@
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 #include <cstdio>
 #include <sstream>

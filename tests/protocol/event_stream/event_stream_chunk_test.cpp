@@ -1,4 +1,4 @@
-#include "protocol/stored/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_chunk.h"
 
 #include <gtest/gtest.h>
 

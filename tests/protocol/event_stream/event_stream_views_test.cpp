@@ -1,4 +1,4 @@
-#include "protocol/stored/event_stream_views.h"
+#include "protocol/event_stream/event_stream_views.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Presentation records and the presentation host exchange.
 #include "protocol/replay/presentation_host.h"
-#include "protocol/replay/presentation_records.h"
+#include "protocol/presentation/presentation_records.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 namespace replay_test {
 

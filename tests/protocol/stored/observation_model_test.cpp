@@ -1,4 +1,4 @@
-#include "protocol/stored/observation_model.h"
+#include "protocol/sample_stream/observation_model.h"
 
 #include <gtest/gtest.h>
 

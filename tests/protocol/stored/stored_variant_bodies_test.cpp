@@ -5,7 +5,7 @@
 
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/artifact_manifest.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 #include "tests/protocol/stored/stored_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 
 namespace handler_fixture {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"

@@ -7,15 +7,16 @@
 
 #include <algorithm>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/behavior_state_index.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/stream_artifact/raster_page.h"

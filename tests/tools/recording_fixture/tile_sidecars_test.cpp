@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
