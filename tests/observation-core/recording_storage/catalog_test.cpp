@@ -1,12 +1,11 @@
 #include "observation-core/recording_storage/catalog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 
 #include "observation-core/recording_storage/storage.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace stream_artifact;
@@ -16,12 +15,8 @@ namespace {
 class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("catalog-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
         storage_ = recording_storage::open_recording_storage_from_path(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path catalog_path() const { return stream_artifact_catalog_path(root_); }
     void write_text(const std::string& text) {
@@ -71,7 +66,8 @@ protected:
         return f;
     }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"catalog"};
+    fs::path root_ = folder_.path;
     recording_storage::RecordingStorage storage_ = recording_storage::open_recording_storage("");
 };
 

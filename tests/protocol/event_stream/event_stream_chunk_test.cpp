@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(ChunkIntegrity, ChecksumNeedsItsSlotInArrays) {
         {"unknown status", R"({"status":"ok"})",
          "unknown variant `ok`, expected one of `not_present`, `provided`, `verified`, `invalid`"},
     });
-    auto i = stored_test::read_ok<ProtocolEventStreamChunkIntegrity>(R"({"status":"provided"})");
+    auto i = test_support::read_ok<ProtocolEventStreamChunkIntegrity>(R"({"status":"provided"})");
     EXPECT_EQ(codec::write_json_text(i), R"({"status":"provided","checksum":null})");
 }
 
@@ -40,9 +40,9 @@ TEST(ChunkMetadata, AllKeysRequired) {
         {"code 256", R"({"chunk_kind_code":256})", "invalid value: integer `256`, expected u8"},
         {"negative timestamp", R"({"base_timestamp":-1})", "invalid value: integer `-1`, expected u64"},
     });
-    auto m = stored_test::read_ok<ProtocolEventStreamChunkMetadata>(kMetadata);
+    auto m = test_support::read_ok<ProtocolEventStreamChunkMetadata>(kMetadata);
     EXPECT_EQ(codec::write_json_text(m), kMetadata);
-    EXPECT_EQ(stored_test::read_ok<ProtocolEventStreamChunkMetadata>(
+    EXPECT_EQ(test_support::read_ok<ProtocolEventStreamChunkMetadata>(
                   R"(["event_batch",2,0,1,4,18446744073709551615,0,0,0,["provided",null]])"),
               m);
     EXPECT_EQ(codec::write_json_text(std::vector<ProtocolEventStreamChunkMetadata>{}), "[]");
@@ -50,12 +50,12 @@ TEST(ChunkMetadata, AllKeysRequired) {
 
 TEST(Chunk, BodyTextNotCheckedHere) {
     const std::string odd = std::string(R"({"metadata":)") + kMetadata + R"(,"body_hex":"abc"})";
-    EXPECT_EQ(stored_test::message<ProtocolEventStreamChunk>(odd), "ok");
-    EXPECT_EQ(stored_test::message<ProtocolEventStreamChunk>(R"({"body_hex":""})"),
+    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>(odd), "ok");
+    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>(R"({"body_hex":""})"),
               "missing field `metadata`");
-    EXPECT_EQ(stored_test::message<ProtocolEventStreamChunk>("[]"),
+    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>("[]"),
               "invalid length 0, expected struct ProtocolEventStreamChunk with 2 elements");
-    EXPECT_EQ(stored_test::message<ProtocolEventStreamChunk>("1"),
+    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>("1"),
               "invalid type: integer `1`, expected struct ProtocolEventStreamChunk");
 }
 

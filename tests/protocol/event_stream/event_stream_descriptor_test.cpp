@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::Case;
-using stored_test::message;
-using stored_test::run_cases;
+using test_support::Case;
+using test_support::message;
+using test_support::run_cases;
 
 namespace {
 
@@ -22,12 +22,12 @@ std::string with(const std::string& extra) {
 }
 
 TEST(EventStreamDescriptor, MinimalObjectWritesSevenKeysAndReadsBack) {
-    auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(kMinimal);
+    auto d = test_support::read_ok<ProtocolEventStreamDescriptor>(kMinimal);
     EXPECT_TRUE(d.scene_views.empty());
     EXPECT_TRUE(d.views.empty());
     EXPECT_TRUE(d.acquisition_capabilities.is_default());
     EXPECT_EQ(codec::write_json_text(d), kMinimal);
-    stored_test::expect_round_trip(d);
+    test_support::expect_round_trip(d);
 }
 
 TEST(EventStreamDescriptor, ObjectFormTable) {
@@ -65,8 +65,8 @@ TEST(EventStreamDescriptor, ArrayFormPositionsOfFirstMissingRequired) {
     const std::string full =
         R"([[],[],"event-stream",1,"p",["us","session_start"],{},[],[],[]])";
     EXPECT_EQ(message<ProtocolEventStreamDescriptor>(full), "ok");
-    EXPECT_EQ(stored_test::read_ok<ProtocolEventStreamDescriptor>(full),
-              stored_test::read_ok<ProtocolEventStreamDescriptor>(kMinimal));
+    EXPECT_EQ(test_support::read_ok<ProtocolEventStreamDescriptor>(full),
+              test_support::read_ok<ProtocolEventStreamDescriptor>(kMinimal));
     const std::string what = ", expected struct ProtocolEventStreamDescriptor with 10 elements";
     struct { const char* text; int position; } cases[] = {
         {"[]", 2}, {"[[],[]]", 2}, {R"([[],[],"e"])", 3},
@@ -84,20 +84,20 @@ TEST(EventStreamDescriptor, ArrayFormPositionsOfFirstMissingRequired) {
 }
 
 TEST(EventStreamDescriptor, TimestampUnitAndEmptyTextsKeptUnchecked) {
-    auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(
+    auto d = test_support::read_ok<ProtocolEventStreamDescriptor>(
         R"({"format_id":"","format_version":0,"producer_id":"","timebase":{"timestamp_unit":"ns","origin":{"session_start":null}},"event_kinds":[],"sources":[],"event_flags":[]})");
     EXPECT_EQ(d.timebase.timestamp_unit, "ns");
     EXPECT_EQ(d.format_id, "");
-    stored_test::expect_round_trip(d);
+    test_support::expect_round_trip(d);
 }
 
 TEST(EventStreamDescriptor, CapabilitiesWrittenOnlyWhenNotDefault) {
-    auto d = stored_test::read_ok<ProtocolEventStreamDescriptor>(
+    auto d = test_support::read_ok<ProtocolEventStreamDescriptor>(
         with(R"("acquisition_capabilities":{"limitations":["slow"]})"));
     const std::string text = codec::write_json_text(d);
     EXPECT_NE(text.find(R"("acquisition_capabilities":{"limitations":["slow"]})"), std::string::npos)
         << text;
-    auto plain = stored_test::read_ok<ProtocolEventStreamDescriptor>(
+    auto plain = test_support::read_ok<ProtocolEventStreamDescriptor>(
         with(R"("acquisition_capabilities":[])"));
     EXPECT_EQ(codec::write_json_text(plain), kMinimal);
 }
@@ -128,7 +128,7 @@ TEST(EventKinds, ObjectAndArrayForms) {
 }
 
 TEST(EventKinds, DefaultsAndStructuralWriteAllKeys) {
-    auto k = stored_test::read_ok<ProtocolEventStreamEventKindDescriptor>(
+    auto k = test_support::read_ok<ProtocolEventStreamEventKindDescriptor>(
         R"({"index":3,"id":"k","display_label":null,"source_policy":"optional","payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},"presence_bitset_bits":3})");
     EXPECT_FALSE(k.display_label);
     EXPECT_EQ(k.event_kind_role, ProtocolEventStreamEventKindRole::marker);
@@ -141,7 +141,7 @@ TEST(EventKinds, DefaultsAndStructuralWriteAllKeys) {
               R"({"index":3,"id":"k","display_label":"Label","event_kind_role":"structural",)"
               R"("source_policy":"optional","payload_layout":{"fixed_fields":{"schema_ref":"s","size":4}},)"
               R"("presence_bitset_bits":3})");
-    stored_test::expect_round_trip(k);
+    test_support::expect_round_trip(k);
 }
 
 TEST(PayloadLayout, TextAndValueForms) {
@@ -152,19 +152,19 @@ TEST(PayloadLayout, TextAndValueForms) {
     EXPECT_EQ(message<L>(R"("other")"),
               "unknown variant `other`, expected one of `none`, `fixed_bytes`, `fixed_fields`, "
               "`variable_bytes`, `payload_ref`");
-    auto fixed = stored_test::read_ok<L>(R"({"fixed_bytes":{"size":16}})");
+    auto fixed = test_support::read_ok<L>(R"({"fixed_bytes":{"size":16}})");
     EXPECT_EQ(std::get<ProtocolEventStreamPayloadLayoutFixedBytes>(fixed.value).size, 16u);
-    EXPECT_EQ(stored_test::read_ok<L>(R"({"fixed_bytes":[16]})"), fixed);
-    EXPECT_EQ(stored_test::value_outcome<L>(R"({"fixed_bytes":[16]})"),
+    EXPECT_EQ(test_support::read_ok<L>(R"({"fixed_bytes":[16]})"), fixed);
+    EXPECT_EQ(test_support::value_outcome<L>(R"({"fixed_bytes":[16]})"),
               "invalid type: sequence, expected struct variant");
-    EXPECT_EQ(stored_test::value_outcome<L>(R"({"fixed_bytes":{"size":16},"none":null})"),
+    EXPECT_EQ(test_support::value_outcome<L>(R"({"fixed_bytes":{"size":16},"none":null})"),
               "invalid value: map, expected map with a single key");
     EXPECT_EQ(message<L>(R"({"fixed_fields":{"size":4}})"), "missing field `schema_ref`");
     EXPECT_EQ(message<L>(R"({"fixed_fields":["s"]})"),
               "invalid length 1, expected struct variant ProtocolEventStreamPayloadLayout::FixedFields with 2 elements");
     EXPECT_EQ(message<L>(R"({"variable_bytes":{"max_size":8,"extra":[1]}})"), "ok");
     EXPECT_NE(message<L>(R"({"fixed_bytes":{"size":1},"none":null})"), "ok");
-    EXPECT_EQ(codec::write_json_text(stored_test::read_ok<L>(R"({"none":null})")), R"("none")");
+    EXPECT_EQ(codec::write_json_text(test_support::read_ok<L>(R"({"none":null})")), R"("none")");
 }
 
 TEST(SourcesAndFlags, Forms) {
@@ -178,14 +178,14 @@ TEST(SourcesAndFlags, Forms) {
         {"array", R"([1,"f"])", "ok"},
         {"array of 3", R"([1,"f",2])", "trailing characters"},
     });
-    auto s = stored_test::read_ok<ProtocolEventStreamSourceDescriptor>(R"([0,"s",null,"cpu"])");
+    auto s = test_support::read_ok<ProtocolEventStreamSourceDescriptor>(R"([0,"s",null,"cpu"])");
     EXPECT_EQ(codec::write_json_text(s), R"({"index":0,"id":"s","source_kind":"cpu"})");
 }
 
 TEST(AcquisitionCapabilities, DefaultsAndForms) {
     using C = ProtocolEventStreamAcquisitionCapabilities;
-    EXPECT_TRUE(stored_test::read_ok<C>("{}").is_default());
-    EXPECT_TRUE(stored_test::read_ok<C>("[]").is_default());
+    EXPECT_TRUE(test_support::read_ok<C>("{}").is_default());
+    EXPECT_TRUE(test_support::read_ok<C>("[]").is_default());
     EXPECT_EQ(codec::write_json_text(C{}), "{}");
     run_cases<C>({
         {"null", "null", "invalid type: null, expected struct ProtocolEventStreamAcquisitionCapabilities"},
@@ -200,13 +200,13 @@ TEST(AcquisitionCapabilities, DefaultsAndForms) {
         {"duplicate continuous after null", R"({"continuous":null,"continuous":null})",
          "duplicate field `continuous`"},
     });
-    auto two = stored_test::read_ok<C>(R"([["continuous","continuous"],{"completeness":"best_effort"}])");
+    auto two = test_support::read_ok<C>(R"([["continuous","continuous"],{"completeness":"best_effort"}])");
     EXPECT_EQ(two.modes.size(), 2u);
     ASSERT_TRUE(two.continuous);
     EXPECT_FALSE(two.continuous->max_sustained_events_per_second);
     EXPECT_EQ(codec::write_json_text(two),
               R"({"modes":["continuous","continuous"],"continuous":{"completeness":"best_effort"}})");
-    stored_test::expect_round_trip(two);
+    test_support::expect_round_trip(two);
 }
 
 TEST(AcquisitionCapabilities, ContinuousAndBufferArrays) {
@@ -227,11 +227,11 @@ TEST(AcquisitionCapabilities, ContinuousAndBufferArrays) {
         {"available as text", R"({"available":"true"})",
          "invalid type: string \"true\", expected a boolean"},
     });
-    auto b = stored_test::read_ok<ProtocolEventStreamAcquisitionBuffer>(
+    auto b = test_support::read_ok<ProtocolEventStreamAcquisitionBuffer>(
         R"({"buffer_kind":"on_target","available":true,"capacity_bytes":10,"pre_trigger_capacity_bytes":20})");
     EXPECT_EQ(codec::write_json_text(b),
               R"({"buffer_kind":"on_target","available":true,"capacity_bytes":10,"pre_trigger_capacity_bytes":20})");
-    auto c = stored_test::read_ok<ProtocolEventStreamContinuousAcquisition>(R"(["complete",5000])");
+    auto c = test_support::read_ok<ProtocolEventStreamContinuousAcquisition>(R"(["complete",5000])");
     EXPECT_EQ(c.max_sustained_events_per_second, 5000u);
 }
 
@@ -256,9 +256,9 @@ TEST(EventStreamDescriptor, ValueTreeFormsAndSortedValueWriter) {
 }
 
 TEST(EventStreamDescriptor, ErrorsCarryTheirPosition) {
-    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>("{\n  \"format_version\": 70000}"),
+    EXPECT_EQ(test_support::text_outcome<ProtocolEventStreamDescriptor>("{\n  \"format_version\": 70000}"),
               "invalid value: integer `70000`, expected u16 at line 2 column 25");
-    EXPECT_EQ(stored_test::outcome<ProtocolEventStreamDescriptor>(R"({"format_id":"a","format_id":"a"})"),
+    EXPECT_EQ(test_support::text_outcome<ProtocolEventStreamDescriptor>(R"({"format_id":"a","format_id":"a"})"),
               "duplicate field `format_id` at line 1 column 28");
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(SceneViews, RejectUndeclaredAndCheckIdentifier) {
 
 TEST(SceneViews, IdentifierErrorStandsWhereTheTextEnded) {
     // Reported in reading order: before a later member's own fault.
-    EXPECT_EQ(stored_test::outcome<ProtocolSceneView>(R"({"view_id":"  ","scene_width":-1})"),
+    EXPECT_EQ(test_support::text_outcome<ProtocolSceneView>(R"({"view_id":"  ","scene_width":-1})"),
               "identifier: must not be empty at line 1 column 15");
 }
 
@@ -47,14 +47,14 @@ TEST(RasterViews, DescriptionDefaultsOnlyAtItsSlot) {
         {"scene kind", R"({"kind":"timed_scene"})", "unknown variant `timed_scene`, expected `timed_raster`"},
         {"reordered object", R"({"delta_event_kind_id":"d","key_event_kind_id":"k","coded_height":2,"coded_width":2,"codec":"vp8","kind":{"timed_raster":null},"display_name":"V","view_id":"v"})", "ok"},
     });
-    auto v = stored_test::read_ok<ProtocolEventStreamView>(
+    auto v = test_support::read_ok<ProtocolEventStreamView>(
         R"({"view_id":"v","display_name":"V","kind":"timed_raster","codec":"vp8","coded_width":2,"coded_height":2,"description_base64":null,"key_event_kind_id":"k","delta_event_kind_id":"d"})");
     EXPECT_FALSE(v.description_base64);
     EXPECT_EQ(codec::write_json_text(v),
               R"({"view_id":"v","display_name":"V","kind":"timed_raster","codec":"vp8","coded_width":2,)"
               R"("coded_height":2,"key_event_kind_id":"k","delta_event_kind_id":"d"})");
     v.description_base64 = "AAEC";
-    stored_test::expect_round_trip(v);
+    test_support::expect_round_trip(v);
 }
 
 }  // namespace

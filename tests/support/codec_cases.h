@@ -1,23 +1,26 @@
 #pragma once
-// Small helpers shared by the stored-record tests: read a text and give back
-// either the value or the error text with its position.
+// The codec case runners the record tests share: read a body from JSON text
+// or from a parsed value and compare "ok" or the failure as the reader
+// reports it, and check that what the writers produce reads back.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "protocol/codec/codec.h"
 
-namespace stored_test {
+namespace test_support {
 
-// "ok" when the text reads, else the error as a reader reports it.
-template <class T> std::string outcome(std::string_view text) {
+// "ok", or the message with its " at line L column C" suffix.
+template <class T> std::string text_outcome(std::string_view text) {
     auto r = codec::read_json_text<T>(text);
     return r ? std::string("ok") : r.error().to_string();
 }
 
-// The error message without position (for value-tree reads and loose checks).
+// "ok", or the message of a read from the parsed value (which has no position).
 template <class T> std::string value_outcome(std::string_view text) {
     auto v = codec::parse_json(text);
     if (!v) return "parse: " + v.error().to_string();
@@ -25,7 +28,7 @@ template <class T> std::string value_outcome(std::string_view text) {
     return r ? std::string("ok") : r.error().message;
 }
 
-// The message alone, position dropped.
+// "ok", or the message of a text read with its position dropped.
 template <class T> std::string message(std::string_view text) {
     auto r = codec::read_json_text<T>(text);
     return r ? std::string("ok") : r.error().message;
@@ -37,7 +40,8 @@ template <class T> T read_ok(std::string_view text) {
     return r ? std::move(*r) : T{};
 }
 
-// Compact write, then read back: the value must survive unchanged.
+// Compact and pretty write, then read back, and the value form: the value
+// must survive each unchanged.
 template <class T> void expect_round_trip(const T& value) {
     const std::string text = codec::write_json_text(value);
     auto back = codec::read_json_text<T>(text);
@@ -52,6 +56,14 @@ template <class T> void expect_round_trip(const T& value) {
     EXPECT_TRUE(*back_value == value);
 }
 
+// Both writers: compact text in declaration order, and the value form, whose
+// keys come out sorted.
+template <class T> void expect_written(const T& value, std::string_view text, std::string_view sorted) {
+    EXPECT_EQ(codec::write_json_text(value), text);
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(value)), sorted);
+}
+
+// A text read only.
 struct Case {
     const char* name;
     const char* text;
@@ -83,4 +95,28 @@ template <class T> void run_text_and_value(std::initializer_list<FlavourCase> ca
     }
 }
 
-}  // namespace stored_test
+// One body and what each form of reading gives for it, the text read's
+// failure in full.  `value` empty means the parsed-value read gives the text
+// read's message without its position.
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string expected;  // "ok" or the full text-form failure
+    std::string value = {};
+};
+
+inline std::string without_position(const std::string& message) {
+    const auto at = message.rfind(" at line ");
+    return at == std::string::npos ? message : message.substr(0, at);
+}
+
+template <class T> void run_read_cases(const std::vector<ReadCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text_outcome<T>(c.text), c.expected) << c.text;
+        const std::string value = c.value.empty() ? without_position(c.expected) : c.value;
+        EXPECT_EQ(value_outcome<T>(c.text), value) << c.text;
+    }
+}
+
+}  // namespace test_support
