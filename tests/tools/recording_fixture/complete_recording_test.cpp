@@ -3,7 +3,6 @@
 // scene views through raster pages, the model through the retained-model
 // reader; and its package imports into another library.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -24,19 +23,14 @@
 #include "protocol/codec/codec.h"
 #include "tools/recording_fixture/fixture_writers.h"
 #include "tools/recording_fixture/recording_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace recording_fixture;
 
-struct Root {
-    explicit Root(const char* name) : path(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-    }
-    ~Root() { fs::remove_all(path); }
-    fs::path path;
-};
+using Root = test_support::TempFolder;
 
 // The complete recording, written once into a library of its own.
 class CompleteRecording : public ::testing::Test {

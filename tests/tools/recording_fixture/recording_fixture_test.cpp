@@ -1,7 +1,6 @@
 #include "tools/recording_fixture/recording_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 
 #include "observation-core/recording_exchange/artifact_file_check.h"
@@ -17,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace recording_fixture;
 
-struct Root {
-    explicit Root(const char* name) : path(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-    }
-    ~Root() { fs::remove_all(path); }
-    fs::path path;
-};
+using Root = test_support::TempFolder;
 
 RecordingFixtureSpec three_policies() {
     RecordingFixtureSpec spec;
