@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/packed_frame_index.h"
 
 namespace stream_artifact {

@@ -23,8 +23,8 @@
 
 #include "observation-core/event_stream/event_stream_records.h"
 #include "protocol/sample_stream/channel.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "protocol/stored/observation_model.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
+#include "protocol/sample_stream/observation_model.h"
 
 namespace recording_fixture {
 

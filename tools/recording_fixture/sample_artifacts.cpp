@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "observation-core/sample_stream/descriptor.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/descriptor.h"

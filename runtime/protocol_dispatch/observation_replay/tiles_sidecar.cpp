@@ -15,7 +15,7 @@
 
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/utf8.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {

@@ -5,28 +5,21 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tools/recording_fixture/recording_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using codec::JsonValue;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
 
@@ -60,7 +53,7 @@ struct SidecarRecording {
         return observation_replay::new_observation_replay_runtime(storage, std::move(*catalog), std::move(*store));
     }
     RuntimePlorimethTileSidecarManifest manifest() const {
-        auto m = stored::read_runtime_plorimeth_tile_sidecar_manifest(read(sidecar / "manifest.json"));
+        auto m = stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(sidecar / "manifest.json"));
         if (!m) throw std::logic_error("manifest");
         return *m;
     }
