@@ -15,6 +15,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "protocol/connection_authority/assignment.h"
@@ -51,6 +52,39 @@ struct ConnectionSavedConfiguration {
 struct ConnectionOverviewPresentationIds {
     std::string other_configured_heading_id;
     std::string unassigned_heading_id;
+};
+
+struct ConnectionReadinessPresentationIds {
+    std::string no_requirements_id;
+    std::string ordinary_idle_id;
+    std::string in_use_id;
+    std::string incomplete_id;
+    std::string waiting_id;
+    std::string attention_id;
+    std::string mismatch_id;
+    std::string recovery_id;
+    std::string unavailable_id;
+    // Present: stage-selection guidance is built under this id.
+    std::optional<std::string> guidance_id;
+    std::string same_serial_id;
+    std::string different_serial_id;
+    std::string no_serial_id;
+};
+
+// What became of a role's saved selection against current discovery.
+struct ConnectionBindingResolutionUnknown {};
+struct ConnectionBindingResolutionMissing {
+    std::uint64_t presence_code = 0;
+};
+struct ConnectionBindingResolutionFound {
+    std::uint64_t presence_code = 0;
+    std::vector<std::string> served_requirement_ids;
+};
+struct ConnectionBindingResolution {
+    using Unknown = ConnectionBindingResolutionUnknown;
+    using Missing = ConnectionBindingResolutionMissing;
+    using Found = ConnectionBindingResolutionFound;
+    std::variant<Unknown, Missing, Found> value;
 };
 
 // Per role: the presentation identifiers of its receipts.
@@ -180,7 +214,7 @@ struct ConnectionAuthorityRuntime {
     ConnectionAuthoritySnapshot base_snapshot;
     std::optional<ConnectionSavedConfiguration> connection_configuration;
     std::optional<ConnectionOverviewPresentationIds> overview_presentation_ids;
-    std::optional<std::map<std::string, std::string>> readiness_presentation_ids;
+    std::optional<ConnectionReadinessPresentationIds> readiness_presentation_ids;
     std::map<std::string, ConnectionRolePresentationSet> role_presentation_sets;
     ConnectionDiscoveryInventory discovery_inventory;
     std::optional<std::vector<ConnectionPendingAssignmentControl>> pending_assignment_controls;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "runtime/connection_authority_derivation/identity_digest.h"
+#include "runtime/connection_authority_derivation/readiness.h"
 #include "runtime/connection_authority_derivation/receipts.h"
 #include "runtime/connection_authority_derivation/refresh_permission.h"
 
@@ -41,6 +42,10 @@ ConnectionAuthoritySnapshot publish_locked(const ConnectionAuthorityRuntime& run
         if (runtime.connection_configuration) {
             const ConnectionConsumerActivityMaps registry = copy_consumer_activity_registry(runtime);
             snapshot.other_configured_connections = derive_other_configured_connections(snapshot, runtime, registry);
+            // Binding resolutions are not derived yet: every saved selection
+            // reads as unresolved, which the readiness reports as unavailable.
+            snapshot.readiness =
+                derive_connection_readiness(snapshot, runtime.readiness_presentation_ids, std::nullopt, registry);
         }
         auto& state = runtime.stamp_state;
         const auto advance = advance_snapshot_stamp(state.publication_revision, state.last_snapshot_digest,
