@@ -72,19 +72,22 @@ struct ConnectionReadinessPresentationIds {
 };
 
 // What became of a role's saved selection against current discovery.
-struct ConnectionBindingResolutionUnknown {};
-struct ConnectionBindingResolutionMissing {
-    std::uint64_t presence_code = 0;
+struct BindingServedRequirementIdsUnknown {};
+struct BindingServedRequirementIdsMissing {};
+struct BindingServedRequirementIdsFound {
+    // Ascending byte order.
+    std::vector<std::string> requirement_ids;
 };
-struct ConnectionBindingResolutionFound {
-    std::uint64_t presence_code = 0;
-    std::vector<std::string> served_requirement_ids;
-};
-struct ConnectionBindingResolution {
-    using Unknown = ConnectionBindingResolutionUnknown;
-    using Missing = ConnectionBindingResolutionMissing;
-    using Found = ConnectionBindingResolutionFound;
+struct BindingServedRequirementIds {
+    using Unknown = BindingServedRequirementIdsUnknown;
+    using Missing = BindingServedRequirementIdsMissing;
+    using Found = BindingServedRequirementIdsFound;
     std::variant<Unknown, Missing, Found> value;
+};
+struct BindingResolution {
+    BindingServedRequirementIds served_requirement_ids;
+    std::uint64_t presence_code = 0;
+    std::vector<ConnectionEndpointLocator> locators;
 };
 
 // Per role: the presentation identifiers of its receipts.

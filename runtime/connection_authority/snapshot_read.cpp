@@ -142,6 +142,11 @@ ConnectionAuthoritySnapshot build_connection_authority_snapshot_for_scope(const 
     return for_scope_locked(runtime, scope);
 }
 
+ConnectionAuthoritySnapshot build_connection_authority_snapshot_for_scope_locked(
+    const ConnectionAuthorityRuntime& runtime, const ConnectionAuthorityScope& scope) {
+    return for_scope_locked(runtime, scope);
+}
+
 ProtocolConnectionAuthoritySnapshotAnswer read_connection_authority_snapshot(
     const ConnectionAuthorityRuntime& runtime, const ConnectionAuthorityScope& scope,
     const std::optional<ConnectionAssignmentReceiptQuery>& assignment_receipt_query) {

@@ -41,6 +41,11 @@ ConnectionAuthoritySnapshot publish_connection_authority_snapshot(const Connecti
 ConnectionAuthoritySnapshot build_connection_authority_snapshot_for_scope(const ConnectionAuthorityRuntime& runtime,
                                                                           const ConnectionAuthorityScope& scope);
 
+// The same for a caller that already holds `runtime.state_lock` shared (the
+// lock is not re-entrant: a second shared hold can wait behind the owner).
+ConnectionAuthoritySnapshot build_connection_authority_snapshot_for_scope_locked(
+    const ConnectionAuthorityRuntime& runtime, const ConnectionAuthorityScope& scope);
+
 ProtocolConnectionAuthoritySnapshotAnswer read_connection_authority_snapshot(
     const ConnectionAuthorityRuntime& runtime, const ConnectionAuthorityScope& scope,
     const std::optional<ConnectionAssignmentReceiptQuery>& assignment_receipt_query);

@@ -77,7 +77,7 @@ std::vector<ConnectionEndpointCandidate> connection_requirement_candidates(
 
 std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
     const ConnectionAuthoritySnapshot& snapshot, const std::optional<ConnectionReadinessPresentationIds>& ids_in,
-    const std::optional<std::map<std::string, ConnectionBindingResolution>>& resolutions,
+    const std::optional<std::map<std::string, BindingResolution>>& resolutions,
     const ConnectionConsumerActivityMaps& registry) {
     if (!ids_in) return std::nullopt;
     const auto& ids = *ids_in;
@@ -106,17 +106,19 @@ std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
                 continue;
             }
             if (std::holds_alternative<ConnectionSavedSelection::Selected>(role.saved_selection.value)) {
-                const ConnectionBindingResolution* resolution = nullptr;
+                const BindingResolution* resolution = nullptr;
                 if (resolutions) {
                     auto found = resolutions->find(role.role.role_id);
                     if (found != resolutions->end()) resolution = &found->second;
                 }
-                if (resolution == nullptr || std::holds_alternative<ConnectionBindingResolution::Unknown>(resolution->value)) {
+                using Served = BindingServedRequirementIds;
+                const auto* ids_value = resolution ? &resolution->served_requirement_ids.value : nullptr;
+                if (ids_value == nullptr || std::holds_alternative<Served::Unknown>(*ids_value)) {
                     unknown = true;
-                } else if (std::holds_alternative<ConnectionBindingResolution::Missing>(resolution->value)) {
+                } else if (std::holds_alternative<Served::Missing>(*ids_value)) {
                     missing = true;
                 } else {
-                    const auto& served_ids = std::get<ConnectionBindingResolution::Found>(resolution->value).served_requirement_ids;
+                    const auto& served_ids = std::get<Served::Found>(*ids_value).requirement_ids;
                     if (!contains(served_ids, q.requirement.requirement_id)) mismatch = true;
                     else if (!is_satisfied) unknown = true;
                 }

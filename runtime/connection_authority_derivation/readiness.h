@@ -12,7 +12,7 @@
 
 std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
     const ConnectionAuthoritySnapshot& snapshot, const std::optional<ConnectionReadinessPresentationIds>& ids,
-    const std::optional<std::map<std::string, ConnectionBindingResolution>>& resolutions,
+    const std::optional<std::map<std::string, BindingResolution>>& resolutions,
     const ConnectionConsumerActivityMaps& registry);
 
 std::vector<ConnectionEndpointCandidate> connection_requirement_candidates(

@@ -8,8 +8,7 @@ namespace {
 
 using Demand = ConnectionRequirementDemandState;
 using Policy = ConnectionRequirementPolicy;
-using Resolution = ConnectionBindingResolution;
-using Resolutions = std::optional<std::map<std::string, ConnectionBindingResolution>>;
+using Resolutions = std::optional<std::map<std::string, BindingResolution>>;
 
 ConnectionReadinessPresentationIds ids() {
     ConnectionReadinessPresentationIds p;
@@ -49,7 +48,7 @@ ConnectionEndpointRelationship serving(std::vector<std::string> served) {
 
 struct World {
     ConnectionAuthoritySnapshot snapshot;
-    Resolutions resolutions = std::map<std::string, ConnectionBindingResolution>{};
+    Resolutions resolutions = std::map<std::string, BindingResolution>{};
     ConnectionConsumerActivityMaps registry;
 };
 
@@ -124,7 +123,7 @@ TEST(ConnectionReadiness, PrimaryPresentationAndCounts) {
              role.saved_selection = {ConnectionSavedSelection::Selected{}};
              role.requirements = {requirement("a", Policy::required, true, Demand::inactive)};
              role.relationships = {serving({"a"})};
-             (*w.resolutions)["role-1"] = {Resolution::Found{1, {"other"}}};
+             (*w.resolutions)["role-1"] = {{BindingServedRequirementIds::Found{{"other"}}}, 1, {}};
          },
          "mismatch", CState::complete, DState::idle},
         {"saved selection missing: attention",
@@ -133,7 +132,7 @@ TEST(ConnectionReadiness, PrimaryPresentationAndCounts) {
              role.saved_selection = {ConnectionSavedSelection::Selected{}};
              role.requirements = {requirement("a", Policy::required, true, Demand::inactive)};
              role.relationships = {serving({"a"})};
-             (*w.resolutions)["role-1"] = {Resolution::Missing{1}};
+             (*w.resolutions)["role-1"] = {{BindingServedRequirementIds::Missing{}}, 1, {}};
          },
          "attention", CState::complete, DState::idle},
         {"saved selection without resolution: unavailable",
