@@ -53,23 +53,6 @@ std::uint8_t unserved_selected_code(const ConnectionAuthorityRuntime& runtime, c
 
 }  // namespace
 
-bool connection_endpoint_serves(const ConnectionEndpoint& e, const ConnectionRequirement& q) {
-    for (const auto& capability : q.required_capability_ids)
-        if (!contains(e.capability_ids, capability)) return false;
-    if (e.access_profiles.empty()) return false;
-    if (!q.accepted_protocol_ids.empty()) {
-        return std::any_of(e.access_profiles.begin(), e.access_profiles.end(), [&](const auto& p) {
-            return contains(q.accepted_protocol_ids, p.protocol_id) &&
-                   (q.accepted_medium_ids.empty() || contains(q.accepted_medium_ids, p.medium_id));
-        });
-    }
-    if (!q.accepted_medium_ids.empty()) {
-        return std::any_of(e.access_profiles.begin(), e.access_profiles.end(),
-                           [&](const auto& p) { return contains(q.accepted_medium_ids, p.medium_id); });
-    }
-    return true;
-}
-
 PanelConnectionOverview build_panel_connection_overview(const ConnectionAuthorityRuntime& runtime,
                                                         const std::string& project_id) {
     std::shared_lock hold(runtime.state_lock);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/binding_resolution.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 struct PanelConnectionRequirementStatus {
     std::string role_id;
@@ -45,10 +46,6 @@ struct PanelConnectionBindings {
     std::string project_id;
     std::vector<PanelConnectionBinding> bindings;
 };
-
-// Whether endpoint `e` can serve `q`: capabilities, and protocol and medium
-// of one access profile when the requirement names them.
-bool connection_endpoint_serves(const ConnectionEndpoint& e, const ConnectionRequirement& q);
 
 // Each builds its own snapshot, so each moves the publication stamp exactly
 // as a snapshot read does.

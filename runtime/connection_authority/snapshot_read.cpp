@@ -3,6 +3,7 @@
 #include <limits>
 #include <variant>
 
+#include "runtime/connection_authority_derivation/binding_resolution.h"
 #include "runtime/connection_authority_derivation/identity_digest.h"
 #include "runtime/connection_authority_derivation/readiness.h"
 #include "runtime/connection_authority_derivation/receipts.h"
@@ -40,12 +41,13 @@ ConnectionAuthoritySnapshot publish_locked(const ConnectionAuthorityRuntime& run
         snapshot.manual_discovery_refresh_allowed = discovery_refresh_allowed(runtime, snapshot);
         snapshot.unassigned_connections = derive_unassigned_connections(runtime, snapshot);
         if (runtime.connection_configuration) {
+            // Role user presentations are not rewritten yet: they keep the
+            // base snapshot's values.
             const ConnectionConsumerActivityMaps registry = copy_consumer_activity_registry(runtime);
             snapshot.other_configured_connections = derive_other_configured_connections(snapshot, runtime, registry);
-            // Binding resolutions are not derived yet: every saved selection
-            // reads as unresolved, which the readiness reports as unavailable.
+            const auto resolutions = resolve_saved_roles(runtime);
             snapshot.readiness =
-                derive_connection_readiness(snapshot, runtime.readiness_presentation_ids, std::nullopt, registry);
+                derive_connection_readiness(snapshot, runtime.readiness_presentation_ids, resolutions, registry);
         }
         auto& state = runtime.stamp_state;
         const auto advance = advance_snapshot_stamp(state.publication_revision, state.last_snapshot_digest,

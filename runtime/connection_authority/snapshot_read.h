@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "protocol/observation/connection_authority_answer.h"
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 // SHA-256 of the compact snapshot text with the stamp replaced by
 // "owner_unavailable", so that the stamp never feeds its own digest.

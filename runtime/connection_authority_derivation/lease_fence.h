@@ -1,7 +1,7 @@
 #pragma once
 // Whether a lease effect fence still names a live lease of the current owner.
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 enum class ConnectionLeaseFenceValidity : std::uint8_t { valid, stale };
 

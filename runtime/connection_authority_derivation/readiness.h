@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
     const ConnectionAuthoritySnapshot& snapshot, const std::optional<ConnectionReadinessPresentationIds>& ids,

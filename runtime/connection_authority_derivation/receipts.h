@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 bool connection_receipt_query_valid(const ConnectionAssignmentReceiptQuery& query);
 

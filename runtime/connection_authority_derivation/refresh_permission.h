@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 
 // Copies both registry maps under the registry lock, then drops activities
 // whose lease fence has gone stale.  The caller holds the state lock.

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 #include "runtime/connection_authority/snapshot_read.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/connection_authority/snapshot.h"
-#include "runtime/connection_authority/runtime_state.h"
+#include "runtime/connection_authority_derivation/runtime_state.h"
 #include "runtime/connection_authority/snapshot_read.h"
 #include "runtime/connection_authority_derivation/identity_digest.h"
 

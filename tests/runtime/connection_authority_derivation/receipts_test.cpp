@@ -29,7 +29,7 @@ ConnectionAuthorityRuntime& runtime_with_history() {
     static const bool filled = [] {
         auto* runtime = &r;
         runtime->base_snapshot.scope = scope();
-        runtime->connection_configuration = ConnectionSavedConfiguration{ConnectionReceiptPresentationIds{"assigned", "cleared", "recovered"}};
+        runtime->connection_configuration = ConnectionSavedConfiguration{{}, {}, {}, {}, {}, ConnectionReceiptPresentationIds{"assigned", "cleared", "recovered"}};
         runtime->role_presentation_sets["role-1"] = {"role-assigned", "role-cleared"};
         ConnectionStoredAssignmentControlResult stored{"command-1", assign_query().control, {}};
         ConnectionAssignment assignment;

@@ -44,8 +44,17 @@ struct ConnectionReceiptPresentationIds {
     std::string recovered_receipt_id;
 };
 
+struct ConnectionConfiguredRole {
+    std::string role_id;
+};
+
 // The saved connection configuration; only what the derivations read.
 struct ConnectionSavedConfiguration {
+    std::vector<ConnectionConfiguredRole> configured_roles;
+    std::vector<ConnectionRequirement> requirements;
+    std::vector<ConnectionDiscoverySource> discovery_sources;
+    std::vector<ConnectionPeer> peers;
+    std::vector<ConnectionEndpoint> endpoints;
     std::optional<ConnectionReceiptPresentationIds> receipt_presentation_ids;
 };
 
@@ -109,6 +118,10 @@ struct ConnectionSourceScanState {
     bool flag = false;
 };
 
+struct ConnectionClaimReport {
+    bool reported_absent = false;
+};
+
 struct ConnectionDiscoveryInventory {
     std::vector<ConnectionPeer> peers;
     std::vector<ConnectionEndpoint> endpoints;
@@ -116,6 +129,7 @@ struct ConnectionDiscoveryInventory {
     std::map<std::string, ConnectionSourceScanState> source_scan_states;
     std::map<std::string, ConnectionAccessClaim> access_claims;
     std::map<std::string, std::uint64_t> endpoint_presence_codes;
+    std::map<ConnectionAccessClaim, ConnectionClaimReport> claim_reports;
 };
 
 struct ConnectionPendingAssignmentControl {
