@@ -1,6 +1,8 @@
 #include "tools/recording_fixture/tile_sidecars.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -262,6 +264,51 @@ TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
     const JsonValue narrow = at(answer(fine, fine.view_request(0, 1'000'000, 100)), "observation_replay_plorimeth_view");
     EXPECT_EQ(u64(at(at(at(narrow, "projection"), "tile_grid"), "resolution_bucket_us")), 1000u);
     EXPECT_EQ(u64(at(at(narrow, "projection"), "bucket_count")), 1000u);
+}
+
+// The parsed manifest is reused only while the file is the same file: a
+// sidecar replaced between two reads, in place or by a rename, and whether or
+// not its time had settled, is seen by the second read.
+TEST(TileSidecarRoundTrip, AReplacedManifestIsSeenByTheNextRead) {
+    const auto revision = [](const SidecarRecording& r) {
+        const JsonValue tiles = at(answer(r, r.tiles_request(R"(,"level_id":"level-15")")),
+                                   "observation_replay_plorimeth_tiles");
+        return *at(at(tiles, "tile_source_revision"), "tile_pyramid_revision").as_string();
+    };
+    const auto age = [](const fs::path& p) {
+        const struct timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), an_hour_ago, 0), 0);
+    };
+    const auto with_revision = [](const SidecarRecording& r, const std::string& text) {
+        auto m = r.manifest();
+        m.tile_pyramid_revision = text;
+        return codec::write_json_pretty(m);
+    };
+    struct Case {
+        const char* what;
+        bool settled;
+        bool rename;
+    };
+    for (const Case c : {Case{"in place, just written", false, false}, Case{"in place, settled", true, false},
+                         Case{"renamed over, just written", false, true}, Case{"renamed over, settled", true, true}}) {
+        SCOPED_TRACE(c.what);
+        SidecarRecording recording;
+        const fs::path path = recording.sidecar / "manifest.json";
+        write(path, with_revision(recording, "pyramid-a"));
+        if (c.settled) age(path);
+        EXPECT_EQ(revision(recording), "pyramid-a");
+        EXPECT_EQ(revision(recording), "pyramid-a");
+        // Same size, so only the file's identity or bytes can tell.
+        const std::string replaced = with_revision(recording, "pyramid-b");
+        if (c.rename) {
+            write(recording.sidecar / "manifest.next", replaced);
+            if (c.settled) age(recording.sidecar / "manifest.next");
+            fs::rename(recording.sidecar / "manifest.next", path);
+        } else {
+            write(path, replaced);
+        }
+        EXPECT_EQ(revision(recording), "pyramid-b");
+    }
 }
 
 }  // namespace
