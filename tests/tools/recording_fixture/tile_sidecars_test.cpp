@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+#include "observation-core/recording_exchange/export.h"
+#include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/catalog.h"
 #include "protocol/codec/codec.h"
@@ -309,6 +311,45 @@ TEST(TileSidecarRoundTrip, AReplacedManifestIsSeenByTheNextRead) {
         }
         EXPECT_EQ(revision(recording), "pyramid-b");
     }
+}
+
+// A recording with the writer's sidecar goes out in a package and comes back
+// under fresh identities with its sidecar, which answers the same tiles.
+TEST(TileSidecarRoundTrip, ExportAndImportKeepTheSidecarAndItsTiles) {
+    SidecarRecording recording;
+    const auto tiles_of = [](const SidecarRecording& r, const std::string& capture_id) {
+        const std::string request = R"({"read_observation_replay_plorimeth_tiles":{"replay":{"replay_id":")" +
+                                    capture_id + R"("},"time_range":{"start_us":0,"end_us_exclusive":1000000},)"
+                                    R"("level_id":"level-2"}})";
+        const JsonValue tiles = at(answer(r, request), "observation_replay_plorimeth_tiles");
+        EXPECT_EQ(*at(tiles, "sidecar_status").as_string(), "healthy");
+        return codec::to_json_text(at(tiles, "channels"));
+    };
+    const std::string before = tiles_of(recording, recording.capture_id);
+
+    auto storage = recording_storage::open_recording_storage_from_path(recording.root);
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(recording.root));
+    ASSERT_TRUE(catalog && store);
+    const fs::path package = recording.root.parent_path() / (recording.root.filename().string() + ".rcrd");
+    auto exported = recording_exchange::check_export_destination(storage, *catalog, store->records,
+                                                                 recording.capture_id, package);
+    ASSERT_TRUE(exported) << exported.error();
+    auto imported = recording_exchange::import_recording_package(storage, *catalog, *store, package);
+    fs::remove(package);
+    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_NE(imported->capture_id, recording.capture_id);
+
+    std::string after = tiles_of(recording, imported->capture_id);
+    // Only the identities the import gave the capture and the artifact differ.
+    const auto rename = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = after.find(from); at != std::string::npos; at = after.find(from, at + to.size()))
+            after.replace(at, from.size(), to);
+    };
+    rename(imported->capture_id, recording.capture_id);
+    rename(imported->catalog.artifact_order.back(), recording.artifact_id);
+    EXPECT_NE(after.find("\"tiles\":[{"), std::string::npos);
+    EXPECT_TRUE(after == before) << "tiles differ after the round trip";
 }
 
 }  // namespace
