@@ -1,8 +1,10 @@
 #include "observation-core/stream_artifact/sample_stream_access.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
@@ -67,6 +69,22 @@ ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id
     return {};
 }
 
+// A buffer of many megabytes is faulted in a page at a time, and for a long
+// recording those faults (and the kernel's zeroing of each small page) cost
+// more than reading the frames.  Asking for large pages where the buffer
+// spans whole ones cuts the faults by a factor of 512; it is only advice.
+void advise_large_pages(void* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 // The frames of every chunk of a checked index, back to back, read straight
 // into the one buffer the recording keeps.  The index's frame count is not
 // trusted for reservation: the buffer is reserved to what the body files
@@ -94,6 +112,7 @@ ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_
     }
     std::vector<std::uint8_t> payload;
     payload.reserve(static_cast<std::size_t>(extent));
+    advise_large_pages(payload.data(), payload.capacity());
     for (std::size_t i = 0; i < index.chunks.size(); ++i) {
         const auto& chunk = index.chunks[i];
         // Only the bytes the index accounts for are read; anything after
