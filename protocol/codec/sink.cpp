@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "protocol/codec/error.h"
@@ -46,8 +47,22 @@ constexpr auto kNeedsEscape = [] {
     return t;
 }();
 
+// Eight bytes at a time: a word holds a byte to escape when one of its bytes
+// is below 0x20, a quote or a backslash (each test sets that byte's high bit).
+inline bool word_needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return ((((w - ones * 0x20) & ~w) & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+
 inline std::size_t plain_run(const char* p, std::size_t n) {
     std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (word_needs_escape(w)) break;
+    }
     while (i < n && !kNeedsEscape[static_cast<unsigned char>(p[i])]) ++i;
     return i;
 }
