@@ -70,7 +70,6 @@ int view(const fs::path& package, const fs::path& session, std::uint64_t end_us)
         std::fprintf(stderr, "recording-probe: %s\n", answer.error().c_str());
         return 1;
     }
-    if (std::getenv("RECORDING_PROBE_SHOW")) std::fprintf(stderr, "%.1500s\n", answer->c_str());
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
