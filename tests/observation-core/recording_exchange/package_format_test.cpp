@@ -58,6 +58,18 @@ const PathCase kPathCases[] = {
     {"artifacts/sample-1/frames/tiles/a.bin", "unsupported recording package file: artifacts/sample-1/frames/tiles/a.bin"},
     {"artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin",
      "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/tiles.pltile", kOk},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-15/tile-4096.json", kOk},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-x/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-x/tiles.pltile"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-/tiles.pltile"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/other.bin",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-0/other.bin"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/tile-.json",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-0/tile-.json"},
+    {"artifacts/sample-1/frames/levels/level-0/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/frames/levels/level-0/tiles.pltile"},
 };
 
 TEST(PackagePath, TableOfAcceptedAndRefusedNames) {
