@@ -41,11 +41,10 @@ ConnectionAuthoritySnapshot publish_locked(const ConnectionAuthorityRuntime& run
         snapshot.manual_discovery_refresh_allowed = discovery_refresh_allowed(runtime, snapshot);
         snapshot.unassigned_connections = derive_unassigned_connections(runtime, snapshot);
         if (runtime.connection_configuration) {
-            // Role user presentations are not rewritten yet: they keep the
-            // base snapshot's values.
+            const auto resolutions = resolve_saved_roles(runtime);
             const ConnectionConsumerActivityMaps registry = copy_consumer_activity_registry(runtime);
             snapshot.other_configured_connections = derive_other_configured_connections(snapshot, runtime, registry);
-            const auto resolutions = resolve_saved_roles(runtime);
+            update_role_user_presentations(snapshot.roles, runtime.role_presentation_sets, resolutions, registry);
             snapshot.readiness =
                 derive_connection_readiness(snapshot, runtime.readiness_presentation_ids, resolutions, registry);
         }

@@ -5,6 +5,8 @@
 
 #include "runtime/connection_authority_derivation/admission.h"
 #include "runtime/connection_authority_derivation/identity_digest.h"
+#include "runtime/connection_authority_derivation/refresh_permission.h"
+#include "runtime/connection_authority_derivation/runtime_texts.h"
 
 namespace {
 
@@ -126,4 +128,93 @@ std::map<std::string, BindingResolution> resolve_saved_roles(const ConnectionAut
         resolutions.insert_or_assign(entry.role_id, resolve_one(runtime, entry.role_id, record->second));
     }
     return resolutions;
+}
+
+void update_role_user_presentations(std::vector<ConnectionRoleProjection>& roles,
+                                    const std::map<std::string, ConnectionRolePresentationSet>& sets,
+                                    const std::map<std::string, BindingResolution>& resolutions,
+                                    const ConnectionConsumerActivityMaps& registry) {
+    using Presence = ConnectionRolePresenceState;
+    for (auto& role : roles) {
+        auto set_it = sets.find(role.role.role_id);
+        if (set_it == sets.end() || !role.user_presentation) continue;
+        const auto& set = set_it->second;
+        auto& user = *role.user_presentation;
+
+        if (!set.report_confirms_presence && user.status_presentation.presentation_id == set.detection_status_id) {
+            user.state = ConnectionRoleUserState::unavailable;
+            user.status_presentation = {set.unknown_presence_id, {}};
+        }
+        const auto& status_id = user.status_presentation.presentation_id;
+        const bool replaceable = status_id == set.detection_status_id || status_id == set.fallback_status_id ||
+                                 status_id == set.unknown_presence_id;
+
+        ConnectionRolePresenceProjection presence{Presence::not_selected, std::nullopt};
+        if (std::holds_alternative<ConnectionSavedSelection::Selected>(role.saved_selection.value)) {
+            auto found = resolutions.find(role.role.role_id);
+            const BindingResolution* resolution = found == resolutions.end() ? nullptr : &found->second;
+            const auto code = resolution ? resolution->presence_code : 0;
+            const bool confirmed = code == 1 || (code == 2 && set.report_confirms_presence);
+            if (resolution && std::holds_alternative<Served::Found>(resolution->served_requirement_ids.value))
+                presence = confirmed ? ConnectionRolePresenceProjection{Presence::detected, {{set.detected_presence_id, {}}}}
+                                     : ConnectionRolePresenceProjection{Presence::reported, {{set.reported_presence_id, {}}}};
+            else if (resolution && std::holds_alternative<Served::Missing>(resolution->served_requirement_ids.value) &&
+                     confirmed)
+                presence = {Presence::not_detected, {{set.not_detected_presence_id, {}}}};
+            else
+                presence = {Presence::unknown, {{set.unknown_presence_id, {}}}};
+        }
+        if (replaceable && (presence.state == Presence::not_detected || presence.state == Presence::unknown) &&
+            presence.presentation)
+            user.status_presentation = *presence.presentation;
+        user.presence = presence;
+
+        user.contexts.clear();
+        for (const auto& q : role.requirements) {
+            ConnectionRoleConsumerContext context;
+            context.requirement_id = q.requirement.requirement_id;
+            context.consumer_id = q.requirement.consumer_id;
+            context.purpose_presentation = {q.requirement.consumer_presentation_id, {}};
+            auto selection = registry.requirement_selections.find(q.requirement.requirement_id);
+            if (selection == registry.requirement_selections.end()) {
+                context.applicability = ConnectionConsumerApplicability::applicable;
+            } else if (selection->second) {
+                context.applicability = ConnectionConsumerApplicability::selected;
+                context.applicability_presentation = ConnectionPresentationReference{set.selected_applicability_id, {}};
+            } else {
+                context.applicability = ConnectionConsumerApplicability::alternative;
+                context.applicability_presentation = ConnectionPresentationReference{set.alternative_applicability_id, {}};
+            }
+            for (const auto& [key, activity] : registry.consumer_activities) {
+                if (!consumer_activity_matches(activity, q, role)) continue;
+                context.activities.push_back({activity.assignment_id, activity.assignment_revision, activity.endpoint_id,
+                                              activity.state,
+                                              {set.activity_ids[static_cast<std::size_t>(activity.state)], {}}});
+            }
+            auto order = [](const ConnectionConsumerActivity& a, const ConnectionConsumerActivity& b) {
+                if (auto c = a.assignment_id <=> b.assignment_id; c != 0) return c;
+                if (auto c = a.assignment_revision <=> b.assignment_revision; c != 0) return c;
+                if (auto c = a.endpoint_id <=> b.endpoint_id; c != 0) return c;
+                if (auto c = a.state <=> b.state; c != 0) return c;
+                return compare_presentation_references(a.presentation, b.presentation);
+            };
+            std::sort(context.activities.begin(), context.activities.end(),
+                      [&](const auto& a, const auto& b) { return order(a, b) < 0; });
+            context.activities.erase(std::unique(context.activities.begin(), context.activities.end(),
+                                                 [&](const auto& a, const auto& b) { return order(a, b) == 0; }),
+                                     context.activities.end());
+            user.contexts.push_back(std::move(context));
+        }
+
+        const bool active = std::any_of(user.contexts.begin(), user.contexts.end(),
+                                        [](const auto& c) { return !c.activities.empty(); });
+        const bool chosen = std::any_of(user.contexts.begin(), user.contexts.end(), [](const auto& c) {
+            return c.applicability == ConnectionConsumerApplicability::selected;
+        });
+        user.emphasis = active ? ConnectionRoleEmphasis::active
+                        : chosen ? ConnectionRoleEmphasis::selected
+                                 : ConnectionRoleEmphasis::normal;
+        if (user.state == ConnectionRoleUserState::ready && user.presence.presentation)
+            user.status_presentation = *user.presence.presentation;
+    }
 }

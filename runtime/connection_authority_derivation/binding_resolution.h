@@ -16,3 +16,11 @@ bool connection_endpoint_serves(const ConnectionEndpoint& e, const ConnectionReq
 
 // The caller holds the state lock shared; needs `connection_configuration`.
 std::map<std::string, BindingResolution> resolve_saved_roles(const ConnectionAuthorityRuntime& runtime);
+
+// Rewrites the contexts, presence, emphasis and, where the rules say so, the
+// state and status of every role that has a presentation set and a user
+// presentation.
+void update_role_user_presentations(std::vector<ConnectionRoleProjection>& roles,
+                                    const std::map<std::string, ConnectionRolePresentationSet>& sets,
+                                    const std::map<std::string, BindingResolution>& resolutions,
+                                    const ConnectionConsumerActivityMaps& registry);

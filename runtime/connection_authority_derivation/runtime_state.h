@@ -99,10 +99,22 @@ struct BindingResolution {
     std::vector<ConnectionEndpointLocator> locators;
 };
 
-// Per role: the presentation identifiers of its receipts.
+// Per role: the presentation identifiers of its presence, activities,
+// consumer applicability, status and receipts.
 struct ConnectionRolePresentationSet {
+    std::string selected_applicability_id;
+    std::string alternative_applicability_id;
+    std::string detected_presence_id;
+    std::string reported_presence_id;
+    std::string not_detected_presence_id;
+    std::string unknown_presence_id;
+    // One per ConnectionConsumerActivityState, in its declaration order.
+    std::array<std::string, 6> activity_ids;
+    bool report_confirms_presence = false;
     std::string assigned_receipt_id;
     std::string cleared_receipt_id;
+    std::string detection_status_id;
+    std::string fallback_status_id;
 };
 
 // An access claim: three texts naming who holds which access.

@@ -30,7 +30,10 @@ ConnectionAuthorityRuntime& runtime_with_history() {
         auto* runtime = &r;
         runtime->base_snapshot.scope = scope();
         runtime->connection_configuration = ConnectionSavedConfiguration{{}, {}, {}, {}, {}, ConnectionReceiptPresentationIds{"assigned", "cleared", "recovered"}};
-        runtime->role_presentation_sets["role-1"] = {"role-assigned", "role-cleared"};
+        ConnectionRolePresentationSet set;
+        set.assigned_receipt_id = "role-assigned";
+        set.cleared_receipt_id = "role-cleared";
+        runtime->role_presentation_sets["role-1"] = set;
         ConnectionStoredAssignmentControlResult stored{"command-1", assign_query().control, {}};
         ConnectionAssignment assignment;
         assignment.role_id = "role-1";
