@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -97,6 +98,11 @@ struct ProtocolResponsePayload {
     // once, in the envelope's own file, and not in every file that passes an
     // answer on.
     ProtocolResponsePayload();
+    // Builds alternative I in place: unlike assigning or emplacing, this never
+    // destroys a previous alternative, so it compiles only the one.
+    template <std::size_t I, class... Args>
+    explicit ProtocolResponsePayload(std::in_place_index_t<I> kind, Args&&... args)
+        : value(kind, std::forward<Args>(args)...) {}
     ProtocolResponsePayload(ProtocolResponsePayload&&) noexcept;
     ProtocolResponsePayload& operator=(ProtocolResponsePayload&&) noexcept;
     ~ProtocolResponsePayload();

@@ -32,41 +32,39 @@ template <class Body, class Record> Body record_as_body(Record&& record) {
 template <ProtocolResponseKind K, class Record> ProtocolResponsePayload replay_answer(Record&& record) {
     constexpr std::size_t I = static_cast<std::size_t>(K);
     using Alt = std::variant_alternative_t<I, ProtocolResponsePayload::Value>;
-    ProtocolResponsePayload out;
     if constexpr (is_unique_ptr<Alt>::value) {
         using Inner = typename Alt::element_type;
-        out.value.template emplace<I>(std::make_unique<Inner>(record_as_body<Inner>(std::forward<Record>(record))));
+        return ProtocolResponsePayload(std::in_place_index<I>,
+                                       std::make_unique<Inner>(record_as_body<Inner>(std::forward<Record>(record))));
     } else {
-        out.value.template emplace<I>(record_as_body<Alt>(std::forward<Record>(record)));
+        return ProtocolResponsePayload(std::in_place_index<I>, record_as_body<Alt>(std::forward<Record>(record)));
     }
-    return out;
 }
 
 namespace detail {
 
-// Takes alternative I when the request holds it and it can carry `Record`.
-// Only the alternatives that can are compiled to code; the request has 115.
+// Points at alternative I when it can carry `Record`: held as that record or
+// as a JSON value.  The request has 115 alternatives; only the index is
+// compared for each, and the body is read once, after the search.
 template <class Record, std::size_t I>
-bool take_request_body(const ProtocolRequestPayload::Value& value, codec::Result<Record>& out) {
+void point_at_request_body(const ProtocolRequestPayload::Value& value, const Record*& held,
+                           const codec::JsonValue*& json) {
     using Body = std::variant_alternative_t<I, ProtocolRequestPayload::Value>;
-    if constexpr (std::is_same_v<Body, Record> || std::is_same_v<Body, codec::JsonValue>) {
-        if (value.index() != I) return false;
-        const Body& body = *std::get_if<I>(&value);
-        if constexpr (std::is_same_v<Body, Record>)
-            out = body;
-        else
-            out = codec::read_json_value<Record>(body);
-        return true;
-    } else {
-        return false;
-    }
+    if constexpr (std::is_same_v<Body, Record>)
+        held = std::get_if<I>(&value);
+    else if constexpr (std::is_same_v<Body, codec::JsonValue>)
+        json = std::get_if<I>(&value);
 }
 
 template <class Record, std::size_t... I>
 codec::Result<Record> request_record_at(const ProtocolRequestPayload& request, std::index_sequence<I...>) {
-    codec::Result<Record> out = codec::fail("request body is not the operation's record");
-    (void)(take_request_body<Record, I>(request.value, out) || ...);
-    return out;
+    const Record* held = nullptr;
+    const codec::JsonValue* json = nullptr;
+    const std::size_t index = request.value.index();
+    (void)((index == I ? (point_at_request_body<Record, I>(request.value, held, json), true) : false) || ...);
+    if (held != nullptr) return *held;
+    if (json != nullptr) return codec::read_json_value<Record>(*json);
+    return codec::fail("request body is not the operation's record");
 }
 
 }  // namespace detail
