@@ -164,8 +164,8 @@ bool sample_displays_applicable_for_tracks(const std::vector<ProtocolObservation
 
 }  // namespace
 
-ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_replay(const ReplayRequestContext& context,
-                                                           const ProtocolObservationReplayDescribeRequest& request) {
+ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_replay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayDescribeRequest& request) {
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return std::unexpected(std::move(record.error()));
     ProtocolObservationReplayDescription answer;

@@ -82,8 +82,8 @@ std::expected<std::size_t, ProtocolFailure> parse_list_cursor(const std::optiona
     return static_cast<std::size_t>(value);
 }
 
-ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(const ReplayRequestContext& context,
-                                                        const ProtocolObservationReplayListRequest& request) {
+ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
+    const ReplayRequestContext& context, const ProtocolObservationReplayListRequest& request) {
     if (context.pending_repair_problem)
         return list_answer_for_load_problem(
             *context.pending_repair_problem, preview_repair_availability(context, context.pending_repair_problem->code));

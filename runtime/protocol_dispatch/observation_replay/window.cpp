@@ -74,8 +74,8 @@ std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sa
     return std::move(*dump);
 }
 
-ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_window(const ReplayRequestContext& context,
-                                                                 const ProtocolObservationReplayWindowRequest& request) {
+ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_window(
+    const ReplayRequestContext& context, const ProtocolObservationReplayWindowRequest& request) {
     if (!request.sample_bounds && !request.event_bounds)
         return failure_answer(kBoundsEmpty, "observation replay window request has no stream bounds");
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());

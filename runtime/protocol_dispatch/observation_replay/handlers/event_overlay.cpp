@@ -88,8 +88,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_obse
     auto artifact = select_event_artifact(*record, requested);
     if (!artifact) return fail(std::move(artifact.error()));
     if (!*artifact)
-        return empty_event_overlay_answer(request.replay, record->summary.revision,
-                                                         record->summary.diagnostics, request.viewport);
+        return empty_event_overlay_answer(request.replay, record->summary.revision, record->summary.diagnostics,
+                                          request.viewport);
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));

@@ -24,8 +24,8 @@ std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_m
 }
 
 
-ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(const ReplayRequestContext& context,
-                                                      const ProtocolReadObservationModel& request) {
+ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(
+    const ReplayRequestContext& context, const ProtocolReadObservationModel& request) {
     if (auto failure = check_model_source(request)) return std::unexpected(std::move(*failure));
     const auto& replay = std::get<ProtocolObservationReplayIdentity>(request.source.value);
     auto artifact = open_replay_sample_artifact(context, replay.replay_id.text(), std::nullopt);

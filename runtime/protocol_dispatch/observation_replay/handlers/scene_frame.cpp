@@ -62,8 +62,8 @@ std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_f
     return answer;
 }
 
-ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay_scene_frame(const ReplayRequestContext& context,
-                                                                   const ProtocolReadObservationReplaySceneFrame& request) {
+ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay_scene_frame(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplaySceneFrame& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
