@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "observation-core/sample_stream/error.h"
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
 
 namespace observation_replay {
