@@ -19,7 +19,7 @@
 #include "protocol/connection_authority/roles.h"
 #include "protocol/connection_authority/snapshot_revision.h"
 
-enum class ConnectionSnapshotUnavailableReason : std::uint8_t { owner_unavailable, scope_mismatch, revision_exhausted };
+PLORIMETH_ENUM(ConnectionSnapshotUnavailableReason, owner_unavailable, scope_mismatch, revision_exhausted);
 
 struct ConnectionSnapshotStampCurrent {
     std::string owner_instance_id;
@@ -38,6 +38,7 @@ struct ConnectionSnapshotStamp {
     std::variant<Current, Unavailable> value;
     friend bool operator==(const ConnectionSnapshotStamp&,
                            const ConnectionSnapshotStamp&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSnapshotStamp);
 };
 
 struct ConnectionAuthoritySnapshot {
@@ -74,8 +75,5 @@ struct ConnectionAuthoritySnapshot {
     ConnectionSessionLeaseSnapshot session_lease;
     friend bool operator==(const ConnectionAuthoritySnapshot&,
                            const ConnectionAuthoritySnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthoritySnapshot);
 };
-
-PLORIMETH_CODEC_EXTERN(ConnectionSnapshotUnavailableReason);
-PLORIMETH_CODEC_EXTERN(ConnectionSnapshotStamp);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthoritySnapshot);

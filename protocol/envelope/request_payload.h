@@ -113,9 +113,8 @@ struct ProtocolRequestPayload {
     Value value;
 
     friend bool operator==(const ProtocolRequestPayload&, const ProtocolRequestPayload&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolRequestPayload);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolRequestPayload);
 
 // The 115 operation names a request can carry, in variant order.
 extern const std::array<std::string_view, kProtocolRequestVariantCount> kProtocolRequestOperationNames;

@@ -101,12 +101,7 @@ codec::Result<void> check_writable(const ProtocolResponsePayload& answer) {
 
 const std::array<std::string_view, kProtocolResponseKindCount> kProtocolResponseKindNames = kind_names();
 
-template <>
-struct codec::UnionSpec<ProtocolResponsePayload> {
-    static constexpr std::string_view type_name = "ProtocolResponsePayload";
-    static constexpr auto variants = kVariants;
-};
-template struct codec::Codec<ProtocolResponsePayload>;
+PLORIMETH_UNION_TABLE(ProtocolResponsePayload, "", kVariants);
 
 std::string_view protocol_response_payload_kind_name(const ProtocolResponsePayload& answer) {
     return kProtocolResponseKindNames[answer.value.index()];

@@ -63,9 +63,8 @@ struct ProtocolResponsePayload {
         ProtocolResidentSessionOpened, ProtocolResidentSessionHeartbeat, ProtocolControlSubmission,
         ProtocolRunAbortState, ProtocolResidentSessionClosed, ProtocolResidentSessionClosed, ProtocolFailure>;
     Value value;
+    PLORIMETH_CODEC_TYPE(ProtocolResponsePayload);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolResponsePayload);
 
 extern const std::array<std::string_view, kProtocolResponseKindCount> kProtocolResponseKindNames;
 
