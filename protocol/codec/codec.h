@@ -114,10 +114,13 @@ template <NamedEnum E> constexpr std::string_view wire_name(E value) {
 // blanks dropped, and one trailing underscore, which lets an enumerator
 // spelled like a keyword carry its wire name.
 consteval std::size_t count_enumerators(std::string_view list) {
+    bool empty = true;
     std::size_t n = 1;
-    for (char c : list)
+    for (char c : list) {
         if (c == ',') ++n;
-    return n;
+        else if (c != ' ' && c != '\n' && c != '(' && c != ')') empty = false;
+    }
+    return empty ? 0 : n;
 }
 template <std::size_t N> consteval std::array<std::string_view, N> enumerator_names(std::string_view list) {
     std::array<std::string_view, N> out{};

@@ -47,7 +47,7 @@ PLORIMETH_ENUM(Severity, info, attention, warning, error);
 PLORIMETH_ENUM(ChannelKind, continuous, state);
 PLORIMETH_ENUM(GroupStacking, lane_rows);
 PLORIMETH_ENUM(PreparationState, working, waiting, finished, failed);
-PLORIMETH_ENUM(NoNames, );
+PLORIMETH_ENUM(NoNames);
 
 // Internally tagged ("kind"), bodies refuse undeclared keys.
 struct PrepBegin {
