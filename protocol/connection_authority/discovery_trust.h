@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 
 PLORIMETH_ENUM(ConnectionSessionSemantics, none, request_response, persistent_stream, interactive);

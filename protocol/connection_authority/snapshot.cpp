@@ -41,3 +41,8 @@ PLORIMETH_RECORD(ConnectionAuthoritySnapshot,
     required("history_truncated", &T::history_truncated),
     required("next_evidence_sequence", &T::next_evidence_sequence),
     required("session_lease", &T::session_lease));
+
+
+void write_connection_authority_snapshot(const ConnectionAuthoritySnapshot& snapshot, std::string& out) {
+    codec::write_json_text(snapshot, out);
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 PLORIMETH_ENUM(DeviceMetadataAuthority, display_only, discovery_hint);
 PLORIMETH_ENUM(DeviceBindingProvenanceSource, runtime_authored_project_state, imported_project_state);

@@ -11,7 +11,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/runtime_vocabularies.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 PLORIMETH_ENUM(BoundedExtensionSurface, target_family_extension, worker_extension, policy_extension,
     evidence_extension, migration_extension, channel_resolution_foundation_extension);

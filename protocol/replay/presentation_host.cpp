@@ -2,6 +2,7 @@
 
 #include "protocol/codec/declare.h"
 
+
 PLORIMETH_STRICT_RECORD(ProtocolPresentationTarget,
     required("runtime_session_id", &T::runtime_session_id),
     required("frontend_connection_id", &T::frontend_connection_id),
@@ -107,3 +108,4 @@ PLORIMETH_UNION(LinkRoleCompositionConflict, "",
     fields_variant("incompatible_accepted_link_kinds", "IncompatibleAcceptedLinkKinds"));
 
 PLORIMETH_RECORD(LinkRoleCompositionFailure, required("conflicts", &T::conflicts));
+

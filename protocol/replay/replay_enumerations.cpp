@@ -1,1 +1,3 @@
 #include "protocol/replay/replay_enumerations.h"
+
+

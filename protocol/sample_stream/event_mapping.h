@@ -12,7 +12,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 PLORIMETH_ENUM(ProtocolBehaviorTimelinePayloadEndian, little, big);
 PLORIMETH_ENUM(ProtocolBehaviorTimelineUnmappedKeyPolicy, drop, show_by_key);

@@ -11,7 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/descriptor.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 PLORIMETH_ENUM(ProtocolPlorimethBucketCoverage, representative, sparse, missing);
 PLORIMETH_ENUM(ProtocolPlorimethViewBucketAnnotationKind, segment_start, segment_stop, trigger_marker);

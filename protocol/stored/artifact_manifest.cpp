@@ -2,6 +2,7 @@
 
 #include "protocol/codec/declare.h"
 
+
 #define STORED_EMPTY_BODY(T)                                   \
     template <> struct codec::RecordSpec<T> {                  \
         static constexpr auto fields = codec::fields();        \
@@ -84,3 +85,4 @@ PLORIMETH_RECORD(RuntimeStreamArtifactManifest,
     required("integrity_status", &T::integrity_status),
     required("diagnostics", &T::diagnostics),
     required("correlation_refs", &T::correlation_refs));
+

@@ -2,6 +2,7 @@
 
 #include "protocol/codec/declare.h"
 
+
 PLORIMETH_RECORD(RuntimeStreamCaptureTimeExtent,
     required("start_us", &T::start_us),
     required("end_us_exclusive", &T::end_us_exclusive));
@@ -26,7 +27,7 @@ PLORIMETH_RECORD(RuntimeStreamCaptureTrackGeneration,
     required("content_revision", &T::content_revision),
     defaulted("covered_time_extent", &T::covered_time_extent),
     defaulted("supersedes_generation_ids", &T::supersedes_generation_ids)
-        .checked(&stored::identifiers_rule<std::vector<Identifier>>),
+                .checked(&stored::identifiers_rule<std::vector<Identifier>>),
     defaulted("diagnostics", &T::diagnostics));
 
 PLORIMETH_RECORD(RuntimeStreamCaptureLogicalTrack,
@@ -51,7 +52,7 @@ PLORIMETH_RECORD(RuntimeStreamCaptureRecord,
     defaulted("folder_id", &T::folder_id, WriteRule::omit_absent).checked(&stored::optional_identifier_rule),
     defaulted("archived_at", &T::archived_at, WriteRule::omit_absent).checked(&stored::optional_timestamp_rule),
     defaulted("archive_expires_at", &T::archive_expires_at, WriteRule::omit_absent)
-        .checked(&stored::optional_timestamp_rule),
+                .checked(&stored::optional_timestamp_rule),
     required("prepared_artifact_count", &T::prepared_artifact_count),
     required("finalized_artifact_count", &T::finalized_artifact_count),
     required("rejected_artifact_count", &T::rejected_artifact_count),
@@ -59,3 +60,4 @@ PLORIMETH_RECORD(RuntimeStreamCaptureRecord,
     required("finalized_payload_bytes", &T::finalized_payload_bytes),
     required("pressure_rejection_count", &T::pressure_rejection_count),
     defaulted("logical_tracks", &T::logical_tracks, WriteRule::omit_empty));
+

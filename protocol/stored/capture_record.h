@@ -10,7 +10,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/stored/artifact_manifest.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 PLORIMETH_ENUM(RuntimeStreamCaptureTrackGenerationRole, initial, append, supersede);
 PLORIMETH_ENUM(RuntimeStreamCaptureDiagnosticLogContentState, complete, empty, truncated);

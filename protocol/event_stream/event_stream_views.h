@@ -1,0 +1,48 @@
+#pragma once
+// Scene views and raster views that an event-stream descriptor declares.
+// All three records refuse keys they do not declare: a misspelt key in a view
+// would otherwise silently drop drawing configuration.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/codec/codec.h"
+#include "protocol/common/validated_text_rules.h"
+
+PLORIMETH_ENUM(ProtocolSceneViewKind, timed_scene);
+PLORIMETH_ENUM(ProtocolEventStreamViewKind, timed_raster);
+
+struct ProtocolSceneBase {
+    std::string base_id;
+    std::string data_base64;  // kept as written; decoded by the stream core
+    friend bool operator==(const ProtocolSceneBase&, const ProtocolSceneBase&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSceneBase);
+};
+
+struct ProtocolSceneView {
+    Identifier view_id;
+    std::string display_name;
+    ProtocolSceneViewKind kind = ProtocolSceneViewKind::timed_scene;
+    std::uint32_t scene_width = 0;
+    std::uint32_t scene_height = 0;
+    std::string frame_event_kind_id;
+    std::vector<ProtocolSceneBase> bases;
+    friend bool operator==(const ProtocolSceneView&, const ProtocolSceneView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSceneView);
+};
+
+struct ProtocolEventStreamView {
+    Identifier view_id;
+    std::string display_name;
+    ProtocolEventStreamViewKind kind = ProtocolEventStreamViewKind::timed_raster;
+    std::string codec;
+    std::uint32_t coded_width = 0;
+    std::uint32_t coded_height = 0;
+    std::optional<std::string> description_base64;
+    std::string key_event_kind_id;
+    std::string delta_event_kind_id;
+    friend bool operator==(const ProtocolEventStreamView&, const ProtocolEventStreamView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamView);
+};
