@@ -19,11 +19,12 @@
 
 namespace codec_bench {
 
-enum class BenchKind : std::uint8_t { sample_stream, event_stream, scene, raster };
+PLORIMETH_ENUM(BenchKind, sample_stream, event_stream, scene, raster);
 
 struct BenchRange {
     double min = 0;
     double max = 0;
+    PLORIMETH_CODEC_TYPE(BenchRange);
 };
 
 struct BenchEntry {
@@ -38,48 +39,35 @@ struct BenchEntry {
     BenchRange range;
     std::vector<std::string> tags;
     bool archived = false;
+    PLORIMETH_CODEC_TYPE(BenchEntry);
 };
 
 struct BenchCatalog {
     std::uint32_t format_version = 1;
     std::vector<BenchEntry> entries;
+    PLORIMETH_CODEC_TYPE(BenchCatalog);
 };
 
 }  // namespace codec_bench
 
 using namespace codec_bench;
 
-template <> struct codec::EnumSpec<BenchKind> {
-    static constexpr std::string_view type_name = "BenchKind";
-    static constexpr std::array<std::string_view, 4> names = {"sample_stream", "event_stream", "scene", "raster"};
-};
-template <> struct codec::RecordSpec<BenchRange> {
-    static constexpr std::string_view type_name = "BenchRange";
-    static constexpr auto undeclared = codec::Undeclared::reject;
-    static constexpr auto fields =
-        codec::fields(codec::required("min", &BenchRange::min), codec::required("max", &BenchRange::max));
-};
-template <> struct codec::RecordSpec<BenchEntry> {
-    static constexpr std::string_view type_name = "BenchEntry";
-    static constexpr auto fields = codec::fields(
-        codec::required("artifact_id", &BenchEntry::artifact_id),
-        codec::required("display_name", &BenchEntry::display_name), codec::required("kind", &BenchEntry::kind),
-        codec::required("size_bytes", &BenchEntry::size_bytes),
-        codec::required("created_at_us", &BenchEntry::created_at_us), codec::required("rate_hz", &BenchEntry::rate_hz),
-        codec::optional("note", &BenchEntry::note, codec::WriteRule::omit_absent),
-        codec::optional("parent_generation", &BenchEntry::parent_generation),
-        codec::required("range", &BenchEntry::range), codec::defaulted("tags", &BenchEntry::tags),
-        codec::defaulted("archived", &BenchEntry::archived));
-};
-template <> struct codec::RecordSpec<BenchCatalog> {
-    static constexpr std::string_view type_name = "BenchCatalog";
-    static constexpr auto fields = codec::fields(codec::required("format_version", &BenchCatalog::format_version),
-                                                 codec::required("entries", &BenchCatalog::entries));
-};
-template struct codec::Codec<BenchKind>;
-template struct codec::Codec<BenchRange>;
-template struct codec::Codec<BenchEntry>;
-template struct codec::Codec<BenchCatalog>;
+PLORIMETH_STRICT_RECORD(BenchRange, required("min", &T::min), required("max", &T::max));
+PLORIMETH_RECORD(BenchEntry,
+    required("artifact_id", &T::artifact_id),
+    required("display_name", &T::display_name),
+    required("kind", &T::kind),
+    required("size_bytes", &T::size_bytes),
+    required("created_at_us", &T::created_at_us),
+    required("rate_hz", &T::rate_hz),
+    optional("note", &T::note, WriteRule::omit_absent),
+    optional("parent_generation", &T::parent_generation),
+    required("range", &T::range),
+    defaulted("tags", &T::tags),
+    defaulted("archived", &T::archived));
+PLORIMETH_RECORD(BenchCatalog,
+    required("format_version", &T::format_version),
+    required("entries", &T::entries));
 
 namespace {
 

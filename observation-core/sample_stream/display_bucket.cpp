@@ -6,31 +6,21 @@
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<sample_stream::DisplayBucket> {
-    using T = sample_stream::DisplayBucket;
-    static constexpr std::string_view type_name = "DisplayBucket";
-    static constexpr auto fields = codec::fields(
-        codec::required("bucket_index", &T::bucket_index),
-        codec::required("t_start_us", &T::t_start_us),
-        codec::required("t_end_us", &T::t_end_us),
-        codec::optional("y_min", &T::y_min),
-        codec::optional("y_max", &T::y_max),
-        codec::optional("y_first", &T::y_first),
-        codec::optional("y_last", &T::y_last),
-        codec::required("sample_count", &T::sample_count),
-        codec::optional("coverage", &T::coverage),
-        codec::required("quality_flags", &T::quality_flags));
-};
+PLORIMETH_RECORD(sample_stream::DisplayBucket,
+    required("bucket_index", &T::bucket_index),
+    required("t_start_us", &T::t_start_us),
+    required("t_end_us", &T::t_end_us),
+    optional("y_min", &T::y_min),
+    optional("y_max", &T::y_max),
+    optional("y_first", &T::y_first),
+    optional("y_last", &T::y_last),
+    required("sample_count", &T::sample_count),
+    optional("coverage", &T::coverage),
+    required("quality_flags", &T::quality_flags));
 
-template <> struct codec::RecordSpec<sample_stream::DisplayBucketChannel> {
-    using T = sample_stream::DisplayBucketChannel;
-    static constexpr std::string_view type_name = "DisplayBucketChannel";
-    static constexpr auto fields = codec::fields(codec::required("channel_id", &T::channel_id),
-                                                 codec::required("buckets", &T::buckets));
-};
-
-template struct codec::Codec<sample_stream::DisplayBucket>;
-template struct codec::Codec<sample_stream::DisplayBucketChannel>;
+PLORIMETH_RECORD(sample_stream::DisplayBucketChannel,
+    required("channel_id", &T::channel_id),
+    required("buckets", &T::buckets));
 
 namespace sample_stream {
 

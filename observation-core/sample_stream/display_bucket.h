@@ -30,12 +30,14 @@ struct DisplayBucket {
     std::optional<ProtocolPlorimethBucketCoverage> coverage;
     std::vector<std::string> quality_flags;
     friend bool operator==(const DisplayBucket&, const DisplayBucket&) = default;
+    PLORIMETH_CODEC_TYPE(DisplayBucket);
 };
 
 struct DisplayBucketChannel {
     std::string channel_id;
     std::vector<DisplayBucket> buckets;
     friend bool operator==(const DisplayBucketChannel&, const DisplayBucketChannel&) = default;
+    PLORIMETH_CODEC_TYPE(DisplayBucketChannel);
 };
 
 // Folds samples into one bucket without allocating: the flags are kept as
@@ -135,6 +137,3 @@ void write_display_bucket(const DisplayBucket& bucket, codec::Sink& sink);
 void write_display_bucket_channel(const DisplayBucketChannel& channel, codec::Sink& sink);
 
 }  // namespace sample_stream
-
-PLORIMETH_CODEC_EXTERN(sample_stream::DisplayBucket);
-PLORIMETH_CODEC_EXTERN(sample_stream::DisplayBucketChannel);

@@ -49,18 +49,16 @@ struct TileBody {
     std::string level_id;
     std::uint64_t tile_index = 0;
     std::vector<DisplayBucketChannel> channels;
+    PLORIMETH_CODEC_TYPE(TileBody);
 };
 
 }  // namespace
 }  // namespace sample_stream
 
-template <> struct codec::RecordSpec<sample_stream::TileBody> {
-    using T = sample_stream::TileBody;
-    static constexpr std::string_view type_name = "TileBody";
-    static constexpr auto fields = codec::fields(codec::required("level_id", &T::level_id),
-                                                 codec::required("tile_index", &T::tile_index),
-                                                 codec::required("channels", &T::channels));
-};
+PLORIMETH_RECORD(sample_stream::TileBody,
+    required("level_id", &T::level_id),
+    required("tile_index", &T::tile_index),
+    required("channels", &T::channels));
 
 namespace sample_stream {
 namespace {

@@ -84,6 +84,17 @@ std::string tagged_text(std::string_view union_name) {
     return s;
 }
 
+UnionDesc make_enum_desc(std::string_view type_name, const std::string_view* names, std::size_t count,
+                         void* (*emplace)(void*, std::size_t)) {
+    UnionDesc u;
+    u.type_name = type_name;
+    for (std::size_t i = 0; i < count; ++i) {
+        u.variants.push_back(VariantDesc{names[i], {}, Shape::bare, nullptr, nullptr, emplace});
+        u.names.push_back(names[i]);
+    }
+    return u;
+}
+
 void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink) {
     for (const auto& f : desc.fields) {
         if (f.omitted(object)) continue;

@@ -1,10 +1,12 @@
 #pragma once
 // The codec of a type: one reader over any Source and one writer into any Sink.
 //
-// Records, enumerations and unions get their codec from a declaration
-// (declare.h) that their family's .cpp instantiates; headers only name the
-// type with PLORIMETH_CODEC_EXTERN so no other file expands the engine's
-// templates.  Primitive and container codecs live here.
+// A record or union names itself with PLORIMETH_CODEC_TYPE(X) in its body;
+// its family's .cpp declares its fields or variants (declare.h) and so defines
+// the two hooks that line declares.  Every other file calls the hooks and
+// never expands the engine's templates.  An enumeration is declared in its
+// header with its names (PLORIMETH_ENUM below).  Primitive and container
+// codecs live here.
 
 #include <array>
 #include <concepts>
@@ -24,15 +26,122 @@
 
 namespace codec {
 
-// Declared-record, enumeration and union codecs: defined in declare.h and
-// instantiated in the .cpp of the type's family.
+template <class T> Result<void> declared_read_into(Source& source, T& out);
+template <class T> void declared_write(const T& value, Sink& sink);
+
+// A record or union whose body holds PLORIMETH_CODEC_TYPE(T): its own hooks,
+// not ones inherited from a base it was derived from.
+template <class T>
+concept HookedType = requires {
+    requires std::is_same_v<decltype(&T::codec_read_into), Result<void> (*)(Source&, T&)>;
+    requires std::is_same_v<decltype(&T::codec_write), void (*)(const T&, Sink&)>;
+};
+
+// Records and unions: the hooks their declaration defines in the family's
+// .cpp.  A type without hooks (an alternative of a union that only its own
+// family reads) is expanded where declare.h is included.
 template <class T>
 struct Codec {
-    static Result<T> read(Source& source);
-    // Reads into a value-initialized `out`; no temporary, no move.
-    static Result<void> read_into(Source& source, T& out);
-    static void write(const T& value, Sink& sink);
+    static Result<void> read_into(Source& source, T& out) {
+        if constexpr (HookedType<T>) return T::codec_read_into(source, out);
+        else return declared_read_into(source, out);
+    }
+    static Result<T> read(Source& source) {
+        T out{};
+        if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
+        return out;
+    }
+    static void write(const T& value, Sink& sink) {
+        if constexpr (HookedType<T>) T::codec_write(value, sink);
+        else declared_write(value, sink);
+    }
 };
+
+// Enumerations: the names PLORIMETH_ENUM gives them, found beside the
+// enumeration.  The reader's tables are built once per enumeration.
+template <class T> struct EnumSpec;
+
+template <std::size_t N> struct EnumDecl {
+    std::string_view type_name;
+    std::array<std::string_view, N> names;
+};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) { plorimeth_codec_enum(e); };
+
+template <NamedEnum E> struct EnumSpec<E> {
+    static constexpr auto decl = plorimeth_codec_enum(E{});
+    static constexpr std::string_view type_name = decl.type_name;
+    static constexpr auto names = decl.names;
+};
+
+namespace detail {
+
+UnionDesc make_enum_desc(std::string_view type_name, const std::string_view* names, std::size_t count,
+                         void* (*emplace)(void*, std::size_t));
+}  // namespace detail
+
+template <NamedEnum E> struct Codec<E> {
+    static void* emplace(void* object, std::size_t index) {
+        *static_cast<E*>(object) = static_cast<E>(index);
+        return object;
+    }
+    static const UnionDesc& desc() {
+        static const UnionDesc d = detail::make_enum_desc(EnumSpec<E>::type_name, EnumSpec<E>::names.data(),
+                                                          EnumSpec<E>::names.size(), &emplace);
+        return d;
+    }
+    static Result<void> read_into(Source& source, E& out) {
+        if (auto r = source.read_external(desc(), &out); !r) return std::unexpected(std::move(r.error()));
+        return {};
+    }
+    static Result<E> read(Source& source) {
+        E out{};
+        if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
+        return out;
+    }
+    static void write(const E& value, Sink& sink) {
+        sink.string(EnumSpec<E>::names[static_cast<std::size_t>(value)]);
+    }
+};
+
+// Wire name of an enumeration value.
+template <NamedEnum E> constexpr std::string_view wire_name(E value) {
+    return EnumSpec<E>::names[static_cast<std::size_t>(value)];
+}
+
+// Splitting an enumerator list written as text ("a, b, enum_") into names:
+// blanks dropped, and one trailing underscore, which lets an enumerator
+// spelled like a keyword carry its wire name.
+consteval std::size_t count_enumerators(std::string_view list) {
+    bool empty = true;
+    std::size_t n = 1;
+    for (char c : list) {
+        if (c == ',') ++n;
+        else if (c != ' ' && c != '\n' && c != '(' && c != ')') empty = false;
+    }
+    return empty ? 0 : n;
+}
+template <std::size_t N> consteval std::array<std::string_view, N> enumerator_names(std::string_view list) {
+    std::array<std::string_view, N> out{};
+    std::size_t i = 0;
+    while (i < N) {
+        const std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\n')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.remove_suffix(1);
+        if (!name.empty() && name.back() == '_') name.remove_suffix(1);
+        out[i++] = name;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return out;
+}
+// The type name a declaration prints: the last part of a qualified name.
+consteval std::string_view unqualified_name(std::string_view name) {
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string_view::npos ? name : name.substr(colon + 2);
+}
 
 template <class T>
 concept ReadsInPlace = requires(Source& s, T& t) {
@@ -277,6 +386,33 @@ std::string to_json_pretty(const JsonValue& value);
 
 }  // namespace codec
 
-// Names a declared type whose codec is instantiated in its family's .cpp, so
-// that including files link to it instead of expanding the engine.
-#define PLORIMETH_CODEC_EXTERN(T) extern template struct ::codec::Codec<T>
+// In the body of a record or union: declares the hooks its declaration in
+// the family's .cpp defines (PLORIMETH_RECORD, PLORIMETH_UNION and kin).
+#define PLORIMETH_CODEC_TYPE(T)                                                        \
+    static ::codec::Result<void> codec_read_into(::codec::Source& source, T& out);    \
+    static void codec_write(const T& value, ::codec::Sink& sink)
+
+// An enumeration and its wire names, from one list: `PLORIMETH_ENUM(E, a, b,
+// enum_)` declares `enum class E : std::uint8_t { a, b, enum_ }` named "a",
+// "b" and "enum".  At namespace scope, where the enumeration lives.
+#define PLORIMETH_ENUM(E, ...)                                                                         \
+    enum class E : std::uint8_t { __VA_ARGS__ };                                                       \
+    constexpr auto plorimeth_codec_enum(E) {                                                           \
+        constexpr std::size_t n = ::codec::count_enumerators(#__VA_ARGS__);                            \
+        return ::codec::EnumDecl<n>{#E, ::codec::enumerator_names<n>(#__VA_ARGS__)};                   \
+    }                                                                                                  \
+    static_assert(true)
+
+// An enumeration whose wire names are not its enumerators' spellings, or
+// whose printed type name differs: `PLORIMETH_ENUM_NAMED(E, "E", (a, b),
+// "x", "y")`.  One name per enumerator, or it does not compile.
+#define PLORIMETH_ENUM_NAMED(E, TYPE_NAME, ENUMERATORS, ...)                                          \
+    enum class E : std::uint8_t { PLORIMETH_CODEC_UNPAREN ENUMERATORS };                               \
+    constexpr auto plorimeth_codec_enum(E) {                                                           \
+        constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});                        \
+        static_assert(names.size() == ::codec::count_enumerators(#ENUMERATORS),                        \
+                      "one wire name per enumerator of " #E);                                          \
+        return ::codec::EnumDecl<names.size()>{TYPE_NAME, names};                                      \
+    }                                                                                                  \
+    static_assert(true)
+#define PLORIMETH_CODEC_UNPAREN(...) __VA_ARGS__

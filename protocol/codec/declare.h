@@ -1,25 +1,39 @@
 #pragma once
-// Declarations of records, enumerations and unions, and the codec that
-// follows from them.  Include this only in the .cpp of a record family, next
-// to `template struct codec::Codec<T>;` for each declared type.
+// Declarations of records and unions, and the codec that follows from them.
+// Include this only in the .cpp of a record family.  A record is its struct,
+// one line in its body, and one declaration in the family's .cpp:
 //
-//   template <> struct codec::RecordSpec<ProtocolSampleStreamDisplayRange> {
-//       static constexpr std::string_view type_name = "ProtocolSampleStreamDisplayRange";
-//       static constexpr auto undeclared = codec::Undeclared::reject;
-//       static constexpr auto fields = codec::fields(
-//           codec::required("min", &ProtocolSampleStreamDisplayRange::min),
-//           codec::required("max", &ProtocolSampleStreamDisplayRange::max));
+//   struct ProtocolSampleStreamDisplayRange {                  // the header
+//       double min = 0;
+//       double max = 0;
+//       PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDisplayRange);
 //   };
 //
-// Optional members:
-//   static Result<void> check(T&);       runs inside the record's reader once its
-//                                        members are in (after the missing-field
-//                                        check); placed where the record closes
-//   static Result<void> after_read(T&);  a conversion once the record was read in
-//                                        full; its error is placed by whatever
-//                                        encloses the record, and has no position
-//                                        when the record is the whole document
-// A rule on one member's value: codec::required(...).checked(&fn), with
+//   PLORIMETH_STRICT_RECORD(ProtocolSampleStreamDisplayRange,  // the .cpp
+//                           required("min", &T::min).checked(&finite_bound),
+//                           required("max", &T::max).checked(&finite_bound));
+//
+// The printed type name is the C++ name without its qualifiers; `T` names
+// the record inside the declaration.  The forms:
+//   PLORIMETH_RECORD(X, fields...)          undeclared keys are skipped
+//   PLORIMETH_STRICT_RECORD(X, fields...)   undeclared keys are refused
+//   PLORIMETH_RECORD_SPEC(X, "Name", skip|reject, fields...)
+//                                           a printed name other than X's
+//   PLORIMETH_RECORD_HOOKED(X, "Name", skip|reject, check, after_read, fields...)
+//       check:      Result<void> fn(T&), run inside the record's reader once
+//                   its members are in (after the missing-field check);
+//                   placed where the record closes
+//       after_read: Result<void> fn(T&), a conversion once the record was
+//                   read in full; its error is placed by whatever encloses
+//                   the record, and has no position when the record is the
+//                   whole document
+//       either may be codec::no_hook
+//   PLORIMETH_VARIANT_RECORD(U::V, fields...)
+//                                           the fields of a union's fields
+//                                           variant (no PLORIMETH_CODEC_TYPE
+//                                           needed; its messages name
+//                                           "struct variant U::V")
+// A rule on one member's value: required(...).checked(&fn), with
 // `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
 // Field kinds: required, optional (std::optional, or std::unique_ptr: null or
@@ -29,21 +43,16 @@
 // (an empty list), omit_default (equal to the member of a default-made
 // record), never.
 //
-//   template <> struct codec::EnumSpec<E> {      // enum class E : std::uint8_t
-//       static constexpr std::string_view type_name = "E";
-//       static constexpr std::array<std::string_view, 2> names = {"a", "b"};
-//   };
+//   struct U { std::variant<A, B, C> value; PLORIMETH_CODEC_TYPE(U); };
+//   PLORIMETH_UNION(U, "", bare("a", "A"), newtype("b", "B"), fields_variant("c", "C"));
+//   PLORIMETH_UNION_SPEC(U, "Name", "kind", ...)   a printed name other than U's
+// The second argument is the tag: "" for an externally tagged union, "kind"
+// for one tagged inside its object.  Variant i of the declaration is
+// alternative i of the std::variant.  A bare variant's alternative is an
+// empty struct; a fields variant's alternative has a PLORIMETH_VARIANT_RECORD.
 //
-//   template <> struct codec::UnionSpec<U> {     // struct U { std::variant<A, B, C> value; };
-//       static constexpr std::string_view type_name = "U";
-//       static constexpr std::string_view tag = "";   // or "kind" for an internally tagged union
-//       static constexpr auto variants = codec::variants(
-//           codec::bare("a", "A"), codec::newtype("b", "B"), codec::fields_variant("c", "C"));
-//   };
-// Variant i of the declaration is alternative i of the std::variant.  A bare
-// variant's alternative is an empty struct; a fields variant's alternative is
-// a struct with its own RecordSpec (whose type_name is not used: its messages
-// name "struct variant U::V").
+// Enumerations are declared in their headers with their names
+// (PLORIMETH_ENUM in codec.h) and need nothing here.
 
 #include <array>
 #include <concepts>
@@ -61,11 +70,9 @@
 namespace codec {
 
 template <class T> struct RecordSpec;
-template <class T> struct EnumSpec;
 template <class T> struct UnionSpec;
 
 template <class T> concept DeclaredRecord = requires { RecordSpec<T>::fields; };
-template <class T> concept DeclaredEnum = requires { EnumSpec<T>::names; };
 template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
 
 template <class T, class M> struct FieldSpec {
@@ -77,6 +84,9 @@ template <class T, class M> struct FieldSpec {
     Presence presence;
     WriteRule write_rule;
     Check check = nullptr;
+    // Whether `check` was set: tested at compile time, where the pointer
+    // itself need not be a constant expression.
+    bool has_check = false;
 
     // A rule on this member's value alone, run right after the member was
     // read.  Its error is the member's: the enclosing record places it when it
@@ -84,6 +94,7 @@ template <class T, class M> struct FieldSpec {
     constexpr FieldSpec checked(Check c) const {
         FieldSpec f = *this;
         f.check = c;
+        f.has_check = true;
         return f;
     }
 };
@@ -125,6 +136,10 @@ template <class... V> constexpr auto variants(V... v) {
     return std::array<VariantSpec, sizeof...(V)>{v...};
 }
 
+// A record's check or after_read left out of a PLORIMETH_RECORD_HOOKED.
+struct NoHook {};
+inline constexpr NoHook no_hook{};
+
 namespace detail {
 
 template <class M> struct is_optional : std::false_type {};
@@ -153,7 +168,7 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
         }
     }
     if (auto r = read_into(source, member); !r) return r;
-    if constexpr (spec.check != nullptr) {
+    if constexpr (spec.has_check) {
         if (auto c = spec.check(member); !c) return c;
     }
     return {};
@@ -198,6 +213,17 @@ template <class T> Undeclared undeclared_policy() {
     else return Undeclared::skip;
 }
 
+template <class T> constexpr bool has_check_hook() {
+    if constexpr (requires { RecordSpec<T>::check_hook; })
+        return !std::is_same_v<std::decay_t<decltype(RecordSpec<T>::check_hook)>, NoHook>;
+    else return false;
+}
+template <class T> constexpr bool has_after_read_hook() {
+    if constexpr (requires { RecordSpec<T>::after_read_hook; })
+        return !std::is_same_v<std::decay_t<decltype(RecordSpec<T>::after_read_hook)>, NoHook>;
+    else return false;
+}
+
 template <class T> RecordDesc make_record_desc(std::string expected) {
     RecordDesc d;
     if constexpr (requires { RecordSpec<T>::type_name; }) d.type_name = RecordSpec<T>::type_name;
@@ -212,8 +238,8 @@ template <class T> RecordDesc make_record_desc(std::string expected) {
         if (d.fields[i].presence == Presence::required) d.required.set(i);
     }
     d.expected_short = message::with_elements(d.expected, n);
-    if constexpr (requires(T& t) { RecordSpec<T>::check(t); }) {
-        d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check(*static_cast<T*>(o)); };
+    if constexpr (has_check_hook<T>()) {
+        d.check = [](void* o) -> Result<void> { return RecordSpec<T>::check_hook(*static_cast<T*>(o)); };
     }
     return d;
 }
@@ -289,24 +315,6 @@ template <class T> const UnionDesc& union_desc() {
     return d;
 }
 
-template <class T> void* emplace_enum(void* object, std::size_t index) {
-    *static_cast<T*>(object) = static_cast<T>(index);
-    return object;
-}
-
-template <class T> const UnionDesc& enum_desc() {
-    static const UnionDesc d = [] {
-        UnionDesc u;
-        u.type_name = EnumSpec<T>::type_name;
-        for (auto name : EnumSpec<T>::names) {
-            u.variants.push_back(VariantDesc{name, {}, Shape::bare, nullptr, nullptr, &emplace_enum<T>});
-            u.names.push_back(name);
-        }
-        return u;
-    }();
-    return d;
-}
-
 void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink);
 
 template <class T, std::size_t I> void write_alternative(const T& value, Sink& sink) {
@@ -358,22 +366,13 @@ template <class T> void write_union(const T& value, Sink& sink) {
 
 }  // namespace detail
 
-template <class T> Result<T> Codec<T>::read(Source& source) {
-    T out{};
-    if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
-    return out;
-}
-
-template <class T> Result<void> Codec<T>::read_into(Source& source, T& out) {
+template <class T> Result<void> declared_read_into(Source& source, T& out) {
     if constexpr (DeclaredRecord<T>) {
         if (auto r = source.read_record(detail::record_desc<T>(), &out); !r)
             return std::unexpected(std::move(r.error()));
-        if constexpr (requires(T& t) { RecordSpec<T>::after_read(t); }) {
-            if (auto r = RecordSpec<T>::after_read(out); !r) return std::unexpected(std::move(r.error()));
+        if constexpr (detail::has_after_read_hook<T>()) {
+            if (auto r = RecordSpec<T>::after_read_hook(out); !r) return std::unexpected(std::move(r.error()));
         }
-    } else if constexpr (DeclaredEnum<T>) {
-        if (auto r = source.read_external(detail::enum_desc<T>(), &out); !r)
-            return std::unexpected(std::move(r.error()));
     } else if constexpr (DeclaredUnion<T>) {
         const UnionDesc& d = detail::union_desc<T>();
         if (d.tag.empty()) {
@@ -390,13 +389,11 @@ template <class T> Result<void> Codec<T>::read_into(Source& source, T& out) {
     return {};
 }
 
-template <class T> void Codec<T>::write(const T& value, Sink& sink) {
+template <class T> void declared_write(const T& value, Sink& sink) {
     if constexpr (DeclaredRecord<T>) {
         sink.begin_object();
         detail::write_record_fields(detail::record_desc<T>(), &value, sink);
         sink.end_object();
-    } else if constexpr (DeclaredEnum<T>) {
-        sink.string(EnumSpec<T>::names[static_cast<std::size_t>(value)]);
     } else if constexpr (DeclaredUnion<T>) {
         detail::write_union(value, sink);
     } else {
@@ -404,9 +401,67 @@ template <class T> void Codec<T>::write(const T& value, Sink& sink) {
     }
 }
 
-// Wire name of an enumeration value.
-template <DeclaredEnum T> constexpr std::string_view wire_name(T value) {
-    return EnumSpec<T>::names[static_cast<std::size_t>(value)];
-}
-
 }  // namespace codec
+
+// The hooks PLORIMETH_CODEC_TYPE declared, defined from the declaration.
+#define PLORIMETH_CODEC_HOOKS(X)                                                        \
+    ::codec::Result<void> X::codec_read_into(::codec::Source& source, X& out) {         \
+        return ::codec::declared_read_into<X>(source, out);                             \
+    }                                                                                   \
+    void X::codec_write(const X& value, ::codec::Sink& sink) { ::codec::declared_write<X>(value, sink); }
+
+#define PLORIMETH_RECORD_SPEC(X, TYPE_NAME, UNDECLARED, ...)                            \
+    template <> struct codec::RecordSpec<X> {                                           \
+        using T = X;                                                                    \
+        static constexpr std::string_view type_name = TYPE_NAME;                        \
+        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED;             \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+    };                                                                                  \
+    PLORIMETH_CODEC_HOOKS(X) static_assert(true)
+
+#define PLORIMETH_RECORD(X, ...) \
+    PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), skip, __VA_ARGS__)
+#define PLORIMETH_STRICT_RECORD(X, ...) \
+    PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), reject, __VA_ARGS__)
+
+#define PLORIMETH_RECORD_HOOKED(X, TYPE_NAME, UNDECLARED, CHECK, AFTER_READ, ...)     \
+    template <> struct codec::RecordSpec<X> {                                           \
+        using T = X;                                                                    \
+        static constexpr std::string_view type_name = TYPE_NAME;                        \
+        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED;             \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+        static constexpr auto check_hook = CHECK;                                       \
+        static constexpr auto after_read_hook = AFTER_READ;                             \
+    };                                                                                  \
+    PLORIMETH_CODEC_HOOKS(X) static_assert(true)
+
+#define PLORIMETH_VARIANT_RECORD(X, ...)                                                \
+    template <> struct codec::RecordSpec<X> {                                           \
+        using T = X;                                                                    \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+    }
+#define PLORIMETH_STRICT_VARIANT_RECORD(X, ...)                                         \
+    template <> struct codec::RecordSpec<X> {                                           \
+        using T = X;                                                                    \
+        static constexpr auto undeclared = ::codec::Undeclared::reject;                 \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+    }
+
+#define PLORIMETH_UNION_SPEC(U, TYPE_NAME, TAG, ...)                                    \
+    template <> struct codec::UnionSpec<U> {                                            \
+        static constexpr std::string_view type_name = TYPE_NAME;                        \
+        static constexpr std::string_view tag = TAG;                                    \
+        static constexpr auto variants = ::codec::variants(__VA_ARGS__);                \
+    };                                                                                  \
+    PLORIMETH_CODEC_HOOKS(U) static_assert(true)
+
+// A union whose variants are a table the family also reads for other ends.
+#define PLORIMETH_UNION_TABLE(U, TAG, TABLE)                                            \
+    template <> struct codec::UnionSpec<U> {                                            \
+        static constexpr std::string_view type_name = ::codec::unqualified_name(#U);    \
+        static constexpr std::string_view tag = TAG;                                    \
+        static constexpr auto variants = TABLE;                                         \
+    };                                                                                  \
+    PLORIMETH_CODEC_HOOKS(U) static_assert(true)
+
+#define PLORIMETH_UNION(U, TAG, ...) PLORIMETH_UNION_SPEC(U, ::codec::unqualified_name(#U), TAG, __VA_ARGS__)

@@ -113,6 +113,29 @@ void append_value(std::string& out, const T& value) {
 
 }  // namespace debugging
 
+// The debugging form of one error variant, in its body after its members:
+//   PLORIMETH_DESCRIBE(EmptyChannels)                  EmptyChannels
+//   PLORIMETH_DESCRIBE(PartialFrame, frame_bytes, frame_size)
+//                                       PartialFrame { frame_bytes: 3, frame_size: 8 }
+//   PLORIMETH_DESCRIBE_VALUE(DescriptorCodec, value)   DescriptorCodec("...")
+// Each also gives the variant its member-wise equality.
+#define PLORIMETH_DESCRIBE(NAME, ...)                                                  \
+    static constexpr std::string_view debug_name = #NAME;                              \
+    __VA_OPT__(auto debug_fields() const {                                             \
+        return std::tuple{PLORIMETH_DESCRIBE_NAMED(__VA_ARGS__)};                      \
+    })                                                                                 \
+    friend bool operator==(const NAME&, const NAME&) = default
+#define PLORIMETH_DESCRIBE_VALUE(NAME, MEMBER)                                         \
+    static constexpr std::string_view debug_name = #NAME;                              \
+    auto debug_fields() const { return std::tuple{debugging::unnamed(MEMBER)}; }       \
+    friend bool operator==(const NAME&, const NAME&) = default
+#define PLORIMETH_DESCRIBE_NAMED(...) \
+    PLORIMETH_DESCRIBE_PICK(__VA_ARGS__, PLORIMETH_DESCRIBE_3, PLORIMETH_DESCRIBE_2, PLORIMETH_DESCRIBE_1, )(__VA_ARGS__)
+#define PLORIMETH_DESCRIBE_PICK(_1, _2, _3, MACRO, ...) MACRO
+#define PLORIMETH_DESCRIBE_1(A) debugging::named(#A, A)
+#define PLORIMETH_DESCRIBE_2(A, B) PLORIMETH_DESCRIBE_1(A), debugging::named(#B, B)
+#define PLORIMETH_DESCRIBE_3(A, B, C) PLORIMETH_DESCRIBE_2(A, B), debugging::named(#C, C)
+
 // Identifier("text"), OrderingToken("text") and so on.
 template <class Kind>
 void write_debugging_form(std::string& out, const ValidatedText<Kind>& value) {

@@ -12,16 +12,12 @@
 
 struct HexDecodeError {
     struct OddLength {
-        static constexpr std::string_view debug_name = "OddLength";
         std::uint64_t len{};
-        auto debug_fields() const { return std::tuple{debugging::named("len", len)}; }
-        friend bool operator==(const OddLength&, const OddLength&) = default;
+        PLORIMETH_DESCRIBE(OddLength, len);
     };
     struct NonHexCharacter {
-        static constexpr std::string_view debug_name = "NonHexCharacter";
         std::uint64_t position{};
-        auto debug_fields() const { return std::tuple{debugging::named("position", position)}; }
-        friend bool operator==(const NonHexCharacter&, const NonHexCharacter&) = default;
+        PLORIMETH_DESCRIBE(NonHexCharacter, position);
     };
     std::variant<OddLength, NonHexCharacter> value;
     friend bool operator==(const HexDecodeError&, const HexDecodeError&) = default;

@@ -2,16 +2,6 @@
 
 #include <ostream>
 
-#include "protocol/codec/declare.h"
-
-template <>
-struct codec::EnumSpec<ProtocolOperationKind> {
-    static constexpr std::string_view type_name = "ProtocolOperationKind";
-    static constexpr std::array<std::string_view, kProtocolOperationKindCount> names =
-        kProtocolOperationKindWireNames;
-};
-template struct codec::Codec<ProtocolOperationKind>;
-
 std::string_view protocol_operation_kind_wire_name(ProtocolOperationKind kind) {
     return kProtocolOperationKindWireNames[protocol_operation_kind_index(kind)];
 }

@@ -26,6 +26,7 @@ struct ConnectionAssignment {
     std::uint64_t revision = 0;
     friend bool operator==(const ConnectionAssignment&,
                            const ConnectionAssignment&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignment);
 };
 
 struct ConnectionAuthorityAssignmentControlEffectFence {
@@ -37,6 +38,7 @@ struct ConnectionAuthorityAssignmentControlEffectFence {
     Identifier control_id;
     friend bool operator==(const ConnectionAuthorityAssignmentControlEffectFence&,
                            const ConnectionAuthorityAssignmentControlEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityAssignmentControlEffectFence);
 };
 
 struct ConnectionAuthorityAssignmentControlOperationAssignEndpoint {
@@ -70,6 +72,7 @@ struct ConnectionAuthorityAssignmentControlOperation {
     std::variant<AssignEndpoint, ClearAssignment, RecoverAssignmentAuthority> value;
     friend bool operator==(const ConnectionAuthorityAssignmentControlOperation&,
                            const ConnectionAuthorityAssignmentControlOperation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityAssignmentControlOperation);
 };
 
 struct ConnectionAuthorityAssignmentControl {
@@ -77,6 +80,7 @@ struct ConnectionAuthorityAssignmentControl {
     ConnectionAuthorityAssignmentControlOperation operation;
     friend bool operator==(const ConnectionAuthorityAssignmentControl&,
                            const ConnectionAuthorityAssignmentControl&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityAssignmentControl);
 };
 
 struct ConnectionAuthorityAssignmentControlResultAssigned {
@@ -125,6 +129,7 @@ struct ConnectionAuthorityAssignmentControlResult {
     std::variant<Assigned, Cleared, ExistingAssigned, ExistingCleared, Recovered, ExistingRecovered> value;
     friend bool operator==(const ConnectionAuthorityAssignmentControlResult&,
                            const ConnectionAuthorityAssignmentControlResult&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityAssignmentControlResult);
 };
 
 struct ConnectionAssignmentReceiptQuery {
@@ -132,6 +137,7 @@ struct ConnectionAssignmentReceiptQuery {
     ConnectionAuthorityAssignmentControl control;
     friend bool operator==(const ConnectionAssignmentReceiptQuery&,
                            const ConnectionAssignmentReceiptQuery&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignmentReceiptQuery);
 };
 
 struct ConnectionAssignmentReceiptOutcomeAccepted {
@@ -159,6 +165,7 @@ struct ConnectionAssignmentReceiptOutcome {
     std::variant<Accepted, IdentityConflict, Disputed, Unavailable> value;
     friend bool operator==(const ConnectionAssignmentReceiptOutcome&,
                            const ConnectionAssignmentReceiptOutcome&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignmentReceiptOutcome);
 };
 
 struct ConnectionAssignmentReceipt {
@@ -167,9 +174,10 @@ struct ConnectionAssignmentReceipt {
     std::optional<ConnectionPresentationReference> outcome_presentation;
     friend bool operator==(const ConnectionAssignmentReceipt&,
                            const ConnectionAssignmentReceipt&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignmentReceipt);
 };
 
-enum class ConnectionOperationOutcome : std::uint8_t { succeeded, failed, interrupted };
+PLORIMETH_ENUM(ConnectionOperationOutcome, succeeded, failed, interrupted);
 
 struct ConnectionEvidenceRecord {
     ConnectionAuthorityScope scope;
@@ -187,9 +195,10 @@ struct ConnectionEvidenceRecord {
     ConnectionOperationOutcome outcome{};
     friend bool operator==(const ConnectionEvidenceRecord&,
                            const ConnectionEvidenceRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEvidenceRecord);
 };
 
-enum class ConnectionEvidenceApplicability : std::uint8_t { current, not_applicable, unknown };
+PLORIMETH_ENUM(ConnectionEvidenceApplicability, current, not_applicable, unknown);
 
 struct ConnectionEvidenceProjection {
     ConnectionEvidenceRecord evidence;
@@ -197,6 +206,7 @@ struct ConnectionEvidenceProjection {
     ConnectionEvidenceApplicability applicability{};
     friend bool operator==(const ConnectionEvidenceProjection&,
                            const ConnectionEvidenceProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEvidenceProjection);
 };
 
 struct ConnectionRequirementSatisfactionSatisfied {
@@ -219,9 +229,10 @@ struct ConnectionRequirementSatisfaction {
     std::variant<Satisfied, UnsatisfiedRequired, UnsatisfiedOptional> value;
     friend bool operator==(const ConnectionRequirementSatisfaction&,
                            const ConnectionRequirementSatisfaction&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRequirementSatisfaction);
 };
 
-enum class ConnectionRequirementDemandState : std::uint8_t { inactive, requested, active };
+PLORIMETH_ENUM(ConnectionRequirementDemandState, inactive, requested, active);
 
 struct ConnectionRequirementProjection {
     ConnectionRequirement requirement;
@@ -229,9 +240,11 @@ struct ConnectionRequirementProjection {
     ConnectionRequirementDemandState demand{};
     friend bool operator==(const ConnectionRequirementProjection&,
                            const ConnectionRequirementProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRequirementProjection);
 };
 
-enum class ConnectionSemanticActionKind : std::uint8_t { assign_endpoint, clear_assignment, recover_assignment_authority, disconnect_session, open_endpoint, test_endpoint };
+PLORIMETH_ENUM(ConnectionSemanticActionKind, assign_endpoint, clear_assignment, recover_assignment_authority,
+    disconnect_session, open_endpoint, test_endpoint);
 
 struct ConnectionActionSubjectAssignmentRecovery {
     std::string recovery_id;
@@ -268,6 +281,7 @@ struct ConnectionActionSubject {
     std::variant<AssignmentRecovery, Assignment, Endpoint, Session, EndpointChoice> value;
     friend bool operator==(const ConnectionActionSubject&,
                            const ConnectionActionSubject&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionActionSubject);
 };
 
 struct ConnectionActionConfirmation {
@@ -276,6 +290,7 @@ struct ConnectionActionConfirmation {
     ConnectionPresentationReference confirm_action_presentation;
     friend bool operator==(const ConnectionActionConfirmation&,
                            const ConnectionActionConfirmation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionActionConfirmation);
 };
 
 // `kind` is a plain member holding the action kind, not a union tag.
@@ -291,6 +306,7 @@ struct ConnectionSemanticAction {
     std::optional<ConnectionAuthorityAssignmentControl> assignment_control;
     friend bool operator==(const ConnectionSemanticAction&,
                            const ConnectionSemanticAction&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSemanticAction);
 };
 
 struct ConnectionAssignmentRecovery {
@@ -299,25 +315,5 @@ struct ConnectionAssignmentRecovery {
     std::optional<ConnectionSemanticAction> action;
     friend bool operator==(const ConnectionAssignmentRecovery&,
                            const ConnectionAssignmentRecovery&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignmentRecovery);
 };
-
-PLORIMETH_CODEC_EXTERN(ConnectionAssignment);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityAssignmentControlEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityAssignmentControlOperation);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityAssignmentControl);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityAssignmentControlResult);
-PLORIMETH_CODEC_EXTERN(ConnectionAssignmentReceiptQuery);
-PLORIMETH_CODEC_EXTERN(ConnectionAssignmentReceiptOutcome);
-PLORIMETH_CODEC_EXTERN(ConnectionAssignmentReceipt);
-PLORIMETH_CODEC_EXTERN(ConnectionOperationOutcome);
-PLORIMETH_CODEC_EXTERN(ConnectionEvidenceRecord);
-PLORIMETH_CODEC_EXTERN(ConnectionEvidenceApplicability);
-PLORIMETH_CODEC_EXTERN(ConnectionEvidenceProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementSatisfaction);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementDemandState);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionSemanticActionKind);
-PLORIMETH_CODEC_EXTERN(ConnectionActionSubject);
-PLORIMETH_CODEC_EXTERN(ConnectionActionConfirmation);
-PLORIMETH_CODEC_EXTERN(ConnectionSemanticAction);
-PLORIMETH_CODEC_EXTERN(ConnectionAssignmentRecovery);

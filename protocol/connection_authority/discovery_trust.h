@@ -13,22 +13,28 @@
 #include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 
-enum class ConnectionSessionSemantics : std::uint8_t { none, request_response, persistent_stream, interactive };
+PLORIMETH_ENUM(ConnectionSessionSemantics, none, request_response, persistent_stream, interactive);
 
-enum class ConnectionSharingPolicy : std::uint8_t { exclusive, shared_read, shared_request, multiplexed, unsupported };
+PLORIMETH_ENUM(ConnectionSharingPolicy, exclusive, shared_read, shared_request, multiplexed, unsupported);
 
-enum class ConnectionTrustAxis : std::uint8_t { identity_verification, trust_decision, credential_readiness, capability_authorization };
+PLORIMETH_ENUM(ConnectionTrustAxis, identity_verification, trust_decision, credential_readiness,
+    capability_authorization);
 
-enum class ConnectionTrustSourceState : std::uint8_t { never_reported, current_available, current_degraded, unavailable };
+PLORIMETH_ENUM(ConnectionTrustSourceState, never_reported, current_available, current_degraded, unavailable);
 
 // Same names, in the same order, as the variants of ConnectionTrustReadinessBlocker.
-enum class ConnectionTrustReadinessBlockerKind : std::uint8_t { assignment_required_for_trust, identity_assurance_insufficient, trust_unknown, trust_rejected, trust_authority_unavailable, authentication_unknown, authentication_action_required, authentication_rejected, authentication_authority_unavailable, capability_authorization_unknown, capability_authorization_rejected, authorization_authority_unavailable };
+PLORIMETH_ENUM(ConnectionTrustReadinessBlockerKind, assignment_required_for_trust,
+    identity_assurance_insufficient, trust_unknown, trust_rejected, trust_authority_unavailable,
+    authentication_unknown, authentication_action_required, authentication_rejected,
+    authentication_authority_unavailable, capability_authorization_unknown, capability_authorization_rejected,
+    authorization_authority_unavailable);
 
 struct ConnectionTrustBlockerPresentation {
     ConnectionTrustReadinessBlockerKind kind{};
     std::string presentation_id;
     friend bool operator==(const ConnectionTrustBlockerPresentation&,
                            const ConnectionTrustBlockerPresentation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustBlockerPresentation);
 };
 
 struct ConnectionTrustPrerequisite {
@@ -40,6 +46,7 @@ struct ConnectionTrustPrerequisite {
     std::vector<ConnectionTrustBlockerPresentation> blocker_presentations;
     friend bool operator==(const ConnectionTrustPrerequisite&,
                            const ConnectionTrustPrerequisite&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustPrerequisite);
 };
 
 struct ConnectionRequirement {
@@ -58,6 +65,7 @@ struct ConnectionRequirement {
     std::optional<std::string> mechanism_attribution_id;
     friend bool operator==(const ConnectionRequirement&,
                            const ConnectionRequirement&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRequirement);
 };
 
 struct ConnectionPeer {
@@ -66,6 +74,7 @@ struct ConnectionPeer {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionPeer&,
                            const ConnectionPeer&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionPeer);
 };
 
 struct ConnectionAccessProfile {
@@ -76,6 +85,7 @@ struct ConnectionAccessProfile {
     std::optional<ConnectionPresentationReference> last_known_presentation;
     friend bool operator==(const ConnectionAccessProfile&,
                            const ConnectionAccessProfile&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAccessProfile);
 };
 
 struct ConnectionEndpoint {
@@ -88,6 +98,7 @@ struct ConnectionEndpoint {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionEndpoint&,
                            const ConnectionEndpoint&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpoint);
 };
 
 struct ConnectionPath {
@@ -97,6 +108,7 @@ struct ConnectionPath {
     std::string resolved_handle;
     friend bool operator==(const ConnectionPath&,
                            const ConnectionPath&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionPath);
 };
 
 struct ConnectionObservedPath {
@@ -106,6 +118,7 @@ struct ConnectionObservedPath {
     std::optional<std::string> shared_path_group_id;
     friend bool operator==(const ConnectionObservedPath&,
                            const ConnectionObservedPath&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionObservedPath);
 };
 
 // Externally tagged: "unknown" and "not_observed" are bare strings; an endpoint
@@ -130,6 +143,7 @@ struct ConnectionEndpointObservationState {
     std::variant<Unknown, NotObserved, Observed> value;
     friend bool operator==(const ConnectionEndpointObservationState&,
                            const ConnectionEndpointObservationState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpointObservationState);
 };
 
 struct ConnectionDiscoveryQuota {
@@ -139,15 +153,19 @@ struct ConnectionDiscoveryQuota {
     std::uint64_t max_resolved_handle_bytes = 0;
     friend bool operator==(const ConnectionDiscoveryQuota&,
                            const ConnectionDiscoveryQuota&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionDiscoveryQuota);
 };
 
-enum class ConnectionTrustPresentationState : std::uint8_t { identity_verified, trust_unknown, trust_trusted, trust_rejected, trust_unavailable, credential_unknown, credential_ready, credential_action_required, credential_rejected, credential_unavailable, authorization_unknown, authorization_authorized, authorization_rejected, authorization_unavailable };
+PLORIMETH_ENUM(ConnectionTrustPresentationState, identity_verified, trust_unknown, trust_trusted,
+    trust_rejected, trust_unavailable, credential_unknown, credential_ready, credential_action_required,
+    credential_rejected, credential_unavailable, authorization_unknown, authorization_authorized,
+    authorization_rejected, authorization_unavailable);
 
-enum class ConnectionTrustDecisionState : std::uint8_t { unknown, trusted, rejected, unavailable };
+PLORIMETH_ENUM(ConnectionTrustDecisionState, unknown, trusted, rejected, unavailable);
 
-enum class ConnectionCredentialReadinessState : std::uint8_t { unknown, ready, action_required, rejected, unavailable };
+PLORIMETH_ENUM(ConnectionCredentialReadinessState, unknown, ready, action_required, rejected, unavailable);
 
-enum class ConnectionCapabilityAuthorizationState : std::uint8_t { unknown, authorized, rejected, unavailable };
+PLORIMETH_ENUM(ConnectionCapabilityAuthorizationState, unknown, authorized, rejected, unavailable);
 
 // Unlike ConnectionPresentationSubstitution, a trust substitution has no kind.
 struct ConnectionTrustPresentationSubstitution {
@@ -155,6 +173,7 @@ struct ConnectionTrustPresentationSubstitution {
     std::string value;
     friend bool operator==(const ConnectionTrustPresentationSubstitution&,
                            const ConnectionTrustPresentationSubstitution&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustPresentationSubstitution);
 };
 
 struct ConnectionTrustPresentationReference {
@@ -162,6 +181,7 @@ struct ConnectionTrustPresentationReference {
     std::vector<ConnectionTrustPresentationSubstitution> substitutions;
     friend bool operator==(const ConnectionTrustPresentationReference&,
                            const ConnectionTrustPresentationReference&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustPresentationReference);
 };
 
 struct ConnectionTrustVerificationProvenance {
@@ -169,6 +189,7 @@ struct ConnectionTrustVerificationProvenance {
     std::string trust_generation_id;
     friend bool operator==(const ConnectionTrustVerificationProvenance&,
                            const ConnectionTrustVerificationProvenance&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustVerificationProvenance);
 };
 
 struct EffectiveIdentityAssuranceProjection {
@@ -176,6 +197,7 @@ struct EffectiveIdentityAssuranceProjection {
     std::vector<ConnectionTrustVerificationProvenance> verification_provenance;
     friend bool operator==(const EffectiveIdentityAssuranceProjection&,
                            const EffectiveIdentityAssuranceProjection&) = default;
+    PLORIMETH_CODEC_TYPE(EffectiveIdentityAssuranceProjection);
 };
 
 struct ConnectionTrustDecisionProjection {
@@ -184,6 +206,7 @@ struct ConnectionTrustDecisionProjection {
     std::optional<ConnectionTrustPresentationReference> presentation;
     friend bool operator==(const ConnectionTrustDecisionProjection&,
                            const ConnectionTrustDecisionProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustDecisionProjection);
 };
 
 struct ConnectionCredentialReadinessProjection {
@@ -195,6 +218,7 @@ struct ConnectionCredentialReadinessProjection {
     std::optional<ConnectionTrustPresentationReference> presentation;
     friend bool operator==(const ConnectionCredentialReadinessProjection&,
                            const ConnectionCredentialReadinessProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionCredentialReadinessProjection);
 };
 
 struct ConnectionCapabilityAuthorizationProjection {
@@ -204,6 +228,7 @@ struct ConnectionCapabilityAuthorizationProjection {
     std::optional<ConnectionTrustPresentationReference> presentation;
     friend bool operator==(const ConnectionCapabilityAuthorizationProjection&,
                            const ConnectionCapabilityAuthorizationProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionCapabilityAuthorizationProjection);
 };
 
 struct ConnectionSubjectTrustProjection {
@@ -212,6 +237,7 @@ struct ConnectionSubjectTrustProjection {
     std::vector<ConnectionCapabilityAuthorizationProjection> authorizations;
     friend bool operator==(const ConnectionSubjectTrustProjection&,
                            const ConnectionSubjectTrustProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSubjectTrustProjection);
 };
 
 struct ConnectionJoinedTrustProjection {
@@ -219,6 +245,7 @@ struct ConnectionJoinedTrustProjection {
     std::optional<ConnectionSubjectTrustProjection> assignment;
     friend bool operator==(const ConnectionJoinedTrustProjection&,
                            const ConnectionJoinedTrustProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionJoinedTrustProjection);
 };
 
 // In the authentication variants the kind comes before the reference, the
@@ -298,6 +325,7 @@ struct ConnectionTrustReadinessBlocker {
     std::variant<AssignmentRequiredForTrust, IdentityAssuranceInsufficient, TrustUnknown, TrustRejected, TrustAuthorityUnavailable, AuthenticationUnknown, AuthenticationActionRequired, AuthenticationRejected, AuthenticationAuthorityUnavailable, CapabilityAuthorizationUnknown, CapabilityAuthorizationRejected, AuthorizationAuthorityUnavailable> value;
     friend bool operator==(const ConnectionTrustReadinessBlocker&,
                            const ConnectionTrustReadinessBlocker&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustReadinessBlocker);
 };
 
 struct ConnectionRequirementTrustBlocker {
@@ -305,6 +333,7 @@ struct ConnectionRequirementTrustBlocker {
     ConnectionTrustPresentationReference presentation;
     friend bool operator==(const ConnectionRequirementTrustBlocker&,
                            const ConnectionRequirementTrustBlocker&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRequirementTrustBlocker);
 };
 
 struct ConnectionRequirementTrustReadiness {
@@ -313,9 +342,10 @@ struct ConnectionRequirementTrustReadiness {
     std::vector<ConnectionRequirementTrustBlocker> blockers;
     friend bool operator==(const ConnectionRequirementTrustReadiness&,
                            const ConnectionRequirementTrustReadiness&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRequirementTrustReadiness);
 };
 
-enum class ConnectionTrustHealth : std::uint8_t { available, degraded, unavailable };
+PLORIMETH_ENUM(ConnectionTrustHealth, available, degraded, unavailable);
 
 struct ConnectionTrustQuota {
     std::uint64_t max_subject_assertions = 0;
@@ -324,6 +354,7 @@ struct ConnectionTrustQuota {
     std::uint64_t max_substitution_value_bytes = 0;
     friend bool operator==(const ConnectionTrustQuota&,
                            const ConnectionTrustQuota&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustQuota);
 };
 
 struct ConnectionTrustPresentationDefinition {
@@ -331,6 +362,7 @@ struct ConnectionTrustPresentationDefinition {
     std::string presentation_id;
     friend bool operator==(const ConnectionTrustPresentationDefinition&,
                            const ConnectionTrustPresentationDefinition&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustPresentationDefinition);
 };
 
 struct ConnectionTrustSource {
@@ -343,6 +375,7 @@ struct ConnectionTrustSource {
     ConnectionTrustQuota quota;
     friend bool operator==(const ConnectionTrustSource&,
                            const ConnectionTrustSource&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustSource);
 };
 
 struct ConnectionTrustSourceStatus {
@@ -352,9 +385,11 @@ struct ConnectionTrustSourceStatus {
     std::optional<std::string> generation_id;
     friend bool operator==(const ConnectionTrustSourceStatus&,
                            const ConnectionTrustSourceStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustSourceStatus);
 };
 
-enum class ConnectionTrustIssueKind : std::uint8_t { invalid_snapshot_definitions, inapplicable_subject, identity_mismatch, assignment_mismatch, capability_mismatch, self_verification };
+PLORIMETH_ENUM(ConnectionTrustIssueKind, invalid_snapshot_definitions, inapplicable_subject,
+    identity_mismatch, assignment_mismatch, capability_mismatch, self_verification);
 
 struct ConnectionTrustIssue {
     ConnectionTrustIssueKind kind{};
@@ -365,10 +400,11 @@ struct ConnectionTrustIssue {
     std::vector<std::string> capability_ids;
     friend bool operator==(const ConnectionTrustIssue&,
                            const ConnectionTrustIssue&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustIssue);
 };
 
 // A separate vocabulary from ConnectionTrustHealth, with the same names.
-enum class ConnectionDiscoveryHealth : std::uint8_t { available, degraded, unavailable };
+PLORIMETH_ENUM(ConnectionDiscoveryHealth, available, degraded, unavailable);
 
 struct ConnectionDiscoverySource {
     std::string source_id;
@@ -385,6 +421,7 @@ struct ConnectionDiscoverySource {
     ConnectionDiscoveryQuota quota;
     friend bool operator==(const ConnectionDiscoverySource&,
                            const ConnectionDiscoverySource&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionDiscoverySource);
 };
 
 struct ConnectionDiscoveryIssue {
@@ -395,6 +432,7 @@ struct ConnectionDiscoveryIssue {
     std::vector<std::string> path_ids;
     friend bool operator==(const ConnectionDiscoveryIssue&,
                            const ConnectionDiscoveryIssue&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionDiscoveryIssue);
 };
 
 struct ConnectionDiscoveryDegradation {
@@ -406,9 +444,11 @@ struct ConnectionDiscoveryDegradation {
     ConnectionPresentationReference status_presentation;
     friend bool operator==(const ConnectionDiscoveryDegradation&,
                            const ConnectionDiscoveryDegradation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionDiscoveryDegradation);
 };
 
-enum class ConnectionNonActionableObservationReason : std::uint8_t { incompatible_role, source_reported_failure, invalid_locator, indeterminate_identity };
+PLORIMETH_ENUM(ConnectionNonActionableObservationReason, incompatible_role, source_reported_failure,
+    invalid_locator, indeterminate_identity);
 
 struct ConnectionNonActionableObservation {
     ConnectionNonActionableObservationReason reason{};
@@ -416,6 +456,7 @@ struct ConnectionNonActionableObservation {
     ConnectionPresentationReference purpose_presentation;
     friend bool operator==(const ConnectionNonActionableObservation&,
                            const ConnectionNonActionableObservation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionNonActionableObservation);
 };
 
 struct ConnectionNonActionableObservationGroup {
@@ -424,6 +465,7 @@ struct ConnectionNonActionableObservationGroup {
     std::vector<ConnectionNonActionableObservation> observations;
     friend bool operator==(const ConnectionNonActionableObservationGroup&,
                            const ConnectionNonActionableObservationGroup&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionNonActionableObservationGroup);
 };
 
 // `presentation_substitutions` is left out when empty.
@@ -433,51 +475,5 @@ struct ConnectionRoleDefinition {
     std::vector<ConnectionPresentationSubstitution> presentation_substitutions;
     friend bool operator==(const ConnectionRoleDefinition&,
                            const ConnectionRoleDefinition&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRoleDefinition);
 };
-
-PLORIMETH_CODEC_EXTERN(ConnectionSessionSemantics);
-PLORIMETH_CODEC_EXTERN(ConnectionSharingPolicy);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustAxis);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustSourceState);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustReadinessBlockerKind);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustBlockerPresentation);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustPrerequisite);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirement);
-PLORIMETH_CODEC_EXTERN(ConnectionPeer);
-PLORIMETH_CODEC_EXTERN(ConnectionAccessProfile);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpoint);
-PLORIMETH_CODEC_EXTERN(ConnectionPath);
-PLORIMETH_CODEC_EXTERN(ConnectionObservedPath);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointObservationState);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryQuota);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustPresentationState);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustDecisionState);
-PLORIMETH_CODEC_EXTERN(ConnectionCredentialReadinessState);
-PLORIMETH_CODEC_EXTERN(ConnectionCapabilityAuthorizationState);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustPresentationSubstitution);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustPresentationReference);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustVerificationProvenance);
-PLORIMETH_CODEC_EXTERN(EffectiveIdentityAssuranceProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustDecisionProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionCredentialReadinessProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionCapabilityAuthorizationProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionSubjectTrustProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionJoinedTrustProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustReadinessBlocker);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementTrustBlocker);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementTrustReadiness);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustHealth);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustQuota);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustPresentationDefinition);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustSource);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustSourceStatus);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustIssueKind);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustIssue);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryHealth);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoverySource);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryIssue);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryDegradation);
-PLORIMETH_CODEC_EXTERN(ConnectionNonActionableObservationReason);
-PLORIMETH_CODEC_EXTERN(ConnectionNonActionableObservation);
-PLORIMETH_CODEC_EXTERN(ConnectionNonActionableObservationGroup);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleDefinition);

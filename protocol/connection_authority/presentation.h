@@ -13,7 +13,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 
-enum class ConnectionPresentationSubstitutionKind : std::uint8_t { text, identifier };
+PLORIMETH_ENUM(ConnectionPresentationSubstitutionKind, text, identifier);
 
 // One named value filled into a presentation.
 struct ConnectionPresentationSubstitution {
@@ -22,6 +22,7 @@ struct ConnectionPresentationSubstitution {
     std::string value;
     friend bool operator==(const ConnectionPresentationSubstitution&,
                            const ConnectionPresentationSubstitution&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionPresentationSubstitution);
 };
 
 // A presentation kept by the presentation side, named by id, with its substitutions.
@@ -30,6 +31,7 @@ struct ConnectionPresentationReference {
     std::vector<ConnectionPresentationSubstitution> substitutions;
     friend bool operator==(const ConnectionPresentationReference&,
                            const ConnectionPresentationReference&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionPresentationReference);
 };
 
 struct ConnectionAllowedSubstitution {
@@ -37,6 +39,7 @@ struct ConnectionAllowedSubstitution {
     ConnectionPresentationSubstitutionKind kind{};
     friend bool operator==(const ConnectionAllowedSubstitution&,
                            const ConnectionAllowedSubstitution&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAllowedSubstitution);
 };
 
 struct ConnectionAuthorityScope {
@@ -44,9 +47,10 @@ struct ConnectionAuthorityScope {
     std::optional<Identifier> selector;
     friend bool operator==(const ConnectionAuthorityScope&,
                            const ConnectionAuthorityScope&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityScope);
 };
 
-enum class ConnectionIdentityAssurance : std::uint8_t { self_asserted, integration_asserted, authority_verified };
+PLORIMETH_ENUM(ConnectionIdentityAssurance, self_asserted, integration_asserted, authority_verified);
 
 struct ConnectionStableIdentity {
     Identifier identity_domain_id;
@@ -56,42 +60,25 @@ struct ConnectionStableIdentity {
     Identifier assertion_source_id;
     friend bool operator==(const ConnectionStableIdentity&,
                            const ConnectionStableIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionStableIdentity);
 };
 
-enum class ConnectionDiscoveryDegradationReason : std::uint8_t { invalid_observation, detection_failure };
+PLORIMETH_ENUM(ConnectionDiscoveryDegradationReason, invalid_observation, detection_failure);
 
-enum class ConnectionDiscoveryIssueKind : std::uint8_t { ambiguous_resolved_handle, identity_alias };
+PLORIMETH_ENUM(ConnectionDiscoveryIssueKind, ambiguous_resolved_handle, identity_alias);
 
-enum class ConnectionEndpointChoiceEffect : std::uint8_t { initial_selection, replacement };
+PLORIMETH_ENUM(ConnectionEndpointChoiceEffect, initial_selection, replacement);
 
-enum class ConnectionEndpointLocatorState : std::uint8_t { current, last_known };
+PLORIMETH_ENUM(ConnectionEndpointLocatorState, current, last_known);
 
-enum class ConnectionEvidenceRelationshipState : std::uint8_t { current, retired };
+PLORIMETH_ENUM(ConnectionEvidenceRelationshipState, current, retired);
 
-enum class ConnectionIdentityPersistence : std::uint8_t { stable, current_only };
+PLORIMETH_ENUM(ConnectionIdentityPersistence, stable, current_only);
 
-enum class ConnectionPanelPlacement : std::uint8_t { required_action, other_possible };
+PLORIMETH_ENUM(ConnectionPanelPlacement, required_action, other_possible);
 
-enum class ConnectionRequirementPolicy : std::uint8_t { required, optional };
+PLORIMETH_ENUM(ConnectionRequirementPolicy, required, optional);
 
-enum class ConnectionSavedSettingsCondition : std::uint8_t { history_inconsistent, legacy_conversion_required };
+PLORIMETH_ENUM(ConnectionSavedSettingsCondition, history_inconsistent, legacy_conversion_required);
 
-enum class ConnectionTrustEvaluationScope : std::uint8_t { endpoint, assignment };
-
-PLORIMETH_CODEC_EXTERN(ConnectionPresentationSubstitutionKind);
-PLORIMETH_CODEC_EXTERN(ConnectionPresentationSubstitution);
-PLORIMETH_CODEC_EXTERN(ConnectionPresentationReference);
-PLORIMETH_CODEC_EXTERN(ConnectionAllowedSubstitution);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityScope);
-PLORIMETH_CODEC_EXTERN(ConnectionIdentityAssurance);
-PLORIMETH_CODEC_EXTERN(ConnectionStableIdentity);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryDegradationReason);
-PLORIMETH_CODEC_EXTERN(ConnectionDiscoveryIssueKind);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointChoiceEffect);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointLocatorState);
-PLORIMETH_CODEC_EXTERN(ConnectionEvidenceRelationshipState);
-PLORIMETH_CODEC_EXTERN(ConnectionIdentityPersistence);
-PLORIMETH_CODEC_EXTERN(ConnectionPanelPlacement);
-PLORIMETH_CODEC_EXTERN(ConnectionRequirementPolicy);
-PLORIMETH_CODEC_EXTERN(ConnectionSavedSettingsCondition);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustEvaluationScope);
+PLORIMETH_ENUM(ConnectionTrustEvaluationScope, endpoint, assignment);

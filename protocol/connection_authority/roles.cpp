@@ -2,283 +2,129 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ConnectionEndpointLocator> {
-    using T = ConnectionEndpointLocator;
-    static constexpr std::string_view type_name = "ConnectionEndpointLocator";
-    static constexpr auto fields = codec::fields(
-        codec::required("locator_id", &T::locator_id),
-        codec::required("state", &T::state),
-        codec::required("presentation", &T::presentation));
-};
-template <> struct codec::EnumSpec<ConnectionRelationshipAccessState> {
-    static constexpr std::string_view type_name = "ConnectionRelationshipAccessState";
-    static constexpr auto names = std::to_array<std::string_view>({"not_held", "acquiring", "held_open", "releasing", "failed", "unavailable"});
-};
-template <> struct codec::RecordSpec<ConnectionRelationshipAccess> {
-    using T = ConnectionRelationshipAccess;
-    static constexpr std::string_view type_name = "ConnectionRelationshipAccess";
-    static constexpr auto fields = codec::fields(
-        codec::required("state", &T::state),
-        codec::required("presentation", &T::presentation));
-};
-template <> struct codec::RecordSpec<ConnectionEndpointRelationship> {
-    using T = ConnectionEndpointRelationship;
-    static constexpr std::string_view type_name = "ConnectionEndpointRelationship";
-    static constexpr auto fields = codec::fields(
-        codec::required("assignment", &T::assignment),
-        codec::required("peer", &T::peer),
-        codec::required("endpoint", &T::endpoint),
-        codec::required("selected_identity", &T::selected_identity),
-        codec::optional("distinguishing_identity", &T::distinguishing_identity),
-        codec::required("locators", &T::locators),
-        codec::optional("access", &T::access),
-        codec::required("peer_effective_identity_assurance", &T::peer_effective_identity_assurance),
-        codec::required("effective_identity_assurance", &T::effective_identity_assurance),
-        codec::required("trust", &T::trust),
-        codec::required("requirement_trust_readiness", &T::requirement_trust_readiness),
-        codec::required("observation", &T::observation),
-        codec::required("evidence", &T::evidence),
-        codec::required("evidence_truncated", &T::evidence_truncated),
-        codec::required("actions", &T::actions));
-};
-template <> struct codec::RecordSpec<ConnectionSavedSelectionSelected> {
-    using T = ConnectionSavedSelectionSelected;
-    static constexpr auto fields = codec::fields(
-        codec::required("assignment_id", &T::assignment_id),
-        codec::required("selection_revision", &T::selection_revision),
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("device_presentation", &T::device_presentation),
-        codec::optional("distinguishing_presentation", &T::distinguishing_presentation),
-        codec::optional("clear_action", &T::clear_action));
-};
-template <> struct codec::UnionSpec<ConnectionSavedSelection> {
-    static constexpr std::string_view type_name = "ConnectionSavedSelection";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("none", "None"),
-        codec::fields_variant("selected", "Selected"),
-        codec::bare("unresolved", "Unresolved"));
-};
-template <> struct codec::EnumSpec<ConnectionRoleUserState> {
-    static constexpr std::string_view type_name = "ConnectionRoleUserState";
-    static constexpr auto names = std::to_array<std::string_view>({"ready", "in_use", "action_needed", "unavailable"});
-};
-template <> struct codec::EnumSpec<ConnectionConsumerApplicability> {
-    static constexpr std::string_view type_name = "ConnectionConsumerApplicability";
-    static constexpr auto names = std::to_array<std::string_view>({"applicable", "selected", "alternative"});
-};
-template <> struct codec::EnumSpec<ConnectionConsumerActivityState> {
-    static constexpr std::string_view type_name = "ConnectionConsumerActivityState";
-    static constexpr auto names = std::to_array<std::string_view>({"connecting", "connected_live", "recording", "programming", "executing", "releasing"});
-};
-template <> struct codec::EnumSpec<ConnectionRolePresenceState> {
-    static constexpr std::string_view type_name = "ConnectionRolePresenceState";
-    static constexpr auto names = std::to_array<std::string_view>({"not_selected", "detected", "reported", "not_detected", "unknown"});
-};
-template <> struct codec::EnumSpec<ConnectionRoleEmphasis> {
-    static constexpr std::string_view type_name = "ConnectionRoleEmphasis";
-    static constexpr auto names = std::to_array<std::string_view>({"normal", "selected", "active"});
-};
-template <> struct codec::RecordSpec<ConnectionCapabilityPresentation> {
-    using T = ConnectionCapabilityPresentation;
-    static constexpr std::string_view type_name = "ConnectionCapabilityPresentation";
-    static constexpr auto fields = codec::fields(
-        codec::required("capability_id", &T::capability_id),
-        codec::optional("presentation_id", &T::presentation_id));
-};
-template <> struct codec::RecordSpec<ConnectionBoardSerialComparison> {
-    using T = ConnectionBoardSerialComparison;
-    static constexpr std::string_view type_name = "ConnectionBoardSerialComparison";
-    static constexpr auto fields = codec::fields(
-        codec::required("saved_serial", &T::saved_serial),
-        codec::required("candidate_serial", &T::candidate_serial));
-};
-template <> struct codec::RecordSpec<ConnectionEndpointChoice> {
-    using T = ConnectionEndpointChoice;
-    static constexpr std::string_view type_name = "ConnectionEndpointChoice";
-    static constexpr auto fields = codec::fields(
-        codec::optional("board_serial_comparison", &T::board_serial_comparison, codec::WriteRule::omit_absent),
-        codec::required("peer", &T::peer),
-        codec::required("endpoint", &T::endpoint),
-        codec::required("effect", &T::effect),
-        codec::required("placement", &T::placement),
-        codec::required("locators", &T::locators),
-        codec::optional("distinguishing_identity", &T::distinguishing_identity),
-        codec::required("peer_effective_identity_assurance", &T::peer_effective_identity_assurance),
-        codec::required("effective_identity_assurance", &T::effective_identity_assurance),
-        codec::required("trust", &T::trust),
-        codec::required("requirement_trust_readiness", &T::requirement_trust_readiness),
-        codec::required("observation", &T::observation),
-        codec::required("eligible_requirement_ids", &T::eligible_requirement_ids),
-        codec::required("select_action", &T::select_action));
-};
-template <> struct codec::RecordSpec<ConnectionConsumerActivity> {
-    using T = ConnectionConsumerActivity;
-    static constexpr std::string_view type_name = "ConnectionConsumerActivity";
-    static constexpr auto fields = codec::fields(
-        codec::required("assignment_id", &T::assignment_id),
-        codec::required("assignment_revision", &T::assignment_revision),
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("state", &T::state),
-        codec::required("presentation", &T::presentation));
-};
-template <> struct codec::RecordSpec<ConnectionRoleConsumerContext> {
-    using T = ConnectionRoleConsumerContext;
-    static constexpr std::string_view type_name = "ConnectionRoleConsumerContext";
-    static constexpr auto fields = codec::fields(
-        codec::required("requirement_id", &T::requirement_id),
-        codec::required("consumer_id", &T::consumer_id),
-        codec::required("purpose_presentation", &T::purpose_presentation),
-        codec::required("applicability", &T::applicability),
-        codec::optional("applicability_presentation", &T::applicability_presentation),
-        codec::required("activities", &T::activities));
-};
-template <> struct codec::RecordSpec<ConnectionRolePresenceProjection> {
-    using T = ConnectionRolePresenceProjection;
-    static constexpr std::string_view type_name = "ConnectionRolePresenceProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("state", &T::state),
-        codec::optional("presentation", &T::presentation));
-};
-template <> struct codec::RecordSpec<ConnectionRoleUserPresentation> {
-    using T = ConnectionRoleUserPresentation;
-    static constexpr std::string_view type_name = "ConnectionRoleUserPresentation";
-    static constexpr auto fields = codec::fields(
-        codec::required("contexts", &T::contexts),
-        codec::required("presence", &T::presence),
-        codec::required("emphasis", &T::emphasis),
-        codec::optional("checking_change_presentation", &T::checking_change_presentation),
-        codec::optional("unconfirmed_change_presentation", &T::unconfirmed_change_presentation),
-        codec::required("state", &T::state),
-        codec::required("status_presentation", &T::status_presentation),
-        codec::optional("change_disclosure_presentation", &T::change_disclosure_presentation),
-        codec::optional("pending_presentation", &T::pending_presentation),
-        codec::optional("alternatives_note_presentation", &T::alternatives_note_presentation));
-};
-template <> struct codec::RecordSpec<ConnectionRoleProjection> {
-    using T = ConnectionRoleProjection;
-    static constexpr std::string_view type_name = "ConnectionRoleProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("saved_selection", &T::saved_selection),
-        codec::required("role", &T::role),
-        codec::required("requirements", &T::requirements),
-        codec::required("relationships", &T::relationships),
-        codec::required("choices", &T::choices),
-        codec::optional("user_presentation", &T::user_presentation));
-};
-template <> struct codec::EnumSpec<ConnectionAuthorityAvailability> {
-    static constexpr std::string_view type_name = "ConnectionAuthorityAvailability";
-    static constexpr auto names = std::to_array<std::string_view>({"available", "scope_unavailable", "unavailable"});
-};
-template <> struct codec::EnumSpec<ConnectionAuthorityDisclosure> {
-    static constexpr std::string_view type_name = "ConnectionAuthorityDisclosure";
-    static constexpr auto names = std::to_array<std::string_view>({"hidden", "collapsed", "expanded"});
-};
-template <> struct codec::EnumSpec<ConnectionAuthorityConfigurationState> {
-    static constexpr std::string_view type_name = "ConnectionAuthorityConfigurationState";
-    static constexpr auto names = std::to_array<std::string_view>({"no_requirements", "incomplete", "complete"});
-};
-template <> struct codec::EnumSpec<ConnectionAuthorityDemandState> {
-    static constexpr std::string_view type_name = "ConnectionAuthorityDemandState";
-    static constexpr auto names = std::to_array<std::string_view>({"idle", "satisfied", "partial", "blocked"});
-};
-template <> struct codec::RecordSpec<ConnectionAuthorityConfigurationProjection> {
-    using T = ConnectionAuthorityConfigurationProjection;
-    static constexpr std::string_view type_name = "ConnectionAuthorityConfigurationProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("state", &T::state),
-        codec::required("required_requirement_count", &T::required_requirement_count),
-        codec::required("assigned_required_requirement_count", &T::assigned_required_requirement_count),
-        codec::required("optional_requirement_count", &T::optional_requirement_count),
-        codec::required("assigned_optional_requirement_count", &T::assigned_optional_requirement_count));
-};
-template <> struct codec::RecordSpec<ConnectionAuthorityDemandProjection> {
-    using T = ConnectionAuthorityDemandProjection;
-    static constexpr std::string_view type_name = "ConnectionAuthorityDemandProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("state", &T::state),
-        codec::required("demanded_required_requirement_count", &T::demanded_required_requirement_count),
-        codec::required("unsatisfied_demanded_required_requirement_count", &T::unsatisfied_demanded_required_requirement_count),
-        codec::required("demanded_optional_requirement_count", &T::demanded_optional_requirement_count),
-        codec::required("unsatisfied_demanded_optional_requirement_count", &T::unsatisfied_demanded_optional_requirement_count));
-};
-template <> struct codec::RecordSpec<ConnectionEndpointCandidate> {
-    using T = ConnectionEndpointCandidate;
-    static constexpr std::string_view type_name = "ConnectionEndpointCandidate";
-    static constexpr auto fields = codec::fields(
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("presentation", &T::presentation));
-};
-template <> struct codec::RecordSpec<ConnectionStageSelectionGuidance> {
-    using T = ConnectionStageSelectionGuidance;
-    static constexpr std::string_view type_name = "ConnectionStageSelectionGuidance";
-    static constexpr auto fields = codec::fields(
-        codec::required("requirement_id", &T::requirement_id),
-        codec::required("role_id", &T::role_id),
-        codec::required("presentation_id", &T::presentation_id),
-        codec::required("device_presentation", &T::device_presentation),
-        codec::required("candidates", &T::candidates));
-};
-template <> struct codec::RecordSpec<ConnectionAuthorityReadiness> {
-    using T = ConnectionAuthorityReadiness;
-    static constexpr std::string_view type_name = "ConnectionAuthorityReadiness";
-    static constexpr auto fields = codec::fields(
-        codec::optional("primary_is_ordinary_idle", &T::primary_is_ordinary_idle, codec::WriteRule::omit_absent),
-        codec::required("stage_selection_guidance", &T::stage_selection_guidance, codec::WriteRule::omit_empty),
-        codec::required("configuration", &T::configuration),
-        codec::required("demand", &T::demand),
-        codec::required("primary_presentation", &T::primary_presentation));
-};
-template <> struct codec::RecordSpec<ConnectionOtherConfiguredConnections> {
-    using T = ConnectionOtherConfiguredConnections;
-    static constexpr std::string_view type_name = "ConnectionOtherConfiguredConnections";
-    static constexpr auto fields = codec::fields(
-        codec::required("heading_presentation", &T::heading_presentation),
-        codec::required("role_ids", &T::role_ids));
-};
-template <> struct codec::RecordSpec<ConnectionUnassignedConnection> {
-    using T = ConnectionUnassignedConnection;
-    static constexpr std::string_view type_name = "ConnectionUnassignedConnection";
-    static constexpr auto fields = codec::fields(
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("presentation", &T::presentation),
-        codec::optional("locator_presentation", &T::locator_presentation));
-};
-template <> struct codec::RecordSpec<ConnectionUnassignedConnections> {
-    using T = ConnectionUnassignedConnections;
-    static constexpr std::string_view type_name = "ConnectionUnassignedConnections";
-    static constexpr auto fields = codec::fields(
-        codec::required("heading_presentation", &T::heading_presentation),
-        codec::required("connections", &T::connections));
-};
-
-template struct codec::Codec<ConnectionEndpointLocator>;
-template struct codec::Codec<ConnectionRelationshipAccessState>;
-template struct codec::Codec<ConnectionRelationshipAccess>;
-template struct codec::Codec<ConnectionEndpointRelationship>;
-template struct codec::Codec<ConnectionSavedSelection>;
-template struct codec::Codec<ConnectionRoleUserState>;
-template struct codec::Codec<ConnectionConsumerApplicability>;
-template struct codec::Codec<ConnectionConsumerActivityState>;
-template struct codec::Codec<ConnectionRolePresenceState>;
-template struct codec::Codec<ConnectionRoleEmphasis>;
-template struct codec::Codec<ConnectionCapabilityPresentation>;
-template struct codec::Codec<ConnectionBoardSerialComparison>;
-template struct codec::Codec<ConnectionEndpointChoice>;
-template struct codec::Codec<ConnectionConsumerActivity>;
-template struct codec::Codec<ConnectionRoleConsumerContext>;
-template struct codec::Codec<ConnectionRolePresenceProjection>;
-template struct codec::Codec<ConnectionRoleUserPresentation>;
-template struct codec::Codec<ConnectionRoleProjection>;
-template struct codec::Codec<ConnectionAuthorityAvailability>;
-template struct codec::Codec<ConnectionAuthorityDisclosure>;
-template struct codec::Codec<ConnectionAuthorityConfigurationState>;
-template struct codec::Codec<ConnectionAuthorityDemandState>;
-template struct codec::Codec<ConnectionAuthorityConfigurationProjection>;
-template struct codec::Codec<ConnectionAuthorityDemandProjection>;
-template struct codec::Codec<ConnectionEndpointCandidate>;
-template struct codec::Codec<ConnectionStageSelectionGuidance>;
-template struct codec::Codec<ConnectionAuthorityReadiness>;
-template struct codec::Codec<ConnectionOtherConfiguredConnections>;
-template struct codec::Codec<ConnectionUnassignedConnection>;
-template struct codec::Codec<ConnectionUnassignedConnections>;
+PLORIMETH_RECORD(ConnectionEndpointLocator,
+    required("locator_id", &T::locator_id),
+    required("state", &T::state),
+    required("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionRelationshipAccess,
+    required("state", &T::state),
+    required("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionEndpointRelationship,
+    required("assignment", &T::assignment),
+    required("peer", &T::peer),
+    required("endpoint", &T::endpoint),
+    required("selected_identity", &T::selected_identity),
+    optional("distinguishing_identity", &T::distinguishing_identity),
+    required("locators", &T::locators),
+    optional("access", &T::access),
+    required("peer_effective_identity_assurance", &T::peer_effective_identity_assurance),
+    required("effective_identity_assurance", &T::effective_identity_assurance),
+    required("trust", &T::trust),
+    required("requirement_trust_readiness", &T::requirement_trust_readiness),
+    required("observation", &T::observation),
+    required("evidence", &T::evidence),
+    required("evidence_truncated", &T::evidence_truncated),
+    required("actions", &T::actions));
+PLORIMETH_VARIANT_RECORD(ConnectionSavedSelectionSelected,
+    required("assignment_id", &T::assignment_id),
+    required("selection_revision", &T::selection_revision),
+    required("endpoint_id", &T::endpoint_id),
+    required("device_presentation", &T::device_presentation),
+    optional("distinguishing_presentation", &T::distinguishing_presentation),
+    optional("clear_action", &T::clear_action));
+PLORIMETH_UNION(ConnectionSavedSelection, "kind",
+    bare("none", "None"),
+    fields_variant("selected", "Selected"),
+    bare("unresolved", "Unresolved"));
+PLORIMETH_RECORD(ConnectionCapabilityPresentation,
+    required("capability_id", &T::capability_id),
+    optional("presentation_id", &T::presentation_id));
+PLORIMETH_RECORD(ConnectionBoardSerialComparison,
+    required("saved_serial", &T::saved_serial),
+    required("candidate_serial", &T::candidate_serial));
+PLORIMETH_RECORD(ConnectionEndpointChoice,
+    optional("board_serial_comparison", &T::board_serial_comparison, WriteRule::omit_absent),
+    required("peer", &T::peer),
+    required("endpoint", &T::endpoint),
+    required("effect", &T::effect),
+    required("placement", &T::placement),
+    required("locators", &T::locators),
+    optional("distinguishing_identity", &T::distinguishing_identity),
+    required("peer_effective_identity_assurance", &T::peer_effective_identity_assurance),
+    required("effective_identity_assurance", &T::effective_identity_assurance),
+    required("trust", &T::trust),
+    required("requirement_trust_readiness", &T::requirement_trust_readiness),
+    required("observation", &T::observation),
+    required("eligible_requirement_ids", &T::eligible_requirement_ids),
+    required("select_action", &T::select_action));
+PLORIMETH_RECORD(ConnectionConsumerActivity,
+    required("assignment_id", &T::assignment_id),
+    required("assignment_revision", &T::assignment_revision),
+    required("endpoint_id", &T::endpoint_id),
+    required("state", &T::state),
+    required("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionRoleConsumerContext,
+    required("requirement_id", &T::requirement_id),
+    required("consumer_id", &T::consumer_id),
+    required("purpose_presentation", &T::purpose_presentation),
+    required("applicability", &T::applicability),
+    optional("applicability_presentation", &T::applicability_presentation),
+    required("activities", &T::activities));
+PLORIMETH_RECORD(ConnectionRolePresenceProjection,
+    required("state", &T::state),
+    optional("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionRoleUserPresentation,
+    required("contexts", &T::contexts),
+    required("presence", &T::presence),
+    required("emphasis", &T::emphasis),
+    optional("checking_change_presentation", &T::checking_change_presentation),
+    optional("unconfirmed_change_presentation", &T::unconfirmed_change_presentation),
+    required("state", &T::state),
+    required("status_presentation", &T::status_presentation),
+    optional("change_disclosure_presentation", &T::change_disclosure_presentation),
+    optional("pending_presentation", &T::pending_presentation),
+    optional("alternatives_note_presentation", &T::alternatives_note_presentation));
+PLORIMETH_RECORD(ConnectionRoleProjection,
+    required("saved_selection", &T::saved_selection),
+    required("role", &T::role),
+    required("requirements", &T::requirements),
+    required("relationships", &T::relationships),
+    required("choices", &T::choices),
+    optional("user_presentation", &T::user_presentation));
+PLORIMETH_RECORD(ConnectionAuthorityConfigurationProjection,
+    required("state", &T::state),
+    required("required_requirement_count", &T::required_requirement_count),
+    required("assigned_required_requirement_count", &T::assigned_required_requirement_count),
+    required("optional_requirement_count", &T::optional_requirement_count),
+    required("assigned_optional_requirement_count", &T::assigned_optional_requirement_count));
+PLORIMETH_RECORD(ConnectionAuthorityDemandProjection,
+    required("state", &T::state),
+    required("demanded_required_requirement_count", &T::demanded_required_requirement_count),
+    required("unsatisfied_demanded_required_requirement_count", &T::unsatisfied_demanded_required_requirement_count),
+    required("demanded_optional_requirement_count", &T::demanded_optional_requirement_count),
+    required("unsatisfied_demanded_optional_requirement_count", &T::unsatisfied_demanded_optional_requirement_count));
+PLORIMETH_RECORD(ConnectionEndpointCandidate,
+    required("endpoint_id", &T::endpoint_id),
+    required("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionStageSelectionGuidance,
+    required("requirement_id", &T::requirement_id),
+    required("role_id", &T::role_id),
+    required("presentation_id", &T::presentation_id),
+    required("device_presentation", &T::device_presentation),
+    required("candidates", &T::candidates));
+PLORIMETH_RECORD(ConnectionAuthorityReadiness,
+    optional("primary_is_ordinary_idle", &T::primary_is_ordinary_idle, WriteRule::omit_absent),
+    required("stage_selection_guidance", &T::stage_selection_guidance, WriteRule::omit_empty),
+    required("configuration", &T::configuration),
+    required("demand", &T::demand),
+    required("primary_presentation", &T::primary_presentation));
+PLORIMETH_RECORD(ConnectionOtherConfiguredConnections,
+    required("heading_presentation", &T::heading_presentation),
+    required("role_ids", &T::role_ids));
+PLORIMETH_RECORD(ConnectionUnassignedConnection,
+    required("endpoint_id", &T::endpoint_id),
+    required("presentation", &T::presentation),
+    optional("locator_presentation", &T::locator_presentation));
+PLORIMETH_RECORD(ConnectionUnassignedConnections,
+    required("heading_presentation", &T::heading_presentation),
+    required("connections", &T::connections));

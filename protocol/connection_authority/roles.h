@@ -23,15 +23,18 @@ struct ConnectionEndpointLocator {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionEndpointLocator&,
                            const ConnectionEndpointLocator&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpointLocator);
 };
 
-enum class ConnectionRelationshipAccessState : std::uint8_t { not_held, acquiring, held_open, releasing, failed, unavailable };
+PLORIMETH_ENUM(ConnectionRelationshipAccessState, not_held, acquiring, held_open, releasing, failed,
+    unavailable);
 
 struct ConnectionRelationshipAccess {
     ConnectionRelationshipAccessState state{};
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionRelationshipAccess&,
                            const ConnectionRelationshipAccess&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRelationshipAccess);
 };
 
 struct ConnectionEndpointRelationship {
@@ -52,6 +55,7 @@ struct ConnectionEndpointRelationship {
     std::vector<ConnectionSemanticAction> actions;
     friend bool operator==(const ConnectionEndpointRelationship&,
                            const ConnectionEndpointRelationship&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpointRelationship);
 };
 
 struct ConnectionSavedSelectionNone {
@@ -79,23 +83,26 @@ struct ConnectionSavedSelection {
     std::variant<None, Selected, Unresolved> value;
     friend bool operator==(const ConnectionSavedSelection&,
                            const ConnectionSavedSelection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSavedSelection);
 };
 
-enum class ConnectionRoleUserState : std::uint8_t { ready, in_use, action_needed, unavailable };
+PLORIMETH_ENUM(ConnectionRoleUserState, ready, in_use, action_needed, unavailable);
 
-enum class ConnectionConsumerApplicability : std::uint8_t { applicable, selected, alternative };
+PLORIMETH_ENUM(ConnectionConsumerApplicability, applicable, selected, alternative);
 
-enum class ConnectionConsumerActivityState : std::uint8_t { connecting, connected_live, recording, programming, executing, releasing };
+PLORIMETH_ENUM(ConnectionConsumerActivityState, connecting, connected_live, recording, programming, executing,
+    releasing);
 
-enum class ConnectionRolePresenceState : std::uint8_t { not_selected, detected, reported, not_detected, unknown };
+PLORIMETH_ENUM(ConnectionRolePresenceState, not_selected, detected, reported, not_detected, unknown);
 
-enum class ConnectionRoleEmphasis : std::uint8_t { normal, selected, active };
+PLORIMETH_ENUM(ConnectionRoleEmphasis, normal, selected, active);
 
 struct ConnectionCapabilityPresentation {
     std::string capability_id;
     std::optional<std::string> presentation_id;
     friend bool operator==(const ConnectionCapabilityPresentation&,
                            const ConnectionCapabilityPresentation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionCapabilityPresentation);
 };
 
 struct ConnectionBoardSerialComparison {
@@ -103,6 +110,7 @@ struct ConnectionBoardSerialComparison {
     std::string candidate_serial;
     friend bool operator==(const ConnectionBoardSerialComparison&,
                            const ConnectionBoardSerialComparison&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionBoardSerialComparison);
 };
 
 // `board_serial_comparison` is left out when absent, so `peer` may come first.
@@ -123,6 +131,7 @@ struct ConnectionEndpointChoice {
     ConnectionSemanticAction select_action;
     friend bool operator==(const ConnectionEndpointChoice&,
                            const ConnectionEndpointChoice&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpointChoice);
 };
 
 struct ConnectionConsumerActivity {
@@ -133,6 +142,7 @@ struct ConnectionConsumerActivity {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionConsumerActivity&,
                            const ConnectionConsumerActivity&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionConsumerActivity);
 };
 
 struct ConnectionRoleConsumerContext {
@@ -144,6 +154,7 @@ struct ConnectionRoleConsumerContext {
     std::vector<ConnectionConsumerActivity> activities;
     friend bool operator==(const ConnectionRoleConsumerContext&,
                            const ConnectionRoleConsumerContext&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRoleConsumerContext);
 };
 
 struct ConnectionRolePresenceProjection {
@@ -151,6 +162,7 @@ struct ConnectionRolePresenceProjection {
     std::optional<ConnectionPresentationReference> presentation;
     friend bool operator==(const ConnectionRolePresenceProjection&,
                            const ConnectionRolePresenceProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRolePresenceProjection);
 };
 
 struct ConnectionRoleUserPresentation {
@@ -166,6 +178,7 @@ struct ConnectionRoleUserPresentation {
     std::optional<ConnectionPresentationReference> alternatives_note_presentation;
     friend bool operator==(const ConnectionRoleUserPresentation&,
                            const ConnectionRoleUserPresentation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRoleUserPresentation);
 };
 
 struct ConnectionRoleProjection {
@@ -177,15 +190,16 @@ struct ConnectionRoleProjection {
     std::optional<ConnectionRoleUserPresentation> user_presentation;
     friend bool operator==(const ConnectionRoleProjection&,
                            const ConnectionRoleProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionRoleProjection);
 };
 
-enum class ConnectionAuthorityAvailability : std::uint8_t { available, scope_unavailable, unavailable };
+PLORIMETH_ENUM(ConnectionAuthorityAvailability, available, scope_unavailable, unavailable);
 
-enum class ConnectionAuthorityDisclosure : std::uint8_t { hidden, collapsed, expanded };
+PLORIMETH_ENUM(ConnectionAuthorityDisclosure, hidden, collapsed, expanded);
 
-enum class ConnectionAuthorityConfigurationState : std::uint8_t { no_requirements, incomplete, complete };
+PLORIMETH_ENUM(ConnectionAuthorityConfigurationState, no_requirements, incomplete, complete);
 
-enum class ConnectionAuthorityDemandState : std::uint8_t { idle, satisfied, partial, blocked };
+PLORIMETH_ENUM(ConnectionAuthorityDemandState, idle, satisfied, partial, blocked);
 
 struct ConnectionAuthorityConfigurationProjection {
     ConnectionAuthorityConfigurationState state{};
@@ -195,6 +209,7 @@ struct ConnectionAuthorityConfigurationProjection {
     std::uint64_t assigned_optional_requirement_count = 0;
     friend bool operator==(const ConnectionAuthorityConfigurationProjection&,
                            const ConnectionAuthorityConfigurationProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityConfigurationProjection);
 };
 
 struct ConnectionAuthorityDemandProjection {
@@ -205,6 +220,7 @@ struct ConnectionAuthorityDemandProjection {
     std::uint64_t unsatisfied_demanded_optional_requirement_count = 0;
     friend bool operator==(const ConnectionAuthorityDemandProjection&,
                            const ConnectionAuthorityDemandProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityDemandProjection);
 };
 
 struct ConnectionEndpointCandidate {
@@ -212,6 +228,7 @@ struct ConnectionEndpointCandidate {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionEndpointCandidate&,
                            const ConnectionEndpointCandidate&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionEndpointCandidate);
 };
 
 struct ConnectionStageSelectionGuidance {
@@ -222,6 +239,7 @@ struct ConnectionStageSelectionGuidance {
     std::vector<ConnectionEndpointCandidate> candidates;
     friend bool operator==(const ConnectionStageSelectionGuidance&,
                            const ConnectionStageSelectionGuidance&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionStageSelectionGuidance);
 };
 
 // `primary_is_ordinary_idle` is left out when absent and
@@ -234,6 +252,7 @@ struct ConnectionAuthorityReadiness {
     ConnectionPresentationReference primary_presentation;
     friend bool operator==(const ConnectionAuthorityReadiness&,
                            const ConnectionAuthorityReadiness&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityReadiness);
 };
 
 struct ConnectionOtherConfiguredConnections {
@@ -241,6 +260,7 @@ struct ConnectionOtherConfiguredConnections {
     std::vector<std::string> role_ids;
     friend bool operator==(const ConnectionOtherConfiguredConnections&,
                            const ConnectionOtherConfiguredConnections&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionOtherConfiguredConnections);
 };
 
 struct ConnectionUnassignedConnection {
@@ -249,6 +269,7 @@ struct ConnectionUnassignedConnection {
     std::optional<ConnectionPresentationReference> locator_presentation;
     friend bool operator==(const ConnectionUnassignedConnection&,
                            const ConnectionUnassignedConnection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionUnassignedConnection);
 };
 
 struct ConnectionUnassignedConnections {
@@ -256,35 +277,5 @@ struct ConnectionUnassignedConnections {
     std::vector<ConnectionUnassignedConnection> connections;
     friend bool operator==(const ConnectionUnassignedConnections&,
                            const ConnectionUnassignedConnections&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionUnassignedConnections);
 };
-
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointLocator);
-PLORIMETH_CODEC_EXTERN(ConnectionRelationshipAccessState);
-PLORIMETH_CODEC_EXTERN(ConnectionRelationshipAccess);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointRelationship);
-PLORIMETH_CODEC_EXTERN(ConnectionSavedSelection);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleUserState);
-PLORIMETH_CODEC_EXTERN(ConnectionConsumerApplicability);
-PLORIMETH_CODEC_EXTERN(ConnectionConsumerActivityState);
-PLORIMETH_CODEC_EXTERN(ConnectionRolePresenceState);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleEmphasis);
-PLORIMETH_CODEC_EXTERN(ConnectionCapabilityPresentation);
-PLORIMETH_CODEC_EXTERN(ConnectionBoardSerialComparison);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointChoice);
-PLORIMETH_CODEC_EXTERN(ConnectionConsumerActivity);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleConsumerContext);
-PLORIMETH_CODEC_EXTERN(ConnectionRolePresenceProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleUserPresentation);
-PLORIMETH_CODEC_EXTERN(ConnectionRoleProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityAvailability);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityDisclosure);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityConfigurationState);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityDemandState);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityConfigurationProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityDemandProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionEndpointCandidate);
-PLORIMETH_CODEC_EXTERN(ConnectionStageSelectionGuidance);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityReadiness);
-PLORIMETH_CODEC_EXTERN(ConnectionOtherConfiguredConnections);
-PLORIMETH_CODEC_EXTERN(ConnectionUnassignedConnection);
-PLORIMETH_CODEC_EXTERN(ConnectionUnassignedConnections);

@@ -2,787 +2,361 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ConnectionAuthorityOwnerKey> {
-    using T = ConnectionAuthorityOwnerKey;
-    static constexpr std::string_view type_name = "ConnectionAuthorityOwnerKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("scope", &T::scope),
-        codec::required("authority_id", &T::authority_id),
-        codec::required("authority_incarnation_id", &T::authority_incarnation_id));
-};
-template <> struct codec::RecordSpec<ConnectionAuthorityOwnerModeReplacement> {
-    using T = ConnectionAuthorityOwnerModeReplacement;
-    static constexpr auto fields = codec::fields(
-        codec::required("predecessor_authority_incarnation_id", &T::predecessor_authority_incarnation_id),
-        codec::required("replacement_fence_until_tick", &T::replacement_fence_until_tick));
-};
-template <> struct codec::UnionSpec<ConnectionAuthorityOwnerMode> {
-    static constexpr std::string_view type_name = "ConnectionAuthorityOwnerMode";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("cold_start", "ColdStart"),
-        codec::fields_variant("replacement", "Replacement"));
-};
-template <> struct codec::RecordSpec<ConnectionAssignmentAnchor> {
-    using T = ConnectionAssignmentAnchor;
-    static constexpr std::string_view type_name = "ConnectionAssignmentAnchor";
-    static constexpr auto fields = codec::fields(
-        codec::required("assignment_id", &T::assignment_id),
-        codec::required("assignment_revision", &T::assignment_revision));
-};
-template <> struct codec::RecordSpec<ConnectionSessionSubject> {
-    using T = ConnectionSessionSubject;
-    static constexpr std::string_view type_name = "ConnectionSessionSubject";
-    static constexpr auto fields = codec::fields(
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
-        codec::required("access_id", &T::access_id),
-        codec::required("discovery_source_id", &T::discovery_source_id),
-        codec::required("discovery_generation_id", &T::discovery_generation_id),
-        codec::required("path_id", &T::path_id),
-        codec::optional("assignment_anchor", &T::assignment_anchor));
-};
-template <> struct codec::RecordSpec<ConnectionTrustSourceRevision> {
-    using T = ConnectionTrustSourceRevision;
-    static constexpr std::string_view type_name = "ConnectionTrustSourceRevision";
-    static constexpr auto fields = codec::fields(
-        codec::required("source_id", &T::source_id),
-        codec::required("source_revision", &T::source_revision));
-};
-template <> struct codec::RecordSpec<ConnectionSessionAdmissionBasis> {
-    using T = ConnectionSessionAdmissionBasis;
-    static constexpr std::string_view type_name = "ConnectionSessionAdmissionBasis";
-    static constexpr auto fields = codec::fields(
-        codec::required("authority_revision", &T::authority_revision),
-        codec::required("catalog_revision_id", &T::catalog_revision_id),
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
-        codec::required("discovery_source_id", &T::discovery_source_id),
-        codec::required("discovery_generation_id", &T::discovery_generation_id),
-        codec::required("path_id", &T::path_id),
-        codec::required("access_id", &T::access_id),
-        codec::optional("assignment_anchor", &T::assignment_anchor),
-        codec::required("trust_source_revisions", &T::trust_source_revisions));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseEvidenceBasis> {
-    using T = ConnectionLeaseEvidenceBasis;
-    static constexpr std::string_view type_name = "ConnectionLeaseEvidenceBasis";
-    static constexpr auto fields = codec::fields(
-        codec::required("assignment_id", &T::assignment_id),
-        codec::required("assignment_revision", &T::assignment_revision),
-        codec::required("role_id", &T::role_id),
-        codec::required("eligible_requirement_ids", &T::eligible_requirement_ids),
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
-        codec::required("catalog_revision_id", &T::catalog_revision_id));
-};
-template <> struct codec::RecordSpec<ConnectionSessionKey> {
-    using T = ConnectionSessionKey;
-    static constexpr std::string_view type_name = "ConnectionSessionKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("owner_key", &T::owner_key),
-        codec::required("session_id", &T::session_id),
-        codec::required("session_incarnation", &T::session_incarnation));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseKey> {
-    using T = ConnectionLeaseKey;
-    static constexpr std::string_view type_name = "ConnectionLeaseKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("consumer_id", &T::consumer_id),
-        codec::required("session_key", &T::session_key),
-        codec::required("operation_id", &T::operation_id));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseArbitrationResourceKey> {
-    using T = ConnectionLeaseArbitrationResourceKey;
-    static constexpr std::string_view type_name = "ConnectionLeaseArbitrationResourceKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("scope", &T::scope),
-        codec::required("endpoint_id", &T::endpoint_id),
-        codec::required("access_id", &T::access_id),
-        codec::required("path_id", &T::path_id));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseCompatibilityBasis> {
-    using T = ConnectionLeaseCompatibilityBasis;
-    static constexpr std::string_view type_name = "ConnectionLeaseCompatibilityBasis";
-    static constexpr auto fields = codec::fields(
-        codec::required("requirement_id", &T::requirement_id),
-        codec::required("catalog_revision_id", &T::catalog_revision_id),
-        codec::required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
-        codec::required("session_semantics", &T::session_semantics),
-        codec::required("sharing_policy", &T::sharing_policy));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseContenderKey> {
-    using T = ConnectionLeaseContenderKey;
-    static constexpr std::string_view type_name = "ConnectionLeaseContenderKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("resource_key", &T::resource_key),
-        codec::required("session_key", &T::session_key),
-        codec::required("consumer_id", &T::consumer_id),
-        codec::required("requirement_id", &T::requirement_id),
-        codec::required("operation_id", &T::operation_id));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseEffectFence> {
-    using T = ConnectionLeaseEffectFence;
-    static constexpr std::string_view type_name = "ConnectionLeaseEffectFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("owner_key", &T::owner_key),
-        codec::required("ownership_revision_at_grant", &T::ownership_revision_at_grant),
-        codec::required("session_key", &T::session_key),
-        codec::required("consumer_id", &T::consumer_id),
-        codec::required("operation_id", &T::operation_id),
-        codec::required("lease_incarnation", &T::lease_incarnation),
-        codec::required("expires_at_tick", &T::expires_at_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseTransitionFence> {
-    using T = ConnectionLeaseTransitionFence;
-    static constexpr std::string_view type_name = "ConnectionLeaseTransitionFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_fence", &T::lease_fence),
-        codec::required("ownership_revision", &T::ownership_revision),
-        codec::required("transition_deadline_tick", &T::transition_deadline_tick));
-};
-template <> struct codec::EnumSpec<ConnectionSessionTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionSessionTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"normal_close", "open_failure", "open_timeout", "idle_expiry", "close_timeout", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::EnumSpec<ConnectionLeaseTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionLeaseTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"consumer_release", "session_close", "session_loss", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::EnumSpec<ConnectionLeaseContenderTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionLeaseContenderTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"consumer_cancellation", "wait_expiry", "consumer_release", "lease_expiry", "session_close", "session_loss", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::EnumSpec<ConnectionLeaseConflictKind> {
-    static constexpr std::string_view type_name = "ConnectionLeaseConflictKind";
-    static constexpr auto names = std::to_array<std::string_view>({"active_exclusive", "active_incompatible_shared_cohort", "earlier_contender", "endpoint_identity_generation_mismatch", "different_session", "different_session_semantics", "close_required", "shared_cohort_capacity", "logical_channel_capacity"});
-};
-template <> struct codec::RecordSpec<ConnectionSessionStateOpening> {
-    using T = ConnectionSessionStateOpening;
-    static constexpr auto fields = codec::fields(
-        codec::required("open_deadline_tick", &T::open_deadline_tick));
-};
-template <> struct codec::RecordSpec<ConnectionSessionStateOpen> {
-    using T = ConnectionSessionStateOpen;
-    static constexpr auto fields = codec::fields(
-        codec::optional("idle_deadline_tick", &T::idle_deadline_tick));
-};
-template <> struct codec::RecordSpec<ConnectionSessionStateClosing> {
-    using T = ConnectionSessionStateClosing;
-    static constexpr auto fields = codec::fields(
-        codec::required("close_deadline_tick", &T::close_deadline_tick));
-};
-template <> struct codec::RecordSpec<ConnectionSessionStateClosed> {
-    using T = ConnectionSessionStateClosed;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::RecordSpec<ConnectionSessionStateLost> {
-    using T = ConnectionSessionStateLost;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionSessionState> {
-    static constexpr std::string_view type_name = "ConnectionSessionState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("opening", "Opening"),
-        codec::fields_variant("open", "Open"),
-        codec::fields_variant("closing", "Closing"),
-        codec::fields_variant("closed", "Closed"),
-        codec::fields_variant("lost", "Lost"));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseStateActive> {
-    using T = ConnectionLeaseStateActive;
-    static constexpr auto fields = codec::fields(
-        codec::required("expires_at_tick", &T::expires_at_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseStateReleasing> {
-    using T = ConnectionLeaseStateReleasing;
-    static constexpr auto fields = codec::fields(
-        codec::required("release_deadline_tick", &T::release_deadline_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseStateReleased> {
-    using T = ConnectionLeaseStateReleased;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseStateReclaimed> {
-    using T = ConnectionLeaseStateReclaimed;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionLeaseState> {
-    static constexpr std::string_view type_name = "ConnectionLeaseState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("active", "Active"),
-        codec::fields_variant("releasing", "Releasing"),
-        codec::fields_variant("released", "Released"),
-        codec::bare("expired", "Expired"),
-        codec::fields_variant("reclaimed", "Reclaimed"));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseContenderStateGranted> {
-    using T = ConnectionLeaseContenderStateGranted;
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_fence", &T::lease_fence));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseContenderStateReleasing> {
-    using T = ConnectionLeaseContenderStateReleasing;
-    static constexpr auto fields = codec::fields(
-        codec::required("transition_fence", &T::transition_fence));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseContenderStateTerminal> {
-    using T = ConnectionLeaseContenderStateTerminal;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionLeaseContenderState> {
-    static constexpr std::string_view type_name = "ConnectionLeaseContenderState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("waiting", "Waiting"),
-        codec::fields_variant("granted", "Granted"),
-        codec::fields_variant("releasing", "Releasing"),
-        codec::fields_variant("terminal", "Terminal"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelKey> {
-    using T = ConnectionLogicalChannelKey;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_key", &T::lease_key),
-        codec::required("lease_incarnation", &T::lease_incarnation));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelEffectFence> {
-    using T = ConnectionLogicalChannelEffectFence;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelEffectFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_effect_fence", &T::lease_effect_fence),
-        codec::required("channel_key", &T::channel_key));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationKey> {
-    using T = ConnectionLogicalChannelOperationKey;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("channel_key", &T::channel_key),
-        codec::required("channel_operation_id", &T::channel_operation_id),
-        codec::required("operation_incarnation", &T::operation_incarnation));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationEffectFence> {
-    using T = ConnectionLogicalChannelOperationEffectFence;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationEffectFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("channel_effect_fence", &T::channel_effect_fence),
-        codec::required("operation_key", &T::operation_key),
-        codec::required("operation_grant_revision", &T::operation_grant_revision),
-        codec::required("operation_expires_at_tick", &T::operation_expires_at_tick));
-};
-template <> struct codec::EnumSpec<ConnectionLogicalChannelTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"consumer_release", "session_close", "session_loss", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelStateActive> {
-    using T = ConnectionLogicalChannelStateActive;
-    static constexpr auto fields = codec::fields(
-        codec::required("expires_at_tick", &T::expires_at_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelStateReleasing> {
-    using T = ConnectionLogicalChannelStateReleasing;
-    static constexpr auto fields = codec::fields(
-        codec::required("release_deadline_tick", &T::release_deadline_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelStateReleased> {
-    using T = ConnectionLogicalChannelStateReleased;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelStateReclaimed> {
-    using T = ConnectionLogicalChannelStateReclaimed;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelState> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("active", "Active"),
-        codec::fields_variant("releasing", "Releasing"),
-        codec::fields_variant("released", "Released"),
-        codec::bare("expired", "Expired"),
-        codec::fields_variant("reclaimed", "Reclaimed"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelFenceStatusUsable> {
-    using T = ConnectionLogicalChannelFenceStatusUsable;
-    static constexpr auto fields = codec::fields(
-        codec::required("channel_fence", &T::channel_fence));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelFenceStatus> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelFenceStatus";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("usable", "Usable"),
-        codec::bare("unusable", "Unusable"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationTerminalReasonParentChannelReleased> {
-    using T = ConnectionLogicalChannelOperationTerminalReasonParentChannelReleased;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationTerminalReasonParentChannelReclaimed> {
-    using T = ConnectionLogicalChannelOperationTerminalReasonParentChannelReclaimed;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelOperationTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationTerminalReason";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("consumer_release", "ConsumerRelease"),
-        codec::bare("operation_expiry", "OperationExpiry"),
-        codec::bare("parent_channel_releasing", "ParentChannelReleasing"),
-        codec::fields_variant("parent_channel_released", "ParentChannelReleased"),
-        codec::bare("parent_channel_expired", "ParentChannelExpired"),
-        codec::fields_variant("parent_channel_reclaimed", "ParentChannelReclaimed"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationStateActive> {
-    using T = ConnectionLogicalChannelOperationStateActive;
-    static constexpr auto fields = codec::fields(
-        codec::required("expires_at_tick", &T::expires_at_tick));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationStateTerminal> {
-    using T = ConnectionLogicalChannelOperationStateTerminal;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelOperationState> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("active", "Active"),
-        codec::fields_variant("terminal", "Terminal"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelLinkChannel> {
-    using T = ConnectionLogicalChannelLinkChannel;
-    static constexpr auto fields = codec::fields(
-        codec::required("channel_key", &T::channel_key));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelLink> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelLink";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("not_applicable", "NotApplicable"),
-        codec::bare("unallocated", "Unallocated"),
-        codec::fields_variant("channel", "Channel"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationFenceStatusUsable> {
-    using T = ConnectionLogicalChannelOperationFenceStatusUsable;
-    static constexpr auto fields = codec::fields(
-        codec::required("operation_fence", &T::operation_fence));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelOperationFenceStatus> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationFenceStatus";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("usable", "Usable"),
-        codec::bare("unusable", "Unusable"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperationAdmissionStateAvailable> {
-    using T = ConnectionLogicalChannelOperationAdmissionStateAvailable;
-    static constexpr auto fields = codec::fields(
-        codec::required("remaining_capacity", &T::remaining_capacity));
-};
-template <> struct codec::UnionSpec<ConnectionLogicalChannelOperationAdmissionState> {
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperationAdmissionState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("available", "Available"),
-        codec::bare("saturated", "Saturated"),
-        codec::bare("unavailable", "Unavailable"));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelFlowControlProjection> {
-    using T = ConnectionLogicalChannelFlowControlProjection;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelFlowControlProjection";
-    static constexpr auto fields = codec::fields(
-        codec::required("active_operation_count", &T::active_operation_count),
-        codec::required("admission", &T::admission));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannel> {
-    using T = ConnectionLogicalChannel;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannel";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("contender_key", &T::contender_key),
-        codec::required("compatibility_basis", &T::compatibility_basis),
-        codec::required("state", &T::state),
-        codec::required("fence_status", &T::fence_status),
-        codec::required("flow_control", &T::flow_control));
-};
-template <> struct codec::RecordSpec<ConnectionLogicalChannelOperation> {
-    using T = ConnectionLogicalChannelOperation;
-    static constexpr std::string_view type_name = "ConnectionLogicalChannelOperation";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("state", &T::state),
-        codec::required("fence_status", &T::fence_status),
-        codec::required("retained_until_tick", &T::retained_until_tick));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStreamKey> {
-    using T = ConnectionSharedReadStreamKey;
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("session_key", &T::session_key),
-        codec::required("stream_incarnation", &T::stream_incarnation));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStreamEffectFence> {
-    using T = ConnectionSharedReadStreamEffectFence;
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamEffectFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("owner_key", &T::owner_key),
-        codec::required("stream_key", &T::stream_key),
-        codec::required("stream_started_ownership_revision", &T::stream_started_ownership_revision));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestSchedulerKey> {
-    using T = ConnectionSharedRequestSchedulerKey;
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSchedulerKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("session_key", &T::session_key),
-        codec::required("scheduler_incarnation", &T::scheduler_incarnation));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestSchedulerEffectFence> {
-    using T = ConnectionSharedRequestSchedulerEffectFence;
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSchedulerEffectFence";
-    static constexpr auto fields = codec::fields(
-        codec::required("owner_key", &T::owner_key),
-        codec::required("scheduler_key", &T::scheduler_key),
-        codec::required("scheduler_started_ownership_revision", &T::scheduler_started_ownership_revision));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestRequesterKey> {
-    using T = ConnectionSharedRequestRequesterKey;
-    static constexpr std::string_view type_name = "ConnectionSharedRequestRequesterKey";
-    static constexpr auto fields = codec::fields(
-        codec::required("scheduler_key", &T::scheduler_key),
-        codec::required("requester_incarnation", &T::requester_incarnation));
-};
-template <> struct codec::EnumSpec<ConnectionSharedRequestSchedulerTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSchedulerTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"last_requester_release_requested", "last_requester_expired", "session_close_requested", "session_lost", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::EnumSpec<ConnectionSharedReadStreamTerminalReason> {
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamTerminalReason";
-    static constexpr auto names = std::to_array<std::string_view>({"last_consumer_release_requested", "last_consumer_expired", "session_close_requested", "session_lost", "worker_loss", "owner_loss", "authority_replacement"});
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestSchedulerStateTerminal> {
-    using T = ConnectionSharedRequestSchedulerStateTerminal;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionSharedRequestSchedulerState> {
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSchedulerState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("active", "Active"),
-        codec::bare("exhausted", "Exhausted"),
-        codec::fields_variant("terminal", "Terminal"));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStreamStateTerminal> {
-    using T = ConnectionSharedReadStreamStateTerminal;
-    static constexpr auto fields = codec::fields(
-        codec::required("reason", &T::reason));
-};
-template <> struct codec::UnionSpec<ConnectionSharedReadStreamState> {
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::bare("active", "Active"),
-        codec::bare("exhausted", "Exhausted"),
-        codec::fields_variant("terminal", "Terminal"));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStreamFenceStatusUsable> {
-    using T = ConnectionSharedReadStreamFenceStatusUsable;
-    static constexpr auto fields = codec::fields(
-        codec::required("stream_effect_fence", &T::stream_effect_fence));
-};
-template <> struct codec::UnionSpec<ConnectionSharedReadStreamFenceStatus> {
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamFenceStatus";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("usable", "Usable"),
-        codec::bare("unusable", "Unusable"));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStreamSubscription> {
-    using T = ConnectionSharedReadStreamSubscription;
-    static constexpr std::string_view type_name = "ConnectionSharedReadStreamSubscription";
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_key", &T::lease_key),
-        codec::required("lease_incarnation", &T::lease_incarnation),
-        codec::required("stream_key", &T::stream_key),
-        codec::required("eligible_from_sequence", &T::eligible_from_sequence));
-};
-template <> struct codec::RecordSpec<ConnectionSharedReadStream> {
-    using T = ConnectionSharedReadStream;
-    static constexpr std::string_view type_name = "ConnectionSharedReadStream";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("state", &T::state),
-        codec::required("fence_status", &T::fence_status),
-        codec::required("stream_revision", &T::stream_revision),
-        codec::required("retained_from_sequence", &T::retained_from_sequence),
-        codec::required("next_sequence", &T::next_sequence),
-        codec::required("retained_observation_count", &T::retained_observation_count),
-        codec::required("retained_payload_bytes", &T::retained_payload_bytes),
-        codec::required("subscriptions", &T::subscriptions));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestSchedulerFenceStatusUsable> {
-    using T = ConnectionSharedRequestSchedulerFenceStatusUsable;
-    static constexpr auto fields = codec::fields(
-        codec::required("scheduler_effect_fence", &T::scheduler_effect_fence));
-};
-template <> struct codec::UnionSpec<ConnectionSharedRequestSchedulerFenceStatus> {
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSchedulerFenceStatus";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("usable", "Usable"),
-        codec::bare("unusable", "Unusable"));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestSubmissionAdmissionStateAvailable> {
-    using T = ConnectionSharedRequestSubmissionAdmissionStateAvailable;
-    static constexpr auto fields = codec::fields(
-        codec::required("remaining_record_capacity", &T::remaining_record_capacity),
-        codec::required("remaining_payload_byte_capacity", &T::remaining_payload_byte_capacity));
-};
-template <> struct codec::UnionSpec<ConnectionSharedRequestSubmissionAdmissionState> {
-    static constexpr std::string_view type_name = "ConnectionSharedRequestSubmissionAdmissionState";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("available", "Available"),
-        codec::bare("record_saturated", "RecordSaturated"),
-        codec::bare("byte_saturated", "ByteSaturated"),
-        codec::bare("sequence_exhausted", "SequenceExhausted"),
-        codec::bare("unavailable", "Unavailable"));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestRequester> {
-    using T = ConnectionSharedRequestRequester;
-    static constexpr std::string_view type_name = "ConnectionSharedRequestRequester";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("lease_key", &T::lease_key),
-        codec::required("lease_incarnation", &T::lease_incarnation),
-        codec::required("next_request_sequence", &T::next_request_sequence),
-        codec::required("request_retry_retention_floor_sequence", &T::request_retry_retention_floor_sequence),
-        codec::required("pending_request_count", &T::pending_request_count),
-        codec::required("in_flight_request_count", &T::in_flight_request_count),
-        codec::required("completed_request_count", &T::completed_request_count),
-        codec::required("terminal_request_count", &T::terminal_request_count),
-        codec::required("retained_payload_bytes", &T::retained_payload_bytes),
-        codec::required("submission_admission", &T::submission_admission));
-};
-template <> struct codec::RecordSpec<ConnectionSharedRequestScheduler> {
-    using T = ConnectionSharedRequestScheduler;
-    static constexpr std::string_view type_name = "ConnectionSharedRequestScheduler";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("state", &T::state),
-        codec::required("fence_status", &T::fence_status),
-        codec::required("scheduler_data_revision", &T::scheduler_data_revision),
-        codec::required("next_claim_sequence", &T::next_claim_sequence),
-        codec::required("claim_retry_retention_floor_sequence", &T::claim_retry_retention_floor_sequence),
-        codec::required("pending_request_count", &T::pending_request_count),
-        codec::required("in_flight_request_count", &T::in_flight_request_count),
-        codec::required("completed_request_count", &T::completed_request_count),
-        codec::required("terminal_request_count", &T::terminal_request_count),
-        codec::optional("last_served_requester", &T::last_served_requester),
-        codec::required("requesters", &T::requesters));
-};
-template <> struct codec::EnumSpec<ConnectionSessionLeaseHealth> {
-    static constexpr std::string_view type_name = "ConnectionSessionLeaseHealth";
-    static constexpr auto names = std::to_array<std::string_view>({"available", "degraded", "recovering", "unavailable"});
-};
-template <> struct codec::EnumSpec<ConnectionSessionLeaseIssueKind> {
-    static constexpr std::string_view type_name = "ConnectionSessionLeaseIssueKind";
-    static constexpr auto names = std::to_array<std::string_view>({"authority_replacement_fence", "session_open_timeout", "session_idle_expiry", "session_close_timeout", "worker_loss", "owner_loss", "lease_expiry", "lease_reclaim", "capacity_truncation", "retry_truncation", "invalid_tick_input", "clock_exhaustion", "counter_exhaustion", "invariant_rejection", "admission_policy_required"});
-};
-template <> struct codec::RecordSpec<ConnectionSessionLeaseIssueSubjectAuthority> {
-    using T = ConnectionSessionLeaseIssueSubjectAuthority;
-    static constexpr auto fields = codec::fields(
-        codec::required("owner_key", &T::owner_key));
-};
-template <> struct codec::RecordSpec<ConnectionSessionLeaseIssueSubjectSession> {
-    using T = ConnectionSessionLeaseIssueSubjectSession;
-    static constexpr auto fields = codec::fields(
-        codec::required("session_key", &T::session_key));
-};
-template <> struct codec::RecordSpec<ConnectionSessionLeaseIssueSubjectLease> {
-    using T = ConnectionSessionLeaseIssueSubjectLease;
-    static constexpr auto fields = codec::fields(
-        codec::required("lease_key", &T::lease_key),
-        codec::required("lease_incarnation", &T::lease_incarnation));
-};
-template <> struct codec::UnionSpec<ConnectionSessionLeaseIssueSubject> {
-    static constexpr std::string_view type_name = "ConnectionSessionLeaseIssueSubject";
-    static constexpr std::string_view tag = "kind";
-    static constexpr auto variants = codec::variants(
-        codec::fields_variant("authority", "Authority"),
-        codec::fields_variant("session", "Session"),
-        codec::fields_variant("lease", "Lease"));
-};
-template <> struct codec::RecordSpec<ConnectionSessionLeaseIssue> {
-    using T = ConnectionSessionLeaseIssue;
-    static constexpr std::string_view type_name = "ConnectionSessionLeaseIssue";
-    static constexpr auto fields = codec::fields(
-        codec::required("kind", &T::kind),
-        codec::required("subject", &T::subject),
-        codec::required("presentation", &T::presentation));
-};
-template <> struct codec::RecordSpec<ConnectionSession> {
-    using T = ConnectionSession;
-    static constexpr std::string_view type_name = "ConnectionSession";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("subject", &T::subject),
-        codec::required("admission_basis", &T::admission_basis),
-        codec::required("state", &T::state));
-};
-template <> struct codec::RecordSpec<ConnectionLease> {
-    using T = ConnectionLease;
-    static constexpr std::string_view type_name = "ConnectionLease";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("lease_incarnation", &T::lease_incarnation),
-        codec::required("admission_basis", &T::admission_basis),
-        codec::optional("evidence_basis", &T::evidence_basis),
-        codec::required("state", &T::state));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseContender> {
-    using T = ConnectionLeaseContender;
-    static constexpr std::string_view type_name = "ConnectionLeaseContender";
-    static constexpr auto fields = codec::fields(
-        codec::required("key", &T::key),
-        codec::required("admission_basis", &T::admission_basis),
-        codec::required("compatibility_basis", &T::compatibility_basis),
-        codec::optional("evidence_basis", &T::evidence_basis),
-        codec::required("enqueue_ownership_revision", &T::enqueue_ownership_revision),
-        codec::required("wait_deadline_tick", &T::wait_deadline_tick),
-        codec::required("requested_wait_duration_ticks", &T::requested_wait_duration_ticks),
-        codec::required("requested_lease_duration_ticks", &T::requested_lease_duration_ticks),
-        codec::required("accepted_lifetime_deadline_tick", &T::accepted_lifetime_deadline_tick),
-        codec::required("retained_until_tick", &T::retained_until_tick),
-        codec::required("state", &T::state),
-        codec::required("logical_channel_link", &T::logical_channel_link));
-};
-template <> struct codec::RecordSpec<ConnectionLeaseConflict> {
-    using T = ConnectionLeaseConflict;
-    static constexpr std::string_view type_name = "ConnectionLeaseConflict";
-    static constexpr auto fields = codec::fields(
-        codec::required("contender_key", &T::contender_key),
-        codec::required("kind", &T::kind),
-        codec::optional("blocker_contender_key", &T::blocker_contender_key),
-        codec::optional("blocker_session_key", &T::blocker_session_key));
-};
-template <> struct codec::RecordSpec<ConnectionCloseBarrier> {
-    using T = ConnectionCloseBarrier;
-    static constexpr std::string_view type_name = "ConnectionCloseBarrier";
-    static constexpr auto fields = codec::fields(
-        codec::required("resource_key", &T::resource_key),
-        codec::required("predecessor_session_key", &T::predecessor_session_key));
-};
-template <> struct codec::RecordSpec<ConnectionSessionLeaseSnapshot> {
-    using T = ConnectionSessionLeaseSnapshot;
-    static constexpr std::string_view type_name = "ConnectionSessionLeaseSnapshot";
-    static constexpr auto fields = codec::fields(
-        codec::optional("owner_key", &T::owner_key),
-        codec::required("ownership_revision", &T::ownership_revision),
-        codec::required("accepted_authority_tick", &T::accepted_authority_tick),
-        codec::optional("owner_mode", &T::owner_mode),
-        codec::required("health", &T::health),
-        codec::optional("health_presentation", &T::health_presentation),
-        codec::required("sessions", &T::sessions),
-        codec::required("leases", &T::leases),
-        codec::required("contenders", &T::contenders),
-        codec::required("logical_channels", &T::logical_channels),
-        codec::required("logical_channel_operations", &T::logical_channel_operations),
-        codec::required("shared_read_streams", &T::shared_read_streams),
-        codec::required("shared_request_schedulers", &T::shared_request_schedulers),
-        codec::required("maximum_active_multiplexed_channels_per_carrier_cohort", &T::maximum_active_multiplexed_channels_per_carrier_cohort),
-        codec::required("maximum_active_operations_per_logical_channel", &T::maximum_active_operations_per_logical_channel),
-        codec::required("maximum_retained_shared_read_observations_per_stream", &T::maximum_retained_shared_read_observations_per_stream),
-        codec::required("maximum_shared_read_payload_bytes_per_observation", &T::maximum_shared_read_payload_bytes_per_observation),
-        codec::required("maximum_retained_shared_read_payload_bytes_per_stream", &T::maximum_retained_shared_read_payload_bytes_per_stream),
-        codec::required("maximum_shared_read_batch_observations", &T::maximum_shared_read_batch_observations),
-        codec::required("maximum_shared_request_records_per_requester", &T::maximum_shared_request_records_per_requester),
-        codec::required("maximum_in_flight_shared_requests_per_scheduler", &T::maximum_in_flight_shared_requests_per_scheduler),
-        codec::required("maximum_shared_request_payload_bytes_per_message", &T::maximum_shared_request_payload_bytes_per_message),
-        codec::required("maximum_retained_shared_request_payload_bytes_per_requester", &T::maximum_retained_shared_request_payload_bytes_per_requester),
-        codec::required("conflicts", &T::conflicts),
-        codec::required("close_barriers", &T::close_barriers),
-        codec::required("retention_floor_ownership_revision", &T::retention_floor_ownership_revision),
-        codec::required("retry_retention_floor_revision", &T::retry_retention_floor_revision),
-        codec::required("contender_retention_floor_revision", &T::contender_retention_floor_revision),
-        codec::required("issues", &T::issues),
-        codec::required("queue_truncated", &T::queue_truncated),
-        codec::required("retention_truncated", &T::retention_truncated),
-        codec::required("retry_truncated", &T::retry_truncated),
-        codec::required("contender_retention_truncated", &T::contender_retention_truncated));
-};
-
-template struct codec::Codec<ConnectionAuthorityOwnerKey>;
-template struct codec::Codec<ConnectionAuthorityOwnerMode>;
-template struct codec::Codec<ConnectionAssignmentAnchor>;
-template struct codec::Codec<ConnectionSessionSubject>;
-template struct codec::Codec<ConnectionTrustSourceRevision>;
-template struct codec::Codec<ConnectionSessionAdmissionBasis>;
-template struct codec::Codec<ConnectionLeaseEvidenceBasis>;
-template struct codec::Codec<ConnectionSessionKey>;
-template struct codec::Codec<ConnectionLeaseKey>;
-template struct codec::Codec<ConnectionLeaseArbitrationResourceKey>;
-template struct codec::Codec<ConnectionLeaseCompatibilityBasis>;
-template struct codec::Codec<ConnectionLeaseContenderKey>;
-template struct codec::Codec<ConnectionLeaseEffectFence>;
-template struct codec::Codec<ConnectionLeaseTransitionFence>;
-template struct codec::Codec<ConnectionSessionTerminalReason>;
-template struct codec::Codec<ConnectionLeaseTerminalReason>;
-template struct codec::Codec<ConnectionLeaseContenderTerminalReason>;
-template struct codec::Codec<ConnectionLeaseConflictKind>;
-template struct codec::Codec<ConnectionSessionState>;
-template struct codec::Codec<ConnectionLeaseState>;
-template struct codec::Codec<ConnectionLeaseContenderState>;
-template struct codec::Codec<ConnectionLogicalChannelKey>;
-template struct codec::Codec<ConnectionLogicalChannelEffectFence>;
-template struct codec::Codec<ConnectionLogicalChannelOperationKey>;
-template struct codec::Codec<ConnectionLogicalChannelOperationEffectFence>;
-template struct codec::Codec<ConnectionLogicalChannelTerminalReason>;
-template struct codec::Codec<ConnectionLogicalChannelState>;
-template struct codec::Codec<ConnectionLogicalChannelFenceStatus>;
-template struct codec::Codec<ConnectionLogicalChannelOperationTerminalReason>;
-template struct codec::Codec<ConnectionLogicalChannelOperationState>;
-template struct codec::Codec<ConnectionLogicalChannelLink>;
-template struct codec::Codec<ConnectionLogicalChannelOperationFenceStatus>;
-template struct codec::Codec<ConnectionLogicalChannelOperationAdmissionState>;
-template struct codec::Codec<ConnectionLogicalChannelFlowControlProjection>;
-template struct codec::Codec<ConnectionLogicalChannel>;
-template struct codec::Codec<ConnectionLogicalChannelOperation>;
-template struct codec::Codec<ConnectionSharedReadStreamKey>;
-template struct codec::Codec<ConnectionSharedReadStreamEffectFence>;
-template struct codec::Codec<ConnectionSharedRequestSchedulerKey>;
-template struct codec::Codec<ConnectionSharedRequestSchedulerEffectFence>;
-template struct codec::Codec<ConnectionSharedRequestRequesterKey>;
-template struct codec::Codec<ConnectionSharedRequestSchedulerTerminalReason>;
-template struct codec::Codec<ConnectionSharedReadStreamTerminalReason>;
-template struct codec::Codec<ConnectionSharedRequestSchedulerState>;
-template struct codec::Codec<ConnectionSharedReadStreamState>;
-template struct codec::Codec<ConnectionSharedReadStreamFenceStatus>;
-template struct codec::Codec<ConnectionSharedReadStreamSubscription>;
-template struct codec::Codec<ConnectionSharedReadStream>;
-template struct codec::Codec<ConnectionSharedRequestSchedulerFenceStatus>;
-template struct codec::Codec<ConnectionSharedRequestSubmissionAdmissionState>;
-template struct codec::Codec<ConnectionSharedRequestRequester>;
-template struct codec::Codec<ConnectionSharedRequestScheduler>;
-template struct codec::Codec<ConnectionSessionLeaseHealth>;
-template struct codec::Codec<ConnectionSessionLeaseIssueKind>;
-template struct codec::Codec<ConnectionSessionLeaseIssueSubject>;
-template struct codec::Codec<ConnectionSessionLeaseIssue>;
-template struct codec::Codec<ConnectionSession>;
-template struct codec::Codec<ConnectionLease>;
-template struct codec::Codec<ConnectionLeaseContender>;
-template struct codec::Codec<ConnectionLeaseConflict>;
-template struct codec::Codec<ConnectionCloseBarrier>;
-template struct codec::Codec<ConnectionSessionLeaseSnapshot>;
+PLORIMETH_RECORD(ConnectionAuthorityOwnerKey,
+    required("scope", &T::scope),
+    required("authority_id", &T::authority_id),
+    required("authority_incarnation_id", &T::authority_incarnation_id));
+PLORIMETH_VARIANT_RECORD(ConnectionAuthorityOwnerModeReplacement,
+    required("predecessor_authority_incarnation_id", &T::predecessor_authority_incarnation_id),
+    required("replacement_fence_until_tick", &T::replacement_fence_until_tick));
+PLORIMETH_UNION(ConnectionAuthorityOwnerMode, "kind",
+    bare("cold_start", "ColdStart"),
+    fields_variant("replacement", "Replacement"));
+PLORIMETH_RECORD(ConnectionAssignmentAnchor,
+    required("assignment_id", &T::assignment_id),
+    required("assignment_revision", &T::assignment_revision));
+PLORIMETH_RECORD(ConnectionSessionSubject,
+    required("endpoint_id", &T::endpoint_id),
+    required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
+    required("access_id", &T::access_id),
+    required("discovery_source_id", &T::discovery_source_id),
+    required("discovery_generation_id", &T::discovery_generation_id),
+    required("path_id", &T::path_id),
+    optional("assignment_anchor", &T::assignment_anchor));
+PLORIMETH_RECORD(ConnectionTrustSourceRevision,
+    required("source_id", &T::source_id),
+    required("source_revision", &T::source_revision));
+PLORIMETH_RECORD(ConnectionSessionAdmissionBasis,
+    required("authority_revision", &T::authority_revision),
+    required("catalog_revision_id", &T::catalog_revision_id),
+    required("endpoint_id", &T::endpoint_id),
+    required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
+    required("discovery_source_id", &T::discovery_source_id),
+    required("discovery_generation_id", &T::discovery_generation_id),
+    required("path_id", &T::path_id),
+    required("access_id", &T::access_id),
+    optional("assignment_anchor", &T::assignment_anchor),
+    required("trust_source_revisions", &T::trust_source_revisions));
+PLORIMETH_RECORD(ConnectionLeaseEvidenceBasis,
+    required("assignment_id", &T::assignment_id),
+    required("assignment_revision", &T::assignment_revision),
+    required("role_id", &T::role_id),
+    required("eligible_requirement_ids", &T::eligible_requirement_ids),
+    required("endpoint_id", &T::endpoint_id),
+    required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
+    required("catalog_revision_id", &T::catalog_revision_id));
+PLORIMETH_RECORD(ConnectionSessionKey,
+    required("owner_key", &T::owner_key),
+    required("session_id", &T::session_id),
+    required("session_incarnation", &T::session_incarnation));
+PLORIMETH_RECORD(ConnectionLeaseKey,
+    required("consumer_id", &T::consumer_id),
+    required("session_key", &T::session_key),
+    required("operation_id", &T::operation_id));
+PLORIMETH_RECORD(ConnectionLeaseArbitrationResourceKey,
+    required("scope", &T::scope),
+    required("endpoint_id", &T::endpoint_id),
+    required("access_id", &T::access_id),
+    required("path_id", &T::path_id));
+PLORIMETH_RECORD(ConnectionLeaseCompatibilityBasis,
+    required("requirement_id", &T::requirement_id),
+    required("catalog_revision_id", &T::catalog_revision_id),
+    required("endpoint_identity_generation_id", &T::endpoint_identity_generation_id),
+    required("session_semantics", &T::session_semantics),
+    required("sharing_policy", &T::sharing_policy));
+PLORIMETH_RECORD(ConnectionLeaseContenderKey,
+    required("resource_key", &T::resource_key),
+    required("session_key", &T::session_key),
+    required("consumer_id", &T::consumer_id),
+    required("requirement_id", &T::requirement_id),
+    required("operation_id", &T::operation_id));
+PLORIMETH_RECORD(ConnectionLeaseEffectFence,
+    required("owner_key", &T::owner_key),
+    required("ownership_revision_at_grant", &T::ownership_revision_at_grant),
+    required("session_key", &T::session_key),
+    required("consumer_id", &T::consumer_id),
+    required("operation_id", &T::operation_id),
+    required("lease_incarnation", &T::lease_incarnation),
+    required("expires_at_tick", &T::expires_at_tick));
+PLORIMETH_RECORD(ConnectionLeaseTransitionFence,
+    required("lease_fence", &T::lease_fence),
+    required("ownership_revision", &T::ownership_revision),
+    required("transition_deadline_tick", &T::transition_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionStateOpening,
+    required("open_deadline_tick", &T::open_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionStateOpen, optional("idle_deadline_tick", &T::idle_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionStateClosing,
+    required("close_deadline_tick", &T::close_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionStateClosed, required("reason", &T::reason));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionStateLost, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionSessionState, "kind",
+    fields_variant("opening", "Opening"),
+    fields_variant("open", "Open"),
+    fields_variant("closing", "Closing"),
+    fields_variant("closed", "Closed"),
+    fields_variant("lost", "Lost"));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseStateActive, required("expires_at_tick", &T::expires_at_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseStateReleasing,
+    required("release_deadline_tick", &T::release_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseStateReleased, required("reason", &T::reason));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseStateReclaimed, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionLeaseState, "kind",
+    fields_variant("active", "Active"),
+    fields_variant("releasing", "Releasing"),
+    fields_variant("released", "Released"),
+    bare("expired", "Expired"),
+    fields_variant("reclaimed", "Reclaimed"));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseContenderStateGranted, required("lease_fence", &T::lease_fence));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseContenderStateReleasing,
+    required("transition_fence", &T::transition_fence));
+PLORIMETH_VARIANT_RECORD(ConnectionLeaseContenderStateTerminal, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionLeaseContenderState, "kind",
+    bare("waiting", "Waiting"),
+    fields_variant("granted", "Granted"),
+    fields_variant("releasing", "Releasing"),
+    fields_variant("terminal", "Terminal"));
+PLORIMETH_RECORD(ConnectionLogicalChannelKey,
+    required("lease_key", &T::lease_key),
+    required("lease_incarnation", &T::lease_incarnation));
+PLORIMETH_RECORD(ConnectionLogicalChannelEffectFence,
+    required("lease_effect_fence", &T::lease_effect_fence),
+    required("channel_key", &T::channel_key));
+PLORIMETH_RECORD(ConnectionLogicalChannelOperationKey,
+    required("channel_key", &T::channel_key),
+    required("channel_operation_id", &T::channel_operation_id),
+    required("operation_incarnation", &T::operation_incarnation));
+PLORIMETH_RECORD(ConnectionLogicalChannelOperationEffectFence,
+    required("channel_effect_fence", &T::channel_effect_fence),
+    required("operation_key", &T::operation_key),
+    required("operation_grant_revision", &T::operation_grant_revision),
+    required("operation_expires_at_tick", &T::operation_expires_at_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelStateActive,
+    required("expires_at_tick", &T::expires_at_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelStateReleasing,
+    required("release_deadline_tick", &T::release_deadline_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelStateReleased, required("reason", &T::reason));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelStateReclaimed, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionLogicalChannelState, "kind",
+    fields_variant("active", "Active"),
+    fields_variant("releasing", "Releasing"),
+    fields_variant("released", "Released"),
+    bare("expired", "Expired"),
+    fields_variant("reclaimed", "Reclaimed"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelFenceStatusUsable,
+    required("channel_fence", &T::channel_fence));
+PLORIMETH_UNION(ConnectionLogicalChannelFenceStatus, "kind",
+    fields_variant("usable", "Usable"),
+    bare("unusable", "Unusable"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationTerminalReasonParentChannelReleased,
+    required("reason", &T::reason));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationTerminalReasonParentChannelReclaimed,
+    required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionLogicalChannelOperationTerminalReason, "kind",
+    bare("consumer_release", "ConsumerRelease"),
+    bare("operation_expiry", "OperationExpiry"),
+    bare("parent_channel_releasing", "ParentChannelReleasing"),
+    fields_variant("parent_channel_released", "ParentChannelReleased"),
+    bare("parent_channel_expired", "ParentChannelExpired"),
+    fields_variant("parent_channel_reclaimed", "ParentChannelReclaimed"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationStateActive,
+    required("expires_at_tick", &T::expires_at_tick));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationStateTerminal, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionLogicalChannelOperationState, "kind",
+    fields_variant("active", "Active"),
+    fields_variant("terminal", "Terminal"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelLinkChannel, required("channel_key", &T::channel_key));
+PLORIMETH_UNION(ConnectionLogicalChannelLink, "kind",
+    bare("not_applicable", "NotApplicable"),
+    bare("unallocated", "Unallocated"),
+    fields_variant("channel", "Channel"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationFenceStatusUsable,
+    required("operation_fence", &T::operation_fence));
+PLORIMETH_UNION(ConnectionLogicalChannelOperationFenceStatus, "kind",
+    fields_variant("usable", "Usable"),
+    bare("unusable", "Unusable"));
+PLORIMETH_VARIANT_RECORD(ConnectionLogicalChannelOperationAdmissionStateAvailable,
+    required("remaining_capacity", &T::remaining_capacity));
+PLORIMETH_UNION(ConnectionLogicalChannelOperationAdmissionState, "kind",
+    fields_variant("available", "Available"),
+    bare("saturated", "Saturated"),
+    bare("unavailable", "Unavailable"));
+PLORIMETH_RECORD(ConnectionLogicalChannelFlowControlProjection,
+    required("active_operation_count", &T::active_operation_count),
+    required("admission", &T::admission));
+PLORIMETH_RECORD(ConnectionLogicalChannel,
+    required("key", &T::key),
+    required("contender_key", &T::contender_key),
+    required("compatibility_basis", &T::compatibility_basis),
+    required("state", &T::state),
+    required("fence_status", &T::fence_status),
+    required("flow_control", &T::flow_control));
+PLORIMETH_RECORD(ConnectionLogicalChannelOperation,
+    required("key", &T::key),
+    required("state", &T::state),
+    required("fence_status", &T::fence_status),
+    required("retained_until_tick", &T::retained_until_tick));
+PLORIMETH_RECORD(ConnectionSharedReadStreamKey,
+    required("session_key", &T::session_key),
+    required("stream_incarnation", &T::stream_incarnation));
+PLORIMETH_RECORD(ConnectionSharedReadStreamEffectFence,
+    required("owner_key", &T::owner_key),
+    required("stream_key", &T::stream_key),
+    required("stream_started_ownership_revision", &T::stream_started_ownership_revision));
+PLORIMETH_RECORD(ConnectionSharedRequestSchedulerKey,
+    required("session_key", &T::session_key),
+    required("scheduler_incarnation", &T::scheduler_incarnation));
+PLORIMETH_RECORD(ConnectionSharedRequestSchedulerEffectFence,
+    required("owner_key", &T::owner_key),
+    required("scheduler_key", &T::scheduler_key),
+    required("scheduler_started_ownership_revision", &T::scheduler_started_ownership_revision));
+PLORIMETH_RECORD(ConnectionSharedRequestRequesterKey,
+    required("scheduler_key", &T::scheduler_key),
+    required("requester_incarnation", &T::requester_incarnation));
+PLORIMETH_VARIANT_RECORD(ConnectionSharedRequestSchedulerStateTerminal, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionSharedRequestSchedulerState, "kind",
+    bare("active", "Active"),
+    bare("exhausted", "Exhausted"),
+    fields_variant("terminal", "Terminal"));
+PLORIMETH_VARIANT_RECORD(ConnectionSharedReadStreamStateTerminal, required("reason", &T::reason));
+PLORIMETH_UNION(ConnectionSharedReadStreamState, "kind",
+    bare("active", "Active"),
+    bare("exhausted", "Exhausted"),
+    fields_variant("terminal", "Terminal"));
+PLORIMETH_VARIANT_RECORD(ConnectionSharedReadStreamFenceStatusUsable,
+    required("stream_effect_fence", &T::stream_effect_fence));
+PLORIMETH_UNION(ConnectionSharedReadStreamFenceStatus, "kind",
+    fields_variant("usable", "Usable"),
+    bare("unusable", "Unusable"));
+PLORIMETH_RECORD(ConnectionSharedReadStreamSubscription,
+    required("lease_key", &T::lease_key),
+    required("lease_incarnation", &T::lease_incarnation),
+    required("stream_key", &T::stream_key),
+    required("eligible_from_sequence", &T::eligible_from_sequence));
+PLORIMETH_RECORD(ConnectionSharedReadStream,
+    required("key", &T::key),
+    required("state", &T::state),
+    required("fence_status", &T::fence_status),
+    required("stream_revision", &T::stream_revision),
+    required("retained_from_sequence", &T::retained_from_sequence),
+    required("next_sequence", &T::next_sequence),
+    required("retained_observation_count", &T::retained_observation_count),
+    required("retained_payload_bytes", &T::retained_payload_bytes),
+    required("subscriptions", &T::subscriptions));
+PLORIMETH_VARIANT_RECORD(ConnectionSharedRequestSchedulerFenceStatusUsable,
+    required("scheduler_effect_fence", &T::scheduler_effect_fence));
+PLORIMETH_UNION(ConnectionSharedRequestSchedulerFenceStatus, "kind",
+    fields_variant("usable", "Usable"),
+    bare("unusable", "Unusable"));
+PLORIMETH_VARIANT_RECORD(ConnectionSharedRequestSubmissionAdmissionStateAvailable,
+    required("remaining_record_capacity", &T::remaining_record_capacity),
+    required("remaining_payload_byte_capacity", &T::remaining_payload_byte_capacity));
+PLORIMETH_UNION(ConnectionSharedRequestSubmissionAdmissionState, "kind",
+    fields_variant("available", "Available"),
+    bare("record_saturated", "RecordSaturated"),
+    bare("byte_saturated", "ByteSaturated"),
+    bare("sequence_exhausted", "SequenceExhausted"),
+    bare("unavailable", "Unavailable"));
+PLORIMETH_RECORD(ConnectionSharedRequestRequester,
+    required("key", &T::key),
+    required("lease_key", &T::lease_key),
+    required("lease_incarnation", &T::lease_incarnation),
+    required("next_request_sequence", &T::next_request_sequence),
+    required("request_retry_retention_floor_sequence", &T::request_retry_retention_floor_sequence),
+    required("pending_request_count", &T::pending_request_count),
+    required("in_flight_request_count", &T::in_flight_request_count),
+    required("completed_request_count", &T::completed_request_count),
+    required("terminal_request_count", &T::terminal_request_count),
+    required("retained_payload_bytes", &T::retained_payload_bytes),
+    required("submission_admission", &T::submission_admission));
+PLORIMETH_RECORD(ConnectionSharedRequestScheduler,
+    required("key", &T::key),
+    required("state", &T::state),
+    required("fence_status", &T::fence_status),
+    required("scheduler_data_revision", &T::scheduler_data_revision),
+    required("next_claim_sequence", &T::next_claim_sequence),
+    required("claim_retry_retention_floor_sequence", &T::claim_retry_retention_floor_sequence),
+    required("pending_request_count", &T::pending_request_count),
+    required("in_flight_request_count", &T::in_flight_request_count),
+    required("completed_request_count", &T::completed_request_count),
+    required("terminal_request_count", &T::terminal_request_count),
+    optional("last_served_requester", &T::last_served_requester),
+    required("requesters", &T::requesters));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionLeaseIssueSubjectAuthority, required("owner_key", &T::owner_key));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionLeaseIssueSubjectSession, required("session_key", &T::session_key));
+PLORIMETH_VARIANT_RECORD(ConnectionSessionLeaseIssueSubjectLease,
+    required("lease_key", &T::lease_key),
+    required("lease_incarnation", &T::lease_incarnation));
+PLORIMETH_UNION(ConnectionSessionLeaseIssueSubject, "kind",
+    fields_variant("authority", "Authority"),
+    fields_variant("session", "Session"),
+    fields_variant("lease", "Lease"));
+PLORIMETH_RECORD(ConnectionSessionLeaseIssue,
+    required("kind", &T::kind),
+    required("subject", &T::subject),
+    required("presentation", &T::presentation));
+PLORIMETH_RECORD(ConnectionSession,
+    required("key", &T::key),
+    required("subject", &T::subject),
+    required("admission_basis", &T::admission_basis),
+    required("state", &T::state));
+PLORIMETH_RECORD(ConnectionLease,
+    required("key", &T::key),
+    required("lease_incarnation", &T::lease_incarnation),
+    required("admission_basis", &T::admission_basis),
+    optional("evidence_basis", &T::evidence_basis),
+    required("state", &T::state));
+PLORIMETH_RECORD(ConnectionLeaseContender,
+    required("key", &T::key),
+    required("admission_basis", &T::admission_basis),
+    required("compatibility_basis", &T::compatibility_basis),
+    optional("evidence_basis", &T::evidence_basis),
+    required("enqueue_ownership_revision", &T::enqueue_ownership_revision),
+    required("wait_deadline_tick", &T::wait_deadline_tick),
+    required("requested_wait_duration_ticks", &T::requested_wait_duration_ticks),
+    required("requested_lease_duration_ticks", &T::requested_lease_duration_ticks),
+    required("accepted_lifetime_deadline_tick", &T::accepted_lifetime_deadline_tick),
+    required("retained_until_tick", &T::retained_until_tick),
+    required("state", &T::state),
+    required("logical_channel_link", &T::logical_channel_link));
+PLORIMETH_RECORD(ConnectionLeaseConflict,
+    required("contender_key", &T::contender_key),
+    required("kind", &T::kind),
+    optional("blocker_contender_key", &T::blocker_contender_key),
+    optional("blocker_session_key", &T::blocker_session_key));
+PLORIMETH_RECORD(ConnectionCloseBarrier,
+    required("resource_key", &T::resource_key),
+    required("predecessor_session_key", &T::predecessor_session_key));
+PLORIMETH_RECORD(ConnectionSessionLeaseSnapshot,
+    optional("owner_key", &T::owner_key),
+    required("ownership_revision", &T::ownership_revision),
+    required("accepted_authority_tick", &T::accepted_authority_tick),
+    optional("owner_mode", &T::owner_mode),
+    required("health", &T::health),
+    optional("health_presentation", &T::health_presentation),
+    required("sessions", &T::sessions),
+    required("leases", &T::leases),
+    required("contenders", &T::contenders),
+    required("logical_channels", &T::logical_channels),
+    required("logical_channel_operations", &T::logical_channel_operations),
+    required("shared_read_streams", &T::shared_read_streams),
+    required("shared_request_schedulers", &T::shared_request_schedulers),
+    required("maximum_active_multiplexed_channels_per_carrier_cohort", &T::maximum_active_multiplexed_channels_per_carrier_cohort),
+    required("maximum_active_operations_per_logical_channel", &T::maximum_active_operations_per_logical_channel),
+    required("maximum_retained_shared_read_observations_per_stream", &T::maximum_retained_shared_read_observations_per_stream),
+    required("maximum_shared_read_payload_bytes_per_observation", &T::maximum_shared_read_payload_bytes_per_observation),
+    required("maximum_retained_shared_read_payload_bytes_per_stream", &T::maximum_retained_shared_read_payload_bytes_per_stream),
+    required("maximum_shared_read_batch_observations", &T::maximum_shared_read_batch_observations),
+    required("maximum_shared_request_records_per_requester", &T::maximum_shared_request_records_per_requester),
+    required("maximum_in_flight_shared_requests_per_scheduler", &T::maximum_in_flight_shared_requests_per_scheduler),
+    required("maximum_shared_request_payload_bytes_per_message", &T::maximum_shared_request_payload_bytes_per_message),
+    required("maximum_retained_shared_request_payload_bytes_per_requester", &T::maximum_retained_shared_request_payload_bytes_per_requester),
+    required("conflicts", &T::conflicts),
+    required("close_barriers", &T::close_barriers),
+    required("retention_floor_ownership_revision", &T::retention_floor_ownership_revision),
+    required("retry_retention_floor_revision", &T::retry_retention_floor_revision),
+    required("contender_retention_floor_revision", &T::contender_retention_floor_revision),
+    required("issues", &T::issues),
+    required("queue_truncated", &T::queue_truncated),
+    required("retention_truncated", &T::retention_truncated),
+    required("retry_truncated", &T::retry_truncated),
+    required("contender_retention_truncated", &T::contender_retention_truncated));

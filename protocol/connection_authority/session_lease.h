@@ -22,6 +22,7 @@ struct ConnectionAuthorityOwnerKey {
     std::string authority_incarnation_id;
     friend bool operator==(const ConnectionAuthorityOwnerKey&,
                            const ConnectionAuthorityOwnerKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityOwnerKey);
 };
 
 struct ConnectionAuthorityOwnerModeColdStart {
@@ -40,6 +41,7 @@ struct ConnectionAuthorityOwnerMode {
     std::variant<ColdStart, Replacement> value;
     friend bool operator==(const ConnectionAuthorityOwnerMode&,
                            const ConnectionAuthorityOwnerMode&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthorityOwnerMode);
 };
 
 struct ConnectionAssignmentAnchor {
@@ -47,6 +49,7 @@ struct ConnectionAssignmentAnchor {
     std::uint64_t assignment_revision = 0;
     friend bool operator==(const ConnectionAssignmentAnchor&,
                            const ConnectionAssignmentAnchor&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAssignmentAnchor);
 };
 
 // `access_id` stands third here but after `path_id` in the admission basis.
@@ -60,6 +63,7 @@ struct ConnectionSessionSubject {
     std::optional<ConnectionAssignmentAnchor> assignment_anchor;
     friend bool operator==(const ConnectionSessionSubject&,
                            const ConnectionSessionSubject&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionSubject);
 };
 
 struct ConnectionTrustSourceRevision {
@@ -67,6 +71,7 @@ struct ConnectionTrustSourceRevision {
     std::uint64_t source_revision = 0;
     friend bool operator==(const ConnectionTrustSourceRevision&,
                            const ConnectionTrustSourceRevision&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionTrustSourceRevision);
 };
 
 struct ConnectionSessionAdmissionBasis {
@@ -82,6 +87,7 @@ struct ConnectionSessionAdmissionBasis {
     std::vector<ConnectionTrustSourceRevision> trust_source_revisions;
     friend bool operator==(const ConnectionSessionAdmissionBasis&,
                            const ConnectionSessionAdmissionBasis&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionAdmissionBasis);
 };
 
 struct ConnectionLeaseEvidenceBasis {
@@ -94,6 +100,7 @@ struct ConnectionLeaseEvidenceBasis {
     std::string catalog_revision_id;
     friend bool operator==(const ConnectionLeaseEvidenceBasis&,
                            const ConnectionLeaseEvidenceBasis&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseEvidenceBasis);
 };
 
 struct ConnectionSessionKey {
@@ -102,6 +109,7 @@ struct ConnectionSessionKey {
     std::uint64_t session_incarnation = 0;
     friend bool operator==(const ConnectionSessionKey&,
                            const ConnectionSessionKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionKey);
 };
 
 struct ConnectionLeaseKey {
@@ -110,6 +118,7 @@ struct ConnectionLeaseKey {
     std::string operation_id;
     friend bool operator==(const ConnectionLeaseKey&,
                            const ConnectionLeaseKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseKey);
 };
 
 struct ConnectionLeaseArbitrationResourceKey {
@@ -119,6 +128,7 @@ struct ConnectionLeaseArbitrationResourceKey {
     std::string path_id;
     friend bool operator==(const ConnectionLeaseArbitrationResourceKey&,
                            const ConnectionLeaseArbitrationResourceKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseArbitrationResourceKey);
 };
 
 struct ConnectionLeaseCompatibilityBasis {
@@ -129,6 +139,7 @@ struct ConnectionLeaseCompatibilityBasis {
     ConnectionSharingPolicy sharing_policy{};
     friend bool operator==(const ConnectionLeaseCompatibilityBasis&,
                            const ConnectionLeaseCompatibilityBasis&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseCompatibilityBasis);
 };
 
 struct ConnectionLeaseContenderKey {
@@ -139,6 +150,7 @@ struct ConnectionLeaseContenderKey {
     std::string operation_id;
     friend bool operator==(const ConnectionLeaseContenderKey&,
                            const ConnectionLeaseContenderKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseContenderKey);
 };
 
 // Repeats the lease holder member by member instead of embedding a lease key.
@@ -152,6 +164,7 @@ struct ConnectionLeaseEffectFence {
     std::uint64_t expires_at_tick = 0;
     friend bool operator==(const ConnectionLeaseEffectFence&,
                            const ConnectionLeaseEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseEffectFence);
 };
 
 struct ConnectionLeaseTransitionFence {
@@ -160,15 +173,21 @@ struct ConnectionLeaseTransitionFence {
     std::uint64_t transition_deadline_tick = 0;
     friend bool operator==(const ConnectionLeaseTransitionFence&,
                            const ConnectionLeaseTransitionFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseTransitionFence);
 };
 
-enum class ConnectionSessionTerminalReason : std::uint8_t { normal_close, open_failure, open_timeout, idle_expiry, close_timeout, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionSessionTerminalReason, normal_close, open_failure, open_timeout, idle_expiry,
+    close_timeout, worker_loss, owner_loss, authority_replacement);
 
-enum class ConnectionLeaseTerminalReason : std::uint8_t { consumer_release, session_close, session_loss, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionLeaseTerminalReason, consumer_release, session_close, session_loss, worker_loss,
+    owner_loss, authority_replacement);
 
-enum class ConnectionLeaseContenderTerminalReason : std::uint8_t { consumer_cancellation, wait_expiry, consumer_release, lease_expiry, session_close, session_loss, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionLeaseContenderTerminalReason, consumer_cancellation, wait_expiry, consumer_release,
+    lease_expiry, session_close, session_loss, worker_loss, owner_loss, authority_replacement);
 
-enum class ConnectionLeaseConflictKind : std::uint8_t { active_exclusive, active_incompatible_shared_cohort, earlier_contender, endpoint_identity_generation_mismatch, different_session, different_session_semantics, close_required, shared_cohort_capacity, logical_channel_capacity };
+PLORIMETH_ENUM(ConnectionLeaseConflictKind, active_exclusive, active_incompatible_shared_cohort,
+    earlier_contender, endpoint_identity_generation_mismatch, different_session, different_session_semantics,
+    close_required, shared_cohort_capacity, logical_channel_capacity);
 
 struct ConnectionSessionStateOpening {
     std::uint64_t open_deadline_tick = 0;
@@ -204,6 +223,7 @@ struct ConnectionSessionState {
     std::variant<Opening, Open, Closing, Closed, Lost> value;
     friend bool operator==(const ConnectionSessionState&,
                            const ConnectionSessionState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionState);
 };
 
 struct ConnectionLeaseStateActive {
@@ -239,6 +259,7 @@ struct ConnectionLeaseState {
     std::variant<Active, Releasing, Released, Expired, Reclaimed> value;
     friend bool operator==(const ConnectionLeaseState&,
                            const ConnectionLeaseState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseState);
 };
 
 struct ConnectionLeaseContenderStateWaiting {
@@ -268,6 +289,7 @@ struct ConnectionLeaseContenderState {
     std::variant<Waiting, Granted, Releasing, Terminal> value;
     friend bool operator==(const ConnectionLeaseContenderState&,
                            const ConnectionLeaseContenderState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseContenderState);
 };
 
 struct ConnectionLogicalChannelKey {
@@ -275,6 +297,7 @@ struct ConnectionLogicalChannelKey {
     std::uint64_t lease_incarnation = 0;
     friend bool operator==(const ConnectionLogicalChannelKey&,
                            const ConnectionLogicalChannelKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelKey);
 };
 
 struct ConnectionLogicalChannelEffectFence {
@@ -282,6 +305,7 @@ struct ConnectionLogicalChannelEffectFence {
     ConnectionLogicalChannelKey channel_key;
     friend bool operator==(const ConnectionLogicalChannelEffectFence&,
                            const ConnectionLogicalChannelEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelEffectFence);
 };
 
 struct ConnectionLogicalChannelOperationKey {
@@ -290,6 +314,7 @@ struct ConnectionLogicalChannelOperationKey {
     std::uint64_t operation_incarnation = 0;
     friend bool operator==(const ConnectionLogicalChannelOperationKey&,
                            const ConnectionLogicalChannelOperationKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationKey);
 };
 
 struct ConnectionLogicalChannelOperationEffectFence {
@@ -299,10 +324,12 @@ struct ConnectionLogicalChannelOperationEffectFence {
     std::uint64_t operation_expires_at_tick = 0;
     friend bool operator==(const ConnectionLogicalChannelOperationEffectFence&,
                            const ConnectionLogicalChannelOperationEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationEffectFence);
 };
 
 // The lease terminal reason's names, in the same order, as a type of its own.
-enum class ConnectionLogicalChannelTerminalReason : std::uint8_t { consumer_release, session_close, session_loss, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionLogicalChannelTerminalReason, consumer_release, session_close, session_loss,
+    worker_loss, owner_loss, authority_replacement);
 
 struct ConnectionLogicalChannelStateActive {
     std::uint64_t expires_at_tick = 0;
@@ -337,6 +364,7 @@ struct ConnectionLogicalChannelState {
     std::variant<Active, Releasing, Released, Expired, Reclaimed> value;
     friend bool operator==(const ConnectionLogicalChannelState&,
                            const ConnectionLogicalChannelState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelState);
 };
 
 struct ConnectionLogicalChannelFenceStatusUsable {
@@ -354,6 +382,7 @@ struct ConnectionLogicalChannelFenceStatus {
     std::variant<Usable, Unusable> value;
     friend bool operator==(const ConnectionLogicalChannelFenceStatus&,
                            const ConnectionLogicalChannelFenceStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelFenceStatus);
 };
 
 // A union itself: a terminal operation nests the parent channel's reason.
@@ -393,6 +422,7 @@ struct ConnectionLogicalChannelOperationTerminalReason {
     std::variant<ConsumerRelease, OperationExpiry, ParentChannelReleasing, ParentChannelReleased, ParentChannelExpired, ParentChannelReclaimed> value;
     friend bool operator==(const ConnectionLogicalChannelOperationTerminalReason&,
                            const ConnectionLogicalChannelOperationTerminalReason&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationTerminalReason);
 };
 
 struct ConnectionLogicalChannelOperationStateActive {
@@ -411,6 +441,7 @@ struct ConnectionLogicalChannelOperationState {
     std::variant<Active, Terminal> value;
     friend bool operator==(const ConnectionLogicalChannelOperationState&,
                            const ConnectionLogicalChannelOperationState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationState);
 };
 
 struct ConnectionLogicalChannelLinkNotApplicable {
@@ -433,6 +464,7 @@ struct ConnectionLogicalChannelLink {
     std::variant<NotApplicable, Unallocated, Channel> value;
     friend bool operator==(const ConnectionLogicalChannelLink&,
                            const ConnectionLogicalChannelLink&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelLink);
 };
 
 struct ConnectionLogicalChannelOperationFenceStatusUsable {
@@ -450,6 +482,7 @@ struct ConnectionLogicalChannelOperationFenceStatus {
     std::variant<Usable, Unusable> value;
     friend bool operator==(const ConnectionLogicalChannelOperationFenceStatus&,
                            const ConnectionLogicalChannelOperationFenceStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationFenceStatus);
 };
 
 // An available state with no capacity left is still "available".
@@ -473,6 +506,7 @@ struct ConnectionLogicalChannelOperationAdmissionState {
     std::variant<Available, Saturated, Unavailable> value;
     friend bool operator==(const ConnectionLogicalChannelOperationAdmissionState&,
                            const ConnectionLogicalChannelOperationAdmissionState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationAdmissionState);
 };
 
 struct ConnectionLogicalChannelFlowControlProjection {
@@ -480,6 +514,7 @@ struct ConnectionLogicalChannelFlowControlProjection {
     ConnectionLogicalChannelOperationAdmissionState admission;
     friend bool operator==(const ConnectionLogicalChannelFlowControlProjection&,
                            const ConnectionLogicalChannelFlowControlProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelFlowControlProjection);
 };
 
 struct ConnectionLogicalChannel {
@@ -491,6 +526,7 @@ struct ConnectionLogicalChannel {
     ConnectionLogicalChannelFlowControlProjection flow_control;
     friend bool operator==(const ConnectionLogicalChannel&,
                            const ConnectionLogicalChannel&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannel);
 };
 
 struct ConnectionLogicalChannelOperation {
@@ -500,6 +536,7 @@ struct ConnectionLogicalChannelOperation {
     std::uint64_t retained_until_tick = 0;
     friend bool operator==(const ConnectionLogicalChannelOperation&,
                            const ConnectionLogicalChannelOperation&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperation);
 };
 
 struct ConnectionSharedReadStreamKey {
@@ -507,6 +544,7 @@ struct ConnectionSharedReadStreamKey {
     std::uint64_t stream_incarnation = 0;
     friend bool operator==(const ConnectionSharedReadStreamKey&,
                            const ConnectionSharedReadStreamKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamKey);
 };
 
 struct ConnectionSharedReadStreamEffectFence {
@@ -515,6 +553,7 @@ struct ConnectionSharedReadStreamEffectFence {
     std::uint64_t stream_started_ownership_revision = 0;
     friend bool operator==(const ConnectionSharedReadStreamEffectFence&,
                            const ConnectionSharedReadStreamEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamEffectFence);
 };
 
 struct ConnectionSharedRequestSchedulerKey {
@@ -522,6 +561,7 @@ struct ConnectionSharedRequestSchedulerKey {
     std::uint64_t scheduler_incarnation = 0;
     friend bool operator==(const ConnectionSharedRequestSchedulerKey&,
                            const ConnectionSharedRequestSchedulerKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestSchedulerKey);
 };
 
 struct ConnectionSharedRequestSchedulerEffectFence {
@@ -530,6 +570,7 @@ struct ConnectionSharedRequestSchedulerEffectFence {
     std::uint64_t scheduler_started_ownership_revision = 0;
     friend bool operator==(const ConnectionSharedRequestSchedulerEffectFence&,
                            const ConnectionSharedRequestSchedulerEffectFence&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestSchedulerEffectFence);
 };
 
 struct ConnectionSharedRequestRequesterKey {
@@ -537,11 +578,16 @@ struct ConnectionSharedRequestRequesterKey {
     std::uint64_t requester_incarnation = 0;
     friend bool operator==(const ConnectionSharedRequestRequesterKey&,
                            const ConnectionSharedRequestRequesterKey&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestRequesterKey);
 };
 
-enum class ConnectionSharedRequestSchedulerTerminalReason : std::uint8_t { last_requester_release_requested, last_requester_expired, session_close_requested, session_lost, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionSharedRequestSchedulerTerminalReason, last_requester_release_requested,
+    last_requester_expired, session_close_requested, session_lost, worker_loss, owner_loss,
+    authority_replacement);
 
-enum class ConnectionSharedReadStreamTerminalReason : std::uint8_t { last_consumer_release_requested, last_consumer_expired, session_close_requested, session_lost, worker_loss, owner_loss, authority_replacement };
+PLORIMETH_ENUM(ConnectionSharedReadStreamTerminalReason, last_consumer_release_requested,
+    last_consumer_expired, session_close_requested, session_lost, worker_loss, owner_loss,
+    authority_replacement);
 
 struct ConnectionSharedRequestSchedulerStateActive {
     friend bool operator==(const ConnectionSharedRequestSchedulerStateActive&,
@@ -563,6 +609,7 @@ struct ConnectionSharedRequestSchedulerState {
     std::variant<Active, Exhausted, Terminal> value;
     friend bool operator==(const ConnectionSharedRequestSchedulerState&,
                            const ConnectionSharedRequestSchedulerState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestSchedulerState);
 };
 
 struct ConnectionSharedReadStreamStateActive {
@@ -585,6 +632,7 @@ struct ConnectionSharedReadStreamState {
     std::variant<Active, Exhausted, Terminal> value;
     friend bool operator==(const ConnectionSharedReadStreamState&,
                            const ConnectionSharedReadStreamState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamState);
 };
 
 struct ConnectionSharedReadStreamFenceStatusUsable {
@@ -602,6 +650,7 @@ struct ConnectionSharedReadStreamFenceStatus {
     std::variant<Usable, Unusable> value;
     friend bool operator==(const ConnectionSharedReadStreamFenceStatus&,
                            const ConnectionSharedReadStreamFenceStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamFenceStatus);
 };
 
 struct ConnectionSharedReadStreamSubscription {
@@ -611,6 +660,7 @@ struct ConnectionSharedReadStreamSubscription {
     std::uint64_t eligible_from_sequence = 0;
     friend bool operator==(const ConnectionSharedReadStreamSubscription&,
                            const ConnectionSharedReadStreamSubscription&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamSubscription);
 };
 
 struct ConnectionSharedReadStream {
@@ -625,6 +675,7 @@ struct ConnectionSharedReadStream {
     std::vector<ConnectionSharedReadStreamSubscription> subscriptions;
     friend bool operator==(const ConnectionSharedReadStream&,
                            const ConnectionSharedReadStream&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedReadStream);
 };
 
 struct ConnectionSharedRequestSchedulerFenceStatusUsable {
@@ -642,6 +693,7 @@ struct ConnectionSharedRequestSchedulerFenceStatus {
     std::variant<Usable, Unusable> value;
     friend bool operator==(const ConnectionSharedRequestSchedulerFenceStatus&,
                            const ConnectionSharedRequestSchedulerFenceStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestSchedulerFenceStatus);
 };
 
 struct ConnectionSharedRequestSubmissionAdmissionStateAvailable {
@@ -675,6 +727,7 @@ struct ConnectionSharedRequestSubmissionAdmissionState {
     std::variant<Available, RecordSaturated, ByteSaturated, SequenceExhausted, Unavailable> value;
     friend bool operator==(const ConnectionSharedRequestSubmissionAdmissionState&,
                            const ConnectionSharedRequestSubmissionAdmissionState&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestSubmissionAdmissionState);
 };
 
 struct ConnectionSharedRequestRequester {
@@ -691,6 +744,7 @@ struct ConnectionSharedRequestRequester {
     ConnectionSharedRequestSubmissionAdmissionState submission_admission;
     friend bool operator==(const ConnectionSharedRequestRequester&,
                            const ConnectionSharedRequestRequester&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestRequester);
 };
 
 struct ConnectionSharedRequestScheduler {
@@ -708,11 +762,15 @@ struct ConnectionSharedRequestScheduler {
     std::vector<ConnectionSharedRequestRequester> requesters;
     friend bool operator==(const ConnectionSharedRequestScheduler&,
                            const ConnectionSharedRequestScheduler&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSharedRequestScheduler);
 };
 
-enum class ConnectionSessionLeaseHealth : std::uint8_t { available, degraded, recovering, unavailable };
+PLORIMETH_ENUM(ConnectionSessionLeaseHealth, available, degraded, recovering, unavailable);
 
-enum class ConnectionSessionLeaseIssueKind : std::uint8_t { authority_replacement_fence, session_open_timeout, session_idle_expiry, session_close_timeout, worker_loss, owner_loss, lease_expiry, lease_reclaim, capacity_truncation, retry_truncation, invalid_tick_input, clock_exhaustion, counter_exhaustion, invariant_rejection, admission_policy_required };
+PLORIMETH_ENUM(ConnectionSessionLeaseIssueKind, authority_replacement_fence, session_open_timeout,
+    session_idle_expiry, session_close_timeout, worker_loss, owner_loss, lease_expiry, lease_reclaim,
+    capacity_truncation, retry_truncation, invalid_tick_input, clock_exhaustion, counter_exhaustion,
+    invariant_rejection, admission_policy_required);
 
 struct ConnectionSessionLeaseIssueSubjectAuthority {
     ConnectionAuthorityOwnerKey owner_key;
@@ -737,6 +795,7 @@ struct ConnectionSessionLeaseIssueSubject {
     std::variant<Authority, Session, Lease> value;
     friend bool operator==(const ConnectionSessionLeaseIssueSubject&,
                            const ConnectionSessionLeaseIssueSubject&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionLeaseIssueSubject);
 };
 
 // `kind` is a plain member here, not a union tag.
@@ -746,6 +805,7 @@ struct ConnectionSessionLeaseIssue {
     ConnectionPresentationReference presentation;
     friend bool operator==(const ConnectionSessionLeaseIssue&,
                            const ConnectionSessionLeaseIssue&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionLeaseIssue);
 };
 
 struct ConnectionSession {
@@ -755,6 +815,7 @@ struct ConnectionSession {
     ConnectionSessionState state;
     friend bool operator==(const ConnectionSession&,
                            const ConnectionSession&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSession);
 };
 
 struct ConnectionLease {
@@ -765,6 +826,7 @@ struct ConnectionLease {
     ConnectionLeaseState state;
     friend bool operator==(const ConnectionLease&,
                            const ConnectionLease&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLease);
 };
 
 struct ConnectionLeaseContender {
@@ -782,6 +844,7 @@ struct ConnectionLeaseContender {
     ConnectionLogicalChannelLink logical_channel_link;
     friend bool operator==(const ConnectionLeaseContender&,
                            const ConnectionLeaseContender&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseContender);
 };
 
 struct ConnectionLeaseConflict {
@@ -791,6 +854,7 @@ struct ConnectionLeaseConflict {
     std::optional<ConnectionSessionKey> blocker_session_key;
     friend bool operator==(const ConnectionLeaseConflict&,
                            const ConnectionLeaseConflict&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionLeaseConflict);
 };
 
 struct ConnectionCloseBarrier {
@@ -798,6 +862,7 @@ struct ConnectionCloseBarrier {
     ConnectionSessionKey predecessor_session_key;
     friend bool operator==(const ConnectionCloseBarrier&,
                            const ConnectionCloseBarrier&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionCloseBarrier);
 };
 
 struct ConnectionSessionLeaseSnapshot {
@@ -836,67 +901,5 @@ struct ConnectionSessionLeaseSnapshot {
     bool contender_retention_truncated = false;
     friend bool operator==(const ConnectionSessionLeaseSnapshot&,
                            const ConnectionSessionLeaseSnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSessionLeaseSnapshot);
 };
-
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityOwnerKey);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthorityOwnerMode);
-PLORIMETH_CODEC_EXTERN(ConnectionAssignmentAnchor);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionSubject);
-PLORIMETH_CODEC_EXTERN(ConnectionTrustSourceRevision);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionAdmissionBasis);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseEvidenceBasis);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseArbitrationResourceKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseCompatibilityBasis);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseContenderKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseTransitionFence);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseContenderTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseConflictKind);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionState);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseState);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseContenderState);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationKey);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelState);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelFenceStatus);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationState);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelLink);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationFenceStatus);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperationAdmissionState);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelFlowControlProjection);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannel);
-PLORIMETH_CODEC_EXTERN(ConnectionLogicalChannelOperation);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamKey);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSchedulerKey);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSchedulerEffectFence);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestRequesterKey);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSchedulerTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamTerminalReason);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSchedulerState);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamState);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamFenceStatus);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStreamSubscription);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedReadStream);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSchedulerFenceStatus);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestSubmissionAdmissionState);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestRequester);
-PLORIMETH_CODEC_EXTERN(ConnectionSharedRequestScheduler);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionLeaseHealth);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionLeaseIssueKind);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionLeaseIssueSubject);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionLeaseIssue);
-PLORIMETH_CODEC_EXTERN(ConnectionSession);
-PLORIMETH_CODEC_EXTERN(ConnectionLease);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseContender);
-PLORIMETH_CODEC_EXTERN(ConnectionLeaseConflict);
-PLORIMETH_CODEC_EXTERN(ConnectionCloseBarrier);
-PLORIMETH_CODEC_EXTERN(ConnectionSessionLeaseSnapshot);

@@ -19,7 +19,7 @@
 #include "protocol/connection_authority/roles.h"
 #include "protocol/connection_authority/snapshot_revision.h"
 
-enum class ConnectionSnapshotUnavailableReason : std::uint8_t { owner_unavailable, scope_mismatch, revision_exhausted };
+PLORIMETH_ENUM(ConnectionSnapshotUnavailableReason, owner_unavailable, scope_mismatch, revision_exhausted);
 
 struct ConnectionSnapshotStampCurrent {
     std::string owner_instance_id;
@@ -38,6 +38,7 @@ struct ConnectionSnapshotStamp {
     std::variant<Current, Unavailable> value;
     friend bool operator==(const ConnectionSnapshotStamp&,
                            const ConnectionSnapshotStamp&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionSnapshotStamp);
 };
 
 struct ConnectionAuthoritySnapshot {
@@ -74,6 +75,7 @@ struct ConnectionAuthoritySnapshot {
     ConnectionSessionLeaseSnapshot session_lease;
     friend bool operator==(const ConnectionAuthoritySnapshot&,
                            const ConnectionAuthoritySnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(ConnectionAuthoritySnapshot);
 };
 
 // Appends the compact text of `snapshot` to `out`: the codec that writes the
@@ -83,6 +85,3 @@ struct ConnectionAuthoritySnapshot {
 // control bytes), so no content can leave a snapshot without a digest.
 void write_connection_authority_snapshot(const ConnectionAuthoritySnapshot& snapshot, std::string& out);
 
-PLORIMETH_CODEC_EXTERN(ConnectionSnapshotUnavailableReason);
-PLORIMETH_CODEC_EXTERN(ConnectionSnapshotStamp);
-PLORIMETH_CODEC_EXTERN(ConnectionAuthoritySnapshot);

@@ -13,13 +13,14 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 
-enum class DeviceMetadataAuthority : std::uint8_t { display_only, discovery_hint };
-enum class DeviceBindingProvenanceSource : std::uint8_t { runtime_authored_project_state, imported_project_state };
+PLORIMETH_ENUM(DeviceMetadataAuthority, display_only, discovery_hint);
+PLORIMETH_ENUM(DeviceBindingProvenanceSource, runtime_authored_project_state, imported_project_state);
 
 struct DeviceIdentityPart {
     Identifier key;
     std::string value;
     friend bool operator==(const DeviceIdentityPart&, const DeviceIdentityPart&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceIdentityPart);
 };
 
 struct DeviceMetadataEntry {
@@ -27,6 +28,7 @@ struct DeviceMetadataEntry {
     std::string value;
     DeviceMetadataAuthority authority = DeviceMetadataAuthority::display_only;
     friend bool operator==(const DeviceMetadataEntry&, const DeviceMetadataEntry&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceMetadataEntry);
 };
 
 struct DeviceLastResolvedHandleHint {
@@ -35,12 +37,14 @@ struct DeviceLastResolvedHandleHint {
     std::optional<Timestamp> observed_at;
     std::vector<DeviceMetadataEntry> metadata;
     friend bool operator==(const DeviceLastResolvedHandleHint&, const DeviceLastResolvedHandleHint&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceLastResolvedHandleHint);
 };
 
 struct DeviceIdentity {
     Identifier identity_kind;
     std::vector<DeviceIdentityPart> parts;
     friend bool operator==(const DeviceIdentity&, const DeviceIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceIdentity);
 };
 
 struct DeviceBindingProvenance {
@@ -48,6 +52,7 @@ struct DeviceBindingProvenance {
     std::optional<Timestamp> updated_at;
     std::optional<Identifier> actor_id;
     friend bool operator==(const DeviceBindingProvenance&, const DeviceBindingProvenance&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceBindingProvenance);
 };
 
 struct DeviceBinding {
@@ -59,6 +64,7 @@ struct DeviceBinding {
     std::vector<DeviceMetadataEntry> metadata;
     std::optional<DeviceBindingProvenance> provenance;
     friend bool operator==(const DeviceBinding&, const DeviceBinding&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceBinding);
 };
 
 struct DeviceBindingProjectState {
@@ -66,14 +72,5 @@ struct DeviceBindingProjectState {
     std::vector<DeviceBinding> bindings;
     std::optional<Timestamp> updated_at;
     friend bool operator==(const DeviceBindingProjectState&, const DeviceBindingProjectState&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceBindingProjectState);
 };
-
-PLORIMETH_CODEC_EXTERN(DeviceMetadataAuthority);
-PLORIMETH_CODEC_EXTERN(DeviceBindingProvenanceSource);
-PLORIMETH_CODEC_EXTERN(DeviceIdentityPart);
-PLORIMETH_CODEC_EXTERN(DeviceMetadataEntry);
-PLORIMETH_CODEC_EXTERN(DeviceLastResolvedHandleHint);
-PLORIMETH_CODEC_EXTERN(DeviceIdentity);
-PLORIMETH_CODEC_EXTERN(DeviceBindingProvenance);
-PLORIMETH_CODEC_EXTERN(DeviceBinding);
-PLORIMETH_CODEC_EXTERN(DeviceBindingProjectState);

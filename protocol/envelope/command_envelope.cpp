@@ -2,95 +2,48 @@
 
 #include "protocol/codec/declare.h"
 
-template <>
-struct codec::EnumSpec<BoundedExtensionSurface> {
-    static constexpr std::string_view type_name = "BoundedExtensionSurface";
-    static constexpr std::array<std::string_view, 6> names = {"target_family_extension",
-                                                              "worker_extension",
-                                                              "policy_extension",
-                                                              "evidence_extension",
-                                                              "migration_extension",
-                                                              "channel_resolution_foundation_extension"};
-};
+PLORIMETH_RECORD(ObjectReference,
+    required("object_type", &T::object_type),
+    required("object_id", &T::object_id));
 
-template <>
-struct codec::RecordSpec<ObjectReference> {
-    static constexpr std::string_view type_name = "ObjectReference";
-    static constexpr auto fields =
-        codec::fields(codec::required("object_type", &ObjectReference::object_type),
-                      codec::required("object_id", &ObjectReference::object_id));
-};
+PLORIMETH_RECORD(CommandKind,
+    required("category", &T::category),
+    required("intent", &T::intent),
+    optional("target_family_extension_kind", &T::target_family_extension_kind));
 
-template <>
-struct codec::RecordSpec<CommandKind> {
-    static constexpr std::string_view type_name = "CommandKind";
-    static constexpr auto fields = codec::fields(
-        codec::required("category", &CommandKind::category), codec::required("intent", &CommandKind::intent),
-        codec::optional("target_family_extension_kind", &CommandKind::target_family_extension_kind));
-};
+PLORIMETH_RECORD(PolicyContext,
+    required("actor_kind", &T::actor_kind),
+    required("operation_risk_class", &T::operation_risk_class),
+    optional("approval_id", &T::approval_id),
+    optional("workspace_trust", &T::workspace_trust));
 
-template <>
-struct codec::RecordSpec<PolicyContext> {
-    static constexpr std::string_view type_name = "PolicyContext";
-    static constexpr auto fields =
-        codec::fields(codec::required("actor_kind", &PolicyContext::actor_kind),
-                      codec::required("operation_risk_class", &PolicyContext::operation_risk_class),
-                      codec::optional("approval_id", &PolicyContext::approval_id),
-                      codec::optional("workspace_trust", &PolicyContext::workspace_trust));
-};
+PLORIMETH_RECORD(TraceContext,
+    required("trace_id", &T::trace_id),
+    optional("span_id", &T::span_id),
+    optional("parent_span_id", &T::parent_span_id));
 
-template <>
-struct codec::RecordSpec<TraceContext> {
-    static constexpr std::string_view type_name = "TraceContext";
-    static constexpr auto fields =
-        codec::fields(codec::required("trace_id", &TraceContext::trace_id),
-                      codec::optional("span_id", &TraceContext::span_id),
-                      codec::optional("parent_span_id", &TraceContext::parent_span_id));
-};
+PLORIMETH_RECORD(BoundedExtensionData,
+    required("surface", &T::surface),
+    required("schema_version", &T::schema_version),
+    required("correlation", &T::correlation),
+    required("source_ids", &T::source_ids),
+    required("data", &T::data));
 
-template <>
-struct codec::RecordSpec<BoundedExtensionData> {
-    static constexpr std::string_view type_name = "BoundedExtensionData";
-    static constexpr auto fields =
-        codec::fields(codec::required("surface", &BoundedExtensionData::surface),
-                      codec::required("schema_version", &BoundedExtensionData::schema_version),
-                      codec::required("correlation", &BoundedExtensionData::correlation),
-                      codec::required("source_ids", &BoundedExtensionData::source_ids),
-                      codec::required("data", &BoundedExtensionData::data));
-};
+PLORIMETH_RECORD(CommandEnvelope,
+    required("command_id", &T::command_id),
+    required("command_kind", &T::command_kind),
+    optional("client_session_id", &T::client_session_id),
+    optional("workspace_id", &T::workspace_id),
+    optional("project_id", &T::project_id),
+    optional("target_family_id", &T::target_family_id),
+    optional("correlation_target", &T::correlation_target),
+    optional("idempotency_key", &T::idempotency_key),
+    optional("policy_context", &T::policy_context),
+    required("trace_context", &T::trace_context),
+    optional("ordering_token", &T::ordering_token),
+    optional("extension_data", &T::extension_data));
 
-template <>
-struct codec::RecordSpec<CommandEnvelope> {
-    static constexpr std::string_view type_name = "CommandEnvelope";
-    static constexpr auto fields =
-        codec::fields(codec::required("command_id", &CommandEnvelope::command_id),
-                      codec::required("command_kind", &CommandEnvelope::command_kind),
-                      codec::optional("client_session_id", &CommandEnvelope::client_session_id),
-                      codec::optional("workspace_id", &CommandEnvelope::workspace_id),
-                      codec::optional("project_id", &CommandEnvelope::project_id),
-                      codec::optional("target_family_id", &CommandEnvelope::target_family_id),
-                      codec::optional("correlation_target", &CommandEnvelope::correlation_target),
-                      codec::optional("idempotency_key", &CommandEnvelope::idempotency_key),
-                      codec::optional("policy_context", &CommandEnvelope::policy_context),
-                      codec::required("trace_context", &CommandEnvelope::trace_context),
-                      codec::optional("ordering_token", &CommandEnvelope::ordering_token),
-                      codec::optional("extension_data", &CommandEnvelope::extension_data));
-};
-
-template <>
-struct codec::RecordSpec<ProtocolCommand> {
-    static constexpr std::string_view type_name = "ProtocolCommand";
-    static constexpr auto fields = codec::fields(codec::required("envelope", &ProtocolCommand::envelope));
-};
-
-template struct codec::Codec<BoundedExtensionSurface>;
-template struct codec::Codec<ObjectReference>;
-template struct codec::Codec<CommandKind>;
-template struct codec::Codec<PolicyContext>;
-template struct codec::Codec<TraceContext>;
-template struct codec::Codec<BoundedExtensionData>;
-template struct codec::Codec<CommandEnvelope>;
-template struct codec::Codec<ProtocolCommand>;
+PLORIMETH_RECORD(ProtocolCommand, required("envelope", &T::envelope));
 
 codec::Result<CommandEnvelope> read_command_envelope(std::string_view text) {
     return codec::read_json_text<CommandEnvelope>(text);

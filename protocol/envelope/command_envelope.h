@@ -13,19 +13,14 @@
 #include "protocol/envelope/runtime_vocabularies.h"
 #include "protocol/common/validated_text.h"
 
-enum class BoundedExtensionSurface : std::uint8_t {
-    target_family_extension,
-    worker_extension,
-    policy_extension,
-    evidence_extension,
-    migration_extension,
-    channel_resolution_foundation_extension,
-};
+PLORIMETH_ENUM(BoundedExtensionSurface, target_family_extension, worker_extension, policy_extension,
+    evidence_extension, migration_extension, channel_resolution_foundation_extension);
 
 struct ObjectReference {
     ObjectType object_type = ObjectType::runtime_instance;
     Identifier object_id;
     friend bool operator==(const ObjectReference&, const ObjectReference&) = default;
+    PLORIMETH_CODEC_TYPE(ObjectReference);
 };
 
 struct CommandKind {
@@ -33,6 +28,7 @@ struct CommandKind {
     std::string intent;
     std::optional<std::string> target_family_extension_kind;
     friend bool operator==(const CommandKind&, const CommandKind&) = default;
+    PLORIMETH_CODEC_TYPE(CommandKind);
 };
 
 struct PolicyContext {
@@ -41,6 +37,7 @@ struct PolicyContext {
     std::optional<Identifier> approval_id;
     std::optional<WorkspaceTrust> workspace_trust;
     friend bool operator==(const PolicyContext&, const PolicyContext&) = default;
+    PLORIMETH_CODEC_TYPE(PolicyContext);
 };
 
 struct TraceContext {
@@ -48,6 +45,7 @@ struct TraceContext {
     std::optional<Identifier> span_id;
     std::optional<Identifier> parent_span_id;
     friend bool operator==(const TraceContext&, const TraceContext&) = default;
+    PLORIMETH_CODEC_TYPE(TraceContext);
 };
 
 // Bounded by its closed set of surfaces and by its validated texts; no
@@ -59,6 +57,7 @@ struct BoundedExtensionData {
     std::vector<SourceId> source_ids;
     OpaqueExtensionData data;
     friend bool operator==(const BoundedExtensionData&, const BoundedExtensionData&) = default;
+    PLORIMETH_CODEC_TYPE(BoundedExtensionData);
 };
 
 struct CommandEnvelope {
@@ -75,22 +74,15 @@ struct CommandEnvelope {
     std::optional<OrderingToken> ordering_token;
     std::optional<BoundedExtensionData> extension_data;
     friend bool operator==(const CommandEnvelope&, const CommandEnvelope&) = default;
+    PLORIMETH_CODEC_TYPE(CommandEnvelope);
 };
 
 // The request record of `submit_command`.
 struct ProtocolCommand {
     CommandEnvelope envelope;
     friend bool operator==(const ProtocolCommand&, const ProtocolCommand&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolCommand);
 };
-
-PLORIMETH_CODEC_EXTERN(BoundedExtensionSurface);
-PLORIMETH_CODEC_EXTERN(ObjectReference);
-PLORIMETH_CODEC_EXTERN(CommandKind);
-PLORIMETH_CODEC_EXTERN(PolicyContext);
-PLORIMETH_CODEC_EXTERN(TraceContext);
-PLORIMETH_CODEC_EXTERN(BoundedExtensionData);
-PLORIMETH_CODEC_EXTERN(CommandEnvelope);
-PLORIMETH_CODEC_EXTERN(ProtocolCommand);
 
 codec::Result<CommandEnvelope> read_command_envelope(std::string_view text);
 codec::Result<CommandKind> read_command_kind(std::string_view text);

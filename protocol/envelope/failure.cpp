@@ -4,34 +4,22 @@
 
 using codec::WriteRule;
 
-template <>
-struct codec::RecordSpec<ProtocolFailurePresentation> {
-    using T = ProtocolFailurePresentation;
-    static constexpr std::string_view type_name = "ProtocolFailurePresentation";
-    static constexpr auto fields =
-        codec::fields(codec::required("summary", &T::summary),
-                      codec::optional("detail", &T::detail, WriteRule::omit_absent),
-                      codec::optional("next_action", &T::next_action, WriteRule::omit_absent));
-};
+PLORIMETH_RECORD(ProtocolFailurePresentation,
+    required("summary", &T::summary),
+    optional("detail", &T::detail, WriteRule::omit_absent),
+    optional("next_action", &T::next_action, WriteRule::omit_absent));
 
-template <>
-struct codec::RecordSpec<ProtocolFailure> {
-    using T = ProtocolFailure;
-    static constexpr std::string_view type_name = "ProtocolFailure";
-    static constexpr auto fields = codec::fields(
-        codec::required("code", &T::code), codec::required("message", &T::message),
-        codec::optional("explanation", &T::explanation),
-        codec::optional("presentation", &T::presentation, WriteRule::omit_absent),
-        codec::optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
-        codec::defaulted("device_binding_diagnostics", &T::device_binding_diagnostics, WriteRule::omit_empty),
-        codec::optional("link_role_composition_failure", &T::link_role_composition_failure,
-                        WriteRule::omit_absent),
-        codec::optional("resident_access_catalog_overflow", &T::resident_access_catalog_overflow,
-                        WriteRule::omit_absent));
-};
-
-template struct codec::Codec<ProtocolFailurePresentation>;
-template struct codec::Codec<ProtocolFailure>;
+PLORIMETH_RECORD(ProtocolFailure,
+    required("code", &T::code),
+    required("message", &T::message),
+    optional("explanation", &T::explanation),
+    optional("presentation", &T::presentation, WriteRule::omit_absent),
+    optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
+    defaulted("device_binding_diagnostics", &T::device_binding_diagnostics, WriteRule::omit_empty),
+    optional("link_role_composition_failure", &T::link_role_composition_failure,
+                            WriteRule::omit_absent),
+    optional("resident_access_catalog_overflow", &T::resident_access_catalog_overflow,
+                            WriteRule::omit_absent));
 
 ProtocolFailure unsupported_protocol_operation_failure(ProtocolOperationKind kind,
                                                        std::optional<ExplanationReference> explanation) {

@@ -17,6 +17,7 @@ struct ProtocolFailurePresentation {
     ProtocolPresentationPayloadBody summary;
     std::optional<ProtocolPresentationPayloadBody> detail;
     std::optional<ProtocolPresentationPayloadBody> next_action;
+    PLORIMETH_CODEC_TYPE(ProtocolFailurePresentation);
 };
 
 struct ProtocolFailure {
@@ -28,10 +29,8 @@ struct ProtocolFailure {
     std::vector<DeviceBindingDiagnosticBody> device_binding_diagnostics;
     std::optional<ProtocolLinkRoleCompositionFailureBody> link_role_composition_failure;
     std::optional<ProtocolResidentAccessCatalogOverflow> resident_access_catalog_overflow;
+    PLORIMETH_CODEC_TYPE(ProtocolFailure);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolFailurePresentation);
-PLORIMETH_CODEC_EXTERN(ProtocolFailure);
 
 inline constexpr std::string_view kUnsupportedProtocolOperationCode = "unsupported_protocol_operation";
 

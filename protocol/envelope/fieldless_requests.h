@@ -7,21 +7,20 @@
 struct ProtocolReadProjectCatalogArchive {
     friend bool operator==(const ProtocolReadProjectCatalogArchive&,
                            const ProtocolReadProjectCatalogArchive&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadProjectCatalogArchive);
 };
 struct ProtocolReadDeviceBindingProjection {
     friend bool operator==(const ProtocolReadDeviceBindingProjection&,
                            const ProtocolReadDeviceBindingProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadDeviceBindingProjection);
 };
 struct ProtocolProjectObservationAdapterCatalogRequest {
     friend bool operator==(const ProtocolProjectObservationAdapterCatalogRequest&,
                            const ProtocolProjectObservationAdapterCatalogRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolProjectObservationAdapterCatalogRequest);
 };
 struct ProtocolInspectObservationAdapterHardwarePolicy {
     friend bool operator==(const ProtocolInspectObservationAdapterHardwarePolicy&,
                            const ProtocolInspectObservationAdapterHardwarePolicy&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolInspectObservationAdapterHardwarePolicy);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolReadProjectCatalogArchive);
-PLORIMETH_CODEC_EXTERN(ProtocolReadDeviceBindingProjection);
-PLORIMETH_CODEC_EXTERN(ProtocolProjectObservationAdapterCatalogRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolInspectObservationAdapterHardwarePolicy);

@@ -163,36 +163,13 @@ constexpr std::array<std::string_view, kProtocolRequestVariantCount> operation_n
 const std::array<std::string_view, kProtocolRequestVariantCount> kProtocolRequestOperationNames =
     operation_names();
 
-template <>
-struct codec::RecordSpec<P::InspectPanelState> {
-    static constexpr auto fields =
-        codec::fields(codec::optional("surface_id", &P::InspectPanelState::surface_id));
-};
-template <>
-struct codec::RecordSpec<P::GetCommandResult> {
-    static constexpr auto fields =
-        codec::fields(codec::required("command_id", &P::GetCommandResult::command_id));
-};
-template <>
-struct codec::RecordSpec<P::RefreshProjection> {
-    static constexpr auto fields =
-        codec::fields(codec::optional("projection_id", &P::RefreshProjection::projection_id));
-};
-template <>
-struct codec::RecordSpec<P::PollEvents> {
-    static constexpr auto fields = codec::fields(codec::required("cursor", &P::PollEvents::cursor));
-};
-template <>
-struct codec::RecordSpec<P::QueryEvents> {
-    static constexpr auto fields = codec::fields(codec::required("cursor", &P::QueryEvents::cursor));
-};
+PLORIMETH_VARIANT_RECORD(P::InspectPanelState, optional("surface_id", &T::surface_id));
+PLORIMETH_VARIANT_RECORD(P::GetCommandResult, required("command_id", &T::command_id));
+PLORIMETH_VARIANT_RECORD(P::RefreshProjection, optional("projection_id", &T::projection_id));
+PLORIMETH_VARIANT_RECORD(P::PollEvents, required("cursor", &T::cursor));
+PLORIMETH_VARIANT_RECORD(P::QueryEvents, required("cursor", &T::cursor));
 
-template <>
-struct codec::UnionSpec<ProtocolRequestPayload> {
-    static constexpr std::string_view type_name = "ProtocolRequestPayload";
-    static constexpr auto variants = kVariants;
-};
-template struct codec::Codec<ProtocolRequestPayload>;
+PLORIMETH_UNION_TABLE(ProtocolRequestPayload, "", kVariants);
 
 static_assert(std::is_nothrow_move_constructible_v<ProtocolRequestPayload::Value> &&
               std::is_nothrow_move_assignable_v<ProtocolRequestPayload::Value>);

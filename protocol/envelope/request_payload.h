@@ -123,9 +123,8 @@ struct ProtocolRequestPayload {
     ~ProtocolRequestPayload();
 
     friend bool operator==(const ProtocolRequestPayload&, const ProtocolRequestPayload&);
+    PLORIMETH_CODEC_TYPE(ProtocolRequestPayload);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolRequestPayload);
 
 // The 115 operation names a request can carry, in variant order.
 extern const std::array<std::string_view, kProtocolRequestVariantCount> kProtocolRequestOperationNames;

@@ -23,6 +23,7 @@ struct ProtocolResidentAccessPrincipal {
     ClientKind client_kind = ClientKind::cli;
     ClientRole client_role = ClientRole::observer;
     std::optional<ProtocolControlAuthority> panel_mode;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessPrincipal);
 };
 
 struct ProtocolResidentReadCapability {
@@ -33,6 +34,7 @@ struct ProtocolResidentReadCapability {
     std::string revision_class;
     std::string request_payload_kind;
     std::string response_payload_kind;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentReadCapability);
 };
 
 // JSON text produced by a capability's owner.  It is written as the document
@@ -51,6 +53,7 @@ struct ProtocolResidentActionCapability {
     bool available_to_connection = false;
     std::optional<std::string> unavailable_reason;
     ProtocolParameterSchema parameter_schema;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentActionCapability);
 };
 
 struct ProtocolResidentControlDestination {
@@ -63,6 +66,7 @@ struct ProtocolResidentControlDestination {
     bool available_to_connection = false;
     std::optional<std::string> unavailable_reason;
     std::vector<ProtocolOperationKind> result_operations;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentControlDestination);
 };
 
 struct ProtocolResidentAccessCatalog {
@@ -81,6 +85,7 @@ struct ProtocolResidentAccessCatalog {
     std::vector<ProtocolPanelSettingsFieldDestinationBody> settings_fields;
     std::vector<ProtocolPanelStageAdapterSelectionDestinationBody> stage_adapter_selections;
     std::vector<ProtocolPanelFencedAuthorityOperationDestinationBody> fenced_authority_operations;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessCatalog);
 };
 
 struct ProtocolEventCursor {
@@ -90,6 +95,7 @@ struct ProtocolEventCursor {
     std::optional<ObjectReference> object;
     std::optional<std::uint32_t> max_events;
     friend bool operator==(const ProtocolEventCursor&, const ProtocolEventCursor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventCursor);
 };
 
 struct ProtocolEventBatch {
@@ -97,6 +103,7 @@ struct ProtocolEventBatch {
     std::optional<std::string> source_watermark;
     ProtocolEventCursor next_cursor;
     bool has_more = false;
+    PLORIMETH_CODEC_TYPE(ProtocolEventBatch);
 };
 
 struct ProtocolLinkRoleAuthorityStatus {
@@ -105,6 +112,7 @@ struct ProtocolLinkRoleAuthorityStatus {
         ProtocolLinkRoleCompositionFailureBody failure;
     };
     std::variant<Ready, CompositionConflict> value;
+    PLORIMETH_CODEC_TYPE(ProtocolLinkRoleAuthorityStatus);
 };
 
 struct ProtocolResidentSessionOpened {
@@ -113,6 +121,7 @@ struct ProtocolResidentSessionOpened {
     std::string canonical_workspace_state_root;
     bool panel_stream_ready = false;
     ProtocolLinkRoleAuthorityStatus link_role_authority_status;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentSessionOpened);
 };
 
 struct ProtocolResidentSessionHeartbeat {
@@ -120,38 +129,37 @@ struct ProtocolResidentSessionHeartbeat {
     std::string canonical_workspace_state_root;
     bool healthy = false;
     bool panel_stream_ready = false;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentSessionHeartbeat);
 };
 
 // The body of both `resident_session_closed` and `resident_session_shutdown`.
 struct ProtocolResidentSessionClosed {
     std::string runtime_session_id;
     std::string canonical_workspace_state_root;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentSessionClosed);
 };
 
-enum class ProtocolRuntimeHealthStatus : std::uint8_t { unknown, ready, degraded, unavailable };
+PLORIMETH_ENUM(ProtocolRuntimeHealthStatus, unknown, ready, degraded, unavailable);
 
 struct ProtocolRuntimeHealth {
     std::optional<std::string> runtime_instance_id;
     std::optional<std::string> source_watermark;
     ProtocolRuntimeHealthStatus status = ProtocolRuntimeHealthStatus::unknown;
+    PLORIMETH_CODEC_TYPE(ProtocolRuntimeHealth);
 };
 
 // "panel_controls" stands for the catalog's `controls` list; `actions` has no class.
-enum class ProtocolResidentAccessCatalogEntryClass : std::uint8_t {
-    reads,
-    panel_controls,
-    settings_fields,
-    stage_adapter_selections,
-    fenced_authority_operations,
-};
+PLORIMETH_ENUM(ProtocolResidentAccessCatalogEntryClass, reads, panel_controls, settings_fields,
+    stage_adapter_selections, fenced_authority_operations);
 
 struct ProtocolResidentAccessCatalogOverflow {
     ProtocolResidentAccessCatalogEntryClass entry_class = ProtocolResidentAccessCatalogEntryClass::reads;
     std::uint32_t actual = 0;
     std::uint32_t capacity = 0;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessCatalogOverflow);
 };
 
-enum class ProtocolControlSubmissionPhase : std::uint8_t { bound, prevented, dispatching, running, settled };
+PLORIMETH_ENUM(ProtocolControlSubmissionPhase, bound, prevented, dispatching, running, settled);
 
 struct ProtocolControlSubmission {
     std::string runtime_session_id;
@@ -160,6 +168,7 @@ struct ProtocolControlSubmission {
     bool cancellation_requested = false;
     std::optional<std::string> workflow_run_id;
     bool physically_settled = false;
+    PLORIMETH_CODEC_TYPE(ProtocolControlSubmission);
 };
 
 struct ProtocolRunAbortState {
@@ -174,6 +183,7 @@ struct ProtocolRunAbortState {
     bool interruption_requested = false;
     bool final_stage_completed = false;
     bool physically_settled = false;
+    PLORIMETH_CODEC_TYPE(ProtocolRunAbortState);
 };
 
 // Internally tagged by "kind".
@@ -185,10 +195,11 @@ struct ProtocolConnectionAuthorityAssignmentControlOutcome {
         std::string code;
     };
     std::variant<Applied, Rejected> value;
+    PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthorityAssignmentControlOutcome);
 };
 
-enum class ProtocolControlSubmissionAction : std::uint8_t { bind, inspect, cancel };
-enum class ProtocolRunAbortAction : std::uint8_t { open, inspect, continue_, stop_after_stage, interrupt };
+PLORIMETH_ENUM(ProtocolControlSubmissionAction, bind, inspect, cancel);
+PLORIMETH_ENUM(ProtocolRunAbortAction, open, inspect, continue_, stop_after_stage, interrupt);
 
 namespace codec {
 // Written as the parsed document; a text that is not JSON makes the
@@ -199,28 +210,6 @@ struct Codec<ProtocolParameterSchema> {
     static void write(const ProtocolParameterSchema& value, Sink& sink);
 };
 }  // namespace codec
-
-PLORIMETH_CODEC_EXTERN(ProtocolResidentAccessPrincipal);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentReadCapability);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentActionCapability);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentControlDestination);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentAccessCatalog);
-PLORIMETH_CODEC_EXTERN(ProtocolEventCursor);
-PLORIMETH_CODEC_EXTERN(ProtocolEventBatch);
-PLORIMETH_CODEC_EXTERN(ProtocolLinkRoleAuthorityStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentSessionOpened);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentSessionHeartbeat);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentSessionClosed);
-PLORIMETH_CODEC_EXTERN(ProtocolRuntimeHealthStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolRuntimeHealth);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentAccessCatalogEntryClass);
-PLORIMETH_CODEC_EXTERN(ProtocolResidentAccessCatalogOverflow);
-PLORIMETH_CODEC_EXTERN(ProtocolControlSubmissionPhase);
-PLORIMETH_CODEC_EXTERN(ProtocolControlSubmission);
-PLORIMETH_CODEC_EXTERN(ProtocolRunAbortState);
-PLORIMETH_CODEC_EXTERN(ProtocolConnectionAuthorityAssignmentControlOutcome);
-PLORIMETH_CODEC_EXTERN(ProtocolControlSubmissionAction);
-PLORIMETH_CODEC_EXTERN(ProtocolRunAbortAction);
 
 // The one fallible part of these records: every `parameter_schema` must be
 // JSON.  Gives the reader's error for the first that is not.

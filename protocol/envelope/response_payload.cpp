@@ -118,12 +118,7 @@ codec::Result<void> check_writable(const ProtocolResponsePayload& answer) {
 
 const std::array<std::string_view, kProtocolResponseKindCount> kProtocolResponseKindNames = kind_names();
 
-template <>
-struct codec::UnionSpec<ProtocolResponsePayload> {
-    static constexpr std::string_view type_name = "ProtocolResponsePayload";
-    static constexpr auto variants = kVariants;
-};
-template struct codec::Codec<ProtocolResponsePayload>;
+PLORIMETH_UNION_TABLE(ProtocolResponsePayload, "", kVariants);
 
 static_assert(std::is_nothrow_move_constructible_v<ProtocolResponsePayload::Value> &&
               std::is_nothrow_move_assignable_v<ProtocolResponsePayload::Value>);

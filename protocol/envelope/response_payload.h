@@ -106,9 +106,8 @@ struct ProtocolResponsePayload {
     ProtocolResponsePayload(ProtocolResponsePayload&&) noexcept;
     ProtocolResponsePayload& operator=(ProtocolResponsePayload&&) noexcept;
     ~ProtocolResponsePayload();
+    PLORIMETH_CODEC_TYPE(ProtocolResponsePayload);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolResponsePayload);
 
 extern const std::array<std::string_view, kProtocolResponseKindCount> kProtocolResponseKindNames;
 

@@ -11,134 +11,33 @@
 
 #include "protocol/codec/codec.h"
 
-enum class ObjectType : std::uint8_t {
-    runtime_instance,
-    workspace,
-    project,
-    target_family,
-    workflow_request,
-    workflow_run,
-    stage,
-    job,
-    resource,
-    worker,
-    event,
-    evidence,
-    evidence_stream,
-    interaction,
-    notice,
-    projection,
-    client_session,
-    trace,
-    policy,
-    module,
-    migration_record
-};
-enum class ActorKind : std::uint8_t {
-    human_user,
-    agent,
-    automation,
-    ide_integration,
-    cli_session,
-    test_harness,
-    administrative_session,
-    target_family_module,
-    worker
-};
-enum class WorkspaceTrust : std::uint8_t { unknown, trusted, untrusted, restricted };
-enum class RiskSafetyClassification : std::uint8_t {
-    read_only_inspect,
-    local_metadata_write,
-    project_configuration_write,
-    generated_source_or_build_file_write,
-    build_only_execution,
-    external_tool_execution,
-    hardware_detection,
-    non_destructive_device_communication,
-    flashing_programming,
-    erase_destructive_hardware_action,
-    debug_probe_attach,
-    release_signing_package_operation,
-    simulation_test_only_operation,
-    fault_injection,
-    administrative_maintenance
-};
-enum class CommandCategory : std::uint8_t {
-    inspection,
-    configuration,
-    planning,
-    execution,
-    lifecycle_control,
-    evidence,
-    diagnostic_test,
-    administrative
-};
-enum class ClientKind : std::uint8_t {
-    cli,
-    agent,
-    ide_integration,
-    native_ui,
-    web_ui,
-    automation,
-    test_harness,
-    administrative_tool
-};
-enum class ClientRole : std::uint8_t { observer, minimal_agent, assistant, frontend_host };
-enum class EventFamily : std::uint8_t {
-    command,
-    request,
-    run,
-    stage,
-    job,
-    resource,
-    interaction,
-    notice,
-    evidence,
-    policy,
-    recovery,
-    migration,
-    projection,
-    module,
-    worker
-};
-enum class EventSourceActor : std::uint8_t {
-    client,
-    scheduler,
-    worker,
-    policy_engine,
-    recovery_engine,
-    target_planner,
-    resource_manager,
-    timeout,
-    runtime_startup,
-    runtime_shutdown
-};
-enum class ExplanationReferenceKind : std::uint8_t {
-    trace,
-    event,
-    projection,
-    evidence,
-    debug_snapshot,
-    policy_decision
-};
-enum class ProtocolControlAuthority : std::uint8_t { direct_control, assistant };
+PLORIMETH_ENUM(ObjectType, runtime_instance, workspace, project, target_family, workflow_request,
+    workflow_run, stage, job, resource, worker, event, evidence, evidence_stream, interaction, notice,
+    projection, client_session, trace, policy, module, migration_record);
+PLORIMETH_ENUM(ActorKind, human_user, agent, automation, ide_integration, cli_session, test_harness,
+    administrative_session, target_family_module, worker);
+PLORIMETH_ENUM(WorkspaceTrust, unknown, trusted, untrusted, restricted);
+PLORIMETH_ENUM(RiskSafetyClassification, read_only_inspect, local_metadata_write, project_configuration_write,
+    generated_source_or_build_file_write, build_only_execution, external_tool_execution, hardware_detection,
+    non_destructive_device_communication, flashing_programming, erase_destructive_hardware_action,
+    debug_probe_attach, release_signing_package_operation, simulation_test_only_operation, fault_injection,
+    administrative_maintenance);
+PLORIMETH_ENUM(CommandCategory, inspection, configuration, planning, execution, lifecycle_control, evidence,
+    diagnostic_test, administrative);
+PLORIMETH_ENUM(ClientKind, cli, agent, ide_integration, native_ui, web_ui, automation, test_harness,
+    administrative_tool);
+PLORIMETH_ENUM(ClientRole, observer, minimal_agent, assistant, frontend_host);
+PLORIMETH_ENUM(EventFamily, command, request, run, stage, job, resource, interaction, notice, evidence,
+    policy, recovery, migration, projection, module, worker);
+PLORIMETH_ENUM(EventSourceActor, client, scheduler, worker, policy_engine, recovery_engine, target_planner,
+    resource_manager, timeout, runtime_startup, runtime_shutdown);
+PLORIMETH_ENUM(ExplanationReferenceKind, trace, event, projection, evidence, debug_snapshot, policy_decision);
+PLORIMETH_ENUM(ProtocolControlAuthority, direct_control, assistant);
 
 struct ExplanationReference {
     std::string reference_id;
     ExplanationReferenceKind reference_kind = ExplanationReferenceKind::trace;
     std::optional<std::string> source_watermark;
     friend bool operator==(const ExplanationReference&, const ExplanationReference&) = default;
+    PLORIMETH_CODEC_TYPE(ExplanationReference);
 };
-
-PLORIMETH_CODEC_EXTERN(ObjectType);
-PLORIMETH_CODEC_EXTERN(ActorKind);
-PLORIMETH_CODEC_EXTERN(WorkspaceTrust);
-PLORIMETH_CODEC_EXTERN(RiskSafetyClassification);
-PLORIMETH_CODEC_EXTERN(CommandCategory);
-PLORIMETH_CODEC_EXTERN(ClientKind);
-PLORIMETH_CODEC_EXTERN(ClientRole);
-PLORIMETH_CODEC_EXTERN(EventFamily);
-PLORIMETH_CODEC_EXTERN(EventSourceActor);
-PLORIMETH_CODEC_EXTERN(ExplanationReferenceKind);
-PLORIMETH_CODEC_EXTERN(ProtocolControlAuthority);
-PLORIMETH_CODEC_EXTERN(ExplanationReference);

@@ -8,15 +8,15 @@
 
 #include "protocol/codec/codec.h"
 
-enum class ProtocolEventStreamChunkKind : std::uint8_t { descriptor_amendment, event_batch, other };
-enum class ProtocolEventStreamChunkIntegrityStatus : std::uint8_t {
-    not_present, provided, verified, invalid };
+PLORIMETH_ENUM(ProtocolEventStreamChunkKind, descriptor_amendment, event_batch, other);
+PLORIMETH_ENUM(ProtocolEventStreamChunkIntegrityStatus, not_present, provided, verified, invalid);
 
 struct ProtocolEventStreamChunkIntegrity {
     ProtocolEventStreamChunkIntegrityStatus status = ProtocolEventStreamChunkIntegrityStatus::not_present;
     std::optional<std::uint64_t> checksum;  // always written, null when absent
     friend bool operator==(const ProtocolEventStreamChunkIntegrity&,
                            const ProtocolEventStreamChunkIntegrity&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamChunkIntegrity);
 };
 
 struct ProtocolEventStreamChunkMetadata {
@@ -32,6 +32,7 @@ struct ProtocolEventStreamChunkMetadata {
     ProtocolEventStreamChunkIntegrity integrity;
     friend bool operator==(const ProtocolEventStreamChunkMetadata&,
                            const ProtocolEventStreamChunkMetadata&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamChunkMetadata);
 };
 
 // Read only: the element of an inspection session's `chunks`.
@@ -39,10 +40,5 @@ struct ProtocolEventStreamChunk {
     ProtocolEventStreamChunkMetadata metadata;
     std::string body_hex;  // checked by the stream core when the chunk is admitted
     friend bool operator==(const ProtocolEventStreamChunk&, const ProtocolEventStreamChunk&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamChunk);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamChunkKind);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamChunkIntegrityStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamChunkIntegrity);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamChunkMetadata);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamChunk);

@@ -12,16 +12,14 @@
 #include "protocol/codec/codec.h"
 #include "protocol/event_stream/event_stream_views.h"
 
-enum class ProtocolEventStreamTimebaseOrigin : std::uint8_t { session_start };
-enum class ProtocolEventStreamEventKindRole : std::uint8_t { marker, structural };
-enum class ProtocolEventStreamSourcePolicy : std::uint8_t { none, optional, required };
-enum class ProtocolEventStreamAcquisitionMode : std::uint8_t {
-    continuous, bounded_window, triggered_window };
-enum class ProtocolEventStreamContinuousCompleteness : std::uint8_t {
-    complete, best_effort, activity_only };
-enum class ProtocolEventStreamAcquisitionBufferKind : std::uint8_t { on_target, hardware_trace };
-enum class ProtocolEventStreamTriggerFamily : std::uint8_t {
-    manual, event_keyed, cross_stream_sample_keyed, predicate_subset };
+PLORIMETH_ENUM(ProtocolEventStreamTimebaseOrigin, session_start);
+PLORIMETH_ENUM(ProtocolEventStreamEventKindRole, marker, structural);
+PLORIMETH_ENUM(ProtocolEventStreamSourcePolicy, none, optional, required);
+PLORIMETH_ENUM(ProtocolEventStreamAcquisitionMode, continuous, bounded_window, triggered_window);
+PLORIMETH_ENUM(ProtocolEventStreamContinuousCompleteness, complete, best_effort, activity_only);
+PLORIMETH_ENUM(ProtocolEventStreamAcquisitionBufferKind, on_target, hardware_trace);
+PLORIMETH_ENUM(ProtocolEventStreamTriggerFamily, manual, event_keyed, cross_stream_sample_keyed,
+    predicate_subset);
 
 struct ProtocolEventStreamPayloadLayoutNone {
     friend bool operator==(const ProtocolEventStreamPayloadLayoutNone&,
@@ -58,6 +56,7 @@ struct ProtocolEventStreamPayloadLayout {
         value;
     friend bool operator==(const ProtocolEventStreamPayloadLayout&,
                            const ProtocolEventStreamPayloadLayout&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamPayloadLayout);
 };
 
 struct ProtocolEventStreamEventKindDescriptor {
@@ -70,6 +69,7 @@ struct ProtocolEventStreamEventKindDescriptor {
     std::uint8_t presence_bitset_bits = 0;
     friend bool operator==(const ProtocolEventStreamEventKindDescriptor&,
                            const ProtocolEventStreamEventKindDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamEventKindDescriptor);
 };
 
 struct ProtocolEventStreamSourceDescriptor {
@@ -79,6 +79,7 @@ struct ProtocolEventStreamSourceDescriptor {
     std::string source_kind;
     friend bool operator==(const ProtocolEventStreamSourceDescriptor&,
                            const ProtocolEventStreamSourceDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamSourceDescriptor);
 };
 
 struct ProtocolEventStreamEventFlagDescriptor {
@@ -86,6 +87,7 @@ struct ProtocolEventStreamEventFlagDescriptor {
     std::string id;
     friend bool operator==(const ProtocolEventStreamEventFlagDescriptor&,
                            const ProtocolEventStreamEventFlagDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamEventFlagDescriptor);
 };
 
 struct ProtocolEventStreamContinuousAcquisition {
@@ -94,6 +96,7 @@ struct ProtocolEventStreamContinuousAcquisition {
     std::optional<std::uint64_t> max_sustained_events_per_second;
     friend bool operator==(const ProtocolEventStreamContinuousAcquisition&,
                            const ProtocolEventStreamContinuousAcquisition&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamContinuousAcquisition);
 };
 
 struct ProtocolEventStreamAcquisitionBuffer {
@@ -107,6 +110,7 @@ struct ProtocolEventStreamAcquisitionBuffer {
     std::vector<std::string> notes;
     friend bool operator==(const ProtocolEventStreamAcquisitionBuffer&,
                            const ProtocolEventStreamAcquisitionBuffer&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamAcquisitionBuffer);
 };
 
 struct ProtocolEventStreamAcquisitionCapabilities {
@@ -124,6 +128,7 @@ struct ProtocolEventStreamAcquisitionCapabilities {
     }
     friend bool operator==(const ProtocolEventStreamAcquisitionCapabilities&,
                            const ProtocolEventStreamAcquisitionCapabilities&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamAcquisitionCapabilities);
 };
 
 struct ProtocolEventStreamTimebase {
@@ -131,6 +136,7 @@ struct ProtocolEventStreamTimebase {
     ProtocolEventStreamTimebaseOrigin origin = ProtocolEventStreamTimebaseOrigin::session_start;
     friend bool operator==(const ProtocolEventStreamTimebase&,
                            const ProtocolEventStreamTimebase&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamTimebase);
 };
 
 struct ProtocolEventStreamDescriptor {
@@ -146,21 +152,5 @@ struct ProtocolEventStreamDescriptor {
     std::vector<ProtocolEventStreamEventFlagDescriptor> event_flags;
     friend bool operator==(const ProtocolEventStreamDescriptor&,
                            const ProtocolEventStreamDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamDescriptor);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamTimebaseOrigin);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamEventKindRole);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamSourcePolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamAcquisitionMode);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamContinuousCompleteness);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamAcquisitionBufferKind);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamTriggerFamily);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamPayloadLayout);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamEventKindDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamSourceDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamEventFlagDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamContinuousAcquisition);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamAcquisitionBuffer);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamAcquisitionCapabilities);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamTimebase);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamDescriptor);

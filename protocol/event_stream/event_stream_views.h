@@ -11,13 +11,14 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text_rules.h"
 
-enum class ProtocolSceneViewKind : std::uint8_t { timed_scene };
-enum class ProtocolEventStreamViewKind : std::uint8_t { timed_raster };
+PLORIMETH_ENUM(ProtocolSceneViewKind, timed_scene);
+PLORIMETH_ENUM(ProtocolEventStreamViewKind, timed_raster);
 
 struct ProtocolSceneBase {
     std::string base_id;
     std::string data_base64;  // kept as written; decoded by the stream core
     friend bool operator==(const ProtocolSceneBase&, const ProtocolSceneBase&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSceneBase);
 };
 
 struct ProtocolSceneView {
@@ -29,6 +30,7 @@ struct ProtocolSceneView {
     std::string frame_event_kind_id;
     std::vector<ProtocolSceneBase> bases;
     friend bool operator==(const ProtocolSceneView&, const ProtocolSceneView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSceneView);
 };
 
 struct ProtocolEventStreamView {
@@ -42,10 +44,5 @@ struct ProtocolEventStreamView {
     std::string key_event_kind_id;
     std::string delta_event_kind_id;
     friend bool operator==(const ProtocolEventStreamView&, const ProtocolEventStreamView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamView);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolSceneViewKind);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamViewKind);
-PLORIMETH_CODEC_EXTERN(ProtocolSceneBase);
-PLORIMETH_CODEC_EXTERN(ProtocolSceneView);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamView);

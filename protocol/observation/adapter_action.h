@@ -24,10 +24,10 @@
 
 // ---- Trust vocabulary of hardware actions
 
-enum class ProtocolObservationAdapterHardwareTrust : std::uint8_t { trusted, untrusted };
-enum class ProtocolObservationAdapterHardwareControlEnforcement : std::uint8_t { off, on };
-enum class ProtocolObservationAdapterActionClass : std::uint8_t { benign, hardware };
-enum class ProtocolObservationAdapterActionActorPolicy : std::uint8_t { user_mediated, assistant };
+PLORIMETH_ENUM(ProtocolObservationAdapterHardwareTrust, trusted, untrusted);
+PLORIMETH_ENUM(ProtocolObservationAdapterHardwareControlEnforcement, off, on);
+PLORIMETH_ENUM(ProtocolObservationAdapterActionClass, benign, hardware);
+PLORIMETH_ENUM(ProtocolObservationAdapterActionActorPolicy, user_mediated, assistant);
 
 // Who an adapter is for trust purposes.
 struct ProtocolObservationAdapterHardwareTrustSubject {
@@ -36,6 +36,7 @@ struct ProtocolObservationAdapterHardwareTrustSubject {
     std::string provenance_identity;
     friend bool operator==(const ProtocolObservationAdapterHardwareTrustSubject&,
                            const ProtocolObservationAdapterHardwareTrustSubject&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterHardwareTrustSubject);
 };
 
 // The acknowledgment a hardware action needs before it runs.
@@ -45,14 +46,15 @@ struct ProtocolObservationAdapterHardwareConfirmationAcknowledgment {
     std::string policy_fingerprint;
     friend bool operator==(const ProtocolObservationAdapterHardwareConfirmationAcknowledgment&,
                            const ProtocolObservationAdapterHardwareConfirmationAcknowledgment&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterHardwareConfirmationAcknowledgment);
 };
 
 // ---- Action declarations
 
 // The kind of a control.  The payload schema and the action payload are
 // tagged by the same five names in the same order.
-enum class ProtocolObservationAdapterControlKind : std::uint8_t { text, command, toggle, select, numeric };
-enum class ProtocolObservationAdapterValueSemantics : std::uint8_t { setting, command_argument };
+PLORIMETH_ENUM(ProtocolObservationAdapterControlKind, text, command, toggle, select, numeric);
+PLORIMETH_ENUM(ProtocolObservationAdapterValueSemantics, setting, command_argument);
 
 struct ProtocolObservationAdapterSelectOption {
     std::string option_id;
@@ -60,6 +62,7 @@ struct ProtocolObservationAdapterSelectOption {
     std::optional<std::string> hint_presentation_id;  // left out when absent
     friend bool operator==(const ProtocolObservationAdapterSelectOption&,
                            const ProtocolObservationAdapterSelectOption&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterSelectOption);
 };
 
 struct ProtocolObservationAdapterControlPayloadSchemaText {
@@ -103,6 +106,7 @@ struct ProtocolObservationAdapterControlPayloadSchema {
     std::variant<Text, Command, Toggle, Select, Numeric> value;
     friend bool operator==(const ProtocolObservationAdapterControlPayloadSchema&,
                            const ProtocolObservationAdapterControlPayloadSchema&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterControlPayloadSchema);
 };
 
 struct ProtocolObservationAdapterActionDescriptor {
@@ -116,6 +120,7 @@ struct ProtocolObservationAdapterActionDescriptor {
     std::optional<std::string> settings_group_presentation_id;  // left out when absent
     friend bool operator==(const ProtocolObservationAdapterActionDescriptor&,
                            const ProtocolObservationAdapterActionDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterActionDescriptor);
 };
 
 // ---- The value sent with an invocation
@@ -160,6 +165,7 @@ struct ProtocolObservationAdapterActionPayload {
     std::variant<Text, Command, Toggle, Select, Numeric> value;
     friend bool operator==(const ProtocolObservationAdapterActionPayload&,
                            const ProtocolObservationAdapterActionPayload&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterActionPayload);
 };
 
 // The control kind that a payload's variant stands for.
@@ -173,6 +179,7 @@ struct ProtocolObservationAdapterActionSnapshot {
     std::vector<ProtocolPresentationObject> presentation_objects;     // [] when empty
     friend bool operator==(const ProtocolObservationAdapterActionSnapshot&,
                            const ProtocolObservationAdapterActionSnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterActionSnapshot);
 };
 
 // Why an action was refused, with the trust facts behind it; every member
@@ -193,6 +200,7 @@ struct ProtocolObservationAdapterActionDenial {
     std::optional<std::string> contract_ref;
     friend bool operator==(const ProtocolObservationAdapterActionDenial&,
                            const ProtocolObservationAdapterActionDenial&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterActionDenial);
 };
 
 // The body of the answer kind `observation_adapter_action_invocation`.
@@ -210,20 +218,5 @@ struct ProtocolObservationAdapterActionInvocation {
     std::optional<std::string> marker_event_kind_id;  // left out when absent
     friend bool operator==(const ProtocolObservationAdapterActionInvocation&,
                            const ProtocolObservationAdapterActionInvocation&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterActionInvocation);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterHardwareTrust);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterHardwareControlEnforcement);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionClass);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionActorPolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterHardwareTrustSubject);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterHardwareConfirmationAcknowledgment);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterControlKind);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterValueSemantics);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterSelectOption);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterControlPayloadSchema);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionPayload);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionSnapshot);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionDenial);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationAdapterActionInvocation);

@@ -14,17 +14,10 @@
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/validated_text_alias.h"
 
-enum class ProtocolObservationApprovalScope : std::uint8_t { once, until_disconnect };
+PLORIMETH_ENUM(ProtocolObservationApprovalScope, once, until_disconnect);
 
 // Only ever written: nothing in this program decides an approval.
-enum class ProtocolObservationApprovalState : std::uint8_t {
-    pending,
-    issued,
-    canceled,
-    consumed,
-    invalidated,
-    not_found,
-};
+PLORIMETH_ENUM(ProtocolObservationApprovalState, pending, issued, canceled, consumed, invalidated, not_found);
 
 struct ProtocolObservationApprovalTargetAdapterAction {
     Identifier adapter_session_id;
@@ -51,6 +44,7 @@ struct ProtocolObservationApprovalTarget {
     std::variant<AdapterAction, TerminalInput> value;
     friend bool operator==(const ProtocolObservationApprovalTarget&,
                            const ProtocolObservationApprovalTarget&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationApprovalTarget);
 };
 
 // The body of the answer kind `observation_approval_status`; every member is
@@ -63,9 +57,5 @@ struct ProtocolObservationApprovalStatus {
     std::optional<std::string> reason;
     friend bool operator==(const ProtocolObservationApprovalStatus&,
                            const ProtocolObservationApprovalStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationApprovalStatus);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationApprovalScope);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationApprovalTarget);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationApprovalStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationApprovalState);

@@ -2,12 +2,6 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ProtocolConnectionAuthoritySnapshotAnswer> {
-    using T = ProtocolConnectionAuthoritySnapshotAnswer;
-    static constexpr std::string_view type_name = "ProtocolConnectionAuthoritySnapshotAnswer";
-    static constexpr auto fields = codec::fields(
-        codec::required("snapshot", &T::snapshot),
-        codec::optional("assignment_receipt", &T::assignment_receipt, codec::WriteRule::omit_absent));
-};
-
-template struct codec::Codec<ProtocolConnectionAuthoritySnapshotAnswer>;
+PLORIMETH_RECORD(ProtocolConnectionAuthoritySnapshotAnswer,
+    required("snapshot", &T::snapshot),
+    optional("assignment_receipt", &T::assignment_receipt, WriteRule::omit_absent));

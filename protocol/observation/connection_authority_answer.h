@@ -15,6 +15,5 @@ struct ProtocolConnectionAuthoritySnapshotAnswer {
     std::optional<ConnectionAssignmentReceipt> assignment_receipt;
     friend bool operator==(const ProtocolConnectionAuthoritySnapshotAnswer&,
                            const ProtocolConnectionAuthoritySnapshotAnswer&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthoritySnapshotAnswer);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolConnectionAuthoritySnapshotAnswer);

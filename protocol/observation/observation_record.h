@@ -31,104 +31,42 @@
 // Enumerations.  Declaration order is the wire order: the index of a value is
 // its position among the wire names, and unknown-name errors list them so.
 
-enum class ProtocolObservationRecordKind : std::uint8_t {
-    lifecycle,
-    channel_declared,
-    marker,
-    provider_record,
-    quality,
-    artifact_reference,
-};
+PLORIMETH_ENUM(ProtocolObservationRecordKind, lifecycle, channel_declared, marker, provider_record, quality,
+    artifact_reference);
 
-enum class ProtocolObservationLifecycleState : std::uint8_t {
-    configured,
-    starting,
-    running,
-    stopping,
-    completed,
-    failed,
-    canceled,
-};
+PLORIMETH_ENUM(ProtocolObservationLifecycleState, configured, starting, running, stopping, completed, failed,
+    canceled);
 
-enum class ProtocolObservationTerminalReason : std::uint8_t {
-    manual_stop,
-    duration_reached,
-    sample_budget_reached,
-    byte_budget_reached,
-    trigger_condition_met,
-    provider_declared_condition_met,
-    buffer_full,
-    channel_ended,
-    provider_error,
-    runtime_canceled,
-    policy_rejected,
-};
+PLORIMETH_ENUM(ProtocolObservationTerminalReason, manual_stop, duration_reached, sample_budget_reached,
+    byte_budget_reached, trigger_condition_met, provider_declared_condition_met, buffer_full, channel_ended,
+    provider_error, runtime_canceled, policy_rejected);
 
-enum class ProtocolObservationChannelDirection : std::uint8_t { in, out, bidi };
+PLORIMETH_ENUM(ProtocolObservationChannelDirection, in, out, bidi);
 
-enum class ProtocolObservationOperationSafety : std::uint8_t {
-    read_only,
-    safe_write,
-    dangerous_write,
-    unknown,
-};
+PLORIMETH_ENUM(ProtocolObservationOperationSafety, read_only, safe_write, dangerous_write, unknown);
 
-enum class ProtocolObservationValueShape : std::uint8_t {
-    scalar,
-    enumeration,  // wire name "enum"
-    bytes,
-    text,
-    event,
-    structured_record,
-    backend_defined,
-};
+PLORIMETH_ENUM(ProtocolObservationValueShape, scalar, enum_, bytes, text, event, structured_record,
+               backend_defined);
 
-enum class ProtocolObservationSamplePolicy : std::uint8_t {
-    periodic,
-    event_driven,
-    burst,
-    marker_only,
-    externally_paced,
-    backend_defined,
-};
+PLORIMETH_ENUM(ProtocolObservationSamplePolicy, periodic, event_driven, burst, marker_only, externally_paced,
+    backend_defined);
 
-enum class ProtocolObservationBufferPolicyKind : std::uint8_t {
-    fixed,
-    ring,
-    drop_oldest,
-    drop_newest,
-    backpressure,
-    summary_only,
-    artifact_only,
-    backend_defined,
-};
+PLORIMETH_ENUM(ProtocolObservationBufferPolicyKind, fixed, ring, drop_oldest, drop_newest, backpressure,
+    summary_only, artifact_only, backend_defined);
 
-enum class ProtocolObservationRetentionClass : std::uint8_t { raw, decoded, summary, derived };
+PLORIMETH_ENUM(ProtocolObservationRetentionClass, raw, decoded, summary, derived);
 
-enum class ProtocolObservationArtifactStatus : std::uint8_t { available, expired, missing };
+PLORIMETH_ENUM(ProtocolObservationArtifactStatus, available, expired, missing);
 
-enum class ProtocolObservationMarkerRole : std::uint8_t { start, stop, center, marker };
+PLORIMETH_ENUM(ProtocolObservationMarkerRole, start, stop, center, marker);
 
-enum class ProtocolObservationMarkerShape : std::uint8_t { point, interval };
+PLORIMETH_ENUM(ProtocolObservationMarkerShape, point, interval);
 
-enum class ProtocolObservationCompleteness : std::uint8_t {
-    complete,
-    partial,
-    truncated,
-    overflowed,
-    degraded,
-    failed,
-    canceled,
-};
+PLORIMETH_ENUM(ProtocolObservationCompleteness, complete, partial, truncated, overflowed, degraded, failed,
+    canceled);
 
-enum class ProtocolObservationSourceClassification : std::uint8_t {
-    synthetic,
-    simulated,
-    cached,
-    manual,
-    real,
-    backend_defined,
-};
+PLORIMETH_ENUM(ProtocolObservationSourceClassification, synthetic, simulated, cached, manual, real,
+    backend_defined);
 
 // Names under which record kinds and lifecycle states appear in diagnostic
 // texts (a store refusing a record whose kind does not match its payload,
@@ -149,6 +87,7 @@ struct ProtocolObservationTimeAnchor {
     std::optional<std::string> clock_quality;
     friend bool operator==(const ProtocolObservationTimeAnchor&,
                            const ProtocolObservationTimeAnchor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationTimeAnchor);
 };
 
 // The two ends are not compared: an end before its start reads as written.
@@ -157,6 +96,7 @@ struct ProtocolObservationTimeRange {
     std::optional<ProtocolObservationTimeAnchor> end;
     friend bool operator==(const ProtocolObservationTimeRange&,
                            const ProtocolObservationTimeRange&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationTimeRange);
 };
 
 struct ProtocolObservationPresentationHint {
@@ -167,6 +107,7 @@ struct ProtocolObservationPresentationHint {
     std::optional<std::string> group;
     friend bool operator==(const ProtocolObservationPresentationHint&,
                            const ProtocolObservationPresentationHint&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationPresentationHint);
 };
 
 // A stored artifact that a record points at; also the payload of an
@@ -180,6 +121,7 @@ struct ProtocolObservationArtifactReference {
     std::optional<std::string> schema_ref;
     friend bool operator==(const ProtocolObservationArtifactReference&,
                            const ProtocolObservationArtifactReference&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationArtifactReference);
 };
 
 struct ProtocolObservationSafetyDeclaration {
@@ -190,6 +132,7 @@ struct ProtocolObservationSafetyDeclaration {
     ProtocolObservationChannelDirection channel_direction = ProtocolObservationChannelDirection::in;
     friend bool operator==(const ProtocolObservationSafetyDeclaration&,
                            const ProtocolObservationSafetyDeclaration&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationSafetyDeclaration);
 };
 
 // Budgets are counts in their own units; `time_budget` is free text.
@@ -202,6 +145,7 @@ struct ProtocolObservationBufferPolicy {
     std::vector<ProtocolObservationRetentionClass> retention;  // order and repeats kept
     friend bool operator==(const ProtocolObservationBufferPolicy&,
                            const ProtocolObservationBufferPolicy&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationBufferPolicy);
 };
 
 // The six payload records.
@@ -212,6 +156,7 @@ struct ProtocolObservationLifecycleRecord {
     std::optional<ProtocolObservationTerminalReason> terminal_reason;
     friend bool operator==(const ProtocolObservationLifecycleRecord&,
                            const ProtocolObservationLifecycleRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationLifecycleRecord);
 };
 
 // `channel_kind` and `declared_rate` are free texts, not vocabularies.
@@ -230,6 +175,7 @@ struct ProtocolObservationChannelDeclaration {
     ProtocolObservationBufferPolicy buffer_policy;
     friend bool operator==(const ProtocolObservationChannelDeclaration&,
                            const ProtocolObservationChannelDeclaration&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationChannelDeclaration);
 };
 
 struct ProtocolObservationMarkerRecord {
@@ -246,6 +192,7 @@ struct ProtocolObservationMarkerRecord {
     std::optional<ProtocolObservationPresentationHint> presentation;
     friend bool operator==(const ProtocolObservationMarkerRecord&,
                            const ProtocolObservationMarkerRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationMarkerRecord);
 };
 
 // `provider_record_kind` is chosen by the provider; `depends_on_marker_id` is
@@ -262,6 +209,7 @@ struct ProtocolObservationProviderRecord {
     std::optional<ProtocolObservationPresentationHint> presentation;
     friend bool operator==(const ProtocolObservationProviderRecord&,
                            const ProtocolObservationProviderRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationProviderRecord);
 };
 
 struct ProtocolObservationQualityRecord {
@@ -275,6 +223,7 @@ struct ProtocolObservationQualityRecord {
     std::optional<std::string> limitation_summary;
     friend bool operator==(const ProtocolObservationQualityRecord&,
                            const ProtocolObservationQualityRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationQualityRecord);
 };
 
 // Externally tagged: an object whose single key is the variant's wire name
@@ -287,6 +236,7 @@ struct ProtocolObservationRecordPayload {
         value;
     friend bool operator==(const ProtocolObservationRecordPayload&,
                            const ProtocolObservationRecordPayload&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationRecordPayload);
 };
 
 struct ProtocolObservationRecord {
@@ -297,6 +247,7 @@ struct ProtocolObservationRecord {
     ProtocolObservationRecordPayload payload;
     friend bool operator==(const ProtocolObservationRecord&,
                            const ProtocolObservationRecord&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationRecord);
 };
 
 // The kind that the payload's variant stands for; the store compares it with
@@ -306,31 +257,3 @@ ProtocolObservationRecordKind payload_kind(const ProtocolObservationRecordPayloa
 // The session the carried record names, or nullptr for an artifact
 // reference, which has no session of its own.
 const Identifier* payload_session_id(const ProtocolObservationRecordPayload& payload);
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationRecordKind);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLifecycleState);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationTerminalReason);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationChannelDirection);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationOperationSafety);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationValueShape);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationSamplePolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationBufferPolicyKind);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationRetentionClass);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationArtifactStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationMarkerRole);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationMarkerShape);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationCompleteness);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationSourceClassification);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationTimeAnchor);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationTimeRange);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationPresentationHint);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationArtifactReference);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationSafetyDeclaration);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationBufferPolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLifecycleRecord);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationChannelDeclaration);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationMarkerRecord);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationProviderRecord);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationQualityRecord);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationRecordPayload);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationRecord);

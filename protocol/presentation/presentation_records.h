@@ -18,6 +18,7 @@ struct ProtocolPresentationProvenance {
     std::optional<std::string> catalog_revision;
     friend bool operator==(const ProtocolPresentationProvenance&,
                            const ProtocolPresentationProvenance&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationProvenance);
 };
 
 struct ProtocolPresentationObject {
@@ -33,6 +34,7 @@ struct ProtocolPresentationObject {
     std::optional<ProtocolPresentationSafetyClassification> safety_classification;
     ProtocolPresentationProvenance provenance;
     friend bool operator==(const ProtocolPresentationObject&, const ProtocolPresentationObject&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationObject);
 };
 
 struct ProtocolPresentationRef {
@@ -42,12 +44,14 @@ struct ProtocolPresentationRef {
     std::optional<std::string> catalog_revision;
     std::optional<std::string> fallback_text;
     friend bool operator==(const ProtocolPresentationRef&, const ProtocolPresentationRef&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationRef);
 };
 
 struct ProtocolPresentationPayload {
     std::optional<ProtocolPresentationObject> embedded;
     std::optional<ProtocolPresentationRef> reference;
     friend bool operator==(const ProtocolPresentationPayload&, const ProtocolPresentationPayload&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationPayload);
 };
 
 struct ProtocolCompatibilityAssessment {
@@ -55,10 +59,5 @@ struct ProtocolCompatibilityAssessment {
     std::optional<ProtocolPresentationPayload> explanation;
     friend bool operator==(const ProtocolCompatibilityAssessment&,
                            const ProtocolCompatibilityAssessment&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolCompatibilityAssessment);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationProvenance);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationObject);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationRef);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationPayload);
-PLORIMETH_CODEC_EXTERN(ProtocolCompatibilityAssessment);

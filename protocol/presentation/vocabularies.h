@@ -12,26 +12,16 @@
 
 #include "protocol/codec/codec.h"
 
-enum class ProtocolPresentationOwner : std::uint8_t { provider, backend, runtime_system };
+PLORIMETH_ENUM(ProtocolPresentationOwner, provider, backend, runtime_system);
 
-enum class ProtocolPresentationSeverity : std::uint8_t { info, attention, warning, error };
+PLORIMETH_ENUM(ProtocolPresentationSeverity, info, attention, warning, error);
 
-enum class ProtocolPresentationTone : std::uint8_t {
-    positive,
-    informational,
-    neutral,
-    warning,
-    error,
-};
+PLORIMETH_ENUM(ProtocolPresentationTone, positive, informational, neutral, warning, error);
 
-enum class ProtocolPresentationSafetyClassification : std::uint8_t {
-    safe,
-    requires_confirmation,
-    dangerous,
-    irreversible,
-};
+PLORIMETH_ENUM(ProtocolPresentationSafetyClassification, safe, requires_confirmation, dangerous,
+    irreversible);
 
-enum class ProtocolPresentationSubstitutionKind : std::uint8_t { text, identifier };
+PLORIMETH_ENUM(ProtocolPresentationSubstitutionKind, text, identifier);
 
 // One placeholder of a presented text and what replaces it.
 struct ProtocolPresentationSubstitution {
@@ -40,11 +30,5 @@ struct ProtocolPresentationSubstitution {
     std::string value;
     friend bool operator==(const ProtocolPresentationSubstitution&,
                            const ProtocolPresentationSubstitution&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationSubstitution);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationOwner);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationSeverity);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationTone);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationSafetyClassification);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationSubstitutionKind);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationSubstitution);

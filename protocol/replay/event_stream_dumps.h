@@ -23,6 +23,7 @@ struct ProtocolEventStreamInspectionSession {
     std::vector<ProtocolEventStreamChunk> chunks;
     friend bool operator==(const ProtocolEventStreamInspectionSession&,
                            const ProtocolEventStreamInspectionSession&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamInspectionSession);
 };
 
 // Every bound is optional; an absent one does not restrict the dump.
@@ -37,29 +38,34 @@ struct ProtocolEventStreamDumpBounds {
     std::optional<std::uint64_t> byte_limit;
     friend bool operator==(const ProtocolEventStreamDumpBounds&,
                            const ProtocolEventStreamDumpBounds&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpBounds);
 };
 
 struct ProtocolEventStreamInspectRequest {
     ProtocolEventStreamInspectionSession session;
     friend bool operator==(const ProtocolEventStreamInspectRequest&,
                            const ProtocolEventStreamInspectRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamInspectRequest);
 };
 struct ProtocolEventStreamDumpRequest {
     ProtocolEventStreamInspectionSession session;
     ProtocolEventStreamDumpBounds bounds;
     friend bool operator==(const ProtocolEventStreamDumpRequest&,
                            const ProtocolEventStreamDumpRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpRequest);
 };
 struct ProtocolEventStreamArtifactInspectRequest {
     ProtocolStreamArtifactIdentity artifact;
     friend bool operator==(const ProtocolEventStreamArtifactInspectRequest&,
                            const ProtocolEventStreamArtifactInspectRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamArtifactInspectRequest);
 };
 struct ProtocolEventStreamArtifactDumpRequest {
     ProtocolStreamArtifactIdentity artifact;
     ProtocolEventStreamDumpBounds bounds;
     friend bool operator==(const ProtocolEventStreamArtifactDumpRequest&,
                            const ProtocolEventStreamArtifactDumpRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamArtifactDumpRequest);
 };
 
 // One decoded event; every key is written, an absent source as null.
@@ -74,6 +80,7 @@ struct ProtocolEventStreamDumpEvent {
     std::string payload_hex;  // lower-case, two digits per byte
     friend bool operator==(const ProtocolEventStreamDumpEvent&,
                            const ProtocolEventStreamDumpEvent&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpEvent);
 };
 
 struct ProtocolEventStreamDump {
@@ -83,6 +90,7 @@ struct ProtocolEventStreamDump {
     std::vector<ProtocolEventStreamDumpEvent> events;
     bool truncated = false;
     friend bool operator==(const ProtocolEventStreamDump&, const ProtocolEventStreamDump&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamDump);
 };
 
 struct ProtocolEventStreamSinkAdmission {
@@ -91,6 +99,7 @@ struct ProtocolEventStreamSinkAdmission {
         ProtocolEventStreamSinkAdmissionStatus::not_requested;
     friend bool operator==(const ProtocolEventStreamSinkAdmission&,
                            const ProtocolEventStreamSinkAdmission&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamSinkAdmission);
 };
 
 struct ProtocolEventStreamLossSignal {
@@ -98,6 +107,7 @@ struct ProtocolEventStreamLossSignal {
     std::optional<std::uint64_t> event_count;
     friend bool operator==(const ProtocolEventStreamLossSignal&,
                            const ProtocolEventStreamLossSignal&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamLossSignal);
 };
 
 struct ProtocolEventStreamEventFlagCount {
@@ -105,6 +115,7 @@ struct ProtocolEventStreamEventFlagCount {
     std::uint64_t event_count = 0;
     friend bool operator==(const ProtocolEventStreamEventFlagCount&,
                            const ProtocolEventStreamEventFlagCount&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamEventFlagCount);
 };
 
 struct ProtocolEventStreamSessionSummary {
@@ -124,17 +135,5 @@ struct ProtocolEventStreamSessionSummary {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolEventStreamSessionSummary&,
                            const ProtocolEventStreamSessionSummary&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolEventStreamSessionSummary);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamInspectionSession);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamDumpBounds);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamInspectRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamDumpRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamArtifactInspectRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamArtifactDumpRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamDumpEvent);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamDump);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamSinkAdmission);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamLossSignal);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamEventFlagCount);
-PLORIMETH_CODEC_EXTERN(ProtocolEventStreamSessionSummary);

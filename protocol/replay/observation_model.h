@@ -16,6 +16,7 @@ struct ProtocolObservationModelSourceLive {
     std::optional<Identifier> live_session_id;
     friend bool operator==(const ProtocolObservationModelSourceLive&,
                            const ProtocolObservationModelSourceLive&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationModelSourceLive);
 };
 
 // Both cases carry data, so neither is accepted as a bare name.
@@ -23,6 +24,7 @@ struct ProtocolObservationModelSource {
     std::variant<ProtocolObservationModelSourceLive, ProtocolObservationReplayIdentity> value;
     friend bool operator==(const ProtocolObservationModelSource&,
                            const ProtocolObservationModelSource&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationModelSource);
 };
 
 struct ProtocolReadObservationModel {
@@ -30,6 +32,7 @@ struct ProtocolReadObservationModel {
     std::string sha256;
     friend bool operator==(const ProtocolReadObservationModel&,
                            const ProtocolReadObservationModel&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationModel);
 };
 
 struct ProtocolObservationModel {
@@ -40,6 +43,7 @@ struct ProtocolObservationModel {
     std::string sha256;
     std::string bytes_base64;
     friend bool operator==(const ProtocolObservationModel&, const ProtocolObservationModel&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationModel);
 };
 
 // Body of the answer `observation_model`.
@@ -48,9 +52,5 @@ struct ProtocolObservationModelResult {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationModelResult&,
                            const ProtocolObservationModelResult&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationModelResult);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationModelSource);
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationModel);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationModel);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationModelResult);

@@ -18,6 +18,7 @@ struct ProtocolObservationReplayPlorimethEventOverlayRequest {
     ProtocolPlorimethEventOverlayBounds bounds;
     friend bool operator==(const ProtocolObservationReplayPlorimethEventOverlayRequest&,
                            const ProtocolObservationReplayPlorimethEventOverlayRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethEventOverlayRequest);
 };
 
 // `selected_track_ids` keeps the request's order and repeats.
@@ -29,7 +30,5 @@ struct ProtocolObservationReplayPlorimethViewTrackRequest {
     ProtocolPlorimethEventOverlayBounds bounds;
     friend bool operator==(const ProtocolObservationReplayPlorimethViewTrackRequest&,
                            const ProtocolObservationReplayPlorimethViewTrackRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethViewTrackRequest);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethEventOverlayRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethViewTrackRequest);

@@ -24,6 +24,7 @@ struct ProtocolObservationReplayPlorimethXyRequest {
     std::uint64_t frame_offset = 0;
     friend bool operator==(const ProtocolObservationReplayPlorimethXyRequest&,
                            const ProtocolObservationReplayPlorimethXyRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethXyRequest);
 };
 
 struct ProtocolObservationReplayPlorimethSpectrumRequest {
@@ -34,6 +35,7 @@ struct ProtocolObservationReplayPlorimethSpectrumRequest {
     std::optional<std::uint32_t> max_bin_count;
     friend bool operator==(const ProtocolObservationReplayPlorimethSpectrumRequest&,
                            const ProtocolObservationReplayPlorimethSpectrumRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethSpectrumRequest);
 };
 
 struct ProtocolObservationReplayPlorimethViewRequest {
@@ -42,6 +44,7 @@ struct ProtocolObservationReplayPlorimethViewRequest {
     ProtocolPlorimethViewViewport viewport;
     friend bool operator==(const ProtocolObservationReplayPlorimethViewRequest&,
                            const ProtocolObservationReplayPlorimethViewRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethViewRequest);
 };
 
 struct ProtocolObservationReplayPlorimethTileRequest {
@@ -57,9 +60,5 @@ struct ProtocolObservationReplayPlorimethTileRequest {
     std::optional<ProtocolObservationReplayPlorimethTileSidecarPolicy> sidecar_policy;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileRequest&,
                            const ProtocolObservationReplayPlorimethTileRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileRequest);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethXyRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethSpectrumRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethViewRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileRequest);

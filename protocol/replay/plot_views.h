@@ -27,6 +27,7 @@ struct ProtocolObservationReplayPlorimethView {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayPlorimethView&,
                            const ProtocolObservationReplayPlorimethView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethView);
 };
 
 struct ProtocolObservationReplayPlorimethEventOverlay {
@@ -38,6 +39,7 @@ struct ProtocolObservationReplayPlorimethEventOverlay {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayPlorimethEventOverlay&,
                            const ProtocolObservationReplayPlorimethEventOverlay&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethEventOverlay);
 };
 
 // Which projection keys are present follows the track's kind and status;
@@ -59,6 +61,7 @@ struct ProtocolObservationReplayPlorimethViewTrack {
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolObservationReplayPlorimethViewTrack&,
                            const ProtocolObservationReplayPlorimethViewTrack&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethViewTrack);
 };
 
 struct ProtocolObservationReplayPlorimethViewTracks {
@@ -71,9 +74,5 @@ struct ProtocolObservationReplayPlorimethViewTracks {
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolObservationReplayPlorimethViewTracks&,
                            const ProtocolObservationReplayPlorimethViewTracks&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethViewTracks);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethView);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethEventOverlay);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethViewTrack);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethViewTracks);

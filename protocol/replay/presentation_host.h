@@ -14,13 +14,11 @@
 #include "protocol/codec/value.h"
 #include "protocol/common/validated_text.h"
 
-enum class ProtocolPresentationPartId : std::uint8_t {
-    graph, navigation, terminal, spatial, raster, scene, chrome, device_control, artifact
-};
-enum class ProtocolPresentationOutcome : std::uint8_t {
-    pending, applied, observed, refused, superseded, unavailable, unknown
-};
-enum class LinkRoleBindingPolicy : std::uint8_t { required, optional };
+PLORIMETH_ENUM(ProtocolPresentationPartId, graph, navigation, terminal, spatial, raster, scene, chrome,
+    device_control, artifact);
+PLORIMETH_ENUM(ProtocolPresentationOutcome, pending, applied, observed, refused, superseded, unavailable,
+    unknown);
+PLORIMETH_ENUM(LinkRoleBindingPolicy, required, optional);
 
 struct ProtocolPresentationTarget {
     Identifier runtime_session_id;
@@ -28,6 +26,7 @@ struct ProtocolPresentationTarget {
     std::string host_incarnation;
     std::optional<std::string> document_incarnation;
     friend bool operator==(const ProtocolPresentationTarget&, const ProtocolPresentationTarget&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationTarget);
 };
 
 struct ProtocolPresentationAction {
@@ -37,6 +36,7 @@ struct ProtocolPresentationAction {
     std::optional<std::string> unavailable_reason;
     std::vector<ProtocolPresentationPartId> affected_parts;
     friend bool operator==(const ProtocolPresentationAction&, const ProtocolPresentationAction&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationAction);
 };
 
 // Body of the answer `presentation_host`.
@@ -45,6 +45,7 @@ struct ProtocolPresentationHost {
     std::string catalog_revision;
     std::vector<ProtocolPresentationAction> actions;
     friend bool operator==(const ProtocolPresentationHost&, const ProtocolPresentationHost&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationHost);
 };
 
 // Body of the answer `presentation_result`.
@@ -56,6 +57,7 @@ struct ProtocolPresentationResult {
     std::optional<std::string> reason;
     std::optional<codec::JsonValue> snapshot;
     friend bool operator==(const ProtocolPresentationResult&, const ProtocolPresentationResult&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPresentationResult);
 };
 
 struct ProtocolPublishPresentationHost {
@@ -65,6 +67,7 @@ struct ProtocolPublishPresentationHost {
     std::vector<ProtocolPresentationAction> actions;
     friend bool operator==(const ProtocolPublishPresentationHost&,
                            const ProtocolPublishPresentationHost&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPublishPresentationHost);
 };
 
 // A required generic member may hold null.
@@ -76,6 +79,7 @@ struct ProtocolSubmitPresentationAction {
     codec::JsonValue payload;
     friend bool operator==(const ProtocolSubmitPresentationAction&,
                            const ProtocolSubmitPresentationAction&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSubmitPresentationAction);
 };
 
 struct ProtocolReportPresentationResult {
@@ -86,6 +90,7 @@ struct ProtocolReportPresentationResult {
     std::optional<codec::JsonValue> snapshot;
     friend bool operator==(const ProtocolReportPresentationResult&,
                            const ProtocolReportPresentationResult&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReportPresentationResult);
 };
 
 struct ProtocolGetPresentationResult {
@@ -93,6 +98,7 @@ struct ProtocolGetPresentationResult {
     Identifier presentation_request_id;
     friend bool operator==(const ProtocolGetPresentationResult&,
                            const ProtocolGetPresentationResult&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolGetPresentationResult);
 };
 
 struct ProtocolReadAppliedPresentation {
@@ -101,12 +107,14 @@ struct ProtocolReadAppliedPresentation {
     std::vector<ProtocolPresentationPartId> parts;
     friend bool operator==(const ProtocolReadAppliedPresentation&,
                            const ProtocolReadAppliedPresentation&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadAppliedPresentation);
 };
 
 struct LinkRoleDefinition {
     std::string role_id;
     std::optional<std::string> display_presentation_id;
     friend bool operator==(const LinkRoleDefinition&, const LinkRoleDefinition&) = default;
+    PLORIMETH_CODEC_TYPE(LinkRoleDefinition);
 };
 
 struct ProjectedLinkRoleRequirement {
@@ -114,6 +122,7 @@ struct ProjectedLinkRoleRequirement {
     std::vector<std::string> accepted_link_kinds;
     LinkRoleBindingPolicy binding_policy = LinkRoleBindingPolicy::required;
     friend bool operator==(const ProjectedLinkRoleRequirement&, const ProjectedLinkRoleRequirement&) = default;
+    PLORIMETH_CODEC_TYPE(ProjectedLinkRoleRequirement);
 };
 
 struct LinkRoleContribution {
@@ -122,6 +131,7 @@ struct LinkRoleContribution {
     std::vector<std::string> accepted_link_kinds;
     LinkRoleBindingPolicy binding_policy = LinkRoleBindingPolicy::required;
     friend bool operator==(const LinkRoleContribution&, const LinkRoleContribution&) = default;
+    PLORIMETH_CODEC_TYPE(LinkRoleContribution);
 };
 
 struct LinkRoleConflictDuplicateRoleDefinition {
@@ -167,27 +177,11 @@ struct LinkRoleCompositionConflict {
                  LinkRoleConflictIncompatibleAcceptedLinkKinds>
         value;
     friend bool operator==(const LinkRoleCompositionConflict&, const LinkRoleCompositionConflict&) = default;
+    PLORIMETH_CODEC_TYPE(LinkRoleCompositionConflict);
 };
 
 struct LinkRoleCompositionFailure {
     std::vector<LinkRoleCompositionConflict> conflicts;
     friend bool operator==(const LinkRoleCompositionFailure&, const LinkRoleCompositionFailure&) = default;
+    PLORIMETH_CODEC_TYPE(LinkRoleCompositionFailure);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationPartId);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationOutcome);
-PLORIMETH_CODEC_EXTERN(LinkRoleBindingPolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationTarget);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationAction);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationHost);
-PLORIMETH_CODEC_EXTERN(ProtocolPresentationResult);
-PLORIMETH_CODEC_EXTERN(ProtocolPublishPresentationHost);
-PLORIMETH_CODEC_EXTERN(ProtocolSubmitPresentationAction);
-PLORIMETH_CODEC_EXTERN(ProtocolReportPresentationResult);
-PLORIMETH_CODEC_EXTERN(ProtocolGetPresentationResult);
-PLORIMETH_CODEC_EXTERN(ProtocolReadAppliedPresentation);
-PLORIMETH_CODEC_EXTERN(LinkRoleDefinition);
-PLORIMETH_CODEC_EXTERN(ProjectedLinkRoleRequirement);
-PLORIMETH_CODEC_EXTERN(LinkRoleContribution);
-PLORIMETH_CODEC_EXTERN(LinkRoleCompositionConflict);
-PLORIMETH_CODEC_EXTERN(LinkRoleCompositionFailure);

@@ -9,6 +9,5 @@ struct ProtocolObservationReplayIdentity {
     Identifier replay_id;
     friend bool operator==(const ProtocolObservationReplayIdentity&,
                            const ProtocolObservationReplayIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayIdentity);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayIdentity);

@@ -18,6 +18,7 @@ struct ProtocolObservationReplayRepairCounts {
     std::uint64_t records_reconstructed = 0;
     friend bool operator==(const ProtocolObservationReplayRepairCounts&,
                            const ProtocolObservationReplayRepairCounts&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepairCounts);
 };
 
 struct ProtocolObservationReplayRepair {
@@ -31,7 +32,5 @@ struct ProtocolObservationReplayRepair {
     std::optional<ProtocolObservationReplayRepairCounts> counts;
     friend bool operator==(const ProtocolObservationReplayRepair&,
                            const ProtocolObservationReplayRepair&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepair);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRepairCounts);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRepair);

@@ -20,18 +20,21 @@ struct ProtocolObservationReplayListRequest {
     std::optional<std::string> cursor;
     friend bool operator==(const ProtocolObservationReplayListRequest&,
                            const ProtocolObservationReplayListRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayListRequest);
 };
 
 struct ProtocolObservationReplayRepairRequest {
     std::optional<std::string> reason_code;
     friend bool operator==(const ProtocolObservationReplayRepairRequest&,
                            const ProtocolObservationReplayRepairRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepairRequest);
 };
 
 struct ProtocolObservationReplayDescribeRequest {
     ProtocolObservationReplayIdentity replay;
     friend bool operator==(const ProtocolObservationReplayDescribeRequest&,
                            const ProtocolObservationReplayDescribeRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayDescribeRequest);
 };
 
 struct ProtocolObservationReplayWindowRequest {
@@ -40,12 +43,14 @@ struct ProtocolObservationReplayWindowRequest {
     std::optional<ProtocolEventStreamDumpBounds> event_bounds;
     friend bool operator==(const ProtocolObservationReplayWindowRequest&,
                            const ProtocolObservationReplayWindowRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayWindowRequest);
 };
 
 struct ProtocolArchivedObservationReplayListRequest {
     std::optional<std::uint32_t> max_replays;
     friend bool operator==(const ProtocolArchivedObservationReplayListRequest&,
                            const ProtocolArchivedObservationReplayListRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolArchivedObservationReplayListRequest);
 };
 
 struct ProtocolUpdateObservationReplayMetadata {
@@ -54,12 +59,14 @@ struct ProtocolUpdateObservationReplayMetadata {
     std::string description;
     friend bool operator==(const ProtocolUpdateObservationReplayMetadata&,
                            const ProtocolUpdateObservationReplayMetadata&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolUpdateObservationReplayMetadata);
 };
 
 struct ProtocolArchiveObservationReplay {
     ProtocolObservationReplayIdentity replay;
     friend bool operator==(const ProtocolArchiveObservationReplay&,
                            const ProtocolArchiveObservationReplay&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolArchiveObservationReplay);
 };
 
 // The paths are read as sent; no operation of this program that is served
@@ -69,34 +76,26 @@ struct ProtocolExportObservationRecording {
     std::string destination_path;
     friend bool operator==(const ProtocolExportObservationRecording&,
                            const ProtocolExportObservationRecording&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolExportObservationRecording);
 };
 
 struct ProtocolImportObservationRecording {
     std::string source_path;
     friend bool operator==(const ProtocolImportObservationRecording&,
                            const ProtocolImportObservationRecording&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolImportObservationRecording);
 };
 
 struct ProtocolRestoreObservationReplay {
     ProtocolObservationReplayIdentity replay;
     friend bool operator==(const ProtocolRestoreObservationReplay&,
                            const ProtocolRestoreObservationReplay&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolRestoreObservationReplay);
 };
 
 struct ProtocolDeleteArchivedObservationReplayPermanently {
     ProtocolObservationReplayIdentity replay;
     friend bool operator==(const ProtocolDeleteArchivedObservationReplayPermanently&,
                            const ProtocolDeleteArchivedObservationReplayPermanently&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolDeleteArchivedObservationReplayPermanently);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayListRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRepairRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayDescribeRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayWindowRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolArchivedObservationReplayListRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolUpdateObservationReplayMetadata);
-PLORIMETH_CODEC_EXTERN(ProtocolArchiveObservationReplay);
-PLORIMETH_CODEC_EXTERN(ProtocolExportObservationRecording);
-PLORIMETH_CODEC_EXTERN(ProtocolImportObservationRecording);
-PLORIMETH_CODEC_EXTERN(ProtocolRestoreObservationReplay);
-PLORIMETH_CODEC_EXTERN(ProtocolDeleteArchivedObservationReplayPermanently);

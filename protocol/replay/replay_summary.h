@@ -30,6 +30,7 @@ struct ProtocolObservationReplayViewing {
     std::optional<ProtocolObservationReplayIdentity> replay;
     friend bool operator==(const ProtocolObservationReplayViewing&,
                            const ProtocolObservationReplayViewing&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayViewing);
 };
 
 struct ProtocolObservationReplayAdapter {
@@ -38,6 +39,7 @@ struct ProtocolObservationReplayAdapter {
     std::optional<std::string> display_name;
     friend bool operator==(const ProtocolObservationReplayAdapter&,
                            const ProtocolObservationReplayAdapter&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayAdapter);
 };
 
 struct ProtocolObservationReplayTimebase {
@@ -45,6 +47,7 @@ struct ProtocolObservationReplayTimebase {
     std::string authority;
     friend bool operator==(const ProtocolObservationReplayTimebase&,
                            const ProtocolObservationReplayTimebase&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayTimebase);
 };
 
 struct ProtocolObservationProducerArtifactCorrelationReference {
@@ -54,6 +57,7 @@ struct ProtocolObservationProducerArtifactCorrelationReference {
     std::optional<std::string> target_uri;
     friend bool operator==(const ProtocolObservationProducerArtifactCorrelationReference&,
                            const ProtocolObservationProducerArtifactCorrelationReference&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationProducerArtifactCorrelationReference);
 };
 
 struct ProtocolObservationReplayArtifact {
@@ -62,6 +66,7 @@ struct ProtocolObservationReplayArtifact {
     std::vector<ProtocolObservationProducerArtifactCorrelationReference> correlation_refs;
     friend bool operator==(const ProtocolObservationReplayArtifact&,
                            const ProtocolObservationReplayArtifact&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayArtifact);
 };
 
 struct ProtocolObservationReplayTrackGeneration {
@@ -76,6 +81,7 @@ struct ProtocolObservationReplayTrackGeneration {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayTrackGeneration&,
                            const ProtocolObservationReplayTrackGeneration&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayTrackGeneration);
 };
 
 struct ProtocolObservationReplayTrack {
@@ -92,6 +98,7 @@ struct ProtocolObservationReplayTrack {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayTrack&,
                            const ProtocolObservationReplayTrack&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayTrack);
 };
 
 struct ProtocolObservationReplaySummary {
@@ -116,6 +123,7 @@ struct ProtocolObservationReplaySummary {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplaySummary&,
                            const ProtocolObservationReplaySummary&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplaySummary);
 };
 
 struct ProtocolObservationReplayRepairInvocation {
@@ -124,6 +132,7 @@ struct ProtocolObservationReplayRepairInvocation {
     std::vector<std::string> reason_codes;
     friend bool operator==(const ProtocolObservationReplayRepairInvocation&,
                            const ProtocolObservationReplayRepairInvocation&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepairInvocation);
 };
 
 struct ProtocolObservationReplayRepairAvailability {
@@ -133,6 +142,7 @@ struct ProtocolObservationReplayRepairAvailability {
     std::optional<ProtocolObservationReplayRepairInvocation> invocation;
     friend bool operator==(const ProtocolObservationReplayRepairAvailability&,
                            const ProtocolObservationReplayRepairAvailability&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepairAvailability);
 };
 
 struct ProtocolObservationReplayList {
@@ -144,6 +154,7 @@ struct ProtocolObservationReplayList {
     std::optional<ProtocolObservationReplayRepairAvailability> repair;
     friend bool operator==(const ProtocolObservationReplayList&,
                            const ProtocolObservationReplayList&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayList);
 };
 
 struct ProtocolObservationReplayDescription {
@@ -161,6 +172,7 @@ struct ProtocolObservationReplayDescription {
     std::optional<ProtocolBehaviorTimelineStateOccurrenceIndex> state_occurrence_index;
     friend bool operator==(const ProtocolObservationReplayDescription&,
                            const ProtocolObservationReplayDescription&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayDescription);
 };
 
 struct ProtocolObservationReplayWindow {
@@ -169,18 +181,5 @@ struct ProtocolObservationReplayWindow {
     std::optional<ProtocolEventStreamDump> event_dump;
     friend bool operator==(const ProtocolObservationReplayWindow&,
                            const ProtocolObservationReplayWindow&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayWindow);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayViewing);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayAdapter);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTimebase);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationProducerArtifactCorrelationReference);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayArtifact);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTrackGeneration);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayTrack);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplaySummary);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRepairInvocation);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRepairAvailability);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayList);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayDescription);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayWindow);

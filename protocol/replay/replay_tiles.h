@@ -22,6 +22,7 @@ struct ProtocolObservationReplayPlorimethTileLevel {
     ProtocolPlorimethTileGrid grid;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileLevel&,
                            const ProtocolObservationReplayPlorimethTileLevel&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileLevel);
 };
 
 struct ProtocolObservationReplayPlorimethTileSourceRevision {
@@ -30,6 +31,7 @@ struct ProtocolObservationReplayPlorimethTileSourceRevision {
     std::string tile_pyramid_revision;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileSourceRevision&,
                            const ProtocolObservationReplayPlorimethTileSourceRevision&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileSourceRevision);
 };
 
 struct ProtocolObservationReplayPlorimethTileIdentity {
@@ -46,6 +48,7 @@ struct ProtocolObservationReplayPlorimethTileIdentity {
     std::uint64_t tile_index = 0;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileIdentity&,
                            const ProtocolObservationReplayPlorimethTileIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileIdentity);
 };
 
 // Extremes are absent for a bucket without samples and written as null, as
@@ -63,6 +66,7 @@ struct ProtocolObservationReplayPlorimethTileBucket {
     std::vector<std::string> quality_flags;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileBucket&,
                            const ProtocolObservationReplayPlorimethTileBucket&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileBucket);
 };
 
 struct ProtocolObservationReplayPlorimethTile {
@@ -72,6 +76,7 @@ struct ProtocolObservationReplayPlorimethTile {
     std::vector<ProtocolObservationReplayPlorimethTileBucket> buckets;
     friend bool operator==(const ProtocolObservationReplayPlorimethTile&,
                            const ProtocolObservationReplayPlorimethTile&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTile);
 };
 
 struct ProtocolObservationReplayPlorimethTileChannel {
@@ -86,6 +91,7 @@ struct ProtocolObservationReplayPlorimethTileChannel {
     std::vector<ProtocolObservationReplayPlorimethTile> tiles;
     friend bool operator==(const ProtocolObservationReplayPlorimethTileChannel&,
                            const ProtocolObservationReplayPlorimethTileChannel&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTileChannel);
 };
 
 // Body of the answer `observation_replay_plorimeth_tiles`.
@@ -105,12 +111,5 @@ struct ProtocolObservationReplayPlorimethTiles {
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolObservationReplayPlorimethTiles&,
                            const ProtocolObservationReplayPlorimethTiles&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethTiles);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileLevel);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileSourceRevision);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileIdentity);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileBucket);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTile);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTileChannel);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethTiles);

@@ -18,6 +18,7 @@ struct ProtocolReadObservationReplaySampleFrameAtCursor {
     std::vector<Identifier> channel_ids;  // empty: every channel
     friend bool operator==(const ProtocolReadObservationReplaySampleFrameAtCursor&,
                            const ProtocolReadObservationReplaySampleFrameAtCursor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationReplaySampleFrameAtCursor);
 };
 
 // Body of the answer `observation_replay_sample_frame_at_cursor`; a cursor
@@ -34,7 +35,5 @@ struct ProtocolObservationReplaySampleFrameAtCursor {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplaySampleFrameAtCursor&,
                            const ProtocolObservationReplaySampleFrameAtCursor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplaySampleFrameAtCursor);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationReplaySampleFrameAtCursor);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplaySampleFrameAtCursor);

@@ -31,6 +31,7 @@ struct ProtocolSampleStreamStorageIntentPromoteOnComplete {
     std::string name;
     friend bool operator==(const ProtocolSampleStreamStorageIntentPromoteOnComplete&,
                            const ProtocolSampleStreamStorageIntentPromoteOnComplete&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamStorageIntentPromoteOnComplete);
 };
 struct ProtocolSampleStreamStorageIntent {
     std::variant<ProtocolSampleStreamStorageIntentNone, ProtocolSampleStreamStorageIntentTemporary,
@@ -38,6 +39,7 @@ struct ProtocolSampleStreamStorageIntent {
         value;
     friend bool operator==(const ProtocolSampleStreamStorageIntent&,
                            const ProtocolSampleStreamStorageIntent&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamStorageIntent);
 };
 
 struct ProtocolSampleStreamInspectionIntent {
@@ -51,6 +53,7 @@ struct ProtocolSampleStreamInspectionIntent {
     std::uint64_t storage_buffer_max_bytes = 0;
     friend bool operator==(const ProtocolSampleStreamInspectionIntent&,
                            const ProtocolSampleStreamInspectionIntent&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamInspectionIntent);
 };
 
 // Every bound is optional and none is checked against another on read.
@@ -66,6 +69,7 @@ struct ProtocolSampleStreamDumpBounds {
     std::optional<std::uint64_t> byte_limit;
     friend bool operator==(const ProtocolSampleStreamDumpBounds&,
                            const ProtocolSampleStreamDumpBounds&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDumpBounds);
 };
 
 struct ProtocolSampleStreamInspectionSession {
@@ -74,29 +78,34 @@ struct ProtocolSampleStreamInspectionSession {
     std::optional<ProtocolSampleStreamInspectionIntent> intent;
     friend bool operator==(const ProtocolSampleStreamInspectionSession&,
                            const ProtocolSampleStreamInspectionSession&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamInspectionSession);
 };
 
 struct ProtocolSampleStreamInspectRequest {
     ProtocolSampleStreamInspectionSession session;
     friend bool operator==(const ProtocolSampleStreamInspectRequest&,
                            const ProtocolSampleStreamInspectRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamInspectRequest);
 };
 struct ProtocolSampleStreamDumpRequest {
     ProtocolSampleStreamInspectionSession session;
     ProtocolSampleStreamDumpBounds bounds;
     friend bool operator==(const ProtocolSampleStreamDumpRequest&,
                            const ProtocolSampleStreamDumpRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDumpRequest);
 };
 struct ProtocolSampleStreamArtifactInspectRequest {
     ProtocolStreamArtifactIdentity artifact;
     friend bool operator==(const ProtocolSampleStreamArtifactInspectRequest&,
                            const ProtocolSampleStreamArtifactInspectRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamArtifactInspectRequest);
 };
 struct ProtocolSampleStreamArtifactDumpRequest {
     ProtocolStreamArtifactIdentity artifact;
     ProtocolSampleStreamDumpBounds bounds;
     friend bool operator==(const ProtocolSampleStreamArtifactDumpRequest&,
                            const ProtocolSampleStreamArtifactDumpRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamArtifactDumpRequest);
 };
 
 // A sample as stored, before the channel's scale: integer samples as
@@ -113,6 +122,7 @@ struct ProtocolSampleStreamJsonSample {
     ProtocolSampleStreamRawValue raw_value;
     friend bool operator==(const ProtocolSampleStreamJsonSample&,
                            const ProtocolSampleStreamJsonSample&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamJsonSample);
 };
 
 struct ProtocolSampleStreamJsonFrame {
@@ -125,6 +135,7 @@ struct ProtocolSampleStreamJsonFrame {
     std::vector<ProtocolSampleStreamJsonSample> samples;
     friend bool operator==(const ProtocolSampleStreamJsonFrame&,
                            const ProtocolSampleStreamJsonFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamJsonFrame);
 };
 
 struct ProtocolSampleStreamDump {
@@ -134,6 +145,7 @@ struct ProtocolSampleStreamDump {
     std::vector<ProtocolSampleStreamJsonFrame> frames;
     bool truncated = false;
     friend bool operator==(const ProtocolSampleStreamDump&, const ProtocolSampleStreamDump&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDump);
 };
 
 struct ProtocolSampleStreamStoragePressure {
@@ -145,6 +157,7 @@ struct ProtocolSampleStreamStoragePressure {
     std::optional<std::string> message;
     friend bool operator==(const ProtocolSampleStreamStoragePressure&,
                            const ProtocolSampleStreamStoragePressure&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamStoragePressure);
 };
 
 struct ProtocolSampleStreamSessionSummary {
@@ -161,6 +174,7 @@ struct ProtocolSampleStreamSessionSummary {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolSampleStreamSessionSummary&,
                            const ProtocolSampleStreamSessionSummary&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamSessionSummary);
 };
 
 // The raw value has no tag and no reader: a sample is never sent to us, and
@@ -169,17 +183,3 @@ template <> struct codec::Codec<ProtocolSampleStreamRawValue> {
     static Result<ProtocolSampleStreamRawValue> read(Source& source);
     static void write(const ProtocolSampleStreamRawValue& value, Sink& sink);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStorageIntent);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamInspectionIntent);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDumpBounds);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamInspectionSession);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamInspectRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDumpRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamArtifactInspectRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamArtifactDumpRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamJsonSample);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamJsonFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDump);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStoragePressure);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSessionSummary);

@@ -2,180 +2,109 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ProtocolReadObservationLiveSceneFrame> {
-    using T = ProtocolReadObservationLiveSceneFrame;
-    static constexpr std::string_view type_name = "ProtocolReadObservationLiveSceneFrame";
-    static constexpr auto undeclared = codec::Undeclared::reject;
-    static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("request_generation", &T::request_generation));
-};
+PLORIMETH_STRICT_RECORD(ProtocolReadObservationLiveSceneFrame,
+    required("live_session_id", &T::live_session_id),
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view_id", &T::view_id),
+    required("request_generation", &T::request_generation));
 
-template <> struct codec::RecordSpec<ProtocolReadObservationReplaySceneFrame> {
-    using T = ProtocolReadObservationReplaySceneFrame;
-    static constexpr std::string_view type_name = "ProtocolReadObservationReplaySceneFrame";
-    static constexpr auto undeclared = codec::Undeclared::reject;
-    static constexpr auto fields = codec::fields(
-        codec::required("replay", &T::replay),
-        codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("cursor_us", &T::cursor_us),
-        codec::required("request_generation", &T::request_generation));
-};
+PLORIMETH_STRICT_RECORD(ProtocolReadObservationReplaySceneFrame,
+    required("replay", &T::replay),
+    required("replay_revision", &T::replay_revision),
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view_id", &T::view_id),
+    required("cursor_us", &T::cursor_us),
+    required("request_generation", &T::request_generation));
 
-template <> struct codec::RecordSpec<ProtocolReadObservationLiveRasterPackets> {
-    using T = ProtocolReadObservationLiveRasterPackets;
-    static constexpr std::string_view type_name = "ProtocolReadObservationLiveRasterPackets";
-    static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("request_generation", &T::request_generation),
-        codec::optional("after_sequence", &T::after_sequence),
-        codec::required("max_payload_bytes", &T::max_payload_bytes));
-};
+PLORIMETH_RECORD(ProtocolReadObservationLiveRasterPackets,
+    required("live_session_id", &T::live_session_id),
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view_id", &T::view_id),
+    required("request_generation", &T::request_generation),
+    optional("after_sequence", &T::after_sequence),
+    required("max_payload_bytes", &T::max_payload_bytes));
 
-template <> struct codec::RecordSpec<ProtocolReadObservationReplayRasterPrefix> {
-    using T = ProtocolReadObservationReplayRasterPrefix;
-    static constexpr std::string_view type_name = "ProtocolReadObservationReplayRasterPrefix";
-    static constexpr auto fields = codec::fields(
-        codec::required("replay", &T::replay),
-        codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("cursor_us", &T::cursor_us),
-        codec::required("request_generation", &T::request_generation),
-        codec::optional("after_sequence", &T::after_sequence),
-        codec::required("max_payload_bytes", &T::max_payload_bytes));
-};
+PLORIMETH_RECORD(ProtocolReadObservationReplayRasterPrefix,
+    required("replay", &T::replay),
+    required("replay_revision", &T::replay_revision),
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view_id", &T::view_id),
+    required("cursor_us", &T::cursor_us),
+    required("request_generation", &T::request_generation),
+    optional("after_sequence", &T::after_sequence),
+    required("max_payload_bytes", &T::max_payload_bytes));
 
-template <> struct codec::RecordSpec<ProtocolObservationLiveSceneView> {
-    using T = ProtocolObservationLiveSceneView;
-    static constexpr std::string_view type_name = "ProtocolObservationLiveSceneView";
-    static constexpr auto fields = codec::fields(
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view", &T::view));
-};
+PLORIMETH_RECORD(ProtocolObservationLiveSceneView,
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view", &T::view));
 
-template <> struct codec::RecordSpec<ProtocolObservationReplaySceneView> {
-    using T = ProtocolObservationReplaySceneView;
-    static constexpr std::string_view type_name = "ProtocolObservationReplaySceneView";
-    static constexpr auto fields = codec::fields(
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view", &T::view),
-        codec::optional("first_frame_display_timestamp_us", &T::first_frame_display_timestamp_us));
-};
+PLORIMETH_RECORD(ProtocolObservationReplaySceneView,
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view", &T::view),
+    optional("first_frame_display_timestamp_us", &T::first_frame_display_timestamp_us));
 
-template <> struct codec::RecordSpec<ProtocolObservationLiveRasterView> {
-    using T = ProtocolObservationLiveRasterView;
-    static constexpr std::string_view type_name = "ProtocolObservationLiveRasterView";
-    static constexpr auto fields = codec::fields(
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view", &T::view));
-};
+PLORIMETH_RECORD(ProtocolObservationLiveRasterView,
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view", &T::view));
 
-template <> struct codec::RecordSpec<ProtocolObservationReplayRasterView> {
-    using T = ProtocolObservationReplayRasterView;
-    static constexpr std::string_view type_name = "ProtocolObservationReplayRasterView";
-    static constexpr auto fields = codec::fields(
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view", &T::view),
-        codec::optional("first_frame_display_timestamp_us", &T::first_frame_display_timestamp_us));
-};
+PLORIMETH_RECORD(ProtocolObservationReplayRasterView,
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view", &T::view),
+    optional("first_frame_display_timestamp_us", &T::first_frame_display_timestamp_us));
 
-template <> struct codec::RecordSpec<ProtocolSceneFramePacket> {
-    using T = ProtocolSceneFramePacket;
-    static constexpr std::string_view type_name = "ProtocolSceneFramePacket";
-    static constexpr auto fields = codec::fields(codec::required("sequence", &T::sequence),
-                                                 codec::required("timestamp_us", &T::timestamp_us),
-                                                 codec::required("data_base64", &T::data_base64));
-};
+PLORIMETH_RECORD(ProtocolSceneFramePacket,
+    required("sequence", &T::sequence),
+    required("timestamp_us", &T::timestamp_us),
+    required("data_base64", &T::data_base64));
 
-template <> struct codec::RecordSpec<ProtocolRasterPacket> {
-    using T = ProtocolRasterPacket;
-    static constexpr std::string_view type_name = "ProtocolRasterPacket";
-    static constexpr auto fields = codec::fields(codec::required("sequence", &T::sequence),
-                                                 codec::required("timestamp_us", &T::timestamp_us),
-                                                 codec::required("key", &T::key),
-                                                 codec::required("data_base64", &T::data_base64));
-};
+PLORIMETH_RECORD(ProtocolRasterPacket,
+    required("sequence", &T::sequence),
+    required("timestamp_us", &T::timestamp_us),
+    required("key", &T::key),
+    required("data_base64", &T::data_base64));
 
-template <> struct codec::RecordSpec<ProtocolObservationLiveSceneFrame> {
-    using T = ProtocolObservationLiveSceneFrame;
-    static constexpr std::string_view type_name = "ProtocolObservationLiveSceneFrame";
-    static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("request_generation", &T::request_generation),
-        codec::optional("frame", &T::frame));
-};
+PLORIMETH_RECORD(ProtocolObservationLiveSceneFrame,
+    required("live_session_id", &T::live_session_id),
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view_id", &T::view_id),
+    required("request_generation", &T::request_generation),
+    optional("frame", &T::frame));
 
-template <> struct codec::RecordSpec<ProtocolObservationReplaySceneFrame> {
-    using T = ProtocolObservationReplaySceneFrame;
-    static constexpr std::string_view type_name = "ProtocolObservationReplaySceneFrame";
-    static constexpr auto fields = codec::fields(
-        codec::required("replay", &T::replay),
-        codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("cursor_us", &T::cursor_us),
-        codec::required("request_generation", &T::request_generation),
-        codec::required("coverage", &T::coverage),
-        codec::optional("segment_id", &T::segment_id),
-        codec::optional("target_display_timestamp_us", &T::target_display_timestamp_us),
-        codec::optional("frame", &T::frame));
-};
+PLORIMETH_RECORD(ProtocolObservationReplaySceneFrame,
+    required("replay", &T::replay),
+    required("replay_revision", &T::replay_revision),
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view_id", &T::view_id),
+    required("cursor_us", &T::cursor_us),
+    required("request_generation", &T::request_generation),
+    required("coverage", &T::coverage),
+    optional("segment_id", &T::segment_id),
+    optional("target_display_timestamp_us", &T::target_display_timestamp_us),
+    optional("frame", &T::frame));
 
-template <> struct codec::RecordSpec<ProtocolObservationLiveRasterPackets> {
-    using T = ProtocolObservationLiveRasterPackets;
-    static constexpr std::string_view type_name = "ProtocolObservationLiveRasterPackets";
-    static constexpr auto fields = codec::fields(
-        codec::required("live_session_id", &T::live_session_id),
-        codec::required("ingestion_session_id", &T::ingestion_session_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("request_generation", &T::request_generation),
-        codec::required("reset", &T::reset),
-        codec::required("packets", &T::packets),
-        codec::optional("last_sequence", &T::last_sequence),
-        codec::optional("latest_sequence", &T::latest_sequence),
-        codec::required("has_more", &T::has_more));
-};
+PLORIMETH_RECORD(ProtocolObservationLiveRasterPackets,
+    required("live_session_id", &T::live_session_id),
+    required("ingestion_session_id", &T::ingestion_session_id),
+    required("view_id", &T::view_id),
+    required("request_generation", &T::request_generation),
+    required("reset", &T::reset),
+    required("packets", &T::packets),
+    optional("last_sequence", &T::last_sequence),
+    optional("latest_sequence", &T::latest_sequence),
+    required("has_more", &T::has_more));
 
-template <> struct codec::RecordSpec<ProtocolObservationReplayRasterPrefix> {
-    using T = ProtocolObservationReplayRasterPrefix;
-    static constexpr std::string_view type_name = "ProtocolObservationReplayRasterPrefix";
-    static constexpr auto fields = codec::fields(
-        codec::required("replay", &T::replay),
-        codec::required("replay_revision", &T::replay_revision),
-        codec::required("event_artifact_id", &T::event_artifact_id),
-        codec::required("view_id", &T::view_id),
-        codec::required("cursor_us", &T::cursor_us),
-        codec::required("request_generation", &T::request_generation),
-        codec::required("coverage", &T::coverage),
-        codec::optional("segment_id", &T::segment_id),
-        codec::optional("target_sequence", &T::target_sequence),
-        codec::optional("target_source_timestamp_us", &T::target_source_timestamp_us),
-        codec::optional("target_display_timestamp_us", &T::target_display_timestamp_us),
-        codec::required("packets", &T::packets),
-        codec::optional("last_sequence", &T::last_sequence),
-        codec::required("has_more", &T::has_more));
-};
-
-template struct codec::Codec<ProtocolReadObservationLiveSceneFrame>;
-template struct codec::Codec<ProtocolReadObservationReplaySceneFrame>;
-template struct codec::Codec<ProtocolReadObservationLiveRasterPackets>;
-template struct codec::Codec<ProtocolReadObservationReplayRasterPrefix>;
-template struct codec::Codec<ProtocolObservationLiveSceneView>;
-template struct codec::Codec<ProtocolObservationReplaySceneView>;
-template struct codec::Codec<ProtocolObservationLiveRasterView>;
-template struct codec::Codec<ProtocolObservationReplayRasterView>;
-template struct codec::Codec<ProtocolSceneFramePacket>;
-template struct codec::Codec<ProtocolRasterPacket>;
-template struct codec::Codec<ProtocolObservationLiveSceneFrame>;
-template struct codec::Codec<ProtocolObservationReplaySceneFrame>;
-template struct codec::Codec<ProtocolObservationLiveRasterPackets>;
-template struct codec::Codec<ProtocolObservationReplayRasterPrefix>;
+PLORIMETH_RECORD(ProtocolObservationReplayRasterPrefix,
+    required("replay", &T::replay),
+    required("replay_revision", &T::replay_revision),
+    required("event_artifact_id", &T::event_artifact_id),
+    required("view_id", &T::view_id),
+    required("cursor_us", &T::cursor_us),
+    required("request_generation", &T::request_generation),
+    required("coverage", &T::coverage),
+    optional("segment_id", &T::segment_id),
+    optional("target_sequence", &T::target_sequence),
+    optional("target_source_timestamp_us", &T::target_source_timestamp_us),
+    optional("target_display_timestamp_us", &T::target_display_timestamp_us),
+    required("packets", &T::packets),
+    optional("last_sequence", &T::last_sequence),
+    required("has_more", &T::has_more));

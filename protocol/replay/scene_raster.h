@@ -23,6 +23,7 @@ struct ProtocolReadObservationLiveSceneFrame {
     std::uint64_t request_generation = 0;
     friend bool operator==(const ProtocolReadObservationLiveSceneFrame&,
                            const ProtocolReadObservationLiveSceneFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationLiveSceneFrame);
 };
 
 struct ProtocolReadObservationReplaySceneFrame {
@@ -34,6 +35,7 @@ struct ProtocolReadObservationReplaySceneFrame {
     std::uint64_t request_generation = 0;
     friend bool operator==(const ProtocolReadObservationReplaySceneFrame&,
                            const ProtocolReadObservationReplaySceneFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationReplaySceneFrame);
 };
 
 struct ProtocolReadObservationLiveRasterPackets {
@@ -45,6 +47,7 @@ struct ProtocolReadObservationLiveRasterPackets {
     std::uint32_t max_payload_bytes = 0;
     friend bool operator==(const ProtocolReadObservationLiveRasterPackets&,
                            const ProtocolReadObservationLiveRasterPackets&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationLiveRasterPackets);
 };
 
 struct ProtocolReadObservationReplayRasterPrefix {
@@ -58,6 +61,7 @@ struct ProtocolReadObservationReplayRasterPrefix {
     std::uint32_t max_payload_bytes = 0;
     friend bool operator==(const ProtocolReadObservationReplayRasterPrefix&,
                            const ProtocolReadObservationReplayRasterPrefix&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolReadObservationReplayRasterPrefix);
 };
 
 struct ProtocolObservationLiveSceneView {
@@ -65,6 +69,7 @@ struct ProtocolObservationLiveSceneView {
     ProtocolSceneView view;
     friend bool operator==(const ProtocolObservationLiveSceneView&,
                            const ProtocolObservationLiveSceneView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationLiveSceneView);
 };
 struct ProtocolObservationReplaySceneView {
     std::string event_artifact_id;
@@ -72,12 +77,14 @@ struct ProtocolObservationReplaySceneView {
     std::optional<std::uint64_t> first_frame_display_timestamp_us;
     friend bool operator==(const ProtocolObservationReplaySceneView&,
                            const ProtocolObservationReplaySceneView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplaySceneView);
 };
 struct ProtocolObservationLiveRasterView {
     std::string ingestion_session_id;
     ProtocolEventStreamView view;
     friend bool operator==(const ProtocolObservationLiveRasterView&,
                            const ProtocolObservationLiveRasterView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationLiveRasterView);
 };
 struct ProtocolObservationReplayRasterView {
     std::string event_artifact_id;
@@ -85,6 +92,7 @@ struct ProtocolObservationReplayRasterView {
     std::optional<std::uint64_t> first_frame_display_timestamp_us;
     friend bool operator==(const ProtocolObservationReplayRasterView&,
                            const ProtocolObservationReplayRasterView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRasterView);
 };
 
 struct ProtocolSceneFramePacket {
@@ -92,6 +100,7 @@ struct ProtocolSceneFramePacket {
     std::uint64_t timestamp_us = 0;
     std::string data_base64;
     friend bool operator==(const ProtocolSceneFramePacket&, const ProtocolSceneFramePacket&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSceneFramePacket);
 };
 struct ProtocolRasterPacket {
     std::uint64_t sequence = 0;
@@ -99,6 +108,7 @@ struct ProtocolRasterPacket {
     bool key = false;
     std::string data_base64;
     friend bool operator==(const ProtocolRasterPacket&, const ProtocolRasterPacket&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolRasterPacket);
 };
 
 // Answers: every absent optional member is written as null, so the page can
@@ -111,6 +121,7 @@ struct ProtocolObservationLiveSceneFrame {
     std::optional<ProtocolSceneFramePacket> frame;
     friend bool operator==(const ProtocolObservationLiveSceneFrame&,
                            const ProtocolObservationLiveSceneFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationLiveSceneFrame);
 };
 
 struct ProtocolObservationReplaySceneFrame {
@@ -126,6 +137,7 @@ struct ProtocolObservationReplaySceneFrame {
     std::optional<ProtocolSceneFramePacket> frame;
     friend bool operator==(const ProtocolObservationReplaySceneFrame&,
                            const ProtocolObservationReplaySceneFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplaySceneFrame);
 };
 
 struct ProtocolObservationLiveRasterPackets {
@@ -140,6 +152,7 @@ struct ProtocolObservationLiveRasterPackets {
     bool has_more = false;
     friend bool operator==(const ProtocolObservationLiveRasterPackets&,
                            const ProtocolObservationLiveRasterPackets&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationLiveRasterPackets);
 };
 
 struct ProtocolObservationReplayRasterPrefix {
@@ -159,19 +172,5 @@ struct ProtocolObservationReplayRasterPrefix {
     bool has_more = false;
     friend bool operator==(const ProtocolObservationReplayRasterPrefix&,
                            const ProtocolObservationReplayRasterPrefix&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRasterPrefix);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationLiveSceneFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationReplaySceneFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationLiveRasterPackets);
-PLORIMETH_CODEC_EXTERN(ProtocolReadObservationReplayRasterPrefix);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLiveSceneView);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplaySceneView);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLiveRasterView);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRasterView);
-PLORIMETH_CODEC_EXTERN(ProtocolSceneFramePacket);
-PLORIMETH_CODEC_EXTERN(ProtocolRasterPacket);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLiveSceneFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplaySceneFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationLiveRasterPackets);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayRasterPrefix);

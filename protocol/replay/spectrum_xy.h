@@ -35,6 +35,7 @@ struct ProtocolObservationReplayPlorimethSpectrum {
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplayPlorimethSpectrum&,
                            const ProtocolObservationReplayPlorimethSpectrum&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethSpectrum);
 };
 
 struct ProtocolObservationReplayPlorimethXyPoint {
@@ -44,6 +45,7 @@ struct ProtocolObservationReplayPlorimethXyPoint {
     bool starts_run = false;
     friend bool operator==(const ProtocolObservationReplayPlorimethXyPoint&,
                            const ProtocolObservationReplayPlorimethXyPoint&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethXyPoint);
 };
 
 struct ProtocolObservationReplayPlorimethXy {
@@ -56,6 +58,7 @@ struct ProtocolObservationReplayPlorimethXy {
     std::optional<std::uint64_t> next_frame_offset;
     friend bool operator==(const ProtocolObservationReplayPlorimethXy&,
                            const ProtocolObservationReplayPlorimethXy&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethXy);
 };
 
 struct ProtocolObservationRecordingTransfer {
@@ -64,9 +67,5 @@ struct ProtocolObservationRecordingTransfer {
     std::uint64_t byte_count = 0;
     friend bool operator==(const ProtocolObservationRecordingTransfer&,
                            const ProtocolObservationRecordingTransfer&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationRecordingTransfer);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethSpectrum);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethXyPoint);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationReplayPlorimethXy);
-PLORIMETH_CODEC_EXTERN(ProtocolObservationRecordingTransfer);

@@ -19,6 +19,7 @@ struct ProtocolStreamArtifactIdentity {
     std::optional<ProtocolStreamArtifactSubstrateKind> substrate_kind;
     friend bool operator==(const ProtocolStreamArtifactIdentity&,
                            const ProtocolStreamArtifactIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactIdentity);
 };
 
 struct ProtocolStreamArtifactMaintenancePolicy {
@@ -29,6 +30,7 @@ struct ProtocolStreamArtifactMaintenancePolicy {
         ProtocolStreamArtifactMaintenanceHealthCheckDepth::none;
     friend bool operator==(const ProtocolStreamArtifactMaintenancePolicy&,
                            const ProtocolStreamArtifactMaintenancePolicy&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactMaintenancePolicy);
 };
 
 struct ProtocolStreamArtifactMaintenanceRequest {
@@ -37,6 +39,7 @@ struct ProtocolStreamArtifactMaintenanceRequest {
     std::optional<std::uint32_t> max_entries;
     friend bool operator==(const ProtocolStreamArtifactMaintenanceRequest&,
                            const ProtocolStreamArtifactMaintenanceRequest&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactMaintenanceRequest);
 };
 
 struct ProtocolStreamArtifactMaintenanceSummary {
@@ -51,6 +54,7 @@ struct ProtocolStreamArtifactMaintenanceSummary {
     std::uint64_t cascaded_derived_cache_count = 0;
     friend bool operator==(const ProtocolStreamArtifactMaintenanceSummary&,
                            const ProtocolStreamArtifactMaintenanceSummary&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactMaintenanceSummary);
 };
 
 struct ProtocolStreamArtifactMaintenanceEntry {
@@ -70,6 +74,7 @@ struct ProtocolStreamArtifactMaintenanceEntry {
     std::optional<std::string> after_integrity_status;
     friend bool operator==(const ProtocolStreamArtifactMaintenanceEntry&,
                            const ProtocolStreamArtifactMaintenanceEntry&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactMaintenanceEntry);
 };
 
 struct ProtocolStreamArtifactMaintenance {
@@ -80,11 +85,5 @@ struct ProtocolStreamArtifactMaintenance {
     std::optional<ProtocolDiagnostic> failure;
     friend bool operator==(const ProtocolStreamArtifactMaintenance&,
                            const ProtocolStreamArtifactMaintenance&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactMaintenance);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactIdentity);
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactMaintenancePolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactMaintenanceRequest);
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactMaintenanceSummary);
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactMaintenanceEntry);
-PLORIMETH_CODEC_EXTERN(ProtocolStreamArtifactMaintenance);

@@ -11,15 +11,16 @@
 #include "protocol/sample_stream/timeline_mapping.h"
 #include "protocol/common/validated_text.h"
 
-enum class ProtocolSampleStreamChannelKind : std::uint8_t { continuous, state };
-enum class ProtocolSampleStreamSampleType : std::uint8_t { i16, u16, i32, f32 };
-enum class ProtocolSampleStreamZoneClass : std::uint8_t { normal, outside_normal, danger };
+PLORIMETH_ENUM(ProtocolSampleStreamChannelKind, continuous, state);
+PLORIMETH_ENUM(ProtocolSampleStreamSampleType, i16, u16, i32, f32);
+PLORIMETH_ENUM(ProtocolSampleStreamZoneClass, normal, outside_normal, danger);
 
 struct ProtocolSampleStreamDisplayRange {
     double min = 0;
     double max = 0;
     friend bool operator==(const ProtocolSampleStreamDisplayRange&,
                            const ProtocolSampleStreamDisplayRange&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDisplayRange);
 };
 
 struct ProtocolSampleStreamZone {
@@ -27,6 +28,7 @@ struct ProtocolSampleStreamZone {
     std::optional<double> min;
     std::optional<double> max;
     friend bool operator==(const ProtocolSampleStreamZone&, const ProtocolSampleStreamZone&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamZone);
 };
 
 struct ProtocolSampleStreamStateValueDescriptor {
@@ -34,6 +36,7 @@ struct ProtocolSampleStreamStateValueDescriptor {
     std::string label;
     friend bool operator==(const ProtocolSampleStreamStateValueDescriptor&,
                            const ProtocolSampleStreamStateValueDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamStateValueDescriptor);
 };
 
 // value = num x raw / den
@@ -42,12 +45,14 @@ struct ProtocolSampleStreamSampleScale {
     std::int64_t den = 0;
     friend bool operator==(const ProtocolSampleStreamSampleScale&,
                            const ProtocolSampleStreamSampleScale&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamSampleScale);
 };
 
 struct ProtocolSampleStreamChannelPresentation {
     bool sample_waveform = true;
     friend bool operator==(const ProtocolSampleStreamChannelPresentation&,
                            const ProtocolSampleStreamChannelPresentation&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamChannelPresentation);
 };
 
 // A channel's colour hint as read: whatever JSON value stands under the key
@@ -74,19 +79,10 @@ struct ProtocolSampleStreamChannelDescriptor {
     ProtocolSampleStreamSampleScale scale;
     friend bool operator==(const ProtocolSampleStreamChannelDescriptor&,
                            const ProtocolSampleStreamChannelDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamChannelDescriptor);
 };
 
 template <> struct codec::Codec<ProtocolSampleStreamColorHintText> {
     static Result<ProtocolSampleStreamColorHintText> read(Source& source);
     static void write(const ProtocolSampleStreamColorHintText& value, Sink& sink) { sink.string(value); }
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamChannelKind);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSampleType);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamZoneClass);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDisplayRange);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamZone);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStateValueDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSampleScale);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamChannelPresentation);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamChannelDescriptor);

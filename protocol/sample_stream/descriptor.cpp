@@ -6,70 +6,40 @@
 
 #include "protocol/codec/declare.h"
 
-template <> struct codec::RecordSpec<ProtocolSampleStreamRateRational> {
-    using T = ProtocolSampleStreamRateRational;
-    static constexpr std::string_view type_name = "ProtocolSampleStreamRateRational";
-    static constexpr auto fields = codec::fields(codec::required("numerator", &T::numerator),
-                                                 codec::required("denominator", &T::denominator));
-};
+PLORIMETH_RECORD(ProtocolSampleStreamRateRational,
+    required("numerator", &T::numerator),
+    required("denominator", &T::denominator));
 
-template <> struct codec::RecordSpec<ProtocolSampleStreamTimebase> {
-    using T = ProtocolSampleStreamTimebase;
-    static constexpr std::string_view type_name = "ProtocolSampleStreamTimebase";
-    static constexpr auto fields =
-        codec::fields(codec::required("samples_per_second", &T::samples_per_second));
-};
+PLORIMETH_RECORD(ProtocolSampleStreamTimebase, required("samples_per_second", &T::samples_per_second));
 
-template <> struct codec::EnumSpec<ProtocolSampleStreamProjectedTimeUnit> {
-    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTimeUnit";
-    static constexpr std::array<std::string_view, 1> names = {"us"};
-};
+PLORIMETH_RECORD(ProtocolSampleStreamProjectedTiming,
+    required("timebase", &T::timebase),
+    required("projected_time_unit", &T::projected_time_unit),
+    required("precision", &T::precision),
+    required("max_endpoint_error_ns_exclusive", &T::max_endpoint_error_ns_exclusive));
 
-template <> struct codec::EnumSpec<ProtocolSampleStreamProjectedTimePrecision> {
-    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTimePrecision";
-    static constexpr std::array<std::string_view, 2> names = {"exact", "quantized"};
-};
+PLORIMETH_RECORD(WireDescriptor,
+    defaulted("views", &T::views, WriteRule::omit_empty),
+    required("format_id", &T::format_id),
+    required("format_version", &T::format_version),
+    optional("series_id", &T::series_id),
+    required("series_start_time", &T::series_start_time),
+    optional("timebase", &T::timebase, WriteRule::omit_absent),
+    optional("dt_us", &T::dt_us, WriteRule::never),
+    optional("expected_duration_ms", &T::expected_duration_ms),
+    required("frame_size_bytes", &T::frame_size_bytes),
+    required("channels", &T::channels));
 
-template <> struct codec::RecordSpec<ProtocolSampleStreamProjectedTiming> {
-    using T = ProtocolSampleStreamProjectedTiming;
-    static constexpr std::string_view type_name = "ProtocolSampleStreamProjectedTiming";
-    static constexpr auto fields = codec::fields(
-        codec::required("timebase", &T::timebase),
-        codec::required("projected_time_unit", &T::projected_time_unit),
-        codec::required("precision", &T::precision),
-        codec::required("max_endpoint_error_ns_exclusive", &T::max_endpoint_error_ns_exclusive));
-};
-
-template <> struct codec::RecordSpec<WireDescriptor> {
-    using T = WireDescriptor;
-    static constexpr std::string_view type_name = "WireDescriptor";
-    static constexpr auto fields = codec::fields(
-        codec::defaulted("views", &T::views, WriteRule::omit_empty),
-        codec::required("format_id", &T::format_id),
-        codec::required("format_version", &T::format_version),
-        codec::optional("series_id", &T::series_id),
-        codec::required("series_start_time", &T::series_start_time),
-        codec::optional("timebase", &T::timebase, WriteRule::omit_absent),
-        codec::optional("dt_us", &T::dt_us, WriteRule::never),
-        codec::optional("expected_duration_ms", &T::expected_duration_ms),
-        codec::required("frame_size_bytes", &T::frame_size_bytes),
-        codec::required("channels", &T::channels));
-};
-
-template <> struct codec::RecordSpec<ProtocolSampleStreamDescriptor> {
-    using T = ProtocolSampleStreamDescriptor;
-    static constexpr std::string_view type_name = "ProtocolSampleStreamDescriptor";
-    static constexpr auto fields = codec::fields(
-        codec::defaulted("views", &T::views, WriteRule::omit_empty),
-        codec::required("format_id", &T::format_id),
-        codec::required("format_version", &T::format_version),
-        codec::optional("series_id", &T::series_id),
-        codec::required("series_start_time", &T::series_start_time),
-        codec::required("timebase", &T::timebase),
-        codec::optional("expected_duration_ms", &T::expected_duration_ms),
-        codec::required("frame_size_bytes", &T::frame_size_bytes),
-        codec::required("channels", &T::channels));
-};
+PLORIMETH_RECORD(ProtocolSampleStreamDescriptor,
+    defaulted("views", &T::views, WriteRule::omit_empty),
+    required("format_id", &T::format_id),
+    required("format_version", &T::format_version),
+    optional("series_id", &T::series_id),
+    required("series_start_time", &T::series_start_time),
+    required("timebase", &T::timebase),
+    optional("expected_duration_ms", &T::expected_duration_ms),
+    required("frame_size_bytes", &T::frame_size_bytes),
+    required("channels", &T::channels));
 
 codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescriptor wire) {
     // A present timebase wins, whatever dt_us holds (0 included).
@@ -117,14 +87,6 @@ codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(code
     out = std::move(*descriptor);
     return {};
 }
-
-template struct codec::Codec<ProtocolSampleStreamRateRational>;
-template struct codec::Codec<ProtocolSampleStreamTimebase>;
-template struct codec::Codec<ProtocolSampleStreamProjectedTimeUnit>;
-template struct codec::Codec<ProtocolSampleStreamProjectedTimePrecision>;
-template struct codec::Codec<ProtocolSampleStreamProjectedTiming>;
-template struct codec::Codec<WireDescriptor>;
-template struct codec::Codec<ProtocolSampleStreamDescriptor>;
 
 codec::Result<ProtocolSampleStreamDescriptor> read_wire_descriptor_document(std::string_view bytes) {
     return codec::read_json_text<ProtocolSampleStreamDescriptor>(bytes);

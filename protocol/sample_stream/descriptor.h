@@ -24,16 +24,18 @@ struct ProtocolSampleStreamRateRational {
     std::uint64_t denominator = 0;
     friend bool operator==(const ProtocolSampleStreamRateRational&,
                            const ProtocolSampleStreamRateRational&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamRateRational);
 };
 
 // samples per second = numerator / denominator
 struct ProtocolSampleStreamTimebase {
     ProtocolSampleStreamRateRational samples_per_second;
     friend bool operator==(const ProtocolSampleStreamTimebase&, const ProtocolSampleStreamTimebase&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamTimebase);
 };
 
-enum class ProtocolSampleStreamProjectedTimeUnit : std::uint8_t { us };
-enum class ProtocolSampleStreamProjectedTimePrecision : std::uint8_t { exact, quantized };
+PLORIMETH_ENUM(ProtocolSampleStreamProjectedTimeUnit, us);
+PLORIMETH_ENUM(ProtocolSampleStreamProjectedTimePrecision, exact, quantized);
 
 struct ProtocolSampleStreamProjectedTiming {
     ProtocolSampleStreamTimebase timebase;
@@ -42,6 +44,7 @@ struct ProtocolSampleStreamProjectedTiming {
     std::uint64_t max_endpoint_error_ns_exclusive = 0;
     friend bool operator==(const ProtocolSampleStreamProjectedTiming&,
                            const ProtocolSampleStreamProjectedTiming&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamProjectedTiming);
 };
 
 struct ProtocolSampleStreamDescriptor {
@@ -56,6 +59,7 @@ struct ProtocolSampleStreamDescriptor {
     std::vector<ProtocolSampleStreamChannelDescriptor> channels;
     friend bool operator==(const ProtocolSampleStreamDescriptor&,
                            const ProtocolSampleStreamDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDescriptor);
 };
 
 // The read form.  Its post-read check applies the legacy rate rule, so a read
@@ -72,6 +76,7 @@ struct WireDescriptor {
     std::uint64_t frame_size_bytes = 0;
     std::vector<ProtocolSampleStreamChannelDescriptor> channels;
     friend bool operator==(const WireDescriptor&, const WireDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(WireDescriptor);
 };
 
 // Descriptors are read through WireDescriptor and the legacy rule, also where
@@ -82,14 +87,6 @@ codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamD
 template <>
 codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(codec::Source& source,
                                                                            ProtocolSampleStreamDescriptor& out);
-
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamRateRational);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamTimebase);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamProjectedTimeUnit);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamProjectedTimePrecision);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamProjectedTiming);
-PLORIMETH_CODEC_EXTERN(WireDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamDescriptor);
 
 // The legacy rule: `timebase` when present, else 1000000 / `dt_us` brought to
 // lowest terms (validation accepts only reduced rates, and an interval such

@@ -14,8 +14,8 @@
 #include "protocol/sample_stream/timeline_mapping.h"
 #include "protocol/common/validated_text.h"
 
-enum class ProtocolBehaviorTimelinePayloadEndian : std::uint8_t { little, big };
-enum class ProtocolBehaviorTimelineUnmappedKeyPolicy : std::uint8_t { drop, show_by_key };
+PLORIMETH_ENUM(ProtocolBehaviorTimelinePayloadEndian, little, big);
+PLORIMETH_ENUM(ProtocolBehaviorTimelineUnmappedKeyPolicy, drop, show_by_key);
 
 struct ProtocolBehaviorTimelinePayloadScalarExtractor {
     std::uint64_t offset_bytes = 0;
@@ -24,12 +24,14 @@ struct ProtocolBehaviorTimelinePayloadScalarExtractor {
     ProtocolBehaviorTimelinePayloadEndian endian = ProtocolBehaviorTimelinePayloadEndian::little;
     friend bool operator==(const ProtocolBehaviorTimelinePayloadScalarExtractor&,
                            const ProtocolBehaviorTimelinePayloadScalarExtractor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelinePayloadScalarExtractor);
 };
 
 struct ProtocolBehaviorTimelineRunningContextMapping {
     ProtocolBehaviorTimelinePayloadScalarExtractor nesting_depth;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContextMapping&,
                            const ProtocolBehaviorTimelineRunningContextMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContextMapping);
 };
 
 struct ProtocolBehaviorTimelineEventTransition {
@@ -55,6 +57,7 @@ struct ProtocolBehaviorTimelineEventSource {
     std::variant<EventTransition, EventBeginEnd> value;
     friend bool operator==(const ProtocolBehaviorTimelineEventSource&,
                            const ProtocolBehaviorTimelineEventSource&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineEventSource);
 };
 
 struct ProtocolBehaviorTimelineEventMapping {
@@ -68,11 +71,5 @@ struct ProtocolBehaviorTimelineEventMapping {
     std::optional<ProtocolBehaviorTimelineRunningContextMapping> running_context;
     friend bool operator==(const ProtocolBehaviorTimelineEventMapping&,
                            const ProtocolBehaviorTimelineEventMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineEventMapping);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelinePayloadEndian);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineUnmappedKeyPolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelinePayloadScalarExtractor);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContextMapping);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineEventSource);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineEventMapping);

@@ -13,15 +13,16 @@
 #include "protocol/codec/codec.h"
 #include "protocol/device_binding/project_state.h"
 
-enum class ProtocolSampleStreamFrameIntegrityStatus : std::uint8_t { not_present, provided, verified, invalid };
-enum class ProtocolSampleStreamSinkAdmissionStatus : std::uint8_t { not_requested, accepted, rejected, pending };
-enum class ProtocolSampleStreamStoragePressureStatus : std::uint8_t { ok, pressure, degraded, stopped };
+PLORIMETH_ENUM(ProtocolSampleStreamFrameIntegrityStatus, not_present, provided, verified, invalid);
+PLORIMETH_ENUM(ProtocolSampleStreamSinkAdmissionStatus, not_requested, accepted, rejected, pending);
+PLORIMETH_ENUM(ProtocolSampleStreamStoragePressureStatus, ok, pressure, degraded, stopped);
 
 struct ProtocolSampleStreamFrameIntegrity {
     ProtocolSampleStreamFrameIntegrityStatus status = ProtocolSampleStreamFrameIntegrityStatus::not_present;
     std::optional<std::uint64_t> checksum;
     friend bool operator==(const ProtocolSampleStreamFrameIntegrity&,
                            const ProtocolSampleStreamFrameIntegrity&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamFrameIntegrity);
 };
 
 struct ProtocolSampleStreamFrameMetadata {
@@ -35,12 +36,14 @@ struct ProtocolSampleStreamFrameMetadata {
     ProtocolSampleStreamFrameIntegrity integrity;
     friend bool operator==(const ProtocolSampleStreamFrameMetadata&,
                            const ProtocolSampleStreamFrameMetadata&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamFrameMetadata);
 };
 
 struct ProtocolSampleStreamFrame {
     ProtocolSampleStreamFrameMetadata metadata;
     std::string body_hex;
     friend bool operator==(const ProtocolSampleStreamFrame&, const ProtocolSampleStreamFrame&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamFrame);
 };
 
 struct ProtocolSampleStreamSinkAdmission {
@@ -48,12 +51,14 @@ struct ProtocolSampleStreamSinkAdmission {
     ProtocolSampleStreamSinkAdmissionStatus visualization = ProtocolSampleStreamSinkAdmissionStatus::not_requested;
     friend bool operator==(const ProtocolSampleStreamSinkAdmission&,
                            const ProtocolSampleStreamSinkAdmission&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamSinkAdmission);
 };
 
 struct ProtocolDiagnostic {
     std::string code;
     std::string message;
     friend bool operator==(const ProtocolDiagnostic&, const ProtocolDiagnostic&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolDiagnostic);
 };
 
 // Read whole, in either form, by the project state's own reader.
@@ -61,14 +66,5 @@ struct ProtocolDeviceBindingProjectState {
     DeviceBindingProjectState state;
     friend bool operator==(const ProtocolDeviceBindingProjectState&,
                            const ProtocolDeviceBindingProjectState&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolDeviceBindingProjectState);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrameIntegrityStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSinkAdmissionStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamStoragePressureStatus);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrameIntegrity);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrameMetadata);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamFrame);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamSinkAdmission);
-PLORIMETH_CODEC_EXTERN(ProtocolDiagnostic);
-PLORIMETH_CODEC_EXTERN(ProtocolDeviceBindingProjectState);

@@ -22,6 +22,7 @@ struct ProtocolObservationModelDescriptor {
     std::optional<std::array<double, 4>> body_from_model;  // x, y, z, w; stored as read
     friend bool operator==(const ProtocolObservationModelDescriptor&,
                            const ProtocolObservationModelDescriptor&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationModelDescriptor);
 };
 
 struct ProtocolRigidPoseMapping {
@@ -29,12 +30,14 @@ struct ProtocolRigidPoseMapping {
     std::array<Identifier, 4> channel_ids;
     std::string body_frame;
     friend bool operator==(const ProtocolRigidPoseMapping&, const ProtocolRigidPoseMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolRigidPoseMapping);
 };
 
 struct ProtocolSpatialPositionMapping {
     std::array<Identifier, 3> channel_ids;
     friend bool operator==(const ProtocolSpatialPositionMapping&,
                            const ProtocolSpatialPositionMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSpatialPositionMapping);
 };
 
 struct ProtocolSpatialJointMapping {
@@ -42,6 +45,7 @@ struct ProtocolSpatialJointMapping {
     Identifier channel_id;
     friend bool operator==(const ProtocolSpatialJointMapping&,
                            const ProtocolSpatialJointMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSpatialJointMapping);
 };
 
 struct ProtocolSpatialVariant {
@@ -49,12 +53,14 @@ struct ProtocolSpatialVariant {
     std::string display_name;
     std::string node_name;
     friend bool operator==(const ProtocolSpatialVariant&, const ProtocolSpatialVariant&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSpatialVariant);
 };
 
 struct ProtocolSpatialVariants {
     Identifier default_variant_id;
     std::vector<ProtocolSpatialVariant> options;
     friend bool operator==(const ProtocolSpatialVariants&, const ProtocolSpatialVariants&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSpatialVariants);
 };
 
 struct ProtocolSampleStreamView {
@@ -68,6 +74,7 @@ struct ProtocolSampleStreamView {
     std::vector<Identifier> readout_channel_ids;
     ProtocolObservationModelDescriptor model;
     friend bool operator==(const ProtocolSampleStreamView&, const ProtocolSampleStreamView&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolSampleStreamView);
 };
 
 namespace stored {
@@ -78,11 +85,3 @@ codec::Result<void> check_body_from_model_quaternion(const std::array<double, 4>
 // The member rule of `body_from_model`: none passes.
 codec::Result<void> optional_body_from_model_rule(const std::optional<std::array<double, 4>>& q);
 }  // namespace stored
-
-PLORIMETH_CODEC_EXTERN(ProtocolObservationModelDescriptor);
-PLORIMETH_CODEC_EXTERN(ProtocolRigidPoseMapping);
-PLORIMETH_CODEC_EXTERN(ProtocolSpatialPositionMapping);
-PLORIMETH_CODEC_EXTERN(ProtocolSpatialJointMapping);
-PLORIMETH_CODEC_EXTERN(ProtocolSpatialVariant);
-PLORIMETH_CODEC_EXTERN(ProtocolSpatialVariants);
-PLORIMETH_CODEC_EXTERN(ProtocolSampleStreamView);

@@ -13,8 +13,8 @@
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
 
-enum class ProtocolPlorimethBucketCoverage : std::uint8_t { representative, sparse, missing };
-enum class ProtocolPlorimethViewBucketAnnotationKind : std::uint8_t { segment_start, segment_stop, trigger_marker };
+PLORIMETH_ENUM(ProtocolPlorimethBucketCoverage, representative, sparse, missing);
+PLORIMETH_ENUM(ProtocolPlorimethViewBucketAnnotationKind, segment_start, segment_stop, trigger_marker);
 
 struct ProtocolPlorimethTileGrid {
     std::uint64_t time_origin_us = 0;
@@ -25,6 +25,7 @@ struct ProtocolPlorimethTileGrid {
     std::uint64_t first_tile_index = 0;
     std::uint64_t last_tile_index_exclusive = 0;
     friend bool operator==(const ProtocolPlorimethTileGrid&, const ProtocolPlorimethTileGrid&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethTileGrid);
 };
 
 struct ProtocolPlorimethViewBucketAnnotation {
@@ -36,6 +37,7 @@ struct ProtocolPlorimethViewBucketAnnotation {
     std::optional<std::string> event_id;
     friend bool operator==(const ProtocolPlorimethViewBucketAnnotation&,
                            const ProtocolPlorimethViewBucketAnnotation&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewBucketAnnotation);
 };
 
 struct ProtocolPlorimethViewBucket {
@@ -51,6 +53,7 @@ struct ProtocolPlorimethViewBucket {
     std::vector<std::string> quality_flags;
     std::vector<ProtocolPlorimethViewBucketAnnotation> annotations;
     friend bool operator==(const ProtocolPlorimethViewBucket&, const ProtocolPlorimethViewBucket&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewBucket);
 };
 
 struct ProtocolPlorimethViewChannelProjection {
@@ -65,6 +68,7 @@ struct ProtocolPlorimethViewChannelProjection {
     std::vector<ProtocolPlorimethViewBucket> buckets;
     friend bool operator==(const ProtocolPlorimethViewChannelProjection&,
                            const ProtocolPlorimethViewChannelProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewChannelProjection);
 };
 
 struct ProtocolPlorimethViewProjection {
@@ -78,9 +82,10 @@ struct ProtocolPlorimethViewProjection {
     std::vector<ProtocolPlorimethViewChannelProjection> channels;
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolPlorimethViewProjection&, const ProtocolPlorimethViewProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewProjection);
 };
 
-enum class ProtocolPlorimethEventOverlayMarkerCoalescingPolicy : std::uint8_t { latest_wins_window };
+PLORIMETH_ENUM(ProtocolPlorimethEventOverlayMarkerCoalescingPolicy, latest_wins_window);
 
 struct ProtocolPlorimethEventOverlayMarkerCoalescing {
     ProtocolPlorimethEventOverlayMarkerCoalescingPolicy policy =
@@ -92,6 +97,7 @@ struct ProtocolPlorimethEventOverlayMarkerCoalescing {
     std::optional<std::string> selected_payload_summary;
     friend bool operator==(const ProtocolPlorimethEventOverlayMarkerCoalescing&,
                            const ProtocolPlorimethEventOverlayMarkerCoalescing&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventOverlayMarkerCoalescing);
 };
 
 struct ProtocolPlorimethEventOverlayMarker {
@@ -109,6 +115,7 @@ struct ProtocolPlorimethEventOverlayMarker {
     std::optional<std::uint32_t> x_bucket_index;
     friend bool operator==(const ProtocolPlorimethEventOverlayMarker&,
                            const ProtocolPlorimethEventOverlayMarker&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventOverlayMarker);
 };
 
 struct ProtocolPlorimethEventOverlayProjection {
@@ -125,6 +132,7 @@ struct ProtocolPlorimethEventOverlayProjection {
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolPlorimethEventOverlayProjection&,
                            const ProtocolPlorimethEventOverlayProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventOverlayProjection);
 };
 
 struct ProtocolPlorimethEventMarkerIndexEntry {
@@ -136,6 +144,7 @@ struct ProtocolPlorimethEventMarkerIndexEntry {
     std::optional<std::uint64_t> source_index;
     friend bool operator==(const ProtocolPlorimethEventMarkerIndexEntry&,
                            const ProtocolPlorimethEventMarkerIndexEntry&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventMarkerIndexEntry);
 };
 
 struct ProtocolPlorimethEventMarkerIndex {
@@ -144,18 +153,5 @@ struct ProtocolPlorimethEventMarkerIndex {
     bool truncated = false;
     friend bool operator==(const ProtocolPlorimethEventMarkerIndex&,
                            const ProtocolPlorimethEventMarkerIndex&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventMarkerIndex);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethBucketCoverage);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarkerCoalescingPolicy);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarkerCoalescing);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayMarker);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayProjection);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventMarkerIndexEntry);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventMarkerIndex);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucketAnnotationKind);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethTileGrid);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucketAnnotation);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewBucket);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewChannelProjection);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewProjection);

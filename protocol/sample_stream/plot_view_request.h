@@ -13,7 +13,7 @@
 #include "protocol/common/validated_text.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
 
-enum class ProtocolPlorimethViewQualityPreference : std::uint8_t { live, detailed };
+PLORIMETH_ENUM(ProtocolPlorimethViewQualityPreference, live, detailed);
 
 struct ProtocolPlorimethViewDisplayScale {
     bool autoscale = false;
@@ -21,6 +21,7 @@ struct ProtocolPlorimethViewDisplayScale {
     std::optional<double> y_max;
     friend bool operator==(const ProtocolPlorimethViewDisplayScale&,
                            const ProtocolPlorimethViewDisplayScale&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewDisplayScale);
 };
 
 struct ProtocolPlorimethViewViewport {
@@ -34,6 +35,7 @@ struct ProtocolPlorimethViewViewport {
     ProtocolPlorimethViewDisplayScale display_scale;
     ProtocolPlorimethViewQualityPreference quality = ProtocolPlorimethViewQualityPreference::live;
     friend bool operator==(const ProtocolPlorimethViewViewport&, const ProtocolPlorimethViewViewport&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethViewViewport);
 };
 
 // [start_us, end_us_exclusive)
@@ -41,6 +43,7 @@ struct ProtocolPlorimethTimeExtent {
     std::uint64_t start_us = 0;
     std::uint64_t end_us_exclusive = 0;
     friend bool operator==(const ProtocolPlorimethTimeExtent&, const ProtocolPlorimethTimeExtent&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethTimeExtent);
 };
 
 struct ProtocolPlorimethEventOverlayBounds {
@@ -48,6 +51,7 @@ struct ProtocolPlorimethEventOverlayBounds {
     std::optional<std::uint32_t> max_markers_per_bucket;
     friend bool operator==(const ProtocolPlorimethEventOverlayBounds&,
                            const ProtocolPlorimethEventOverlayBounds&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventOverlayBounds);
 };
 
 // Which events an overlay keeps; every list empty means no restriction of its kind.
@@ -59,11 +63,5 @@ struct ProtocolPlorimethEventOverlayFilter {
     std::vector<ProtocolEventStreamEventKindRole> event_kind_roles;
     friend bool operator==(const ProtocolPlorimethEventOverlayFilter&,
                            const ProtocolPlorimethEventOverlayFilter&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPlorimethEventOverlayFilter);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewQualityPreference);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayFilter);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewDisplayScale);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethViewViewport);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethTimeExtent);
-PLORIMETH_CODEC_EXTERN(ProtocolPlorimethEventOverlayBounds);

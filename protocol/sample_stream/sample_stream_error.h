@@ -14,304 +14,157 @@
 #include "protocol/common/validated_text.h"
 
 struct SampleStreamError {
-    struct MissingDescriptorLengthPrefix {
-        static constexpr std::string_view debug_name = "MissingDescriptorLengthPrefix";
-        friend bool operator==(const MissingDescriptorLengthPrefix&,
-                               const MissingDescriptorLengthPrefix&) = default;
-    };
+    struct MissingDescriptorLengthPrefix { PLORIMETH_DESCRIBE(MissingDescriptorLengthPrefix); };
     struct DescriptorLengthExceedsLimit {
-        static constexpr std::string_view debug_name = "DescriptorLengthExceedsLimit";
         std::uint64_t descriptor_len{};
         std::uint64_t limit{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("descriptor_len", descriptor_len),
-                              debugging::named("limit", limit)};
-        }
-        friend bool operator==(const DescriptorLengthExceedsLimit&,
-                               const DescriptorLengthExceedsLimit&) = default;
+        PLORIMETH_DESCRIBE(DescriptorLengthExceedsLimit, descriptor_len, limit);
     };
     struct StreamExceedsMaxBytes {
-        static constexpr std::string_view debug_name = "StreamExceedsMaxBytes";
         std::uint64_t stream_len{};
         std::uint64_t max_bytes{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("stream_len", stream_len),
-                              debugging::named("max_bytes", max_bytes)};
-        }
-        friend bool operator==(const StreamExceedsMaxBytes&, const StreamExceedsMaxBytes&) = default;
+        PLORIMETH_DESCRIBE(StreamExceedsMaxBytes, stream_len, max_bytes);
     };
     struct DescriptorTruncated {
-        static constexpr std::string_view debug_name = "DescriptorTruncated";
         std::uint64_t expected_total_len{};
         std::uint64_t actual_len{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("expected_total_len", expected_total_len),
-                              debugging::named("actual_len", actual_len)};
-        }
-        friend bool operator==(const DescriptorTruncated&, const DescriptorTruncated&) = default;
+        PLORIMETH_DESCRIBE(DescriptorTruncated, expected_total_len, actual_len);
     };
     struct DescriptorCodec {
-        static constexpr std::string_view debug_name = "DescriptorCodec";
         std::string value;
-        auto debug_fields() const { return std::tuple{debugging::unnamed(value)}; }
-        friend bool operator==(const DescriptorCodec&, const DescriptorCodec&) = default;
+        PLORIMETH_DESCRIBE_VALUE(DescriptorCodec, value);
     };
     struct InvalidFormat {
-        static constexpr std::string_view debug_name = "InvalidFormat";
         std::string format;
-        auto debug_fields() const { return std::tuple{debugging::named("format", format)}; }
-        friend bool operator==(const InvalidFormat&, const InvalidFormat&) = default;
+        PLORIMETH_DESCRIBE(InvalidFormat, format);
     };
-    struct EmptyChannels {
-        static constexpr std::string_view debug_name = "EmptyChannels";
-        friend bool operator==(const EmptyChannels&, const EmptyChannels&) = default;
-    };
+    struct EmptyChannels { PLORIMETH_DESCRIBE(EmptyChannels); };
     struct InvalidSpatialView {
-        static constexpr std::string_view debug_name = "InvalidSpatialView";
         std::string reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const InvalidSpatialView&, const InvalidSpatialView&) = default;
+        PLORIMETH_DESCRIBE(InvalidSpatialView, reason);
     };
     struct InvalidTimebase {
-        static constexpr std::string_view debug_name = "InvalidTimebase";
         std::string reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const InvalidTimebase&, const InvalidTimebase&) = default;
+        PLORIMETH_DESCRIBE(InvalidTimebase, reason);
     };
     struct ZeroScaleNumerator {
-        static constexpr std::string_view debug_name = "ZeroScaleNumerator";
         Identifier channel_id;
-        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
-        friend bool operator==(const ZeroScaleNumerator&, const ZeroScaleNumerator&) = default;
+        PLORIMETH_DESCRIBE(ZeroScaleNumerator, channel_id);
     };
     struct ZeroScaleDenominator {
-        static constexpr std::string_view debug_name = "ZeroScaleDenominator";
         Identifier channel_id;
-        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
-        friend bool operator==(const ZeroScaleDenominator&, const ZeroScaleDenominator&) = default;
+        PLORIMETH_DESCRIBE(ZeroScaleDenominator, channel_id);
     };
     struct DuplicateChannelId {
-        static constexpr std::string_view debug_name = "DuplicateChannelId";
         Identifier channel_id;
-        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
-        friend bool operator==(const DuplicateChannelId&, const DuplicateChannelId&) = default;
+        PLORIMETH_DESCRIBE(DuplicateChannelId, channel_id);
     };
     struct InvalidBehaviorTimelineMapping {
-        static constexpr std::string_view debug_name = "InvalidBehaviorTimelineMapping";
         Identifier channel_id;
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id), debugging::named("reason", reason)};
-        }
-        friend bool operator==(const InvalidBehaviorTimelineMapping&,
-                               const InvalidBehaviorTimelineMapping&) = default;
+        PLORIMETH_DESCRIBE(InvalidBehaviorTimelineMapping, channel_id, reason);
     };
     struct InvalidChannelDisplayMetadata {
-        static constexpr std::string_view debug_name = "InvalidChannelDisplayMetadata";
         Identifier channel_id;
         std::string field;
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_id", channel_id),
-                              debugging::named("field", field),
-                              debugging::named("reason", reason)};
-        }
-        friend bool operator==(const InvalidChannelDisplayMetadata&,
-                               const InvalidChannelDisplayMetadata&) = default;
+        PLORIMETH_DESCRIBE(InvalidChannelDisplayMetadata, channel_id, field, reason);
     };
     struct PartialFrame {
-        static constexpr std::string_view debug_name = "PartialFrame";
         std::uint64_t frame_bytes{};
         std::uint64_t frame_size{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("frame_bytes", frame_bytes),
-                              debugging::named("frame_size", frame_size)};
-        }
-        friend bool operator==(const PartialFrame&, const PartialFrame&) = default;
+        PLORIMETH_DESCRIBE(PartialFrame, frame_bytes, frame_size);
     };
     struct InvalidServiceInverse {
-        static constexpr std::string_view debug_name = "InvalidServiceInverse";
         std::uint64_t frame_index{};
         std::uint8_t service{};
         std::uint8_t inverse{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("frame_index", frame_index),
-                              debugging::named("service", service),
-                              debugging::named("inverse", inverse)};
-        }
-        friend bool operator==(const InvalidServiceInverse&, const InvalidServiceInverse&) = default;
+        PLORIMETH_DESCRIBE(InvalidServiceInverse, frame_index, service, inverse);
     };
     struct ReservedServiceBitsSet {
-        static constexpr std::string_view debug_name = "ReservedServiceBitsSet";
         std::uint64_t frame_index{};
         std::uint8_t service{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("frame_index", frame_index),
-                              debugging::named("service", service)};
-        }
-        friend bool operator==(const ReservedServiceBitsSet&, const ReservedServiceBitsSet&) = default;
+        PLORIMETH_DESCRIBE(ReservedServiceBitsSet, frame_index, service);
     };
     struct FrameIndexOutOfRange {
-        static constexpr std::string_view debug_name = "FrameIndexOutOfRange";
         std::uint64_t frame_index{};
         std::uint64_t frame_count{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("frame_index", frame_index),
-                              debugging::named("frame_count", frame_count)};
-        }
-        friend bool operator==(const FrameIndexOutOfRange&, const FrameIndexOutOfRange&) = default;
+        PLORIMETH_DESCRIBE(FrameIndexOutOfRange, frame_index, frame_count);
     };
     struct ChannelIndexOutOfRange {
-        static constexpr std::string_view debug_name = "ChannelIndexOutOfRange";
         std::uint64_t channel_index{};
         std::uint64_t channel_count{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("channel_index", channel_index),
-                              debugging::named("channel_count", channel_count)};
-        }
-        friend bool operator==(const ChannelIndexOutOfRange&, const ChannelIndexOutOfRange&) = default;
+        PLORIMETH_DESCRIBE(ChannelIndexOutOfRange, channel_index, channel_count);
     };
     struct InvalidSessionIntent {
-        static constexpr std::string_view debug_name = "InvalidSessionIntent";
         std::string reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const InvalidSessionIntent&, const InvalidSessionIntent&) = default;
+        PLORIMETH_DESCRIBE(InvalidSessionIntent, reason);
     };
-    struct FixedWindowCaptureNotTriggered {
-        static constexpr std::string_view debug_name = "FixedWindowCaptureNotTriggered";
-        friend bool operator==(const FixedWindowCaptureNotTriggered&,
-                               const FixedWindowCaptureNotTriggered&) = default;
-    };
+    struct FixedWindowCaptureNotTriggered { PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered); };
     struct FixedWindowCaptureByteQuotaExceeded {
-        static constexpr std::string_view debug_name = "FixedWindowCaptureByteQuotaExceeded";
         std::uint64_t staged_bytes{};
         std::uint64_t max_staged_bytes{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("staged_bytes", staged_bytes),
-                              debugging::named("max_staged_bytes", max_staged_bytes)};
-        }
-        friend bool operator==(const FixedWindowCaptureByteQuotaExceeded&,
-                               const FixedWindowCaptureByteQuotaExceeded&) = default;
+        PLORIMETH_DESCRIBE(FixedWindowCaptureByteQuotaExceeded, staged_bytes, max_staged_bytes);
     };
-    struct VisualizationSinkAlreadyActive {
-        static constexpr std::string_view debug_name = "VisualizationSinkAlreadyActive";
-        friend bool operator==(const VisualizationSinkAlreadyActive&,
-                               const VisualizationSinkAlreadyActive&) = default;
-    };
+    struct VisualizationSinkAlreadyActive { PLORIMETH_DESCRIBE(VisualizationSinkAlreadyActive); };
     struct InvalidRecordingName {
-        static constexpr std::string_view debug_name = "InvalidRecordingName";
         std::string name;
         std::string reason;
-        auto debug_fields() const {
-            return std::tuple{debugging::named("name", name), debugging::named("reason", reason)};
-        }
-        friend bool operator==(const InvalidRecordingName&, const InvalidRecordingName&) = default;
+        PLORIMETH_DESCRIBE(InvalidRecordingName, name, reason);
     };
     struct FinalRecordingAlreadyExists {
-        static constexpr std::string_view debug_name = "FinalRecordingAlreadyExists";
         std::string name;
-        auto debug_fields() const { return std::tuple{debugging::named("name", name)}; }
-        friend bool operator==(const FinalRecordingAlreadyExists&,
-                               const FinalRecordingAlreadyExists&) = default;
+        PLORIMETH_DESCRIBE(FinalRecordingAlreadyExists, name);
     };
     struct RecordingBufferOverflow {
-        static constexpr std::string_view debug_name = "RecordingBufferOverflow";
         std::uint64_t writer_lag_bytes{};
         std::uint64_t buffer_max_bytes{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("writer_lag_bytes", writer_lag_bytes),
-                              debugging::named("buffer_max_bytes", buffer_max_bytes)};
-        }
-        friend bool operator==(const RecordingBufferOverflow&, const RecordingBufferOverflow&) = default;
+        PLORIMETH_DESCRIBE(RecordingBufferOverflow, writer_lag_bytes, buffer_max_bytes);
     };
     struct RecordingLimitBelowFrameSize {
-        static constexpr std::string_view debug_name = "RecordingLimitBelowFrameSize";
         std::uint64_t effective_limit_bytes{};
         std::uint64_t frame_size{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("effective_limit_bytes", effective_limit_bytes),
-                              debugging::named("frame_size", frame_size)};
-        }
-        friend bool operator==(const RecordingLimitBelowFrameSize&,
-                               const RecordingLimitBelowFrameSize&) = default;
+        PLORIMETH_DESCRIBE(RecordingLimitBelowFrameSize, effective_limit_bytes, frame_size);
     };
     struct InvalidViewProjection {
-        static constexpr std::string_view debug_name = "InvalidViewProjection";
         std::string reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const InvalidViewProjection&, const InvalidViewProjection&) = default;
+        PLORIMETH_DESCRIBE(InvalidViewProjection, reason);
     };
-    struct DumpBoundsRequired {
-        static constexpr std::string_view debug_name = "DumpBoundsRequired";
-        friend bool operator==(const DumpBoundsRequired&, const DumpBoundsRequired&) = default;
-    };
+    struct DumpBoundsRequired { PLORIMETH_DESCRIBE(DumpBoundsRequired); };
     struct ProtocolProjectionFailed {
-        static constexpr std::string_view debug_name = "ProtocolProjectionFailed";
         std::string reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const ProtocolProjectionFailed&, const ProtocolProjectionFailed&) = default;
+        PLORIMETH_DESCRIBE(ProtocolProjectionFailed, reason);
     };
     struct ProtocolAdmissionInvalidHex {
-        static constexpr std::string_view debug_name = "ProtocolAdmissionInvalidHex";
         HexDecodeError reason;
-        auto debug_fields() const { return std::tuple{debugging::named("reason", reason)}; }
-        friend bool operator==(const ProtocolAdmissionInvalidHex&,
-                               const ProtocolAdmissionInvalidHex&) = default;
+        PLORIMETH_DESCRIBE(ProtocolAdmissionInvalidHex, reason);
     };
     struct ProtocolAdmissionBodyLengthMismatch {
-        static constexpr std::string_view debug_name = "ProtocolAdmissionBodyLengthMismatch";
         std::uint64_t metadata_body_len{};
         std::uint64_t body_hex_byte_count{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("metadata_body_len", metadata_body_len),
-                              debugging::named("body_hex_byte_count", body_hex_byte_count)};
-        }
-        friend bool operator==(const ProtocolAdmissionBodyLengthMismatch&,
-                               const ProtocolAdmissionBodyLengthMismatch&) = default;
+        PLORIMETH_DESCRIBE(ProtocolAdmissionBodyLengthMismatch, metadata_body_len, body_hex_byte_count);
     };
     struct ProtocolAdmissionUsizeOverflow {
-        static constexpr std::string_view debug_name = "ProtocolAdmissionUsizeOverflow";
         std::string_view field;
         std::uint64_t value{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("field", field), debugging::named("value", value)};
-        }
-        friend bool operator==(const ProtocolAdmissionUsizeOverflow&,
-                               const ProtocolAdmissionUsizeOverflow&) = default;
+        PLORIMETH_DESCRIBE(ProtocolAdmissionUsizeOverflow, field, value);
     };
     struct ProtocolAdmissionFrameSequenceMismatch {
-        static constexpr std::string_view debug_name = "ProtocolAdmissionFrameSequenceMismatch";
         std::uint64_t expected{};
         std::uint64_t actual{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("expected", expected), debugging::named("actual", actual)};
-        }
-        friend bool operator==(const ProtocolAdmissionFrameSequenceMismatch&,
-                               const ProtocolAdmissionFrameSequenceMismatch&) = default;
+        PLORIMETH_DESCRIBE(ProtocolAdmissionFrameSequenceMismatch, expected, actual);
     };
     struct ProtocolAdmissionFrameMetadataMismatch {
-        static constexpr std::string_view debug_name = "ProtocolAdmissionFrameMetadataMismatch";
         std::string_view field;
         std::uint64_t expected{};
         std::uint64_t actual{};
-        auto debug_fields() const {
-            return std::tuple{debugging::named("field", field),
-                              debugging::named("expected", expected),
-                              debugging::named("actual", actual)};
-        }
-        friend bool operator==(const ProtocolAdmissionFrameMetadataMismatch&,
-                               const ProtocolAdmissionFrameMetadataMismatch&) = default;
+        PLORIMETH_DESCRIBE(ProtocolAdmissionFrameMetadataMismatch, field, expected, actual);
     };
     struct UnknownViewChannel {
-        static constexpr std::string_view debug_name = "UnknownViewChannel";
         Identifier channel_id;
-        auto debug_fields() const { return std::tuple{debugging::named("channel_id", channel_id)}; }
-        friend bool operator==(const UnknownViewChannel&, const UnknownViewChannel&) = default;
+        PLORIMETH_DESCRIBE(UnknownViewChannel, channel_id);
     };
-    struct OffsetOverflow {
-        static constexpr std::string_view debug_name = "OffsetOverflow";
-        friend bool operator==(const OffsetOverflow&, const OffsetOverflow&) = default;
-    };
+    struct OffsetOverflow { PLORIMETH_DESCRIBE(OffsetOverflow); };
     std::variant<MissingDescriptorLengthPrefix, DescriptorLengthExceedsLimit, StreamExceedsMaxBytes,
                  DescriptorTruncated, DescriptorCodec, InvalidFormat, EmptyChannels, InvalidSpatialView,
                  InvalidTimebase, ZeroScaleNumerator, ZeroScaleDenominator, DuplicateChannelId,

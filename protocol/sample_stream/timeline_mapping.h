@@ -11,7 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 
-enum class ProtocolBehaviorTimelineGroupStacking : std::uint8_t { lane_rows };
+PLORIMETH_ENUM(ProtocolBehaviorTimelineGroupStacking, lane_rows);
 
 struct ProtocolBehaviorTimelineLaneDetail {
     std::string key;
@@ -19,6 +19,7 @@ struct ProtocolBehaviorTimelineLaneDetail {
     std::string value;
     friend bool operator==(const ProtocolBehaviorTimelineLaneDetail&,
                            const ProtocolBehaviorTimelineLaneDetail&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineLaneDetail);
 };
 
 struct ProtocolBehaviorTimelineLaneMapping {
@@ -32,6 +33,7 @@ struct ProtocolBehaviorTimelineLaneMapping {
     std::vector<ProtocolBehaviorTimelineLaneDetail> details;
     friend bool operator==(const ProtocolBehaviorTimelineLaneMapping&,
                            const ProtocolBehaviorTimelineLaneMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineLaneMapping);
 };
 
 struct ProtocolBehaviorTimelineChannelMapping {
@@ -42,9 +44,5 @@ struct ProtocolBehaviorTimelineChannelMapping {
     std::vector<ProtocolBehaviorTimelineLaneMapping> lanes;
     friend bool operator==(const ProtocolBehaviorTimelineChannelMapping&,
                            const ProtocolBehaviorTimelineChannelMapping&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineChannelMapping);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineGroupStacking);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineLaneDetail);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineLaneMapping);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineChannelMapping);

@@ -12,8 +12,8 @@
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/timeline_mapping.h"
 
-enum class ProtocolBehaviorTimelineLaneSourceKind : std::uint8_t { sampled_state, event_transition, event_begin_end };
-enum class ProtocolBehaviorTimelineLaneCategory : std::uint8_t { categorical };
+PLORIMETH_ENUM(ProtocolBehaviorTimelineLaneSourceKind, sampled_state, event_transition, event_begin_end);
+PLORIMETH_ENUM(ProtocolBehaviorTimelineLaneCategory, categorical);
 
 struct ProtocolBehaviorTimelineGroup {
     std::string group_id;
@@ -21,6 +21,7 @@ struct ProtocolBehaviorTimelineGroup {
     std::int32_t order = 0;
     ProtocolBehaviorTimelineGroupStacking stacking = ProtocolBehaviorTimelineGroupStacking::lane_rows;
     friend bool operator==(const ProtocolBehaviorTimelineGroup&, const ProtocolBehaviorTimelineGroup&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineGroup);
 };
 
 struct ProtocolBehaviorTimelineOccupancyBucket {
@@ -34,6 +35,7 @@ struct ProtocolBehaviorTimelineOccupancyBucket {
     std::vector<std::string> quality_flags;
     friend bool operator==(const ProtocolBehaviorTimelineOccupancyBucket&,
                            const ProtocolBehaviorTimelineOccupancyBucket&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineOccupancyBucket);
 };
 
 struct ProtocolBehaviorTimelineLane {
@@ -53,6 +55,7 @@ struct ProtocolBehaviorTimelineLane {
     std::vector<ProtocolBehaviorTimelineLaneDetail> details;
     std::vector<ProtocolBehaviorTimelineOccupancyBucket> buckets;
     friend bool operator==(const ProtocolBehaviorTimelineLane&, const ProtocolBehaviorTimelineLane&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineLane);
 };
 
 struct ProtocolBehaviorTimelineRunningContext {
@@ -63,6 +66,7 @@ struct ProtocolBehaviorTimelineRunningContext {
     std::vector<ProtocolBehaviorTimelineLaneDetail> details;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContext&,
                            const ProtocolBehaviorTimelineRunningContext&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContext);
 };
 
 struct ProtocolBehaviorTimelineRunningContextInterval {
@@ -73,6 +77,7 @@ struct ProtocolBehaviorTimelineRunningContextInterval {
     std::vector<std::string> quality_flags;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContextInterval&,
                            const ProtocolBehaviorTimelineRunningContextInterval&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContextInterval);
 };
 
 struct ProtocolBehaviorTimelineRunningContextProjection {
@@ -80,6 +85,7 @@ struct ProtocolBehaviorTimelineRunningContextProjection {
     std::vector<ProtocolBehaviorTimelineRunningContextInterval> intervals;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContextProjection&,
                            const ProtocolBehaviorTimelineRunningContextProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContextProjection);
 };
 
 struct ProtocolBehaviorTimelineProjection {
@@ -95,6 +101,7 @@ struct ProtocolBehaviorTimelineProjection {
     std::vector<std::string> display_pressure;
     friend bool operator==(const ProtocolBehaviorTimelineProjection&,
                            const ProtocolBehaviorTimelineProjection&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineProjection);
 };
 
 struct ProtocolBehaviorTimelineOccurrenceInterval {
@@ -104,6 +111,7 @@ struct ProtocolBehaviorTimelineOccurrenceInterval {
     std::vector<std::string> quality_flags;
     friend bool operator==(const ProtocolBehaviorTimelineOccurrenceInterval&,
                            const ProtocolBehaviorTimelineOccurrenceInterval&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineOccurrenceInterval);
 };
 
 struct ProtocolBehaviorTimelineRunningContextOccurrences {
@@ -113,6 +121,7 @@ struct ProtocolBehaviorTimelineRunningContextOccurrences {
     bool truncated = false;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContextOccurrences&,
                            const ProtocolBehaviorTimelineRunningContextOccurrences&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContextOccurrences);
 };
 
 struct ProtocolBehaviorTimelineRunningContextOccurrenceIndex {
@@ -122,6 +131,7 @@ struct ProtocolBehaviorTimelineRunningContextOccurrenceIndex {
     bool truncated = false;
     friend bool operator==(const ProtocolBehaviorTimelineRunningContextOccurrenceIndex&,
                            const ProtocolBehaviorTimelineRunningContextOccurrenceIndex&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineRunningContextOccurrenceIndex);
 };
 
 struct ProtocolBehaviorTimelineStateOccurrences {
@@ -141,6 +151,7 @@ struct ProtocolBehaviorTimelineStateOccurrences {
     bool truncated = false;
     friend bool operator==(const ProtocolBehaviorTimelineStateOccurrences&,
                            const ProtocolBehaviorTimelineStateOccurrences&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineStateOccurrences);
 };
 
 struct ProtocolBehaviorTimelineStateOccurrenceIndex {
@@ -150,19 +161,5 @@ struct ProtocolBehaviorTimelineStateOccurrenceIndex {
     bool truncated = false;
     friend bool operator==(const ProtocolBehaviorTimelineStateOccurrenceIndex&,
                            const ProtocolBehaviorTimelineStateOccurrenceIndex&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolBehaviorTimelineStateOccurrenceIndex);
 };
-
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineLaneSourceKind);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineLaneCategory);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineGroup);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineOccupancyBucket);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineLane);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContext);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContextInterval);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContextProjection);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineProjection);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineOccurrenceInterval);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContextOccurrences);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineRunningContextOccurrenceIndex);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineStateOccurrences);
-PLORIMETH_CODEC_EXTERN(ProtocolBehaviorTimelineStateOccurrenceIndex);

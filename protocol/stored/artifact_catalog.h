@@ -19,6 +19,5 @@ struct RuntimeStreamArtifactPersistentCatalogFile {
     std::vector<RuntimeStreamArtifactManifest> artifacts;
     friend bool operator==(const RuntimeStreamArtifactPersistentCatalogFile&,
                            const RuntimeStreamArtifactPersistentCatalogFile&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactPersistentCatalogFile);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactPersistentCatalogFile);

@@ -14,15 +14,12 @@
 #include "protocol/sample_stream/observation_model.h"
 #include "protocol/common/validated_text_rules.h"
 
-enum class RuntimeStreamArtifactKind : std::uint8_t {
-    EventStream, SampleStream, ObservationArtifact, DerivedJson };
-enum class RuntimeStreamArtifactRetentionClass : std::uint8_t {
-    Temporary, PromoteOnComplete, RawRetained, Pinned };
-enum class RuntimeStreamArtifactCorrelationRelationKind : std::uint8_t {
-    ParentCapture, DerivedFrom, CorrelatesWithBySession, CorrelatesWithByTimebase, Annotates };
-enum class RuntimeStreamArtifactCorrelationTargetKind : std::uint8_t {
-    WorkflowRun, Capture, StreamArtifact, ObservationArtifact, DerivedArtifact,
-    EventStreamSession, SampleStreamSession, AppendTransaction };
+PLORIMETH_ENUM(RuntimeStreamArtifactKind, EventStream, SampleStream, ObservationArtifact, DerivedJson);
+PLORIMETH_ENUM(RuntimeStreamArtifactRetentionClass, Temporary, PromoteOnComplete, RawRetained, Pinned);
+PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationRelationKind, ParentCapture, DerivedFrom,
+    CorrelatesWithBySession, CorrelatesWithByTimebase, Annotates);
+PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationTargetKind, WorkflowRun, Capture, StreamArtifact,
+    ObservationArtifact, DerivedArtifact, EventStreamSession, SampleStreamSession, AppendTransaction);
 
 // Publication states; the last four carry the reason the artifact left publication.
 struct RuntimeStreamArtifactPublicationStateTemporary {
@@ -55,6 +52,7 @@ struct RuntimeStreamArtifactPublicationState {
         value;
     friend bool operator==(const RuntimeStreamArtifactPublicationState&,
                            const RuntimeStreamArtifactPublicationState&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactPublicationState);
 };
 
 // Integrity states; the two checksum states carry how many checksums were seen.
@@ -90,6 +88,7 @@ struct RuntimeStreamArtifactIntegrityStatus {
         value;
     friend bool operator==(const RuntimeStreamArtifactIntegrityStatus&,
                            const RuntimeStreamArtifactIntegrityStatus&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactIntegrityStatus);
 };
 
 struct RuntimeStreamArtifactPayloadSummary {
@@ -101,6 +100,7 @@ struct RuntimeStreamArtifactPayloadSummary {
     bool derived_json_sidecar_stored = false;
     friend bool operator==(const RuntimeStreamArtifactPayloadSummary&,
                            const RuntimeStreamArtifactPayloadSummary&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactPayloadSummary);
 };
 
 struct RuntimeStreamArtifactDiagnostic {
@@ -110,6 +110,7 @@ struct RuntimeStreamArtifactDiagnostic {
     bool writer_failure = false;
     friend bool operator==(const RuntimeStreamArtifactDiagnostic&,
                            const RuntimeStreamArtifactDiagnostic&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactDiagnostic);
 };
 
 struct RuntimeStreamArtifactCorrelationReference {
@@ -121,6 +122,7 @@ struct RuntimeStreamArtifactCorrelationReference {
     std::optional<std::string> target_uri;
     friend bool operator==(const RuntimeStreamArtifactCorrelationReference&,
                            const RuntimeStreamArtifactCorrelationReference&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactCorrelationReference);
 };
 
 struct RuntimeStreamArtifactDescriptorRef {
@@ -129,6 +131,7 @@ struct RuntimeStreamArtifactDescriptorRef {
     std::optional<std::string> descriptor_uri;
     friend bool operator==(const RuntimeStreamArtifactDescriptorRef&,
                            const RuntimeStreamArtifactDescriptorRef&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactDescriptorRef);
 };
 
 struct RuntimeStreamArtifactManifest {
@@ -149,16 +152,5 @@ struct RuntimeStreamArtifactManifest {
     std::vector<RuntimeStreamArtifactCorrelationReference> correlation_refs;
     friend bool operator==(const RuntimeStreamArtifactManifest&,
                            const RuntimeStreamArtifactManifest&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactManifest);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactKind);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactRetentionClass);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactCorrelationRelationKind);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactCorrelationTargetKind);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactPublicationState);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactIntegrityStatus);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactPayloadSummary);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactDiagnostic);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactCorrelationReference);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactDescriptorRef);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamArtifactManifest);

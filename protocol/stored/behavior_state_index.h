@@ -16,6 +16,7 @@ struct RuntimeEventBehaviorTransitionState {
     std::uint64_t start_us = 0;
     friend bool operator==(const RuntimeEventBehaviorTransitionState&,
                            const RuntimeEventBehaviorTransitionState&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventBehaviorTransitionState);
 };
 
 struct RuntimeEventBehaviorBeginEndState {
@@ -24,6 +25,7 @@ struct RuntimeEventBehaviorBeginEndState {
     std::uint64_t start_us = 0;
     friend bool operator==(const RuntimeEventBehaviorBeginEndState&,
                            const RuntimeEventBehaviorBeginEndState&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventBehaviorBeginEndState);
 };
 
 struct RuntimeEventBehaviorRunningContextState {
@@ -33,6 +35,7 @@ struct RuntimeEventBehaviorRunningContextState {
     std::uint32_t nesting_depth = 0;
     friend bool operator==(const RuntimeEventBehaviorRunningContextState&,
                            const RuntimeEventBehaviorRunningContextState&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventBehaviorRunningContextState);
 };
 
 struct RuntimeEventBehaviorTimelineStateSnapshot {
@@ -41,6 +44,7 @@ struct RuntimeEventBehaviorTimelineStateSnapshot {
     std::vector<RuntimeEventBehaviorRunningContextState> running_context_states;
     friend bool operator==(const RuntimeEventBehaviorTimelineStateSnapshot&,
                            const RuntimeEventBehaviorTimelineStateSnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventBehaviorTimelineStateSnapshot);
 };
 
 struct RuntimeEventStreamBehaviorStateBoundarySnapshot {
@@ -49,6 +53,7 @@ struct RuntimeEventStreamBehaviorStateBoundarySnapshot {
     RuntimeEventBehaviorTimelineStateSnapshot state;
     friend bool operator==(const RuntimeEventStreamBehaviorStateBoundarySnapshot&,
                            const RuntimeEventStreamBehaviorStateBoundarySnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventStreamBehaviorStateBoundarySnapshot);
 };
 
 struct RuntimeEventStreamBehaviorStateIndex {
@@ -57,11 +62,5 @@ struct RuntimeEventStreamBehaviorStateIndex {
     std::vector<RuntimeEventStreamBehaviorStateBoundarySnapshot> boundary_snapshots;
     friend bool operator==(const RuntimeEventStreamBehaviorStateIndex&,
                            const RuntimeEventStreamBehaviorStateIndex&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventStreamBehaviorStateIndex);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeEventBehaviorTransitionState);
-PLORIMETH_CODEC_EXTERN(RuntimeEventBehaviorBeginEndState);
-PLORIMETH_CODEC_EXTERN(RuntimeEventBehaviorRunningContextState);
-PLORIMETH_CODEC_EXTERN(RuntimeEventBehaviorTimelineStateSnapshot);
-PLORIMETH_CODEC_EXTERN(RuntimeEventStreamBehaviorStateBoundarySnapshot);
-PLORIMETH_CODEC_EXTERN(RuntimeEventStreamBehaviorStateIndex);

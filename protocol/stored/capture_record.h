@@ -12,8 +12,8 @@
 #include "protocol/stored/artifact_manifest.h"
 #include "protocol/common/validated_text_rules.h"
 
-enum class RuntimeStreamCaptureTrackGenerationRole : std::uint8_t { initial, append, supersede };
-enum class RuntimeStreamCaptureDiagnosticLogContentState : std::uint8_t { complete, empty, truncated };
+PLORIMETH_ENUM(RuntimeStreamCaptureTrackGenerationRole, initial, append, supersede);
+PLORIMETH_ENUM(RuntimeStreamCaptureDiagnosticLogContentState, complete, empty, truncated);
 
 // Half-open [start_us, end_us_exclusive); the bounds are not compared here.
 struct RuntimeStreamCaptureTimeExtent {
@@ -21,6 +21,7 @@ struct RuntimeStreamCaptureTimeExtent {
     std::uint64_t end_us_exclusive = 0;
     friend bool operator==(const RuntimeStreamCaptureTimeExtent&,
                            const RuntimeStreamCaptureTimeExtent&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureTimeExtent);
 };
 
 struct RuntimeStreamCaptureObservationAdapterIdentity {
@@ -29,6 +30,7 @@ struct RuntimeStreamCaptureObservationAdapterIdentity {
     std::optional<std::string> display_name;
     friend bool operator==(const RuntimeStreamCaptureObservationAdapterIdentity&,
                            const RuntimeStreamCaptureObservationAdapterIdentity&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureObservationAdapterIdentity);
 };
 
 struct RuntimeStreamCaptureDiagnosticLogReference {
@@ -41,6 +43,7 @@ struct RuntimeStreamCaptureDiagnosticLogReference {
     std::uint64_t capture_limit_bytes = 0;
     friend bool operator==(const RuntimeStreamCaptureDiagnosticLogReference&,
                            const RuntimeStreamCaptureDiagnosticLogReference&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureDiagnosticLogReference);
 };
 
 struct RuntimeStreamCaptureTrackGeneration {
@@ -53,6 +56,7 @@ struct RuntimeStreamCaptureTrackGeneration {
     std::vector<RuntimeStreamArtifactDiagnostic> diagnostics;
     friend bool operator==(const RuntimeStreamCaptureTrackGeneration&,
                            const RuntimeStreamCaptureTrackGeneration&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureTrackGeneration);
 };
 
 struct RuntimeStreamCaptureLogicalTrack {
@@ -63,6 +67,7 @@ struct RuntimeStreamCaptureLogicalTrack {
     std::vector<RuntimeStreamCaptureTrackGeneration> generations;
     friend bool operator==(const RuntimeStreamCaptureLogicalTrack&,
                            const RuntimeStreamCaptureLogicalTrack&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureLogicalTrack);
 };
 
 struct RuntimeStreamCaptureRecord {
@@ -86,13 +91,5 @@ struct RuntimeStreamCaptureRecord {
     std::uint64_t pressure_rejection_count = 0;
     std::vector<RuntimeStreamCaptureLogicalTrack> logical_tracks;
     friend bool operator==(const RuntimeStreamCaptureRecord&, const RuntimeStreamCaptureRecord&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureRecord);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureTrackGenerationRole);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureDiagnosticLogContentState);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureTimeExtent);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureObservationAdapterIdentity);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureDiagnosticLogReference);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureTrackGeneration);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureLogicalTrack);
-PLORIMETH_CODEC_EXTERN(RuntimeStreamCaptureRecord);

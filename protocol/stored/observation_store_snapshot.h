@@ -14,6 +14,5 @@ struct RuntimeObservationStoreSnapshot {
     std::vector<ProtocolObservationRecord> records;
     friend bool operator==(const RuntimeObservationStoreSnapshot&,
                            const RuntimeObservationStoreSnapshot&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeObservationStoreSnapshot);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeObservationStoreSnapshot);

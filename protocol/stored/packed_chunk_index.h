@@ -21,6 +21,7 @@ struct RuntimeRasterChunkIndexEntry {
     std::optional<std::uint64_t> dependency_start_sequence;
     friend bool operator==(const RuntimeRasterChunkIndexEntry&,
                            const RuntimeRasterChunkIndexEntry&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeRasterChunkIndexEntry);
 };
 
 struct RuntimeEventStreamPackedChunkRef {
@@ -32,6 +33,7 @@ struct RuntimeEventStreamPackedChunkRef {
     std::string codec;
     friend bool operator==(const RuntimeEventStreamPackedChunkRef&,
                            const RuntimeEventStreamPackedChunkRef&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventStreamPackedChunkRef);
 };
 
 struct RuntimeEventStreamPackedChunkIndex {
@@ -42,8 +44,5 @@ struct RuntimeEventStreamPackedChunkIndex {
     std::vector<RuntimeEventStreamPackedChunkRef> chunks;
     friend bool operator==(const RuntimeEventStreamPackedChunkIndex&,
                            const RuntimeEventStreamPackedChunkIndex&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeEventStreamPackedChunkIndex);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeRasterChunkIndexEntry);
-PLORIMETH_CODEC_EXTERN(RuntimeEventStreamPackedChunkRef);
-PLORIMETH_CODEC_EXTERN(RuntimeEventStreamPackedChunkIndex);

@@ -18,6 +18,7 @@ struct RuntimeSampleStreamPackedFrameChunk {
     std::string codec;
     friend bool operator==(const RuntimeSampleStreamPackedFrameChunk&,
                            const RuntimeSampleStreamPackedFrameChunk&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeSampleStreamPackedFrameChunk);
 };
 
 struct RuntimeSampleStreamRecordingEventIndexEntry {
@@ -28,6 +29,7 @@ struct RuntimeSampleStreamRecordingEventIndexEntry {
     std::optional<std::string> reason_code;
     friend bool operator==(const RuntimeSampleStreamRecordingEventIndexEntry&,
                            const RuntimeSampleStreamRecordingEventIndexEntry&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeSampleStreamRecordingEventIndexEntry);
 };
 
 // A run of consecutive frames of one sample lane.
@@ -37,6 +39,7 @@ struct RuntimeSampleStreamLaneRangeRefIndexEntry {
     std::uint64_t frame_count = 0;
     friend bool operator==(const RuntimeSampleStreamLaneRangeRefIndexEntry&,
                            const RuntimeSampleStreamLaneRangeRefIndexEntry&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeSampleStreamLaneRangeRefIndexEntry);
 };
 
 struct RuntimeSampleStreamRecordingSegmentIndexEntry {
@@ -56,6 +59,7 @@ struct RuntimeSampleStreamRecordingSegmentIndexEntry {
     bool incomplete_post = false;
     friend bool operator==(const RuntimeSampleStreamRecordingSegmentIndexEntry&,
                            const RuntimeSampleStreamRecordingSegmentIndexEntry&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeSampleStreamRecordingSegmentIndexEntry);
 };
 
 struct RuntimeSampleStreamPackedFrameIndex {
@@ -70,10 +74,5 @@ struct RuntimeSampleStreamPackedFrameIndex {
     std::vector<RuntimeSampleStreamRecordingSegmentIndexEntry> segments;
     friend bool operator==(const RuntimeSampleStreamPackedFrameIndex&,
                            const RuntimeSampleStreamPackedFrameIndex&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimeSampleStreamPackedFrameIndex);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimeSampleStreamPackedFrameChunk);
-PLORIMETH_CODEC_EXTERN(RuntimeSampleStreamRecordingEventIndexEntry);
-PLORIMETH_CODEC_EXTERN(RuntimeSampleStreamLaneRangeRefIndexEntry);
-PLORIMETH_CODEC_EXTERN(RuntimeSampleStreamRecordingSegmentIndexEntry);
-PLORIMETH_CODEC_EXTERN(RuntimeSampleStreamPackedFrameIndex);

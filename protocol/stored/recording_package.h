@@ -15,6 +15,7 @@ struct PackageArtifact {
     RuntimeStreamArtifactManifest manifest;
     bool shallow_valid = false;
     friend bool operator==(const PackageArtifact&, const PackageArtifact&) = default;
+    PLORIMETH_CODEC_TYPE(PackageArtifact);
 };
 
 struct PackageFile {
@@ -22,6 +23,7 @@ struct PackageFile {
     std::uint64_t size = 0;
     std::string sha256;
     friend bool operator==(const PackageFile&, const PackageFile&) = default;
+    PLORIMETH_CODEC_TYPE(PackageFile);
 };
 
 struct Package {
@@ -32,6 +34,7 @@ struct Package {
     std::vector<ProtocolObservationRecord> publications;
     std::vector<PackageFile> files;
     friend bool operator==(const Package&, const Package&) = default;
+    PLORIMETH_CODEC_TYPE(Package);
 };
 
 struct ImportJournal {
@@ -39,9 +42,5 @@ struct ImportJournal {
     std::vector<RuntimeStreamArtifactManifest> artifacts;
     bool had_records = false;
     friend bool operator==(const ImportJournal&, const ImportJournal&) = default;
+    PLORIMETH_CODEC_TYPE(ImportJournal);
 };
-
-PLORIMETH_CODEC_EXTERN(PackageArtifact);
-PLORIMETH_CODEC_EXTERN(PackageFile);
-PLORIMETH_CODEC_EXTERN(Package);
-PLORIMETH_CODEC_EXTERN(ImportJournal);

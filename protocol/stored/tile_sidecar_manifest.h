@@ -23,6 +23,7 @@ struct RuntimePlorimethTileSidecarTileRef {
     std::string codec;
     friend bool operator==(const RuntimePlorimethTileSidecarTileRef&,
                            const RuntimePlorimethTileSidecarTileRef&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimePlorimethTileSidecarTileRef);
 };
 
 struct RuntimePlorimethTileSidecarLevel {
@@ -37,6 +38,7 @@ struct RuntimePlorimethTileSidecarLevel {
     std::vector<RuntimePlorimethTileSidecarTileRef> tiles;
     friend bool operator==(const RuntimePlorimethTileSidecarLevel&,
                            const RuntimePlorimethTileSidecarLevel&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimePlorimethTileSidecarLevel);
 };
 
 // The display members of a sample-stream channel, copied into answers.
@@ -51,6 +53,7 @@ struct RuntimePlorimethTileSidecarChannel {
     std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
     friend bool operator==(const RuntimePlorimethTileSidecarChannel&,
                            const RuntimePlorimethTileSidecarChannel&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimePlorimethTileSidecarChannel);
 };
 
 struct RuntimePlorimethTileSidecarManifest {
@@ -68,12 +71,8 @@ struct RuntimePlorimethTileSidecarManifest {
     std::vector<RuntimePlorimethTileSidecarLevel> levels;
     friend bool operator==(const RuntimePlorimethTileSidecarManifest&,
                            const RuntimePlorimethTileSidecarManifest&) = default;
+    PLORIMETH_CODEC_TYPE(RuntimePlorimethTileSidecarManifest);
 };
-
-PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarTileRef);
-PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarChannel);
-PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarManifest);
-PLORIMETH_CODEC_EXTERN(RuntimePlorimethTileSidecarLevel);
 
 namespace stored {
 // "plorimeth-tiles/manifest.json" as one whole stored document.

@@ -26,21 +26,19 @@ struct ReplayAdapterDiagnosticLog {
     std::uint64_t retained_bytes = 0;
     std::uint64_t capture_limit_bytes = 0;
     ProtocolPresentationPayload state_presentation;
+    PLORIMETH_CODEC_TYPE(ReplayAdapterDiagnosticLog);
 };
 
 }  // namespace observation_replay
 
-template <> struct codec::RecordSpec<observation_replay::ReplayAdapterDiagnosticLog> {
-    using T = observation_replay::ReplayAdapterDiagnosticLog;
-    static constexpr std::string_view type_name = "ProtocolObservationDiagnosticLogReference";
-    static constexpr auto fields = codec::fields(
-        codec::required("log_id", &T::log_id), codec::required("attempt_id", &T::attempt_id),
-        codec::required("location", &T::location), codec::required("content_state", &T::content_state),
-        codec::required("retained_bytes", &T::retained_bytes),
-        codec::required("capture_limit_bytes", &T::capture_limit_bytes),
-        codec::required("state_presentation", &T::state_presentation));
-};
-template struct codec::Codec<observation_replay::ReplayAdapterDiagnosticLog>;
+PLORIMETH_RECORD_SPEC(observation_replay::ReplayAdapterDiagnosticLog, "ProtocolObservationDiagnosticLogReference", skip,
+    required("log_id", &T::log_id),
+    required("attempt_id", &T::attempt_id),
+    required("location", &T::location),
+    required("content_state", &T::content_state),
+    required("retained_bytes", &T::retained_bytes),
+    required("capture_limit_bytes", &T::capture_limit_bytes),
+    required("state_presentation", &T::state_presentation));
 
 namespace observation_replay {
 

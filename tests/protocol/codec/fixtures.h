@@ -23,6 +23,7 @@ namespace codec_fixture {
 struct DisplayRange {
     double min = 0;
     double max = 0;
+    PLORIMETH_CODEC_TYPE(DisplayRange);
 };
 
 // Two text fields; skips undeclared keys.
@@ -30,21 +31,23 @@ struct ObjectRef {
     std::string object_type;
     std::string object_id;
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+    PLORIMETH_CODEC_TYPE(ObjectRef);
 };
 
 // One field, for the singular element-count text.
 struct ReplayIdentity {
     std::string replay_id;
+    PLORIMETH_CODEC_TYPE(ReplayIdentity);
 };
 
-struct NoFieldsRejecting {};
-struct NoFieldsSkipping {};
+struct NoFieldsRejecting { PLORIMETH_CODEC_TYPE(NoFieldsRejecting); };
+struct NoFieldsSkipping { PLORIMETH_CODEC_TYPE(NoFieldsSkipping); };
 
-enum class Severity : std::uint8_t { info, attention, warning, error };
-enum class ChannelKind : std::uint8_t { continuous, state };
-enum class GroupStacking : std::uint8_t { lane_rows };
-enum class PreparationState : std::uint8_t { working, waiting, finished, failed };
-enum class NoNames : std::uint8_t {};
+PLORIMETH_ENUM(Severity, info, attention, warning, error);
+PLORIMETH_ENUM(ChannelKind, continuous, state);
+PLORIMETH_ENUM(GroupStacking, lane_rows);
+PLORIMETH_ENUM(PreparationState, working, waiting, finished, failed);
+PLORIMETH_ENUM(NoNames);
 
 // Internally tagged ("kind"), bodies refuse undeclared keys.
 struct PrepBegin {
@@ -60,6 +63,7 @@ struct PrepUpdate {
 };
 struct PreparationUpdate {
     std::variant<PrepBegin, PrepUpdate> value;
+    PLORIMETH_CODEC_TYPE(PreparationUpdate);
 };
 
 // Three keys, refuses undeclared keys, holds the tagged union above.
@@ -67,6 +71,7 @@ struct ReportPreparation {
     std::string runtime_session_id;
     std::string project_id;
     PreparationUpdate update;
+    PLORIMETH_CODEC_TYPE(ReportPreparation);
 };
 
 // Internally tagged ("payload_kind"), bodies skip undeclared keys, one bare variant.
@@ -77,6 +82,7 @@ struct PayloadSelect { std::string option_id; };
 struct PayloadNumeric { double value = 0; };
 struct ActionPayload {
     std::variant<PayloadText, PayloadCommand, PayloadToggle, PayloadSelect, PayloadNumeric> value;
+    PLORIMETH_CODEC_TYPE(ActionPayload);
 };
 
 // Internally tagged ("kind"), read nested inside another tagged union.
@@ -94,6 +100,7 @@ struct DebugControl {
     std::variant<ControlHalt, ControlContinue, ControlStep, ControlNext, ControlStepInstruction,
                  ControlResetHalt, ControlSetValue>
         value;
+    PLORIMETH_CODEC_TYPE(DebugControl);
 };
 
 // Internally tagged ("op") with a field variant that declares no field.
@@ -104,6 +111,7 @@ struct DebugControlRequest {
 };
 struct DebugRequest {
     std::variant<DebugCapabilities, DebugControlRequest> value;
+    PLORIMETH_CODEC_TYPE(DebugRequest);
 };
 
 // Externally tagged: bare, newtype and fields variants.
@@ -113,17 +121,20 @@ struct ModelLive {
 };
 struct ModelSource {
     std::variant<ModelNone, ReplayIdentity, ModelLive> value;
+    PLORIMETH_CODEC_TYPE(ModelSource);
 };
 
 // Externally tagged, newtype variants over plain values.
 struct SettingsValue {
     std::variant<std::string, std::string, double> value;
+    PLORIMETH_CODEC_TYPE(SettingsValue);
 };
 
 // Enumerations and unions as members, for positions inside records.
 struct SeverityHolder {
     Severity severity = Severity::info;
     std::optional<Severity> fallback;
+    PLORIMETH_CODEC_TYPE(SeverityHolder);
 };
 
 // Field kinds: defaulted members before a required one, and a fixed array.
@@ -132,11 +143,13 @@ struct ViewLike {
     std::uint32_t width = 7;
     std::vector<std::string> tags;
     std::uint64_t count = 0;
+    PLORIMETH_CODEC_TYPE(ViewLike);
 };
 
 struct Quaternion {
     std::optional<std::array<double, 4>> body_from_model;
     std::string name;
+    PLORIMETH_CODEC_TYPE(Quaternion);
 };
 
 // A cross-member check inside the record's reader, and a conversion check
@@ -144,14 +157,17 @@ struct Quaternion {
 struct Window {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
+    PLORIMETH_CODEC_TYPE(Window);
 };
 struct Converted {
     std::uint64_t dt_us = 0;
+    PLORIMETH_CODEC_TYPE(Converted);
 };
 struct WindowHolder {
     Window window;
     std::vector<Converted> rates;
     std::optional<Converted> rate;
+    PLORIMETH_CODEC_TYPE(WindowHolder);
 };
 
 // A validated text the way its owners write one: a hand-written codec that
@@ -164,12 +180,14 @@ struct Ident {
 struct Traced {
     Ident trace_id;
     std::vector<Ident> ids;
+    PLORIMETH_CODEC_TYPE(Traced);
 };
 
 // Generic JSON members.
 struct HostRecord {
     codec::JsonValue payload;
     std::optional<codec::JsonValue> extra;
+    PLORIMETH_CODEC_TYPE(HostRecord);
 };
 
 // Lists of every element kind.
@@ -179,20 +197,24 @@ struct Lists {
     std::vector<ObjectRef> refs;
     std::vector<Severity> severities;
     std::optional<std::vector<std::uint32_t>> numbers;
+    PLORIMETH_CODEC_TYPE(Lists);
 };
 
 // Writers.
 struct FileEntry {
     std::uint64_t size = 0;
+    PLORIMETH_CODEC_TYPE(FileEntry);
 };
 struct Manifest {
     std::uint32_t version = 0;
     std::vector<FileEntry> files;
     std::vector<std::string> tags;
+    PLORIMETH_CODEC_TYPE(Manifest);
 };
 struct ZetaAlpha {
     std::string zeta;
     std::string alpha;
+    PLORIMETH_CODEC_TYPE(ZetaAlpha);
 };
 struct PresenceRules {
     std::optional<std::string> as_null;
@@ -201,20 +223,24 @@ struct PresenceRules {
     std::vector<std::uint32_t> empty_written;
     std::string read_only;
     double ratio = 0;
+    PLORIMETH_CODEC_TYPE(PresenceRules);
 };
 struct DefaultsLeftOut {
     Severity level = Severity::info;
     std::uint32_t width = 7;
     std::string name;
+    PLORIMETH_CODEC_TYPE(DefaultsLeftOut);
 };
 struct BoxedParts {
     std::unique_ptr<FileEntry> required_part;
     std::unique_ptr<FileEntry> optional_part;
     std::unique_ptr<FileEntry> left_out_part;
+    PLORIMETH_CODEC_TYPE(BoxedParts);
 };
 struct AllLeftOut {
     std::optional<std::string> a;
     std::optional<std::uint64_t> b;
+    PLORIMETH_CODEC_TYPE(AllLeftOut);
 };
 struct Nested {
     ObjectRef reference;
@@ -222,12 +248,14 @@ struct Nested {
     ModelSource source;
     ActionPayload payload;
     Severity severity = Severity::info;
+    PLORIMETH_CODEC_TYPE(Nested);
 };
 
 // Lets recursion reach any depth with typed readers.
 struct Tree {
     std::vector<Tree> children;
     std::optional<Severity> severity;
+    PLORIMETH_CODEC_TYPE(Tree);
 };
 
 // Whether an outcome is the expected one.  An expectation ending in
@@ -286,42 +314,6 @@ template <> struct codec::Codec<codec_fixture::Ident> {
     }
     static void write(const codec_fixture::Ident& v, Sink& k) { k.string(v.text); }
 };
-
-PLORIMETH_CODEC_EXTERN(codec_fixture::DisplayRange);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ObjectRef);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ReplayIdentity);
-PLORIMETH_CODEC_EXTERN(codec_fixture::NoFieldsRejecting);
-PLORIMETH_CODEC_EXTERN(codec_fixture::NoFieldsSkipping);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Severity);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ChannelKind);
-PLORIMETH_CODEC_EXTERN(codec_fixture::GroupStacking);
-PLORIMETH_CODEC_EXTERN(codec_fixture::PreparationState);
-PLORIMETH_CODEC_EXTERN(codec_fixture::NoNames);
-PLORIMETH_CODEC_EXTERN(codec_fixture::PreparationUpdate);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ReportPreparation);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ActionPayload);
-PLORIMETH_CODEC_EXTERN(codec_fixture::DebugControl);
-PLORIMETH_CODEC_EXTERN(codec_fixture::DebugRequest);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ModelSource);
-PLORIMETH_CODEC_EXTERN(codec_fixture::SettingsValue);
-PLORIMETH_CODEC_EXTERN(codec_fixture::SeverityHolder);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ViewLike);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Quaternion);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Window);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Converted);
-PLORIMETH_CODEC_EXTERN(codec_fixture::WindowHolder);
-PLORIMETH_CODEC_EXTERN(codec_fixture::HostRecord);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Traced);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Tree);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Lists);
-PLORIMETH_CODEC_EXTERN(codec_fixture::FileEntry);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Manifest);
-PLORIMETH_CODEC_EXTERN(codec_fixture::ZetaAlpha);
-PLORIMETH_CODEC_EXTERN(codec_fixture::PresenceRules);
-PLORIMETH_CODEC_EXTERN(codec_fixture::AllLeftOut);
-PLORIMETH_CODEC_EXTERN(codec_fixture::BoxedParts);
-PLORIMETH_CODEC_EXTERN(codec_fixture::DefaultsLeftOut);
-PLORIMETH_CODEC_EXTERN(codec_fixture::Nested);
 
 namespace codec_fixture {
 

@@ -62,7 +62,7 @@ inline ProtocolObservationChannelDeclaration channel(bool full) {
     r.session_id = "session-1";
     r.channel_id = "temp";
     r.channel_kind = "";
-    r.value_shape = ProtocolObservationValueShape::enumeration;
+    r.value_shape = ProtocolObservationValueShape::enum_;
     r.sample_policy = ProtocolObservationSamplePolicy::externally_paced;
     r.direction = ProtocolObservationChannelDirection::bidi;
     r.safety.stop = ProtocolObservationOperationSafety::safe_write;

@@ -19,17 +19,14 @@ namespace {
 struct StoreDocument {
     std::string schema_version;
     std::vector<ProtocolObservationRecord> records;
+    PLORIMETH_CODEC_TYPE(StoreDocument);
 };
 
 }  // namespace
 
-template <> struct codec::RecordSpec<StoreDocument> {
-    static constexpr std::string_view type_name = "RuntimeObservationStoreSnapshot";
-    static constexpr auto fields =
-        codec::fields(codec::required("schema_version", &StoreDocument::schema_version),
-                      codec::required("records", &StoreDocument::records));
-};
-template struct codec::Codec<StoreDocument>;
+PLORIMETH_RECORD_SPEC(StoreDocument, "RuntimeObservationStoreSnapshot", skip,
+    required("schema_version", &T::schema_version),
+    required("records", &T::records));
 
 namespace {
 
