@@ -77,6 +77,10 @@ template <class T, class M> struct FieldSpec {
     Presence presence;
     WriteRule write_rule;
     Check check = nullptr;
+    // Kept beside `check` because comparing a function pointer with null is
+    // not a constant expression once -fsanitize=null instruments it, and the
+    // reader decides at compile time whether to call the check.
+    bool has_check = false;
 
     // A rule on this member's value alone, run right after the member was
     // read.  Its error is the member's: the enclosing record places it when it
@@ -84,6 +88,7 @@ template <class T, class M> struct FieldSpec {
     constexpr FieldSpec checked(Check c) const {
         FieldSpec f = *this;
         f.check = c;
+        f.has_check = true;
         return f;
     }
 };
@@ -153,7 +158,7 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
         }
     }
     if (auto r = read_into(source, member); !r) return r;
-    if constexpr (spec.check != nullptr) {
+    if constexpr (spec.has_check) {
         if (auto c = spec.check(member); !c) return c;
     }
     return {};
