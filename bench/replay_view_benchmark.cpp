@@ -212,7 +212,9 @@ void BM_ViewProjectionFromTileSidecar(benchmark::State& state) {
     viewport.plot_pixel_height = 400;
     viewport.device_pixel_ratio = 1.0;
     const ProtocolObservationReplayIdentity replay{sidecar->manifest.capture_id};
-    const ProtocolObservationArtifactReference reference{sidecar->manifest.artifact_id, *sidecar->manifest.artifact_uri};
+    ProtocolObservationArtifactReference reference;
+    reference.artifact_id = sidecar->manifest.artifact_id;
+    reference.uri = *sidecar->manifest.artifact_uri;
     std::uint64_t buckets = 0;
     for (auto _ : state) {
         auto view = observation_replay::project_plorimeth_view_from_sidecar(replay, reference, sidecar->manifest,
