@@ -229,8 +229,8 @@ SegmentAwareSampleReplay segment_model(std::uint64_t rate = 1000) {
 
 TEST(SegmentAwareTiles, OneLevelOfTilesOnTheDisplayAxis) {
     const auto model = segment_model();
-    const ProtocolObservationReplayArtifact artifact{ProtocolStreamArtifactSubstrateKind::sample_stream,
-                                                     sample_artifact(), {}};
+    const ProtocolObservationReplayArtifact artifact{
+        ProtocolStreamArtifactSubstrateKind::sample_stream, sample_artifact(), {}};
     RuntimeStreamArtifactManifest record;
     record.artifact_id = "sample-1";
     auto r = request(0, 1000);
