@@ -193,8 +193,16 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrence
         if (c.occurrences.size() < per_context) c.occurrences.push_back({start, end, depth, std::move(flags)});
         else c.truncated = true;
     };
-    struct Current { std::int64_t key; std::uint32_t depth; std::uint64_t start; };
-    std::optional<Current> current;
+    // A plain flag rather than std::optional: g++ cannot follow the optional's
+    // engaged state through this loop and warns that its payload may be read
+    // uninitialised.
+    struct Current {
+        std::int64_t key = 0;
+        std::uint32_t depth = 0;
+        std::uint64_t start = 0;
+        bool open = false;
+    };
+    Current current;
     for (const EventRecord* e : ordered) {
         auto key = extract_payload_scalar(e->payload, t->key);
         if (!key) return std::unexpected(key.error());
@@ -202,12 +210,12 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrence
         if (!depth) return std::unexpected(depth.error());
         if (*depth < 0 || *depth > static_cast<std::int64_t>(UINT32_MAX)) return std::unexpected(negative_nesting_depth_error());
         const auto n = static_cast<std::uint32_t>(*depth);
-        if (current && current->key == *key && current->depth == n) continue;
-        if (current) record(current->key, current->start, e->timestamp, current->depth, {});
-        if (*key != t->inactive_key) current = Current{*key, n, e->timestamp};
-        else current.reset();
+        if (current.open && current.key == *key && current.depth == n) continue;
+        if (current.open) record(current.key, current.start, e->timestamp, current.depth, {});
+        if (*key != t->inactive_key) current = Current{*key, n, e->timestamp, true};
+        else current.open = false;
     }
-    if (current && current->start < data_end) record(current->key, current->start, data_end, current->depth, {"open"});
+    if (current.open && current.start < data_end) record(current.key, current.start, data_end, current.depth, {"open"});
 
     ProtocolBehaviorTimelineRunningContextOccurrenceIndex index;
     index.max_occurrences_per_context = per_context;

@@ -324,12 +324,20 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextProjection
         if (start >= end || lane == values.end()) return;
         out.intervals.push_back({m->lanes[lane->second].lane_id, start, end, depth, std::move(flags)});
     };
-    struct Current { std::int64_t key; std::uint64_t start; std::uint32_t depth; };
-    std::optional<Current> current;
+    // A plain flag rather than std::optional: g++ cannot follow the optional's
+    // engaged state through this loop and warns that its payload may be read
+    // uninitialised.
+    struct Current {
+        std::int64_t key = 0;
+        std::uint64_t start = 0;
+        std::uint32_t depth = 0;
+        bool open = false;
+    };
+    Current current;
     if (snapshot)
         for (const auto& s : snapshot->running_context_states)
             if (s.mapping_index == position) {
-                current = Current{s.key, s.start_us, s.nesting_depth};
+                current = Current{s.key, s.start_us, s.nesting_depth, true};
                 break;
             }
     for (const auto& e : events) {
@@ -340,12 +348,12 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextProjection
         if (!n) return std::unexpected(n.error());
         if (*n < 0 || *n > static_cast<std::int64_t>(UINT32_MAX)) return std::unexpected(negative_nesting_depth_error());
         const auto depth = static_cast<std::uint32_t>(*n);
-        if (current && current->key == *x && current->depth == depth) continue;
-        if (current) push(current->key, current->start, e.timestamp, current->depth, {});
-        if (*x != t->inactive_key) current = Current{*x, e.timestamp, depth};
-        else current.reset();
+        if (current.open && current.key == *x && current.depth == depth) continue;
+        if (current.open) push(current.key, current.start, e.timestamp, current.depth, {});
+        if (*x != t->inactive_key) current = Current{*x, e.timestamp, depth, true};
+        else current.open = false;
     }
-    if (current && current->start < data_end) push(current->key, current->start, data_end, current->depth, {flag});
+    if (current.open && current.start < data_end) push(current.key, current.start, data_end, current.depth, {flag});
     // Clipped to the visible range; intervals that become empty go.
     std::vector<ProtocolBehaviorTimelineRunningContextInterval> clipped;
     for (auto& iv : out.intervals) {

@@ -84,8 +84,9 @@ template <class T, class M> struct FieldSpec {
     Presence presence;
     WriteRule write_rule;
     Check check = nullptr;
-    // Whether `check` was set: tested at compile time, where the pointer
-    // itself need not be a constant expression.
+    // Kept beside `check` because comparing a function pointer with null is
+    // not a constant expression once -fsanitize=null instruments it, and the
+    // reader decides at compile time whether to call the check.
     bool has_check = false;
 
     // A rule on this member's value alone, run right after the member was

@@ -140,7 +140,9 @@ TEST(ReplayEventReads, FailuresOfTheEventReads) {
         const JsonValue answer = send(runtime, c.request(recording));
         const JsonValue& failure = at(answer, "failure");
         EXPECT_EQ(*at(failure, "code").as_string(), c.code);
-        if (!c.message.empty()) EXPECT_EQ(*at(failure, "message").as_string(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(*at(failure, "message").as_string(), c.message);
+        }
     }
 }
 

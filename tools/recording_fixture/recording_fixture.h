@@ -39,8 +39,8 @@ struct SampleChannelSpec {
     std::int64_t scale_num = 1;
     std::int64_t scale_den = 1;
     ProtocolSampleStreamChannelKind kind = ProtocolSampleStreamChannelKind::continuous;
-    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values;
-    std::optional<ProtocolBehaviorTimelineChannelMapping> behavior_timeline;
+    std::vector<ProtocolSampleStreamStateValueDescriptor> state_values{};
+    std::optional<ProtocolBehaviorTimelineChannelMapping> behavior_timeline{};
     bool sample_waveform = true;
 };
 

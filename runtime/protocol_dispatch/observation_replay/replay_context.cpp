@@ -11,7 +11,8 @@ ObservationReplayRuntime new_observation_replay_runtime(recording_storage::Recor
 
 ReplayRequestContext new_replay_request_context(recording_storage::RecordingStorage storage,
                                                 const recording_storage::ObservationStore& publication_store) {
-    ReplayRequestContext context{.storage = std::move(storage)};
+    ReplayRequestContext context;
+    context.storage = std::move(storage);
     context.publication_store = &publication_store;
     context.replay_cache = observation_replay_cache::new_observation_replay_cache();
     return context;

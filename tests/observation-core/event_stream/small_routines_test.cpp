@@ -59,9 +59,14 @@ TEST(SmallRoutinesTest, ArtifactSelections) {
 
     RuntimeEventStreamPackedChunkIndex index;
     index.chunks.resize(4);
-    index.chunks[1].raster = RuntimeRasterChunkIndexEntry{.view_id = "cam"};
-    index.chunks[3].raster = RuntimeRasterChunkIndexEntry{.view_id = "cam"};
-    index.chunks[2].raster = RuntimeRasterChunkIndexEntry{.view_id = "other"};
+    auto raster_of = [](const char* view_id) {
+        RuntimeRasterChunkIndexEntry entry;
+        entry.view_id = view_id;
+        return entry;
+    };
+    index.chunks[1].raster = raster_of("cam");
+    index.chunks[3].raster = raster_of("cam");
+    index.chunks[2].raster = raster_of("other");
     auto refs = select_view_chunk_refs(index, "cam");
     ASSERT_EQ(refs.size(), 2u);
     EXPECT_EQ(refs[0].position, 1u);

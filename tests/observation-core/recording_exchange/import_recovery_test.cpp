@@ -204,7 +204,7 @@ TEST(ImportRecovery, JournalStatesTable) {
          },
          true},
         {"journaled, records file created by the import removed",
-         [&](Scene& scene, const fs::path& folder) {
+         [&](Scene& scene, const fs::path&) {
              fs::remove(recording_storage::observation_store_path(scene.lib_dir.path));
              scene.lib.store = recording_storage::new_empty_observation_store();
              return std::string("<snapshot>");
@@ -280,7 +280,9 @@ TEST(ImportRecovery, JournalStatesTable) {
         if (expected.empty()) {
             ASSERT_TRUE(r) << r.error();
             EXPECT_FALSE(fs::exists(folder));
-            if (c.restores_library) EXPECT_EQ(snapshot(scene.lib_dir.path), before);
+            if (c.restores_library) {
+                EXPECT_EQ(snapshot(scene.lib_dir.path), before);
+            }
         } else {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), expected);

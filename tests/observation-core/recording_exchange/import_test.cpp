@@ -83,10 +83,12 @@ TEST_F(ImportFixture, RoundTripGivesFreshIdentitiesAndIdenticalFiles) {
     // The first capture and its files are untouched.
     EXPECT_EQ(after.catalog.captures[0], lib_.catalog.captures[0]);
     const Snapshot now = snapshot(lib_dir_.path);
-    for (const auto& [path, bytes] : before)
+    for (const auto& [path, bytes] : before) {
         if (path.find("artifacts") == std::string::npos && path.find("catalog.json") == std::string::npos &&
-            path.find("records.json") == std::string::npos)
+            path.find("records.json") == std::string::npos) {
             EXPECT_EQ(now.at(path), bytes) << path;
+        }
+    }
 
     const auto& capture = after.catalog.captures[1];
     EXPECT_EQ(capture.capture_id, "capture-000000000002");

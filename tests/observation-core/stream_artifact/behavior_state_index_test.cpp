@@ -81,7 +81,9 @@ TEST_F(BehaviorStateTest, IndexNeedsOneSnapshotPerBoundaryInOrder) {
         ASSERT_TRUE(chunks.has_value()) << chunks.error().to_string();
         auto states = read_behavior_state_index(opened, **chunks);
         EXPECT_EQ(states ? std::string() : states.error().to_string(), c.message);
-        if (states) EXPECT_EQ(**states, *a.states);
+        if (states) {
+            EXPECT_EQ(**states, *a.states);
+        }
     }
 
     auto opened = build(artifact());

@@ -93,7 +93,7 @@ TEST_F(RasterPageTest, OutcomesWithoutPacketsAndRefusals) {
         std::uint64_t budget = 1000;
         std::string error;  // empty: a page
         Coverage coverage = Coverage::in_segment;
-        std::optional<std::uint64_t> target_sequence;
+        std::optional<std::uint64_t> target_sequence = {};
     };
     const std::vector<Case> cases = {
         {"budget 0", group(1, 100, 2), {}, "cam", 100, {}, 0, invalid("raster page payload budget is outside the supported range")},

@@ -11,7 +11,7 @@ namespace {
 
 // The UTF-8 form of one code point, by way of the JSON reader's escapes.
 std::string utf8(char32_t cp) {
-    char escape[16];
+    char escape[32];  // 15 are used; g++ sizes each %04x for any unsigned
     if (cp < 0x10000) {
         std::snprintf(escape, sizeof escape, "\"\\u%04x\"", static_cast<unsigned>(cp));
     } else {

@@ -34,8 +34,8 @@ struct Case {
     const char* name;
     const char* input;
     const char* text;     // from JSON text
-    const char* value;    // from a parsed value (nullptr: same as `text` without position)
-    const char* content;  // from buffered content (nullptr: same as `value`)
+    const char* value = nullptr;    // from a parsed value (nullptr: same as `text` without position)
+    const char* content = nullptr;  // from buffered content (nullptr: same as `value`)
 };
 
 std::string strip_position(std::string s) {

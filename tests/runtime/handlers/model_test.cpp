@@ -77,7 +77,7 @@ TEST_F(ModelTest, ServesTheModelOfItsDigest) {
 TEST_F(ModelTest, Failures) {
     const Bytes glb = json_only_glb();
     Bytes flipped = glb;
-    flipped.back() ^= 1;
+    flipped[flipped.size() - 1] ^= 1;
     Bytes longer = glb;
     longer.insert(longer.end(), 4, ' ');
     std::string upper = sha256_hex(glb);

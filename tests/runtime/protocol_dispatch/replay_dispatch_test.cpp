@@ -244,7 +244,9 @@ TEST(ReplayFailures, EachCodeFromTheFixture) {
         auto runtime = recording.runtime();
         const JsonValue failure = failure_of(answer(runtime, c.request));
         EXPECT_EQ(*at(failure, "code").as_string(), c.code);
-        if (!c.message.empty()) EXPECT_EQ(*at(failure, "message").as_string(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(*at(failure, "message").as_string(), c.message);
+        }
         EXPECT_TRUE(at(failure, "explanation").is_null());
     }
 }

@@ -153,7 +153,9 @@ TEST(SampleArtifactReader, BodyPathsStayInsideTheArtifactFolder) {
         SCOPED_TRACE(c.body_file);
         auto path = stream_artifact::confined_body_path(folder, c.body_file);
         EXPECT_EQ(path.has_value(), c.accepted);
-        if (path) EXPECT_EQ(*path, folder / "frames" / "body-0.bin");
+        if (path) {
+            EXPECT_EQ(*path, folder / "frames" / "body-0.bin");
+        }
     }
 }
 

@@ -20,6 +20,14 @@ RuntimePlorimethTileSidecarLevel level(std::string id, std::uint64_t resolution,
     return l;
 }
 
+// The sample artifact every tile answer here is read from.
+ProtocolObservationArtifactReference sample_artifact() {
+    ProtocolObservationArtifactReference r;
+    r.artifact_id = "sample-1";
+    r.uri = "artifact://s";
+    return r;
+}
+
 ProtocolObservationReplayPlorimethTileRequest request(std::uint64_t start, std::uint64_t end) {
     ProtocolObservationReplayPlorimethTileRequest r;
     r.replay.replay_id = "cap-1";
@@ -79,7 +87,7 @@ TEST(TileRanges, ComputedFromTheGridAndHeldToTheDeclaredRange) {
     EXPECT_EQ(tiles.end, 3u);
     PlorimethTileBodyChannel channel{"a", {}};
     RuntimePlorimethTileSidecarManifest m;
-    auto tile = build_plorimeth_tile_answer(channel, {"cap-1"}, {"sample-1", "artifact://s"}, m, l, 2);
+    auto tile = build_plorimeth_tile_answer(channel, {"cap-1"}, sample_artifact(), m, l, 2);
     ASSERT_TRUE(tile.has_value());
     EXPECT_EQ(tile->t_start_us, 1080u);
     EXPECT_EQ(tile->t_end_us, 1120u);
@@ -221,8 +229,8 @@ SegmentAwareSampleReplay segment_model(std::uint64_t rate = 1000) {
 
 TEST(SegmentAwareTiles, OneLevelOfTilesOnTheDisplayAxis) {
     const auto model = segment_model();
-    const ProtocolObservationReplayArtifact artifact{ProtocolStreamArtifactSubstrateKind::sample_stream,
-                                                     {"sample-1", "artifact://s"}, {}};
+    const ProtocolObservationReplayArtifact artifact{
+        ProtocolStreamArtifactSubstrateKind::sample_stream, sample_artifact(), {}};
     RuntimeStreamArtifactManifest record;
     record.artifact_id = "sample-1";
     auto r = request(0, 1000);
@@ -266,7 +274,7 @@ TEST(SegmentAwareView, BucketsAnnotationsAndTheDrawableWidth) {
     viewport.plot_pixel_width = 1500;
     viewport.plot_pixel_height = 10;
     viewport.device_pixel_ratio = 2.0;
-    auto view = project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport);
+    auto view = project_segment_aware_plorimeth_view(sample_artifact(), shared, viewport);
     ASSERT_TRUE(view.has_value()) << view.error().message;
     EXPECT_EQ(view->projection.bucket_count, 2048u);
     EXPECT_EQ(view->projection.drawable_device_pixel_width, 3000u);
@@ -276,10 +284,10 @@ TEST(SegmentAwareView, BucketsAnnotationsAndTheDrawableWidth) {
     EXPECT_EQ(buckets.back().annotations.back().kind, ProtocolPlorimethViewBucketAnnotationKind::segment_stop);
     EXPECT_EQ(view->diagnostics.at(0).code, "observation_replay_plorimeth_segment_aware_canonical");
     viewport.plot_pixel_height = 0;
-    view = project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport);
+    view = project_segment_aware_plorimeth_view(sample_artifact(), shared, viewport);
     EXPECT_EQ(view->projection.drawable_device_pixel_width, 2048u);
     viewport.visible_end_us = 0;
-    const auto empty = project_segment_aware_plorimeth_view({"sample-1", "artifact://s"}, shared, viewport);
+    const auto empty = project_segment_aware_plorimeth_view(sample_artifact(), shared, viewport);
     ASSERT_FALSE(empty.has_value());
     EXPECT_EQ(empty.error().code, "observation_replay_plorimeth_viewport_invalid");
 }

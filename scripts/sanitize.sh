@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds every C++ test program with AddressSanitizer (leak checking included)
+# and UndefinedBehaviorSanitizer into build-asan/ and runs them through ctest.
+# Any finding ends its test program with a failure, so one finding fails the
+# run. Extra arguments go to the configure step.
+#
+#   SANITIZE_JOBS  parallel compile and test jobs (default: nproc)
+#   SANITIZE_DIR   build folder (default: build-asan)
+#
+# Warnings are not errors here: the instrumentation changes what g++'s flow
+# analysis sees and brings warnings of its own that say nothing about the
+# code. The normal build (scripts/build.sh) is the one whose warnings fail CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir="${SANITIZE_DIR:-build-asan}"
+jobs="${SANITIZE_JOBS:-$(nproc)}"
+
+configure_args=(-S . -B "$dir")
+if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+  configure_args+=(-G Ninja)
+fi
+# -O1 keeps the stack traces readable and the build quick; assertions stay on.
+configure_args+=(
+  -DCMAKE_BUILD_TYPE=Debug
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g"
+  -DPLORIMETH_SANITIZE=address,undefined
+  -DPLORIMETH_BUILD_BENCH=OFF
+)
+if command -v ccache >/dev/null 2>&1; then
+  configure_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake "${configure_args[@]}" "$@"
+cmake --build "$dir" -j"$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-toolkit.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs"
