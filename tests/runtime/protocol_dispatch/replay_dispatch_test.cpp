@@ -153,6 +153,23 @@ TEST(ReplayView, ProjectsRawSamplesIntoDisplayBuckets) {
     EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, 1u);
 }
 
+TEST(ReplayView, AChannelSelectedManyTimesIsPlottedOnce) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    std::string repeated = R"("b")";
+    for (int i = 0; i < 200; ++i) repeated += R"(,"a","b")";
+    const JsonValue view = at(answer(runtime, view_request(repeated)), "observation_replay_plorimeth_view");
+    const auto& channels = *at(at(view, "projection"), "channels").as_array();
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(*at(channels[0], "channel_id").as_string(), "b");
+    EXPECT_EQ(*at(channels[1], "channel_id").as_string(), "a");
+    // The same projection as the channels named once each.
+    EXPECT_EQ(at(answer(runtime, view_request(R"("b","a")")), "observation_replay_plorimeth_view"), view);
+    // A repeated id does not hide an unknown one.
+    const JsonValue unknown = failure_of(answer(runtime, view_request(R"("a","a","zzz","a")")));
+    EXPECT_EQ(*at(unknown, "code").as_string(), "observation_replay_plorimeth_channel_unknown");
+}
+
 TEST(ReplayView, CapsTheBucketCountAndWarns) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
