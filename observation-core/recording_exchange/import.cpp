@@ -148,8 +148,9 @@ std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip
 
 // What the packed indexes of the package's artifacts reach.  A body file is
 // kept only up to the last byte an index needs, and a file under "frames/"
-// or "chunks/" that no index names is refused: neither could ever be read,
-// and both would let a small package claim any amount of disk.  An artifact
+// or "chunks/" that is neither an index nor named by one is refused: neither
+// could ever be read, and both would let a small package claim any amount of
+// disk.  An artifact
 // whose index is absent or does not parse is left to the file check, which
 // refuses it when it claims to be readable.
 struct IndexReach {
@@ -160,6 +161,8 @@ struct IndexReach {
 
 constexpr std::string_view kFrameIndexEntry = "frames/packed-index.json";
 constexpr std::string_view kChunkIndexEntry = "chunks/packed-index.json.gz";
+// Read by the stream core beside the chunk index; it names no body.
+constexpr std::string_view kBehaviorStateIndexEntry = "chunks/behavior-state-index.json.gz";
 
 IndexReach read_index_reach(Archive& archive, const Package& package) {
     IndexReach reach;
@@ -208,7 +211,7 @@ std::expected<std::uint64_t, std::string> stored_length(const IndexReach& reach,
         if (!name.starts_with(prefix)) continue;
         const std::string_view rest = name.substr(prefix.size());
         if (!rest.starts_with("frames/") && !rest.starts_with("chunks/")) return file.size;
-        if (reach.indexes.count(file.path)) return file.size;
+        if (reach.indexes.count(file.path) || rest == kBehaviorStateIndexEntry) return file.size;
         auto it = reach.ends.find(file.path);
         if (it == reach.ends.end()) return fail("unreferenced package entry: " + file.path);
         return std::min(file.size, it->second);
