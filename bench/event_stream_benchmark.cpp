@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/event_overlay.h"

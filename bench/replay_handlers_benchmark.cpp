@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/byte_floor.h"
 #include "observation-core/sample_stream/recording.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/spectrum.h"
@@ -70,6 +71,15 @@ void BM_PlainSumOfFrameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(r.frame_bytes.size()));
 }
 BENCHMARK(BM_PlainSumOfFrameBytes);
+
+// The real floor: the same bytes summed with the vector unit.
+void BM_VectorSumOfFrameBytes(benchmark::State& state) {
+    const auto r = recording(4096, 1000, 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench_floor::vector_byte_sum(r.frame_bytes.data(), r.frame_bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(r.frame_bytes.size()));
+}
+BENCHMARK(BM_VectorSumOfFrameBytes);
 
 void BM_Spectrum4096SampleWindow(benchmark::State& state) {
     const auto r = recording(10000, 1000, 2);

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/byte_floor.h"
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/sample_stream/spectrum.h"
@@ -61,6 +62,13 @@ std::uint64_t plain_sum(const std::vector<std::uint8_t>& bytes) {
 void PlainScan(benchmark::State& state) {
     const auto bytes = payload(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(plain_sum(bytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+// The real floor beside it: the same bytes summed with the vector unit.
+void VectorScan(benchmark::State& state) {
+    const auto bytes = payload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(bench_floor::vector_byte_sum(bytes.data(), bytes.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
@@ -117,6 +125,7 @@ void Spectrum4096(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PlainScan)->Arg(1 << 20)->Arg(4096);
+BENCHMARK(VectorScan)->Arg(1 << 20)->Arg(4096);
 BENCHMARK(DecodeFrames)->Arg(1 << 20);
 BENCHMARK(BucketFrames)->Arg(1 << 20);
 BENCHMARK(DecodeAndBucketFrames)->Arg(1 << 20);

@@ -16,7 +16,7 @@
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/value.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 

@@ -82,6 +82,16 @@ run_stage reopen "$library" "${sources[@]}"
 run_stage delete "$library" "${sources[@]}"
 run_stage delete-reopen "$library" "${sources[@]}"
 
+# A recording chosen in the file picker: every shipped one opened from a File made in
+# the page, then one saved to an empty library after being opened that way.
+run_stage picker-open "$work/picker-open" \
+  "$exe_dir/Spatial.rcrd" "$exe_dir/Raster.rcrd" "$exe_dir/Scene.rcrd" "$exe_dir/Mixed.rcrd"
+run_stage picker-save "$work/picker-save" "$exe_dir/Mixed.rcrd"
+# The last frame and the whole length of the ten-second recording are reachable.
+run_stage extent "$work/extent" "$exe_dir/Spatial.rcrd"
+# Meters show the reading at the cursor as soon as they are shown.
+run_stage meters-open "$work/meters-open" "$exe_dir/Mixed.rcrd" "$exe_dir/Spatial.rcrd"
+
 # A fresh profile: the first run stores the light theme, the second reads it.
 run_stage theme "$work/theme"
 run_stage theme-reopen "$work/theme"

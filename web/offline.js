@@ -61,7 +61,30 @@ async function offlineViews(opened, track, sharedDescription) {
     const groups = tracks.map((t) => recordingGroup(opened, t, description, true));
     return groups.flatMap((group) => group.choices);
   }
-  return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false).choices;
+  const extents = await readExtents(opened, description);
+  return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false, extents).choices;
+}
+
+// The sample and replay extents of a recording whose description gives neither (a continuous
+// recording without tiles): the track projection reports them whatever window it is asked for.
+// Without them only the fallback second would be reachable.
+async function readExtents(opened, description) {
+  const v = ReplayUI.v;
+  if (v.plorimethExtentViewport(description.sample_time_extent) || v.plorimethExtentViewport(description.replay_time_extent)) return null;
+  const answer = await replayRead(
+    opened.token,
+    v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
+      replayId: opened.replay.replay_id,
+      selectedTrackIds: [],
+      viewport: { visibleStartUs: 0, visibleEndUs: 1000000, plotPixelWidth: 64, plotPixelHeight: 64, devicePixelRatio: 1, selectedChannelIds: [], autoscale: true },
+    }),
+  );
+  const record = v.plorimethViewTracksFromResponse(answer);
+  if (!record) return null;
+  const view = v.plorimethViewAndOverlayFromViewTracks(record).view;
+  const sample = view && v.plorimethExtentViewport(view.sample_time_extent);
+  const replay = (view && v.plorimethExtentViewport(view.replay_time_extent)) || sample;
+  return sample || replay ? { sample: sample || replay, replay } : null;
 }
 
 async function replayRead(token, request) {
@@ -80,7 +103,7 @@ function trackLabel(track) {
   return names.length > 0 ? names.join(" / ") : String(track.trackId);
 }
 
-function recordingGroup(opened, track, sharedDescription, multiple) {
+function recordingGroup(opened, track, sharedDescription, multiple, extents) {
   const v = ReplayUI.v;
   const replayId = opened.replay.replay_id;
   const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
@@ -88,8 +111,9 @@ function recordingGroup(opened, track, sharedDescription, multiple) {
   const revision = Number.isFinite(summary.revision) ? summary.revision : null;
   const fit =
     v.plorimethExtentViewport(description.sample_time_extent) ||
-    v.plorimethExtentViewport(description.replay_time_extent) || { visibleStartUs: 0, visibleEndUs: 1000000 };
-  const full = v.plorimethExtentViewport(description.replay_time_extent) || fit;
+    v.plorimethExtentViewport(description.replay_time_extent) ||
+    (extents && extents.sample) || { visibleStartUs: 0, visibleEndUs: 1000000 };
+  const full = v.plorimethExtentViewport(description.replay_time_extent) || (extents && extents.replay) || fit;
   const channels = ReplayUI.meter.meterReplayChannels(description.sample_descriptor);
   const spatialModule = replayModules.spatialView;
   const spatialView = spatialModule.spatialViewFromDescriptor(description.sample_descriptor);
@@ -107,6 +131,7 @@ function recordingGroup(opened, track, sharedDescription, multiple) {
     fit,
     full,
     refitted: false,
+    userSizedPlot: false,
     viewport: {
       visibleStartUs: fit.visibleStartUs,
       visibleEndUs: fit.visibleEndUs,
@@ -171,7 +196,8 @@ function recordingGroup(opened, track, sharedDescription, multiple) {
     sceneSource: source,
   }));
   found.push(...rasterChoices, ...sceneChoices);
-  const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || found[0];
+  // A recording of scenes alone opens on its scene, not on an empty plot.
+  const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
   const ordered = [first, ...found.filter((c) => c !== first)];
   const prefix = multiple ? trackLabel(track) + " — " : "";
   group.choices = ordered.map((c) => {
@@ -435,15 +461,61 @@ async function loadChoice(group, choice, turn) {
     promise.catch((error) => {
       if (displayEpoch === turn) problem(error);
     });
-  if (choice.mode === "meters") background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter"));
+  // Once the document exists: the plot takes the height the window leaves it (one more
+  // document), and the cursor reads start, so that their answers reach the document.
+  const reads = [];
+  if (choice.mode === "meters") reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
   if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
-    background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy"));
+    reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
   }
+  const shown = () => {
+    if (choice.mode === "waveform" && fitPlotHeight(group)) {
+      const index = views.indexOf(choice);
+      if (index >= 0) return background(display(index));
+    }
+    if (choice.rasterSource || choice.sceneSource) fitPicture();
+    reads.forEach((read) => read());
+    return undefined;
+  };
   if (inputs.testStage === "parity" && !choice.compared) {
     choice.compared = true;
     tell("STATE " + JSON.stringify(state));
   }
-  return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload) };
+  return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
+}
+
+// The plot's height when the view fills the window: what the frame leaves beside the rest of
+// the document, within the plot's own limits. Nothing changes once the user has sized the plot.
+// True when the height changed and the view needs a new document.
+function fitPlotHeight(group) {
+  const doc = frameDocument();
+  const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+  if (group.userSizedPlot || !wrap) return false;
+  const body = doc.body;
+  const style = doc.defaultView.getComputedStyle(body);
+  const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+  const plot = wrap.getBoundingClientRect().height;
+  const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
+  if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
+  group.viewport = { ...group.viewport, plotPixelHeight: wanted };
+  return true;
+}
+
+// A raster or scene picture is made narrower (never wider than the frame) until the view's
+// cursor and controls fit in the window below it.
+function fitPicture() {
+  const doc = frameDocument();
+  const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
+  if (!host) return;
+  host.style.maxWidth = "";
+  host.style.marginInline = "";
+  const root = doc.documentElement;
+  const over = root.scrollHeight - root.clientHeight;
+  const box = host.getBoundingClientRect();
+  if (over <= 0 || box.height <= 0) return;
+  const height = Math.max(120, box.height - over);
+  host.style.maxWidth = Math.floor((box.width * height) / box.height) + "px";
+  host.style.marginInline = "auto";
 }
 
 function spatialState(group) {
@@ -753,8 +825,14 @@ function handleAction(group, choice, turn, action, payload) {
     case "fullCapture":
       setViewport(action === "fit" ? group.fit : group.full);
       return redraw();
+    case "windowResized":
+      if (choice.rasterSource || choice.sceneSource) fitPicture();
+      if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
+      return undefined;
     case "reportViewport": {
       const height = Math.round(p.plot_pixel_height);
+      // A plot height other than the one the view asked for is the user's own.
+      if (height >= 120 && Math.abs(height - group.viewport.plotPixelHeight) > 2) group.userSizedPlot = true;
       if (height >= 120) group.viewport = { ...group.viewport, plotPixelHeight: height };
       const width = Math.round(p.plot_pixel_width);
       if (Number.isFinite(width) && width >= 2 && Math.abs(width - group.viewport.plotPixelWidth) > 1) {

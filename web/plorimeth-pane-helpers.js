@@ -33,8 +33,9 @@
 
   function fmtTime(us, step) {
     if (typeof us !== "number" || !isFinite(us)) return "";
-    var a = Math.abs(us);
     var stepped = typeof step === "number" && isFinite(step) && step > 0;
+    // Zero has no magnitude of its own: on a stepped axis it takes the unit of its neighbours.
+    var a = us === 0 && stepped ? step : Math.abs(us);
     var d;
     if (a >= 1e6) {
       d = stepped ? Math.min(6, Math.max(2, Math.ceil(-Math.log10(step / 1e6)) + 1)) : 2;
@@ -202,6 +203,32 @@
     return String(Number(v.toPrecision(4)));
   }
 
+  // The texts of a row of axis values: each in its own format while they all differ, else all
+  // with as many digits as the smallest spacing between them needs.
+  function distinctNumberTexts(values, format) {
+    var texts = values.map(format);
+    var seen = {};
+    var clash = false;
+    texts.forEach(function (t, i) {
+      if (Object.prototype.hasOwnProperty.call(seen, t) && seen[t] !== values[i]) clash = true;
+      seen[t] = values[i];
+    });
+    if (!clash) return texts;
+    var step = Infinity;
+    for (var i = 1; i < values.length; i++) {
+      var d = Math.abs(values[i] - values[i - 1]);
+      if (d > 0 && d < step) step = d;
+    }
+    if (!isFinite(step)) return texts;
+    return values.map(function (v) {
+      if (!finiteNumber(v)) return "";
+      var a = Math.abs(v);
+      if (a >= 1e6 || (a > 0 && a < 1e-3)) return v.toExponential(Math.min(12, Math.max(2, Math.ceil(Math.log10(a / step)) + 1)));
+      var text = v.toFixed(Math.min(10, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9) + 1)));
+      return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
+    });
+  }
+
   // A typed gain or offset: the first comma is the decimal point, a trailing "x" is allowed.
   function parseFieldNumber(text) {
     var s = String(text == null ? "" : text).trim().replace(",", ".").replace(/x$/i, "").trim();
@@ -329,6 +356,7 @@
     spectrumTickStep,
     spectrumFrequencyText,
     xyNumberText,
+    distinctNumberTexts,
     parseFieldNumber,
     commitChannelFields,
     minimapTarget,

@@ -257,8 +257,9 @@
       drawNavCursor(w, markerXs);
       ctx.strokeStyle = T.frame;
       line(0, plotH + 0.5, width, plotH + 0.5);
-      if (active && active.visible && finiteNumber(active.displayMin) && finiteNumber(active.displayMax)) drawActiveScale(active);
       drawZeroMarkers();
+      var scaled = scaleChannel();
+      if (scaled) drawActiveScale(scaled);
       if (w.span > 0 && (finiteNumber(measure.aUs) || finiteNumber(measure.bUs))) drawCalipers(w, seg);
       if (identity() && hx !== null && hx !== undefined && hx >= PAD_L && hx <= width && hy >= 0 && hy <= height && w.span > 0) {
         drawHover(hx, hy, w, origin, markerXs);
@@ -282,6 +283,7 @@
         revision: model.source ? model.source.requestToken : null,
         visible_start_us: model.visibleStartUs,
         visible_end_us: model.visibleEndUs,
+        plot_left_px: PAD_L,
         channels: drawnChannels,
         empty: empty,
         frozen: false,
@@ -568,27 +570,85 @@
         ctx.textBaseline = "middle";
         ctx.fillText(text, left + 4, plotH - 9.5);
       }
+      // Under the plot's edge, above the time labels' digits.
       ctx.fillStyle = T.navCursor;
       ctx.beginPath();
-      ctx.moveTo(x, height - 6);
-      ctx.lineTo(x - 3, height);
-      ctx.lineTo(x + 3, height);
+      ctx.moveTo(x, plotH);
+      ctx.lineTo(x - 3, plotH + 5);
+      ctx.lineTo(x + 3, plotH + 5);
       ctx.closePath();
       ctx.fill();
     }
 
-    function drawActiveScale(c) {
+    // The channel whose value scale the left edge shows: the active one, else the first shown
+    // channel with a range, so that a plot is never drawn without a scale.
+    function scaleChannel() {
+      var usable = function (c) {
+        return c && c.visible && finiteNumber(c.displayMin) && finiteNumber(c.displayMax);
+      };
+      var active = channels.filter(function (c) {
+        return c.channelId === activeId;
+      })[0];
+      if (activeId !== null) return usable(active) ? active : null;
+      return channels.filter(usable)[0] || null;
+    }
+
+    var SCALE_ROWS = [[0, "top"], [0.5, "middle"], [1, "bottom"]];
+
+    // The scale's labels with their rows; all differ, whatever the channel's range.
+    function scaleLabels(c) {
       var l = local[c.channelId];
-      ctx.font = "10px monospace";
-      ctx.fillStyle = channelColor(c, channels.indexOf(c));
-      ctx.textAlign = "right";
-      [[0, "top"], [plotH / 2, "middle"], [plotH, "bottom"]].forEach(function (entry) {
-        ctx.textBaseline = entry[1];
-        ctx.fillText(fmtVal(valueAtY(entry[0], c.displayMin, c.displayMax, plotH, l.gain, l.offset)), PAD_L - 3, entry[0]);
+      var ys = SCALE_ROWS.map(function (row) {
+        return row[0] * plotH;
+      });
+      var texts = distinctNumberTexts(ys.map(function (y) {
+        return valueAtY(y, c.displayMin, c.displayMax, plotH, l.gain, l.offset);
+      }), fmtVal);
+      return ys.map(function (y, i) {
+        var top = SCALE_ROWS[i][1] === "top" ? y : SCALE_ROWS[i][1] === "middle" ? y - 5 : y - 10;
+        return { y: y, baseline: SCALE_ROWS[i][1], text: texts[i], top: top, bottom: top + 10 };
       });
     }
 
-    function drawZeroMarkers() {
+    // How far left of the plot a label row must end so that no zero marker covers it.
+    function markerReach(label, markers) {
+      var reach = 0;
+      markers.forEach(function (m) {
+        if (m.y + m.h / 2 + 1 >= label.top && m.y - m.h / 2 - 1 <= label.bottom) reach = Math.max(reach, m.offset + m.len + 1);
+      });
+      return reach;
+    }
+
+    // The left pad: wide enough for every scale label beside the zero markers of its row.
+    function leftPad() {
+      if (!ctx) return 30;
+      var c = scaleChannel();
+      if (!c) return 30;
+      ctx.font = "10px monospace";
+      var markers = zeroMarkerLayout();
+      var pad = 30;
+      scaleLabels(c).forEach(function (label) {
+        pad = Math.max(pad, Math.ceil(ctx.measureText(label.text).width) + 3 + markerReach(label, markers) + 2);
+      });
+      return Math.min(Math.floor(width / 3), pad);
+    }
+
+    function drawActiveScale(c) {
+      ctx.font = "10px monospace";
+      ctx.fillStyle = channelColor(c, channels.indexOf(c));
+      ctx.textAlign = "right";
+      var markers = zeroMarkerLayout();
+      scaleLabels(c).forEach(function (label) {
+        ctx.textBaseline = label.baseline;
+        var x = PAD_L - 3 - markerReach(label, markers);
+        ctx.fillText(label.text, Math.max(ctx.measureText(label.text).width + 1, x), label.y);
+      });
+    }
+
+    // The zero markers at the left edge: one per shown channel with a range, grouped into bands
+    // of rows where their zeros lie close together; `offset` is the tip's distance left of the
+    // plot.
+    function zeroMarkerLayout() {
       var items = [];
       channels.forEach(function (c, index) {
         if (!c.visible || !usableRange(c)) return;
@@ -604,6 +664,7 @@
         if (band && Math.abs(item.y - band[0].y) <= 9) band.push(item);
         else bands.push([item]);
       });
+      var markers = [];
       bands.forEach(function (band) {
         band.sort(function (a, b) {
           return (b.active ? 1 : 0) - (a.active ? 1 : 0);
@@ -615,21 +676,32 @@
         else if (bottom > plotH - 4) top -= bottom - (plotH - 4);
         if (top < 4 || top + (rows - 1) * 9 > plotH - 4) top = plotH / 2 - ((rows - 1) * 9) / 2;
         band.forEach(function (item, i) {
-          var tip = PAD_L - 1 - (i % 4) * 8;
-          var y = top + Math.floor(i / 4) * 9;
-          var h = item.active ? 12 : 8;
-          var len = item.active ? 10 : 7;
-          ctx.globalAlpha = activeId && !item.active ? 0.35 : 1;
-          ctx.fillStyle = item.colour;
-          ctx.beginPath();
-          ctx.moveTo(tip, y);
-          ctx.lineTo(tip - len, y - h / 2);
-          ctx.lineTo(tip - len, y + h / 2);
-          ctx.closePath();
-          ctx.fill();
+          markers.push({
+            offset: 1 + (i % 4) * 8,
+            y: top + Math.floor(i / 4) * 9,
+            h: item.active ? 12 : 8,
+            len: item.active ? 10 : 7,
+            colour: item.colour,
+            active: item.active,
+          });
         });
-        ctx.globalAlpha = 1;
       });
+      return markers;
+    }
+
+    function drawZeroMarkers() {
+      zeroMarkerLayout().forEach(function (m) {
+        var tip = PAD_L - m.offset;
+        ctx.globalAlpha = activeId && !m.active ? 0.35 : 1;
+        ctx.fillStyle = m.colour;
+        ctx.beginPath();
+        ctx.moveTo(tip, m.y);
+        ctx.lineTo(tip - m.len, m.y - m.h / 2);
+        ctx.lineTo(tip - m.len, m.y + m.h / 2);
+        ctx.closePath();
+        ctx.fill();
+      });
+      ctx.globalAlpha = 1;
     }
 
     function drawCalipers(w, seg) {
@@ -1020,6 +1092,10 @@
       tags.sort(function (a, b) {
         return a.y - b.y;
       });
+      // The top rows belong to the cursor time and the marker or context line under it: value
+      // tags start below them and keep 14 px apart.
+      var reserved = markerXs.length || (TL && timelineHasContexts()) ? 30 : 16;
+      if (tags.length && tags[0].y < reserved + 7) tags[0].y = reserved + 7;
       for (var i = 1; i < tags.length; i++) if (tags[i].y - tags[i - 1].y < 14) tags[i].y = tags[i - 1].y + 14;
       for (var j = tags.length - 1; j >= 0; j--) {
         var floor = j === tags.length - 1 ? plotH - 7 : tags[j + 1].y - 14;
@@ -1200,7 +1276,15 @@
       ctx.textBaseline = "middle";
       ctx.fillText(c.name || c.channelId, x + 28, footer);
       ctx.restore();
-      if (value === null) return false;
+      if (value === null) {
+        // A tile without a value says so instead of looking unfinished.
+        ctx.font = smallFont + "px monospace";
+        ctx.fillStyle = T.axisText;
+        ctx.textAlign = "left";
+        ctx.textBaseline = "middle";
+        ctx.fillText(meterWord("none"), x + 14, y + (th - 12) / 2);
+        return false;
+      }
       var stateLabel = (c.stateValues || []).filter(function (s) {
         return s.value === value;
       })[0];
@@ -1511,13 +1595,15 @@
       setText(notes, (s.notes || []).join("; "));
       var mags = s.magnitudes || [];
       if (mags.length < 2) return;
-      var left = 36;
-      var pw = P.w - left;
-      var ph = P.h - 18;
       var nyquist = s.nyquistHz > 0 ? s.nyquistHz : 1;
       var topValue = 0;
       for (var i = 1; i < mags.length; i++) if (mags[i] > topValue) topValue = mags[i];
       if (!(topValue > 0)) topValue = 1;
+      // The magnitude labels stand left of the plot, clear of the bars and the peak line.
+      c2.font = "10px sans-serif";
+      var left = Math.max(36, Math.ceil(c2.measureText(fmtVal(topValue)).width) + 6);
+      var pw = P.w - left;
+      var ph = P.h - 18;
       c2.strokeStyle = T.grid;
       c2.lineWidth = 1;
       var gridStep = Math.max(20, ph / 3);
@@ -1553,7 +1639,9 @@
         c2.moveTo(fxp, ph);
         c2.lineTo(fxp, ph + 3);
         c2.stroke();
-        c2.fillText(spectrumFrequencyText(f), Math.min(P.w - 16, Math.max(left + 10, fxp)), ph + 4);
+        var tickText = spectrumFrequencyText(f);
+        var half = c2.measureText(tickText).width / 2;
+        c2.fillText(tickText, Math.min(P.w - half - 1, Math.max(left + half, fxp)), ph + 4);
       }
       if (finiteNumber(s.peakFrequencyHz) && nyquist > 0) {
         var px = left + Math.min(1, s.peakFrequencyHz / nyquist) * pw;
@@ -1562,18 +1650,24 @@
         c2.moveTo(px, 0);
         c2.lineTo(px, ph);
         c2.stroke();
-        c2.fillStyle = "#d4a25f";
         c2.font = "bold 10px sans-serif";
         c2.textAlign = "left";
-        c2.fillText(spectrumFrequencyText(s.peakFrequencyHz), Math.min(P.w - 46, px + 4), 0);
+        var peakText = spectrumFrequencyText(s.peakFrequencyHz);
+        var peakW = c2.measureText(peakText).width;
+        var peakX = px + 4 + peakW + 1 <= P.w ? px + 4 : px - 4 - peakW;
+        // On a box of its own, so that grid lines and bars do not run through it.
+        c2.fillStyle = T.plotBg;
+        c2.fillRect(peakX - 2, 0, peakW + 4, 12);
+        c2.fillStyle = "#d4a25f";
+        c2.fillText(peakText, peakX, 1);
       }
       c2.fillStyle = labelColour;
       c2.font = "10px sans-serif";
-      c2.textAlign = "left";
+      c2.textAlign = "right";
       c2.textBaseline = "top";
-      c2.fillText(fmtVal(topValue), left + 2, 0);
+      c2.fillText(fmtVal(topValue), left - 3, 0);
       c2.textBaseline = "bottom";
-      c2.fillText("0", left + 2, ph);
+      c2.fillText("0", left - 3, ph);
     }
 
     function drawXy() {
@@ -1584,6 +1678,40 @@
       var P = paneContext(el, 300, 200);
       var c2 = P.c;
       var L = 52;
+      var rows = xy.points || [];
+      var b = xy.bounds;
+      if (rows.length && !b) {
+        b = { xMin: Infinity, xMax: -Infinity, yMin: Infinity, yMax: -Infinity };
+        rows.forEach(function (r) {
+          b.xMin = Math.min(b.xMin, r[1]);
+          b.xMax = Math.max(b.xMax, r[1]);
+          b.yMin = Math.min(b.yMin, r[2]);
+          b.yMax = Math.max(b.yMax, r[2]);
+        });
+      }
+      var widen = function (lo, hi) {
+        var span = hi - lo;
+        if (!(span > 0)) {
+          span = Math.abs(lo) / 10 || 1;
+          lo -= span / 2;
+          hi = lo + span;
+        }
+        return [lo - span * 0.05, hi + span * 0.05];
+      };
+      var xr = rows.length ? widen(b.xMin, b.xMax) : null;
+      var yr = rows.length ? widen(b.yMin, b.yMax) : null;
+      var quarters = [0, 1, 2, 3, 4];
+      var xTexts = xr ? distinctNumberTexts(quarters.map(function (k) {
+        return xr[0] + (k / 4) * (xr[1] - xr[0]);
+      }), xyNumberText) : [];
+      var yTexts = yr ? distinctNumberTexts(quarters.map(function (k) {
+        return yr[1] - (k / 4) * (yr[1] - yr[0]);
+      }), xyNumberText) : [];
+      // The y labels sit between the rotated axis title and the plot.
+      c2.font = "10px sans-serif";
+      yTexts.forEach(function (t) {
+        L = Math.max(L, Math.ceil(c2.measureText(t).width) + 24);
+      });
       var B = 30;
       var TOP = 8;
       var R = 10;
@@ -1603,29 +1731,7 @@
       c2.restore();
       c2.strokeStyle = T.axis;
       c2.strokeRect(L + 0.5, TOP + 0.5, pw, ph);
-      var rows = xy.points || [];
       if (!rows.length) return;
-      var b = xy.bounds;
-      if (!b) {
-        b = { xMin: Infinity, xMax: -Infinity, yMin: Infinity, yMax: -Infinity };
-        rows.forEach(function (r) {
-          b.xMin = Math.min(b.xMin, r[1]);
-          b.xMax = Math.max(b.xMax, r[1]);
-          b.yMin = Math.min(b.yMin, r[2]);
-          b.yMax = Math.max(b.yMax, r[2]);
-        });
-      }
-      var widen = function (lo, hi) {
-        var span = hi - lo;
-        if (!(span > 0)) {
-          span = Math.abs(lo) / 10 || 1;
-          lo -= span / 2;
-          hi = lo + span;
-        }
-        return [lo - span * 0.05, hi + span * 0.05];
-      };
-      var xr = widen(b.xMin, b.xMax);
-      var yr = widen(b.yMin, b.yMax);
       var X = function (v) {
         return L + ((v - xr[0]) / (xr[1] - xr[0])) * pw;
       };
@@ -1646,10 +1752,11 @@
         c2.stroke();
         c2.textAlign = "center";
         c2.textBaseline = "top";
-        c2.fillText(xyNumberText(xr[0] + (k / 4) * (xr[1] - xr[0])), Math.min(P.w - 18, Math.max(L + 14, gx)), TOP + ph + 2);
+        var xw = c2.measureText(xTexts[k]).width / 2;
+        c2.fillText(xTexts[k], Math.min(P.w - xw - 1, Math.max(L + xw, gx)), TOP + ph + 2);
         c2.textAlign = "right";
-        c2.textBaseline = "middle";
-        c2.fillText(xyNumberText(yr[1] - (k / 4) * (yr[1] - yr[0])), L - 3, gy);
+        c2.textBaseline = k === 0 ? "top" : k === 4 ? "bottom" : "middle";
+        c2.fillText(yTexts[k], L - 3, gy);
       }
       c2.strokeStyle = "#5fb3d4";
       c2.fillStyle = "#5fb3d4";
@@ -1937,7 +2044,9 @@
       width = dw;
       height = dh;
       plotH = Math.max(1, height - AXIS_H);
+      PAD_L = leftPad();
       plotW = Math.max(1, width - PAD_L);
+      view.anchorX = PAD_L;
       draw(hover && !pan && !yDrag ? hover.x : null, hover ? hover.y : null);
     }
 
@@ -2143,6 +2252,9 @@
     }
 
     readTheme();
+    PAD_L = leftPad();
+    plotW = Math.max(1, width - PAD_L);
+    view.anchorX = PAD_L;
     new MutationObserver(function () {
       readTheme();
       draw(null, null);

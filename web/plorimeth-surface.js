@@ -375,7 +375,7 @@
       selectedReplayId: model.selectedReplayId || null,
       meterKinds: isObject(state.meterKinds) ? state.meterKinds : {},
       meterOrder: list(state.meterOrder),
-      meterText: { auto: text.meterRangeAuto || "", min: text.meterObservedMin || "", max: text.meterObservedMax || "", normal: text.meterZoneNormal || "", outside_normal: text.meterZoneOutsideNormal || "", danger: text.meterZoneDanger || "" },
+      meterText: { auto: text.meterRangeAuto || "", min: text.meterObservedMin || "", max: text.meterObservedMax || "", normal: text.meterZoneNormal || "", outside_normal: text.meterZoneOutsideNormal || "", danger: text.meterZoneDanger || "", none: "no reading" },
       measure: isObject(state.measure) ? state.measure : { aUs: null, bUs: null, aRealUs: null, bRealUs: null },
       overview: state.overview || null,
       minimapExtent: model.minimapExtent || null,

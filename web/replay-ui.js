@@ -147,7 +147,9 @@ var ReplayUI = (function () {
       "button:active, button[aria-pressed=\"true\"] { box-shadow: var(--sx-btn-shadow-pressed); }",
       "button:disabled { box-shadow: none; }",
       "[data-raster-canvas-host], [data-scene-canvas-host], [data-plorimeth-canvas-wrap], [data-spatial-canvas-host] { position: relative; border-radius: 4px; overflow: hidden; }",
-      "[data-raster-canvas-host]::after, [data-scene-canvas-host]::after, [data-plorimeth-canvas-wrap]::after, [data-spatial-canvas-host]::after { content: \"\"; position: absolute; inset: 0; pointer-events: none; border-radius: 4px; box-shadow: var(--sx-screen-inset); background: linear-gradient(180deg, var(--sx-glass-sheen), transparent 20%); }",
+      // Only an inset edge over drawn frames: a sheen across them would wash out the labels
+      // drawn under it, and video and scene pictures are shown as they are.
+      "[data-plorimeth-canvas-wrap]::after, [data-spatial-canvas-host]::after { content: \"\"; position: absolute; inset: 0; pointer-events: none; border-radius: 4px; box-shadow: var(--sx-screen-inset); }",
       "[data-raster-bezel], [data-scene-bezel], [data-plorimeth-bezel], [data-spatial-bezel] { margin-top: 2px; padding: 6px; border-radius: 8px; background: var(--sx-bezel-bg); border: 1px solid var(--sx-bezel-border); box-shadow: var(--sx-btn-shadow); }",
       "[data-plorimeth-screen-bar] > :first-child { border-left: none; }",
       ".vs-ctl-btn { font: 10px ui-monospace, SFMono-Regular, Menlo, Consolas, monospace; border-radius: 3px; border: 1px solid var(--sx-border-strong); background: var(--sx-bg-raised); color: var(--sx-text); }",

@@ -153,6 +153,7 @@ async function verifySceneView(name) {
     const input = currentDocument().querySelector("[data-scene-cursor]");
     return scene && scene.value.frame_shown && input ? input : null;
   }, "scene frame");
+  await until(() => inWindow(slider), "scene cursor in the window");
   const min = Number(slider.min);
   const t = Math.floor(min + (Number(slider.max) - min) * 0.43 + 0.5);
   setSlider(slider, t, "input", true);
@@ -161,6 +162,11 @@ async function verifySceneView(name) {
     return scene && scene.value.current && scene.value.cursor_us === t && scene.revision > 0;
   }, "scene seek");
   tell(JSON.stringify({ file: name, mode: "scene", cursor: t }));
+}
+
+// The element is in the frame's window, not below the fold.
+function inWindow(element) {
+  return element.getBoundingClientRect().bottom <= element.ownerDocument.documentElement.clientHeight;
 }
 
 function distinctColours(canvas) {
@@ -196,10 +202,14 @@ async function verifySliderView(name, choice) {
     return raster && Number.isFinite(raster.value.shown_frame_us) ? raster.value.shown_frame_us : null;
   };
   const from = await until(() => (shown() !== null ? { us: shown() } : null), "raster initial frame").then((r) => r.us);
+  await until(() => inWindow(slider), "raster cursor in the window");
   setSlider(slider, t, "input", true);
   const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then((r) => r.us);
   const colors = distinctColours(currentDocument().querySelector("[data-raster-canvas]"));
   if (colors < 10) throw new Error("Empty raster");
+  const host = currentDocument().querySelector("[data-raster-canvas-host]");
+  const over = currentDocument().defaultView.getComputedStyle(host, "::after");
+  if (over.content !== "none" && over.content !== "normal") throw new Error("Something is drawn over the video.");
   tell(JSON.stringify({ file: name, view: choice.label, from, to, colors }));
   setSlider(slider, slider.min, "input", false);
   await until(() => shown() === from, "raster reverse seek");
@@ -398,12 +408,116 @@ async function verifyMixedSampleMeters() {
   }
 }
 
+// A File made in the page from an input's bytes, as the file picker would hand it over.
+async function pickedFile(index) {
+  const bytes = await checkBytes(await fetch("/sample/" + index));
+  return new File([bytes], inputs.names[index]);
+}
+
+// A Blob body, from the page or from a view document, is answered, not the end of the viewer.
+async function verifyBlobBodies() {
+  for (const win of [paneWindow(), window]) {
+    const response = await win.fetch("/replay/read/0", { method: "POST", body: new win.Blob(["{}"]) });
+    if (response.ok) throw new Error("A read with a stale token succeeded.");
+    if ((await response.text()) === "") throw new Error("A refused read has no message.");
+  }
+}
+
+async function verifyPickerOpen() {
+  for (let i = 0; i < inputs.names.length; i++) {
+    await openPicked(await pickedFile(i));
+    await verifyViews(inputs.names[i]);
+  }
+  await verifyBlobBodies();
+  tell("Opened through the file picker: " + inputs.names.join(", "));
+}
+
+async function verifyPickerSave() {
+  if ((await libraryList()).length !== 0) throw new Error("Expected an empty isolated library");
+  const name = inputs.names[0];
+  await openPicked(await pickedFile(0));
+  const save = document.getElementById("save");
+  if (save.disabled) throw new Error("Save is unavailable for " + name);
+  save.click();
+  await until(() => saveReads("Saved"), "Save " + name);
+  const list = await libraryList();
+  if (list.length !== 1) throw new Error("Expected one saved recording, found " + list.length);
+  await openSaved(list[0]);
+  await verifyViews(list[0].name);
+  tell("Saved the picked " + name + " and opened it from the Library.");
+}
+
+// The cursor reaches the last frame, and zooming out reaches the whole recording: checked on
+// the shipped Spatial recording, ten seconds at 50 frames per second.
+const SPATIAL_LAST_FRAME = "9.980 s";
+const SPATIAL_LAST_FRAME_US = 9980000;
+
+async function verifyExtent() {
+  await openSample(0);
+  const spatial = views.findIndex((c) => c.mode === "spatial");
+  if (spatial < 0) throw new Error("This check needs a Spatial recording.");
+  await display(spatial);
+  const slider = await until(() => currentDocument()?.querySelector("[data-spatial-cursor]"), "Spatial cursor");
+  await until(() => currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim() !== "", "first pose");
+  setSlider(slider, slider.max, "input", true);
+  const last = await until(() => {
+    const text = currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim();
+    return text !== "" && text !== "0.000 s" ? text : null;
+  }, "pose at the end");
+  tell(JSON.stringify({ cursor: Number(slider.max), frame: last }));
+  if (last !== SPATIAL_LAST_FRAME) throw new Error("The last frame reads " + last + ", not " + SPATIAL_LAST_FRAME);
+  const waveform = views.findIndex((c) => c.mode === "waveform");
+  await display(waveform);
+  await settledDocument("waveform");
+  const windowOf = () => {
+    const graph = paneReport("graph");
+    return graph ? [graph.value.visible_start_us, graph.value.visible_end_us] : null;
+  };
+  const fullEnd = windowOf()[1];
+  if (fullEnd <= SPATIAL_LAST_FRAME_US) throw new Error("The plot opens on 0–" + fullEnd + " us only");
+  postToPane("setTimeViewport", { visible_start_us: 2000000, visible_end_us: 3000000 });
+  await until(() => windowOf()?.[0] === 2000000, "zoomed in");
+  for (let i = 0; i < 12 && windowOf()[1] - windowOf()[0] < fullEnd; i++) {
+    const before = windowOf().join();
+    postToPane("zoomOut", {});
+    await until(() => windowOf() && windowOf().join() !== before && currentDocument(), "zoom out");
+  }
+  const [start, end] = windowOf();
+  tell(JSON.stringify({ zoomedOut: [start, end] }));
+  if (start !== 0 || end < fullEnd) throw new Error("Zooming out reaches " + start + "–" + end + " us only");
+}
+
+// Right after the meters are shown, without any cursor move, their first document draws a
+// value. The plot width is learnt on the waveform first, so that the meters are drawn once.
+async function verifyMetersOnOpen() {
+  for (let i = 0; i < inputs.names.length; i++) {
+    await openSample(i);
+    const index = views.findIndex((c) => c.mode === "meters");
+    if (index < 0) continue;
+    const waveform = views.findIndex((c) => c.mode === "waveform");
+    if (views[0].mode !== "waveform") await display(waveform);
+    await settledDocument("waveform before the meters");
+    await display(index);
+    const first = displayEpoch;
+    const outcome = await until(() => {
+      if (displayEpoch !== first) return "redrawn";
+      return drawnChannels(paneReport("graph")).some((c) => c.value_shown) ? "shown" : null;
+    }, "a meter value after open");
+    if (outcome !== "shown") throw new Error("The meters were drawn again before they showed a value.");
+    tell("Meters show a value on open: " + inputs.names[i]);
+  }
+}
+
 async function verify() {
   const stage = inputs.testStage;
   if (stage === "theme" || stage === "theme-reopen") await verifyTheme(stage === "theme-reopen");
   else if (stage === "delete" || stage === "delete-reopen") await verifyLibraryDeletion(stage === "delete-reopen");
   else if (stage === "save") await verifySave();
   else if (stage === "reopen") await verifyReopen();
+  else if (stage === "picker-open") await verifyPickerOpen();
+  else if (stage === "picker-save") await verifyPickerSave();
+  else if (stage === "extent") await verifyExtent();
+  else if (stage === "meters-open") await verifyMetersOnOpen();
   else {
     for (let i = 0; i < inputs.names.length; i++) {
       await openSample(i);

@@ -12,6 +12,9 @@ let theme = storedTheme();
 let epoch = 0;
 let displayEpoch = 0;
 let views = [];
+// The view whose document the pane shows, and the list it belongs to.
+let shownView = -1;
+let shownViews = null;
 let respond = null;
 // Known before the route answers, so that a failure during start-up can still be reported.
 let inputs = { names: [], testStage: "", verify: false };
@@ -95,12 +98,14 @@ function errorText(error) {
 
 function problem(error) {
   const text = errorText(error);
-  setStatus(text);
+  setStatus(text, true);
   tell("FAIL " + text);
 }
 
-function setStatus(text) {
-  $("status").textContent = text;
+function setStatus(text, failed = false) {
+  const status = $("status");
+  status.textContent = text;
+  status.classList.toggle("failed", failed);
 }
 
 function setSave(enabled, label) {
@@ -151,25 +156,36 @@ function clearFrame() {
     " html, body { background: transparent; }</style></head><body" + (theme === "light" ? " class=\"sx-force-light\"" : "") + "></body></html>";
 }
 
+// Until the application has taken the new recording, the one shown stays as it was: a file
+// that cannot be read or opened leaves it in place and names itself in the message.
 async function openRecording(loader, name) {
   const turn = ++epoch;
+  const list = $("views");
+  const shownStatus = $("status").textContent;
+  setStatus("Opening " + name + "…");
+  let loaded;
+  let answer;
+  let native;
+  try {
+    loaded = await loader();
+    if (turn !== epoch) return;
+    native = loaded.savedId != null || !isArchiveName(name);
+    answer = await checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
+  } catch (error) {
+    if (turn === epoch) setStatus(shownStatus);
+    throw openFailure(name, error, true);
+  }
+  if (turn !== epoch) return;
+  // The application now holds the new recording: the previous views cannot read any more.
   displayEpoch++;
   respond = null;
   views = [];
-  const list = $("views");
   list.hidden = true;
   list.replaceChildren();
-  clearFrame();
   currentPackage = null;
   currentLibraryId = null;
   setSave(false, "Save");
-  setStatus("Opening " + name + "…");
   try {
-    const loaded = await loader();
-    if (turn !== epoch) return;
-    const native = loaded.savedId != null || !isArchiveName(name);
-    const answer = await checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
-    if (turn !== epoch) return;
     const choices = native ? await offlineViews(answer) : await archiveViews(answer);
     if (turn !== epoch) return;
     if (choices.length === 0) throw new Error(name + " contains no supported Spatial or Raster view.");
@@ -187,7 +203,7 @@ async function openRecording(loader, name) {
       setSave(true, "Save");
     }
   } catch (error) {
-    // A failed open leaves no half-shown recording behind.
+    // A recording that fails past this point leaves no half-shown view behind.
     if (turn === epoch) {
       displayEpoch++;
       respond = null;
@@ -197,8 +213,17 @@ async function openRecording(loader, name) {
       currentPackage = null;
       setSave(false, "Save");
     }
-    throw error;
+    throw openFailure(name, error, false);
   }
+}
+
+// The message of a failed open names the file; `kept` tells whether the previous recording is
+// still shown.
+function openFailure(name, error, kept) {
+  const text = errorText(error);
+  const failure = new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
+  failure.kept = kept;
+  return failure;
 }
 
 function isWorkflowRecording(answer) {
@@ -211,8 +236,27 @@ function openSample(index) {
   return openRecording(async () => ({ blob: await checkBytes(await fetch("/sample/" + index)) }), name);
 }
 
-function readFile(file) {
-  return { blob: file };
+// Requests carry bytes, never the File or Blob itself: the web view cannot hand a Blob body
+// over to the application.
+async function bodyBytes(data) {
+  return data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+}
+
+async function readFile(file) {
+  return { blob: await bodyBytes(file) };
+}
+
+// What choosing a file in the picker does.
+async function openPicked(file) {
+  const examples = $("examples");
+  const selected = examples.selectedIndex;
+  examples.selectedIndex = -1;
+  try {
+    await openRecording(() => readFile(file), file.name);
+  } catch (error) {
+    if (error && error.kept) examples.selectedIndex = selected;
+    throw error;
+  }
 }
 
 function openSaved(record) {
@@ -226,7 +270,7 @@ async function save() {
   saving = true;
   setSave(false, "Saving…");
   try {
-    const response = await fetch("/library", { method: "POST", body: currentPackage });
+    const response = await fetch("/library", { method: "POST", body: await bodyBytes(currentPackage) });
     if (!response.ok) throw new Error(await response.text());
     const answer = await response.json();
     if (turn !== epoch) return;
@@ -380,7 +424,25 @@ async function display(index) {
   const loaded = await choice.load(turn);
   if (turn !== displayEpoch || !loaded) return;
   respond = loaded.handle;
-  $("pane").srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
+  const frame = $("pane");
+  // A new document of the same view (after an action) opens where the user had scrolled to.
+  const previous = frameDocument();
+  const meta = previous && previous.querySelector('meta[name="view-epoch"]');
+  const sameView = meta && shownView === index && shownViews === views;
+  const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
+  shownView = index;
+  shownViews = views;
+  const onLoad = () => {
+    frame.removeEventListener("load", onLoad);
+    if (turn !== displayEpoch) return;
+    const doc = frameDocument();
+    if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
+    // What the document is sent must wait for the document itself: sent earlier, it would
+    // reach the previous one.
+    if (loaded.shown) loaded.shown();
+  };
+  frame.addEventListener("load", onLoad);
+  frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
 }
 
 function handlePane(turn, action, payload) {
@@ -712,10 +774,9 @@ function wirePage() {
     const input = $("file");
     const file = input.files && input.files[0];
     if (!file) return;
-    $("examples").selectedIndex = -1;
     // Cleared so that choosing the same file again opens it again.
     input.value = "";
-    openRecording(async () => readFile(file), file.name).catch(problem);
+    openPicked(file).catch(problem);
   });
   $("save").addEventListener("click", () => {
     save();
@@ -743,6 +804,11 @@ function wirePage() {
     else deletion = null;
   });
   $("pane").addEventListener("load", syncPaneTheme);
+  let resizeTimer = null;
+  window.addEventListener("resize", () => {
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(() => handlePane(displayEpoch, "windowResized", {}), 200);
+  });
   window.addEventListener("unhandledrejection", (event) => problem(event.reason));
   applyTheme();
   clearFrame();

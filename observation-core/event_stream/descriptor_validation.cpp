@@ -3,8 +3,8 @@
 #include <span>
 #include <unordered_set>
 
-#include "observation-core/raster/raster_views.h"
-#include "observation-core/scene/scene_documents.h"
+#include "observation-core/event_stream/raster_views.h"
+#include "observation-core/event_stream/scene_documents.h"
 
 using ese = EventStreamError;
 

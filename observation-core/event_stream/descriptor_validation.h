@@ -10,7 +10,7 @@
 
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descriptor(EventStreamDescriptor descriptor);
 

@@ -158,17 +158,6 @@ EventFlagIndexes collect_flag_indexes(const std::vector<EventFlagEntry>& flags, 
     return out;
 }
 
-std::string hex_encode_bytes(std::span<const std::uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
-}
-
 EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStreamChunk& chunk) {
     const auto& m = chunk.metadata;
     switch (m.chunk_kind) {

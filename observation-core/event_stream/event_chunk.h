@@ -10,7 +10,7 @@
 
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
-#include "protocol/stored/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_chunk.h"
 
 EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStreamChunk& chunk);
 
@@ -25,6 +25,3 @@ void write_leb128_u64(std::vector<std::uint8_t>& out, std::uint64_t value);
 
 // The indexes of the declared flags whose bit is set, in declaration order.
 EventFlagIndexes collect_flag_indexes(const std::vector<EventFlagEntry>& flags, std::uint64_t bitset);
-
-// Lower-case hexadecimal, two digits per byte.
-std::string hex_encode_bytes(std::span<const std::uint8_t> bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "protocol/codec/codec.h"

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 using ese = EventStreamError;
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "protocol/envelope/debugging_form.h"
-#include "protocol/envelope/error_types.h"
+#include "protocol/common/debugging_form.h"
+#include "protocol/sample_stream/sample_stream_error.h"
+#include "protocol/event_stream/event_stream_error.h"
 
 template <class T> using EventStreamResult = std::expected<T, EventStreamError>;
 

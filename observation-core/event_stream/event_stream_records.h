@@ -12,7 +12,7 @@
 
 #include "observation-core/event_stream/inline_vector.h"
 #include "protocol/sample_stream/event_mapping.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 // Catalogue entries as stored or sent: an index may be left to validation.
 struct EventKindDescriptor {

@@ -3,7 +3,7 @@
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_mapping_validation.h"
-#include "observation-core/scene/scene_documents.h"
+#include "observation-core/event_stream/scene_documents.h"
 
 using ese = EventStreamError;
 

@@ -10,9 +10,9 @@
 
 #include "observation-core/event_stream/event_stream_error.h"
 #include "observation-core/event_stream/event_stream_records.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "protocol/replay/event_stream_dumps.h"
-#include "protocol/stored/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_chunk.h"
 
 struct EventStreamTimeExtent {
     std::uint64_t start = 0;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <set>
 
-#include "observation-core/event_stream/digest.h"
+#include "observation-core/common/encoding.h"
 #include "protocol/codec/codec.h"
 
 using ese = EventStreamError;

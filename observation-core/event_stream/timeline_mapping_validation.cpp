@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "observation-core/event_stream/descriptor_validation.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 using ese = EventStreamError;
 

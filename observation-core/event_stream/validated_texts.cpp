@@ -1,6 +1,6 @@
 #include "observation-core/event_stream/validated_texts.h"
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 std::expected<Identifier, ValidationError> new_identifier(std::string text) { return Identifier::make(std::move(text)); }
 std::expected<OrderingToken, ValidationError> new_ordering_token(std::string text) {

@@ -11,8 +11,8 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/codec/source.h"
-#include "protocol/envelope/validated_text.h"
-#include "protocol/envelope/debugging_form.h"
+#include "protocol/common/validated_text.h"
+#include "protocol/common/debugging_form.h"
 
 std::expected<Identifier, ValidationError> new_identifier(std::string text);
 std::expected<OrderingToken, ValidationError> new_ordering_token(std::string text);

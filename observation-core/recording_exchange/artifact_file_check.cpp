@@ -8,7 +8,7 @@
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/working_copy.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "observation-core/sample_stream/descriptor.h"
 #include "protocol/sample_stream/descriptor.h"

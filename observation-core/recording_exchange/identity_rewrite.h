@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/recording_package.h"
 
 namespace recording_exchange {

@@ -15,7 +15,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_steps.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/recording_package.h"
 
 namespace recording_exchange {

@@ -98,6 +98,18 @@ std::expected<void, std::string> check_recording_package_path(std::string_view p
         ok = (parts[2] == "frames" || parts[2] == "chunks" || parts[2] == "plorimeth-tiles") && is_index_name(parts[3]);
     } else if (parts.size() == 5) {
         ok = parts[2] == "plorimeth-tiles" && parts[3] == "tiles" && parts[4].size() >= 4 && ends_with(parts[4], ".bin");
+    } else if (parts.size() == 6) {
+        // The tile sidecar writer's own layout: one folder per level holding
+        // its packed bodies, and the JSON tiles it stages beside them.
+        const auto numbered = [](std::string_view name, std::string_view head, std::string_view tail) {
+            if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !ends_with(name, tail))
+                return false;
+            for (char c : name.substr(head.size(), name.size() - head.size() - tail.size()))
+                if (c < '0' || c > '9') return false;
+            return true;
+        };
+        ok = parts[2] == "plorimeth-tiles" && parts[3] == "levels" && numbered(parts[4], "level-", "") &&
+             (parts[5] == "tiles.pltile" || numbered(parts[5], "tile-", ".json"));
     }
     if (!ok) return std::unexpected("unsupported recording package file: " + std::string(path));
     return {};

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/observation/observation_record.h"
 #include "protocol/store/observation_store_error.h"
 

@@ -14,7 +14,7 @@
 
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 
 namespace recording_storage {
 

@@ -14,7 +14,7 @@
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/sample_stream/sample.h"
 #include "protocol/sample_stream/timeline_projection.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 namespace sample_stream {
 

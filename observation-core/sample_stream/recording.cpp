@@ -136,6 +136,20 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
     return rec;
 }
 
+Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
+                                                         std::uint64_t descriptor_len,
+                                                         std::uint64_t first_sample_index,
+                                                         std::vector<std::uint8_t>&& payload) {
+    auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
+    if (!rec) return rec;
+    if (payload.size() % rec->frame_size != 0)
+        return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
+    if (auto r = check_frame_run(payload, rec->frame_size, first_sample_index); !r)
+        return std::unexpected(std::move(r.error()));
+    rec->frame_bytes = std::move(payload);
+    return rec;
+}
+
 Result<SampleStreamRecording> sample_stream_recording_from_frames(SampleStreamDescriptor descriptor,
                                                                   std::uint64_t descriptor_len,
                                                                   std::uint64_t first_sample_index,

@@ -8,6 +8,7 @@
 // So loading is one checking pass and one copy, with no allocation per frame,
 // and a recording costs its payload size in memory.
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -71,6 +72,19 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
                                                            std::uint64_t descriptor_len,
                                                            std::uint64_t first_sample_index,
                                                            std::span<const std::uint8_t> payload);
+// The same, keeping a moved-in `payload` itself as the recording's frames
+// (no copy).  A template so that only an actual vector rvalue chooses it.
+Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
+                                                         std::uint64_t descriptor_len,
+                                                         std::uint64_t first_sample_index,
+                                                         std::vector<std::uint8_t>&& payload);
+template <class Payload>
+    requires std::same_as<Payload, std::vector<std::uint8_t>>
+Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescriptor descriptor,
+                                                           std::uint64_t descriptor_len,
+                                                           std::uint64_t first_sample_index, Payload&& payload) {
+    return adopt_sample_stream_frames(std::move(descriptor), descriptor_len, first_sample_index, std::move(payload));
+}
 
 // Wraps frames decoded elsewhere.  Each frame must hold one sample of the
 // channel's type per channel (ChannelIndexOutOfRange / InvalidFormat

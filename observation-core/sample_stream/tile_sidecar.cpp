@@ -1,10 +1,13 @@
 #include "observation-core/sample_stream/tile_sidecar.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -16,7 +19,31 @@
 #include "protocol/stored/tile_sidecar_manifest.h"
 
 namespace sample_stream {
+namespace fs = std::filesystem;
 namespace {
+
+// Writes all of `bytes` to `path` (replacing it, or at its end), closing it
+// before success is claimed: a full disk often shows only at close.  A
+// failure names the file and the system's own reason.
+std::optional<std::string> write_whole(const fs::path& path, std::string_view bytes, bool append) {
+    const auto reason = [&](int error) { return path.string() + ": " + std::strerror(error); };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return reason(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return reason(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return reason(errno);
+    return std::nullopt;
+}
+
 
 struct TileBody {
     std::string level_id;
@@ -38,7 +65,6 @@ template <> struct codec::RecordSpec<sample_stream::TileBody> {
 namespace sample_stream {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::string_view kTrailer = "; canonical sample recording continues";
 
@@ -161,22 +187,14 @@ public:
         if (ec) return warning("io_fault", "plorimeth tile sidecar staging directory failed: " + ec.message());
         const std::string text = codec::write_json_pretty(body);
         const fs::path file = level.dir / ("tile-" + std::to_string(tile) + ".json");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out)
-            return warning("io_fault", "plorimeth tile sidecar body write failed: " +
-                                           std::make_error_code(std::errc::io_error).message());
+        if (auto failed = write_whole(file, text, false))
+            return warning("io_fault", "plorimeth tile sidecar body write failed: " + *failed);
         level.written.push_back(tile);
         // The same tile, packed, at the end of the level's body file.
         std::string packed;
         encode_packed_tile_body(level.id, tile, body.channels, packed);
-        std::ofstream body_out(level.dir / kPackedBodyName, std::ios::binary | std::ios::app);
-        body_out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
-        body_out.close();
-        if (!body_out)
-            return warning("io_fault", "plorimeth tile sidecar body write failed: " +
-                                           std::make_error_code(std::errc::io_error).message());
+        if (auto failed = write_whole(level.dir / kPackedBodyName, packed, true))
+            return warning("io_fault", "plorimeth tile sidecar body write failed: " + *failed);
         level.packed.push_back({tile, "levels/" + level.id + "/" + std::string(kPackedBodyName), level.packed_len,
                                 packed.size()});
         level.packed_len += packed.size();
@@ -381,12 +399,8 @@ std::expected<void, std::string> publish_tile_sidecar(const TileSidecarOutcome& 
     }
     const std::string text = codec::write_json_pretty(manifest);
     std::error_code ec;
-    {
-        std::ofstream out(staging / "manifest.json", std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) return give_up("tile sidecar manifest write failed");
-    }
+    if (auto failed = write_whole(staging / "manifest.json", text, false))
+        return give_up("tile sidecar manifest write failed: " + *failed);
     // The staged JSON tiles are not part of the published sidecar: the
     // replay reads only the packed bodies, and the JSON copies are larger.
     for (const auto& l : outcome.levels)

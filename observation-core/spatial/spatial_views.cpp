@@ -2,11 +2,10 @@
 
 #include <unordered_set>
 
-#include "observation-core/event_stream/digest.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/common/encoding.h"
 #include "protocol/codec/codec.h"
-#include "protocol/store/debug_text.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/debug_text.h"
+#include "protocol/common/validated_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/sample_stream/frame.h"
-#include "protocol/stored/observation_model.h"
+#include "protocol/sample_stream/observation_model.h"
 
 using SpatialCheck = std::optional<std::string>;  // none: passed
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 
 namespace stream_artifact {
 

@@ -20,7 +20,7 @@
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/sample_stream/plot_view_request.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 namespace stream_artifact {
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/envelope/artifact_state_forms.h"

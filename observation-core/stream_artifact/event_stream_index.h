@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/sample_stream/plot_view_request.h"
-#include "protocol/stored/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_chunk.h"
 #include "protocol/stored/packed_chunk_index.h"
 
 namespace stream_artifact {

@@ -12,8 +12,8 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
 #include "observation-core/recording_storage/working_copy.h"
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 
 namespace stream_artifact {
 

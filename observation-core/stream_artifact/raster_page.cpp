@@ -1,7 +1,8 @@
 #include "observation-core/stream_artifact/raster_page.h"
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/event_chunk.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 

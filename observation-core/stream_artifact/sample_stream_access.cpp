@@ -1,5 +1,11 @@
 #include "observation-core/stream_artifact/sample_stream_access.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
@@ -63,32 +69,62 @@ ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id
     return {};
 }
 
-// The frames of every chunk of a checked index, back to back.  The index's
-// frame count is not trusted for reservation: the payload grows only by body
-// bytes actually read.
+// A buffer of many megabytes is faulted in a page at a time, and for a long
+// recording those faults (and the kernel's zeroing of each small page) cost
+// more than reading the frames.  Asking for large pages where the buffer
+// spans whole ones cuts the faults by a factor of 512; it is only advice.
+void advise_large_pages(void* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+// The frames of every chunk of a checked index, back to back, read straight
+// into the one buffer the recording keeps.  The index's frame count is not
+// trusted for reservation: the buffer is reserved to what the body files
+// actually hold within the index's extents, and grows only by bytes read.
 ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_view artifact_id,
                                                                     const std::filesystem::path& folder,
                                                                     const RuntimeSampleStreamPackedFrameIndex& index) {
-    std::vector<std::uint8_t> payload;
+    std::vector<std::filesystem::path> body_paths;
+    body_paths.reserve(index.chunks.size());
+    std::uint64_t extent = 0;
     for (const auto& chunk : index.chunks) {
         if (chunk.codec != "none")
             return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
         auto body_path = confined_body_path(folder, chunk.body_file);
         if (!body_path)
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
-        std::error_code ec;
-        if (std::filesystem::is_symlink(*body_path, ec))
-            return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
+        struct stat st {};
+        if (::lstat(body_path->c_str(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
+            if (S_ISREG(st.st_mode))
+                extent += std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), chunk.body_len);
+        }
+        body_paths.push_back(std::move(*body_path));
+    }
+    std::vector<std::uint8_t> payload;
+    payload.reserve(static_cast<std::size_t>(extent));
+    advise_large_pages(payload.data(), payload.capacity());
+    for (std::size_t i = 0; i < index.chunks.size(); ++i) {
+        const auto& chunk = index.chunks[i];
         // Only the bytes the index accounts for are read; anything after
         // them is never looked at.
-        auto body = read_stream_artifact_file_prefix(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
-                                                     *body_path, chunk.body_len);
+        const std::size_t before = payload.size();
+        auto body = append_stream_artifact_file_prefix(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
+                                                       body_paths[i], chunk.body_len, payload);
         if (!body) return std::unexpected(std::move(body.error()));
-        if (body->size() < chunk.body_len)
+        if (payload.size() - before < chunk.body_len)
             return std::unexpected(RuntimeStreamArtifactError(
                 ae::ArtifactFileUnreadable{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody,
-                                           *body_path, "sample-stream packed frame body is shorter than its index"}));
-        payload.insert(payload.end(), body->begin(), body->begin() + static_cast<std::ptrdiff_t>(chunk.body_len));
+                                           body_paths[i], "sample-stream packed frame body is shorter than its index"}));
     }
     return payload;
 }
@@ -103,7 +139,7 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
     auto payload = read_packed_frame_payload(artifact_id, folder, index);
     if (!payload) return std::unexpected(std::move(payload.error()));
     const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
-    auto recording = sample_stream::load_sample_stream_recording(std::move(descriptor), 0, first, *payload);
+    auto recording = sample_stream::load_sample_stream_recording(std::move(descriptor), 0, first, std::move(*payload));
     if (!recording) return admission(recording.error());
     if (recording->frame_count() != index.frame_count)
         return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");

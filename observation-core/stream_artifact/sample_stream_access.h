@@ -11,8 +11,8 @@
 
 #include "observation-core/sample_stream/inspection.h"
 #include "observation-core/sample_stream/recording.h"
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/packed_frame_index.h"
 

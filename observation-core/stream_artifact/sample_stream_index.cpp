@@ -116,8 +116,14 @@ ArtifactResult<void> check_fixed_window(std::string_view id, const RuntimeSample
 
 }  // namespace
 
-ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
-                                                             const fs::path& path, std::uint64_t limit) {
+namespace {
+
+// Appends at most `limit` bytes from the start of the file to `out`, read
+// straight into its storage.  The buffer grows with the bytes the file holds,
+// never ahead of them to a size an index merely claims.
+template <class Bytes>
+ArtifactResult<void> append_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
+                                        const fs::path& path, std::uint64_t limit, Bytes& out) {
     auto unreadable = [&](int error) {
         return std::unexpected(
             RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(error)}));
@@ -139,23 +145,50 @@ ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view ar
     struct stat st {};
     if (::fstat(fd, &st) != 0) return unreadable(errno);
     if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
-    // The buffer grows with the bytes actually read, never ahead of them to
-    // a size a file merely claims.
-    std::string bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
-    char buffer[0x10000];
-    while (bytes.size() < limit) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - bytes.size()));
-        const ssize_t n = ::read(fd, buffer, want);
+    const std::size_t base = out.size();
+    std::uint64_t got = 0;
+    // A regular file is read in place up to its size; what a file that grew
+    // meanwhile (or a pipe) still has is appended one read block at a time,
+    // so the buffer is never grown past what was read.
+    const std::uint64_t in_place = S_ISREG(st.st_mode) && st.st_size > 0
+                                       ? std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)
+                                       : 0;
+    out.resize(base + static_cast<std::size_t>(in_place));
+    char block[0x10000];
+    while (got < limit) {
+        char* into = got < in_place ? reinterpret_cast<char*>(out.data()) + base + got : block;
+        const std::size_t want = static_cast<std::size_t>(
+            got < in_place ? in_place - got : std::min<std::uint64_t>(sizeof block, limit - got));
+        const ssize_t n = ::read(fd, into, want);
         if (n < 0) {
             if (errno == EINTR) continue;
+            out.resize(base);
             return unreadable(errno);
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (into == block) {
+            out.resize(base + static_cast<std::size_t>(got));
+            out.insert(out.end(), block, block + n);
+        }
+        got += static_cast<std::uint64_t>(n);
     }
+    out.resize(base + static_cast<std::size_t>(got));
+    return {};
+}
+
+}  // namespace
+
+ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
+                                                             const fs::path& path, std::uint64_t limit) {
+    std::string bytes;
+    if (auto read = append_file_prefix(artifact_id, role, path, limit, bytes); !read) return std::unexpected(read.error());
     return bytes;
+}
+
+ArtifactResult<void> append_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
+                                                        const fs::path& path, std::uint64_t limit,
+                                                        std::vector<std::uint8_t>& out) {
+    return append_file_prefix(artifact_id, role, path, limit, out);
 }
 
 ArtifactResult<std::string> read_stream_artifact_file(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,

@@ -8,9 +8,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/packed_frame_index.h"
 
 namespace stream_artifact {
@@ -28,6 +29,11 @@ ArtifactResult<std::string> read_stream_artifact_file(std::string_view artifact_
 ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id,
                                                              RuntimeStreamArtifactFileRole role,
                                                              const std::filesystem::path& path, std::uint64_t limit);
+// The same prefix appended to `out` in place, for bodies decoded where they lie.
+ArtifactResult<void> append_stream_artifact_file_prefix(std::string_view artifact_id,
+                                                        RuntimeStreamArtifactFileRole role,
+                                                        const std::filesystem::path& path, std::uint64_t limit,
+                                                        std::vector<std::uint8_t>& out);
 
 // A body file named by an index lies inside the artifact folder whatever
 // system the package came from: every part, split on either separator, is

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "plorimeth-replay-viewer/viewer/navigation.h"
+#include "plorimeth-replay-viewer/viewer/worker.h"
 
 namespace viewer::platform {
 namespace {
@@ -34,6 +35,50 @@ constexpr const char* kPageShim = R"JS((function () {
 constexpr const char* kHostBridge = R"JS(document.addEventListener("plorimeth-host-message", (event) => {
   if (typeof event.detail === "string") window.webkit.messageHandlers.plorimeth.postMessage(event.detail);
 });)JS";
+
+// In every frame of the page's world: the web view cannot read a request body
+// that refers to a Blob (a File, a FormData with a file, a stream): reading it
+// ends the process. Such bodies are therefore turned into their bytes before
+// the request leaves the page; bytes and texts pass unchanged.
+constexpr const char* kBodyGuard = R"JS((function () {
+  const plain = (body) => body == null || typeof body === "string" || body instanceof ArrayBuffer ||
+      ArrayBuffer.isView(body) || body instanceof URLSearchParams;
+  const bytesOf = async (body) => {
+    const response = new Response(body);
+    return { bytes: new Uint8Array(await response.arrayBuffer()), type: response.headers.get("Content-Type") };
+  };
+  const fetchOriginal = window.fetch;
+  window.fetch = async function (input, init) {
+    if (init && "body" in init && !plain(init.body)) {
+      const { bytes, type } = await bytesOf(init.body);
+      const headers = new Headers(init.headers);
+      if (type && !headers.has("Content-Type")) headers.set("Content-Type", type);
+      return fetchOriginal.call(this, input, Object.assign({}, init, { headers, body: bytes }));
+    }
+    if (input instanceof Request && !(init && "body" in init) && input.method !== "GET" && input.method !== "HEAD") {
+      const bytes = new Uint8Array(await input.clone().arrayBuffer());
+      return fetchOriginal.call(this, input, Object.assign({}, init, { body: bytes }));
+    }
+    return fetchOriginal.call(this, input, init);
+  };
+  const sendOriginal = XMLHttpRequest.prototype.send;
+  XMLHttpRequest.prototype.send = function (body) {
+    const documentBody = typeof Document !== "undefined" && body instanceof Document;
+    if (plain(body) || documentBody) return sendOriginal.call(this, body);
+    bytesOf(body).then(({ bytes, type }) => {
+      if (body instanceof FormData && type) this.setRequestHeader("Content-Type", type);
+      sendOriginal.call(this, bytes);
+    }, () => this.abort());
+  };
+  if (navigator.sendBeacon) {
+    const beaconOriginal = navigator.sendBeacon.bind(navigator);
+    navigator.sendBeacon = (url, data) => {
+      if (plain(data)) return beaconOriginal(url, data);
+      bytesOf(data).then(({ bytes }) => beaconOriginal(url, bytes), () => {});
+      return true;
+    };
+  }
+})();)JS";
 
 struct PendingAnswer {
     WebKitURISchemeRequest* request;
@@ -98,18 +143,25 @@ private:
     WebKitURISchemeRequest* request_;
 };
 
-std::string read_body(WebKitURISchemeRequest* request) {
+// The body as the page sent it, or none when it cannot be read. An empty body
+// has no stream at all.
+std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
     std::string body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return body;
     char buffer[65536];
+    bool complete = false;
     for (;;) {
         gsize read = 0;
         if (!g_input_stream_read_all(stream, buffer, sizeof buffer, &read, nullptr, nullptr)) break;
         body.append(buffer, read);
-        if (read < sizeof buffer) break;
+        if (read < sizeof buffer) {
+            complete = true;
+            break;
+        }
     }
     g_object_unref(stream);
+    if (!complete) return std::nullopt;
     return body;
 }
 
@@ -170,6 +222,13 @@ public:
         WebKitUserScript* bridge =
             webkit_user_script_new_for_world(kHostBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld, allow, nullptr);
+        // Frames written from source text have no address of the scheme, so the
+        // guard is given to every frame; it only changes how bodies are sent.
+        WebKitUserScript* body_guard =
+            webkit_user_script_new(kBodyGuard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, body_guard);
+        webkit_user_script_unref(body_guard);
         webkit_user_content_manager_add_script(content, shim);
         webkit_user_content_manager_add_script(content, bridge);
         webkit_user_script_unref(shim);
@@ -251,9 +310,15 @@ private:
                 },
                 &viewer_request.headers);
         }
-        viewer_request.body = read_body(request);
         g_object_ref(request);
-        shell->settings_.protocol_request(std::move(viewer_request), Responder(SchemeResponder(request)));
+        SchemeResponder responder(request);
+        std::optional<std::string> body = read_body(request);
+        if (!body) {
+            responder(make_viewer_response(route_error("The request body could not be read")));
+            return;
+        }
+        viewer_request.body = std::move(*body);
+        shell->settings_.protocol_request(std::move(viewer_request), Responder(std::move(responder)));
     }
 
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {

@@ -1,5 +1,6 @@
 #include "protocol/codec/error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,49 +24,34 @@ void append_f64(std::string& out, double value) {
         out += std::signbit(value) ? "-0.0" : "0.0";
         return;
     }
-    // Shortest round-trip digits in scientific form: d[.ddd]e[-]X
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    bool negative = false;
-    if (sci.front() == '-') {
-        negative = true;
-        sci.remove_prefix(1);
-    }
-    const auto e = sci.find('e');
-    std::string_view mantissa = sci.substr(0, e);
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    char digits[32];
-    std::size_t n = 0;
-    for (char c : mantissa)
-        if (c != '.') digits[n++] = c;
-    // The value is 0.d1d2...dn * 10^(exponent + 1); kk is the decimal point's place.
-    const int kk = exponent + 1;
-    if (negative) out += '-';
-    if (kk > 0 && kk <= 16) {
-        if (static_cast<int>(n) <= kk) {
-            out.append(digits, n);
-            out.append(static_cast<std::size_t>(kk) - n, '0');
-            out += ".0";
-        } else {
-            out.append(digits, static_cast<std::size_t>(kk));
-            out += '.';
-            out.append(digits + kk, n - static_cast<std::size_t>(kk));
+    // Shortest round-trip digits.  Between 1e-5 and 1e16 the fixed form is
+    // the answer itself (plus ".0" for a whole number); no double below 1e16
+    // has 1e16 as its shortest text, so the bounds are exact.  Outside them
+    // the scientific form is written as d[.ddd]e[-]X.
+    const double magnitude = std::fabs(value);
+    const std::size_t at = out.size();
+    out.resize(at + 32);
+    char* const begin = out.data() + at;
+    char* end = nullptr;
+    if (magnitude >= 1e-5 && magnitude < 1e16) {
+        end = std::to_chars(begin, begin + 32, value, std::chars_format::fixed).ptr;
+        if (std::find(begin, end, '.') == end) {
+            *end++ = '.';
+            *end++ = '0';
         }
-    } else if (kk <= 0 && kk > -5) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-kk), '0');
-        out.append(digits, n);
     } else {
-        out += digits[0];
-        if (n > 1) {
-            out += '.';
-            out.append(digits + 1, n - 1);
-        }
-        out += 'e';
-        out += std::to_string(kk - 1);
+        end = std::to_chars(begin, begin + 32, value, std::chars_format::scientific).ptr;
+        // "e+X" loses its sign and "e-0X" its leading zero.
+        char* e = std::find(begin, end, 'e');
+        char* digits = e + 1;
+        char* w = digits;
+        if (*digits == '+') ++digits;
+        else if (*digits == '-') *w++ = *digits++;
+        while (digits + 1 < end && *digits == '0') ++digits;
+        while (digits < end) *w++ = *digits++;
+        end = w;
     }
+    out.resize(at + static_cast<std::size_t>(end - begin));
 }
 
 std::string format_f64(double value) {

@@ -1,7 +1,10 @@
 #include "protocol/codec/sink.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "protocol/codec/error.h"
 
@@ -33,15 +36,46 @@ void Sink::value(const JsonValue& v) {
     std::visit(V{*this}, v.data);
 }
 
-void append_json_string(std::string& out, std::string_view s) {
+namespace {
+
+// The bytes a JSON string cannot hold as they are.
+constexpr auto kNeedsEscape = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = true;
+    t['"'] = true;
+    t['\\'] = true;
+    return t;
+}();
+
+// Eight bytes at a time: a word holds a byte to escape when one of its bytes
+// is below 0x20, a quote or a backslash (each test sets that byte's high bit).
+inline bool word_needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return ((((w - ones * 0x20) & ~w) & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+
+inline std::size_t plain_run(const char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (word_needs_escape(w)) break;
+    }
+    while (i < n && !kNeedsEscape[static_cast<unsigned char>(p[i])]) ++i;
+    return i;
+}
+
+void append_escaped_tail(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + start, i - start);
-        start = i + 1;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t run = plain_run(s.data() + i, s.size() - i);
+        out.append(s.data() + i, run);
+        i += run;
+        if (i == s.size()) break;
+        const unsigned char c = static_cast<unsigned char>(s[i++]);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -50,15 +84,37 @@ void append_json_string(std::string& out, std::string_view s) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default:
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xf];
+            default: {
+                const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+                out.append(u, sizeof u);
+            }
         }
     }
-    out.append(s.data() + start, s.size() - start);
-    out += '"';
 }
+
+// The quoted text and `tail` in one append when nothing needs escaping,
+// which is what keys and nearly every value are.
+inline void append_quoted(std::string& out, std::string_view s, std::string_view tail) {
+    if (plain_run(s.data(), s.size()) == s.size()) {
+        const std::size_t at = out.size();
+        out.resize(at + s.size() + 2 + tail.size());
+        char* p = out.data() + at;
+        *p++ = '"';
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+        *p++ = '"';
+        std::memcpy(p, tail.data(), tail.size());
+        return;
+    }
+    out += '"';
+    append_escaped_tail(out, s);
+    out += '"';
+    out.append(tail);
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view s) { append_quoted(out, s, {}); }
 
 void TextSink::newline_indent() {
     out_ += '\n';
@@ -114,8 +170,7 @@ void TextSink::key(std::string_view k) {
     if (l.any) out_ += ',';
     l.any = true;
     if (pretty_) newline_indent();
-    append_json_string(out_, k);
-    out_ += pretty_ ? ": " : ":";
+    append_quoted(out_, k, pretty_ ? std::string_view(": ") : std::string_view(":"));
     after_key_ = true;
 }
 void TextSink::end_object() {

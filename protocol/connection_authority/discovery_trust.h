@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 
 enum class ConnectionSessionSemantics : std::uint8_t { none, request_response, persistent_stream, interactive };

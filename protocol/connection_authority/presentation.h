@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class ConnectionPresentationSubstitutionKind : std::uint8_t { text, identifier };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 #include "protocol/connection_authority/discovery_trust.h"
 #include "protocol/connection_authority/session_lease.h"

@@ -64,3 +64,7 @@ template <> struct codec::RecordSpec<ConnectionAuthoritySnapshot> {
 template struct codec::Codec<ConnectionSnapshotUnavailableReason>;
 template struct codec::Codec<ConnectionSnapshotStamp>;
 template struct codec::Codec<ConnectionAuthoritySnapshot>;
+
+void write_connection_authority_snapshot(const ConnectionAuthoritySnapshot& snapshot, std::string& out) {
+    codec::write_json_text(snapshot, out);
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 #include "protocol/connection_authority/discovery_trust.h"
 #include "protocol/connection_authority/session_lease.h"
@@ -75,6 +75,13 @@ struct ConnectionAuthoritySnapshot {
     friend bool operator==(const ConnectionAuthoritySnapshot&,
                            const ConnectionAuthoritySnapshot&) = default;
 };
+
+// Appends the compact text of `snapshot` to `out`: the codec that writes the
+// snapshot answer, under the name the publication digest is taken with, so
+// that the digest covers exactly the bytes a client receives.  It cannot fail: texts are
+// copied byte for byte (escaping only the quote, the backslash and the
+// control bytes), so no content can leave a snapshot without a digest.
+void write_connection_authority_snapshot(const ConnectionAuthoritySnapshot& snapshot, std::string& out);
 
 PLORIMETH_CODEC_EXTERN(ConnectionSnapshotUnavailableReason);
 PLORIMETH_CODEC_EXTERN(ConnectionSnapshotStamp);

@@ -2,6 +2,14 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
+
+void write_decimal_text(std::uint64_t value, codec::Sink& sink) {
+    char digits[20];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)ec;  // 20 digits hold every u64
+    sink.string(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 
 namespace codec {
 
@@ -18,10 +26,7 @@ Result<ConnectionSnapshotRevision> Codec<ConnectionSnapshotRevision>::read(Sourc
 }
 
 void Codec<ConnectionSnapshotRevision>::write(const ConnectionSnapshotRevision& value, Sink& sink) {
-    char digits[20];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.value);
-    (void)ec;  // 20 digits hold every u64
-    sink.string(std::string(digits, end));
+    write_decimal_text(value.value, sink);
 }
 
 }  // namespace codec

@@ -12,6 +12,10 @@ struct ConnectionSnapshotRevision {
     friend bool operator==(const ConnectionSnapshotRevision&, const ConnectionSnapshotRevision&) = default;
 };
 
+// Writes `value` as a JSON string of its shortest decimal digits.  Only the
+// snapshot revision is written this way; every other counter is a number.
+void write_decimal_text(std::uint64_t value, codec::Sink& sink);
+
 namespace codec {
 template <> struct Codec<ConnectionSnapshotRevision> {
     // Only the decimal digits of a u64, as written: no sign, no blank, no

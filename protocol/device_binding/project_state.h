@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class DeviceMetadataAuthority : std::uint8_t { display_only, discovery_hint };
 enum class DeviceBindingProvenanceSource : std::uint8_t { runtime_authored_project_state, imported_project_state };

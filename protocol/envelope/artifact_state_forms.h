@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 #include "protocol/stored/artifact_manifest.h"
 
 // EventStream, SampleStream, ObservationArtifact, DerivedJson

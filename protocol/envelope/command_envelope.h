@@ -11,7 +11,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/runtime_vocabularies.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class BoundedExtensionSurface : std::uint8_t {
     target_family_extension,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 #include "protocol/envelope/pending_bodies.h"
 #include "protocol/envelope/resident_answers.h"
 #include "protocol/envelope/runtime_vocabularies.h"

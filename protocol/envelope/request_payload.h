@@ -13,10 +13,10 @@
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/command_envelope.h"
 #include "protocol/envelope/fieldless_requests.h"
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 #include "protocol/envelope/pending_bodies.h"
 #include "protocol/envelope/resident_answers.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 inline constexpr std::size_t kProtocolRequestVariantCount = 115;
 

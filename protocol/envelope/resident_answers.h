@@ -14,10 +14,10 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/command_envelope.h"
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 #include "protocol/envelope/pending_bodies.h"
 #include "protocol/envelope/runtime_vocabularies.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 struct ProtocolResidentAccessPrincipal {
     ClientKind client_kind = ClientKind::cli;

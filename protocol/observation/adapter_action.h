@@ -20,7 +20,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/observation/validated_text_alias.h"
-#include "protocol/replay/presentation_records.h"
+#include "protocol/presentation/presentation_records.h"
 
 // ---- Trust vocabulary of hardware actions
 

@@ -1,3 +1,3 @@
 #pragma once
 // The observation records hold the system's validated texts.
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"

@@ -14,8 +14,8 @@
 #include "protocol/replay/stream_artifact.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/sample_stream/frame.h"
-#include "protocol/stored/event_stream_chunk.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 struct ProtocolEventStreamInspectionSession {
     ProtocolEventStreamDescriptor descriptor;

@@ -14,7 +14,7 @@
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/sample_stream/timeline_projection.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 struct ProtocolObservationReplayPlorimethView {
     ProtocolObservationReplayIdentity replay;

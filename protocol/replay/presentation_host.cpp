@@ -1,7 +1,7 @@
 #include "protocol/replay/presentation_host.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(ProtocolPresentationPartId, "graph", "navigation", "terminal", "spatial",
                       "raster", "scene", "chrome", "device_control", "artifact");

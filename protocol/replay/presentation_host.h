@@ -12,7 +12,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/codec/value.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class ProtocolPresentationPartId : std::uint8_t {
     graph, navigation, terminal, spatial, raster, scene, chrome, device_control, artifact

@@ -1,6 +1,6 @@
 #include "protocol/replay/replay_enumerations.h"
 
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(ProtocolObservationReplayTrackGenerationRole, "initial", "append", "supersede");
 PLORIMETH_STORED_ENUM(ProtocolObservationReplayTrackGenerationStatus, "healthy", "superseded",

@@ -3,7 +3,7 @@
 // write back as an object with the one key `replay_id`.
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 struct ProtocolObservationReplayIdentity {
     Identifier replay_id;

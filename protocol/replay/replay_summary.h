@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 #include "protocol/observation/observation_record.h"
-#include "protocol/replay/awaiting_records.h"
+#include "protocol/common/awaiting_records.h"
 #include "protocol/replay/event_stream_dumps.h"
 #include "protocol/replay/replay_enumerations.h"
 #include "protocol/replay/replay_identity.h"
@@ -22,7 +22,7 @@
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/sample_stream/timeline_projection.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 // Also the body of `set_observation_replay_viewing`; an absent replay clears
 // the viewed replay and is written as null.

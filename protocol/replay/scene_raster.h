@@ -12,7 +12,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/replay/replay_enumerations.h"
 #include "protocol/replay/replay_identity.h"
-#include "protocol/stored/event_stream_views.h"
+#include "protocol/event_stream/event_stream_views.h"
 
 // The scene-frame requests refuse undeclared keys; the raster requests skip
 // them.  `event_artifact_id` is required: the page always names the stream.

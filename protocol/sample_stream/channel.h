@@ -9,7 +9,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class ProtocolSampleStreamChannelKind : std::uint8_t { continuous, state };
 enum class ProtocolSampleStreamSampleType : std::uint8_t { i16, u16, i32, f32 };

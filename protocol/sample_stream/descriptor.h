@@ -16,8 +16,8 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/channel.h"
-#include "protocol/envelope/validated_text.h"
-#include "protocol/stored/observation_model.h"
+#include "protocol/common/validated_text.h"
+#include "protocol/sample_stream/observation_model.h"
 
 struct ProtocolSampleStreamRateRational {
     std::uint64_t numerator = 0;

@@ -12,7 +12,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class ProtocolBehaviorTimelinePayloadEndian : std::uint8_t { little, big };
 enum class ProtocolBehaviorTimelineUnmappedKeyPolicy : std::uint8_t { drop, show_by_key };

@@ -11,7 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/descriptor.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 enum class ProtocolPlorimethBucketCoverage : std::uint8_t { representative, sparse, missing };
 enum class ProtocolPlorimethViewBucketAnnotationKind : std::uint8_t { segment_start, segment_stop, trigger_marker };

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/common/validated_text.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 enum class ProtocolPlorimethViewQualityPreference : std::uint8_t { live, detailed };
 

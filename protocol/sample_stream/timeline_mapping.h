@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 enum class ProtocolBehaviorTimelineGroupStacking : std::uint8_t { lane_rows };
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 
 // The kind of an observation record (its `record_kind`, and the variant of its
 // payload), printed by its bare variant name.

@@ -1,7 +1,7 @@
 #include "protocol/stored/artifact_manifest.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(RuntimeStreamArtifactKind, "EventStream", "SampleStream", "ObservationArtifact",
             "DerivedJson");

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/stored/observation_model.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/sample_stream/observation_model.h"
+#include "protocol/common/validated_text_rules.h"
 
 enum class RuntimeStreamArtifactKind : std::uint8_t {
     EventStream, SampleStream, ObservationArtifact, DerivedJson };

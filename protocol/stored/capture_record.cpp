@@ -1,7 +1,7 @@
 #include "protocol/stored/capture_record.h"
 
 #include "protocol/codec/declare.h"
-#include "protocol/stored/declare_enum.h"
+#include "protocol/common/declare_enum.h"
 
 PLORIMETH_STORED_ENUM(RuntimeStreamCaptureTrackGenerationRole, "initial", "append", "supersede");
 PLORIMETH_STORED_ENUM(RuntimeStreamCaptureDiagnosticLogContentState, "complete", "empty", "truncated");

@@ -10,7 +10,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/stored/artifact_manifest.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 enum class RuntimeStreamCaptureTrackGenerationRole : std::uint8_t { initial, append, supersede };
 enum class RuntimeStreamCaptureDiagnosticLogContentState : std::uint8_t { complete, empty, truncated };

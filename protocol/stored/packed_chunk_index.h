@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/stored/event_stream_chunk.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/event_stream/event_stream_chunk.h"
+#include "protocol/common/validated_text_rules.h"
 
 struct RuntimeRasterChunkIndexEntry {
     Identifier view_id;

@@ -13,7 +13,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/plot_view_request.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 
 struct RuntimePlorimethTileSidecarTileRef {
     std::uint64_t tile_index = 0;

@@ -13,7 +13,7 @@
 #include "plorimeth-replay-viewer/library/library_lock.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "plorimeth-replay-viewer/replay_backend.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
@@ -95,10 +95,10 @@ TEST_F(Library, SaveListExportAndRefusedPackages) {
     recording_fixture::RecordingFixtureSpec spec;
     spec.name = "Bench run";
     spec.sample_streams.push_back({});
-    auto built = recording_fixture::write_recording_fixture(source.path(), spec);
+    auto built = recording_fixture::write_recording_fixture(source.path, spec);
     ASSERT_TRUE(built.has_value()) << built.error();
     const auto package = source / "run.rcrd";
-    ASSERT_TRUE(recording_fixture::export_recording_fixture(source.path(), built->capture_id, package).has_value());
+    ASSERT_TRUE(recording_fixture::export_recording_fixture(source.path, built->capture_id, package).has_value());
     std::ifstream in(package, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
 
@@ -238,8 +238,8 @@ TEST(TempEntries, AreFreshlyNamedAndRemovedWithTheirContents) {
     const std::regex name(R"(\.tmp[A-Za-z0-9]{6})");
     std::filesystem::path file_path, folder_path;
     {
-        auto file = viewer::create_library_temp_file(root.path());
-        auto folder = viewer::create_library_temp_folder(root.path());
+        auto file = viewer::create_library_temp_file(root.path);
+        auto folder = viewer::create_library_temp_folder(root.path);
         ASSERT_TRUE(file.has_value()) << file.error();
         ASSERT_TRUE(folder.has_value()) << folder.error();
         file_path = file->path();
@@ -253,7 +253,7 @@ TEST(TempEntries, AreFreshlyNamedAndRemovedWithTheirContents) {
     }
     EXPECT_FALSE(std::filesystem::exists(file_path));
     EXPECT_FALSE(std::filesystem::exists(folder_path));
-    EXPECT_EQ(folder_listing(root.path()), "");
+    EXPECT_EQ(folder_listing(root.path), "");
 }
 
 TEST(TempEntries, CrashLeftoversGoAtStartLiveSessionsStay) {

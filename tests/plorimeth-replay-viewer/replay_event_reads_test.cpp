@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_event_overlay.h"
 #include "test_folder.h"
@@ -24,19 +24,19 @@ struct Recording {
         recording_fixture::RecordingFixtureSpec spec;
         spec.sample_streams.push_back({});
         spec.event_streams.push_back({});  // ten markers 1 ms apart
-        auto built = recording_fixture::write_recording_fixture(folder.path(), spec);
+        auto built = recording_fixture::write_recording_fixture(folder.path, spec);
         EXPECT_TRUE(built) << built.error();
         capture_id = built->capture_id;
         event_artifact_id = built->artifact_ids.back();
     }
     observation_replay::ObservationReplayRuntime runtime() const {
-        auto storage = recording_storage::open_recording_storage_from_path(folder.path());
+        auto storage = recording_storage::open_recording_storage_from_path(folder.path);
         auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
-        auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(folder.path()));
+        auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(folder.path));
         EXPECT_TRUE(catalog && store);
         return observation_replay::new_observation_replay_runtime(storage, std::move(*catalog), std::move(*store));
     }
-    fs::path event_folder() const { return stream_artifact::event_stream_artifact_folder(folder.path(), event_artifact_id); }
+    fs::path event_folder() const { return stream_artifact::event_stream_artifact_folder(folder.path, event_artifact_id); }
 
     viewer_test::TestFolder folder;
     std::string capture_id;

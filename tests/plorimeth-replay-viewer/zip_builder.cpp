@@ -34,8 +34,6 @@ std::string compress(const std::string& content, int window_bits) {
 
 }  // namespace
 
-std::string gzip(const std::string& content) { return compress(content, 16 + MAX_WBITS); }
-
 std::string build_zip(const std::vector<ZipEntry>& entries) {
     std::string archive, central;
     for (const ZipEntry& entry : entries) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace viewer_test {
 
 struct ZipEntry {
@@ -22,7 +24,6 @@ struct ZipEntry {
 
 std::string build_zip(const std::vector<ZipEntry>& entries);
 
-// One gzip member holding `content`.
-std::string gzip(const std::string& content);
+using test_support::gzip;
 
 }  // namespace viewer_test

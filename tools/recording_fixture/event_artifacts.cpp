@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <map>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_keys.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "protocol/codec/codec.h"

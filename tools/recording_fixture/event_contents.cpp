@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/common/encoding.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "tools/recording_fixture/fixture_writers.h"
 #include "tools/recording_fixture/scene_cbor.h"
 

@@ -14,7 +14,7 @@
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/artifact_manifest.h"
 #include "protocol/stored/behavior_state_index.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 #include "protocol/stored/packed_chunk_index.h"
 #include "tools/recording_fixture/recording_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "tools/recording_fixture/fixture_writers.h"
 

@@ -23,8 +23,8 @@
 
 #include "observation-core/event_stream/event_stream_records.h"
 #include "protocol/sample_stream/channel.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "protocol/stored/observation_model.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
+#include "protocol/sample_stream/observation_model.h"
 
 namespace recording_fixture {
 
@@ -48,6 +48,7 @@ struct SampleStreamSpec {
     std::string track_id = "samples";
     CapturePolicy policy = CapturePolicy::continuous;
     std::uint32_t channel_count = 1;  // i16 channels of noise
+    bool slow_ramp = false;           // those channels a slow ramp with 6 bits of noise instead (frames that compress)
     std::uint64_t frame_count = 100;
     std::uint64_t rate_hz = 1000;
     std::uint64_t frames_per_chunk = 4096;

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "observation-core/sample_stream/descriptor.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/descriptor.h"
@@ -93,13 +94,13 @@ void put_le(std::string& out, std::uint64_t v, int bytes) {
 // One frame: the service byte (0: a valid frame) and its complement, then
 // each channel's raw value, little-endian.
 void append_frame(std::string& body, std::uint8_t service, const std::vector<SampleChannelSpec>& channels,
-                  const std::vector<double>* values, Noise& noise) {
+                  const std::vector<double>* values, Noise& noise, std::optional<std::uint64_t> ramp_frame) {
     body.push_back(static_cast<char>(service));
     body.push_back(static_cast<char>(0xFF ^ service));
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const auto& ch = channels[c];
         if (!values) {
-            put_le(body, noise.next(), 2);
+            put_le(body, ramp_frame ? (*ramp_frame >> 8) + c + (noise.next() & 0x3F) : noise.next(), 2);
             continue;
         }
         const double raw = (*values)[c] * static_cast<double>(ch.scale_den) / static_cast<double>(ch.scale_num);
@@ -200,7 +201,8 @@ Written write_sample_artifact(const fs::path& root, const std::string& id, const
         body.reserve(count * frame_size);
         for (std::uint64_t k = first; k < first + count; ++k)
             append_frame(body, spec.service_bytes.empty() ? 0 : spec.service_bytes[k % spec.service_bytes.size()],
-                         channels, chosen ? &spec.values[k] : nullptr, noise);
+                         channels, chosen ? &spec.values[k] : nullptr, noise,
+                         spec.slow_ramp ? std::optional<std::uint64_t>(k) : std::nullopt);
         const std::string name = "frames/chunk-" + zero_padded(n, 6) + ".bin";
         if (auto ok = write_file(folder / name, body); !ok) return std::unexpected(ok.error());
         index.chunks.push_back({name, first, count, count * frame_size, "none"});

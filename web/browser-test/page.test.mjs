@@ -218,12 +218,63 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
 
 test("a failing open leaves nothing half shown", async () => {
   await withPage({ names: ["gone.rcrd"], samples: {} }, async ({ page }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "No such file or directory (os error 2)");
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open gone.rcrd: No such file or directory (os error 2)");
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.isHidden("#views"), true);
     const f = await paneFrame(page);
     assert.equal(await f.evaluate(() => document.body.childElementCount), 0, "the frame is empty");
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
+  });
+});
+
+test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
+  await withPage({ samples: { "a.rcrd": Buffer.from("recording a") } }, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
+    const f = await paneFrame(page);
+    await f.waitForSelector('[data-test-view="waveform"]');
+    const shown = await page.evaluate(() => displayEpoch);
+    await page.selectOption("#examples", "1");
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
+    assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
+    assert.equal(await page.evaluate(() => displayEpoch), shown);
+    assert.equal(Number(await f.getAttribute('meta[name="view-epoch"]', "content")), shown);
+    assert.equal(await page.isEnabled("#save"), true, "the shown recording can still be saved");
+  });
+});
+
+test("a new document of the same view opens where the user had scrolled to", async () => {
+  await withPage({ names: ["a.rcrd"], renderers: true }, async ({ page }) => {
+    await page.setViewportSize({ width: 900, height: 420 });
+    const f = await paneFrame(page);
+    await f.waitForSelector("[data-plorimeth-canvas]");
+    await page.waitForTimeout(500);
+    const scrolled = await f.evaluate(() => {
+      document.scrollingElement.scrollTop = 120;
+      return document.scrollingElement.scrollTop;
+    });
+    assert.ok(scrolled > 0, "the pane document scrolls in a low window");
+    const before = await page.evaluate(() => displayEpoch);
+    await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
+    await page.waitForFunction((b) => {
+      const doc = document.getElementById("pane").contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      return displayEpoch > b && meta && Number(meta.content) === displayEpoch && doc.readyState === "complete";
+    }, before);
+    await page.waitForTimeout(200);
+    assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);
+  });
+});
+
+test("a file chosen in the picker is posted as its bytes, and saved as its bytes", async () => {
+  await withPage({ names: [] }, async ({ page, server }) => {
+    const bytes = Buffer.from("picked recording bytes");
+    await page.setInputFiles("#file", { name: "picked.rcrd", mimeType: "application/octet-stream", buffer: bytes });
+    await page.waitForFunction(() => document.getElementById("status").textContent === "picked.rcrd");
+    await page.waitForFunction(() => !document.getElementById("save").disabled);
+    await page.click("#save");
+    await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
+    const posted = server.state.requests.filter((r) => r.method === "POST" && (r.route === "replay/open" || r.route === "library"));
+    assert.deepEqual(posted.map((r) => [r.route, Buffer.from(r.body).toString()]), [["replay/open", bytes.toString()], ["library", bytes.toString()]]);
   });
 });
 

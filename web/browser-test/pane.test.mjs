@@ -157,6 +157,8 @@ async function show(state, light = false) {
 
 const posts = () => page.evaluate(() => window.posts.slice());
 const graph = (frame) => frame.evaluate(() => window.presentationParts.graph());
+// The plot's left edge in device pixels: the value scale's labels decide its width.
+const plotLeft = async (frame) => (await graph(frame)).value.drawn.plot_left_px;
 const shot = async (name) => {
   if (screenshots) await page.screenshot({ path: path.join(screenshots, name + ".png") });
 };
@@ -201,8 +203,9 @@ test("hover readout shows the value tags and the marker detail box", async () =>
   const frame = await show(await paneState(400));
   const box = await canvasBox(frame);
   const scale = box.width / 860;
+  const left = await plotLeft(frame);
   // The two coincident markers sit at bucket 60 of 399, where no timeline lane runs.
-  const x = box.x + (30 + (60 / 399) * (860 - 30)) * scale;
+  const x = box.x + (left + (60 / 399) * (860 - left)) * scale;
   await page.mouse.move(x, box.y + 60);
   await frame.waitForSelector("[data-plorimeth-marker-detail]:not([hidden])");
   const detail = await frame.textContent("[data-plorimeth-marker-detail]");
@@ -254,6 +257,21 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
   const empty = await show(await paneState(100, {}, { displayMode: "meters", replayMeters: { ...presentation, status: "none", values: {} } }));
   assert.deepEqual((await graph(empty)).value.drawn.channels.map((c) => c.value_shown), [false, false]);
   assert.equal((await graph(empty)).value.drawn.empty, true);
+  // A tile without a value says so: the texts of one more paint (forced by a class change).
+  const texts = await empty.evaluate(async () => {
+    const drawn = [];
+    const proto = CanvasRenderingContext2D.prototype;
+    const original = proto.fillText;
+    proto.fillText = function (text, ...rest) {
+      drawn.push(String(text));
+      return original.call(this, text, ...rest);
+    };
+    document.body.classList.add("repaint");
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    proto.fillText = original;
+    return drawn;
+  });
+  assert.equal(texts.filter((t) => t === "no reading").length, 2, JSON.stringify(texts));
   // A presentation for another replay is ignored; one for this replay redraws the tiles.
   await empty.evaluate((p) => window.dispatchEvent(new MessageEvent("message", { data: { command: "plorimethReplayMeters", presentation: { ...p, replayId: "other" } } })), presentation);
   assert.equal((await graph(empty)).value.drawn.empty, true);
@@ -304,7 +322,8 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   const box = await canvasBox(frame);
   const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
   const s = box.width / W;
-  const plotW = W - 30;
+  let left = await plotLeft(frame);
+  let plotW = W - left;
   const plotY = box.y + 100 * s;
   // A drag that ends where it started posts nothing.
   await page.mouse.move(box.x + 400 * s, plotY);
@@ -324,7 +343,9 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   assert.deepEqual(viewport[0].payload, { visible_start_us: shift, visible_end_us: shift + 400000 });
   // Five wheel notches with the pointer still: one post, span / 1.2^5, the time under the pointer kept.
   const frame2 = await show(await paneState(400));
-  const pointer = 30 + 0.5 * plotW;
+  left = await plotLeft(frame2);
+  plotW = W - left;
+  const pointer = left + 0.5 * plotW;
   await page.mouse.move(box.x + pointer * s, plotY);
   for (let i = 0; i < 5; i++) await page.mouse.wheel(0, -100);
   await page.waitForTimeout(350);
@@ -333,7 +354,7 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   const { visible_start_us: start, visible_end_us: end } = viewport[0].payload;
   assert.equal(end - start, Math.round(400000 / 1.2 ** 5));
   // The time under the pointer stays within one (zoomed) pixel of where it was.
-  const f = (pointer - 30) / plotW;
+  const f = (pointer - left) / plotW;
   assert.ok(Math.abs(start + f * (end - start) - f * 400000) <= (end - start) / plotW + 1, JSON.stringify(viewport[0].payload));
   assert.equal((await graph(frame2)).value.gesture_active, true, "the transform stays until the next document");
   // The gutter: dragging up by a full plot height raises the offset by 1.
@@ -365,7 +386,8 @@ test("typed gain and offset, double-click calipers, size report", async () => {
   assert.equal(await frame.inputValue("[data-plorimeth-channel-gain]"), "20x");
   assert.equal(await frame.inputValue("[data-plorimeth-channel-offset]"), "0");
   const box = await canvasBox(frame);
-  await page.mouse.dblclick(box.x + (30 + 0.25 * 830) * (box.width / 860), box.y + 50);
+  const left = await plotLeft(frame);
+  await page.mouse.dblclick(box.x + (left + 0.25 * (860 - left)) * (box.width / 860), box.y + 50);
   const measure = (await posts()).filter((p) => p.action === "measurePoint");
   assert.equal(measure.length, 1);
   assert.ok(Math.abs(measure[0].payload.t_us - 0.25 * 399000 * (400000 / 399000)) < 1000);
@@ -518,11 +540,13 @@ test("buckets fill the plot width; a model without points paints an empty record
   const view = (channels) => ({ replay: { replay_id: "r" }, projection: { visible_start_us: 0, visible_end_us: 1000, channels } });
   const frame = await show(await paneState(100, { view: view([{ channel_id: "c", color_hint: "#ff00ff", buckets: flat(100) }]), overlay: null, selectedChannelIds: [] }));
   const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
-  const columns = await frame.evaluate((W) => {
+  const left = await plotLeft(frame);
+  // Right of the value scale, whose labels are drawn in the channel's colour too.
+  const columns = await frame.evaluate(({ W, left }) => {
     const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
     const data = ctx.getImageData(0, 0, W, 250).data;
     const xs = [];
-    for (let x = 0; x < W; x++) {
+    for (let x = left; x < W; x++) {
       for (let y = 0; y < 250; y++) {
         const i = (y * W + x) * 4;
         if (data[i] > 200 && data[i + 1] < 60 && data[i + 2] > 200) {
@@ -532,8 +556,8 @@ test("buckets fill the plot width; a model without points paints an empty record
       }
     }
     return [Math.min(...xs), Math.max(...xs)];
-  }, W);
-  assert.ok(Math.abs(columns[0] - 30) <= 2 && Math.abs(columns[1] - (W - 1)) <= 2, JSON.stringify(columns));
+  }, { W, left });
+  assert.ok(Math.abs(columns[0] - left) <= 2 && Math.abs(columns[1] - (W - 1)) <= 2, JSON.stringify(columns));
   const empty = await show(await paneState(10, { view: view([{ channel_id: "c", buckets: [] }, { channel_id: "d", buckets: [] }]), overlay: null }));
   const drawn = (await graph(empty)).value.drawn;
   assert.deepEqual([drawn.empty, drawn.channels], [true, [{ channel_id: "c", data_buckets: 0, missing_buckets: 0 }, { channel_id: "d", data_buckets: 0, missing_buckets: 0 }]]);

@@ -8,7 +8,7 @@ import { loadScripts, plain } from "../test-support/load.mjs";
 function page(routes = {}) {
   const elements = new Map();
   const element = (id) => {
-    if (!elements.has(id)) elements.set(id, { id, clientWidth: 900, clicks: 0, click() { this.clicks++; } });
+    if (!elements.has(id)) elements.set(id, { id, clientWidth: 900, clicks: 0, click() { this.clicks++; }, classList: { toggle() {} } });
     return elements.get(id);
   };
   const sent = [];

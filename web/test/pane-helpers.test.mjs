@@ -8,6 +8,8 @@ const h = ui.modules.plorimethPaneHelpers;
 test("time and value texts", () => {
   const times = [[1.5e6, 250000, "1.50 s"], [1.5e6, 1000, "1.5000 s"], [2500, undefined, "2.5 ms"], [999, undefined, "999 us"], [NaN, undefined, ""], [-3e6, undefined, "-3.00 s"], [1.5e6, 0.001, "1.500000 s"]];
   for (const [us, step, text] of times) assert.equal(h.fmtTime(us, step), text, `${us} ${step}`);
+  // Zero on a stepped axis takes its neighbours' unit.
+  for (const [step, text] of [[2.5e6, "0.00 s"], [250000, "0.0 ms"], [100, "0 us"]]) assert.equal(h.fmtTime(0, step), text, String(step));
   const values = [[12345, "1.23e+4"], [0.005, "0.00500"], [3.14159, "3.14"], [0, "0"], [-2.5, "-2.5"], [Infinity, ""]];
   for (const [v, text] of values) assert.equal(h.fmtVal(v), text, String(v));
   assert.equal(h.fmtReading({ exactInteger: true }, 100001), "100001");
@@ -16,6 +18,24 @@ test("time and value texts", () => {
   for (const [v, text] of xy) assert.equal(h.xyNumberText(v), text, String(v));
   assert.deepEqual([h.spectrumFrequencyText(1234), h.spectrumFrequencyText(12.34)], ["1.23 kHz", "12.3 Hz"]);
   assert.deepEqual([h.spectrumTickStep(500), h.spectrumTickStep(1000), h.spectrumTickStep(26)], [100, 200, 10]);
+});
+
+test("axis texts keep their own format while they differ, else gain the digits their spacing needs", () => {
+  const quarters = (lo, hi) => [0, 1, 2, 3, 4].map((k) => lo + (k / 4) * (hi - lo));
+  const cases = [
+    // An XY axis over 100000..100149 reads 1.00e+5 five times in its own format.
+    [quarters(99992.55, 100156.45), h.xyNumberText, ["99993", "100034", "100075", "100115", "100156"]],
+    [[0, 50200, 100400], h.fmtVal, ["0", "5.02e+4", "1.00e+5"]],
+    [[100149, 100074.5, 100000], h.fmtVal, ["100149", "100075", "100000"]],
+    [[-1.5, 0, 1.5], h.fmtVal, ["-1.5", "0", "1.5"]],
+    [[2.0001, 2.0002, 2.0003], h.fmtVal, ["2.00010", "2.00020", "2.00030"]],
+    [[1.2e7, 1.2001e7, 1.2002e7], h.fmtVal, ["1.200000e+7", "1.200100e+7", "1.200200e+7"]],
+  ];
+  for (const [values, format, texts] of cases) {
+    const shown = plain(h.distinctNumberTexts(values, format));
+    assert.deepEqual(shown, texts, JSON.stringify(values));
+    assert.equal(new Set(shown).size, shown.length);
+  }
 });
 
 test("value mapping: gain pivots about zero, offset moves by usable heights", () => {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "observation-core/sample_stream/error.h"
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/sample_frame_cursor.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_replay.h"

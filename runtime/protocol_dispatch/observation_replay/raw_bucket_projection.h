@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "observation-core/sample_stream/error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
 namespace observation_replay {

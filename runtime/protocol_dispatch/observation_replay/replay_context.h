@@ -10,7 +10,7 @@
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"

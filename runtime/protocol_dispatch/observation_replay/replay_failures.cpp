@@ -3,8 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "protocol/envelope/error_types.h"
-#include "protocol/replay/presentation_records.h"
+#include "protocol/sample_stream/sample_stream_error.h"
+#include "protocol/event_stream/event_stream_error.h"
+#include "protocol/presentation/presentation_records.h"
 
 namespace observation_replay {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "observation-core/sample_stream/error.h"
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/response_payload.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/replay/replay_summary.h"
 
 namespace observation_replay {

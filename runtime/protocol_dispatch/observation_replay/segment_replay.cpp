@@ -157,11 +157,15 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sam
     return model;
 }
 
-std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_sample_replay(
+namespace {
+
+// The model by value, so that the clock alignment can adjust it in place
+// instead of copying every frame of a freshly read recording.
+std::expected<std::optional<SegmentAwareSampleReplay>, ProtocolFailure> read_segment_aware_model(
     std::string_view artifact_id, const std::filesystem::path& folder) {
     auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact_id, folder);
     if (!index) return std::unexpected(stream_artifact_error_failure(index.error()));
-    if (index->segments.empty() || stream_artifact::all_segments_are_continuous(*index)) return nullptr;
+    if (index->segments.empty() || stream_artifact::all_segments_are_continuous(*index)) return std::nullopt;
     auto descriptor = read_observation_replay_saved_descriptor(folder);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     auto frames = stream_artifact::decode_sample_stream_packed_frames(artifact_id, folder, *descriptor, *index);
@@ -169,7 +173,17 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_samp
     auto model = build_segment_aware_sample_replay(*index, std::move(*frames));
     if (!model) return std::unexpected(std::move(model.error()));
     model->descriptor = std::move(*descriptor);
-    return std::make_shared<const SegmentAwareSampleReplay>(std::move(*model));
+    return std::move(*model);
+}
+
+}  // namespace
+
+std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_sample_replay(
+    std::string_view artifact_id, const std::filesystem::path& folder) {
+    auto model = read_segment_aware_model(artifact_id, folder);
+    if (!model) return std::unexpected(std::move(model.error()));
+    if (!*model) return nullptr;
+    return std::make_shared<const SegmentAwareSampleReplay>(std::move(**model));
 }
 
 std::expected<SegmentAwareSampleReplay, ProtocolFailure> align_segment_aware_replay_clock(
@@ -197,13 +211,17 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
             return found->model;
         }
     }
-    auto opened = open_segment_aware_sample_replay(artifact.artifact_id, folder);
+    auto opened = read_segment_aware_model(artifact.artifact_id, folder);
     if (!opened) return std::unexpected(std::move(opened.error()));
-    SharedSegmentAwareReplay model = std::move(*opened);
-    if (model && replay_clock && model->plain_rolling_window) {
-        auto aligned = align_segment_aware_replay_clock(*model, replay_clock->first);
-        if (!aligned) return std::unexpected(std::move(aligned.error()));
-        model = std::make_shared<const SegmentAwareSampleReplay>(std::move(*aligned));
+    SharedSegmentAwareReplay model;
+    if (*opened) {
+        if (replay_clock && (*opened)->plain_rolling_window) {
+            auto aligned = align_segment_aware_replay_clock(std::move(**opened), replay_clock->first);
+            if (!aligned) return std::unexpected(std::move(aligned.error()));
+            model = std::make_shared<const SegmentAwareSampleReplay>(std::move(*aligned));
+        } else {
+            model = std::make_shared<const SegmentAwareSampleReplay>(std::move(**opened));
+        }
     }
     std::lock_guard lock(cache.mutex);
     auto& section = cache.segment_aware_replays;

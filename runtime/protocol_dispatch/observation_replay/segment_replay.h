@@ -19,7 +19,7 @@
 
 #include "observation-core/sample_stream/recording.h"
 #include "protocol/envelope/failure.h"
-#include "protocol/envelope/validated_text.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/stored/artifact_manifest.h"

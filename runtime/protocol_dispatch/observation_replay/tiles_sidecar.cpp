@@ -8,14 +8,16 @@
 #include <limits>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <random>
 
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/codec/utf8.h"
-#include "protocol/stored/validated_text_alias.h"
+#include "protocol/common/validated_text_rules.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -106,34 +108,75 @@ template <class T> void reserve_bounded(std::vector<T>& list, std::uint64_t coun
     list.reserve(static_cast<std::size_t>(std::min(count, remaining / min_bytes)));
 }
 
-// Parsed manifests, kept with the exact bytes they were parsed from.  A
-// manifest of a long recording lists every tile of every level, so parsing
-// it dominates a view; the file is still read in full on every request and
-// parsed again whenever its bytes differ, so a sidecar replaced between two
-// requests is seen by the second.
+// Parsed manifests, kept with the identity of the file they were parsed
+// from.  A manifest of a long recording lists every tile of every level, so
+// reading and parsing it would dominate a view; it is opened on every request
+// and parsed again whenever the file is not the same file any more (another
+// device or inode, another size or modification time), so a sidecar replaced
+// between two requests is seen by the second.
+struct ManifestFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_s = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const ManifestFileIdentity&) const = default;
+};
+
+ManifestFileIdentity identity_of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// File times tick coarsely, so a file rewritten in place within one tick of
+// an earlier read keeps its size and time.  An entry made while the file's
+// time was that recent keeps the bytes it was parsed from and is checked
+// against them until the time has settled.
+constexpr std::int64_t kSettledAfterNs = 2'000'000'000;
+
+bool settled(const ManifestFileIdentity& identity) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return now_ns - (identity.modified_s * 1'000'000'000 + identity.modified_ns) > kSettledAfterNs;
+}
+
 struct ParsedManifest {
     std::string path;
-    std::string text;
+    ManifestFileIdentity identity;
     std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest;
+    std::optional<std::string> unsettled_text;
 };
 constexpr std::size_t kParsedManifestCapacity = 8;
 std::mutex parsed_manifests_mutex;
 std::deque<ParsedManifest> parsed_manifests;
 
-std::shared_ptr<const RuntimePlorimethTileSidecarManifest> find_parsed_manifest(const std::string& path,
-                                                                                const std::string& text) {
+// The remembered parse of the same file, and whether its bytes must still be
+// compared (the text to compare them with).
+std::pair<std::shared_ptr<const RuntimePlorimethTileSidecarManifest>, std::optional<std::string>> find_parsed_manifest(
+    const std::string& path, const ManifestFileIdentity& identity) {
     std::lock_guard lock(parsed_manifests_mutex);
-    for (const auto& entry : parsed_manifests)
-        if (entry.path == path && entry.text == text) return entry.manifest;
-    return nullptr;
+    for (auto& entry : parsed_manifests) {
+        if (entry.path != path || entry.identity != identity) continue;
+        if (entry.unsettled_text && settled(identity)) {
+            // Checked once more below; after that the identity alone decides.
+            auto text = std::move(entry.unsettled_text);
+            entry.unsettled_text.reset();
+            return {entry.manifest, std::move(text)};
+        }
+        return {entry.manifest, entry.unsettled_text};
+    }
+    return {nullptr, std::nullopt};
 }
 
-void keep_parsed_manifest(const std::string& path, std::string text,
-                          std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest) {
+void keep_parsed_manifest(const std::string& path, const ManifestFileIdentity& identity,
+                          std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest, std::string text) {
+    std::optional<std::string> unsettled;
+    if (!settled(identity)) unsettled = std::move(text);
     std::lock_guard lock(parsed_manifests_mutex);
     std::erase_if(parsed_manifests, [&](const ParsedManifest& e) { return e.path == path; });
     if (parsed_manifests.size() >= kParsedManifestCapacity) parsed_manifests.pop_front();
-    parsed_manifests.push_back({path, std::move(text), std::move(manifest)});
+    parsed_manifests.push_back({path, identity, std::move(manifest), std::move(unsettled)});
 }
 
 // Whether any component of `path` below `root` is a symbolic link.
@@ -166,23 +209,38 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+    const ManifestFileIdentity identity = identity_of(info);
+    auto [manifest, compare_with] = find_parsed_manifest(path.string(), identity);
+    if (!manifest || compare_with) {
+        std::string text;
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        char block[1 << 16];
+        for (;;) {
+            // In place up to the size the file had when opened, then in
+            // blocks for whatever a file still being written has beyond it.
+            char* into = got < text.size() ? text.data() + got : block;
+            const std::size_t want = got < text.size() ? text.size() - got : sizeof block;
+            const ssize_t n = ::read(fd, into, want);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+            }
+            if (into == block) text.append(block, static_cast<std::size_t>(n));
+            got += static_cast<std::size_t>(n);
         }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    std::shared_ptr<const RuntimePlorimethTileSidecarManifest> manifest = find_parsed_manifest(path.string(), text);
-    if (!manifest) {
-        auto parsed = stored::read_runtime_plorimeth_tile_sidecar_manifest(text);
-        if (!parsed) return fail(kCorrupt, "native replay plorimeth tile sidecar manifest is corrupt");
-        manifest = std::make_shared<const RuntimePlorimethTileSidecarManifest>(std::move(*parsed));
-        keep_parsed_manifest(path.string(), std::move(text), manifest);
+        text.resize(got);
+        if (!manifest || text != *compare_with) {
+            auto parsed = stored::read_runtime_plorimeth_tile_sidecar_manifest(text);
+            if (!parsed) return fail(kCorrupt, "native replay plorimeth tile sidecar manifest is corrupt");
+            manifest = std::make_shared<const RuntimePlorimethTileSidecarManifest>(std::move(*parsed));
+        }
+        // A file that changed while it was read is not remembered under the
+        // identity it had before.
+        struct stat after {};
+        if (::fstat(fd, &after) == 0 && identity_of(after) == identity && static_cast<off_t>(got) == info.st_size)
+            keep_parsed_manifest(path.string(), identity, manifest, std::move(text));
     }
     if (manifest->format_id != kTileManifestFormatId || manifest->format_version != kTileManifestFormatVersion ||
         manifest->body_format_id != kTileBodyFormatId || manifest->body_format_version != kTileBodyFormatVersion)

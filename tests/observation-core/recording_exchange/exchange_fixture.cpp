@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "observation-core/recording_exchange/package_format.h"
@@ -16,44 +14,6 @@
 #include "protocol/stored/stored_document.h"
 
 namespace exchange_test {
-
-TempFolder::TempFolder() {
-    static std::mt19937_64 rng(std::random_device{}());
-    path = fs::temp_directory_path() / ("exchange-" + std::to_string(::getpid()) + "-" + std::to_string(rng()));
-    fs::create_directories(path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string gzip(std::string_view bytes) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 Snapshot snapshot(const fs::path& root) {
     Snapshot out;

@@ -11,9 +11,10 @@
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/packed_frame_index.h"
 #include "protocol/stored/recording_package.h"
+#include "tests/support/files.h"
 
 namespace exchange_test {
 
@@ -23,17 +24,10 @@ inline constexpr const char* kCaptureId = "capture-000000000001";
 inline constexpr const char* kSampleId = "sample-000000000001";
 inline constexpr const char* kEventId = "event-000000000002";
 
-// A fresh folder below the system's temporary folder, removed with the object.
-struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    fs::path path;
-};
-
-void write_file(const fs::path& path, std::string_view bytes);
-std::string read_file(const fs::path& path);
-std::string gzip(std::string_view bytes);
+using test_support::gzip;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
 
 // Every regular file below `root`, by "/"-separated relative path.
 using Snapshot = std::map<std::string, std::string>;

@@ -3,12 +3,10 @@
 #include "tests/observation-core/recording_exchange/exchange_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <fstream>
 #include <functional>
-#include <random>
 
 namespace fs = std::filesystem;
 using namespace recording_exchange;
@@ -60,6 +58,18 @@ const PathCase kPathCases[] = {
     {"artifacts/sample-1/frames/tiles/a.bin", "unsupported recording package file: artifacts/sample-1/frames/tiles/a.bin"},
     {"artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin",
      "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/tiles.pltile", kOk},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-15/tile-4096.json", kOk},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-x/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-x/tiles.pltile"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-/tiles.pltile"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/other.bin",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-0/other.bin"},
+    {"artifacts/sample-1/plorimeth-tiles/levels/level-0/tile-.json",
+     "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/levels/level-0/tile-.json"},
+    {"artifacts/sample-1/frames/levels/level-0/tiles.pltile",
+     "unsupported recording package file: artifacts/sample-1/frames/levels/level-0/tiles.pltile"},
 };
 
 TEST(PackagePath, TableOfAcceptedAndRefusedNames) {
@@ -110,11 +120,7 @@ TEST(PackageIdentity, PrefixAndDigitsPerKind) {
 class ArtifactFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("package-format-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
     void write(const std::string& rel, const std::string& bytes) {
         fs::create_directories((root_ / rel).parent_path());
         std::ofstream(root_ / rel, std::ios::binary) << bytes;
@@ -125,7 +131,8 @@ protected:
         gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
         gzclose(gz);
     }
-    fs::path root_;
+    test_support::TempFolder folder_{"package-format"};
+    fs::path root_ = folder_.path;
 };
 
 TEST_F(ArtifactFolder, BodyFilesInsideTheArtifactPass) {
@@ -203,6 +210,7 @@ TEST_F(ArtifactFolder, IndexAtTheLimitIsRead) {
 }  // namespace
 
 #include "exchange_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 

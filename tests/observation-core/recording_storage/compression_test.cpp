@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <ctime>
@@ -14,6 +13,7 @@
 #include "observation-core/recording_storage/recording_workers.h"
 #include "observation-core/recording_storage/storage_steps.h"
 #include "observation-core/recording_storage/working_copy.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace recording_storage;
@@ -23,15 +23,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-void write_file(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Entries exactly as given, in order, with the library's default options.
 void write_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -99,9 +92,6 @@ protected:
     static constexpr const char* kId = "sample-000000000001";
 
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("compression-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
         storage_ = open_recording_storage_from_path(root_);
         manifest_.artifact_id = kId;
         manifest_.capture_id = "capture-000000000001";
@@ -118,7 +108,6 @@ protected:
     }
     void TearDown() override {
         wait_for_recording_worker(RecordingWorker::cleanup);
-        fs::remove_all(root_);
     }
     fs::path folder() const { return root_ / "replays" / "sample-streams" / kId; }
     fs::path archive() const { return archive_path_of(folder()); }
@@ -132,7 +121,8 @@ protected:
     std::expected<void, std::string> compress() { return compress_recording_artifact(storage_, manifest_); }
     void settle() { wait_for_recording_worker(RecordingWorker::cleanup); }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"compression"};
+    fs::path root_ = folder_.path;
     RecordingStorage storage_;
     RuntimeStreamArtifactManifest manifest_;
     Files files_;

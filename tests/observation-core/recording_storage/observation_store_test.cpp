@@ -1,10 +1,9 @@
 #include "observation-core/recording_storage/observation_store.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 using namespace recording_storage;
@@ -166,12 +165,9 @@ TEST(ObservationStore, HighestRuntimeSessionNumber) {
 class ObservationStoreFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("observation-store-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test_support::TempFolder folder_{"observation-store"};
+    fs::path dir_ = folder_.path;
 };
 
 TEST_F(ObservationStoreFile, SaveLoadRoundTripAndEmptyLayout) {

@@ -7,41 +7,20 @@
 
 #include <csignal>
 #include <fstream>
-#include <random>
 #include <set>
 
 #include "observation-core/recording_storage/storage_steps.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace recording_storage;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("path-safety-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    void file(const std::string& rel, std::string_view bytes = "x") const {
-        fs::create_directories((path_ / rel).parent_path());
-        std::ofstream(path_ / rel) << bytes;
-    }
-
-private:
-    fs::path path_;
+struct TempDir : test_support::TempFolder {
+    TempDir() : TempFolder("path-safety") {}
+    void file(const std::string& rel, std::string_view bytes = "x") const { test_support::write_file(path / rel, bytes); }
 };
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -51,14 +30,14 @@ TEST(PathSafety, ListsFilesInByteOrderWithSlashSeparators) {
     dir.file("a/x.bin");
     dir.file("A.bin");
     dir.file("a/deeper/z");
-    auto listed = list_recording_files(dir.path());
+    auto listed = list_recording_files(dir.path);
     ASSERT_TRUE(listed) << listed.error();
     EXPECT_EQ(*listed, (std::vector<std::string>{"A.bin", "a/deeper/z", "a/x.bin", "b.txt"}));
 }
 
 TEST(PathSafety, EmptyFolderListsNothing) {
     TempDir dir;
-    auto listed = list_recording_files(dir.path());
+    auto listed = list_recording_files(dir.path);
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->empty());
 }
@@ -70,51 +49,51 @@ TEST(PathSafety, LinksAndSpecialFilesAreRefusedAnywhereInTheTree) {
         const char* message;
     };
     const Case cases[] = {
-        {"link to a file", [](const TempDir& d) { d.file("f"); fs::create_symlink(d.path() / "f", d.path() / "link"); },
+        {"link to a file", [](const TempDir& d) { d.file("f"); fs::create_symlink(d.path / "f", d.path / "link"); },
          "recording paths must not be symbolic links"},
         {"link to a folder deep below", [](const TempDir& d) {
              d.file("a/b/c");
-             fs::create_directory_symlink("/", d.path() / "a" / "b" / "escape");
+             fs::create_directory_symlink("/", d.path / "a" / "b" / "escape");
          },
          "recording paths must not be symbolic links"},
-        {"dangling link", [](const TempDir& d) { fs::create_symlink(d.path() / "missing", d.path() / "dangling"); },
+        {"dangling link", [](const TempDir& d) { fs::create_symlink(d.path / "missing", d.path / "dangling"); },
          "recording paths must not be symbolic links"},
-        {"named pipe", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d.path() / "pipe").c_str(), 0600), 0); },
+        {"named pipe", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d.path / "pipe").c_str(), 0600), 0); },
          "recording paths must be plain files or folders"},
     };
     for (const auto& c : cases) {
         TempDir dir;
         c.make(dir);
-        auto listed = list_recording_files(dir.path());
+        auto listed = list_recording_files(dir.path);
         ASSERT_FALSE(listed) << c.name;
         EXPECT_EQ(listed.error(), c.message) << c.name;
         // Removal refuses too, and leaves the tree as it was.
-        auto removed = remove_recording_tree(dir.path());
+        auto removed = remove_recording_tree(dir.path);
         ASSERT_FALSE(removed) << c.name;
-        EXPECT_TRUE(fs::exists(dir.path())) << c.name;
+        EXPECT_TRUE(fs::exists(dir.path)) << c.name;
     }
 }
 
 TEST(PathSafety, RootThatIsALinkIsRefused) {
     TempDir dir;
-    fs::create_directory(dir.path() / "real");
-    fs::create_directory_symlink(dir.path() / "real", dir.path() / "alias");
-    auto listed = list_recording_files(dir.path() / "alias");
+    fs::create_directory(dir.path / "real");
+    fs::create_directory_symlink(dir.path / "real", dir.path / "alias");
+    auto listed = list_recording_files(dir.path / "alias");
     ASSERT_FALSE(listed);
     EXPECT_EQ(listed.error(), "recording paths must not be symbolic links");
 }
 
 TEST(PathSafety, MissingPathFailsWithTheSystemText) {
     TempDir dir;
-    auto checked = check_recording_path_safety(dir.path() / "nope");
+    auto checked = check_recording_path_safety(dir.path / "nope");
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error(), std::generic_category().message(ENOENT));
 }
 
 TEST(PathSafety, NonUtf8NamesAreRefused) {
     TempDir dir;
-    std::ofstream(dir.path() / std::string("bad\xff name")) << "x";
-    auto listed = list_recording_files(dir.path());
+    std::ofstream(dir.path / std::string("bad\xff name")) << "x";
+    auto listed = list_recording_files(dir.path);
     ASSERT_FALSE(listed);
     EXPECT_EQ(listed.error(), "non-UTF8 recording filename");
 }
@@ -123,13 +102,13 @@ TEST(PathSafety, FileLimitIsExactlyOneHundredThousand) {
     TempDir dir;
     for (std::size_t i = 0; i < kRecordingFileLimit; ++i) {
         // Empty files: only their count matters here.
-        std::ofstream(dir.path() / std::to_string(i));
+        std::ofstream(dir.path / std::to_string(i));
     }
-    auto at_limit = list_recording_files(dir.path());
+    auto at_limit = list_recording_files(dir.path);
     ASSERT_TRUE(at_limit) << at_limit.error();
     EXPECT_EQ(at_limit->size(), kRecordingFileLimit);
-    std::ofstream(dir.path() / "one-more");
-    auto over = list_recording_files(dir.path());
+    std::ofstream(dir.path / "one-more");
+    auto over = list_recording_files(dir.path);
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error(), "too many recording files");
 }
@@ -138,8 +117,8 @@ TEST(PathSafety, RemoveTreeRemovesASafeTree) {
     TempDir dir;
     dir.file("rec/a/b.bin");
     dir.file("rec/c.json");
-    ASSERT_TRUE(remove_recording_tree(dir.path() / "rec"));
-    EXPECT_FALSE(fs::exists(dir.path() / "rec"));
+    ASSERT_TRUE(remove_recording_tree(dir.path / "rec"));
+    EXPECT_FALSE(fs::exists(dir.path / "rec"));
 }
 
 TEST(AtomicWrite, TemporaryNameCarriesTargetPidAndNanoseconds) {
@@ -152,12 +131,12 @@ TEST(AtomicWrite, TemporaryNameCarriesTargetPidAndNanoseconds) {
 
 TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     TempDir dir;
-    const fs::path target = dir.path() / "records.json";
+    const fs::path target = dir.path / "records.json";
     dir.file("records.json", "old");
     ASSERT_TRUE(write_file_atomically(target, "new content"));
-    EXPECT_EQ(read_all(target), "new content");
+    EXPECT_EQ(test_support::read_file(target), "new content");
     std::size_t entries = 0;
-    for (auto& e : fs::directory_iterator(dir.path())) {
+    for (auto& e : fs::directory_iterator(dir.path)) {
         (void)e;
         ++entries;
     }
@@ -166,7 +145,7 @@ TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
 
 TEST(AtomicWrite, FailedRenameNamesTheTargetAndRemovesTheTemporary) {
     TempDir dir;
-    const fs::path target = dir.path() / "folder";
+    const fs::path target = dir.path / "folder";
     fs::create_directories(target / "inside");
     auto written = write_file_atomically(target, "bytes");
     ASSERT_FALSE(written);
@@ -174,7 +153,7 @@ TEST(AtomicWrite, FailedRenameNamesTheTargetAndRemovesTheTemporary) {
     EXPECT_EQ(io.operation, PersistenceOperation::Write);
     EXPECT_EQ(io.path, target);
     std::size_t entries = 0;
-    for (auto& e : fs::directory_iterator(dir.path())) {
+    for (auto& e : fs::directory_iterator(dir.path)) {
         (void)e;
         ++entries;
     }
@@ -183,10 +162,10 @@ TEST(AtomicWrite, FailedRenameNamesTheTargetAndRemovesTheTemporary) {
 
 TEST(AtomicWrite, MissingFolderFailsOnTheTemporaryPath) {
     TempDir dir;
-    auto written = write_file_atomically(dir.path() / "no" / "such" / "file.json", "x");
+    auto written = write_file_atomically(dir.path / "no" / "such" / "file.json", "x");
     ASSERT_FALSE(written);
     const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
-    EXPECT_EQ(io.path.parent_path(), dir.path() / "no" / "such");
+    EXPECT_EQ(io.path.parent_path(), dir.path / "no" / "such");
     EXPECT_EQ(io.path.filename().string().rfind("file.json.tmp.", 0), 0u);
 }
 
@@ -209,7 +188,7 @@ TEST(AtomicWrite, AFailedStepLeavesTheOldFileAndNoTemporary) {
     for (const char* at : kAtomicSteps) {
         SCOPED_TRACE(at);
         TempDir dir;
-        const fs::path target = dir.path() / "records.json";
+        const fs::path target = dir.path / "records.json";
         dir.file("records.json", "old");
         std::vector<std::string> seen;
         StepHook hook([&](std::string_view step) -> std::expected<void, std::string> {
@@ -222,8 +201,8 @@ TEST(AtomicWrite, AFailedStepLeavesTheOldFileAndNoTemporary) {
         const auto& io = std::get<PersistenceError::IoFailed>(written.error().value);
         EXPECT_EQ(io.message, "injected");
         EXPECT_EQ(seen.back(), at);
-        EXPECT_EQ(read_all(target), "old");
-        EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"records.json"});
+        EXPECT_EQ(test_support::read_file(target), "old");
+        EXPECT_EQ(names_in(dir.path), std::set<std::string>{"records.json"});
     }
 }
 
@@ -233,7 +212,7 @@ TEST(AtomicWrite, AProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
     for (const char* at : kAtomicSteps) {
         SCOPED_TRACE(at);
         TempDir dir;
-        const fs::path target = dir.path() / "records.json";
+        const fs::path target = dir.path / "records.json";
         dir.file("records.json", "old");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -248,10 +227,10 @@ TEST(AtomicWrite, AProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(read_all(target), "old");
+        EXPECT_EQ(test_support::read_file(target), "old");
         // After the temporary file was made, an interruption leaves it behind
         // beside the intact target, under its own name.
-        for (const auto& name : names_in(dir.path())) {
+        for (const auto& name : names_in(dir.path)) {
             if (name != "records.json") {
                 EXPECT_EQ(name.rfind("records.json.tmp.", 0), 0u) << name;
             }
@@ -259,10 +238,10 @@ TEST(AtomicWrite, AProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
     }
     // Once renamed the new content is whole.
     TempDir dir;
-    const fs::path target = dir.path() / "records.json";
+    const fs::path target = dir.path / "records.json";
     dir.file("records.json", "old");
     ASSERT_TRUE(write_file_atomically(target, fresh));
-    EXPECT_EQ(read_all(target), fresh);
+    EXPECT_EQ(test_support::read_file(target), fresh);
 }
 
 }  // namespace

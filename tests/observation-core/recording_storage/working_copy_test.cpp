@@ -1,13 +1,12 @@
 #include "observation-core/recording_storage/working_copy.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <fstream>
-#include <random>
 
 #include "observation-core/recording_storage/recording_workers.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace recording_storage;
@@ -38,14 +37,10 @@ void write_zip(const fs::path& path, const std::vector<Entry>& entries) {
 class WorkingCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("working-copy-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
         storage_ = open_recording_storage_from_path(root_);
     }
     void TearDown() override {
         wait_for_recording_worker(RecordingWorker::cleanup);
-        fs::remove_all(root_);
     }
     void add_artifact(const std::string& id, const std::string& capture = "capture-1") {
         RuntimeStreamArtifactManifest m;
@@ -62,12 +57,9 @@ protected:
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"working-copy"};
+    fs::path root_ = folder_.path;
     RecordingStorage storage_ = open_recording_storage("");
     RuntimeStreamArtifactCatalog catalog_;
 };
@@ -107,9 +99,9 @@ TEST_F(WorkingCopyTest, CompressedAndPlainArtifactsShareOneCopyBuiltOnce) {
     ASSERT_TRUE(first->working_copy);
     const fs::path copy = first->working_copy->path;
     EXPECT_EQ(copy, root_ / "replays/tmp/unpacked/sample-1");
-    EXPECT_EQ(read(copy / "sample-1/descriptor.json"), "zipped");
-    EXPECT_EQ(read(copy / "sample-1/frames/a.bin"), "AB");
-    EXPECT_EQ(read(copy / "sample-2/descriptor.json"), "plain");
+    EXPECT_EQ(test_support::read_file(copy / "sample-1/descriptor.json"), "zipped");
+    EXPECT_EQ(test_support::read_file(copy / "sample-1/frames/a.bin"), "AB");
+    EXPECT_EQ(test_support::read_file(copy / "sample-2/descriptor.json"), "plain");
     EXPECT_FALSE(fs::exists(copy / "stale.txt"));
 
     auto second = unpack_recording_archive(storage_, catalog_, "capture-1");

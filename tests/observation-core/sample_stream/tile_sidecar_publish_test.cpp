@@ -2,23 +2,16 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "observation-core/sample_stream/tile_sidecar.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
 #include "tests/observation-core/sample_stream/fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using namespace sample_stream;
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A finished sidecar is published into the artifact folder as the replay
 // reads it: a manifest naming the artifact, one packed body file per level
@@ -44,7 +37,7 @@ TEST(TileSidecarPublish, ManifestAndPackedBodiesReplaceTheStagedTiles) {
     EXPECT_FALSE(fs::exists((*outcome)->staging_directory.value()));
     EXPECT_FALSE(fs::exists(published / "old.txt"));
     EXPECT_FALSE(fs::exists(published / "levels/level-0/tile-0.json"));
-    auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(read(published / "manifest.json"));
+    auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(published / "manifest.json"));
     ASSERT_TRUE(manifest.has_value()) << manifest.error().to_string();
     EXPECT_EQ(manifest->format_id, "runtime.plorimeth_tiles");
     EXPECT_EQ(manifest->format_version, 2);
@@ -57,7 +50,7 @@ TEST(TileSidecarPublish, ManifestAndPackedBodiesReplaceTheStagedTiles) {
     EXPECT_EQ(level0.resolution_bucket_us, 1000u);
     EXPECT_EQ(level0.last_tile_index_exclusive, 3u);
     ASSERT_EQ(level0.tiles.size(), 3u);
-    const std::string body = read(published / level0.tiles[0].body_file);
+    const std::string body = test_support::read_file(published / level0.tiles[0].body_file);
     std::uint64_t offset = 0;
     for (const auto& tile : level0.tiles) {
         EXPECT_EQ(tile.codec, "none");

@@ -138,6 +138,29 @@ TEST(TileSidecar, FaultsBecomeOneWarning) {
     EXPECT_FALSE(*none);
 }
 
+// A tile that cannot be written is reported with the file and the system's
+// reason, here a full device.
+TEST(TileSidecar, AFailedTileWriteNamesTheFileAndItsReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const auto d = two_channels();
+    TempRoot root;
+    auto sidecar = TileSidecar::start(d, root.path);
+    ASSERT_TRUE(sidecar.running());
+    // The worker has not flushed anything yet: no frame was offered.
+    fs::path staging;
+    for (const auto& entry : fs::directory_iterator(root.path)) staging = entry.path();
+    const fs::path tile = staging / "levels" / "level-0" / "tile-0.json";
+    fs::create_directories(tile.parent_path());
+    fs::create_symlink("/dev/full", tile);
+    sidecar.offer_frame_block(0, frames(200));  // 1 kHz: level 0 moves past its first 128 ms tile
+    auto outcome = sidecar.finalize(200, d);
+    ASSERT_TRUE(outcome && *outcome);
+    ASSERT_EQ((*outcome)->warnings.size(), 1u);
+    EXPECT_EQ((*outcome)->warnings[0].code, "sample_stream_plorimeth_tile_sidecar_io_fault");
+    EXPECT_EQ((*outcome)->warnings[0].message,
+              "plorimeth tile sidecar body write failed: " + tile.string() + ": No space left on device");
+}
+
 TEST(FrameBlockQueue, BoundedAndClosable) {
     FrameBlockQueue q(2);
     EXPECT_EQ(q.try_push({}), FrameBlockQueue::Offer::queued);

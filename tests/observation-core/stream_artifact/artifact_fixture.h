@@ -3,12 +3,9 @@
 // catalog entries, descriptor documents, gzip indexes and packed bodies.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,9 +15,10 @@
 #include "protocol/codec/codec.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/behavior_state_index.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 #include "protocol/stored/packed_chunk_index.h"
 #include "tests/observation-core/event_stream/event_stream_fixtures.h"
+#include "tests/support/files.h"
 
 namespace artifact_fixtures {
 
@@ -28,39 +26,16 @@ namespace fs = std::filesystem;
 using namespace stream_artifact;
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::string gzip(std::string_view text) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-inline void write_file(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::gzip;
+using test_support::write_file;
 
 inline std::string text_of(const RuntimeStreamArtifactError& e) { return e.to_string(); }
 
 class TempStorage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("stream-artifact-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
-        storage_ = recording_storage::open_recording_storage_from_path(root_);
-    }
-    void TearDown() override {
-        recording_storage::wait_for_recording_worker(recording_storage::RecordingWorker::cleanup);
-        fs::remove_all(root_);
-    }
+    void SetUp() override { storage_ = recording_storage::open_recording_storage_from_path(root_); }
+    // The folder goes with the fixture, once the cleanup worker is done with it.
+    void TearDown() override { recording_storage::wait_for_recording_worker(recording_storage::RecordingWorker::cleanup); }
 
     // A finalized, unchecked artifact with its own URI; its folder is created.
     RuntimeStreamArtifactManifest& add_artifact(const std::string& id, RuntimeStreamArtifactKind kind,
@@ -90,7 +65,8 @@ protected:
         return std::move(opened.value());
     }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"stream-artifact"};
+    fs::path root_ = folder_.path;
     recording_storage::RecordingStorage storage_;
     RuntimeStreamArtifactCatalog catalog_;
 };

@@ -1,12 +1,11 @@
 #include "observation-core/stream_artifact/cleanup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 
 #include "observation-core/recording_storage/recording_workers.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace stream_artifact;
@@ -16,9 +15,6 @@ namespace {
 class CleanupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("cleanup-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
         storage_ = recording_storage::open_recording_storage_from_path(root_);
         RuntimeStreamCaptureRecord c;
         c.capture_id = "capture-000000000001";
@@ -28,7 +24,6 @@ protected:
     }
     void TearDown() override {
         recording_storage::wait_for_recording_worker(recording_storage::RecordingWorker::cleanup);
-        fs::remove_all(root_);
     }
     void add(const std::string& id, bool with_files = true) {
         RuntimeStreamArtifactManifest m;
@@ -53,7 +48,8 @@ protected:
         return n;
     }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"cleanup"};
+    fs::path root_ = folder_.path;
     recording_storage::RecordingStorage storage_ = recording_storage::open_recording_storage("");
     RuntimeStreamArtifactCatalog catalog_;
 };

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "observation-core/event_stream/digest.h"
+#include "observation-core/common/encoding.h"
 #include "tests/observation-core/stream_artifact/artifact_fixture.h"
 
 namespace {

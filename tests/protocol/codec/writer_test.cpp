@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "protocol/codec/codec.h"
 #include "protocol/codec/sink.h"
@@ -51,6 +56,125 @@ TEST(FloatForm, ShortestRoundTripWithFixedRange) {
             ASSERT_TRUE(back) << text;
             EXPECT_EQ(*back, value) << text;
         }
+    }
+}
+
+// The float form by its definition: place the decimal point in the shortest
+// scientific digits.  The writer takes a shorter road for most values; this
+// pins that the road never changes a byte.
+std::string float_form_by_definition(double value) {
+    if (!std::isfinite(value)) return "null";
+    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    std::string out;
+    if (sci.front() == '-') {
+        out += '-';
+        sci.erase(0, 1);
+    }
+    const auto e = sci.find('e');
+    std::string digits = sci.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int point = std::stoi(sci.substr(e + 1)) + 1;
+    const int n = static_cast<int>(digits.size());
+    if (point > 0 && point <= 16) {
+        if (n <= point) out += digits + std::string(point - n, '0') + ".0";
+        else out += digits.substr(0, point) + "." + digits.substr(point);
+    } else if (point <= 0 && point > -5) {
+        out += "0." + std::string(-point, '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (n > 1) out += "." + digits.substr(1);
+        out += "e" + std::to_string(point - 1);
+    }
+    return out;
+}
+
+TEST(FloatForm, EveryRangeMatchesItsDefinition) {
+    std::vector<double> values;
+    // Both edges of the fixed range, ulp by ulp.
+    for (double edge : {1e-5, 1e-4, 1e16, 1e15, 1.0, 9007199254740992.0}) {
+        double up = edge, down = edge;
+        for (int i = 0; i < 64; ++i) {
+            values.push_back(up);
+            values.push_back(-down);
+            up = std::nextafter(up, INFINITY);
+            down = std::nextafter(down, 0.0);
+        }
+    }
+    for (int p = -330; p <= 310; ++p) values.push_back(std::pow(10.0, p));
+    for (int p = -1074; p <= 1023; ++p) values.push_back(std::ldexp(1.0, p));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        double bits_value;
+        const std::uint64_t bits = next();
+        std::memcpy(&bits_value, &bits, sizeof bits_value);
+        values.push_back(bits_value);
+        // Values like the ones samples and bucket bounds take.
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
+                         std::pow(10.0, static_cast<int>(next() % 12)));
+        values.push_back(static_cast<double>(static_cast<float>(bits_value)));
+    }
+    for (double v : values) ASSERT_EQ(codec::format_f64(v), float_form_by_definition(v)) << std::hexfloat << v;
+}
+
+// The string form by its definition, one byte at a time.
+std::string string_form_by_definition(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", c);
+                    out += u;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+TEST(Strings, EscapedRunsMatchTheByteByByteForm) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        texts.push_back(std::string(1, b));
+        texts.push_back("ab" + std::string(1, b) + "cd");
+        texts.push_back(std::string(3, b));
+    }
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        std::string t;
+        const int len = static_cast<int>(state % 40);
+        for (int k = 0; k < len; ++k) {
+            state = state * 1664525u + 1013904223u;
+            // Mostly plain text with a control byte, quote or backslash now and then.
+            const unsigned r = state >> 24;
+            t += r < 16 ? static_cast<char>(r) : r < 20 ? '"' : r < 24 ? '\\' : static_cast<char>(' ' + r % 95);
+        }
+        state = state * 1664525u + 1013904223u;
+        texts.push_back(std::move(t));
+    }
+    for (const auto& t : texts) {
+        std::string written = "prefix";
+        codec::append_json_string(written, t);
+        ASSERT_EQ(written, "prefix" + string_form_by_definition(t));
     }
 }
 

@@ -11,8 +11,8 @@
 #include "protocol/sample_stream/channel.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "protocol/stored/event_stream_chunk.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Presentation records and the presentation host exchange.
 #include "protocol/replay/presentation_host.h"
-#include "protocol/replay/presentation_records.h"
+#include "protocol/presentation/presentation_records.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/protocol/replay/replay_test_support.h"
 
-using replay_test::expect_written;
+using test_support::expect_written;
 using replay_test::id;
-using replay_test::read_ok;
-using replay_test::run_read_cases;
+using test_support::read_ok;
+using test_support::run_read_cases;
 
 namespace {
 

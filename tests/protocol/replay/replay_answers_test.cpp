@@ -16,7 +16,7 @@
 
 #include "tests/protocol/replay/replay_test_support.h"
 
-using replay_test::expect_written;
+using test_support::expect_written;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/envelope/operation_kind.h"
+#include "protocol/common/operation_kind.h"
 #include "protocol/presentation/vocabularies.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/replay_enumerations.h"
@@ -18,9 +18,9 @@
 #include "protocol/sample_stream/plot_view_request.h"
 #include "protocol/sample_stream/timeline_mapping.h"
 #include "protocol/sample_stream/timeline_projection.h"
-#include "protocol/stored/event_stream_chunk.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "protocol/stored/event_stream_views.h"
+#include "protocol/event_stream/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_views.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 
 #include "tests/protocol/replay/replay_test_support.h"
 
-using replay_test::ReadCase;
-using replay_test::read_ok;
-using replay_test::run_read_cases;
+using test_support::ReadCase;
+using test_support::read_ok;
+using test_support::run_read_cases;
 
 namespace {
 

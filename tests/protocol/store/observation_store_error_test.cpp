@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/store/debug_text.h"
+#include "protocol/common/debug_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // writing and matching), so these cases pin the matching those declarations
 // give; they run once the records are on this branch.
 #if __has_include("protocol/stored/observation_model.h")
-#include "protocol/stored/observation_model.h"
+#include "protocol/sample_stream/observation_model.h"
 #define PLORIMETH_HAS_VIEW_RECORDS 1
 #endif
 

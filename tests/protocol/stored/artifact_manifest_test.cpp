@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/protocol/stored/stored_fixtures.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
 using stored_test::kManifest;
-using stored_test::message;
-using stored_test::run_cases;
+using test_support::message;
+using test_support::run_cases;
 
 namespace {
 
@@ -18,14 +18,14 @@ std::string manifest_with(const std::string& key, const std::string& value) {
 }
 
 TEST(ArtifactManifest, ReadsWithNoneForOptionalsAndRoundTrips) {
-    auto m = stored_test::read_ok<RuntimeStreamArtifactManifest>(kManifest);
+    auto m = test_support::read_ok<RuntimeStreamArtifactManifest>(kManifest);
     EXPECT_FALSE(m.retained_model);
     EXPECT_FALSE(m.artifact_uri);
     EXPECT_FALSE(m.display_time_origin_us);
     std::string nulls = kManifest;
     nulls.insert(1, R"("retained_model":null,"artifact_uri":null,"display_time_origin_us":null,)");
-    EXPECT_EQ(stored_test::read_ok<RuntimeStreamArtifactManifest>(nulls), m);
-    stored_test::expect_round_trip(m);
+    EXPECT_EQ(test_support::read_ok<RuntimeStreamArtifactManifest>(nulls), m);
+    test_support::expect_round_trip(m);
 }
 
 TEST(ArtifactManifest, RefusalsTable) {
@@ -56,18 +56,18 @@ TEST(ArtifactManifest, RefusalsTable) {
 
 TEST(ArtifactManifest, DataCarryingStates) {
     using P = RuntimeStreamArtifactPublicationState;
-    auto rejected = stored_test::read_ok<P>(R"({"Rejected":{"reason":"bad"}})");
+    auto rejected = test_support::read_ok<P>(R"({"Rejected":{"reason":"bad"}})");
     EXPECT_EQ(std::get<RuntimeStreamArtifactPublicationStateRejected>(rejected.value).reason, "bad");
-    EXPECT_EQ(stored_test::read_ok<P>(R"({"Rejected":["bad"]})"), rejected);
+    EXPECT_EQ(test_support::read_ok<P>(R"({"Rejected":["bad"]})"), rejected);
     EXPECT_EQ(codec::write_json_text(rejected), R"({"Rejected":{"reason":"bad"}})");
-    EXPECT_EQ(stored_test::read_ok<RuntimeStreamArtifactKind>(R"({"EventStream":null})"),
+    EXPECT_EQ(test_support::read_ok<RuntimeStreamArtifactKind>(R"({"EventStream":null})"),
               RuntimeStreamArtifactKind::EventStream);
     using I = RuntimeStreamArtifactIntegrityStatus;
-    auto verified = stored_test::read_ok<I>(R"({"ChecksumVerified":{"checksum_count":3}})");
+    auto verified = test_support::read_ok<I>(R"({"ChecksumVerified":{"checksum_count":3}})");
     EXPECT_EQ(std::get<RuntimeStreamArtifactIntegrityStatusChecksumVerified>(verified.value).checksum_count, 3u);
     EXPECT_EQ(message<I>(R"("ChecksumMismatch")"), "ok");
     EXPECT_EQ(message<I>(R"("ChecksumPresent")"), "invalid type: unit variant, expected struct variant");
-    EXPECT_EQ(codec::write_json_text(stored_test::read_ok<I>(R"({"Truncated":null})")), R"("Truncated")");
+    EXPECT_EQ(codec::write_json_text(test_support::read_ok<I>(R"({"Truncated":null})")), R"("Truncated")");
 }
 
 TEST(ManifestParts, Table) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/protocol/stored/stored_fixtures.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
 using stored_test::kCapture;
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -17,10 +17,10 @@ std::string capture_with(const std::string& members) {
 }
 
 TEST(CaptureRecord, MinimalObjectAndArrayForms) {
-    auto c = stored_test::read_ok<RuntimeStreamCaptureRecord>(kCapture);
+    auto c = test_support::read_ok<RuntimeStreamCaptureRecord>(kCapture);
     EXPECT_FALSE(c.workflow_run_id);
     EXPECT_TRUE(c.logical_tracks.empty());
-    EXPECT_EQ(stored_test::read_ok<RuntimeStreamCaptureRecord>(
+    EXPECT_EQ(test_support::read_ok<RuntimeStreamCaptureRecord>(
                   R"(["capture-1",1,null,null,null,null,null,null,null,null,null,null,1,1,0,0,12,0])"),
               c);
     // The catalog writer keeps the run and label as null and drops the other absent values.
@@ -28,7 +28,7 @@ TEST(CaptureRecord, MinimalObjectAndArrayForms) {
               R"({"capture_id":"capture-1","sequence":1,"workflow_run_id":null,"label":null,)"
               R"("prepared_artifact_count":1,"finalized_artifact_count":1,"rejected_artifact_count":0,)"
               R"("aborted_artifact_count":0,"finalized_payload_bytes":12,"pressure_rejection_count":0})");
-    stored_test::expect_round_trip(c);
+    test_support::expect_round_trip(c);
 }
 
 TEST(CaptureRecord, RefusalsTable) {
@@ -87,7 +87,7 @@ TEST(CaptureRecord, TracksGenerationsAndParts) {
          "unknown variant `Complete`, expected one of `complete`, `empty`, `truncated`"},
         {"blank log id", R"(["   ","a","","empty",0,1])", "identifier: must not be empty"},
     });
-    auto adapter = stored_test::read_ok<RuntimeStreamCaptureObservationAdapterIdentity>(
+    auto adapter = test_support::read_ok<RuntimeStreamCaptureObservationAdapterIdentity>(
         R"({"backend_id":" b ","adapter_id":"a"})");
     EXPECT_EQ(adapter.backend_id, " b ");
 }

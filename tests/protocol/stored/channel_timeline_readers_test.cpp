@@ -9,7 +9,7 @@
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/sample_stream/timeline_mapping.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr const char* kTreeEnumNull = "invalid type: null, expected string or ma
 
 TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
     using C = ProtocolSampleStreamChannelDescriptor;
-    stored_test::run_text_and_value<C>({
+    test_support::run_text_and_value<C>({
         {"twelve with nulls", R"(["a","A","V",null,"#fff",[],"continuous",[],null,{},"i16",[1,1]])", "ok"},
         {"eleven", R"(["a","A","V",null,null,[],"state",[],null,{},"i16"])",
          "invalid length 11, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
@@ -43,7 +43,7 @@ TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
         {"nil for null", R"({"id":"a","name":"A","unit":"V","display_range":nil})", "expected ident", ""},
     });
 
-    auto full = stored_test::read_ok<C>(R"(["a","A","V",[0,10],[1,2],[["danger",null,5]],{"state":null},[[-1,"off"]],null,[false],"u16",[2,3]])");
+    auto full = test_support::read_ok<C>(R"(["a","A","V",[0,10],[1,2],[["danger",null,5]],{"state":null},[[-1,"off"]],null,[false],"u16",[2,3]])");
     ASSERT_TRUE(full.color_hint);
     EXPECT_EQ(std::string(*full.color_hint), "[1,2]");  // any value at the hint's place is its text
     EXPECT_EQ(full.display_range, (ProtocolSampleStreamDisplayRange{0.0, 10.0}));
@@ -53,27 +53,27 @@ TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
     EXPECT_EQ(full.kind, ProtocolSampleStreamChannelKind::state);
     EXPECT_EQ(full.state_values[0].value, -1);
     EXPECT_FALSE(full.presentation.sample_waveform);
-    stored_test::expect_round_trip(full);
+    test_support::expect_round_trip(full);
 }
 
 TEST(ChannelDescriptorReader, PresentationTimebaseAndRate) {
     using P = ProtocolSampleStreamChannelPresentation;
-    EXPECT_TRUE(stored_test::read_ok<P>("{}").sample_waveform);
-    EXPECT_TRUE(stored_test::read_ok<P>("[]").sample_waveform);
-    EXPECT_FALSE(stored_test::read_ok<P>("[false]").sample_waveform);
-    stored_test::run_text_and_value<P>({{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
+    EXPECT_TRUE(test_support::read_ok<P>("{}").sample_waveform);
+    EXPECT_TRUE(test_support::read_ok<P>("[]").sample_waveform);
+    EXPECT_FALSE(test_support::read_ok<P>("[false]").sample_waveform);
+    test_support::run_text_and_value<P>({{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
 
-    stored_test::run_text_and_value<ProtocolSampleStreamTimebase>({
+    test_support::run_text_and_value<ProtocolSampleStreamTimebase>({
         {"rate as array", R"({"samples_per_second":[2,1]})", "ok"},
         {"rate null", R"({"samples_per_second":null})", "invalid type: null, expected struct ProtocolSampleStreamRateRational"},
         {"empty array", "[]", "invalid length 0, expected struct ProtocolSampleStreamTimebase with 1 element"},
     });
-    stored_test::run_text_and_value<ProtocolSampleStreamRateRational>({
+    test_support::run_text_and_value<ProtocolSampleStreamRateRational>({
         {"zero numerator", R"({"numerator":0,"denominator":1})", "ok"},
         {"negative numerator", R"({"numerator":-1,"denominator":1})", "invalid value: integer `-1`, expected u64"},
         {"one term", "[1]", "invalid length 1, expected struct ProtocolSampleStreamRateRational with 2 elements"},
     });
-    stored_test::run_text_and_value<ProtocolSampleStreamDisplayRange>({
+    test_support::run_text_and_value<ProtocolSampleStreamDisplayRange>({
         {"integer bounds", "[0,5]", "ok"},
         {"min tested before max is read", R"([1e999,"x"])", "number out of range", ""},
     });
@@ -81,7 +81,7 @@ TEST(ChannelDescriptorReader, PresentationTimebaseAndRate) {
 
 TEST(TimelineReaders, LaneMappingAndDetails) {
     using L = ProtocolBehaviorTimelineLaneMapping;
-    stored_test::run_text_and_value<L>({
+    test_support::run_text_and_value<L>({
         {"five values", R"([null,3,"on","On",0])", "ok"},
         {"empty array fails at the value", "[]",
          "invalid length 1, expected struct ProtocolBehaviorTimelineLaneMapping with 8 elements"},
@@ -96,13 +96,13 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
         {"display lane beyond i32", R"({"value":1,"lane_id":"x","name":"X","order":0,"display_lane":-2147483649})",
          "invalid value: integer `-2147483649`, expected i32"},
     });
-    auto lane = stored_test::read_ok<L>(R"([null,3,"on","On",0])");
+    auto lane = test_support::read_ok<L>(R"([null,3,"on","On",0])");
     EXPECT_FALSE(lane.legend_key);
     EXPECT_FALSE(lane.display_lane);
     EXPECT_FALSE(lane.color_hint);
     EXPECT_TRUE(lane.details.empty());
 
-    stored_test::run_text_and_value<ProtocolBehaviorTimelineChannelMapping>({
+    test_support::run_text_and_value<ProtocolBehaviorTimelineChannelMapping>({
         {"lanes twice", R"({"lanes":[],"lanes":[]})", "duplicate field `lanes`", ""},
         {"three values", R"(["g","G",0])",
          "invalid length 3, expected struct ProtocolBehaviorTimelineChannelMapping with 5 elements"},
@@ -112,7 +112,7 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
 }
 
 TEST(TimelineReaders, PayloadScalarExtractor) {
-    stored_test::run_text_and_value<ProtocolBehaviorTimelinePayloadScalarExtractor>({
+    test_support::run_text_and_value<ProtocolBehaviorTimelinePayloadScalarExtractor>({
         {"width 0", R"([0,0,false,"little"])", "ok"},
         {"width 255", R"([0,255,false,"little"])", "ok"},
         {"width 256", R"([0,256,false,"little"])", "invalid value: integer `256`, expected u8"},

@@ -1,11 +1,11 @@
-#include "protocol/stored/observation_model.h"
+#include "protocol/sample_stream/observation_model.h"
 
 #include <gtest/gtest.h>
 
 #include "protocol/stored/tile_sidecar_manifest.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -31,13 +31,13 @@ TEST(ObservationModel, BodyFromModelQuaternion) {
         {R"([0,0,0,"1"])", "invalid type: string \"1\", expected f64"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stored_test::message<ProtocolObservationModelDescriptor>(model_with(c.body)), c.expected)
+        EXPECT_EQ(test_support::message<ProtocolObservationModelDescriptor>(model_with(c.body)), c.expected)
             << c.body;
-    auto m = stored_test::read_ok<ProtocolObservationModelDescriptor>(model_with("[0,0,0,1]"));
+    auto m = test_support::read_ok<ProtocolObservationModelDescriptor>(model_with("[0,0,0,1]"));
     EXPECT_EQ(m.body_from_model, (std::array<double, 4>{0, 0, 0, 1}));
     EXPECT_EQ(codec::write_json_text(m),
               R"({"model_id":"m","display_name":"","format":"model/gltf-binary","path":"m.glb","byte_len":0,"sha256":"AB","body_from_model":[0.0,0.0,0.0,1.0]})");
-    stored_test::expect_round_trip(m);
+    test_support::expect_round_trip(m);
 }
 
 TEST(ObservationModel, RefusalsTable) {
@@ -74,7 +74,7 @@ TEST(ObservationModel, RefusalsTable) {
 TEST(SampleStreamView, DefaultsAndArrayForm) {
     const std::string pose = R"({"representation":"quaternion_xyzw_world_from_body","channel_ids":["w","x","y","z"],"body_frame":"x_forward_y_left_z_up"})";
     const std::string model = R"(["m","M","model/gltf-binary","m.glb",4,"00"])";
-    auto v = stored_test::read_ok<ProtocolSampleStreamView>(
+    auto v = test_support::read_ok<ProtocolSampleStreamView>(
         R"({"view_id":"v","kind":"rigid_pose","pose":)" + pose + R"(,"model":)" + model + "}");
     EXPECT_FALSE(v.reference_pose);
     EXPECT_FALSE(v.joints);
@@ -84,7 +84,7 @@ TEST(SampleStreamView, DefaultsAndArrayForm) {
                   R"(,"model":{"model_id":"m","display_name":"M","format":"model/gltf-binary","path":"m.glb","byte_len":4,"sha256":"00"}})");
     v.joints.emplace();  // an empty joint list is kept apart from none
     EXPECT_NE(codec::write_json_text(v).find(R"("joints":[])"), std::string::npos);
-    stored_test::expect_round_trip(v);
+    test_support::expect_round_trip(v);
     const std::string what = ", expected struct ProtocolSampleStreamView with 9 elements";
     run_cases<ProtocolSampleStreamView>({
         {"three elements", (R"(["v","rigid_pose",)" + pose + "]").c_str(), ("invalid length 8" + what).c_str()},

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/protocol/stored/stored_fixtures.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(StoredDocument, NestingLimitIs127Levels) {
 
 TEST(CatalogFile, Table) {
     using C = RuntimeStreamArtifactPersistentCatalogFile;
-    stored_test::run_cases<C>({
+    test_support::run_cases<C>({
         {"empty object", "{}", "missing field `schema_version`"},
         {"only version", R"({"schema_version":1})", "missing field `next_capture_sequence`"},
         {"empty catalog", R"({"schema_version":2,"next_capture_sequence":0,"next_artifact_sequence":0,"captures":[],"artifact_order":[],"artifacts":[]})", "ok"},
@@ -134,7 +134,7 @@ TEST(CatalogFile, PrettyGoldenRoundTrip) {
 
 TEST(RecordingPackage, Table) {
     const std::string capture = stored_test::kCapture;
-    stored_test::run_cases<Package>({
+    test_support::run_cases<Package>({
         {"any format and version", (R"({"format":"other","version":7,"capture":)" + capture +
                                     R"(,"artifacts":[],"publications":[],"files":[]})").c_str(), "ok"},
         {"empty object", "{}", "missing field `format`"},
@@ -149,7 +149,7 @@ TEST(RecordingPackage, Table) {
         {"array with seventh", (R"(["workflow.recording",1,)" + capture + ",[],[],[],1]").c_str(),
          "trailing characters"},
     });
-    stored_test::run_cases<PackageFile>({
+    test_support::run_cases<PackageFile>({
         {"largest size", R"({"path":"a","size":18446744073709551615,"sha256":""})", "ok"},
         {"negative", R"({"size":-1})", "invalid value: integer `-1`, expected u64"},
         {"fraction", R"({"size":1.5})", "invalid type: floating point `1.5`, expected u64"},
@@ -157,10 +157,10 @@ TEST(RecordingPackage, Table) {
          "invalid type: floating point `1.8446744073709552e19`, expected u64"},
         {"path twice", R"({"path":"a","path":"a"})", "duplicate field `path`"},
     });
-    stored_test::run_cases<PackageArtifact>({
+    test_support::run_cases<PackageArtifact>({
         {"shallow as number", R"({"shallow_valid":1})", "invalid type: integer `1`, expected a boolean"},
     });
-    stored_test::run_cases<ImportJournal>({
+    test_support::run_cases<ImportJournal>({
         {"artifacts null", R"({"capture_id":"","artifacts":null})", "invalid type: null, expected a sequence"},
         {"empty capture id", R"({"capture_id":"","artifacts":[],"had_records":false})", "ok"},
     });
@@ -176,7 +176,7 @@ TEST(RecordingPackage, ReadsManifestsAndWritesBack) {
     ASSERT_TRUE(package) << package.error().to_string();
     EXPECT_EQ(package->artifacts.at(0).manifest.artifact_kind, RuntimeStreamArtifactKind::SampleStream);
     EXPECT_EQ(package->publications.at(0).record_kind, ProtocolObservationRecordKind::lifecycle);
-    stored_test::expect_round_trip(*package);
+    test_support::expect_round_trip(*package);
     // Each publication is read as an observation record, not kept as loose JSON.
     const std::string bad_publication = std::string(R"({"format":"f","version":1,"capture":)") +
                                         stored_test::kCapture +
@@ -196,7 +196,7 @@ TEST(ObservationStoreSnapshot, Table) {
     using S = RuntimeObservationStoreSnapshot;
     const std::string one = std::string(R"({"comment":{"a":[1]},"schema_version":"runtime-observation-store-v2","records":[)") +
                             stored_test::kPublication + "," + stored_test::kPublication + "]}";
-    stored_test::run_cases<S>({
+    test_support::run_cases<S>({
         {"empty store", R"({"schema_version": "runtime-observation-store-v1", "records": []})", "ok"},
         {"extra keys, other version", one.c_str(), "ok"},
         {"neither key", "{}", "missing field `schema_version`"},
@@ -214,7 +214,7 @@ TEST(ObservationStoreSnapshot, Table) {
     auto trailing = stored::read_observation_store_document(R"({"schema_version":"v","records":[]} x)");
     ASSERT_FALSE(trailing);
     EXPECT_EQ(trailing.error().to_string(), "trailing characters at line 1 column 37");
-    stored_test::expect_round_trip(*store);
+    test_support::expect_round_trip(*store);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "protocol/stored/capture_record.h"
-#include "protocol/stored/event_stream_chunk.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_chunk.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 
 namespace {
 

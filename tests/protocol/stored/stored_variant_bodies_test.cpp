@@ -5,8 +5,8 @@
 
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/stored/artifact_manifest.h"
-#include "protocol/stored/event_stream_descriptor.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
+#include "tests/support/codec_cases.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr const char* kTreeArray = "invalid type: sequence, expected struct vari
 
 TEST(StoredVariantBodies, PayloadLayout) {
     using L = ProtocolEventStreamPayloadLayout;
-    stored_test::run_text_and_value<L>({
+    test_support::run_text_and_value<L>({
         {"fixed bytes object", R"({"fixed_bytes":{"size":16}})", "ok"},
         {"fixed bytes array", R"({"fixed_bytes":[16]})", "ok", kTreeArray},
         {"fixed bytes empty array", R"({"fixed_bytes":[]})",
@@ -33,9 +33,9 @@ TEST(StoredVariantBodies, PayloadLayout) {
         {"bare none", R"("none")", "ok"},
         {"bare data variant", R"("fixed_bytes")", "invalid type: unit variant, expected struct variant"},
     });
-    EXPECT_EQ(stored_test::message<L>(R"({"fixed_bytes":[16,17]})"), "trailing characters");
-    EXPECT_EQ(stored_test::message<L>(R"({"fixed_bytes":{"size":1,"size":2}})"), "duplicate field `size`");
-    auto layout = stored_test::read_ok<L>(R"({"fixed_fields":["schema:x",12]})");
+    EXPECT_EQ(test_support::message<L>(R"({"fixed_bytes":[16,17]})"), "trailing characters");
+    EXPECT_EQ(test_support::message<L>(R"({"fixed_bytes":{"size":1,"size":2}})"), "duplicate field `size`");
+    auto layout = test_support::read_ok<L>(R"({"fixed_fields":["schema:x",12]})");
     EXPECT_EQ(std::get<ProtocolEventStreamPayloadLayoutFixedFields>(layout.value),
               (ProtocolEventStreamPayloadLayoutFixedFields{"schema:x", 12}));
 }
@@ -49,7 +49,7 @@ TEST(StoredVariantBodies, TimelineEventSource) {
     const std::string minus_one = transition + R"(,"inactive_key":-1}})";
     const std::string begin_end_extra = std::string(R"({"event_begin_end":{"begin_event_kind_id":"b","end_event_kind_id":"e","key":)") +
                                         key + R"(,"inactive_key":3}})";
-    stored_test::run_text_and_value<S>({
+    test_support::run_text_and_value<S>({
         {"inactive key -1", minus_one.c_str(), "ok"},
         {"inactive key at the i64 top", max_i64.c_str(), "ok"},
         {"inactive key above i64", above_i64.c_str(), "invalid value: integer `9223372036854775808`, expected i64"},
@@ -65,7 +65,7 @@ TEST(StoredVariantBodies, TimelineEventSource) {
         {"unknown bare name", R"("event_edge")", "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
     });
     // What may stand around the body, from text.
-    stored_test::run_cases<S>({
+    test_support::run_cases<S>({
         {"a second key after the body", R"({"event_transition":["k",[0,1,false,"big"],0],"event_begin_end":{}})",
          "expected value"},
         {"text ends after the body", R"({"event_transition":["k",[0,1,false,"big"],0])", "EOF while parsing an object"},
@@ -78,7 +78,7 @@ TEST(StoredVariantBodies, TimelineEventSource) {
 TEST(StoredVariantBodies, ArtifactStates) {
     using P = RuntimeStreamArtifactPublicationState;
     using I = RuntimeStreamArtifactIntegrityStatus;
-    stored_test::run_text_and_value<P>({
+    test_support::run_text_and_value<P>({
         {"empty reason", R"({"Rejected":{"reason":""}})", "ok"},
         {"null reason", R"({"Rejected":{"reason":null}})", "invalid type: null, expected a string"},
         {"reason as array", R"({"PendingCleanup":["disk full"]})", "ok", kTreeArray},
@@ -90,7 +90,7 @@ TEST(StoredVariantBodies, ArtifactStates) {
         {"snake case name", R"("finalized")",
          "unknown variant `finalized`, expected one of `Temporary`, `Finalized`, `PendingCleanup`, `Cleaned`, `Aborted`, `Rejected`"},
     });
-    stored_test::run_text_and_value<I>({
+    test_support::run_text_and_value<I>({
         {"verified count", R"({"ChecksumVerified":{"checksum_count":3}})", "ok"},
         {"present as array", R"({"ChecksumPresent":[0]})", "ok", kTreeArray},
         {"count as text", R"({"ChecksumPresent":{"checksum_count":"3"}})",
@@ -102,7 +102,7 @@ TEST(StoredVariantBodies, ArtifactStates) {
          "invalid type: integer `3`, expected struct variant RuntimeStreamArtifactIntegrityStatus::ChecksumVerified",
          "invalid type: integer `3`, expected struct variant"},
     });
-    auto verified = stored_test::read_ok<I>(R"({"ChecksumVerified":[7]})");
+    auto verified = test_support::read_ok<I>(R"({"ChecksumVerified":[7]})");
     EXPECT_EQ(std::get<RuntimeStreamArtifactIntegrityStatusChecksumVerified>(verified.value).checksum_count, 7u);
 }
 

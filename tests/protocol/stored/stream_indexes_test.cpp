@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "protocol/stored/stored_document.h"
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -47,10 +47,10 @@ TEST(PackedFrameIndex, Table) {
         {"undeclared end", R"({"sample_lane_id":"l","first_frame":0,"frame_count":0,"end":5})", "ok"},
         {"lane as number", R"({"sample_lane_id":1})", "invalid type: integer `1`, expected a string"},
     });
-    auto seg = stored_test::read_ok<RuntimeSampleStreamRecordingSegmentIndexEntry>(
+    auto seg = test_support::read_ok<RuntimeSampleStreamRecordingSegmentIndexEntry>(
         R"(["s",[["l",0,3]],0,null,null,null,null,null,null,null,"p","c",false,false])");
     EXPECT_EQ(seg.lane_range_refs.at(0).frame_count, 3u);
-    stored_test::expect_round_trip(seg);
+    test_support::expect_round_trip(seg);
 }
 
 TEST(PackedChunkIndex, Table) {
@@ -84,7 +84,7 @@ TEST(PackedChunkIndex, Table) {
     ASSERT_TRUE(index) << index.error().to_string();
     EXPECT_FALSE(index->raster_recording_from_sequence);
     EXPECT_FALSE(index->chunks.at(0).raster);
-    stored_test::expect_round_trip(*index);
+    test_support::expect_round_trip(*index);
 }
 
 TEST(BehaviorStateIndex, Table) {
@@ -114,7 +114,7 @@ TEST(BehaviorStateIndex, Table) {
         R"(["runtime.event_stream_behavior_state_snapshots",2,[{"boundary_chunk_index":7,"state":[[],[],[]],"x":{"y":[1]}}]])");
     ASSERT_TRUE(index) << index.error().to_string();
     EXPECT_FALSE(index->boundary_snapshots.at(0).next_chunk_sequence);
-    stored_test::expect_round_trip(*index);
+    test_support::expect_round_trip(*index);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/protocol/stored/stored_test_support.h"
+#include "tests/support/codec_cases.h"
 
-using stored_test::run_cases;
+using test_support::run_cases;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(TileSidecarManifest, ReadsTheWholeDocumentWithDefaults) {
     EXPECT_FALSE(m->channels[0].display_range.has_value());
     EXPECT_TRUE(m->channels[0].zones.empty());
     EXPECT_EQ(m->levels.at(0).tiles.at(0).byte_len, 40u);
-    stored_test::expect_round_trip(*m);
+    test_support::expect_round_trip(*m);
     EXPECT_FALSE(stored::read_runtime_plorimeth_tile_sidecar_manifest(manifest_with(R"(,"levels":[]} x)")).has_value());
 }
 

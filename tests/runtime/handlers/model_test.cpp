@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "observation-core/event_stream/digest.h"
+#include "observation-core/common/encoding.h"
 #include "tests/runtime/handlers/storage_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 
 namespace handler_fixture {
 

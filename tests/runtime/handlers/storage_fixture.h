@@ -3,14 +3,13 @@
 // artifacts written in code, each artifact with its folder unless told not to.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
+#include "tests/support/files.h"
 
 namespace handler_fixture {
 
@@ -33,14 +32,10 @@ inline RuntimeStreamArtifactManifest artifact(std::string id, RuntimeStreamArtif
 class StorageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("replay-handlers-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(root_);
         storage_ = recording_storage::open_recording_storage_from_path(root_);
         catalog_ = stream_artifact::new_stream_artifact_catalog();
         stream_artifact::allocate_capture_record(catalog_, std::nullopt, std::nullopt);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Adds the artifact to the catalog and, when asked, creates its folder.
     fs::path add(RuntimeStreamArtifactManifest manifest, bool with_folder = true) {
@@ -64,7 +59,8 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    fs::path root_;
+    test_support::TempFolder folder_{"replay-handlers"};
+    fs::path root_ = folder_.path;
     recording_storage::RecordingStorage storage_ = recording_storage::open_recording_storage("");
     stream_artifact::RuntimeStreamArtifactCatalog catalog_;
 };

@@ -1,12 +1,10 @@
 #include "tests/runtime/protocol_dispatch/replay_fixture.h"
 
-#include <atomic>
 #include <bit>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
@@ -29,11 +27,7 @@ SampleChannelDescriptor channel(std::string id, SampleType type) {
     return c;
 }
 
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using test_support::write_file;
 
 void append_sample(std::string& out, SampleType type, double v) {
     std::uint32_t bits = 0;
@@ -75,12 +69,6 @@ RecordingSpec default_spec() {
 }
 
 TempRecording::TempRecording(const RecordingSpec& spec) {
-    static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("replay-dispatch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-
     sample_stream::SampleStreamDescriptor d;
     d.format_id = "sample-stream";
     d.format_version = 2;
@@ -176,10 +164,7 @@ TempRecording::TempRecording(const RecordingSpec& spec) {
     store = std::move(*rebuilt);
 }
 
-TempRecording::~TempRecording() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
+TempRecording::~TempRecording() = default;
 
 std::filesystem::path TempRecording::sample_folder() const {
     return stream_artifact::sample_stream_artifact_folder(root_, kSampleArtifactId);

@@ -12,6 +12,7 @@
 #include "protocol/codec/value.h"
 #include "protocol/stored/packed_frame_index.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/support/files.h"
 
 namespace replay_fixture {
 
@@ -54,7 +55,8 @@ public:
     observation_replay::ObservationReplayRuntime runtime() const;
 
 private:
-    std::filesystem::path root_;
+    test_support::TempFolder folder_{"replay-dispatch"};
+    std::filesystem::path root_ = folder_.path;
 };
 
 // Sends `request_json` (a request envelope) through the viewer entry and

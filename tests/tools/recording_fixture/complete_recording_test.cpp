@@ -3,19 +3,19 @@
 // scene views through raster pages, the model through the retained-model
 // reader; and its package imports into another library.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 
+#include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/stream_artifact/behavior_state_index.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/stream_artifact/raster_page.h"
@@ -23,19 +23,14 @@
 #include "protocol/codec/codec.h"
 #include "tools/recording_fixture/fixture_writers.h"
 #include "tools/recording_fixture/recording_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace recording_fixture;
 
-struct Root {
-    explicit Root(const char* name) : path(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-    }
-    ~Root() { fs::remove_all(path); }
-    fs::path path;
-};
+using Root = test_support::TempFolder;
 
 // The complete recording, written once into a library of its own.
 class CompleteRecording : public ::testing::Test {

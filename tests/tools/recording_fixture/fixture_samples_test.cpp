@@ -3,25 +3,17 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/sample_stream/recording.h"
 #include "tools/recording_fixture/recording_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Writes the one sample stream of `settings` into a fresh `root`; gives its
 // folder and its descriptor as the sample-stream core reads and validates it.
@@ -32,7 +24,7 @@ std::pair<fs::path, std::optional<sample_stream::SampleStreamDescriptor>> write_
     EXPECT_TRUE(built) << built.error();
     if (!built) return {};
     const fs::path folder = root / "replays" / "sample-streams" / built->artifact_ids.at(0);
-    auto descriptor = sample_stream::parse_sample_stream_descriptor_text(read(folder / "descriptor.json"));
+    auto descriptor = sample_stream::parse_sample_stream_descriptor_text(test_support::read_file(folder / "descriptor.json"));
     EXPECT_TRUE(descriptor);
     if (!descriptor) return {folder, std::nullopt};
     EXPECT_TRUE(sample_stream::validate_sample_stream_descriptor(*descriptor));
@@ -51,7 +43,7 @@ TEST(RecordingFixtureSamples, DescriptorAndBodiesDecode) {
     ASSERT_TRUE(descriptor);
     std::uint64_t frames = 0;
     for (const char* chunk : {"chunk-000000.bin", "chunk-000001.bin", "chunk-000002.bin"}) {
-        const std::string body = read(folder / "frames" / chunk);
+        const std::string body = test_support::read_file(folder / "frames" / chunk);
         auto recording = sample_stream::load_sample_stream_recording(
             *descriptor, 0, frames, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
         ASSERT_TRUE(recording) << chunk;
@@ -78,7 +70,7 @@ TEST(RecordingFixtureSamples, ChosenChannelsAndServiceBytesDecode) {
     EXPECT_TRUE(state.behavior_timeline);
     EXPECT_FALSE(descriptor->channels[2].sample_waveform);
 
-    const std::string body = read(folder / "frames" / "chunk-000000.bin");
+    const std::string body = test_support::read_file(folder / "frames" / "chunk-000000.bin");
     auto recording = sample_stream::load_sample_stream_recording(
         *descriptor, 0, 0, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
     ASSERT_TRUE(recording);

@@ -1,37 +1,22 @@
 #include "tools/recording_fixture/recording_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/stored_document.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace recording_fixture;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Root {
-    explicit Root(const char* name) : path(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-    }
-    ~Root() { fs::remove_all(path); }
-    fs::path path;
-};
+using Root = test_support::TempFolder;
 
 RecordingFixtureSpec three_policies() {
     RecordingFixtureSpec spec;
@@ -91,11 +76,11 @@ TEST(RecordingFixture, EventChunksCoverTheirBodies) {
     auto built = write_recording_fixture(root.path, spec);
     ASSERT_TRUE(built) << built.error();
     const fs::path folder = stream_artifact::event_stream_artifact_folder(root.path, built->artifact_ids[0]);
-    ASSERT_TRUE(stored::read_event_stream_descriptor_document(read(folder / "descriptor.json")));
-    auto index = stream_artifact::read_gzip_event_chunk_index(read(folder / "chunks/packed-index.json.gz"));
+    ASSERT_TRUE(stored::read_event_stream_descriptor_document(test_support::read_file(folder / "descriptor.json")));
+    auto index = stream_artifact::read_gzip_event_chunk_index(test_support::read_file(folder / "chunks/packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     ASSERT_EQ(index->chunks.size(), 3u);
-    const std::string bodies = read(folder / "chunks/body-000000.bin");
+    const std::string bodies = test_support::read_file(folder / "chunks/body-000000.bin");
     std::uint64_t events = 0, offset = 0;
     for (const auto& ref : index->chunks) {
         EXPECT_EQ(ref.body_offset, offset);

@@ -1,32 +1,29 @@
 #include "tools/recording_fixture/tile_sidecars.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "observation-core/recording_exchange/export.h"
+#include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tools/recording_fixture/recording_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using codec::JsonValue;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
 
@@ -60,7 +57,7 @@ struct SidecarRecording {
         return observation_replay::new_observation_replay_runtime(storage, std::move(*catalog), std::move(*store));
     }
     RuntimePlorimethTileSidecarManifest manifest() const {
-        auto m = stored::read_runtime_plorimeth_tile_sidecar_manifest(read(sidecar / "manifest.json"));
+        auto m = stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(sidecar / "manifest.json"));
         if (!m) throw std::logic_error("manifest");
         return *m;
     }
@@ -262,6 +259,90 @@ TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
     const JsonValue narrow = at(answer(fine, fine.view_request(0, 1'000'000, 100)), "observation_replay_plorimeth_view");
     EXPECT_EQ(u64(at(at(at(narrow, "projection"), "tile_grid"), "resolution_bucket_us")), 1000u);
     EXPECT_EQ(u64(at(at(narrow, "projection"), "bucket_count")), 1000u);
+}
+
+// The parsed manifest is reused only while the file is the same file: a
+// sidecar replaced between two reads, in place or by a rename, and whether or
+// not its time had settled, is seen by the second read.
+TEST(TileSidecarRoundTrip, AReplacedManifestIsSeenByTheNextRead) {
+    const auto revision = [](const SidecarRecording& r) {
+        const JsonValue tiles = at(answer(r, r.tiles_request(R"(,"level_id":"level-15")")),
+                                   "observation_replay_plorimeth_tiles");
+        return *at(at(tiles, "tile_source_revision"), "tile_pyramid_revision").as_string();
+    };
+    const auto age = [](const fs::path& p) {
+        const struct timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), an_hour_ago, 0), 0);
+    };
+    const auto with_revision = [](const SidecarRecording& r, const std::string& text) {
+        auto m = r.manifest();
+        m.tile_pyramid_revision = text;
+        return codec::write_json_pretty(m);
+    };
+    struct Case {
+        const char* what;
+        bool settled;
+        bool rename;
+    };
+    for (const Case c : {Case{"in place, just written", false, false}, Case{"in place, settled", true, false},
+                         Case{"renamed over, just written", false, true}, Case{"renamed over, settled", true, true}}) {
+        SCOPED_TRACE(c.what);
+        SidecarRecording recording;
+        const fs::path path = recording.sidecar / "manifest.json";
+        write(path, with_revision(recording, "pyramid-a"));
+        if (c.settled) age(path);
+        EXPECT_EQ(revision(recording), "pyramid-a");
+        EXPECT_EQ(revision(recording), "pyramid-a");
+        // Same size, so only the file's identity or bytes can tell.
+        const std::string replaced = with_revision(recording, "pyramid-b");
+        if (c.rename) {
+            write(recording.sidecar / "manifest.next", replaced);
+            if (c.settled) age(recording.sidecar / "manifest.next");
+            fs::rename(recording.sidecar / "manifest.next", path);
+        } else {
+            write(path, replaced);
+        }
+        EXPECT_EQ(revision(recording), "pyramid-b");
+    }
+}
+
+// A recording with the writer's sidecar goes out in a package and comes back
+// under fresh identities with its sidecar, which answers the same tiles.
+TEST(TileSidecarRoundTrip, ExportAndImportKeepTheSidecarAndItsTiles) {
+    SidecarRecording recording;
+    const auto tiles_of = [](const SidecarRecording& r, const std::string& capture_id) {
+        const std::string request = R"({"read_observation_replay_plorimeth_tiles":{"replay":{"replay_id":")" +
+                                    capture_id + R"("},"time_range":{"start_us":0,"end_us_exclusive":1000000},)"
+                                    R"("level_id":"level-2"}})";
+        const JsonValue tiles = at(answer(r, request), "observation_replay_plorimeth_tiles");
+        EXPECT_EQ(*at(tiles, "sidecar_status").as_string(), "healthy");
+        return codec::to_json_text(at(tiles, "channels"));
+    };
+    const std::string before = tiles_of(recording, recording.capture_id);
+
+    auto storage = recording_storage::open_recording_storage_from_path(recording.root);
+    auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
+    auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(recording.root));
+    ASSERT_TRUE(catalog && store);
+    const fs::path package = recording.root.parent_path() / (recording.root.filename().string() + ".rcrd");
+    auto exported = recording_exchange::check_export_destination(storage, *catalog, store->records,
+                                                                 recording.capture_id, package);
+    ASSERT_TRUE(exported) << exported.error();
+    auto imported = recording_exchange::import_recording_package(storage, *catalog, *store, package);
+    fs::remove(package);
+    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_NE(imported->capture_id, recording.capture_id);
+
+    std::string after = tiles_of(recording, imported->capture_id);
+    // Only the identities the import gave the capture and the artifact differ.
+    const auto rename = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = after.find(from); at != std::string::npos; at = after.find(from, at + to.size()))
+            after.replace(at, from.size(), to);
+    };
+    rename(imported->capture_id, recording.capture_id);
+    rename(imported->catalog.artifact_order.back(), recording.artifact_id);
+    EXPECT_NE(after.find("\"tiles\":[{"), std::string::npos);
+    EXPECT_TRUE(after == before) << "tiles differ after the round trip";
 }
 
 }  // namespace

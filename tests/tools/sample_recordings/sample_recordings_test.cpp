@@ -11,17 +11,17 @@
 
 #include "observation-core/event_stream/descriptor_validation.h"
 #include "observation-core/event_stream/event_chunk.h"
-#include "observation-core/raster/raster_views.h"
+#include "observation-core/event_stream/raster_views.h"
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/scene/scene_documents.h"
+#include "observation-core/event_stream/scene_documents.h"
 #include "observation-core/spatial/spatial_views.h"
 #include "protocol/sample_stream/descriptor.h"
-#include "protocol/stored/event_stream_descriptor.h"
+#include "protocol/event_stream/event_stream_descriptor.h"
 #include "protocol/stored/packed_frame_index.h"
 
 namespace {

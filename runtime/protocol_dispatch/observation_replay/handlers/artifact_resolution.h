@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "observation-core/recording_storage/storage.h"
-#include "observation-core/stream_artifact/artifact_error.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/stream_artifact.h"

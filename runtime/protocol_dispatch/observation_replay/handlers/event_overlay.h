@@ -11,7 +11,7 @@
 
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/plot_views.h"
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "observation-core/stream_artifact/opened_artifact.h"

@@ -4,7 +4,7 @@
 #include <expected>
 #include <optional>
 
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/observation_model.h"
 #include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "observation-core/stream_artifact/artifact_error.h"
+#include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/artifact_state_forms.h"
 
 namespace observation_replay {

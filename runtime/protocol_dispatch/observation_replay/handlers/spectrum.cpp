@@ -126,7 +126,7 @@ std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_a
             "supported in this first gate"));
     auto payload = collect_segment_frame_bytes(model);
     if (!payload) return std::unexpected(std::move(payload.error()));
-    auto recording = sample_stream::load_sample_stream_recording(model.descriptor, 0, 0, *payload);
+    auto recording = sample_stream::load_sample_stream_recording(model.descriptor, 0, 0, std::move(*payload));
     if (!recording)
         return std::unexpected(new_protocol_failure("observation_replay_plorimeth_projection_failed",
                                                     "segment-aware spectrum sample stream is invalid"));

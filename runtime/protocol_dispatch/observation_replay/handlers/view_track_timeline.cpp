@@ -7,7 +7,7 @@
 #include "observation-core/sample_stream/timeline.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/behavior_state_index.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"

@@ -1,0 +1,64 @@
+#pragma once
+// Texts shown to a person: a presentation object carries the text itself, a
+// reference names a catalogued text; a payload carries either or both.  Only
+// written.  An absent member is left out, never written as null.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/codec/codec.h"
+#include "protocol/presentation/vocabularies.h"
+#include "protocol/common/awaiting_records.h"
+#include "protocol/common/validated_text.h"
+
+struct ProtocolPresentationProvenance {
+    std::optional<Identifier> source_owner_id;
+    std::optional<Identifier> catalog_id;
+    std::optional<std::string> catalog_revision;
+    friend bool operator==(const ProtocolPresentationProvenance&,
+                           const ProtocolPresentationProvenance&) = default;
+};
+
+struct ProtocolPresentationObject {
+    Identifier presentation_id;
+    ProtocolPresentationOwner owner = ProtocolPresentationOwner::provider;
+    Identifier purpose;
+    std::optional<std::string> locale;
+    std::string text;
+    std::optional<std::string> detail;
+    std::vector<ProtocolPresentationSubstitution> substitutions;
+    std::optional<ProtocolPresentationSeverity> severity;
+    std::optional<ProtocolPresentationTone> tone;
+    std::optional<ProtocolPresentationSafetyClassification> safety_classification;
+    ProtocolPresentationProvenance provenance;
+    friend bool operator==(const ProtocolPresentationObject&, const ProtocolPresentationObject&) = default;
+};
+
+struct ProtocolPresentationRef {
+    Identifier presentation_id;
+    ProtocolPresentationOwner owner = ProtocolPresentationOwner::provider;
+    std::optional<Identifier> catalog_id;
+    std::optional<std::string> catalog_revision;
+    std::optional<std::string> fallback_text;
+    friend bool operator==(const ProtocolPresentationRef&, const ProtocolPresentationRef&) = default;
+};
+
+struct ProtocolPresentationPayload {
+    std::optional<ProtocolPresentationObject> embedded;
+    std::optional<ProtocolPresentationRef> reference;
+    friend bool operator==(const ProtocolPresentationPayload&, const ProtocolPresentationPayload&) = default;
+};
+
+struct ProtocolCompatibilityAssessment {
+    ReplayHeldCompatibilityAssessment assessment;
+    std::optional<ProtocolPresentationPayload> explanation;
+    friend bool operator==(const ProtocolCompatibilityAssessment&,
+                           const ProtocolCompatibilityAssessment&) = default;
+};
+
+PLORIMETH_CODEC_EXTERN(ProtocolPresentationProvenance);
+PLORIMETH_CODEC_EXTERN(ProtocolPresentationObject);
+PLORIMETH_CODEC_EXTERN(ProtocolPresentationRef);
+PLORIMETH_CODEC_EXTERN(ProtocolPresentationPayload);
+PLORIMETH_CODEC_EXTERN(ProtocolCompatibilityAssessment);

@@ -1,0 +1,35 @@
+#pragma once
+// File helpers every test program shares: whole files in and out, gzip
+// members built in memory, and a fresh temporary folder per test.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// Writes exactly `bytes`, creating the parent folders and replacing any
+// earlier file.
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file as bytes; "" when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// One gzip member holding `bytes`, compressed at level 6.
+std::string gzip(std::string_view bytes);
+
+// A fresh, uniquely named folder below the system's temporary folder,
+// removed with everything in it when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view prefix = "plorimeth-test");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::filesystem::path operator/(const std::filesystem::path& relative) const { return path / relative; }
+
+    std::filesystem::path path;
+};
+
+}  // namespace test_support
