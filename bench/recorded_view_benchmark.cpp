@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"

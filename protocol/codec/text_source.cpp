@@ -789,12 +789,10 @@ Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
         const VariantDesc& v = desc.variants[static_cast<std::size_t>(index)];
         switch (v.shape) {
             case Shape::bare: v.emplace(object, static_cast<std::size_t>(index)); return {};
-            // Placed right after the name, as every other refusal of the
-            // text reader is, whether or not a record encloses the union.
             case Shape::newtype:
-                return std::unexpected(error(message::invalid_type(found::unit_variant(), "newtype variant")));
+                return fail(message::invalid_type(found::unit_variant(), "newtype variant"));
             case Shape::fields:
-                return std::unexpected(error(message::invalid_type(found::unit_variant(), "struct variant")));
+                return fail(message::invalid_type(found::unit_variant(), "struct variant"));
         }
     }
     if (c != '{') return std::unexpected(peek_error(kExpectedValue));

@@ -16,7 +16,7 @@
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
-#include "protocol/replay/presentation_records.h"
+#include "protocol/presentation/presentation_records.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"

@@ -1,7 +1,7 @@
 #include "tools/recording_fixture/recorded_view.h"
 
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"

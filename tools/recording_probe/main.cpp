@@ -18,7 +18,7 @@
 
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_storage/observation_store.h"
-#include "observation-core/stream_artifact/catalog.h"
+#include "observation-core/recording_storage/catalog.h"
 #include "tools/recording_fixture/recorded_view.h"
 #include "tools/recording_fixture/recording_fixture.h"
 

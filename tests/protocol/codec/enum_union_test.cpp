@@ -119,9 +119,9 @@ TEST(ExternalUnions, VariantShapes) {
         {"bare with null", "{\"none\":null}", "ok", "ok", "ok"},
         {"bare with a value", "{\"none\":1}", "invalid type: integer `1`, expected unit at line 1 column 9",
          "invalid type: integer `1`, expected unit", "invalid type: integer `1`, expected unit"},
-        // Read from text, the union's own refusal names where the name ended.
-        {"newtype as a name", "\"replay\"", newtype + " at line 1 column 8", newtype, newtype},
-        {"fields as a name", " \"live\"", fields + " at line 1 column 7", fields, fields},
+        // The union's own refusal has no position when nothing encloses it.
+        {"newtype as a name", "\"replay\"", newtype, newtype, newtype},
+        {"fields as a name", "\"live\"", fields, fields, fields},
         {"newtype", "{\"replay\":{\"replay_id\":\"r\"}}", "ok", "ok", "ok"},
         {"newtype record in array form", "{\"replay\":[\"r\"]}", "ok", "ok", "ok"},
         {"newtype content fails", "{\"replay\":{}}", "missing field `replay_id` at line 1 column 12",
@@ -164,11 +164,11 @@ TEST(ExternalUnions, VariantShapes) {
 }
 
 TEST(ExternalUnions, RefusalsInsideARecordTakeItsPosition) {
-    // The bare name's refusal is placed right after the name.
+    // The bare name's refusal is placed where the enclosing record stopped.
     EXPECT_EQ(through_text<Nested>("{\"source\":\"replay\"}"),
               "invalid type: unit variant, expected newtype variant at line 1 column 19");
     EXPECT_EQ(through_text<Nested>("{\"source\":\"live\" ,\"x\":1}"),
-              "invalid type: unit variant, expected struct variant at line 1 column 16");
+              "invalid type: unit variant, expected struct variant at line 1 column 17");
     EXPECT_EQ(through_value<Nested>("{\"source\":\"replay\"}"), "invalid type: unit variant, expected newtype variant");
 }
 
