@@ -112,7 +112,17 @@ struct ProtocolRequestPayload {
         ProtocolShutdownResidentSessionBody>;
     Value value;
 
-    friend bool operator==(const ProtocolRequestPayload&, const ProtocolRequestPayload&) = default;
+    // Defined in the envelope's own file: with 115 alternatives, copying,
+    // moving, destroying and comparing are too much code to compile in every
+    // file that hands a request on.
+    ProtocolRequestPayload();
+    ProtocolRequestPayload(const ProtocolRequestPayload&);
+    ProtocolRequestPayload(ProtocolRequestPayload&&) noexcept;
+    ProtocolRequestPayload& operator=(const ProtocolRequestPayload&);
+    ProtocolRequestPayload& operator=(ProtocolRequestPayload&&) noexcept;
+    ~ProtocolRequestPayload();
+
+    friend bool operator==(const ProtocolRequestPayload&, const ProtocolRequestPayload&);
 };
 
 PLORIMETH_CODEC_EXTERN(ProtocolRequestPayload);

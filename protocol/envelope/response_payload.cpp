@@ -83,6 +83,23 @@ constexpr auto kVariants = codec::variants(
 
 static_assert(kVariants.size() == kProtocolResponseKindCount);
 
+// The compiler's own spelling of an enumerator, read from the function
+// signature it prints ("[with ... K = ProtocolResponseKind::name; ...]"), so
+// that the enumeration is checked against the wire names without a second
+// list.
+template <ProtocolResponseKind K> constexpr std::string_view enumerator_spelling() {
+    constexpr std::string_view signature = __PRETTY_FUNCTION__;
+    constexpr std::string_view scope = "ProtocolResponseKind::";
+    constexpr std::size_t start = signature.rfind(scope) + scope.size();
+    return signature.substr(start, signature.find_first_of(";]", start) - start);
+}
+
+template <std::size_t... I> constexpr bool kinds_follow_wire_names(std::index_sequence<I...>) {
+    return ((enumerator_spelling<static_cast<ProtocolResponseKind>(I)>() == kVariants[I].wire) && ...);
+}
+static_assert(kinds_follow_wire_names(std::make_index_sequence<kProtocolResponseKindCount>{}),
+              "ProtocolResponseKind names the answer kinds in alternative order");
+
 constexpr std::array<std::string_view, kProtocolResponseKindCount> kind_names() {
     std::array<std::string_view, kProtocolResponseKindCount> names{};
     for (std::size_t i = 0; i < kProtocolResponseKindCount; ++i) names[i] = kVariants[i].wire;
@@ -107,6 +124,14 @@ struct codec::UnionSpec<ProtocolResponsePayload> {
     static constexpr auto variants = kVariants;
 };
 template struct codec::Codec<ProtocolResponsePayload>;
+
+static_assert(std::is_nothrow_move_constructible_v<ProtocolResponsePayload::Value> &&
+              std::is_nothrow_move_assignable_v<ProtocolResponsePayload::Value>);
+
+ProtocolResponsePayload::ProtocolResponsePayload() = default;
+ProtocolResponsePayload::ProtocolResponsePayload(ProtocolResponsePayload&&) noexcept = default;
+ProtocolResponsePayload& ProtocolResponsePayload::operator=(ProtocolResponsePayload&&) noexcept = default;
+ProtocolResponsePayload::~ProtocolResponsePayload() = default;
 
 std::string_view protocol_response_payload_kind_name(const ProtocolResponsePayload& answer) {
     return kProtocolResponseKindNames[answer.value.index()];

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,35 @@
 #include "protocol/envelope/resident_answers.h"
 
 inline constexpr std::size_t kProtocolResponseKindCount = 77;
+
+// The answer kinds in alternative order: `ProtocolResponsePayload::Value`
+// holds kind k as its alternative k, named as the kind's wire name.
+enum class ProtocolResponseKind : std::size_t {
+    preparation_report, presentation_host, presentation_result, debug, procedure, target_action_status,
+    command_result, resident_access_catalog, presentation_catalog, panel_state,
+    panel_stage_adapter_selection_applied, panel_control_delegation, panel_control_approval_request,
+    panel_control_approval, panel_stream_opened, panel_stream_sequence_acked, projection, events, event_batch,
+    runtime_health, event_stream_descriptor, event_stream_session_summary, event_stream_chunk_metadata,
+    event_stream_dump, stream_artifact_maintenance, sample_stream_descriptor, sample_stream_session_summary,
+    sample_stream_frame_metadata, sample_stream_dump, observation_producer_ingestion_status,
+    observation_producer_ingestion_finished, observation_producer_stream_artifact_published,
+    observation_replay_append_committed, observation_replay_list, observation_recording_transfer,
+    observation_replay_repair, observation_replay_description, observation_replay_viewing, observation_replay_window,
+    observation_replay_plorimeth_tiles, observation_replay_plorimeth_view,
+    observation_replay_plorimeth_event_overlay, observation_replay_plorimeth_view_tracks,
+    observation_replay_plorimeth_spectrum, observation_replay_plorimeth_xy, observation_live_projection,
+    observation_live_plorimeth_delta_batch, observation_live_plorimeth_delta_stream_opened,
+    observation_live_plorimeth_delta_stream_acked, observation_model, observation_replay_sample_frame_at_cursor,
+    observation_live_sample_crossings, observation_live_raster_packets, observation_live_scene_frame,
+    observation_replay_raster_prefix, observation_replay_scene_frame, project_catalog_archive,
+    observation_adapter_catalog_projection, observation_adapter_selection_applied,
+    observation_adapter_hardware_policy, observation_adapter_action_invocation, observation_terminal_projection,
+    observation_approval_status, observation_terminal_input_outcome, connection_discovery_refresh,
+    connection_authority_snapshot, connection_authority_assignment_control, device_binding_projection,
+    device_binding_created, session_closed, resident_session_opened, resident_session_heartbeat, control_submission,
+    run_abort, resident_session_closed, resident_session_shutdown, failure
+};
+static_assert(static_cast<std::size_t>(ProtocolResponseKind::failure) + 1 == kProtocolResponseKindCount);
 
 struct ProtocolResponsePayload {
     struct SessionClosed {};
@@ -63,6 +93,19 @@ struct ProtocolResponsePayload {
         ProtocolResidentSessionOpened, ProtocolResidentSessionHeartbeat, ProtocolControlSubmission,
         ProtocolRunAbortState, ProtocolResidentSessionClosed, ProtocolResidentSessionClosed, ProtocolFailure>;
     Value value;
+
+    // Destroying or moving 77 alternatives is a lot of code; it is compiled
+    // once, in the envelope's own file, and not in every file that passes an
+    // answer on.
+    ProtocolResponsePayload();
+    // Builds alternative I in place: unlike assigning or emplacing, this never
+    // destroys a previous alternative, so it compiles only the one.
+    template <std::size_t I, class... Args>
+    explicit ProtocolResponsePayload(std::in_place_index_t<I> kind, Args&&... args)
+        : value(kind, std::forward<Args>(args)...) {}
+    ProtocolResponsePayload(ProtocolResponsePayload&&) noexcept;
+    ProtocolResponsePayload& operator=(ProtocolResponsePayload&&) noexcept;
+    ~ProtocolResponsePayload();
 };
 
 PLORIMETH_CODEC_EXTERN(ProtocolResponsePayload);

@@ -4,7 +4,6 @@
 #include "observation-core/event_stream/replay_summaries.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
-#include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/view_extents.h"
@@ -165,10 +164,10 @@ bool sample_displays_applicable_for_tracks(const std::vector<ProtocolObservation
 
 }  // namespace
 
-ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestContext& context,
-                                                           const ProtocolObservationReplayDescribeRequest& request) {
+ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_replay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayDescribeRequest& request) {
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
-    if (!record) return protocol_failure_response(std::move(record.error()));
+    if (!record) return std::unexpected(std::move(record.error()));
     ProtocolObservationReplayDescription answer;
     answer.summary = record->summary;
     answer.summary.observation_problem.reset();
@@ -177,16 +176,16 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
 
     if (record->sample_artifact_id) {
         auto descriptor = read_replay_sample_descriptor(context, *record->sample_artifact_id);
-        if (!descriptor) return protocol_failure_response(std::move(descriptor.error()));
+        if (!descriptor) return std::unexpected(std::move(descriptor.error()));
         answer.sample_descriptor = std::move(*descriptor);
     }
     auto segments = collect_replay_display_segments(context, *record);
-    if (!segments) return protocol_failure_response(std::move(segments.error()));
+    if (!segments) return std::unexpected(std::move(segments.error()));
 
     std::optional<ReplayEventDescription> events;
     if (record->event_artifact_id) {
         auto described = describe_replay_event_stream(context, *record->event_artifact_id, *segments);
-        if (!described) return protocol_failure_response(std::move(described.error()));
+        if (!described) return std::unexpected(std::move(described.error()));
         events = std::move(*described);
     }
 
@@ -198,14 +197,14 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
                                         [](const auto& c) { return c.behavior_timeline.has_value(); });
         if (mapped) {
             auto model = load_replay_segment_aware_model(context, *record->sample_artifact_id);
-            if (!model) return protocol_failure_response(std::move(model.error()));
+            if (!model) return std::unexpected(std::move(model.error()));
             std::vector<ProtocolBehaviorTimelineStateOccurrences> sample_states;
             if (*model) {
                 sample_states = summarise_cached_sample_state_channels(**model, kOccurrenceIndexLimit);
             } else {
                 auto opened =
                     resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
-                if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
+                if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
                 // Through the session's sample-data cache, so that the plot
                 // that follows the description decodes nothing again.
                 ProtocolObservationArtifactReference reference;
@@ -214,7 +213,7 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
                 const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
                 auto frames = observation_replay_cache::get_or_load_replay_sample_data(
                     *context.replay_cache, key, [&] { return stream_artifact::read_sample_stream_packed_frames(*opened); });
-                if (!frames) return protocol_failure_response(sample_admission_error_failure(frames.error()));
+                if (!frames) return std::unexpected(sample_admission_error_failure(frames.error()));
                 const auto duration = sample_stream::sample_stream_duration_us(**frames);
                 sample_states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,
                                                                 kOccurrenceIndexLimit);
@@ -243,10 +242,10 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
     const auto& tracks = answer.summary.tracks;
     auto raster = collect_replay_view_sources<ProtocolObservationReplayRasterView>(
         context, tracks, *segments, [](const auto& opened) { return stream_artifact::read_event_stream_raster_views(opened); });
-    if (!raster) return protocol_failure_response(std::move(raster.error()));
+    if (!raster) return std::unexpected(std::move(raster.error()));
     auto scene = collect_replay_view_sources<ProtocolObservationReplaySceneView>(
         context, tracks, *segments, [](const auto& opened) { return stream_artifact::read_event_stream_scene_views(opened); });
-    if (!scene) return protocol_failure_response(std::move(scene.error()));
+    if (!scene) return std::unexpected(std::move(scene.error()));
     std::optional<ProtocolPlorimethTimeExtent> view_extent = raster->extent;
     widen_time_extent(view_extent, scene->extent);
     answer.sample_displays_applicable =
@@ -276,7 +275,7 @@ ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestCo
         answer.event_marker_index = std::move(events->markers);
         answer.running_context_occurrence_index = std::move(events->running_contexts);
     }
-    return replay_answer<kReplayDescriptionAnswer>(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

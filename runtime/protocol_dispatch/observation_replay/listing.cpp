@@ -2,7 +2,6 @@
 #include <charconv>
 #include <set>
 
-#include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 
@@ -83,11 +82,11 @@ std::expected<std::size_t, ProtocolFailure> parse_list_cursor(const std::optiona
     return static_cast<std::size_t>(value);
 }
 
-ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestContext& context,
-                                                        const ProtocolObservationReplayListRequest& request) {
+ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
+    const ReplayRequestContext& context, const ProtocolObservationReplayListRequest& request) {
     if (context.pending_repair_problem)
-        return replay_answer<kReplayListAnswer>(list_answer_for_load_problem(
-            *context.pending_repair_problem, preview_repair_availability(context, context.pending_repair_problem->code)));
+        return list_answer_for_load_problem(
+            *context.pending_repair_problem, preview_repair_availability(context, context.pending_repair_problem->code));
     if (request.max_replays && *request.max_replays == 0)
         return failure_answer("observation_replay_list_limit_invalid",
                               "observation replay list limit must be greater than zero");
@@ -95,7 +94,7 @@ ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestConte
     static const recording_storage::ObservationStore kEmptyStore;
     const auto& store = context.publication_store ? *context.publication_store : kEmptyStore;
     auto start = parse_list_cursor(request.cursor, store.records.size());
-    if (!start) return protocol_failure_response(std::move(start.error()));
+    if (!start) return std::unexpected(std::move(start.error()));
     auto catalog = context_catalog(context);
     if (!catalog)
         return failure_answer("observation_replay_authority_unavailable",
@@ -179,7 +178,7 @@ ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestConte
                                  : "observation replay publication records are approaching the bounded startup load; "
                                    "durable store migration may be required");
     }
-    return replay_answer<kReplayListAnswer>(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

@@ -11,11 +11,18 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/catalog.h"
-#include "protocol/envelope/request_payload.h"
-#include "protocol/envelope/response_payload.h"
+#include "protocol/envelope/failure.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
+// Only the dispatcher opens the envelopes; here they are only named.
+struct ProtocolRequestPayload;
+struct ProtocolResponsePayload;
+
 namespace observation_replay {
+
+// What a handler answers: its own answer record or the failure.  The
+// dispatcher puts either into the response envelope.
+template <class Record> using ReplayAnswer = std::expected<Record, ProtocolFailure>;
 
 // Raised only by a resident-session dispatcher; the replay paths always answer.
 struct ReplayDispatchError {

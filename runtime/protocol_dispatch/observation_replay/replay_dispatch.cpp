@@ -16,6 +16,7 @@ namespace observation_replay {
 namespace {
 
 using Kind = ProtocolOperationKind;
+using Answer = ProtocolResponseKind;
 
 ProtocolResponsePayload unsupported(Kind kind) {
     return protocol_failure_response(unsupported_protocol_operation_failure(kind));
@@ -24,7 +25,7 @@ ProtocolResponsePayload unsupported(Kind kind) {
 // Until every request body is read by its own record, a body that does not
 // read as the operation's record is answered here instead of by a handler.
 ProtocolResponsePayload invalid_request(const codec::Error& error) {
-    return failure_answer("observation_replay_request_invalid", error.to_string());
+    return protocol_failure_response(new_protocol_failure("observation_replay_request_invalid", error.to_string()));
 }
 
 // Stream data of a saved recording may still be packed; it stays unpacked
@@ -41,7 +42,13 @@ std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prol
     return std::move(*unpacked);
 }
 
-template <class Request, class Handler>
+// The handler's answer record under its answer kind, or its failure.
+template <ProtocolResponseKind Answer, class Record> ProtocolResponsePayload wrap_answer(ReplayAnswer<Record> answer) {
+    if (!answer) return protocol_failure_response(std::move(answer.error()));
+    return replay_answer<Answer>(std::move(*answer));
+}
+
+template <class Request, ProtocolResponseKind Answer, class Handler>
 ProtocolResponsePayload run_handler(ReplayRequestContext& context, const ProtocolRequestPayload& request,
                                     Handler handler) {
     auto typed = request_record<Request>(request);
@@ -49,9 +56,9 @@ ProtocolResponsePayload run_handler(ReplayRequestContext& context, const Protoco
     if constexpr (requires { typed->replay.replay_id; }) {
         auto working_copy = replay_prologue(context, typed->replay.replay_id.text());
         if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
-        return handler(context, *typed);
+        return wrap_answer<Answer>(handler(context, *typed));
     } else {
-        return handler(context, *typed);
+        return wrap_answer<Answer>(handler(context, *typed));
     }
 }
 
@@ -81,36 +88,58 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
     const Kind kind = operation_kind_of_request_payload(request);
     switch (kind) {
         case Kind::list_observation_replays:
-            return run_handler<ProtocolObservationReplayListRequest>(
+            return run_handler<ProtocolObservationReplayListRequest, Answer::observation_replay_list>(
                 context, request, handle_list_observation_replays);
         case Kind::preview_observation_replay_repair:
         case Kind::run_observation_replay_repair: {
             auto typed = request_record<ProtocolObservationReplayRepairRequest>(request);
             if (!typed) return invalid_request(typed.error());
-            return replay_answer<kReplayRepairAnswer>(handle_observation_replay_repair(
+            return replay_answer<Answer::observation_replay_repair>(handle_observation_replay_repair(
                 context, typed->reason_code, kind == Kind::run_observation_replay_repair));
         }
         case Kind::describe_observation_replay:
-            return run_handler<ProtocolObservationReplayDescribeRequest>(
+            return run_handler<ProtocolObservationReplayDescribeRequest, Answer::observation_replay_description>(
                 context, request, handle_describe_observation_replay);
         case Kind::set_observation_replay_viewing:
-            return run_handler<ProtocolObservationReplayViewing>(
+            return run_handler<ProtocolObservationReplayViewing, Answer::observation_replay_viewing>(
                 context, request, handle_set_observation_replay_viewing);
         case Kind::inspect_observation_replay_window:
-            return run_handler<ProtocolObservationReplayWindowRequest>(context, request,
-                                                                       handle_inspect_observation_replay_window);
+            return run_handler<ProtocolObservationReplayWindowRequest, Answer::observation_replay_window>(
+                context, request, handle_inspect_observation_replay_window);
         case Kind::project_observation_replay_plorimeth_view:
-            return run_handler<ProtocolObservationReplayPlorimethViewRequest>(
+            return run_handler<ProtocolObservationReplayPlorimethViewRequest, Answer::observation_replay_plorimeth_view>(
                 context, request, handle_project_observation_replay_plorimeth_view);
-        case Kind::read_observation_replay_plorimeth_tiles: return run_handler<ProtocolObservationReplayPlorimethTileRequest>(context, request, handle_read_observation_replay_plorimeth_tiles);
-        case Kind::read_observation_replay_sample_frame_at_cursor: return run_handler<ProtocolReadObservationReplaySampleFrameAtCursor>(context, request, handle_read_observation_replay_sample_frame_at_cursor);
-        case Kind::project_observation_replay_plorimeth_spectrum: return run_handler<ProtocolObservationReplayPlorimethSpectrumRequest>(context, request, handle_project_observation_replay_plorimeth_spectrum);
-        case Kind::project_observation_replay_plorimeth_xy: return run_handler<ProtocolObservationReplayPlorimethXyRequest>(context, request, handle_project_observation_replay_plorimeth_xy);
-        case Kind::read_observation_model: return run_handler<ProtocolReadObservationModel>(context, request, handle_read_observation_model);
-        case Kind::read_observation_replay_raster_prefix: return run_handler<ProtocolReadObservationReplayRasterPrefix>(context, request, handle_read_observation_replay_raster_prefix);
-        case Kind::read_observation_replay_scene_frame: return run_handler<ProtocolReadObservationReplaySceneFrame>(context, request, handle_read_observation_replay_scene_frame);
-        case Kind::project_observation_replay_plorimeth_event_overlay: return run_handler<ProtocolObservationReplayPlorimethEventOverlayRequest>(context, request, handle_project_observation_replay_plorimeth_event_overlay);
-        case Kind::project_observation_replay_plorimeth_view_tracks: return run_handler<ProtocolObservationReplayPlorimethViewTrackRequest>(context, request, handle_project_observation_replay_plorimeth_view_tracks);
+        case Kind::read_observation_replay_plorimeth_tiles:
+            return run_handler<ProtocolObservationReplayPlorimethTileRequest, Answer::observation_replay_plorimeth_tiles>(
+                context, request, handle_read_observation_replay_plorimeth_tiles);
+        case Kind::read_observation_replay_sample_frame_at_cursor:
+            return run_handler<ProtocolReadObservationReplaySampleFrameAtCursor,
+                               Answer::observation_replay_sample_frame_at_cursor>(
+                context, request, handle_read_observation_replay_sample_frame_at_cursor);
+        case Kind::project_observation_replay_plorimeth_spectrum:
+            return run_handler<ProtocolObservationReplayPlorimethSpectrumRequest,
+                               Answer::observation_replay_plorimeth_spectrum>(
+                context, request, handle_project_observation_replay_plorimeth_spectrum);
+        case Kind::project_observation_replay_plorimeth_xy:
+            return run_handler<ProtocolObservationReplayPlorimethXyRequest, Answer::observation_replay_plorimeth_xy>(
+                context, request, handle_project_observation_replay_plorimeth_xy);
+        case Kind::read_observation_model:
+            return run_handler<ProtocolReadObservationModel, Answer::observation_model>(context, request,
+                                                                                      handle_read_observation_model);
+        case Kind::read_observation_replay_raster_prefix:
+            return run_handler<ProtocolReadObservationReplayRasterPrefix, Answer::observation_replay_raster_prefix>(
+                context, request, handle_read_observation_replay_raster_prefix);
+        case Kind::read_observation_replay_scene_frame:
+            return run_handler<ProtocolReadObservationReplaySceneFrame, Answer::observation_replay_scene_frame>(
+                context, request, handle_read_observation_replay_scene_frame);
+        case Kind::project_observation_replay_plorimeth_event_overlay:
+            return run_handler<ProtocolObservationReplayPlorimethEventOverlayRequest,
+                               Answer::observation_replay_plorimeth_event_overlay>(
+                context, request, handle_project_observation_replay_plorimeth_event_overlay);
+        case Kind::project_observation_replay_plorimeth_view_tracks:
+            return run_handler<ProtocolObservationReplayPlorimethViewTrackRequest,
+                               Answer::observation_replay_plorimeth_view_tracks>(
+                context, request, handle_project_observation_replay_plorimeth_view_tracks);
         default:
             break;
     }
@@ -118,8 +147,8 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
     return unsupported(kind);
 }
 
-ProtocolResponsePayload handle_set_observation_replay_viewing(const ReplayRequestContext& context,
-                                                              const ProtocolObservationReplayViewing& request) {
+ReplayAnswer<ProtocolObservationReplayViewing> handle_set_observation_replay_viewing(
+    const ReplayRequestContext& context, const ProtocolObservationReplayViewing& request) {
     if (request.replay) {
         auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
         if (!catalog || !stream_artifact::find_capture_record_by_id(*catalog, request.replay->replay_id.text()))
@@ -127,7 +156,7 @@ ProtocolResponsePayload handle_set_observation_replay_viewing(const ReplayReques
     }
     recording_storage::select_active_artifact_working_copy(
         context.storage, request.replay ? std::optional<std::string>(request.replay->replay_id.text()) : std::nullopt);
-    return replay_answer<kReplayViewingAnswer>(request);
+    return request;
 }
 
 }  // namespace observation_replay

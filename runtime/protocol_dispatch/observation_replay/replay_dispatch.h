@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
 #include "protocol/replay/replay_summary.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
@@ -35,7 +37,7 @@ DispatchResult dispatch_viewer_observation_replay_request(ObservationReplayRunti
                                                           ProtocolRequestPayload request);
 DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context, ProtocolRequestPayload request);
 
-ProtocolResponsePayload handle_set_observation_replay_viewing(const ReplayRequestContext& context,
-                                                              const ProtocolObservationReplayViewing& request);
+ReplayAnswer<ProtocolObservationReplayViewing> handle_set_observation_replay_viewing(
+    const ReplayRequestContext& context, const ProtocolObservationReplayViewing& request);
 
 }  // namespace observation_replay

@@ -132,8 +132,8 @@ ProtocolFailure new_protocol_failure(std::string_view code, std::string_view mes
     return failure;
 }
 
-ProtocolResponsePayload failure_answer(std::string_view code, std::string_view message) {
-    return protocol_failure_response(new_protocol_failure(code, message));
+std::unexpected<ProtocolFailure> failure_answer(std::string_view code, std::string_view message) {
+    return std::unexpected(new_protocol_failure(code, message));
 }
 
 std::string_view replay_failure_safe_text(std::string_view code) {
@@ -164,12 +164,6 @@ ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure) {
     failure.message = std::string(code);
     attach_replay_failure_presentation(failure, detail);
     return failure;
-}
-
-ProtocolResponsePayload remap_artifact_access_failure(ProtocolResponsePayload answer) {
-    if (auto* failure = std::get_if<ProtocolFailure>(&answer.value))
-        return protocol_failure_response(remap_artifact_access_failure(std::move(*failure)));
-    return answer;
 }
 
 std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error) {

@@ -4,20 +4,21 @@
 // failures carry, and the mappings from artifact lookups, storage errors and
 // stream-core errors onto replay failure codes.
 
+#include <expected>
 #include <string>
 #include <string_view>
 
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
-#include "protocol/envelope/response_payload.h"
 
 namespace observation_replay {
 
 // Code and message copied, the explanation as given, nothing else set.
 ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
                                      std::optional<ExplanationReference> explanation = {});
-ProtocolResponsePayload failure_answer(std::string_view code, std::string_view message);
+// The same failure as a handler's answer.
+std::unexpected<ProtocolFailure> failure_answer(std::string_view code, std::string_view message);
 
 std::string_view replay_failure_safe_text(std::string_view code);
 
@@ -27,7 +28,6 @@ void attach_replay_failure_presentation(ProtocolFailure& failure, std::string_vi
 
 // A failed artifact lookup (codes "stream_artifact_...") as a replay failure.
 ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure);
-ProtocolResponsePayload remap_artifact_access_failure(ProtocolResponsePayload answer);
 
 ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 

@@ -14,8 +14,8 @@
 
 namespace observation_replay {
 
-ProtocolResponsePayload handle_list_observation_replays(const ReplayRequestContext& context,
-                                                        const ProtocolObservationReplayListRequest& request);
+ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
+    const ReplayRequestContext& context, const ProtocolObservationReplayListRequest& request);
 // Previews (run = false) or runs the repair of the library's replay state;
 // every failure is an outcome of the answer.
 ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayRequestContext& context,
@@ -23,15 +23,15 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
                                                                  bool run);
 // The reason codes of a publication store file of `size` bytes.
 std::vector<std::string> classify_publication_records_size(std::uint64_t size);
-ProtocolResponsePayload handle_describe_observation_replay(const ReplayRequestContext& context,
-                                                           const ProtocolObservationReplayDescribeRequest& request);
-ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayRequestContext& context,
-                                                                 const ProtocolObservationReplayWindowRequest& request);
+ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_replay(
+    const ReplayRequestContext& context, const ProtocolObservationReplayDescribeRequest& request);
+ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_window(
+    const ReplayRequestContext& context, const ProtocolObservationReplayWindowRequest& request);
 // The sample dump of a segment-aware model: frames in reference order at
 // their display times.
 std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sample_dump(
     const SegmentAwareSampleReplay& model, const sample_stream::SampleStreamDumpBounds& bounds);
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
+ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request);
 
 // The plot view of one sample artifact of a replay by the first road that

@@ -24,7 +24,7 @@ inline constexpr std::string_view kSegmentAwareLevelId = "segment-aware-packed-l
 inline constexpr std::string_view kSegmentAwarePyramidRevision = "segment-aware-packed-v1";
 inline constexpr std::uint32_t kSegmentAwareTileBucketCount = 128;
 
-ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
+ReplayAnswer<ProtocolObservationReplayPlorimethTiles> handle_read_observation_replay_plorimeth_tiles(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethTileRequest& request);
 
 // The tiles of a level that a time range needs, as the half-open index

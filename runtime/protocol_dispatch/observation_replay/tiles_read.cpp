@@ -3,7 +3,6 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
@@ -236,42 +235,42 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     return answer;
 }
 
-ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
+ReplayAnswer<ProtocolObservationReplayPlorimethTiles> handle_read_observation_replay_plorimeth_tiles(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethTileRequest& request) {
-    if (auto refused = check_plorimeth_tile_request(request)) return protocol_failure_response(std::move(*refused));
+    if (auto refused = check_plorimeth_tile_request(request)) return std::unexpected(std::move(*refused));
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
-    if (!record) return protocol_failure_response(std::move(record.error()));
+    if (!record) return std::unexpected(std::move(record.error()));
     std::optional<std::string> requested;
     if (request.sample_artifact_id) requested = request.sample_artifact_id->text();
     auto selected = select_sample_artifact(*record, requested);
-    if (!selected) return protocol_failure_response(std::move(selected.error()));
+    if (!selected) return std::unexpected(std::move(selected.error()));
     auto artifact = open_tile_artifact(context, *selected);
-    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
 
     auto model = load_segment_aware_sample_replay(*context.replay_cache, artifact->manifest, artifact->folder,
                                                   record->replay_clock);
-    if (!model) return protocol_failure_response(std::move(model.error()));
+    if (!model) return std::unexpected(std::move(model.error()));
     if (*model) {
         auto tiles = project_segment_aware_plorimeth_tiles(**model, request, record->summary.revision, *selected,
                                                            artifact->manifest, record->summary.diagnostics);
-        if (!tiles) return protocol_failure_response(std::move(tiles.error()));
-        return handler_answer(std::move(*tiles));
+        if (!tiles) return std::unexpected(std::move(tiles.error()));
+        return std::move(*tiles);
     }
 
     auto descriptor = read_observation_replay_saved_descriptor(artifact->folder);
-    if (!descriptor) return protocol_failure_response(std::move(descriptor.error()));
+    if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     auto sidecar = read_plorimeth_tile_sidecar_manifest(artifact->folder, artifact->manifest, selected->artifact.uri);
-    if (!sidecar) return protocol_failure_response(std::move(sidecar.error()));
+    if (!sidecar) return std::unexpected(std::move(sidecar.error()));
     const auto& manifest = sidecar->manifest();
     auto level = choose_plorimeth_tile_level(manifest, request);
-    if (!level) return protocol_failure_response(std::move(level.error()));
+    if (!level) return std::unexpected(std::move(level.error()));
     auto channels = resolve_plorimeth_tile_channels(manifest, request.selected_channel_ids);
-    if (!channels) return protocol_failure_response(std::move(channels.error()));
+    if (!channels) return std::unexpected(std::move(channels.error()));
     if ((*level)->resolution_bucket_us == 0)
         return failure_answer(kCorrupt, "native replay plorimeth tile sidecar declares an invalid grid");
     const TileIndexRange tiles = plorimeth_tile_indexes_for_range(**level, request.time_range);
     if (auto refused = admit_plorimeth_tiles(request, tiles.count(), channels->size(), (*level)->tile_bucket_count, true))
-        return protocol_failure_response(std::move(*refused));
+        return std::unexpected(std::move(*refused));
 
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto* channel : *channels) {
@@ -283,13 +282,13 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
     TileBodyFileCache files;
     for (std::uint64_t t = tiles.first; t < tiles.end; ++t) {
         auto body = load_plorimeth_tile(*sidecar, **level, t, files);
-        if (!body) return protocol_failure_response(std::move(body.error()));
+        if (!body) return std::unexpected(std::move(body.error()));
         for (auto& out : answer.channels) {
             auto it = std::find_if(body->channels.begin(), body->channels.end(),
                                    [&](const auto& c) { return c.channel_id == out.channel_id.text(); });
             if (it == body->channels.end()) continue;
             auto tile = build_plorimeth_tile_answer(*it, request.replay, selected->artifact, manifest, **level, t);
-            if (!tile) return protocol_failure_response(std::move(tile.error()));
+            if (!tile) return std::unexpected(std::move(tile.error()));
             out.tiles.push_back(std::move(*tile));
         }
     }
@@ -303,7 +302,7 @@ ProtocolResponsePayload handle_read_observation_replay_plorimeth_tiles(
                                    manifest.tile_pyramid_revision};
     answer.sidecar_status = ProtocolObservationReplayPlorimethTileSidecarStatus::healthy;
     answer.diagnostics = record->summary.diagnostics;
-    return handler_answer(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

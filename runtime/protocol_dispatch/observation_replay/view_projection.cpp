@@ -5,7 +5,6 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "runtime/protocol_dispatch/observation_replay/raw_bucket_projection.h"
-#include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
@@ -144,10 +143,10 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     return SampleArtifactView{std::move(projected->projection), projected->sample_time_extent, {std::move(diagnostic)}};
 }
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
+ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request) {
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
-    if (!record) return protocol_failure_response(std::move(record.error()));
+    if (!record) return std::unexpected(std::move(record.error()));
     ProtocolObservationReplayPlorimethView answer;
     answer.replay = ProtocolObservationReplayIdentity{record->summary.replay_id};
     answer.replay_revision = record->summary.revision;
@@ -158,7 +157,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
     auto selected = select_sample_artifact(*record, requested);
     if (selected) {
         auto view = project_sample_artifact_view(context, *record, *selected, request.viewport);
-        if (!view) return protocol_failure_response(std::move(view.error()));
+        if (!view) return std::unexpected(std::move(view.error()));
         answer.diagnostics.insert(answer.diagnostics.end(), view->diagnostics.begin(), view->diagnostics.end());
         answer.sample_artifact = std::move(*selected);
         answer.sample_time_extent = view->sample_time_extent;
@@ -172,14 +171,14 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
         answer.diagnostics.push_back(
             {"observation_replay_missing_sample_stream", "observation replay has no sample stream; returning empty plorimeth view"});
         auto empty = empty_plorimeth_view_projection(viewport);
-        if (!empty) return protocol_failure_response(std::move(empty.error()));
+        if (!empty) return std::unexpected(std::move(empty.error()));
         answer.projection = std::move(*empty);
     } else {
-        return protocol_failure_response(std::move(selected.error()));
+        return std::unexpected(std::move(selected.error()));
     }
 
     auto segments = collect_replay_display_segments(context, *record);
-    if (!segments) return protocol_failure_response(std::move(segments.error()));
+    if (!segments) return std::unexpected(std::move(segments.error()));
     if (record->replay_clock) {
         answer.display_time_origin_us = 0;
         answer.replay_time_extent =
@@ -196,7 +195,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_view(
         answer.diagnostics.push_back({"observation_replay_event_overlay_deferred",
                                       "observation replay has event stream data; plorimeth event overlay is deferred"});
     copy_recording_pressure_codes(answer.projection.display_pressure, record->summary.diagnostics);
-    return replay_answer<kReplayViewAnswer>(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

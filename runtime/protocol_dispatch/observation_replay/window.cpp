@@ -1,7 +1,6 @@
 #include "observation-core/sample_stream/inspection.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
-#include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
@@ -75,12 +74,12 @@ std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sa
     return std::move(*dump);
 }
 
-ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayRequestContext& context,
-                                                                 const ProtocolObservationReplayWindowRequest& request) {
+ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_window(
+    const ReplayRequestContext& context, const ProtocolObservationReplayWindowRequest& request) {
     if (!request.sample_bounds && !request.event_bounds)
         return failure_answer(kBoundsEmpty, "observation replay window request has no stream bounds");
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
-    if (!record) return protocol_failure_response(std::move(record.error()));
+    if (!record) return std::unexpected(std::move(record.error()));
     ProtocolObservationReplayWindow answer;
     answer.summary = record->summary;
 
@@ -90,17 +89,17 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
         StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->sample_artifact_id);
         identity.kind = RuntimeStreamArtifactKind::SampleStream;
         auto opened = resolve_readable_stream_artifact(context, identity);
-        if (!opened) return protocol_failure_response(remap_artifact_access_failure(std::move(opened.error())));
+        if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
         auto model = load_replay_segment_aware_model(context, *record->sample_artifact_id, record->replay_clock);
-        if (!model) return protocol_failure_response(std::move(model.error()));
+        if (!model) return std::unexpected(std::move(model.error()));
         std::optional<sample_stream::SampleStreamDump> dump;
         if (*model) {
             auto dumped = segment_aware_sample_dump(**model, *request.sample_bounds);
-            if (!dumped) return protocol_failure_response(std::move(dumped.error()));
+            if (!dumped) return std::unexpected(std::move(dumped.error()));
             dump = std::move(*dumped);
         } else {
             auto dumped = stream_artifact::query_sample_stream_window(*opened, *request.sample_bounds);
-            if (!dumped) return protocol_failure_response(stream_artifact_error_failure(dumped.error()));
+            if (!dumped) return std::unexpected(stream_artifact_error_failure(dumped.error()));
             dump = std::move(*dumped);
         }
         answer.sample_dump = protocol_dump(std::move(*dump), *request.sample_bounds);
@@ -111,12 +110,12 @@ ProtocolResponsePayload handle_inspect_observation_replay_window(const ReplayReq
         StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->event_artifact_id);
         identity.kind = RuntimeStreamArtifactKind::EventStream;
         auto opened = open_replay_stream_artifact(context, identity);
-        if (!opened) return protocol_failure_response(std::move(opened.error()));
+        if (!opened) return std::unexpected(std::move(opened.error()));
         auto dump = stream_artifact::read_event_stream_window(*opened, *request.event_bounds);
-        if (!dump) return protocol_failure_response(stream_artifact_error_failure(dump.error()));
+        if (!dump) return std::unexpected(stream_artifact_error_failure(dump.error()));
         answer.event_dump = std::move(*dump);
     }
-    return replay_answer<kReplayWindowAnswer>(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

@@ -168,9 +168,12 @@ TEST(ReplayListing, APendingRepairProblemIsTheWholeAnswer) {
     auto runtime = recording.runtime();
     auto context = new_replay_request_context(runtime.storage, runtime.publication_store);
     context.pending_repair_problem = PendingRepairProblem{"observation_replay_publication_records_load_bounded", "too big"};
-    const auto answered = handle_list_observation_replays(context, ProtocolObservationReplayListRequest{});
+    auto request = parse_protocol_request_body(R"({"list_observation_replays":{"max_replays":null,"cursor":null}})");
+    ASSERT_TRUE(request);
+    const auto answered = dispatch_observation_replay_request(context, std::move(*request));
+    ASSERT_TRUE(answered);
     std::string text;
-    ASSERT_TRUE(write_protocol_response_payload(answered, text));
+    ASSERT_TRUE(write_protocol_response_payload(*answered, text));
     auto value = codec::parse_json(text);
     ASSERT_TRUE(value);
     const auto& list = at(*value, "observation_replay_list");

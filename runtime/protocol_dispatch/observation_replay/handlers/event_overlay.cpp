@@ -7,7 +7,6 @@
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "runtime/protocol_dispatch/observation_replay/segment_event_overlay.h"
@@ -78,9 +77,9 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_
     return std::move(*overlay);
 }
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
+ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_observation_replay_plorimeth_event_overlay(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request) {
-    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     if (auto invalid = check_overlay_viewport(request.viewport)) return fail(std::move(*invalid));
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
@@ -89,8 +88,8 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overla
     auto artifact = select_event_artifact(*record, requested);
     if (!artifact) return fail(std::move(artifact.error()));
     if (!*artifact)
-        return handler_answer(empty_event_overlay_answer(request.replay, record->summary.revision,
-                                                         record->summary.diagnostics, request.viewport));
+        return empty_event_overlay_answer(request.replay, record->summary.revision, record->summary.diagnostics,
+                                          request.viewport);
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));
@@ -110,7 +109,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overla
     answer.descriptor = std::move(*descriptor);
     answer.overlay = std::move(*overlay);
     answer.diagnostics = record->summary.diagnostics;
-    return handler_answer(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

@@ -46,7 +46,7 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_
     const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
     const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds);
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_event_overlay(
+ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_observation_replay_plorimeth_event_overlay(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request);
 
 }  // namespace observation_replay

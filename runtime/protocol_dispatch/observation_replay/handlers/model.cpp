@@ -2,7 +2,6 @@
 
 #include "observation-core/spatial/spatial_views.h"
 #include "observation-core/stream_artifact/retained_model.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -25,15 +24,15 @@ std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_m
 }
 
 
-ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,
-                                                      const ProtocolReadObservationModel& request) {
-    if (auto failure = check_model_source(request)) return protocol_failure_response(std::move(*failure));
+ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(
+    const ReplayRequestContext& context, const ProtocolReadObservationModel& request) {
+    if (auto failure = check_model_source(request)) return std::unexpected(std::move(*failure));
     const auto& replay = std::get<ProtocolObservationReplayIdentity>(request.source.value);
     auto artifact = open_replay_sample_artifact(context, replay.replay_id.text(), std::nullopt);
-    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
     auto answer = answer_retained_model(artifact->opened, request);
-    if (!answer) return protocol_failure_response(std::move(answer.error()));
-    return handler_answer(std::move(*answer));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return std::move(*answer);
 }
 
 }  // namespace observation_replay

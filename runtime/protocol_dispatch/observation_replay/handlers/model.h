@@ -22,7 +22,7 @@ std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_m
     const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
 
 
-ProtocolResponsePayload handle_read_observation_model(const ReplayRequestContext& context,
-                                                      const ProtocolReadObservationModel& request);
+ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(
+    const ReplayRequestContext& context, const ProtocolReadObservationModel& request);
 
 }  // namespace observation_replay

@@ -6,7 +6,6 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/view_extents.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
@@ -185,11 +184,11 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
     return answer;
 }
 
-ProtocolResponsePayload handle_read_observation_replay_raster_prefix(
+ReplayAnswer<ProtocolObservationReplayRasterPrefix> handle_read_observation_replay_raster_prefix(
     const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request) {
     auto answer = read_replay_raster_prefix(context, request);
-    if (!answer) return protocol_failure_response(std::move(answer.error()));
-    return handler_answer(std::move(*answer));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return std::move(*answer);
 }
 
 }  // namespace observation_replay

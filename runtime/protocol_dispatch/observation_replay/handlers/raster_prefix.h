@@ -44,7 +44,7 @@ std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
 void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_artifact::RasterPage page,
                        const DisplaySegment* segment, std::uint64_t origin_us);
 
-ProtocolResponsePayload handle_read_observation_replay_raster_prefix(
+ReplayAnswer<ProtocolObservationReplayRasterPrefix> handle_read_observation_replay_raster_prefix(
     const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request);
 std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_replay_raster_prefix(
     const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request);

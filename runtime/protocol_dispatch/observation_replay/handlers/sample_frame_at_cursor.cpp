@@ -3,7 +3,6 @@
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -89,10 +88,10 @@ void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor
 }
 
 
-ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
+ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observation_replay_sample_frame_at_cursor(
     const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request) {
     auto artifact = open_replay_sample_artifact(context, request.replay.replay_id.text(), request.sample_artifact_id);
-    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
     ProtocolObservationReplaySampleFrameAtCursor answer;
     answer.replay = request.replay;
     answer.replay_revision = artifact->record.summary.revision;
@@ -103,18 +102,18 @@ ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
     // A segmented recording has no single time axis: its frames are found on
     // the display axis that lays the segments out one after another.
     auto model = load_replay_segment_aware_data(context, *artifact);
-    if (!model) return protocol_failure_response(std::move(model.error()));
+    if (!model) return std::unexpected(std::move(model.error()));
     if (*model) {
         auto located = read_segment_aware_frame_at_cursor(**model, channel_ids, answer);
-        if (!located) return protocol_failure_response(std::move(located.error()));
+        if (!located) return std::unexpected(std::move(located.error()));
     } else {
         auto data = load_replay_sample_data(context, *artifact);
-        if (!data) return protocol_failure_response(std::move(data.error()));
+        if (!data) return std::unexpected(std::move(data.error()));
         auto located = locate_plain_sample_frame(**data, channel_ids, answer);
-        if (!located) return protocol_failure_response(std::move(located.error()));
+        if (!located) return std::unexpected(std::move(located.error()));
     }
     mark_unavailable_cursor_sample(answer);
-    return handler_answer(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

@@ -30,7 +30,7 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
 void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor& answer);
 
 
-ProtocolResponsePayload handle_read_observation_replay_sample_frame_at_cursor(
+ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observation_replay_sample_frame_at_cursor(
     const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request);
 
 }  // namespace observation_replay

@@ -4,7 +4,6 @@
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/raster_prefix.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -63,9 +62,9 @@ std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_f
     return answer;
 }
 
-ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayRequestContext& context,
-                                                                   const ProtocolReadObservationReplaySceneFrame& request) {
-    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay_scene_frame(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplaySceneFrame& request) {
+    const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
@@ -82,7 +81,7 @@ ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayR
     auto answer = read_scene_frame_at_target(
         request, [&](const ProtocolReadObservationReplayRasterPrefix& prefix) { return read_replay_raster_prefix(context, prefix); });
     if (!answer) return fail(std::move(answer.error()));
-    return handler_answer(std::move(*answer));
+    return std::move(*answer);
 }
 
 }  // namespace observation_replay

@@ -28,7 +28,7 @@ using RasterPrefixReader = std::function<std::expected<ProtocolObservationReplay
 std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_frame_at_target(
     const ProtocolReadObservationReplaySceneFrame& request, const RasterPrefixReader& read_prefix);
 
-ProtocolResponsePayload handle_read_observation_replay_scene_frame(const ReplayRequestContext& context,
-                                                                   const ProtocolReadObservationReplaySceneFrame& request);
+ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay_scene_frame(
+    const ReplayRequestContext& context, const ProtocolReadObservationReplaySceneFrame& request);
 
 }  // namespace observation_replay

@@ -2,7 +2,6 @@
 
 #include <string>
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
@@ -141,9 +140,9 @@ std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_a
     return std::move(*spectrum);
 }
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
+ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
-    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
     std::optional<std::string> requested;
@@ -175,13 +174,13 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
     if (*model) {
         auto spectrum = project_segment_aware_spectrum(**model, spectrum_parameters(request));
         if (!spectrum) return fail(std::move(spectrum.error()));
-        return handler_answer(assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum)));
+        return assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum));
     }
     auto frames = stream_artifact::read_admitted_sample_stream(*opened);
     if (!frames) return fail(stream_artifact_error_failure(frames.error()));
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));
-    return handler_answer(std::move(*answer));
+    return std::move(*answer);
 }
 
 }  // namespace observation_replay

@@ -41,7 +41,7 @@ ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnsw
 std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_aware_spectrum(
     const SegmentAwareSampleReplay& model, sample_stream::ChannelSpectrumQuery query);
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_spectrum(
+ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request);
 
 }  // namespace observation_replay

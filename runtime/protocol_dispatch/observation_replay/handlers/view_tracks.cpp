@@ -5,7 +5,6 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/event_overlay.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/view_track_timeline.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
@@ -152,9 +151,9 @@ ProtocolObservationReplayPlorimethViewTrack artifactless_view_track(const Protoc
     return view;
 }
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_view_tracks(
+ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observation_replay_plorimeth_view_tracks(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewTrackRequest& request) {
-    const auto fail = [](ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); };
+    const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     if (auto invalid = check_overlay_viewport(request.viewport)) return fail(std::move(*invalid));
     auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
@@ -194,7 +193,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_view_tracks(
         answer.display_pressure.insert(answer.display_pressure.end(), view.display_pressure.begin(),
                                        view.display_pressure.end());
     }
-    return handler_answer(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

@@ -25,7 +25,7 @@ std::optional<ProtocolPlorimethTimeExtent> generation_time_extent(const Protocol
 // The one view track of a track that carries no artifact.
 ProtocolObservationReplayPlorimethViewTrack artifactless_view_track(const ProtocolObservationReplayTrack& track);
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_view_tracks(
+ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observation_replay_plorimeth_view_tracks(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewTrackRequest& request);
 
 }  // namespace observation_replay

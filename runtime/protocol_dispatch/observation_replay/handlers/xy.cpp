@@ -7,7 +7,6 @@
 #include "observation-core/sample_stream/spectrum.h"
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/handler_answer.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -110,13 +109,13 @@ std::expected<XyPage, ProtocolFailure> project_replay_xy_page(const ReplayReques
 
 }  // namespace
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
+ReplayAnswer<ProtocolObservationReplayPlorimethXy> handle_project_observation_replay_plorimeth_xy(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request) {
-    if (auto failure = check_xy_request(request)) return protocol_failure_response(std::move(*failure));
+    if (auto failure = check_xy_request(request)) return std::unexpected(std::move(*failure));
     auto artifact = open_replay_sample_artifact(context, request.replay.replay_id.text(), request.sample_artifact_id);
-    if (!artifact) return protocol_failure_response(std::move(artifact.error()));
+    if (!artifact) return std::unexpected(std::move(artifact.error()));
     auto page = project_replay_xy_page(context, *artifact, request);
-    if (!page) return protocol_failure_response(std::move(page.error()));
+    if (!page) return std::unexpected(std::move(page.error()));
     ProtocolObservationReplayPlorimethXy answer;
     answer.replay = request.replay;
     answer.replay_revision = artifact->record.summary.revision;
@@ -125,7 +124,7 @@ ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
     answer.time_range = request.time_range;
     answer.points = std::move(page->points);
     answer.next_frame_offset = page->next_frame_offset;
-    return handler_answer(std::move(answer));
+    return std::move(answer);
 }
 
 }  // namespace observation_replay

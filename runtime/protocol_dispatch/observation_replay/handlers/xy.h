@@ -36,7 +36,7 @@ std::expected<std::pair<std::uint64_t, std::uint64_t>, ProtocolFailure> xy_frame
     const sample_stream::SampleStreamRecording& recording, const ProtocolPlorimethTimeExtent& range);
 
 
-ProtocolResponsePayload handle_project_observation_replay_plorimeth_xy(
+ReplayAnswer<ProtocolObservationReplayPlorimethXy> handle_project_observation_replay_plorimeth_xy(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request);
 
 }  // namespace observation_replay
