@@ -10,6 +10,7 @@
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "observation-core/sample_stream/descriptor.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/stored_document.h"
 
@@ -32,8 +33,16 @@ std::expected<std::uint64_t, std::string> file_length(const fs::path& path) {
 
 std::expected<void, std::string> check_sample_stream(const RuntimeStreamArtifactManifest& manifest,
                                                      const fs::path& folder, std::string_view descriptor) {
-    if (auto parsed = read_wire_descriptor_document(descriptor); !parsed)
-        return std::unexpected("sample-stream descriptor is invalid: " + parsed.error().to_string());
+    auto parsed = read_wire_descriptor_document(descriptor);
+    if (!parsed) return std::unexpected("sample-stream descriptor is invalid: " + parsed.error().to_string());
+    // The stream core refuses such a descriptor on every read (a zero rate,
+    // a rate not in lowest terms, duplicate channels), so an artifact it
+    // refuses is not replayable and must not pass as such.
+    auto core = sample_stream::convert_sample_stream_descriptor_from_protocol(*parsed);
+    if (core) {
+        if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid) core = std::unexpected(valid.error());
+    }
+    if (!core) return std::unexpected("sample-stream descriptor is invalid: " + debugging_form(core.error()));
     const fs::path index_path = folder / "frames" / "packed-index.json";
     auto bytes = read_whole_file(index_path);
     if (!bytes) return failed_at("sample-stream packed frame index check failed at ", index_path, bytes.error());

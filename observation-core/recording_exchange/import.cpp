@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -18,6 +19,7 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
 #include "observation-core/recording_storage/recording_archive.h"
+#include "observation-core/stream_artifact/event_stream_index.h"
 #include "protocol/store/observation_store_error.h"
 #include "protocol/stored/stored_document.h"
 
@@ -117,7 +119,133 @@ std::expected<Package, std::string> read_metadata(Archive& archive) {
     return std::move(*package);
 }
 
+std::expected<std::uint64_t, std::string> statvfs_free_space(const fs::path& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) return fail(system_error_text(errno));
+    return static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+}
+
+ImportFreeSpaceProbe& free_space_probe() {
+    static ImportFreeSpaceProbe probe = statvfs_free_space;
+    return probe;
+}
+
+std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip_uint64_t index, std::size_t limit) {
+    ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
+    if (!entry.handle) return fail(archive.error());
+    const auto reader = zip_entry_reader(entry.handle);
+    std::string text;
+    char buf[0x10000];
+    while (text.size() <= limit) {
+        auto n = reader(buf, std::min<std::size_t>(sizeof buf, limit + 1 - text.size()));
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) break;
+        text.append(buf, *n);
+    }
+    if (text.size() > limit) return fail("recording index is too large");
+    return text;
+}
+
+// What the packed indexes of the package's artifacts reach.  A body file is
+// kept only up to the last byte an index needs, and a file under "frames/"
+// or "chunks/" that is neither an index nor named by one is refused: neither
+// could ever be read, and both would let a small package claim any amount of
+// disk.  An artifact
+// whose index is absent or does not parse is left to the file check, which
+// refuses it when it claims to be readable.
+struct IndexReach {
+    std::set<std::string> governed;              // "artifacts/<id>/" prefixes
+    std::map<std::string, std::uint64_t> ends;   // entry name -> bytes needed
+    std::set<std::string> indexes;               // the index entries themselves
+};
+
+constexpr std::string_view kFrameIndexEntry = "frames/packed-index.json";
+constexpr std::string_view kChunkIndexEntry = "chunks/packed-index.json.gz";
+// Read by the stream core beside the chunk index; it names no body.
+constexpr std::string_view kBehaviorStateIndexEntry = "chunks/behavior-state-index.json.gz";
+
+IndexReach read_index_reach(Archive& archive, const Package& package) {
+    IndexReach reach;
+    for (const auto& artifact : package.artifacts) {
+        const std::string prefix = "artifacts/" + artifact.manifest.artifact_id + "/";
+        const bool sample = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
+        const bool event = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
+        if (!sample && !event) continue;
+        const std::string name = prefix + std::string(sample ? kFrameIndexEntry : kChunkIndexEntry);
+        const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
+        if (located < 0) continue;
+        const auto index = static_cast<zip_uint64_t>(located);
+        if (sample) {
+            auto text = read_bounded_entry(archive, index, kPackageDocumentLimit);
+            if (!text) continue;
+            auto parsed = stored::read_sample_stream_packed_frame_index_document(*text);
+            if (!parsed) continue;
+            for (const auto& chunk : parsed->chunks) {
+                auto& end = reach.ends[prefix + chunk.body_file];
+                end = std::max(end, chunk.body_len);
+            }
+        } else {
+            auto bytes = read_bounded_entry(archive, index, kPackageDocumentLimit + kPackageDocumentLimit / 16 + 65536);
+            if (!bytes) continue;
+            auto parsed = stream_artifact::read_gzip_event_chunk_index(*bytes);
+            if (!parsed) continue;
+            for (const auto& chunk : parsed->chunks) {
+                const std::uint64_t end = chunk.body_offset + chunk.body_len < chunk.body_offset
+                                              ? UINT64_MAX
+                                              : chunk.body_offset + chunk.body_len;
+                auto& slot = reach.ends[prefix + chunk.body_file];
+                slot = std::max(slot, end);
+            }
+        }
+        reach.governed.insert(prefix);
+        reach.indexes.insert(name);
+    }
+    return reach;
+}
+
+// How many bytes of a listed file are stored: all of them, or for a body
+// file of an indexed artifact only what its index reaches.
+std::expected<std::uint64_t, std::string> stored_length(const IndexReach& reach, const PackageFile& file) {
+    const std::string_view name = file.path;
+    for (const auto& prefix : reach.governed) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        if (!rest.starts_with("frames/") && !rest.starts_with("chunks/")) return file.size;
+        if (reach.indexes.count(file.path) || rest == kBehaviorStateIndexEntry) return file.size;
+        auto it = reach.ends.find(file.path);
+        if (it == reach.ends.end()) return fail("unreferenced package entry: " + file.path);
+        return std::min(file.size, it->second);
+    }
+    return file.size;
+}
+
+// The whole inflated size is bounded before anything is written, and what
+// this import will actually store must fit in the free space of the storage.
+std::expected<std::map<std::string_view, std::uint64_t>, std::string> plan_stored_lengths(
+    const IndexReach& reach, const Package& package, const fs::path& import_folder) {
+    std::uint64_t inflated = 0;
+    for (const auto& file : package.files) {
+        if (file.size > kPackageInflatedLimit - inflated) return fail("recording package is too large to import");
+        inflated += file.size;
+    }
+    std::map<std::string_view, std::uint64_t> lengths;
+    std::uint64_t stored = 0;
+    for (const auto& file : package.files) {
+        auto length = stored_length(reach, file);
+        if (!length) return std::unexpected(length.error());
+        stored += *length;
+        lengths.emplace(file.path, *length);
+    }
+    auto free = free_space_probe()(import_folder);
+    if (!free) return std::unexpected(free.error());
+    if (stored > *free) return fail("not enough free disk space to import the recording");
+    return lengths;
+}
+
 std::expected<void, std::string> stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
+    const IndexReach reach = read_index_reach(archive, package);
+    auto lengths = plan_stored_lengths(reach, package, import_folder);
+    if (!lengths) return std::unexpected(lengths.error());
     std::map<std::string_view, const PackageFile*> listed;
     for (const auto& file : package.files) listed.emplace(file.path, &file);
     std::set<std::string> seen;
@@ -152,7 +280,16 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
         if (!entry.handle) return fail(archive.error());
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return fail(system_error_text(errno));
-        auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), file_descriptor_writer(fd), file.size);
+        // Every byte is hashed; only the first `keep` reach the disk.
+        std::uint64_t keep = lengths->at(file.path);
+        const auto write_fd = file_descriptor_writer(fd);
+        const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> std::expected<void, std::string> {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
+            keep -= n;
+            if (n == 0) return {};
+            return write_fd(bytes, n);
+        };
+        auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), writer, file.size);
         if (!copied) {
             ::close(fd);
             return fail(copied.error());
@@ -294,6 +431,10 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
 fs::path recording_import_folder(const fs::path& root) { return root / "replays" / "recording-import"; }
 
 void set_import_step_hook(ImportStepHook hook) { recording_storage::set_storage_step_hook(std::move(hook)); }
+
+void set_import_free_space_probe(ImportFreeSpaceProbe probe) {
+    free_space_probe() = probe ? std::move(probe) : ImportFreeSpaceProbe(statvfs_free_space);
+}
 
 std::expected<ImportJournal, std::string> read_import_journal_file(const fs::path& path) {
     auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording metadata is too large");

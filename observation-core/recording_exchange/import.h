@@ -49,4 +49,10 @@ std::expected<ImportJournal, std::string> read_import_journal_file(const std::fi
 using ImportStepHook = recording_storage::StorageStepHook;
 void set_import_step_hook(ImportStepHook hook);
 
+// The free bytes of the file system that holds a folder.  The program asks
+// the system; tests install their own figure so that no result depends on
+// the disk they run on.  An empty function restores the system's answer.
+using ImportFreeSpaceProbe = std::function<std::expected<std::uint64_t, std::string>(const std::filesystem::path&)>;
+void set_import_free_space_probe(ImportFreeSpaceProbe probe);
+
 }  // namespace recording_exchange

@@ -18,6 +18,10 @@ namespace recording_exchange {
 inline constexpr std::size_t kPackageDocumentLimit = 0x800000;  // recording.json, index files
 inline constexpr std::size_t kPackageFileLimit = 100000;        // files elements
 inline constexpr std::size_t kPackageEntryLimit = 100001;       // archive entries
+// The most a package may inflate to, all entries together: 64 streams at the
+// 64 MiB that the stream writers let one recording reach, so a real
+// recording never meets it while a small bomb cannot claim the disk.
+inline constexpr std::uint64_t kPackageInflatedLimit = 0x100000000;  // 4 GiB
 
 enum class PackageArtifactKind { event_stream, sample_stream, other };
 PackageArtifactKind package_artifact_kind(RuntimeStreamArtifactKind kind);

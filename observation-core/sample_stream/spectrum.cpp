@@ -44,13 +44,13 @@ std::expected<FrameRange, SpectrumError> sample_index_range_for_window(const Sam
     const std::uint64_t limit = first_index + count;
     const RateScale rate = rate_of(recording.descriptor);
     if (rate.denominator == 0) return spectrum_fail(SpectrumError::RuntimeIntegerBounds{});
-    // An index beyond 64 bits lies beyond the recording's last frame, so it
-    // clamps to the end exactly as a representable one would.
-    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t lo = rate.first_index_at_or_after(start_us).value_or(max);
-    const std::uint64_t hi = rate.first_index_at_or_after(end_us).value_or(max);
+    // A bound whose sample index leaves 64 bits is refused, not clamped: a
+    // window the index arithmetic cannot express is no window of the stream.
+    const auto lo = rate.first_index_at_or_after(start_us);
+    const auto hi = rate.first_index_at_or_after(end_us);
+    if (!lo || !hi) return spectrum_fail(SpectrumError::RuntimeIntegerBounds{});
     auto clamp = [&](std::uint64_t i) { return std::min(std::max(i, first_index), limit) - first_index; };
-    return FrameRange{clamp(lo), clamp(hi)};
+    return FrameRange{clamp(*lo), clamp(*hi)};
 }
 
 std::expected<std::uint64_t, SpectrumError> spectrum_transform_length(std::uint64_t sample_count,

@@ -1,6 +1,7 @@
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "plorimeth-replay-viewer/library/library_lock.h"
 #include "plorimeth-replay-viewer/viewer/text.h"
 
 namespace viewer {
@@ -91,7 +94,8 @@ std::expected<void, std::string> LibraryTempFile::write_all(std::string_view byt
     return {};
 }
 
-LibraryTempFolder::LibraryTempFolder(LibraryTempFolder&& other) noexcept : path_(std::move(other.path_)) {
+LibraryTempFolder::LibraryTempFolder(LibraryTempFolder&& other) noexcept
+    : path_(std::move(other.path_)), lock_fd_(std::exchange(other.lock_fd_, -1)) {
     other.path_.clear();
 }
 
@@ -100,6 +104,7 @@ LibraryTempFolder& LibraryTempFolder::operator=(LibraryTempFolder&& other) noexc
         release();
         path_ = std::move(other.path_);
         other.path_.clear();
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
     }
     return *this;
 }
@@ -107,11 +112,15 @@ LibraryTempFolder& LibraryTempFolder::operator=(LibraryTempFolder&& other) noexc
 LibraryTempFolder::~LibraryTempFolder() { release(); }
 
 void LibraryTempFolder::release() {
-    if (path_.empty()) return;
-    // remove_all removes symbolic links inside rather than following them.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    path_.clear();
+    if (!path_.empty()) {
+        // remove_all removes symbolic links inside rather than following them.
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        path_.clear();
+    }
+    // Unlocked only once the folder is gone.
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
 }
 
 std::expected<LibraryTempFile, std::string> create_library_temp_file(const std::filesystem::path& folder) {
@@ -127,6 +136,88 @@ std::expected<LibraryTempFolder, std::string> create_library_temp_folder(const s
         if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
         return LibraryTempFolder(candidate);
     });
+}
+
+namespace {
+
+int flock_retrying(int fd, int operation) {
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Removes one session folder unless a live session holds its lock.
+void remove_unlocked_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (flock_retrying(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ::close(fd);
+}
+
+// The temporary entries directly inside `folder`, never following a link.
+std::vector<std::filesystem::path> temp_entries_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return found;
+    for (const auto& entry : it) {
+        if (is_temp_entry_name(entry.path().filename().native())) found.push_back(entry.path());
+    }
+    return found;
+}
+
+}  // namespace
+
+bool is_temp_entry_name(std::string_view name) {
+    if (name.size() != 10 || !name.starts_with(".tmp")) return false;
+    for (const char c : name.substr(4)) {
+        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+std::expected<LibraryTempFolder, std::string> create_locked_temp_folder(const std::filesystem::path& folder) {
+    return create_with_fresh_name(folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFolder, int> {
+        if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            ::rmdir(candidate.c_str());
+            return std::unexpected(error);
+        }
+        // A clean-up that found the new folder before it was locked either
+        // holds the lock now or has already removed the folder; both mean
+        // another name, and the folder is the clean-up's to remove.
+        struct stat st {};
+        if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            return std::unexpected(EEXIST);
+        }
+        return LibraryTempFolder(candidate, fd);
+    });
+}
+
+void remove_crash_leftovers(const std::filesystem::path& library_folder, const std::filesystem::path& sessions_folder) {
+    std::error_code error;
+    std::expected<LibraryGuard, std::string> guard = std::unexpected(std::string());
+    if (std::filesystem::is_directory(library_folder, error)) {
+        // Every temporary entry in the library folder is made and removed
+        // under the library lock, so with the lock held none is live.  Busy
+        // means another instance is inside an operation: its entries stay.
+        guard = lock_library_for_operation(library_folder);
+        if (guard) {
+            for (const auto& path : temp_entries_in(library_folder)) std::filesystem::remove_all(path, error);
+        }
+    }
+    // A session lives outside any library operation, so only its folder's
+    // own lock tells a crashed session from a live one.
+    for (const auto& path : temp_entries_in(sessions_folder)) remove_unlocked_folder(path);
 }
 
 }  // namespace viewer

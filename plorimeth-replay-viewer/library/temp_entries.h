@@ -37,7 +37,8 @@ private:
 class LibraryTempFolder {
 public:
     LibraryTempFolder() = default;
-    explicit LibraryTempFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit LibraryTempFolder(std::filesystem::path path, int lock_fd = -1)
+        : path_(std::move(path)), lock_fd_(lock_fd) {}
     LibraryTempFolder(LibraryTempFolder&& other) noexcept;
     LibraryTempFolder& operator=(LibraryTempFolder&& other) noexcept;
     ~LibraryTempFolder();
@@ -47,12 +48,28 @@ public:
 private:
     void release();
     std::filesystem::path path_;
+    int lock_fd_ = -1;  // the folder's own lock, held while it is in use
 };
 
 // A new file (never an existing one), open for reading and writing.
 std::expected<LibraryTempFile, std::string> create_library_temp_file(const std::filesystem::path& folder);
 // A new, empty folder.
 std::expected<LibraryTempFolder, std::string> create_library_temp_folder(const std::filesystem::path& folder);
+
+// A new, empty folder that holds an exclusive lock on itself for as long as
+// the handle lives, so that the start-up clean-up of another instance can
+// tell a folder in use from one a crashed run left behind.
+std::expected<LibraryTempFolder, std::string> create_locked_temp_folder(const std::filesystem::path& folder);
+
+// Whether a file name has the form of this program's temporary entries.
+bool is_temp_entry_name(std::string_view name);
+
+// Removes what a run that ended without cleaning up left behind: temporary
+// entries directly inside the library folder (the library lock is taken
+// for it, so no operation of another instance is under way), and session
+// folders under `sessions_folder` whose own lock nobody holds.  Failures
+// are ignored; nothing else is touched, and a missing folder stays missing.
+void remove_crash_leftovers(const std::filesystem::path& library_folder, const std::filesystem::path& sessions_folder);
 
 // The failure text of a temporary entry: the cause, " at path ", the path quoted.
 std::string temp_entry_error(std::string_view cause, const std::filesystem::path& path);

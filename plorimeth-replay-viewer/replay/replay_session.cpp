@@ -80,7 +80,7 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
     std::filesystem::create_directories(sessions_folder, error);
     if (error) return std::unexpected(error.message());
     // Whatever fails from here on, these handles remove what the open made.
-    auto session_folder = create_library_temp_folder(sessions_folder);
+    auto session_folder = create_locked_temp_folder(sessions_folder);
     if (!session_folder) return std::unexpected(std::move(session_folder.error()));
     auto package = create_library_temp_file(session_folder->path());
     if (!package) return std::unexpected(std::move(package.error()));

@@ -106,7 +106,35 @@ std::expected<std::string, std::string> read_entry(zip_file_t* entry, std::uint6
     return content;
 }
 
-std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, std::string content) {
+// At least as many as the values the text parses into: every value but the
+// first follows a "[", "{", "," or ":" outside a string.  Counted before any
+// tree is built.
+std::uint64_t json_value_bound(std::string_view text) {
+    std::uint64_t count = 1;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{' || c == ',' || c == ':') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, std::string content,
+                                                        std::uint64_t& value_budget) {
     if (name.ends_with("json.gz")) {
         auto inflated = gunzip_bounded(content, kArchiveInflatedIndexLimit);
         if (!inflated) return std::unexpected(std::move(inflated.error()));
@@ -114,6 +142,9 @@ std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, 
     } else if (!name.ends_with(".json")) {
         return codec::JsonValue(encode_base64(content));
     }
+    const std::uint64_t values = json_value_bound(content);
+    if (values > value_budget) return std::unexpected("Recording exceeds prototype memory limit");
+    value_budget -= values;
     auto value = codec::parse_json(content);
     if (!value) return std::unexpected(value.error().to_string());
     return std::move(*value);
@@ -153,6 +184,7 @@ std::expected<std::string, std::string> load_posted_recording_archive(std::strin
 
     codec::JsonObject answer;
     std::uint64_t budget = kArchiveDeclaredBudget;
+    std::uint64_t value_budget = kArchiveJsonValueBudget;
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(entry_count); ++index) {
         // Every entry is opened, skipped ones too, so that an archive with an
         // entry this reader cannot read is refused as a whole.
@@ -174,7 +206,7 @@ std::expected<std::string, std::string> load_posted_recording_archive(std::strin
         auto content = read_entry(entry.get(), declared);
         if (!content) return std::unexpected(std::move(content.error()));
         if (answer.contains(name)) return std::unexpected("Duplicate recording entry");
-        auto value = entry_value(name, std::move(*content));
+        auto value = entry_value(name, std::move(*content), value_budget);
         if (!value) return std::unexpected(std::move(value.error()));
         answer.emplace(name, std::move(*value));
     }

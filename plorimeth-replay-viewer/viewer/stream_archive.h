@@ -13,6 +13,11 @@ namespace viewer {
 inline constexpr std::uint64_t kArchiveEntryLimit = 30000;
 inline constexpr std::uint64_t kArchiveDeclaredBudget = 201326592;  // 192 MiB
 inline constexpr std::uint64_t kArchiveInflatedIndexLimit = 16777216;  // 16 MiB
+// The JSON values all entries together may parse into.  A parsed value costs
+// tens of bytes however short its text, so the text budget alone lets a small
+// upload of "[0,0,...]" cost gigabytes; real indexes and descriptors hold a
+// small fraction of this.
+inline constexpr std::uint64_t kArchiveJsonValueBudget = 2097152;
 
 std::expected<std::string, std::string> load_posted_recording_archive(std::string_view body);
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "plorimeth-replay-viewer/library/temp_entries.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 
 namespace viewer {
@@ -159,6 +160,9 @@ ViewerResponse serve_one(WorkerContext& context, ReplaySession& replay, const Vi
 }  // namespace
 
 void run_protocol_worker(WorkerContext context) {
+    // Before the first request, so that nothing this run makes is mistaken
+    // for a leftover of a run that was killed.
+    remove_crash_leftovers(context.library_folder, sessions_folder_of(context.library_folder));
     ReplaySession replay;
     while (std::optional<WorkerMessage> message = context.receiver.receive()) {
         auto* item = std::get_if<ProtocolRequest>(&message->value);

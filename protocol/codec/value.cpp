@@ -9,6 +9,13 @@ const JsonValue* JsonValue::find(std::string_view key) const {
     return it == o->end() ? nullptr : &it->second;
 }
 
+Content::Content() = default;
+Content::Content(const Content&) = default;
+Content::Content(Content&&) noexcept = default;
+Content& Content::operator=(const Content&) = default;
+Content& Content::operator=(Content&&) noexcept = default;
+Content::~Content() = default;
+
 Content Content::from_value(JsonValue&& value) {
     Content c;
     struct V {

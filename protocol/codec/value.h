@@ -70,6 +70,16 @@ struct Content {
     std::vector<Content> seq;
     std::vector<std::pair<std::string, Content>> map;
 
+    // Declared here and defaulted where Content is complete: a member list
+    // of pairs holding Content cannot be copied or destroyed by code the
+    // compiler writes inside this very definition.
+    Content();
+    Content(const Content&);
+    Content(Content&&) noexcept;
+    Content& operator=(const Content&);
+    Content& operator=(Content&&) noexcept;
+    ~Content();
+
     static Content from_value(JsonValue&& value);
     JsonValue into_value() &&;
 };

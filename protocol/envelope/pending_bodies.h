@@ -15,6 +15,8 @@
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
+#include "protocol/replay/presentation_host.h"
+#include "protocol/presentation/presentation_records.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
@@ -120,7 +122,7 @@ using ProtocolCloseResidentSessionBody = codec::JsonValue;
 using ProtocolShutdownResidentSessionBody = codec::JsonValue;
 
 // ---- Replay answer bodies (the answers the viewer produces)
-using ProtocolObservationReplayListBody = codec::JsonValue;
+using ProtocolObservationReplayListBody = ProtocolObservationReplayList;
 using ProtocolObservationReplayDescriptionBody = ProtocolObservationReplayDescription;
 using ProtocolObservationReplayWindowBody = ProtocolObservationReplayWindow;
 using ProtocolObservationReplayPlorimethTilesBody = ProtocolObservationReplayPlorimethTiles;
@@ -195,8 +197,8 @@ using ProtocolPanelControlBody = codec::JsonValue;
 using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
 using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
-using ProtocolLinkRoleCompositionFailureBody = codec::JsonValue;
+using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
-using ProtocolPresentationPayloadBody = codec::JsonValue;
+using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
 using ProtocolObservationProblemBody = codec::JsonValue;
 using DeviceBindingDiagnosticBody = codec::JsonValue;

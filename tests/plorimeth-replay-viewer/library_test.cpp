@@ -15,6 +15,8 @@
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "plorimeth-replay-viewer/replay_backend.h"
+#include "plorimeth-replay-viewer/viewer/router.h"
+#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
@@ -252,6 +254,49 @@ TEST(TempEntries, AreFreshlyNamedAndRemovedWithTheirContents) {
     EXPECT_FALSE(std::filesystem::exists(file_path));
     EXPECT_FALSE(std::filesystem::exists(folder_path));
     EXPECT_EQ(folder_listing(root.path), "");
+}
+
+TEST(TempEntries, CrashLeftoversGoAtStartLiveSessionsStay) {
+    viewer_test::TestFolder root;
+    const std::filesystem::path library = root / "Library";
+    const std::filesystem::path sessions = viewer::sessions_folder_of(library);
+    write_file(library / ".tmpUp1oad", "a whole package left by a killed import");
+    write_file(library / ".tmpExp0rt" / "recording.rcrd", "a killed export");
+    write_file(library / ".tmpshort", "not our name");
+    write_file(library / "keep.tmpABCDEF", "not our name");
+    write_file(library / "replays" / ".tmpNested", "only the library folder itself is swept");
+    write_file(sessions / ".tmpCrash1" / ".tmpPkgCpy", "a crashed session");
+    write_file(sessions / "notes" / "x", "not our name");
+    auto live = viewer::create_locked_temp_folder(sessions);
+    ASSERT_TRUE(live.has_value()) << live.error();
+    write_file(live->path() / ".tmpPkgCpy", "a session of another running instance");
+    const std::string live_name = live->path().filename().string();
+
+    // The library is busy in another instance: its entries may be live and
+    // stay; the crashed session goes all the same.
+    {
+        auto busy = viewer::lock_library_for_operation(library);
+        ASSERT_TRUE(busy.has_value()) << busy.error();
+        viewer::remove_crash_leftovers(library, sessions);
+        EXPECT_TRUE(std::filesystem::exists(library / ".tmpUp1oad"));
+        EXPECT_FALSE(std::filesystem::exists(sessions / ".tmpCrash1"));
+    }
+
+    // The worker sweeps before its first request.
+    write_file(sessions / ".tmpCrash2" / "a", "another crashed session");
+    (void)viewer::serve_request_sequence("", {}, library, false, {});
+    EXPECT_FALSE(std::filesystem::exists(library / ".tmpUp1oad"));
+    EXPECT_FALSE(std::filesystem::exists(library / ".tmpExp0rt"));
+    EXPECT_TRUE(std::filesystem::exists(library / ".tmpshort"));
+    EXPECT_TRUE(std::filesystem::exists(library / "keep.tmpABCDEF"));
+    EXPECT_TRUE(std::filesystem::exists(library / "replays" / ".tmpNested"));
+    EXPECT_FALSE(std::filesystem::exists(sessions / ".tmpCrash2"));
+    EXPECT_TRUE(std::filesystem::exists(sessions / "notes" / "x"));
+    EXPECT_TRUE(std::filesystem::exists(sessions / live_name / ".tmpPkgCpy"));
+
+    // Released, the session folder goes with its handle.
+    *live = viewer::LibraryTempFolder();
+    EXPECT_FALSE(std::filesystem::exists(sessions / live_name));
 }
 
 TEST(TempEntries, FailureNamesTheSystemTextAndTheQuotedPath) {

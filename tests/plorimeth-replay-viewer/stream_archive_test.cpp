@@ -74,6 +74,26 @@ TEST(StreamArchive, DeclaredSizeBudgetCountsKeptEntriesOnly) {
               "Recording exceeds prototype memory limit");
 }
 
+TEST(StreamArchive, JsonValueBudgetBoundsTheTreesOfAllEntries) {
+    // n values, in an array of zeros: a short text whose tree is far larger.
+    const auto zeros = [](std::uint64_t n) {
+        std::string text = "[0";
+        for (std::uint64_t i = 1; i < n; ++i) text += ",0";
+        return text + "]";
+    };
+    // The array and its elements: exactly the budget passes.
+    const std::uint64_t budget = viewer::kArchiveJsonValueBudget;
+    EXPECT_TRUE(load_posted_recording_archive(
+                    build_zip({{.name = "a/packed-index.json", .content = zeros(budget - 1), .deflate = true}})));
+    // Split across two entries, one value over the budget: refused before the second tree is built.
+    EXPECT_EQ(failure_of({{.name = "a/packed-index.json", .content = zeros(budget / 2), .deflate = true},
+                          {.name = "b/packed-index.json.gz", .content = gzip(zeros(budget / 2))}}),
+              "Recording exceeds prototype memory limit");
+    // Brackets and commas inside strings are text, not values.
+    EXPECT_EQ(answer_of({{.name = "d/descriptor.json", .content = R"({"k":"[,{:\"]"})"}}),
+              R"({"d/descriptor.json":{"k":"[,{:\"]"}})");
+}
+
 TEST(StreamArchive, GzipIndexIsBoundedWhenInflated) {
     std::string index(viewer::kArchiveInflatedIndexLimit, ' ');
     index[0] = '1';

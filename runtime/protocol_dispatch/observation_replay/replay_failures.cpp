@@ -35,12 +35,12 @@ constexpr std::array kSafeTexts{
 };
 constexpr std::string_view kDefaultSafeText = "The recording's data view could not be projected.";
 
-codec::JsonValue presentation_part(std::string_view code, std::string_view part, std::string_view text) {
+ProtocolPresentationPayload presentation_part(std::string_view code, std::string_view part, std::string_view text) {
     ProtocolPresentationRef ref;
     ref.presentation_id = std::string(code) + ".reader-" + std::string(part);
     ref.owner = ProtocolPresentationOwner::runtime_system;
     ref.fallback_text = std::string(text);
-    return codec::write_json_value(ref);
+    return ProtocolPresentationPayload{std::nullopt, std::move(ref)};
 }
 
 ProtocolFailure mapped_failure(std::string_view code, std::string_view message, std::string_view detail) {

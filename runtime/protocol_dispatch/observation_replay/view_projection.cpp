@@ -59,7 +59,11 @@ ProtocolPlorimethViewViewport filter_view_channel_ids(const ProtocolPlorimethVie
             for (const auto& lane : channel.behavior_timeline->lanes) lane_ids.insert(lane.lane_id);
     ProtocolPlorimethViewViewport out = viewport;
     out.selected_channel_ids.clear();
+    // A channel named twice is drawn once: every later step projects one
+    // channel per listed id, so repeats would only multiply the answer.
+    std::set<std::string_view> listed;
     for (const auto& id : viewport.selected_channel_ids) {
+        if (!listed.insert(id.text()).second) continue;
         auto it = std::find_if(descriptor.channels.begin(), descriptor.channels.end(),
                                [&](const auto& c) { return c.id == id.text(); });
         if (it != descriptor.channels.end() ? it->sample_waveform : !lane_ids.contains(id.text()))

@@ -119,6 +119,17 @@ TEST(Spectrum, ComputeChannelSpectrumChecksInOrder) {
         auto r = compute_channel_spectrum(*c.rec, c.q);
         EXPECT_EQ(r ? std::string() : kind_of(r.error()), c.kind) << c.name;
     }
+    // At (2^64 - 1) samples a second the window's end index leaves 64 bits:
+    // refused rather than clamped to the last frame.
+    auto fast = fixture::descriptor({fixture::channel("a")}, UINT64_MAX, 1);
+    fixture::FrameWriter w(fast);
+    for (int i = 0; i < 4; ++i) w.frame(0, {double(i)});
+    const auto wide = fixture::recording(fast, w.bytes, std::uint64_t{1} << 63);
+    auto refused = compute_channel_spectrum(wide, {"a", std::nullopt, 500000, 2000000});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(kind_of(refused.error()), "RuntimeIntegerBounds");
+    EXPECT_EQ(kind_of(sample_index_range_for_window(wide, 500000, 2000000).error()), "RuntimeIntegerBounds");
+    EXPECT_EQ(sample_index_range_for_window(wide, 0, 500000)->end, 0u);
     auto none = compute_channel_spectrum(empty, {"a", std::nullopt, 0, 10});
     EXPECT_EQ(none.error().get<SpectrumError::WindowOutOfRange>()->recorded_end_us, 0u);
     auto unknown = compute_channel_spectrum(ten, {"zz", std::nullopt, 0, 10});

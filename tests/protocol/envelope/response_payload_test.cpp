@@ -37,7 +37,7 @@ TEST(ResponsePayload, KindNamesAndTheBareSessionClosed) {
 }
 
 TEST(ResponsePayload, HeldBodiesAreWrittenUnderTheirKindsKey) {
-    auto list = answer_of<33>(std::make_unique<codec::JsonValue>(json(R"({"replays":[]})")));
+    auto list = answer_of<33>(std::make_unique<ProtocolObservationReplayList>());
     EXPECT_EQ(text_of(list), R"({"observation_replay_list":{"replays":[]}})");
     auto events = answer_of<17>(std::vector<codec::JsonValue>{});
     EXPECT_EQ(text_of(events), R"({"events":[]})");
@@ -70,15 +70,18 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
               R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation ReadObservationLivePlorimethDeltas is not supported","explanation":{"reference_id":"ex-1","reference_kind":"trace","source_watermark":null}}})");
 
     f.device_binding_diagnostics.push_back(json(R"({"d":1})"));
-    f.presentation = ProtocolFailurePresentation{json(R"({"text":"s"})"), std::nullopt, std::nullopt};
+    ProtocolPresentationRef summary;
+    summary.presentation_id = "p";
+    summary.fallback_text = "s";
+    f.presentation = ProtocolFailurePresentation{{std::nullopt, summary}, std::nullopt, std::nullopt};
     f.observation_problem = json(R"({"p":1})");
-    f.link_role_composition_failure = json(R"({"l":1})");
+    f.link_role_composition_failure = LinkRoleCompositionFailure{};
     f.resident_access_catalog_overflow =
         ProtocolResidentAccessCatalogOverflow{ProtocolResidentAccessCatalogEntryClass::panel_controls, 9, 8};
     out.clear();
     ASSERT_TRUE(write_protocol_failure(f, out));
     EXPECT_EQ(out.substr(out.find(",\"presentation\"")),
-              R"(,"presentation":{"summary":{"text":"s"}},"observation_problem":{"p":1},"device_binding_diagnostics":[{"d":1}],"link_role_composition_failure":{"l":1},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
+              R"(,"presentation":{"summary":{"reference":{"presentation_id":"p","owner":"provider","fallback_text":"s"}}},"observation_problem":{"p":1},"device_binding_diagnostics":[{"d":1}],"link_role_composition_failure":{"conflicts":[]},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
 
     const auto value = serialize_protocol_failure_to_value(f);
     std::vector<std::string> keys;
@@ -156,8 +159,8 @@ TEST(ResidentAnswers, CursorBatchSessionAndOutcomeForms) {
     ProtocolResidentSessionOpened opened{"rs", "/a", "/b", true, {}};
     EXPECT_EQ(text_of(answer_of<70>(opened)),
               R"({"resident_session_opened":{"runtime_session_id":"rs","workspace_state_root":"/a","canonical_workspace_state_root":"/b","panel_stream_ready":true,"link_role_authority_status":"ready"}})");
-    opened.link_role_authority_status.value = ProtocolLinkRoleAuthorityStatus::CompositionConflict{json(R"({"c":1})")};
-    EXPECT_NE(text_of(answer_of<70>(opened)).find(R"("link_role_authority_status":{"composition_conflict":{"failure":{"c":1}}}})"),
+    opened.link_role_authority_status.value = ProtocolLinkRoleAuthorityStatus::CompositionConflict{LinkRoleCompositionFailure{}};
+    EXPECT_NE(text_of(answer_of<70>(opened)).find(R"("link_role_authority_status":{"composition_conflict":{"failure":{"conflicts":[]}}}})"),
               std::string::npos);
 
     ProtocolConnectionAuthorityAssignmentControlOutcome rejected;

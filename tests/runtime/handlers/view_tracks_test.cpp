@@ -104,6 +104,19 @@ TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
     EXPECT_TRUE(status == "healthy" || status == "capped") << status;
     EXPECT_FALSE(replay_fixture::at(views[0], "sample_view").is_null());
 
+    // A channel listed many times draws one waveform channel.
+    std::string repeated = view_tracks_request("");
+    std::string ids;
+    for (int i = 0; i < 100; ++i) ids += R"("a",)";
+    repeated.replace(repeated.find(R"("selected_channel_ids":[])"), 25, R"("selected_channel_ids":[)" + ids + R"("a"])");
+    const JsonValue once = replay_fixture::answer(runtime, repeated);
+    const auto& once_views =
+        *replay_fixture::at(replay_fixture::at(once, "observation_replay_plorimeth_view_tracks"), "view_tracks").as_array();
+    ASSERT_FALSE(once_views.empty());
+    const JsonValue& sample_view = replay_fixture::at(once_views[0], "sample_view");
+    ASSERT_FALSE(sample_view.is_null());
+    EXPECT_EQ(replay_fixture::at(sample_view, "channels").as_array()->size(), 1u);
+
     const JsonValue unknown = replay_fixture::answer(runtime, view_tracks_request(R"("x")"));
     const JsonValue& unknown_body = replay_fixture::at(unknown, "observation_replay_plorimeth_view_tracks");
     EXPECT_TRUE(replay_fixture::at(unknown_body, "view_tracks").as_array()->empty());

@@ -110,6 +110,52 @@ TEST(ReplayEntry, ListsTheRecording) {
     EXPECT_EQ(*at(list, "subsystem_health").as_string(), "healthy");
 }
 
+// The answer exactly as the entry writes it.
+std::string answer_text(observation_replay::ObservationReplayRuntime& runtime, const std::string& request_json) {
+    auto request = parse_protocol_request_body(request_json);
+    EXPECT_TRUE(request);
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    EXPECT_TRUE(result);
+    std::string text;
+    EXPECT_TRUE(write_protocol_response_payload(*result, text));
+    return text;
+}
+
+// The object text that starts at `from`, up to its matching brace.
+std::string object_text_at(const std::string& text, std::size_t from) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return text.substr(from, i + 1 - from);
+        }
+    }
+    return {};
+}
+
+TEST(ReplayEntry, ListedSummaryIsByteForByteTheDescribedOne) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const std::string list = answer_text(runtime, list_request());
+    const std::string described = answer_text(runtime, describe_request());
+    const std::string list_head = R"({"observation_replay_list":{"replays":[)";
+    ASSERT_TRUE(list.starts_with(list_head)) << list;
+    const std::size_t summary_at = described.find(R"("summary":{)");
+    ASSERT_NE(summary_at, std::string::npos) << described;
+    const std::string listed = object_text_at(list, list_head.size());
+    EXPECT_EQ(listed, object_text_at(described, summary_at + 10));
+    // Declaration order, not byte order: the id comes before the name.
+    EXPECT_LT(listed.find(R"("replay_id")"), listed.find(R"("name")"));
+}
+
 TEST(ReplayEntry, DumpsAWindowOfSampleFrames) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
@@ -151,6 +197,23 @@ TEST(ReplayView, ProjectsRawSamplesIntoDisplayBuckets) {
     EXPECT_EQ(answer(runtime, view_request()), first);
     EXPECT_EQ(runtime.replay_cache->view_projections.counters.hits, 1u);
     EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, 1u);
+}
+
+TEST(ReplayView, AChannelSelectedManyTimesIsPlottedOnce) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    std::string repeated = R"("b")";
+    for (int i = 0; i < 200; ++i) repeated += R"(,"a","b")";
+    const JsonValue view = at(answer(runtime, view_request(repeated)), "observation_replay_plorimeth_view");
+    const auto& channels = *at(at(view, "projection"), "channels").as_array();
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(*at(channels[0], "channel_id").as_string(), "b");
+    EXPECT_EQ(*at(channels[1], "channel_id").as_string(), "a");
+    // The same projection as the channels named once each.
+    EXPECT_EQ(at(answer(runtime, view_request(R"("b","a")")), "observation_replay_plorimeth_view"), view);
+    // A repeated id does not hide an unknown one.
+    const JsonValue unknown = failure_of(answer(runtime, view_request(R"("a","a","zzz","a")")));
+    EXPECT_EQ(*at(unknown, "code").as_string(), "observation_replay_plorimeth_channel_unknown");
 }
 
 TEST(ReplayView, CapsTheBucketCountAndWarns) {
@@ -257,12 +320,13 @@ TEST(ReplayFailures, MappedFailuresCarryTheReaderPresentation) {
     auto runtime = recording.runtime();
     const JsonValue failure = failure_of(answer(runtime, describe_request()));
     const JsonValue& presentation = at(failure, "presentation");
-    EXPECT_EQ(*at(at(presentation, "summary"), "presentation_id").as_string(),
-              "observation_replay_saved_data_missing.reader-summary");
-    EXPECT_EQ(*at(at(presentation, "summary"), "fallback_text").as_string(),
-              "The saved data for this recording is missing.");
-    EXPECT_EQ(*at(at(presentation, "detail"), "owner").as_string(), "runtime_system");
-    EXPECT_TRUE(at(at(presentation, "detail"), "fallback_text").as_string()->starts_with("Reader diagnostic: "));
+    // Each part is a presentation payload carrying a reference.
+    const JsonValue& summary = at(at(presentation, "summary"), "reference");
+    EXPECT_EQ(*at(summary, "presentation_id").as_string(), "observation_replay_saved_data_missing.reader-summary");
+    EXPECT_EQ(*at(summary, "fallback_text").as_string(), "The saved data for this recording is missing.");
+    const JsonValue& detail = at(at(presentation, "detail"), "reference");
+    EXPECT_EQ(*at(detail, "owner").as_string(), "runtime_system");
+    EXPECT_TRUE(at(detail, "fallback_text").as_string()->starts_with("Reader diagnostic: "));
 }
 
 }  // namespace

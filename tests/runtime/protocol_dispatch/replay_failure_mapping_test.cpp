@@ -14,8 +14,8 @@ namespace ae = stream_artifact::artifact_error;
 using stream_artifact::RuntimeStreamArtifactError;
 
 std::string summary_text(const ProtocolFailure& failure) {
-    const auto* text = failure.presentation->summary.find("fallback_text");
-    return text && text->as_string() ? *text->as_string() : "";
+    const auto& reference = failure.presentation->summary.reference;
+    return reference && reference->fallback_text ? *reference->fallback_text : "";
 }
 
 TEST(StreamCoreFailureMapping, EachWrappedErrorGetsItsCode) {
@@ -72,9 +72,9 @@ TEST(StreamCoreFailureMapping, ChannelUnknownReadsAsTheUsersText) {
     const auto failure = sample_admission_error_failure(RuntimeStreamArtifactError(
         ae::SampleStreamAdmission{debugging_form(SampleStreamError{SampleStreamError::UnknownViewChannel{Identifier("x")}})}));
     EXPECT_EQ(failure.message, "The requested channel is not declared by this recording stream.");
-    const auto* detail = failure.presentation->detail->find("fallback_text");
-    ASSERT_TRUE(detail);
-    EXPECT_EQ(*detail->as_string(),
+    const auto& detail = failure.presentation->detail->reference;
+    ASSERT_TRUE(detail && detail->fallback_text);
+    EXPECT_EQ(*detail->fallback_text,
               "sample-stream artifact admission failed\nOriginal error: SampleStreamAdmission { reason: "
               "\"UnknownViewChannel { channel_id: Identifier(\\\"x\\\") }\" }");
 }

@@ -1,0 +1,213 @@
+// Packages made to hurt the importer: each is refused with its exact text,
+// or imported without storing what it cannot use, within a bound on the
+// memory the import takes, and a refusal leaves the library byte-identical.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "exchange_fixture.h"
+#include "observation-core/recording_exchange/export.h"
+#include "observation-core/recording_exchange/import.h"
+#include "observation-core/recording_exchange/package_entry.h"
+#include "observation-core/recording_exchange/package_format.h"
+
+namespace {
+
+using namespace exchange_test;
+using namespace recording_exchange;
+
+std::string digest_of(const std::string& bytes) {
+    std::size_t at = 0;
+    auto copied = copy_package_entry_checked(
+        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+            const std::size_t n = std::min(cap, bytes.size() - at);
+            std::copy_n(bytes.data() + at, n, buf);
+            at += n;
+            return n;
+        },
+        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+    return copied->sha256;
+}
+
+// Sets an entry with a truthful files element, adding both when new.
+void put_entry(PackageParts& parts, const std::string& name, std::string bytes) {
+    std::erase_if(parts.metadata.files, [&](const PackageFile& f) { return f.path == name; });
+    std::erase_if(parts.entries, [&](const auto& e) { return e.first == name; });
+    parts.metadata.files.push_back({name, bytes.size(), digest_of(bytes)});
+    parts.entries.emplace_back(name, std::move(bytes));
+}
+
+const std::string kSampleFolder = "artifacts/sample-000000000001/";
+const std::string kEventFolder = "artifacts/event-000000000002/";
+
+std::string sample_descriptor_with_rate(const char* numerator, const char* denominator) {
+    return std::string(R"({"format_id":"sample-stream","format_version":2,"series_start_time":"t0",)") +
+           R"("timebase":{"samples_per_second":{"numerator":)" + numerator + R"(,"denominator":)" + denominator +
+           R"(}},"frame_size_bytes":4,)"
+           R"("channels":[{"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}}]})";
+}
+
+struct ChildOutcome {
+    std::string text;          // "imported" or the refusal
+    long peak_growth_kib = 0;  // growth of the child's peak resident set during the import
+};
+
+// Runs the import in a child process, so that the growth of its peak
+// resident set is the import's alone, whatever the test program held before.
+ChildOutcome import_in_child(const std::function<std::expected<ImportResult, std::string>()>& run) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {"pipe failed", 0};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        auto result = run();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string text = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" +
+                                 (result ? std::string("imported") : result.error());
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto line = out.find('\n');
+    if (line == std::string::npos) return {"child ended without an answer", 0};
+    return {out.substr(line + 1), std::stol(out.substr(0, line))};
+}
+
+class HostilePackage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib_ = build_library(lib_dir_.path);
+        package_ = out_dir_.path / "hostile.rcrd";
+        auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId, package_);
+        ASSERT_TRUE(size) << size.error();
+        good_ = read_package(package_);
+    }
+    void TearDown() override { set_import_free_space_probe({}); }
+
+    TempFolder lib_dir_, out_dir_;
+    Library lib_;
+    fs::path package_;
+    PackageParts good_;
+};
+
+TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
+    using Build = std::function<void(PackageParts&)>;
+    struct Case {
+        const char* name;
+        Build build;
+        std::string outcome;  // "imported" or the exact refusal
+        std::uint64_t free_space = UINT64_MAX;
+    };
+    // Compresses to a few kilobytes; stored whole it would be 64 MiB.
+    const std::string bomb(64u << 20, '\0');
+    const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    const Case cases[] = {
+        {"body far longer than its index reaches",
+         [&](PackageParts& p) {
+             std::string body;
+             for (const auto& [n, b] : p.entries)
+                 if (n == chunk) body = b;
+             put_entry(p, chunk, body + bomb);
+         },
+         "imported"},
+        {"frame file no index names",
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "frames/chunk-9.bin", bomb); },
+         "unreferenced package entry: " + kSampleFolder + "frames/chunk-9.bin"},
+        {"chunk file no index names",
+         [&](PackageParts& p) { put_entry(p, kEventFolder + "chunks/body-7.bin", "x"); },
+         "unreferenced package entry: " + kEventFolder + "chunks/body-7.bin"},
+        {"chunk folder inside a sample artifact",
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "chunks/body-0.bin", "x"); },
+         "unreferenced package entry: " + kSampleFolder + "chunks/body-0.bin"},
+        {"declared sizes past the inflated bound",
+         [](PackageParts& p) {
+             for (auto& f : p.metadata.files) f.size = kPackageInflatedLimit / 2;
+         },
+         "recording package is too large to import"},
+        {"not enough free space for what it stores", [](PackageParts&) {},
+         "not enough free disk space to import the recording", 16},
+        {"free space for the trimmed body only",
+         [&](PackageParts& p) {
+             std::string body;
+             for (const auto& [n, b] : p.entries)
+                 if (n == chunk) body = b;
+             put_entry(p, chunk, body + bomb);
+         },
+         "imported", 1u << 20},
+        {"zero rate numerator",
+         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1")); },
+         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second numerator must be "
+         "non-zero\" }"},
+        {"zero rate denominator",
+         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("50", "0")); },
+         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second denominator must be "
+         "non-zero\" }"},
+        {"rate not in lowest terms",
+         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("200", "2")); },
+         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second must be reduced to "
+         "lowest terms\" }"},
+        // Already refused before these bounds existed; kept beside them.
+        {"entry inflating past its declared size",
+         [&](PackageParts& p) {
+             for (auto& [n, b] : p.entries)
+                 if (n == chunk) b += bomb;
+         },
+         "entry size mismatch: " + chunk},
+        {"climbing entry name",
+         [](PackageParts& p) { put_entry(p, "artifacts/../../escape.bin", "x"); },
+         "invalid recording package path: artifacts/../../escape.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        c.build(parts);
+        write_package(package_, parts);
+        const Snapshot before = snapshot(lib_dir_.path);
+        const std::uint64_t free_space = c.free_space;
+        const ChildOutcome outcome = import_in_child([&]() {
+            set_import_free_space_probe(
+                [free_space](const fs::path&) -> std::expected<std::uint64_t, std::string> { return free_space; });
+            return import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_);
+        });
+        EXPECT_EQ(outcome.text, c.outcome);
+        // Nothing holds an entry whole: the 64 MiB body streams through.
+        EXPECT_LT(outcome.peak_growth_kib, 16 * 1024);
+        EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
+        const Snapshot after = snapshot(lib_dir_.path);
+        if (c.outcome != "imported") {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // Every stored frame body is exactly what the index reaches.
+        std::size_t bodies = 0;
+        for (const auto& [path, bytes] : after) {
+            if (!path.starts_with("replays/sample-streams/") || !path.ends_with("/frames/chunk-0.bin")) continue;
+            ++bodies;
+            EXPECT_EQ(bytes.size(), 12u) << path;
+        }
+        EXPECT_EQ(bodies, 2u);
+        // Back to the library with its one capture.
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+}  // namespace
