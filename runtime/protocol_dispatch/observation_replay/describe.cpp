@@ -275,7 +275,7 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
         answer.event_marker_index = std::move(events->markers);
         answer.running_context_occurrence_index = std::move(events->running_contexts);
     }
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

@@ -178,7 +178,7 @@ ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
                                  : "observation replay publication records are approaching the bounded startup load; "
                                    "durable store migration may be required");
     }
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

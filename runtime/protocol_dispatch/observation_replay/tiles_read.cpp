@@ -302,7 +302,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethTiles> handle_read_observation_re
                                    manifest.tile_pyramid_revision};
     answer.sidecar_status = ProtocolObservationReplayPlorimethTileSidecarStatus::healthy;
     answer.diagnostics = record->summary.diagnostics;
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

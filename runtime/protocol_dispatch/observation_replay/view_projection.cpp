@@ -195,7 +195,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
         answer.diagnostics.push_back({"observation_replay_event_overlay_deferred",
                                       "observation replay has event stream data; plorimeth event overlay is deferred"});
     copy_recording_pressure_codes(answer.projection.display_pressure, record->summary.diagnostics);
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

@@ -115,7 +115,7 @@ ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_
         if (!dump) return std::unexpected(stream_artifact_error_failure(dump.error()));
         answer.event_dump = std::move(*dump);
     }
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

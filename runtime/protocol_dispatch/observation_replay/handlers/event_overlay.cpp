@@ -109,7 +109,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_obse
     answer.descriptor = std::move(*descriptor);
     answer.overlay = std::move(*overlay);
     answer.diagnostics = record->summary.diagnostics;
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

@@ -113,7 +113,7 @@ ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observati
         if (!located) return std::unexpected(std::move(located.error()));
     }
     mark_unavailable_cursor_sample(answer);
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

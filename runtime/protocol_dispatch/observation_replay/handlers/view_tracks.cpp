@@ -193,7 +193,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observ
         answer.display_pressure.insert(answer.display_pressure.end(), view.display_pressure.begin(),
                                        view.display_pressure.end());
     }
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay

@@ -124,7 +124,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethXy> handle_project_observation_re
     answer.time_range = request.time_range;
     answer.points = std::move(page->points);
     answer.next_frame_offset = page->next_frame_offset;
-    return std::move(answer);
+    return answer;
 }
 
 }  // namespace observation_replay
