@@ -100,10 +100,12 @@ inline void append_quoted(std::string& out, std::string_view s, std::string_view
         out.resize(at + s.size() + 2 + tail.size());
         char* p = out.data() + at;
         *p++ = '"';
-        std::memcpy(p, s.data(), s.size());
+        // An empty view may carry a null pointer, which memcpy must not get
+        // even for zero bytes.
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
         p += s.size();
         *p++ = '"';
-        std::memcpy(p, tail.data(), tail.size());
+        if (!tail.empty()) std::memcpy(p, tail.data(), tail.size());
         return;
     }
     out += '"';
