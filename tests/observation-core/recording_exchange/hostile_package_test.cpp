@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "exchange_fixture.h"
+#include "observation-core/common/encoding.h"
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_entry.h"
@@ -20,24 +21,11 @@ namespace {
 using namespace exchange_test;
 using namespace recording_exchange;
 
-std::string digest_of(const std::string& bytes) {
-    std::size_t at = 0;
-    auto copied = copy_package_entry_checked(
-        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
-            const std::size_t n = std::min(cap, bytes.size() - at);
-            std::copy_n(bytes.data() + at, n, buf);
-            at += n;
-            return n;
-        },
-        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
-    return copied->sha256;
-}
-
 // Sets an entry with a truthful files element, adding both when new.
 void put_entry(PackageParts& parts, const std::string& name, std::string bytes) {
     std::erase_if(parts.metadata.files, [&](const PackageFile& f) { return f.path == name; });
     std::erase_if(parts.entries, [&](const auto& e) { return e.first == name; });
-    parts.metadata.files.push_back({name, bytes.size(), digest_of(bytes)});
+    parts.metadata.files.push_back({name, bytes.size(), sha256_hex(bytes)});
     parts.entries.emplace_back(name, std::move(bytes));
 }
 

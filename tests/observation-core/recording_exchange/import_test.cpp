@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "exchange_fixture.h"
+#include "observation-core/common/encoding.h"
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
@@ -15,19 +16,6 @@ namespace {
 using namespace exchange_test;
 using namespace recording_exchange;
 
-std::string sha256_of(const std::string& bytes) {
-    std::size_t at = 0;
-    auto copied = copy_package_entry_checked(
-        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
-            const std::size_t n = std::min(cap, bytes.size() - at);
-            std::copy_n(bytes.data() + at, n, buf);
-            at += n;
-            return n;
-        },
-        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
-    return copied->sha256;
-}
-
 // Sets an entry's bytes and keeps its files element truthful.
 void set_entry(PackageParts& parts, const std::string& name, const std::string& bytes) {
     bool found = false;
@@ -37,10 +25,10 @@ void set_entry(PackageParts& parts, const std::string& name, const std::string& 
     for (auto& f : parts.metadata.files)
         if (f.path == name) {
             f.size = bytes.size();
-            f.sha256 = sha256_of(bytes);
+            f.sha256 = sha256_hex(bytes);
             return;
         }
-    parts.metadata.files.push_back({name, bytes.size(), sha256_of(bytes)});
+    parts.metadata.files.push_back({name, bytes.size(), sha256_hex(bytes)});
 }
 
 const std::string kSampleChunk = "artifacts/sample-000000000001/frames/chunk-0.bin";
@@ -381,7 +369,19 @@ TEST(PackageEntryCopy, BoundsAndDigest) {
             EXPECT_EQ(written, c.produced);
         }
     }
-    EXPECT_EQ(sha256_of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // The copier's own digest, against the standard test vector.
+    const std::string abc = "abc";
+    std::size_t at = 0;
+    auto digest = copy_package_entry_checked(
+        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+            const std::size_t n = std::min(cap, abc.size() - at);
+            std::copy_n(abc.data() + at, n, buf);
+            at += n;
+            return n;
+        },
+        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(digest->sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace
