@@ -18,6 +18,14 @@
 
 namespace {
 
+// AddressSanitizer's redzones and its quarantine of freed blocks add a few MiB
+// of resident growth; an entry held whole (64 MiB) still stands out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakGrowthBoundKib = 40 * 1024;
+#else
+constexpr long kPeakGrowthBoundKib = 16 * 1024;
+#endif
+
 using namespace exchange_test;
 using namespace recording_exchange;
 
@@ -177,7 +185,7 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         });
         EXPECT_EQ(outcome.text, c.outcome);
         // Nothing holds an entry whole: the 64 MiB body streams through.
-        EXPECT_LT(outcome.peak_growth_kib, 16 * 1024);
+        EXPECT_LT(outcome.peak_growth_kib, kPeakGrowthBoundKib);
         EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
         const Snapshot after = snapshot(lib_dir_.path);
         if (c.outcome != "imported") {
