@@ -30,6 +30,23 @@ async function withPage(options, body) {
 }
 
 // The pane frame object stays the same across the documents written into it.
+// The drawn pane's first size report redraws it once; the epoch that follows is the one
+// a later step must keep.
+async function settledEpoch(page) {
+  const frame = await paneFrame(page);
+  await frame.waitForFunction(() => {
+    const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
+    return g && g.value && g.value.drawn;
+  });
+  let epoch = await page.evaluate(() => displayEpoch);
+  for (;;) {
+    await page.waitForTimeout(400);
+    const now = await page.evaluate(() => displayEpoch);
+    if (now === epoch) return epoch;
+    epoch = now;
+  }
+}
+
 async function paneFrame(page) {
   return (await page.$("#pane")).contentFrame();
 }
@@ -57,13 +74,16 @@ test("opening the first input: views, frame document and Save", async () => {
     assert.equal(await page.isHidden("#views"), true, "a native recording whose first view is single keeps the list hidden");
     assert.equal(await page.isEnabled("#save"), true);
     const f = await paneFrame(page);
-    await f.waitForSelector('[data-test-view="waveform"]');
+    await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
     const epoch = await f.getAttribute('meta[name="view-epoch"]', "content");
     assert.equal(Number(epoch), await page.evaluate(() => displayEpoch));
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
     assert.equal(await f.evaluate(() => document.body.className), "");
     const reads = server.state.requests.filter((r) => r.route.startsWith("replay/read/"));
-    assert.deepEqual(reads.map((r) => Object.keys(JSON.parse(r.body))[0]), ["project_observation_replay_plorimeth_view_tracks"]);
+    // The pane's first size report may read the view again at the width it reports.
+    const operations = reads.map((r) => Object.keys(JSON.parse(r.body))[0]);
+    assert.ok(operations.length >= 1, "the view is read");
+    assert.deepEqual([...new Set(operations)], ["project_observation_replay_plorimeth_view_tracks"]);
     // Choosing the other input replaces the recording.
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "b.rcrd");
@@ -182,7 +202,7 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     await page.click("#entries .recording-link");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
     assert.equal(await page.isDisabled("#save"), true);
-    const shown = await page.evaluate(() => displayEpoch);
+    const shown = await settledEpoch(page);
 
     await page.click("#library");
     await page.waitForSelector("#entries .delete-button");
@@ -231,7 +251,7 @@ test("a recording that cannot be opened names itself and leaves the shown one in
   await withPage({ samples: { "a.rcrd": Buffer.from("recording a") } }, async ({ page }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     const f = await paneFrame(page);
-    await f.waitForSelector('[data-test-view="waveform"]');
+    await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
     const shown = await page.evaluate(() => displayEpoch);
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
@@ -243,7 +263,7 @@ test("a recording that cannot be opened names itself and leaves the shown one in
 });
 
 test("a new document of the same view opens where the user had scrolled to", async () => {
-  await withPage({ names: ["a.rcrd"], renderers: true }, async ({ page }) => {
+  await withPage({ names: ["a.rcrd"] }, async ({ page }) => {
     await page.setViewportSize({ width: 900, height: 420 });
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");

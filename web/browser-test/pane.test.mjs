@@ -9,10 +9,11 @@ import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./harness.mjs";
+import { libraryScripts } from "../test-support/load.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
-const SCRIPTS = ["replay-ui.js", "plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
+const SCRIPTS = libraryScripts();
 
 const HARNESS = `<!doctype html><html><head><meta charset="utf-8">${SCRIPTS.map((s) => `<script src="${s}"></script>`).join("")}
 <style>body{margin:0;background:#131a20} iframe{border:0;width:900px;height:1100px}</style></head><body>
@@ -443,7 +444,7 @@ test("the page opens a recording into a drawn pane document", async () => {
   const { startServer } = await import("./server.mjs");
   const { openPage, openProfile } = await import("./harness.mjs");
   const profile = await openProfile();
-  const app = await startServer({ renderers: true });
+  const app = await startServer();
   try {
     const { page: host, errors } = await openPage(profile.context, app.url);
     await host.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");

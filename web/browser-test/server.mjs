@@ -1,21 +1,16 @@
-// A small stand-in for the viewer application on 127.0.0.1: it serves the files of web/ and
-// answers the application's routes from recorded answers, with an in-memory Library. Renderer
-// modules that this build does not carry yet are filled in by the test doubles, appended to
-// replay-ui.js.
+// A small stand-in for the viewer application on 127.0.0.1: it serves the page with every
+// script index.html lists and the pinned three.js files, and answers the application's
+// routes from recorded answers, with an in-memory Library.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { pageScripts, webDir } from "../test-support/load.mjs";
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const fixture = (name) => JSON.parse(fs.readFileSync(path.join(webDir, "test", "fixtures", name), "utf8"));
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
-const SERVED = new Set(["index.html", "viewer.js", "offline.js", "verify.js", "panels.js", "replay-ui.js", "plorimeth.png"]);
-// The plot renderer modules the page loads after replay-ui.js; with `renderers` they are
-// served and the doubles follow the last of them, so only the displays still missing are
-// stood in for.
-const RENDERERS = ["plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
+const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
+const threeDir = path.join(webDir, "node_modules", "three");
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
 // testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
@@ -43,7 +38,6 @@ export async function startServer(options = {}) {
     }
   }
   const viewTracks = fixture("view-tracks.json");
-  const doubles = fs.readFileSync(path.join(webDir, "test-support", "doubles.js"), "utf8");
 
   const server = http.createServer(async (request, response) => {
     const chunks = [];
@@ -105,10 +99,12 @@ export async function startServer(options = {}) {
       return bytes ? send(200, "application/octet-stream", bytes) : fail("No such file or directory (os error 2)");
     }
     const file = route === "" ? "index.html" : route;
-    if (!SERVED.has(file) && !(options.renderers && RENDERERS.includes(file))) return fail("Unknown resource");
-    let data = fs.readFileSync(path.join(webDir, file));
-    if (file === (options.renderers ? RENDERERS[RENDERERS.length - 1] : "replay-ui.js")) data = Buffer.concat([data, Buffer.from("\n" + doubles)]);
-    return send(200, TYPES[path.extname(file)] ?? "text/plain", data);
+    if (file.startsWith("three/") && !file.includes("..")) {
+      const three = path.join(threeDir, file.slice(6));
+      if (fs.existsSync(three)) return send(200, "text/javascript", fs.readFileSync(three));
+    }
+    if (!SERVED.has(file)) return fail("Unknown resource");
+    return send(200, TYPES[path.extname(file)] ?? "text/plain", fs.readFileSync(path.join(webDir, file)));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
