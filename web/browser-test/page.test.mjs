@@ -4,6 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
+import { recordingBytes } from "./program.mjs";
 import { openPage, openProfile } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -196,7 +197,7 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     { id: "capture-000000000002", name: "second.rcrd", recordedAt: null },
     { id: "capture-000000000001", name: "first.rcrd", recordedAt: null },
   ];
-  const bodies = { "capture-000000000002": Buffer.from("two"), "capture-000000000001": Buffer.from("one") };
+  const bodies = { "capture-000000000002": recordingBytes("Spatial.rcrd"), "capture-000000000001": recordingBytes("Mixed.rcrd") };
   await withPage({ names: [], library: entries, libraryBodies: bodies, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
     await page.click("#library");
     await page.click("#entries .recording-link");
@@ -248,7 +249,7 @@ test("a failing open leaves nothing half shown", async () => {
 });
 
 test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
-  await withPage({ samples: { "a.rcrd": Buffer.from("recording a") } }, async ({ page }) => {
+  await withPage({ samples: { "a.rcrd": recordingBytes("Mixed.rcrd") } }, async ({ page }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     const f = await paneFrame(page);
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
@@ -287,14 +288,14 @@ test("a new document of the same view opens where the user had scrolled to", asy
 
 test("a file chosen in the picker is posted as its bytes, and saved as its bytes", async () => {
   await withPage({ names: [] }, async ({ page, server }) => {
-    const bytes = Buffer.from("picked recording bytes");
+    const bytes = recordingBytes("Mixed.rcrd");
     await page.setInputFiles("#file", { name: "picked.rcrd", mimeType: "application/octet-stream", buffer: bytes });
     await page.waitForFunction(() => document.getElementById("status").textContent === "picked.rcrd");
     await page.waitForFunction(() => !document.getElementById("save").disabled);
     await page.click("#save");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
     const posted = server.state.requests.filter((r) => r.method === "POST" && (r.route === "replay/open" || r.route === "library"));
-    assert.deepEqual(posted.map((r) => [r.route, Buffer.from(r.body).toString()]), [["replay/open", bytes.toString()], ["library", bytes.toString()]]);
+    assert.deepEqual(posted.map((r) => [r.route, Buffer.compare(r.body, bytes)]), [["replay/open", 0], ["library", 0]]);
   });
 });
 

@@ -1,18 +1,19 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./server.mjs";
+import { recordingBytes } from "./program.mjs";
 import { openPage, openProfile, verdict } from "./harness.mjs";
 
 // The Library stages run one process each against one isolated library, as the end-to-end
 // harness runs them: save, then (with the sources removed) reopen, delete, delete-reopen.
 test("Library stages of the self-test end with PASS", async () => {
   const profile = await openProfile();
-  const samples = { "a.rcrd": Buffer.from("recording a"), "b.rcrd": Buffer.from("recording b") };
+  const samples = { "a.rcrd": recordingBytes("Mixed.rcrd"), "b.rcrd": recordingBytes("Spatial.rcrd") };
   let library = [];
   let bodies = {};
   let next = 1;
   const run = async (stage, options) => {
-    const server = await startServer({ verify: true, testStage: stage, library, libraryBodies: bodies, nextCapture: next, unscaled: true, ...options });
+    const server = await startServer({ verify: true, testStage: stage, library, libraryBodies: bodies, nextCapture: next, ...options });
     const { page, messages } = await openPage(profile.context, server.url);
     const result = await verdict(messages);
     library = server.state.library;
@@ -43,12 +44,21 @@ test("Library stages of the self-test end with PASS", async () => {
 
 test("an unknown stage runs the default stage over every input", async () => {
   const profile = await openProfile();
-  const server = await startServer({ verify: true, testStage: "something-else", unscaled: true });
+  const server = await startServer({ verify: true, testStage: "something-else" });
   try {
     const { messages } = await openPage(profile.context, server.url);
     assert.equal(await verdict(messages), "PASS");
     const views = messages.filter((m) => m.startsWith("{")).map((m) => JSON.parse(m));
-    assert.deepEqual(views.map((v) => [v.file, v.view, v.mode, v.channels]), [["a.rcrd", "Waveform", "waveform", 2], ["b.rcrd", "Waveform", "waveform", 2]]);
+    assert.deepEqual(
+      views.map((v) => [v.file, v.view ?? v.model, v.mode ?? null, v.channels ?? null]),
+      [
+        ["a.rcrd", "Waveform", "waveform", 2],
+        ["a.rcrd", "Meters", "meters", 2],
+        ["b.rcrd", "Stabilized body", null, null],
+        ["b.rcrd", "Waveform", "waveform", 6],
+        ["b.rcrd", "Meters", "meters", 6],
+      ],
+    );
   } finally {
     await server.close();
     await profile.close();

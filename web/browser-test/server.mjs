@@ -1,12 +1,14 @@
-// A small stand-in for the viewer application on 127.0.0.1: it serves the page with every
-// script index.html lists and the pinned three.js files, and answers the application's
-// routes from recorded answers, with an in-memory Library.
+// The viewer application on 127.0.0.1 for the browser tests: it serves the page with every
+// script index.html lists and the pinned three.js files, hands every replay route to the
+// program itself (the build's route harness, see program.mjs), and keeps the inputs and the
+// Library in memory so that a test can set them up, delay them or make them fail.
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { pageScripts, webDir } from "../test-support/load.mjs";
+import { recordingBytes, startProgram } from "./program.mjs";
 
-const fixture = (name) => JSON.parse(fs.readFileSync(path.join(webDir, "test", "fixtures", name), "utf8"));
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
 const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
@@ -14,30 +16,27 @@ const threeDir = path.join(webDir, "node_modules", "three");
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
 // testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
-// delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text),
-// unscaled (the recording's channels carry no scale, so it offers no Meters view).
+// delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text).
+// The default inputs are recordings the build writes.
 export async function startServer(options = {}) {
   const state = {
     names: options.names ?? ["a.rcrd", "b.rcrd"],
-    samples: options.samples ?? { "a.rcrd": Buffer.from("recording a"), "b.rcrd": Buffer.from("recording b") },
+    samples: options.samples ?? defaultSamples(),
     verify: options.verify === true,
     testStage: options.testStage ?? "",
     inputsBody: options.inputsBody ?? null,
     library: options.library ? structuredClone(options.library) : [],
     libraryBodies: new Map(Object.entries(options.libraryBodies ?? {})),
     nextCapture: options.nextCapture ?? 1,
-    token: 0,
     delayMs: options.delayMs ?? {},
     failures: options.failures ?? {},
     requests: [],
   };
-  const opened = fixture("replay-open.json");
-  if (options.unscaled) {
-    for (const channels of [opened.sampleTracks[0].descriptor.channels, opened.description.observation_replay_description.sample_descriptor.channels]) {
-      for (const channel of channels) delete channel.scale;
-    }
-  }
-  const viewTracks = fixture("view-tracks.json");
+  // The program's sessions live beside its library folder; both go with the server.
+  const programDir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-program-"));
+  const program = startProgram({ libraryDir: path.join(programDir, "Library") });
+  // What the program answered on the replay routes, in order.
+  state.answers = [];
 
   const server = http.createServer(async (request, response) => {
     const chunks = [];
@@ -79,17 +78,10 @@ export async function startServer(options = {}) {
       state.libraryBodies.delete(id);
       return json({});
     }
-    if (route === "replay/open" && method === "POST") {
-      state.token += 1;
-      return json({ ...opened, token: state.token });
-    }
-    if (route.startsWith("replay/read/") && method === "POST") {
-      if (route.slice(12) !== String(state.token)) return fail("The recording has changed.");
-      const envelope = JSON.parse(body.toString("utf8"));
-      const operation = Object.keys(envelope)[0];
-      if (operation === "project_observation_replay_plorimeth_view_tracks") return json(viewTracks);
-      const camel = operation.replace(/(^|_)([a-z])/g, (m, s, c) => c.toUpperCase());
-      return json({ failure: { code: "unsupported_protocol_operation", message: "protocol operation " + camel + " is not supported", explanation: null } });
+    if (route === "replay/open" || route.startsWith("replay/read/")) {
+      const answer = await program.request(method, "/" + route, body);
+      if (answer.status === 200) state.answers.push({ route, request: body.length && route !== "replay/open" ? JSON.parse(body.toString("utf8")) : null, answer: JSON.parse(answer.body.toString("utf8")) });
+      return send(answer.status, answer.headers["Content-Type"], answer.body);
     }
     if (route.startsWith("sample/")) {
       const index = Number(route.slice(7));
@@ -115,7 +107,9 @@ export async function startServer(options = {}) {
         server.close(resolve);
         // The browser keeps its connections open; they would hold the close.
         server.closeAllConnections();
-      }),
+      })
+        .then(program.close)
+        .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
 }
 
@@ -123,4 +117,9 @@ export async function startServer(options = {}) {
 function nameOfBody(state, body) {
   for (const [name, bytes] of Object.entries(state.samples)) if (Buffer.compare(bytes, body) === 0) return name;
   return null;
+}
+
+// Two inputs of different content: the mixed-sample recording and the Spatial one.
+function defaultSamples() {
+  return { "a.rcrd": recordingBytes("Mixed.rcrd"), "b.rcrd": recordingBytes("Spatial.rcrd") };
 }
