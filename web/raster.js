@@ -598,8 +598,7 @@
   registry.rasterPanel = rasterPanel;
 
   // The pane surface asks this for the raster screen of a recording view.
-  const screens = modules.plorimethScreens || (modules.plorimethScreens = Object.create(null));
-  screens.raster = function (state, text) {
+  rasterPanel.screen = function (state, text) {
     const raster = state.raster;
     const parts = renderRasterPaneParts(raster, {
       unavailable: text.rasterUnavailable,

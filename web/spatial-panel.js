@@ -889,8 +889,8 @@
       variantLabel: text.spatialVariantLabel,
     };
   }
-  const screens = modules.plorimethScreens || (modules.plorimethScreens = Object.create(null));
-  screens.spatial = function (state, text) {
+  // The pane surface asks this for the Spatial screen of a recording view.
+  spatialPanel.screen = function (state, text) {
     const spatial = state.spatial;
     const t = paneTexts(text);
     const height = isObject(state.viewport) && finite(state.viewport.plotPixelHeight) ? state.viewport.plotPixelHeight : undefined;

@@ -76,6 +76,7 @@ test("opening the first input: views, frame document and Save", async () => {
     assert.equal(await page.isEnabled("#save"), true);
     const f = await paneFrame(page);
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
+    await settledEpoch(page);
     const epoch = await f.getAttribute('meta[name="view-epoch"]', "content");
     assert.equal(Number(epoch), await page.evaluate(() => displayEpoch));
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
@@ -95,6 +96,7 @@ test("theme: colours, stored choice, frame class without a new document, light L
   await withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
+    await settledEpoch(page);
     const pixel = () => f.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(1, 1, 1, 1).data.slice(0, 3)));
     assert.deepEqual(await pixel(), [23, 29, 32]);
     if (screenshots) await page.screenshot({ path: path.join(screenshots, "dark.png") });
