@@ -2,7 +2,7 @@
 // spectrum and XY panes, channel chips with the active channel's controls, navigation row)
 // and the canvas script baked with the draw model. Every inserted text goes through
 // `plorimethEscapeHtml`; JSON inside the script has "<" written as "\u003c". Classic script
-// run after replay-ui.js and the pane helper and script files; it makes `plorimethSurface`.
+// run after the pane helper, part and runtime files; it makes `plorimethSurface`.
 ReplayUI.define("plorimethSurface", function (exports, modules) {
   "use strict";
 
@@ -10,6 +10,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
   const navigation = modules.plorimethNavigation;
   const scales = modules.plorimethMeterScales;
   const helpers = modules.plorimethPaneHelpers;
+  const runtime = modules.plorimethPaneRuntime;
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -411,7 +412,8 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
         "\nvar finite = finiteNumber;\n" +
         [navigation.plorimethVisibleWindowFromTransform, navigation.plorimethMinimapWindowGeometry, scales.plorimethMeterReading].map((fn) => fn.toString()).join("\n") +
         "\nwindow.plorimethToggleVisibility = " + plorimethToggleVisibility.toString() + ";\n" +
-        "(" + helpers.plorimethPaneRuntime.toString() + ")";
+        runtime.PANE_PARTS.map((fn) => fn.toString()).join("\n") +
+        "\n(" + runtime.plorimethPaneRuntime.toString() + ")";
       // The script text is ours; this guards against a later edit that would end the element.
       if (/<\/script/i.test(runtimeText)) throw new Error("pane script contains an end tag");
     }

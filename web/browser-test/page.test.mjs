@@ -255,7 +255,7 @@ test("a recording that cannot be opened names itself and leaves the shown one in
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     const f = await paneFrame(page);
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
-    const shown = await page.evaluate(() => displayEpoch);
+    const shown = await settledEpoch(page);
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
     assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
@@ -270,7 +270,7 @@ test("a new document of the same view opens where the user had scrolled to", asy
     await page.setViewportSize({ width: 900, height: 420 });
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
-    await page.waitForTimeout(500);
+    await settledEpoch(page);
     const scrolled = await f.evaluate(() => {
       document.scrollingElement.scrollTop = 120;
       return document.scrollingElement.scrollTop;
