@@ -6,7 +6,6 @@ ReplayUI.define("meterReplay", function (exports, modules) {
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
-  const copy = (v) => (v == null ? null : { ...v });
   const scales = modules.plorimethMeterScales;
 
   const METER_REPLAY_SERVICE_FRAME_INVALID = 8;

@@ -356,7 +356,9 @@
       if (d && d.state !== "closed") {
         try {
           d.close();
-        } catch (e) {}
+        } catch (e) {
+          // A decoder that failed may close itself first; nothing is left to release.
+        }
       }
     };
     var becomeUnavailable = function () {

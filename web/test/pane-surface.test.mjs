@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadLibrary, plain } from "../test-support/load.mjs";
+import { loadLibrary } from "../test-support/load.mjs";
 
 const ui = loadLibrary().ui;
 const surface = ui.modules.plorimethSurface;

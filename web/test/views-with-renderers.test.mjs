@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadHostPage, plain, replayReads } from "../test-support/load.mjs";
+import { loadHostPage, replayReads } from "../test-support/load.mjs";
 
 // The recording views driving the real render model, XY and meter sessions and pane surface.
 function harness(answers) {
