@@ -74,7 +74,8 @@ int serve_interactively(viewer::WorkerContext context, viewer::RequestSender sen
 }
 
 int usage() {
-    std::cerr << "usage: route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] [REQUESTS | --serve]\n";
+    std::cerr << "usage: route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] [REQUESTS | "
+                 "--serve]\n";
     return 2;
 }
 
@@ -118,9 +119,9 @@ int main(int argc, char** argv) {
 
     if (interactive) {
         viewer::RequestChannel channel = viewer::make_request_channel();
-        return serve_interactively(viewer::WorkerContext{std::move(channel.receiver), test_stage, inputs,
-                                                         library_folder, self_test},
-                                   std::move(channel.sender));
+        return serve_interactively(
+            viewer::WorkerContext{std::move(channel.receiver), test_stage, inputs, library_folder, self_test},
+            std::move(channel.sender));
     }
 
     std::string script;

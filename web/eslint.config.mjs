@@ -37,6 +37,7 @@ paneGlobals.acquireHostApi = "readonly";
 const documentGlobals = writable([
   ...Object.values(modules.spatialView).filter((v) => typeof v === "function" && !/^class\b/.test(v.toString())).map((fn) => fn.name),
   ...modules.rasterView.PANE_SCRIPT_HELPERS.map((fn) => fn.name),
+  "spatialModelSelfContained",
 ]);
 const allPageGlobals = writable([...own.values()].flat());
 
@@ -50,7 +51,7 @@ export default [
   },
   ...[...own.keys()].map((file) => ({ files: [file], languageOptions: { globals: pageGlobalsOf(file) } })),
   { files: ["plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
-  { files: ["spatial-panel.js", "raster.js", "scene.js"], languageOptions: { globals: documentGlobals } },
+  { files: ["spatial-document.js", "spatial-panel.js", "raster.js", "scene.js"], languageOptions: { globals: documentGlobals } },
   {
     files: ["**/*.mjs"],
     languageOptions: { sourceType: "module", globals: { ...globals.node, ...globals.browser } },
