@@ -16,7 +16,8 @@ const threeDir = path.join(webDir, "node_modules", "three");
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
 // testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
-// delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text).
+// delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text),
+// libraryDir (the Library routes go to the program, whose library is in that folder).
 // The default inputs are recordings the build writes.
 export async function startServer(options = {}) {
   const state = {
@@ -33,8 +34,10 @@ export async function startServer(options = {}) {
     requests: [],
   };
   // The program's sessions live beside its library folder; both go with the server.
+  // With `libraryDir` the Library is the program's own, kept in that folder (the caller's).
   const programDir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-program-"));
-  const program = startProgram({ libraryDir: path.join(programDir, "Library") });
+  const programLibrary = options.libraryDir ?? null;
+  const program = startProgram({ libraryDir: programLibrary ?? path.join(programDir, "Library") });
   // What the program answered on the replay routes, in order.
   state.answers = [];
 
@@ -56,6 +59,10 @@ export async function startServer(options = {}) {
     const fail = (text) => send(400, "text/plain", text);
     if (state.failures[key]) return fail(state.failures[key]);
 
+    if (programLibrary !== null && (route === "library" || route.startsWith("library/"))) {
+      const answer = await program.request(method, "/" + route, body);
+      return send(answer.status, answer.headers["Content-Type"], answer.body);
+    }
     if (route === "library" && method === "GET") return json(state.library);
     if (route === "library" && method === "POST") {
       const id = "capture-" + String(state.nextCapture++).padStart(12, "0");
