@@ -77,6 +77,7 @@ TEST(DebugRequest, TagAndVariants) {
          "unknown field `Session_id`, expected `session_id`"},
         {"saved with only op", R"({"op":"saved"})", "missing field `session_id`"},
         {"saved array", R"(["saved","s","o",[]])", "ok"},
+        {"op last", R"({"session_id":"s","adapter_id":"a","options":{},"op":"open_artifact"})", "ok"},
         {"saved array short", R"(["saved","s","o"])",
          "invalid length 2, expected struct variant ProtocolDebugRequest::Saved with 3 elements"},
         {"status array long", R"(["status","s","t"])", "invalid length 2, expected 1 element in sequence"},
@@ -201,6 +202,8 @@ TEST(DebugQuery, ReadInsideAnInspectRequest) {
     expect_body_outcomes({
         {"stack", inspect(R"({"kind":"stack","max_frames":4294967295})"), "ok"},
         {"value", inspect(R"({"kind":"value","expression":""})"), "ok"},
+        {"query kind unknown", inspect(R"({"kind":"frames"})"),
+         "unknown variant `frames`, expected one of `stack`, `value`, `registers`, `memory`, `diagnostic`"},
         {"registers empty", inspect(R"({"kind":"registers","numbers":[]})"), "ok"},
         {"registers null", inspect(R"({"kind":"registers","numbers":null})"),
          "invalid type: null, expected a sequence"},
@@ -237,6 +240,11 @@ TEST(DebugQuery, ReadInsideAnInspectRequest) {
 TEST(DebugControl, ReadInsideAControlRequest) {
     expect_body_outcomes({
         {"halt array", control(R"(["halt"])"), "ok"},
+        {"halt with a session inside", control(R"({"kind":"halt","session_id":"s"})"),
+         "unknown field `session_id`, there are no fields"},
+        {"control kind in other case", control(R"({"kind":"Halt"})"),
+         "unknown variant `Halt`, expected one of `halt`, `continue`, `step`, `next`, `step_instruction`, `reset_halt`, "
+         "`set_value`"},
         {"halt array with an element", control(R"(["halt",1])"), "invalid length 1, expected 0 elements in sequence"},
         {"set value by position", control(R"([6,"x","1"])"), "ok"},
         {"position past the end", control(R"({"kind":7})"),

@@ -61,6 +61,10 @@ TEST(ProcedureRequest, TagAndVariants) {
         {R"(["start","o"])", "invalid length 1, expected struct variant ProtocolProcedureRequest::Start with 2 elements"},
         {R"(["act"])", "invalid length 0, expected struct variant ProtocolProcedureRequest::Act with 1 element"},
         {R"(["run","i"])", "invalid length 1, expected struct variant ProtocolProcedureRequest::Run with 2 elements"},
+        {R"({"reason":"","op":"stop","operation_id":"o","expected_revision":0,"invocation_id":"i"})", "ok"},
+        {R"({"reason":"","op":"stop","operation_id":"o","expected_revision":0,"invocation_id":"i","by":"me"})",
+         "unknown field `by`, expected one of `operation_id`, `expected_revision`, `invocation_id`, `reason`"},
+        {R"(["start","o","i","j"])", "invalid length 3, expected 2 elements in sequence"},
         {R"({"op":"start","operation_id":"o","invocation_id":"i","reason":""})",
          "unknown field `reason`, expected `operation_id` or `invocation_id`"},
     });
@@ -75,6 +79,7 @@ TEST(ProcedureRunTarget, ReadInsideARunRequest) {
         {run(R"(["new"])"), "ok"},
         {run(R"({"kind":1,"operation_id":"o","expected_revision":3,"action_id":"a"})"), "ok"},
         {run(R"({"kind":0})"), "ok"},
+        {run(R"({"kind":"action","operation_id":"o","expected_revision":0,"action_id":"a"})"), "ok"},
         {run(R"({"kind":2})"), "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {run(R"({"kind":-1})"), "invalid type: integer `-1`, expected variant identifier"},
         {run(R"({"kind":true})"), "invalid type: boolean `true`, expected variant identifier"},
@@ -109,6 +114,8 @@ TEST(ProcedureAct, ReadInsideAnActRequest) {
          "`artifact`, `input_text`"},
         {act("true"), "invalid type: boolean `true`, expected struct ProtocolProcedureAct"},
         {act(R"({"operation_id":"o"})"), "missing field `expected_revision`"},
+        {act("{" + keys + R"(,"artifact":{"artifact_id":"a","label":"","path":"","sha256":""}})"),
+         "missing field `media_type`"},
     });
     auto read = codec::read_json_text<ProtocolProcedureRequest>(act(R"(["o",1,"i","a",)" + kArtifact + "]"));
     ASSERT_TRUE(read) << read.error().to_string();

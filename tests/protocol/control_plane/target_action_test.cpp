@@ -21,6 +21,7 @@ TEST(TargetActionRequest, ReadFromEachSource) {
         {"prepare with empty arguments", R"(["prepare","i","a",""])", "ok", "ok", "ok"},
         {"inspect, tag last", R"({"invocation_id":"i","op":"inspect"})", "ok", "ok", "ok"},
         {"execute array", R"(["execute","i"])", "ok", "ok", "ok"},
+        {"prepare array with an empty object text", R"(["prepare","i","a","{}"])", "ok", "ok", "ok"},
         {"undeclared key in prepare", R"({"op":"prepare","invocation_id":"i","action_id":"a","arguments_json":"","label":"x"})",
          "unknown field `label`, " + prepare_keys, "unknown field `label`, " + prepare_keys,
          "unknown field `label`, " + prepare_keys},
