@@ -78,8 +78,8 @@ struct ProtocolDebugQuery {
 
 // ---- How to drive execution ("kind")
 
-#define PLORIMETH_DEBUG_EMPTY_VARIANT(X) \
-    struct X {                           \
+#define PLORIMETH_DEBUG_EMPTY_VARIANT(X)                      \
+    struct X {                                                \
         friend bool operator==(const X&, const X&) = default; \
     }
 PLORIMETH_DEBUG_EMPTY_VARIANT(ProtocolDebugControlHalt);

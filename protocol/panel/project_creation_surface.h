@@ -17,20 +17,20 @@
 #include "protocol/presentation/vocabularies.h"
 
 PLORIMETH_ENUM(ProtocolProjectCreationClassification, runtime_missing, runtime_unreachable, empty_workspace,
-    non_empty_unrecognized_workspace, recognized_workflow_workspace, target_candidate_source_project,
-    migration_candidate, unsafe_target_root, ambiguous_workspace, blocked);
+               non_empty_unrecognized_workspace, recognized_workflow_workspace, target_candidate_source_project,
+               migration_candidate, unsafe_target_root, ambiguous_workspace, blocked);
 PLORIMETH_ENUM(ProtocolProjectCreationConfirmationPolicy, not_required, confirm_before_apply, confirm_dangerous);
-PLORIMETH_ENUM(ProtocolWorkspaceFilePlanKind, bootstrap_new_workflow, migrate_existing_source,
-    adopt_compatible_project, repair_provider_state);
+PLORIMETH_ENUM(ProtocolWorkspaceFilePlanKind, bootstrap_new_workflow, migrate_existing_source, adopt_compatible_project,
+               repair_provider_state);
 // "preview_required" here is a policy name, unrelated to the plan's boolean
 // key of the same spelling.
 PLORIMETH_ENUM(ProtocolWorkspaceFilePlanSafetyPolicy, create_only, preview_required, fail_on_overwrite,
-    hash_matched_updates_only);
+               hash_matched_updates_only);
 PLORIMETH_ENUM(ProtocolWorkspaceFilePlanEntryOperation, create_directory, write_file, copy_provider_asset,
-    copy_source_file, update_file_if_hash_matches, write_vscode_setting);
+               copy_source_file, update_file_if_hash_matches, write_vscode_setting);
 PLORIMETH_ENUM(ProtocolWorkspaceFilePlanOverwritePolicy, must_not_exist, replace_provider_owned, hash_must_match);
 PLORIMETH_ENUM(ProtocolProjectCreationClientEffectKind, choose_folder, choose_file, apply_workspace_file_plan,
-    open_workspace_window, write_workspace_setting, clipboard);
+               open_workspace_window, write_workspace_setting, clipboard);
 
 struct ProtocolProjectCreationBlocker {
     std::string blocker_id;
@@ -38,8 +38,8 @@ struct ProtocolProjectCreationBlocker {
     ProtocolPresentationSeverity severity = ProtocolPresentationSeverity::info;
     std::optional<ProtocolPresentationSafetyClassification> safety_classification;  // left out when absent
     ProtocolPresentationPayload presentation;
-    std::optional<std::string> related_action_id;       // left out when absent
-    std::optional<ObjectReference> related_path_ref;    // left out when absent
+    std::optional<std::string> related_action_id;     // left out when absent
+    std::optional<ObjectReference> related_path_ref;  // left out when absent
     bool recoverable = false;
     friend bool operator==(const ProtocolProjectCreationBlocker&, const ProtocolProjectCreationBlocker&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolProjectCreationBlocker);
@@ -52,7 +52,8 @@ struct ProtocolWorkspaceFilePlanEntry {
     std::optional<ObjectReference> content_ref;       // left out when absent
     std::optional<std::string> content_sha256;        // left out when absent
     std::optional<ObjectReference> source_asset_ref;  // left out when absent
-    ProtocolWorkspaceFilePlanOverwritePolicy overwrite_policy = ProtocolWorkspaceFilePlanOverwritePolicy::must_not_exist;
+    ProtocolWorkspaceFilePlanOverwritePolicy overwrite_policy =
+        ProtocolWorkspaceFilePlanOverwritePolicy::must_not_exist;
     bool executable = false;
     std::optional<ProtocolPresentationPayload> presentation;  // left out when absent
     friend bool operator==(const ProtocolWorkspaceFilePlanEntry&, const ProtocolWorkspaceFilePlanEntry&) = default;
@@ -77,8 +78,9 @@ struct ProtocolWorkspaceFilePlan {
     std::optional<ObjectReference> source_project_ref;  // left out when absent
     ProtocolWorkspaceFilePlanSafetyPolicy safety_policy = ProtocolWorkspaceFilePlanSafetyPolicy::create_only;
     bool preview_required = false;
-    ProtocolProjectCreationConfirmationPolicy confirmation_policy = ProtocolProjectCreationConfirmationPolicy::not_required;
-    std::vector<ProtocolWorkspaceFilePlanEntry> entries;                   // always written, [] included
+    ProtocolProjectCreationConfirmationPolicy confirmation_policy =
+        ProtocolProjectCreationConfirmationPolicy::not_required;
+    std::vector<ProtocolWorkspaceFilePlanEntry> entries;                          // always written, [] included
     std::vector<ProtocolWorkspaceFilePlanExpectedState> expected_existing_state;  // always written
     ProtocolPresentationPayload presentation;
     friend bool operator==(const ProtocolWorkspaceFilePlan&, const ProtocolWorkspaceFilePlan&) = default;
@@ -95,7 +97,8 @@ struct ProtocolProjectCreationClientEffectRequest {
     ProtocolPresentationPayload label;
     ProtocolPresentationPayload reason;
     RiskSafetyClassification risk_classification = RiskSafetyClassification::read_only_inspect;
-    ProtocolProjectCreationConfirmationPolicy confirmation_policy = ProtocolProjectCreationConfirmationPolicy::not_required;
+    ProtocolProjectCreationConfirmationPolicy confirmation_policy =
+        ProtocolProjectCreationConfirmationPolicy::not_required;
     std::string payload;  // the effect's data as text
     friend bool operator==(const ProtocolProjectCreationClientEffectRequest&,
                            const ProtocolProjectCreationClientEffectRequest&) = default;
@@ -131,12 +134,13 @@ struct ProtocolProjectCreationCandidateAction {
     std::optional<ProtocolPresentationPayload> reason_or_blocker;  // left out when absent
     RiskSafetyClassification risk_classification = RiskSafetyClassification::read_only_inspect;
     std::optional<ProtocolPresentationSafetyClassification> safety_classification;  // left out when absent
-    ProtocolProjectCreationConfirmationPolicy confirmation_policy = ProtocolProjectCreationConfirmationPolicy::not_required;
+    ProtocolProjectCreationConfirmationPolicy confirmation_policy =
+        ProtocolProjectCreationConfirmationPolicy::not_required;
     std::optional<std::string> control_id;  // left out when absent
     std::vector<ProtocolProjectCreationClientEffectKind> required_client_effects;
-    std::optional<std::string> file_plan_id;       // names a plan by its plan_id; left out when absent
-    std::optional<ObjectReference> source_ref;     // left out when absent
-    std::optional<ObjectReference> target_ref;     // left out when absent
+    std::optional<std::string> file_plan_id;    // names a plan by its plan_id; left out when absent
+    std::optional<ObjectReference> source_ref;  // left out when absent
+    std::optional<ObjectReference> target_ref;  // left out when absent
     friend bool operator==(const ProtocolProjectCreationCandidateAction&,
                            const ProtocolProjectCreationCandidateAction&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolProjectCreationCandidateAction);

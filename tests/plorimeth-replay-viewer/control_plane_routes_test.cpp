@@ -54,7 +54,8 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
         {"preparation not a record", R"({"report_preparation":7})", 400,
          "invalid type: integer `7`, expected struct ProtocolReportPreparation at line 1 column 23"},
 
-        {"target action", R"({"target_action":{"op":"inspect","invocation_id":"i"}})", 200, unsupported("TargetAction")},
+        {"target action", R"({"target_action":{"op":"inspect","invocation_id":"i"}})", 200,
+         unsupported("TargetAction")},
         // The whole request has been read when its variant is; nothing places it.
         {"target action body", R"({"target_action":{"op":"execute","invocation_id":"i","action_id":"a"}})", 400,
          "unknown field `action_id`, expected `invocation_id`"},

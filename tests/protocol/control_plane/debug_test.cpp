@@ -24,9 +24,7 @@ std::string inspect(const std::string& query) {
 std::string control(const std::string& action) {
     return R"({"op":"control","session_id":"s","action":)" + action + "}";
 }
-std::string trap(const std::string& action) {
-    return R"({"op":"trap","session_id":"s","action":)" + action + "}";
-}
+std::string trap(const std::string& action) { return R"({"op":"trap","session_id":"s","action":)" + action + "}"; }
 
 // A failure met in the request's second pass reads the same from every source.
 struct Case {
@@ -60,8 +58,8 @@ TEST(DebugRequest, TagAndVariants) {
         {"op as a number", R"({"op":8,"session_id":"s"})",
          "invalid type: integer `8`, expected variant identifier at line 1 column 7",
          "invalid type: integer `8`, expected variant identifier", "ok"},
-        {"not an object", "null", "invalid type: null, " + label + " at line 1 column 4", "invalid type: null, " + label,
-         "invalid type: null, " + label},
+        {"not an object", "null", "invalid type: null, " + label + " at line 1 column 4",
+         "invalid type: null, " + label, "invalid type: null, " + label},
         {"malformed inside the body", R"({"op":"status","session_id":"s",})", "trailing comma at line 1 column 33", "-",
          "-"},
     });
@@ -87,8 +85,7 @@ TEST(DebugRequest, TagAndVariants) {
         {"attach options array", R"({"op":"open_artifact","session_id":"s","adapter_id":"a","options":[]})",
          "options must be an object"},
         {"attach options string", R"(["attach","s","a","{}"])", "options must be an object"},
-        {"attach without options", R"({"op":"attach","session_id":"s","adapter_id":"a"})",
-         "missing field `options`"},
+        {"attach without options", R"({"op":"attach","session_id":"s","adapter_id":"a"})", "missing field `options`"},
         {"run until stop limits", R"({"op":"run_until_stop","session_id":"s","timeout_ms":4294967295,"capture":[]})",
          "ok"},
         {"timeout too large", R"({"op":"run_until_stop","session_id":"s","timeout_ms":4294967296,"capture":[]})",
@@ -120,8 +117,8 @@ TEST(DebugRequest, HoldsWhatItRead) {
     ASSERT_TRUE(status) << status.error().to_string();
     EXPECT_EQ(std::get<ProtocolDebugRequest::Status>(status->value).session_id, " s ");
 
-    auto saved_read = codec::read_json_text<ProtocolDebugRequest>(
-        saved(R"({"kind":"summary"},{"limit":4294967295,"after_sequence":18446744073709551615,"kind":"events"},[2,7])"));
+    auto saved_read = codec::read_json_text<ProtocolDebugRequest>(saved(
+        R"({"kind":"summary"},{"limit":4294967295,"after_sequence":18446744073709551615,"kind":"events"},[2,7])"));
     ASSERT_TRUE(saved_read) << saved_read.error().to_string();
     const auto& queries = std::get<ProtocolDebugRequest::Saved>(saved_read->value).queries;
     const std::vector<ProtocolDebugSavedQuery> expected = {
@@ -146,8 +143,8 @@ TEST(DebugRequest, OptionsAreHeldAsCanonicalText) {
         // Keeping the first of a repeated key would silently drop what the
         // sender gave last.
         {"last repeat wins", R"({"a":1,"b":{"k":1,"k":2},"a":3})", R"({"a":3,"b":{"k":2}})", R"({"a":3,"b":{"k":2}})"},
-        {"byte order, not letter order", R"({"b":0,"B":0,"\u00e9":0,"a":0})", "{\"B\":0,\"a\":0,\"b\":0,\"\xC3\xA9\":0}",
-         "{\"B\":0,\"a\":0,\"b\":0,\"\xC3\xA9\":0}"},
+        {"byte order, not letter order", R"({"b":0,"B":0,"\u00e9":0,"a":0})",
+         "{\"B\":0,\"a\":0,\"b\":0,\"\xC3\xA9\":0}", "{\"B\":0,\"a\":0,\"b\":0,\"\xC3\xA9\":0}"},
     };
     for (const auto& c : cases) {
         const std::string input = R"({"op":"attach","session_id":"s","adapter_id":"a","options":)" + c.options + "}";
@@ -224,7 +221,8 @@ TEST(DebugQuery, ReadInsideAnInspectRequest) {
         {"memory array short", inspect(R"(["memory",""])"),
          "invalid length 1, expected struct variant ProtocolDebugQuery::Memory with 2 elements"},
         {"stack array long", inspect(R"(["stack",1,2])"), "invalid length 2, expected 1 element in sequence"},
-        {"capture of a run until stop", R"({"op":"run_until_stop","session_id":"s","timeout_ms":0,"capture":[{"kind":9}]})",
+        {"capture of a run until stop",
+         R"({"op":"run_until_stop","session_id":"s","timeout_ms":0,"capture":[{"kind":9}]})",
          "invalid value: integer `9`, expected variant index 0 <= i < 5"},
     });
     auto read = codec::read_json_text<ProtocolDebugRequest>(
@@ -243,7 +241,8 @@ TEST(DebugControl, ReadInsideAControlRequest) {
         {"halt with a session inside", control(R"({"kind":"halt","session_id":"s"})"),
          "unknown field `session_id`, there are no fields"},
         {"control kind in other case", control(R"({"kind":"Halt"})"),
-         "unknown variant `Halt`, expected one of `halt`, `continue`, `step`, `next`, `step_instruction`, `reset_halt`, "
+         "unknown variant `Halt`, expected one of `halt`, `continue`, `step`, `next`, `step_instruction`, "
+         "`reset_halt`, "
          "`set_value`"},
         {"halt array with an element", control(R"(["halt",1])"), "invalid length 1, expected 0 elements in sequence"},
         {"set value by position", control(R"([6,"x","1"])"), "ok"},
@@ -282,8 +281,7 @@ TEST(DebugTrap, ReadInsideATrapRequest) {
          "invalid type: integer `0`, expected a string"},
         {"remove by position", trap(R"([2,"t1"])"), "ok"},
         {"position past the end", trap(R"([3,"t1"])"), "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {"undeclared key", trap(R"({"kind":"remove","trap_id":"t","id":1})"),
-         "unknown field `id`, expected `trap_id`"},
+        {"undeclared key", trap(R"({"kind":"remove","trap_id":"t","id":1})"), "unknown field `id`, expected `trap_id`"},
     });
     auto read = codec::read_json_text<ProtocolDebugRequest>(trap(R"(["breakpoint","m",true,"i > 2"])"));
     ASSERT_TRUE(read);

@@ -41,13 +41,15 @@ TEST(ProcedureRequest, TagAndVariants) {
         {"op a number", R"({"op":0})", "invalid type: integer `0`, expected variant identifier at line 1 column 7",
          "invalid type: integer `0`, expected variant identifier", "ok"},
         {"a string", R"("inspect")",
-         "invalid type: string \"inspect\", expected internally tagged enum ProtocolProcedureRequest at line 1 column 9",
+         "invalid type: string \"inspect\", expected internally tagged enum ProtocolProcedureRequest at line 1 column "
+         "9",
          "invalid type: string \"inspect\", expected internally tagged enum ProtocolProcedureRequest",
          "invalid type: string \"inspect\", expected internally tagged enum ProtocolProcedureRequest"},
         {"op twice", R"({"op":"inspect","op":"inspect"})", "duplicate field `op` at line 1 column 20", "ok",
          "duplicate field `op`"},
     });
-    const std::string stop_head = R"({"op":"stop","operation_id":"o","invocation_id":"i","reason":"","expected_revision":)";
+    const std::string stop_head =
+        R"({"op":"stop","operation_id":"o","invocation_id":"i","reason":"","expected_revision":)";
     expect_request_outcomes({
         {R"({"op":"inspect","operation_id":"o"})", "unknown field `operation_id`, there are no fields"},
         {R"(["inspect","o"])", "invalid length 1, expected 0 elements in sequence"},
@@ -57,8 +59,10 @@ TEST(ProcedureRequest, TagAndVariants) {
         {stop_head + "18446744073709551616}", "invalid type: floating point `1.8446744073709552e19`, expected u64"},
         {R"({"op":"stop","operation_id":"  ","expected_revision":0,"invocation_id":"i","reason":""})",
          "identifier: must not be empty"},
-        {R"(["stop","o",0,"i"])", "invalid length 3, expected struct variant ProtocolProcedureRequest::Stop with 4 elements"},
-        {R"(["start","o"])", "invalid length 1, expected struct variant ProtocolProcedureRequest::Start with 2 elements"},
+        {R"(["stop","o",0,"i"])",
+         "invalid length 3, expected struct variant ProtocolProcedureRequest::Stop with 4 elements"},
+        {R"(["start","o"])",
+         "invalid length 1, expected struct variant ProtocolProcedureRequest::Start with 2 elements"},
         {R"(["act"])", "invalid length 0, expected struct variant ProtocolProcedureRequest::Act with 1 element"},
         {R"(["run","i"])", "invalid length 1, expected struct variant ProtocolProcedureRequest::Run with 2 elements"},
         {R"({"reason":"","op":"stop","operation_id":"o","expected_revision":0,"invocation_id":"i"})", "ok"},
@@ -92,8 +96,8 @@ TEST(ProcedureRunTarget, ReadInsideARunRequest) {
     });
     auto read = codec::read_json_text<ProtocolProcedureRequest>(run(R"([1,"o",3,"a"])"));
     ASSERT_TRUE(read) << read.error().to_string();
-    EXPECT_EQ(*read, (ProtocolProcedureRequest{ProtocolProcedureRequest::Run{
-                         "i", {ProtocolProcedureRunTarget::Action{"o", 3, "a"}}}}));
+    EXPECT_EQ(*read, (ProtocolProcedureRequest{
+                         ProtocolProcedureRequest::Run{"i", {ProtocolProcedureRunTarget::Action{"o", 3, "a"}}}}));
 }
 
 TEST(ProcedureAct, ReadInsideAnActRequest) {
@@ -125,8 +129,7 @@ TEST(ProcedureAct, ReadInsideAnActRequest) {
 
 TEST(ProcedureEffect, ReadFromEachSource) {
     const std::string head = R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m",)";
-    const std::string artifact_keys =
-        "expected one of `artifact_id`, `label`, `path`, `sha256`, `media_type`";
+    const std::string artifact_keys = "expected one of `artifact_id`, `label`, `path`, `sha256`, `media_type`";
     expect_sources<ProtocolProcedureEffect>({
         {"effect", head + R"("input":)" + kArtifact + "}", "ok", "ok", "ok"},
         {"input null", head + R"("input":null})",
@@ -143,8 +146,9 @@ TEST(ProcedureEffect, ReadFromEachSource) {
         {"extra key in the artifact", head + R"("input":{"artifact_id":"a","size":1}})",
          "unknown field `size`, " + artifact_keys + " at line 1 column 118", "unknown field `size`, " + artifact_keys,
          "unknown field `size`, " + artifact_keys},
-        {"blank method", R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":" ","input":)" +
-                             kArtifact + "}",
+        {"blank method",
+         R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":" ","input":)" +
+             kArtifact + "}",
          "identifier: must not be empty at line 1 column 84", "identifier: must not be empty",
          "identifier: must not be empty"},
         {"array short", R"(["o","i","e","","m"])",
@@ -163,8 +167,9 @@ TEST(ProcedureWriters, ArtifactAndRunTarget) {
     const std::string artifact_text =
         R"({"artifact_id":"a1","label":"Build \"x\"","path":"out/x.bin","sha256":"ff","media_type":"application/octet-stream"})";
     EXPECT_EQ(codec::write_json_text(artifact), artifact_text);
-    EXPECT_EQ(codec::to_json_text(codec::write_json_value(artifact)),
-              R"({"artifact_id":"a1","label":"Build \"x\"","media_type":"application/octet-stream","path":"out/x.bin","sha256":"ff"})");
+    EXPECT_EQ(
+        codec::to_json_text(codec::write_json_value(artifact)),
+        R"({"artifact_id":"a1","label":"Build \"x\"","media_type":"application/octet-stream","path":"out/x.bin","sha256":"ff"})");
 
     const ProtocolProcedureRunTarget fresh{ProtocolProcedureRunTarget::New{}};
     const ProtocolProcedureRunTarget action{ProtocolProcedureRunTarget::Action{"op-1", 18446744073709551615ull, "go"}};

@@ -12,7 +12,7 @@ namespace {
 
 ProtocolPresentationPayload payload(const char* id) {
     ProtocolPresentationPayload p;
-    p.reference = ProtocolPresentationRef{id};
+    p.reference = ProtocolPresentationRef{id, ProtocolPresentationOwner::provider, {}, {}, {}};
     return p;
 }
 const std::string kPayload = R"({"reference":{"presentation_id":"p","owner":"provider"}})";
@@ -25,25 +25,29 @@ template <class T> std::string written(const T& record) {
     const std::string text = codec::write_json_text(record);
     auto parsed = codec::parse_json(text);
     EXPECT_TRUE(parsed);
-    if (parsed) EXPECT_EQ(codec::write_json_value(record), *parsed) << text;
+    if (parsed) {
+        EXPECT_EQ(codec::write_json_value(record), *parsed) << text;
+    }
     auto back = codec::read_json_text<T>(text);
     EXPECT_TRUE(back) << text;
-    if (back) EXPECT_EQ(*back, record) << text;
+    if (back) {
+        EXPECT_EQ(*back, record) << text;
+    }
     return text;
 }
 
 TEST(ProjectCreationBlocker, LeavesOutWhatIsAbsent) {
-    ProtocolProjectCreationBlocker blocker{"b1", "root_not_empty", ProtocolPresentationSeverity::warning, {},
-                                           payload("p"), {}, {}, true};
-    EXPECT_EQ(written(blocker),
-              R"({"blocker_id":"b1","code":"root_not_empty","severity":"warning","presentation":)" + kPayload +
-                  R"(,"recoverable":true})");
+    ProtocolProjectCreationBlocker blocker{
+        "b1", "root_not_empty", ProtocolPresentationSeverity::warning, {}, payload("p"), {}, {}, true};
+    EXPECT_EQ(written(blocker), R"({"blocker_id":"b1","code":"root_not_empty","severity":"warning","presentation":)" +
+                                    kPayload + R"(,"recoverable":true})");
     blocker.safety_classification = ProtocolPresentationSafetyClassification::dangerous;
     blocker.related_action_id = "a1";
     blocker.related_path_ref = ref(ObjectType::workspace, "w1");
     EXPECT_EQ(written(blocker),
               R"({"blocker_id":"b1","code":"root_not_empty","severity":"warning","safety_classification":"dangerous",)"
-              R"("presentation":)" + kPayload +
+              R"("presentation":)" +
+                  kPayload +
                   R"(,"related_action_id":"a1","related_path_ref":{"object_type":"workspace","object_id":"w1"},)"
                   R"("recoverable":true})");
 }
@@ -61,48 +65,74 @@ TEST(WorkspaceFilePlan, WritesItsListsEvenWhenEmpty) {
     const std::string head =
         R"({"plan_id":"plan-1","provider_identity":"provider","plan_kind":"repair_provider_state",)"
         R"("target_root_ref":{"object_type":"workspace","object_id":"root"},)";
-    EXPECT_EQ(written(plan), head +
-                                 R"("safety_policy":"preview_required","preview_required":false,)"
-                                 R"("confirmation_policy":"confirm_dangerous","entries":[],"expected_existing_state":[],)"
-                                 R"("presentation":)" +
-                                 kPayload + "}");
+    EXPECT_EQ(written(plan),
+              head +
+                  R"("safety_policy":"preview_required","preview_required":false,)"
+                  R"("confirmation_policy":"confirm_dangerous","entries":[],"expected_existing_state":[],)"
+                  R"("presentation":)" +
+                  kPayload + "}");
 
     plan.source_project_ref = ref(ObjectType::project, "src");
-    plan.entries.push_back({"e1", ProtocolWorkspaceFilePlanEntryOperation::update_file_if_hash_matches, "a/b.json", {},
-                            "00ff", {}, ProtocolWorkspaceFilePlanOverwritePolicy::hash_must_match, false, {}});
-    plan.entries.push_back({"e2", ProtocolWorkspaceFilePlanEntryOperation::write_vscode_setting, "", ref(ObjectType::resource, "c"),
-                            {}, ref(ObjectType::resource, "s"), ProtocolWorkspaceFilePlanOverwritePolicy::replace_provider_owned,
-                            true, payload("p")});
+    plan.entries.push_back({"e1",
+                            ProtocolWorkspaceFilePlanEntryOperation::update_file_if_hash_matches,
+                            "a/b.json",
+                            {},
+                            "00ff",
+                            {},
+                            ProtocolWorkspaceFilePlanOverwritePolicy::hash_must_match,
+                            false,
+                            {}});
+    plan.entries.push_back({"e2",
+                            ProtocolWorkspaceFilePlanEntryOperation::write_vscode_setting,
+                            "",
+                            ref(ObjectType::resource, "c"),
+                            {},
+                            ref(ObjectType::resource, "s"),
+                            ProtocolWorkspaceFilePlanOverwritePolicy::replace_provider_owned,
+                            true,
+                            payload("p")});
     plan.expected_existing_state.push_back({"a/b.json", true, "00ff"});
     plan.expected_existing_state.push_back({"c", false, {}});
-    EXPECT_EQ(written(plan),
-              head + R"("source_project_ref":{"object_type":"project","object_id":"src"},)"
-                     R"("safety_policy":"preview_required","preview_required":false,"confirmation_policy":"confirm_dangerous",)"
-                     R"("entries":[{"entry_id":"e1","operation":"update_file_if_hash_matches","relative_path":"a/b.json",)"
-                     R"("content_sha256":"00ff","overwrite_policy":"hash_must_match","executable":false},)"
-                     R"({"entry_id":"e2","operation":"write_vscode_setting","relative_path":"",)"
-                     R"("content_ref":{"object_type":"resource","object_id":"c"},)"
-                     R"("source_asset_ref":{"object_type":"resource","object_id":"s"},)"
-                     R"("overwrite_policy":"replace_provider_owned","executable":true,"presentation":)" +
-                  kPayload +
-                  R"(}],"expected_existing_state":[{"relative_path":"a/b.json","must_exist":true,"sha256":"00ff"},)"
-                  R"({"relative_path":"c","must_exist":false}],"presentation":)" +
-                  kPayload + "}");
+    EXPECT_EQ(
+        written(plan),
+        head +
+            R"("source_project_ref":{"object_type":"project","object_id":"src"},)"
+            R"("safety_policy":"preview_required","preview_required":false,"confirmation_policy":"confirm_dangerous",)"
+            R"("entries":[{"entry_id":"e1","operation":"update_file_if_hash_matches","relative_path":"a/b.json",)"
+            R"("content_sha256":"00ff","overwrite_policy":"hash_must_match","executable":false},)"
+            R"({"entry_id":"e2","operation":"write_vscode_setting","relative_path":"",)"
+            R"("content_ref":{"object_type":"resource","object_id":"c"},)"
+            R"("source_asset_ref":{"object_type":"resource","object_id":"s"},)"
+            R"("overwrite_policy":"replace_provider_owned","executable":true,"presentation":)" +
+            kPayload +
+            R"(}],"expected_existing_state":[{"relative_path":"a/b.json","must_exist":true,"sha256":"00ff"},)"
+            R"({"relative_path":"c","must_exist":false}],"presentation":)" +
+            kPayload + "}");
 }
 
 TEST(ProjectCreationClientEffectRequest, WritesEveryMemberButAnAbsentControl) {
     ProtocolProjectCreationClientEffectRequest request{
-        "fx-1", "surface", "rev-7", {}, "attempt", ProtocolProjectCreationClientEffectKind::apply_workspace_file_plan,
-        payload("p"), payload("p"), RiskSafetyClassification::project_configuration_write,
-        ProtocolProjectCreationConfirmationPolicy::confirm_before_apply, "{\"plan\":\"plan-1\"}"};
+        "fx-1",
+        "surface",
+        "rev-7",
+        {},
+        "attempt",
+        ProtocolProjectCreationClientEffectKind::apply_workspace_file_plan,
+        payload("p"),
+        payload("p"),
+        RiskSafetyClassification::project_configuration_write,
+        ProtocolProjectCreationConfirmationPolicy::confirm_before_apply,
+        "{\"plan\":\"plan-1\"}"};
     const std::string tail = R"("action_attempt_id":"attempt","effect_kind":"apply_workspace_file_plan","label":)" +
                              kPayload + R"(,"reason":)" + kPayload +
                              R"(,"risk_classification":"project_configuration_write",)"
                              R"("confirmation_policy":"confirm_before_apply","payload":"{\"plan\":\"plan-1\"}"})";
-    EXPECT_EQ(written(request), R"({"effect_request_id":"fx-1","surface_id":"surface","surface_revision":"rev-7",)" + tail);
-    request.control_id = "ctl";
     EXPECT_EQ(written(request),
-              R"({"effect_request_id":"fx-1","surface_id":"surface","surface_revision":"rev-7","control_id":"ctl",)" + tail);
+              R"({"effect_request_id":"fx-1","surface_id":"surface","surface_revision":"rev-7",)" + tail);
+    request.control_id = "ctl";
+    EXPECT_EQ(
+        written(request),
+        R"({"effect_request_id":"fx-1","surface_id":"surface","surface_revision":"rev-7","control_id":"ctl",)" + tail);
 }
 
 TEST(HostWorkspaceFacts, AKnownFalseIsWrittenAnUnknownIsLeftOut) {
@@ -151,13 +181,14 @@ TEST(ProjectCreationCandidateAction, OptionalMembersTakeTheirPlaces) {
     action.file_plan_id = "plan-1";
     action.source_ref = ref(ObjectType::project, "src");
     action.target_ref = ref(ObjectType::workspace, "dst");
-    EXPECT_EQ(written(action),
-              head + R"(,"guidance":)" + kPayload + R"(,"enabled":true,"hidden":false,"primary":false,"reason_or_blocker":)" +
-                  kPayload +
-                  R"(,"risk_classification":"local_metadata_write","safety_classification":"requires_confirmation",)"
-                  R"("confirmation_policy":"not_required","control_id":"ctl","required_client_effects":["choose_folder","clipboard"],)"
-                  R"("file_plan_id":"plan-1","source_ref":{"object_type":"project","object_id":"src"},)"
-                  R"("target_ref":{"object_type":"workspace","object_id":"dst"}})");
+    EXPECT_EQ(
+        written(action),
+        head + R"(,"guidance":)" + kPayload + R"(,"enabled":true,"hidden":false,"primary":false,"reason_or_blocker":)" +
+            kPayload +
+            R"(,"risk_classification":"local_metadata_write","safety_classification":"requires_confirmation",)"
+            R"("confirmation_policy":"not_required","control_id":"ctl","required_client_effects":["choose_folder","clipboard"],)"
+            R"("file_plan_id":"plan-1","source_ref":{"object_type":"project","object_id":"src"},)"
+            R"("target_ref":{"object_type":"workspace","object_id":"dst"}})");
 }
 
 template <class E> std::vector<std::string> names_of(std::size_t count) {
@@ -183,16 +214,17 @@ TEST(ProjectCreationEnumerations, WrittenAsTheirNamesInOrder) {
     EXPECT_EQ(names_of<ProtocolWorkspaceFilePlanKind>(4),
               (V{R"("bootstrap_new_workflow")", R"("migrate_existing_source")", R"("adopt_compatible_project")",
                  R"("repair_provider_state")"}));
-    EXPECT_EQ(names_of<ProtocolWorkspaceFilePlanSafetyPolicy>(4),
-              (V{R"("create_only")", R"("preview_required")", R"("fail_on_overwrite")", R"("hash_matched_updates_only")"}));
+    EXPECT_EQ(
+        names_of<ProtocolWorkspaceFilePlanSafetyPolicy>(4),
+        (V{R"("create_only")", R"("preview_required")", R"("fail_on_overwrite")", R"("hash_matched_updates_only")"}));
     EXPECT_EQ(names_of<ProtocolWorkspaceFilePlanEntryOperation>(6),
               (V{R"("create_directory")", R"("write_file")", R"("copy_provider_asset")", R"("copy_source_file")",
                  R"("update_file_if_hash_matches")", R"("write_vscode_setting")"}));
     EXPECT_EQ(names_of<ProtocolWorkspaceFilePlanOverwritePolicy>(3),
               (V{R"("must_not_exist")", R"("replace_provider_owned")", R"("hash_must_match")"}));
     EXPECT_EQ(names_of<ProtocolProjectCreationClientEffectKind>(6),
-              (V{R"("choose_folder")", R"("choose_file")", R"("apply_workspace_file_plan")", R"("open_workspace_window")",
-                 R"("write_workspace_setting")", R"("clipboard")"}));
+              (V{R"("choose_folder")", R"("choose_file")", R"("apply_workspace_file_plan")",
+                 R"("open_workspace_window")", R"("write_workspace_setting")", R"("clipboard")"}));
 }
 
 }  // namespace
