@@ -59,8 +59,7 @@ struct ProtocolEventStreamCapturePolicySingleShotFixedWindow {
 struct ProtocolEventStreamCapturePolicy {
     using SingleShotFixedWindow = ProtocolEventStreamCapturePolicySingleShotFixedWindow;
     std::variant<SingleShotFixedWindow> value;
-    friend bool operator==(const ProtocolEventStreamCapturePolicy&,
-                           const ProtocolEventStreamCapturePolicy&) = default;
+    friend bool operator==(const ProtocolEventStreamCapturePolicy&, const ProtocolEventStreamCapturePolicy&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamCapturePolicy);
 };
 
@@ -69,10 +68,12 @@ struct ProtocolEventStreamCapturePolicy {
 // Its limit policy defaults to "stop_at_limit", unlike a live capture's;
 // null is refused rather than taken as that default.
 struct ProtocolObservationProducerEventStreamIntent {
-    ProtocolObservationProducerEventStreamStorageIntent storage = ProtocolObservationProducerEventStreamStorageIntent::none;
+    ProtocolObservationProducerEventStreamStorageIntent storage =
+        ProtocolObservationProducerEventStreamStorageIntent::none;
     ProtocolObservationProducerEventStreamVisualizationIntent visualization =
         ProtocolObservationProducerEventStreamVisualizationIntent::none;
-    ProtocolEventStreamRecordingLimitPolicy recording_limit_policy = ProtocolEventStreamRecordingLimitPolicy::stop_at_limit;
+    ProtocolEventStreamRecordingLimitPolicy recording_limit_policy =
+        ProtocolEventStreamRecordingLimitPolicy::stop_at_limit;
     std::optional<std::uint64_t> recording_limit_bytes;
     friend bool operator==(const ProtocolObservationProducerEventStreamIntent&,
                            const ProtocolObservationProducerEventStreamIntent&) = default;

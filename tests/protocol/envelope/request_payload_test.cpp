@@ -78,7 +78,8 @@ std::string minimal_body(std::string_view name) {
     if (name == "publish_observation_producer_stream_artifact")
         return "{" + ingestion + R"(,"retention_class":"temporary","correlation_refs":[]})";
     if (name == "append_observation_replay")
-        return "{" + replay + R"(,"expected_replay_revision":0,"append_id":"a",)"
+        return "{" + replay +
+               R"(,"expected_replay_revision":0,"append_id":"a",)"
                R"("source":{"producer_ingestion":{"ingestion_session_id":"i"}},"retention_class":"pinned","correlation_refs":[]})";
     if (name == "update_observation_replay_metadata") return "{" + replay + R"(,"name":"","description":""})";
     if (name == "archive_observation_replay" || name == "restore_observation_replay" ||
@@ -100,7 +101,8 @@ std::string minimal_body(std::string_view name) {
     if (name == "read_observation_live_raster_packets")
         return R"({"live_session_id":"l","ingestion_session_id":"i","view_id":"v","request_generation":0,)"
                R"("max_payload_bytes":1})";
-    if (name == "set_project_catalog_entry_archived") return R"({"kind":"build_variant","entry_id":"e","archived":false})";
+    if (name == "set_project_catalog_entry_archived")
+        return R"({"kind":"build_variant","entry_id":"e","archived":false})";
     if (name == "revoke_observation_hardware_access") return R"({"adapter_session_id":"s","interaction_generation":0})";
     if (name == "invoke_observation_adapter_action") return R"({"action_id":"a","actor_policy":"user_mediated"})";
     if (name == "refresh_connection_discovery" || name == "inspect_connection_discovery_refresh" ||

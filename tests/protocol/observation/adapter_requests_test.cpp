@@ -37,7 +37,8 @@ TEST(AdapterHardwarePolicy, UpdateAndItsOverrides) {
          "invalid length 0, expected struct ProtocolObservationAdapterHardwareTrustOverrideUpdate with 2 elements"},
         {"unknown override", R"({"trust_overrides":[[)" + kSubject + R"(,"Trusted"]]})",
          "unknown variant `Trusted`, expected `trusted` or `untrusted`"},
-        {"blank adapter", R"({"trust_overrides":[{"subject":{"backend_id":"b","adapter_id":" ","provenance_identity":""}}]})",
+        {"blank adapter",
+         R"({"trust_overrides":[{"subject":{"backend_id":"b","adapter_id":" ","provenance_identity":""}}]})",
          "identifier: must not be empty"},
         {"subject lacking both ids", R"({"trust_overrides":[{"subject":{"provenance_identity":"p"}}]})",
          "missing field `backend_id`"},
@@ -95,7 +96,8 @@ TEST(AdapterActionInvocation, PayloadDefaultsToCommand) {
     EXPECT_FALSE(r.adapter_session_id);
     EXPECT_EQ(r.payload.value.index(), 1u);  // command, not the first variant
     EXPECT_FALSE(r.hardware_confirmation_acknowledgment);
-    EXPECT_EQ(read_ok<ProtocolInvokeObservationAdapterAction>(R"([null,"a","user_mediated"])").payload.value.index(), 1u);
+    EXPECT_EQ(read_ok<ProtocolInvokeObservationAdapterAction>(R"([null,"a","user_mediated"])").payload.value.index(),
+              1u);
 }
 
 TEST(CatalogEntryArchived, RefusesUndeclaredKeysAtTheKey) {
@@ -107,7 +109,8 @@ TEST(CatalogEntryArchived, RefusesUndeclaredKeysAtTheKey) {
         {"extra key before a missing one", R"({"x":1})",
          "unknown field `x`, expected one of `kind`, `entry_id`, `archived`"},
         {"bad value before the extra key", R"({"kind":"shelf","x":1})",
-         "unknown variant `shelf`, expected one of `build_variant`, `observation_adapter`, `flash_adapter`, `verify_adapter`"},
+         "unknown variant `shelf`, expected one of `build_variant`, `observation_adapter`, `flash_adapter`, "
+         "`verify_adapter`"},
         {"nothing", "{}", "missing field `kind`"},
         {"only kind", R"({"kind":"build_variant"})", "missing field `entry_id`"},
         {"archived null", R"({"kind":"build_variant","entry_id":"e","archived":null})",
@@ -154,7 +157,8 @@ TEST(ConnectionAuthoritySnapshotRead, ScopeRequiredFlagFirst) {
 TEST(ConnectionDiscoveryRefresh, OnlyTheScope) {
     run<ProtocolConnectionDiscoveryRefreshRequest>({
         {"scope", R"({"scope":{"project_id":"p","selector":null}})", "ok"},
-        {"further key", R"({"scope":{"project_id":"p"},"project_id":"p"})", "unknown field `project_id`, expected `scope`"},
+        {"further key", R"({"scope":{"project_id":"p"},"project_id":"p"})",
+         "unknown field `project_id`, expected `scope`"},
         {"empty object", "{}", "missing field `scope`"},
         {"scope twice", R"({"scope":{"project_id":"p"},"scope":{"project_id":"q"}})", "duplicate field `scope`", ""},
         {"empty array", "[]",
@@ -164,6 +168,31 @@ TEST(ConnectionDiscoveryRefresh, OnlyTheScope) {
         {"blank project", R"({"scope":{"project_id":" "}})", "identifier: must not be empty"},
         {"a string", R"("p")", "invalid type: string \"p\", expected struct ProtocolConnectionDiscoveryRefreshRequest"},
     });
+}
+
+// The two enumerations these requests add, in declaration order: each name
+// reads from a string and from a one-key object holding null, and is
+// written back as itself; another letter case is an unknown name.
+template <class E> void expect_names(const std::vector<std::string>& names, const std::string& unknown) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(codec::write_json_text(static_cast<E>(i)), "\"" + names[i] + "\"");
+        for (const std::string& text : {"\"" + names[i] + "\"", "{\"" + names[i] + "\":null}"}) {
+            auto r = codec::read_json_text<E>(text);
+            ASSERT_TRUE(r) << r.error().to_string();
+            EXPECT_EQ(static_cast<std::size_t>(*r), i);
+        }
+    }
+    auto capital = codec::read_json_text<E>("\"T\"");
+    ASSERT_FALSE(capital);
+    EXPECT_EQ(capital.error().message, "unknown variant `T`, expected " + unknown);
+}
+
+TEST(AdapterRequestEnumerations, WireNamesInDeclarationOrder) {
+    expect_names<ProtocolObservationAdapterHardwareTrustOverride>({"trusted", "untrusted"}, "`trusted` or `untrusted`");
+    expect_names<ProtocolCatalogArchiveKind>(
+        {"build_variant", "observation_adapter", "flash_adapter", "verify_adapter"},
+        "one of `build_variant`, `observation_adapter`, `flash_adapter`, `verify_adapter`");
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ TEST(LiveViewRequest, PresenceAndArrayLengths) {
     run<ProtocolObservationLiveViewRequest>({
         {"only the viewport", with_viewport(R"({"viewport":V})"), "ok"},
         {"no viewport", "{}", "missing field `viewport`"},
-        {"viewport null", R"({"viewport":null})",
-         "invalid type: null, expected struct ProtocolPlorimethViewViewport"},
+        {"viewport null", R"({"viewport":null})", "invalid type: null, expected struct ProtocolPlorimethViewViewport"},
         {"filter null", with_viewport(R"({"viewport":V,"filter":null})"),
          "invalid type: null, expected struct ProtocolPlorimethEventOverlayFilter"},
         {"bounds null", with_viewport(R"({"viewport":V,"bounds":null})"),
@@ -123,8 +122,8 @@ TEST(LiveSampleCrossings, PresenceBoundsAndArrayLengths) {
 
 TEST(LiveDeltaStreamAck, EveryMemberRequired) {
     run<ProtocolAckObservationLivePlorimethDeltaStream>({
-        {"full", R"({"stream_session_id":"s","through_stream_sequence":18446744073709551615,"through_live_sequence":0})",
-         "ok"},
+        {"full",
+         R"({"stream_session_id":"s","through_stream_sequence":18446744073709551615,"through_live_sequence":0})", "ok"},
         {"no live sequence", R"({"stream_session_id":"s","through_stream_sequence":1})",
          "missing field `through_live_sequence`"},
         {"negative", R"({"stream_session_id":"s","through_stream_sequence":-1,"through_live_sequence":0})",

@@ -40,14 +40,14 @@ TEST(ProducerIngestionStart, OptionalMembersAndArrayLengths) {
     });
     const auto r = read_ok<ProtocolStartObservationProducerIngestion>("{" + kStart + "}");
     EXPECT_TRUE(r == read_ok<ProtocolStartObservationProducerIngestion>(R"(["p","events"])"));
-    EXPECT_FALSE(r.sample_stream_intent || r.event_stream_intent || r.sample_stream_capture ||
-                 r.event_stream_capture || r.observation_session_id);
+    EXPECT_FALSE(r.sample_stream_intent || r.event_stream_intent || r.sample_stream_capture || r.event_stream_capture ||
+                 r.observation_session_id);
 }
 
 TEST(ProducerIngestionStart, EventStreamIntentDefaultsToStopAtLimit) {
     run<ProtocolStartObservationProducerIngestion>({
-        {"storage and visualization", start_with(R"("event_stream_intent":{"storage":"none","visualization":"trace_timeline"})"),
-         "ok"},
+        {"storage and visualization",
+         start_with(R"("event_stream_intent":{"storage":"none","visualization":"trace_timeline"})"), "ok"},
         {"policy null",
          start_with(R"("event_stream_intent":{"storage":"none","visualization":"none","recording_limit_policy":null})"),
          "expected value", "invalid type: null, expected string or map"},
@@ -69,22 +69,27 @@ TEST(ProducerIngestionStart, CapturePolicyBodies) {
     const std::string single = "struct variant ProtocolEventStreamCapturePolicy::SingleShotFixedWindow";
     run<ProtocolStartObservationProducerIngestion>({
         {"events with a sample policy",
-         start_with(R"("sample_stream_capture":{"single_shot_fixed_window":{"window_duration_us":0,"trigger_position_percent":255}})"),
+         start_with(
+             R"("sample_stream_capture":{"single_shot_fixed_window":{"window_duration_us":0,"trigger_position_percent":255}})"),
          "ok"},
         {"percent 256",
-         start_with(R"("sample_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":256}})"),
+         start_with(
+             R"("sample_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":256}})"),
          "invalid value: integer `256`, expected u8"},
         {"duration -1",
-         start_with(R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":-1,"trigger_position_percent":1}})"),
+         start_with(
+             R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":-1,"trigger_position_percent":1}})"),
          "invalid value: integer `-1`, expected u64"},
         {"duration 1.5",
-         start_with(R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1.5,"trigger_position_percent":1}})"),
+         start_with(
+             R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1.5,"trigger_position_percent":1}})"),
          "invalid type: floating point `1.5`, expected u64"},
         {"multi without staged bytes",
-         start_with(R"("sample_stream_capture":{"multi_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1}})"),
+         start_with(
+             R"("sample_stream_capture":{"multi_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1}})"),
          "missing field `max_staged_bytes`"},
-        {"multi as three numbers", start_with(R"("sample_stream_capture":{"multi_shot_fixed_window":[1,50,4096]})"), "ok",
-         "invalid type: sequence, expected struct variant"},
+        {"multi as three numbers", start_with(R"("sample_stream_capture":{"multi_shot_fixed_window":[1,50,4096]})"),
+         "ok", "invalid type: sequence, expected struct variant"},
         {"multi as two numbers", start_with(R"("sample_stream_capture":{"multi_shot_fixed_window":[1,50]})"),
          "invalid length 2, expected " + multi + " with 3 elements", "invalid type: sequence, expected struct variant"},
         {"single as three numbers", start_with(R"("event_stream_capture":{"single_shot_fixed_window":[1,2,3]})"),
@@ -92,17 +97,20 @@ TEST(ProducerIngestionStart, CapturePolicyBodies) {
         {"single with trailing comma", start_with(R"("event_stream_capture":{"single_shot_fixed_window":[1,2,]})"),
          "trailing comma", ""},
         {"event policy has no multi shot",
-         start_with(R"("event_stream_capture":{"multi_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1,"max_staged_bytes":1}})"),
+         start_with(
+             R"("event_stream_capture":{"multi_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1,"max_staged_bytes":1}})"),
          "unknown variant `multi_shot_fixed_window`, expected `single_shot_fixed_window`"},
         {"bare name", start_with(R"("event_stream_capture":"single_shot_fixed_window")"),
          "invalid type: unit variant, expected struct variant"},
         {"body a number", start_with(R"("event_stream_capture":{"single_shot_fixed_window":7})"),
          "invalid type: integer `7`, expected " + single, "invalid type: integer `7`, expected struct variant"},
         {"second variant key",
-         start_with(R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1},"x":{}})"),
+         start_with(
+             R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"trigger_position_percent":1},"x":{}})"),
          "expected value", "invalid value: map, expected map with a single key"},
         {"repeated member",
-         start_with(R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"window_duration_us":1}})"),
+         start_with(
+             R"("event_stream_capture":{"single_shot_fixed_window":{"window_duration_us":1,"window_duration_us":1}})"),
          "duplicate field `window_duration_us`", ""},
     });
 }
@@ -190,11 +198,12 @@ TEST(ProducerIngestionPublication, PublishAndAppend) {
          "duplicate field `ingestion_session_id`", ""},
         {"capital class", R"({"ingestion_session_id":"i","retention_class":"Pinned","correlation_refs":[]})",
          "unknown variant `Pinned`, expected one of `temporary`, `promote_on_complete`, `raw_retained`, `pinned`"},
-        {"class as object", R"({"ingestion_session_id":"i","retention_class":{"promote_on_complete":null},"correlation_refs":[]})",
-         "ok"},
-        {"reference of three texts", R"({"ingestion_session_id":"i","retention_class":"temporary","correlation_refs":[["x","y",""]]})",
-         "ok"},
-        {"reference of two texts", R"({"ingestion_session_id":"i","retention_class":"temporary","correlation_refs":[["x","y"]]})",
+        {"class as object",
+         R"({"ingestion_session_id":"i","retention_class":{"promote_on_complete":null},"correlation_refs":[]})", "ok"},
+        {"reference of three texts",
+         R"({"ingestion_session_id":"i","retention_class":"temporary","correlation_refs":[["x","y",""]]})", "ok"},
+        {"reference of two texts",
+         R"({"ingestion_session_id":"i","retention_class":"temporary","correlation_refs":[["x","y"]]})",
          "invalid length 2, expected struct ProtocolObservationProducerArtifactCorrelationReference with 4 elements"},
     });
     const std::string head = R"({"replay":{"replay_id":"r"},"expected_replay_revision":0,"append_id":"a",)";

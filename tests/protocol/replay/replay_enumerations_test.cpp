@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "protocol/common/operation_kind.h"
-#include "protocol/observation/adapter_requests.h"
-#include "protocol/observation/catalog_connection_requests.h"
 #include "protocol/presentation/vocabularies.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/replay_enumerations.h"
@@ -95,8 +93,6 @@ std::vector<EnumRow> rows() {
         row<ProtocolPresentationPartId>("ProtocolPresentationPartId", {"graph", "navigation", "terminal", "spatial", "raster", "scene", "chrome", "device_control", "artifact"}),
         row<ProtocolPresentationOutcome>("ProtocolPresentationOutcome", {"pending", "applied", "observed", "refused", "superseded", "unavailable", "unknown"}),
         row<LinkRoleBindingPolicy>("LinkRoleBindingPolicy", {"required", "optional"}),
-        row<ProtocolObservationAdapterHardwareTrustOverride>("ProtocolObservationAdapterHardwareTrustOverride", {"trusted", "untrusted"}),
-        row<ProtocolCatalogArchiveKind>("ProtocolCatalogArchiveKind", {"build_variant", "observation_adapter", "flash_adapter", "verify_adapter"}),
         // Declared by the neighbouring families; listed so that the names
         // the replay answers carry are checked in one place.
         row<ProtocolSampleStreamChannelKind>("ProtocolSampleStreamChannelKind", {"continuous", "state"}),
