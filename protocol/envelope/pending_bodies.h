@@ -13,20 +13,27 @@
 #include "protocol/control_plane/procedure.h"
 #include "protocol/control_plane/target_action.h"
 #include "protocol/observation/adapter_action.h"
+#include "protocol/observation/adapter_requests.h"
+#include "protocol/observation/catalog_connection_requests.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
+#include "protocol/replay/event_stream_dumps.h"
+#include "protocol/replay/live_view_requests.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
+#include "protocol/replay/producer_ingestion_requests.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
 #include "protocol/replay/sample_frame_cursor.h"
+#include "protocol/replay/sample_stream_dumps.h"
 #include "protocol/replay/scene_raster.h"
 #include "protocol/replay/spectrum_xy.h"
+#include "protocol/replay/stream_artifact.h"
 
 // ---- Replay request bodies (the 13 replay read operations)
 using ProtocolObservationReplayListRequestBody = ProtocolObservationReplayListRequest;
@@ -66,54 +73,54 @@ using ProtocolPanelSettingsEditBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionBody = codec::JsonValue;
 using ProtocolPanelStreamOpenBody = codec::JsonValue;
 using ProtocolPanelStreamSequenceAckBody = codec::JsonValue;
-using ProtocolEventStreamInspectRequestBody = codec::JsonValue;
-using ProtocolEventStreamDumpRequestBody = codec::JsonValue;
-using ProtocolEventStreamArtifactInspectRequestBody = codec::JsonValue;
-using ProtocolEventStreamArtifactDumpRequestBody = codec::JsonValue;
-using ProtocolStreamArtifactMaintenanceRequestBody = codec::JsonValue;
-using ProtocolSampleStreamInspectRequestBody = codec::JsonValue;
-using ProtocolSampleStreamDumpRequestBody = codec::JsonValue;
-using ProtocolSampleStreamArtifactInspectRequestBody = codec::JsonValue;
-using ProtocolSampleStreamArtifactDumpRequestBody = codec::JsonValue;
-using ProtocolStartObservationProducerIngestionBody = codec::JsonValue;
-using ProtocolSubmitObservationProducerDescriptorBody = codec::JsonValue;
-using ProtocolCommitObservationProducerTriggerBody = codec::JsonValue;
-using ProtocolInspectObservationProducerIngestionStatusBody = codec::JsonValue;
-using ProtocolFinishObservationProducerIngestionBody = codec::JsonValue;
-using ProtocolAbortObservationProducerIngestionBody = codec::JsonValue;
-using ProtocolPublishObservationProducerStreamArtifactBody = codec::JsonValue;
-using ProtocolAppendObservationReplayBody = codec::JsonValue;
-using ProtocolObservationReplayRepairRequestBody = codec::JsonValue;
-using ProtocolObservationReplayViewingBody = codec::JsonValue;
-using ProtocolArchivedObservationReplayListRequestBody = codec::JsonValue;
-using ProtocolUpdateObservationReplayMetadataBody = codec::JsonValue;
-using ProtocolArchiveObservationReplayBody = codec::JsonValue;
-using ProtocolExportObservationRecordingBody = codec::JsonValue;
-using ProtocolImportObservationRecordingBody = codec::JsonValue;
-using ProtocolRestoreObservationReplayBody = codec::JsonValue;
-using ProtocolDeleteArchivedObservationReplayPermanentlyBody = codec::JsonValue;
-using ProtocolObservationLiveViewRequestBody = codec::JsonValue;
-using ProtocolReadObservationLivePlorimethDeltasBody = codec::JsonValue;
-using ProtocolOpenObservationLivePlorimethDeltaStreamBody = codec::JsonValue;
-using ProtocolAckObservationLivePlorimethDeltaStreamBody = codec::JsonValue;
-using ProtocolReadObservationLiveSampleCrossingsBody = codec::JsonValue;
-using ProtocolReadObservationLiveRasterPacketsBody = codec::JsonValue;
-using ProtocolReadObservationLiveSceneFrameBody = codec::JsonValue;
-using ProtocolConnectObservationLiveSessionBody = codec::JsonValue;
+using ProtocolEventStreamInspectRequestBody = ProtocolEventStreamInspectRequest;
+using ProtocolEventStreamDumpRequestBody = ProtocolEventStreamDumpRequest;
+using ProtocolEventStreamArtifactInspectRequestBody = ProtocolEventStreamArtifactInspectRequest;
+using ProtocolEventStreamArtifactDumpRequestBody = ProtocolEventStreamArtifactDumpRequest;
+using ProtocolStreamArtifactMaintenanceRequestBody = ProtocolStreamArtifactMaintenanceRequest;
+using ProtocolSampleStreamInspectRequestBody = ProtocolSampleStreamInspectRequest;
+using ProtocolSampleStreamDumpRequestBody = ProtocolSampleStreamDumpRequest;
+using ProtocolSampleStreamArtifactInspectRequestBody = ProtocolSampleStreamArtifactInspectRequest;
+using ProtocolSampleStreamArtifactDumpRequestBody = ProtocolSampleStreamArtifactDumpRequest;
+using ProtocolStartObservationProducerIngestionBody = ProtocolStartObservationProducerIngestion;
+using ProtocolSubmitObservationProducerDescriptorBody = ProtocolSubmitObservationProducerDescriptor;
+using ProtocolCommitObservationProducerTriggerBody = ProtocolCommitObservationProducerTrigger;
+using ProtocolInspectObservationProducerIngestionStatusBody = ProtocolInspectObservationProducerIngestionStatus;
+using ProtocolFinishObservationProducerIngestionBody = ProtocolFinishObservationProducerIngestion;
+using ProtocolAbortObservationProducerIngestionBody = ProtocolAbortObservationProducerIngestion;
+using ProtocolPublishObservationProducerStreamArtifactBody = ProtocolPublishObservationProducerStreamArtifact;
+using ProtocolAppendObservationReplayBody = ProtocolAppendObservationReplay;
+using ProtocolObservationReplayRepairRequestBody = ProtocolObservationReplayRepairRequest;
+using ProtocolObservationReplayViewingBody = ProtocolObservationReplayViewing;
+using ProtocolArchivedObservationReplayListRequestBody = ProtocolArchivedObservationReplayListRequest;
+using ProtocolUpdateObservationReplayMetadataBody = ProtocolUpdateObservationReplayMetadata;
+using ProtocolArchiveObservationReplayBody = ProtocolArchiveObservationReplay;
+using ProtocolExportObservationRecordingBody = ProtocolExportObservationRecording;
+using ProtocolImportObservationRecordingBody = ProtocolImportObservationRecording;
+using ProtocolRestoreObservationReplayBody = ProtocolRestoreObservationReplay;
+using ProtocolDeleteArchivedObservationReplayPermanentlyBody = ProtocolDeleteArchivedObservationReplayPermanently;
+using ProtocolObservationLiveViewRequestBody = ProtocolObservationLiveViewRequest;
+using ProtocolReadObservationLivePlorimethDeltasBody = ProtocolReadObservationLivePlorimethDeltas;
+using ProtocolOpenObservationLivePlorimethDeltaStreamBody = ProtocolOpenObservationLivePlorimethDeltaStream;
+using ProtocolAckObservationLivePlorimethDeltaStreamBody = ProtocolAckObservationLivePlorimethDeltaStream;
+using ProtocolReadObservationLiveSampleCrossingsBody = ProtocolReadObservationLiveSampleCrossings;
+using ProtocolReadObservationLiveRasterPacketsBody = ProtocolReadObservationLiveRasterPackets;
+using ProtocolReadObservationLiveSceneFrameBody = ProtocolReadObservationLiveSceneFrame;
+using ProtocolConnectObservationLiveSessionBody = ProtocolConnectObservationLiveSession;
 using ProtocolReadObservationTerminalBody = codec::JsonValue;
 using ProtocolReadObservationApprovalStatusBody = codec::JsonValue;
 using ProtocolSubmitObservationTerminalInputBody = codec::JsonValue;
-using ProtocolDisconnectObservationLiveSessionBody = codec::JsonValue;
-using ProtocolStartObservationLiveCaptureBody = codec::JsonValue;
-using ProtocolStopObservationLiveCaptureBody = codec::JsonValue;
-using ProtocolSaveObservationLiveCaptureBody = codec::JsonValue;
-using ProtocolSetProjectCatalogEntryArchivedBody = codec::JsonValue;
-using ProtocolApplyObservationAdapterSelectionBody = codec::JsonValue;
-using ProtocolRevokeObservationHardwareAccessBody = codec::JsonValue;
-using ProtocolUpdateObservationAdapterHardwarePolicyBody = codec::JsonValue;
-using ProtocolInvokeObservationAdapterActionBody = codec::JsonValue;
-using ProtocolConnectionDiscoveryRefreshRequestBody = codec::JsonValue;
-using ProtocolReadConnectionAuthoritySnapshotBody = codec::JsonValue;
+using ProtocolDisconnectObservationLiveSessionBody = ProtocolDisconnectObservationLiveSession;
+using ProtocolStartObservationLiveCaptureBody = ProtocolStartObservationLiveCapture;
+using ProtocolStopObservationLiveCaptureBody = ProtocolStopObservationLiveCapture;
+using ProtocolSaveObservationLiveCaptureBody = ProtocolSaveObservationLiveCapture;
+using ProtocolSetProjectCatalogEntryArchivedBody = ProtocolSetProjectCatalogEntryArchived;
+using ProtocolApplyObservationAdapterSelectionBody = ProtocolApplyObservationAdapterSelection;
+using ProtocolRevokeObservationHardwareAccessBody = ProtocolRevokeObservationHardwareAccess;
+using ProtocolUpdateObservationAdapterHardwarePolicyBody = ProtocolUpdateObservationAdapterHardwarePolicy;
+using ProtocolInvokeObservationAdapterActionBody = ProtocolInvokeObservationAdapterAction;
+using ProtocolConnectionDiscoveryRefreshRequestBody = ProtocolConnectionDiscoveryRefreshRequest;
+using ProtocolReadConnectionAuthoritySnapshotBody = ProtocolReadConnectionAuthoritySnapshot;
 using ProtocolExecuteConnectionAuthorityAssignmentControlBody = codec::JsonValue;
 using ProtocolUpdateDeviceBindingStateBody = codec::JsonValue;
 using ProtocolClearDeviceBindingStateBody = codec::JsonValue;

@@ -119,4 +119,25 @@ template <class T> void run_read_cases(const std::vector<ReadCase>& cases) {
     }
 }
 
+// A case whose texts are built at run time: read from text (position
+// dropped) and from the parsed value.  `from_value` nullptr: the value read
+// gives the same message; "": no parsed value can hold the input.
+struct BuiltCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+    const char* from_value = nullptr;
+};
+
+template <class T> void run_built_cases(const std::vector<BuiltCase>& cases) {
+    for (const BuiltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(message<T>(c.text), c.expected) << c.text;
+        const std::string from_value = c.from_value ? c.from_value : c.expected;
+        if (!from_value.empty()) {
+            EXPECT_EQ(value_outcome<T>(c.text), from_value) << c.text;
+        }
+    }
+}
+
 }  // namespace test_support

@@ -50,6 +50,72 @@ std::string minimal_body(std::string_view name) {
     if (name == "procedure_effect")
         return R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m",)"
                R"("input":{"artifact_id":"a","label":"","path":"","sha256":"","media_type":""}})";
+    // Stream inspection, producer ingestion, live views and captures,
+    // adapters, catalog and connection authority.
+    const std::string event_descriptor =
+        R"({"format_id":"event-stream","format_version":1,"producer_id":"p",)"
+        R"("timebase":{"timestamp_unit":"us","origin":"session_start"},"event_kinds":[],"sources":[],"event_flags":[]})";
+    const std::string sample_descriptor =
+        R"({"format_id":"sample-stream","format_version":2,"series_start_time":"t0","dt_us":1000,)"
+        R"("frame_size_bytes":0,"channels":[]})";
+    const std::string event_session = R"("session":{"descriptor":)" + event_descriptor + R"(,"chunks":[]})";
+    const std::string sample_session = R"("session":{"descriptor":)" + sample_descriptor + R"(,"frames":[]})";
+    const std::string ingestion = R"("ingestion_session_id":"i")";
+    if (name == "inspect_event_stream_descriptor" || name == "inspect_event_stream_session_summary" ||
+        name == "inspect_event_stream_chunk_metadata")
+        return "{" + event_session + "}";
+    if (name == "inspect_event_stream_dump") return "{" + event_session + R"(,"bounds":{}})";
+    if (name == "inspect_sample_stream_descriptor" || name == "inspect_sample_stream_session_summary" ||
+        name == "inspect_sample_stream_frame_metadata")
+        return "{" + sample_session + "}";
+    if (name == "inspect_sample_stream_dump") return "{" + sample_session + R"(,"bounds":{}})";
+    if (name == "inspect_event_stream_artifact_descriptor" || name == "inspect_event_stream_artifact_chunk_metadata" ||
+        name == "inspect_sample_stream_artifact_descriptor" || name == "inspect_sample_stream_artifact_frame_metadata")
+        return R"({"artifact":{}})";
+    if (name == "inspect_event_stream_artifact_dump" || name == "inspect_sample_stream_artifact_dump")
+        return R"({"artifact":{},"bounds":{}})";
+    if (name == "preview_stream_artifact_maintenance" || name == "run_stream_artifact_maintenance")
+        return R"({"policy":{"cleanup_stale_temporary":false,"health_check_depth":"none"}})";
+    if (name == "start_observation_producer_ingestion") return R"({"producer_id":"p","stream_kind":"samples"})";
+    if (name == "submit_observation_producer_descriptor")
+        return "{" + ingestion + R"(,"descriptor":{"event_stream":)" + event_descriptor + "}}";
+    if (name == "commit_observation_producer_trigger" || name == "inspect_observation_producer_ingestion_status" ||
+        name == "finish_observation_producer_ingestion")
+        return "{" + ingestion + "}";
+    if (name == "abort_observation_producer_ingestion") return "{" + ingestion + R"(,"reason":""})";
+    if (name == "publish_observation_producer_stream_artifact")
+        return "{" + ingestion + R"(,"retention_class":"temporary","correlation_refs":[]})";
+    if (name == "append_observation_replay")
+        return "{" + replay +
+               R"(,"expected_replay_revision":0,"append_id":"a",)"
+               R"("source":{"producer_ingestion":{"ingestion_session_id":"i"}},"retention_class":"pinned","correlation_refs":[]})";
+    if (name == "update_observation_replay_metadata") return "{" + replay + R"(,"name":"","description":""})";
+    if (name == "archive_observation_replay" || name == "restore_observation_replay" ||
+        name == "delete_archived_observation_replay_permanently" || name == "save_observation_live_capture")
+        return "{" + replay + "}";
+    if (name == "export_observation_recording") return "{" + replay + R"(,"destination_path":"d"})";
+    if (name == "import_observation_recording") return R"({"source_path":"s"})";
+    if (name == "project_observation_live_view" || name == "read_observation_live_plorimeth_deltas" ||
+        name == "open_observation_live_plorimeth_delta_stream")
+        return "{" + viewport + "}";
+    if (name == "connect_observation_live_session" || name == "start_observation_live_capture")
+        return R"({"projection":{)" + viewport + "}}";
+    if (name == "ack_observation_live_plorimeth_delta_stream")
+        return R"({"stream_session_id":"s","through_stream_sequence":0,"through_live_sequence":0})";
+    if (name == "read_observation_live_sample_crossings")
+        return R"({"channel_id":"c",)" + range + R"(,"level":0,"slope":"rising"})";
+    if (name == "read_observation_live_scene_frame")
+        return R"({"live_session_id":"l","ingestion_session_id":"i","view_id":"v","request_generation":0})";
+    if (name == "read_observation_live_raster_packets")
+        return R"({"live_session_id":"l","ingestion_session_id":"i","view_id":"v","request_generation":0,)"
+               R"("max_payload_bytes":1})";
+    if (name == "set_project_catalog_entry_archived")
+        return R"({"kind":"build_variant","entry_id":"e","archived":false})";
+    if (name == "revoke_observation_hardware_access") return R"({"adapter_session_id":"s","interaction_generation":0})";
+    if (name == "invoke_observation_adapter_action") return R"({"action_id":"a","actor_policy":"user_mediated"})";
+    if (name == "refresh_connection_discovery" || name == "inspect_connection_discovery_refresh" ||
+        name == "read_connection_authority_snapshot")
+        return R"({"scope":{"project_id":"p"}})";
     return "{}";
 }
 
