@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
@@ -152,7 +153,7 @@ using ProtocolPanelControlApprovalRequestBody = codec::JsonValue;
 using ProtocolPanelControlApprovalBody = codec::JsonValue;
 using ProtocolPanelStreamOpenedBody = codec::JsonValue;
 using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
-using ProtocolProjectionAnswerBody = codec::JsonValue;
+using ProtocolProjectionAnswerBody = ProtocolProjection;
 using ProtocolEventRecordBody = codec::JsonValue;
 using ProtocolEventStreamDescriptorBody = codec::JsonValue;
 using ProtocolEventStreamSessionSummaryBody = codec::JsonValue;
