@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
@@ -154,7 +155,7 @@ using ProtocolPanelControlApprovalBody = codec::JsonValue;
 using ProtocolPanelStreamOpenedBody = codec::JsonValue;
 using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
-using ProtocolEventRecordBody = codec::JsonValue;
+using ProtocolEventRecordBody = ProtocolEvent;
 using ProtocolEventStreamDescriptorBody = codec::JsonValue;
 using ProtocolEventStreamSessionSummaryBody = codec::JsonValue;
 using ProtocolEventStreamChunkMetadataBody = codec::JsonValue;

@@ -39,7 +39,7 @@ TEST(ResponsePayload, KindNamesAndTheBareSessionClosed) {
 TEST(ResponsePayload, HeldBodiesAreWrittenUnderTheirKindsKey) {
     auto list = answer_of<33>(std::make_unique<ProtocolObservationReplayList>());
     EXPECT_EQ(text_of(list), R"({"observation_replay_list":{"replays":[]}})");
-    auto events = answer_of<17>(std::vector<codec::JsonValue>{});
+    auto events = answer_of<17>(std::vector<ProtocolEvent>{});
     EXPECT_EQ(text_of(events), R"({"events":[]})");
     ProtocolResidentSessionClosed closed{"rs-1", "/w"};
     EXPECT_EQ(text_of(answer_of<74>(closed)),
