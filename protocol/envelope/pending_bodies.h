@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"
@@ -145,7 +146,7 @@ using ProtocolPresentationResultBody = codec::JsonValue;
 using ProtocolDebugAnswerBody = codec::JsonValue;
 using ProtocolProcedureAnswerBody = codec::JsonValue;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
-using ProtocolCommandResultAnswerBody = codec::JsonValue;
+using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = codec::JsonValue;
 using ProtocolPanelStateBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
