@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/envelope/debug_snapshot.h"
 #include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
@@ -143,7 +144,7 @@ using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFr
 using ProtocolPreparationReportBody = codec::JsonValue;
 using ProtocolPresentationHostBody = codec::JsonValue;
 using ProtocolPresentationResultBody = codec::JsonValue;
-using ProtocolDebugAnswerBody = codec::JsonValue;
+using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = codec::JsonValue;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
