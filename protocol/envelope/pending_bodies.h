@@ -15,6 +15,7 @@
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
+#include "protocol/observation/terminal.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
@@ -188,7 +189,7 @@ using ProtocolObservationAdapterHardwarePolicyBody = codec::JsonValue;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
-using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
+using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
