@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/device_binding/diagnostic.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
@@ -201,4 +202,4 @@ using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
 using ProtocolObservationProblemBody = codec::JsonValue;
-using DeviceBindingDiagnosticBody = codec::JsonValue;
+using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;
