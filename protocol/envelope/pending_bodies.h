@@ -8,8 +8,9 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
-#include "protocol/envelope/debug_snapshot.h"
+#include "protocol/device_binding/diagnostic.h"
 #include "protocol/envelope/command_result.h"
+#include "protocol/envelope/debug_snapshot.h"
 #include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"
@@ -206,4 +207,4 @@ using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
 using ProtocolObservationProblemBody = codec::JsonValue;
-using DeviceBindingDiagnosticBody = codec::JsonValue;
+using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;
