@@ -60,6 +60,7 @@ PLORIMETH_RECORD(StageConnectionAdmissionRoleVerdict,
     optional("saved_binding", &T::saved_binding, WriteRule::omit_absent),
     optional("matched_candidate", &T::matched_candidate, WriteRule::omit_absent),
     defaulted("considered_candidates", &T::considered_candidates, WriteRule::omit_empty),
+    optional("diagnostic", &T::diagnostic, WriteRule::omit_absent),
     defaulted("requiring_stages", &T::requiring_stages, WriteRule::omit_empty),
     optional("presentation", &T::presentation, WriteRule::omit_absent));
 

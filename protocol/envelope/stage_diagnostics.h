@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/device_binding/diagnostic.h"
 #include "protocol/device_binding/project_state.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/replay_enumerations.h"
@@ -101,6 +102,7 @@ struct StageConnectionAdmissionRoleVerdict {
     std::optional<StageConnectionAdmissionBinding> saved_binding;
     std::optional<StageConnectionAdmissionCandidate> matched_candidate;
     std::vector<StageConnectionAdmissionCandidate> considered_candidates;
+    std::optional<DeviceBindingDiagnostic> diagnostic;
     std::vector<StageReference> requiring_stages;
     std::optional<StageConnectionAdmissionPresentation> presentation;
     friend bool operator==(const StageConnectionAdmissionRoleVerdict&,

@@ -26,7 +26,7 @@ TEST(StageDiagnostics, MinimalRecordsLeaveAbsentMembersOut) {
     expect_compact(StageConnectionAdmission{"gate", {}}, R"({"gate_code":"gate","role_verdicts":[]})");
 
     StageConnectionAdmissionRoleVerdict verdict{"ok", "uart", LinkRoleBindingPolicy::required, "c", "a",
-                                               {}, {}, {}, {}, {}};
+                                               {}, {}, {}, {}, {}, {}};
     expect_compact(verdict,
                    R"({"verdict_code":"ok","role_id":"uart","binding_policy":"required","consumer_id":"c","adapter_id":"a"})");
 }
@@ -57,6 +57,8 @@ TEST(StageDiagnostics, FullRecordsInDeclarationOrder) {
     verdict.saved_binding = StageConnectionAdmissionBinding{"b", "usb", usb("A")};
     verdict.matched_candidate = StageConnectionAdmissionCandidate{"usb", usb("A")};
     verdict.considered_candidates = {{"usb", usb("A")}, {"usb", usb("B")}};
+    verdict.diagnostic = DeviceBindingDiagnostic{DeviceBindingDiagnosticReason::identity_stale, "probe", "b", std::nullopt,
+                                                 std::nullopt};
     verdict.requiring_stages = {{"s1", "flash"}};
     verdict.presentation = StageConnectionAdmissionPresentation{
         "sp", std::nullopt, {{"port", StageConnectionAdmissionSubstitutionKind::identifier, "ttyUSB0"}}};
@@ -66,6 +68,7 @@ TEST(StageDiagnostics, FullRecordsInDeclarationOrder) {
                        R"(},"matched_candidate":{"transport_kind":"usb","identity":)" + kUsbA +
                        R"(},"considered_candidates":[{"transport_kind":"usb","identity":)" + kUsbA +
                        R"(},{"transport_kind":"usb","identity":{"identity_kind":"usb","parts":[{"key":"serial","value":"B"}]}}],)"
+                       R"("diagnostic":{"reason":"identity_stale","role_id":"probe","binding_id":"b","transport_kind":null,"detail":null},)"
                        R"("requiring_stages":[{"stage_id":"s1","stage_kind":"flash"}],"presentation":{"summary_presentation_id":"sp",)"
                        R"("substitutions":[{"key":"port","kind":"identifier","value":"ttyUSB0"}]}}]})");
 }
