@@ -20,28 +20,18 @@ void codec::Codec<ProtocolDebugDocumentText>::write(const ProtocolDebugDocumentT
         sink.null();
 }
 
-PLORIMETH_RECORD(ProtocolDebugAdapterCapabilities,
-    required("adapter_id", &T::adapter_id),
-    defaulted("controls", &T::controls),
-    defaulted("inspections", &T::inspections),
-    defaulted("traps", &T::traps),
-    defaulted("experiments", &T::experiments),
-    defaulted("limitations", &T::limitations),
-    optional("tooling", &T::tooling, WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolDebugAdapterCapabilities, required("adapter_id", &T::adapter_id),
+                 defaulted("controls", &T::controls), defaulted("inspections", &T::inspections),
+                 defaulted("traps", &T::traps), defaulted("experiments", &T::experiments),
+                 defaulted("limitations", &T::limitations), optional("tooling", &T::tooling, WriteRule::omit_absent));
 
-PLORIMETH_RECORD(ProtocolDebugSnapshot,
-    optional("session_id", &T::session_id),
-    optional("operation_id", &T::operation_id),
-    required("status", &T::status),
-    required("session_active", &T::session_active),
-    required("target_state", &T::target_state),
-    defaulted("adapters", &T::adapters),
-    defaulted("results", &T::results),
-    optional("last_stop", &T::last_stop),
-    optional("error", &T::error),
-    optional("evidence_path", &T::evidence_path),
-    optional("history", &T::history, WriteRule::omit_absent),
-    optional("saved_support", &T::saved_support, WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolDebugSnapshot, optional("session_id", &T::session_id),
+                 optional("operation_id", &T::operation_id), required("status", &T::status),
+                 required("session_active", &T::session_active), required("target_state", &T::target_state),
+                 defaulted("adapters", &T::adapters), defaulted("results", &T::results),
+                 optional("last_stop", &T::last_stop), optional("error", &T::error),
+                 optional("evidence_path", &T::evidence_path), optional("history", &T::history, WriteRule::omit_absent),
+                 optional("saved_support", &T::saved_support, WriteRule::omit_absent));
 
 namespace {
 

@@ -36,8 +36,7 @@ struct ProtocolDebugAdapterCapabilities {
     std::vector<std::string> experiments;
     std::vector<std::string> limitations;
     std::optional<ProtocolDebugDocumentText> tooling;
-    friend bool operator==(const ProtocolDebugAdapterCapabilities&,
-                           const ProtocolDebugAdapterCapabilities&) = default;
+    friend bool operator==(const ProtocolDebugAdapterCapabilities&, const ProtocolDebugAdapterCapabilities&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolDebugAdapterCapabilities);
 };
 

@@ -55,8 +55,7 @@ struct StageConnectionAdmissionBinding {
     std::string binding_id;
     std::string transport_kind;
     DeviceIdentity identity;
-    friend bool operator==(const StageConnectionAdmissionBinding&,
-                           const StageConnectionAdmissionBinding&) = default;
+    friend bool operator==(const StageConnectionAdmissionBinding&, const StageConnectionAdmissionBinding&) = default;
     PLORIMETH_CODEC_TYPE(StageConnectionAdmissionBinding);
 };
 

@@ -15,8 +15,8 @@ using CompatibilityFeatureSet = std::vector<std::string>;
 using CompatibilityRequirementList = std::vector<CompatibilityFeatureSet>;
 
 PLORIMETH_ENUM(CompatibilityAssessmentState, declared_match, declared_conflict, unknown);
-PLORIMETH_ENUM(CompatibilityAssessmentUnknownReason, missing_requirements, missing_reference,
-    ambiguous_reference, selector_mismatch, reference_state_unknown, unsupported_carrier_version);
+PLORIMETH_ENUM(CompatibilityAssessmentUnknownReason, missing_requirements, missing_reference, ambiguous_reference,
+               selector_mismatch, reference_state_unknown, unsupported_carrier_version);
 
 struct ArtifactCompatibilitySelector {
     std::string artifact_kind;
@@ -29,8 +29,7 @@ struct ArtifactCompatibilitySelector {
 struct ArtifactCompatibilityRequirement {
     ArtifactCompatibilitySelector selector;
     CompatibilityRequirementList requirements;
-    friend bool operator==(const ArtifactCompatibilityRequirement&,
-                           const ArtifactCompatibilityRequirement&) = default;
+    friend bool operator==(const ArtifactCompatibilityRequirement&, const ArtifactCompatibilityRequirement&) = default;
     PLORIMETH_CODEC_TYPE(ArtifactCompatibilityRequirement);
 };
 

@@ -23,11 +23,13 @@ ProtocolResponsePayload debug_answer(ProtocolDebugSnapshot snapshot) {
 }
 
 TEST(DebugSnapshot, BareSnapshotEndsWithEvidencePath) {
-    expect_compact(bare_snapshot(),
-                   R"({"session_id":null,"operation_id":null,"status":"idle","session_active":false,"target_state":"unknown",)"
-                   R"("adapters":[],"results":[],"last_stop":null,"error":null,"evidence_path":null})");
-    expect_compact(ProtocolDebugAdapterCapabilities{"gdb", {}, {}, {}, {}, {}, {}},
-                   R"({"adapter_id":"gdb","controls":[],"inspections":[],"traps":[],"experiments":[],"limitations":[]})");
+    expect_compact(
+        bare_snapshot(),
+        R"({"session_id":null,"operation_id":null,"status":"idle","session_active":false,"target_state":"unknown",)"
+        R"("adapters":[],"results":[],"last_stop":null,"error":null,"evidence_path":null})");
+    expect_compact(
+        ProtocolDebugAdapterCapabilities{"gdb", {}, {}, {}, {}, {}, {}},
+        R"({"adapter_id":"gdb","controls":[],"inspections":[],"traps":[],"experiments":[],"limitations":[]})");
     auto only_saved = bare_snapshot();
     only_saved.saved_support = ProtocolDebugDocumentText{"true"};
     const std::string text = codec::write_json_text(only_saved);
@@ -41,7 +43,8 @@ TEST(DebugSnapshot, DocumentsAreWrittenAsTheirParsedForm) {
     snapshot.status = "stopped";
     snapshot.session_active = true;
     snapshot.target_state = ProtocolDebugTargetState::stopped;
-    snapshot.adapters = {{"gdb", {"halt"}, {"regs"}, {"bp"}, {"x"}, {"none"}, ProtocolDebugDocumentText{R"({"v": 1})"}}};
+    snapshot.adapters = {
+        {"gdb", {"halt"}, {"regs"}, {"bp"}, {"x"}, {"none"}, ProtocolDebugDocumentText{R"({"v": 1})"}}};
     snapshot.results = {{" 1 "}, {R"(["a", {"k": null}])"}};
     snapshot.last_stop = ProtocolDebugDocumentText{R"(  {"pc": 4096, "b": [true], "a": "x", "b": false}  )"};
     snapshot.error = "e";
@@ -66,13 +69,17 @@ TEST(DebugSnapshot, AnUnparsableDocumentFailsTheWholeAnswer) {
         const char* error;
     };
     const Case cases[] = {
-        {"plain words in results", [](ProtocolDebugSnapshot& s) { s.results = {{"1"}, {"plain words"}}; },
+        {"plain words in results",
+         [](ProtocolDebugSnapshot& s) {
+             s.results = {{"1"}, {"plain words"}};
+         },
          "expected value at line 1 column 1"},
         {"text after the document", [](ProtocolDebugSnapshot& s) { s.results = {{"{} x"}}; },
          "trailing characters at line 1 column 4"},
         {"bad last stop", [](ProtocolDebugSnapshot& s) { s.last_stop = ProtocolDebugDocumentText{""}; },
          "EOF while parsing a value at line 1 column 0"},
-        {"bad tooling", [](ProtocolDebugSnapshot& s) {
+        {"bad tooling",
+         [](ProtocolDebugSnapshot& s) {
              s.adapters = {{"a", {}, {}, {}, {}, {}, ProtocolDebugDocumentText{"{"}}};
          },
          "EOF while parsing an object at line 1 column 1"},

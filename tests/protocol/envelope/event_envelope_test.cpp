@@ -58,7 +58,8 @@ TEST(EventEnvelope, FullEventWritesEveryPresentPayloadInOrder) {
     event.stage_result->stage_adapter_identity.adapter_id = "a";
     event.interaction_request = InteractionRequest{"i", "run", {}, "?", {}, {}};
     event.display_notice = WorkflowDisplayNotice{"n", "run", "s", "m"};
-    expect_compact(event,
+    expect_compact(
+        event,
         R"({"event_id":"ev","event_family":"stage","event_transition":"started","timestamp":"2026-01-01T00:00:00Z",)"
         R"("ordering_token":"0001","source_actor":"worker","trace_id":"tr","parent_reference":{"object_type":"workflow_run",)"
         R"("object_id":"run"},"object_correlation":[{"object_type":"stage","object_id":"s"}],"state_delta":{"previous_state":null,)"
@@ -74,8 +75,10 @@ TEST(EventEnvelope, FullEventWritesEveryPresentPayloadInOrder) {
     auto plan_and_notice = bare_event();
     plan_and_notice.workflow_run_stage_plan = WorkflowRunStagePlan{"p", {}};
     plan_and_notice.display_notice = WorkflowDisplayNotice{"n", "r", {}, "m"};
-    expect_compact(plan_and_notice, kBareEvent + R"(,"workflow_run_stage_plan":{"plan_id":"p","stage_kinds":[]},)"
-                                                 R"("display_notice":{"notice_id":"n","workflow_run_id":"r","stage_id":null,"message":"m"}})");
+    expect_compact(plan_and_notice,
+                   kBareEvent +
+                       R"(,"workflow_run_stage_plan":{"plan_id":"p","stage_kinds":[]},)"
+                       R"("display_notice":{"notice_id":"n","workflow_run_id":"r","stage_id":null,"message":"m"}})");
 }
 
 TEST(EventEnvelope, ProcedureChangeRevisionIsAFullNumber) {

@@ -13,8 +13,9 @@ ObjectReference ref(ObjectType type, const char* id) { return {type, *Identifier
 
 TEST(InteractionRecords, MinimalRecordsWriteNullsAndEmptyLists) {
     expect_compact(InteractionResponse{"ok", "OK", {}, {}, {}}, R"({"response_id":"ok","label":"OK","emphasis":null})");
-    expect_compact(InteractionPresentation{},
-                   R"({"title":null,"headline":null,"status_label":null,"expected_observation":null,"helper_lines":[]})");
+    expect_compact(
+        InteractionPresentation{},
+        R"({"title":null,"headline":null,"status_label":null,"expected_observation":null,"helper_lines":[]})");
 
     VisibleInteraction visible;
     visible.interaction_id = "i";
@@ -29,8 +30,9 @@ TEST(InteractionRecords, MinimalRecordsWriteNullsAndEmptyLists) {
     request.interaction_id = "i";
     request.workflow_run_id = "run";
     request.prompt = "p";
-    expect_compact(request,
-                   R"({"interaction_id":"i","workflow_run_id":"run","stage_id":null,"prompt":"p","presentation":null,"allowed_responses":[]})");
+    expect_compact(
+        request,
+        R"({"interaction_id":"i","workflow_run_id":"run","stage_id":null,"prompt":"p","presentation":null,"allowed_responses":[]})");
 }
 
 TEST(InteractionRecords, FullRecordsKeepDeclarationOrder) {
@@ -53,14 +55,16 @@ TEST(InteractionRecords, FullRecordsKeepDeclarationOrder) {
     visible.correlation_target = ref(ObjectType::interaction, "i");
     visible.stage_reference = ref(ObjectType::stage, "s");
     visible.trace_context = TraceContext{*Identifier::make("t"), std::nullopt, std::nullopt};
-    expect_compact(visible,
-                   R"({"interaction_id":"i","prompt":"p","presentation":)" + shown_text + R"(,"allowed_responses":[)" +
-                       yes_text + R"(],"selected_response_id":"yes","correlation_target":{"object_type":"interaction","object_id":"i"},)"
-                       R"("stage_reference":{"object_type":"stage","object_id":"s"},"trace_context":{"trace_id":"t","span_id":null,"parent_span_id":null}})");
+    expect_compact(
+        visible,
+        R"({"interaction_id":"i","prompt":"p","presentation":)" + shown_text + R"(,"allowed_responses":[)" + yes_text +
+            R"(],"selected_response_id":"yes","correlation_target":{"object_type":"interaction","object_id":"i"},)"
+            R"("stage_reference":{"object_type":"stage","object_id":"s"},"trace_context":{"trace_id":"t","span_id":null,"parent_span_id":null}})");
 
     const InteractionRequest request{"i", "run", "s", "p", shown, {yes}};
-    expect_compact(request, R"({"interaction_id":"i","workflow_run_id":"run","stage_id":"s","prompt":"p","presentation":)" +
-                                shown_text + R"(,"allowed_responses":[)" + yes_text + "]}");
+    expect_compact(request,
+                   R"({"interaction_id":"i","workflow_run_id":"run","stage_id":"s","prompt":"p","presentation":)" +
+                       shown_text + R"(,"allowed_responses":[)" + yes_text + "]}");
 }
 
 }  // namespace

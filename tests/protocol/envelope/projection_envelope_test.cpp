@@ -55,7 +55,8 @@ TEST(ProjectionEnvelope, FullEnvelopeWithEachNestedRecord) {
     envelope.target_family_context = TargetFamilyContext{"tf", TargetFamilySelectionState::ambiguous, std::nullopt};
     envelope.request_run_correlation = {ref(ObjectType::workflow_request, "rq"), ref(ObjectType::workflow_run, "run")};
     envelope.command_result_correlation = ref(ObjectType::job, "j");
-    envelope.client_context = {"c", ClientKind::web_ui, ClientRole::assistant, PanelMode::direct_control, {"read"}, "en"};
+    envelope.client_context = {"c", ClientKind::web_ui, ClientRole::assistant, PanelMode::direct_control, {"read"},
+                               "en"};
     envelope.groups = {ProjectionGroup::evidence, ProjectionGroup::identity_ordering};
 
     ActionControl action;
@@ -104,7 +105,8 @@ TEST(ProjectionEnvelope, FullEnvelopeWithEachNestedRecord) {
     visible.correlation_target = ref(ObjectType::interaction, "i");
     envelope.visible_interactions = {visible};
 
-    expect_compact(envelope,
+    expect_compact(
+        envelope,
         R"({"projection_id":"p","projection_kind":"ready_idle","runtime_session_or_epoch":"e","projection_revision":"7",)"
         R"("source_watermark":"w","workspace_id":"ws","project_id":"pr","target_family_context":{"target_family_id":"tf",)"
         R"("selection_state":"ambiguous","extension_data":null},"request_run_correlation":[{"object_type":"workflow_request",)"

@@ -29,11 +29,13 @@ template <class E> void expect_names(const char* type, const char* expected) {
 }
 
 TEST(WorkflowVocabularies, NamesInDeclarationOrder) {
-    expect_names<ProjectionViewCategory>("ProjectionViewCategory",
+    expect_names<ProjectionViewCategory>(
+        "ProjectionViewCategory",
         "runtime_unavailable workspace_unknown no_project project_candidate setup_configuration_required ready_idle "
         "request_queued_planning run_starting run_active waiting_for_interaction lifecycle_control_pending blocked "
         "terminal_result historical_evidence_detail administrative_runtime_health");
-    expect_names<ProjectionGroup>("ProjectionGroup",
+    expect_names<ProjectionGroup>(
+        "ProjectionGroup",
         "identity_ordering current_lifecycle progress_resource actions_interactions blocker_policy evidence "
         "explanation target_family_enrichment diagnostic_admin");
     expect_names<PanelMode>("PanelMode", "assistant direct_control");
@@ -41,21 +43,26 @@ TEST(WorkflowVocabularies, NamesInDeclarationOrder) {
     expect_names<ActionEnabledState>("ActionEnabledState", "enabled disabled unavailable");
     expect_names<ActionPendingState>("ActionPendingState", "not_pending pending resolving");
     expect_names<BlockerPolicySeverity>("BlockerPolicySeverity", "warning blocking approval_required policy_denied");
-    expect_names<ProgressResourceKind>("ProgressResourceKind",
+    expect_names<ProgressResourceKind>(
+        "ProgressResourceKind",
         "stage_progress scheduler_wait resource_indicator lease_owner_summary contention stale_unavailable");
     expect_names<ProgressResourceState>("ProgressResourceState",
-        "unknown waiting active available reserved leased contended stale unavailable");
+                                        "unknown waiting active available reserved leased contended stale unavailable");
     expect_names<InteractionResponseEmphasis>("InteractionResponseEmphasis",
-        "neutral primary secondary positive negative warning danger");
-    expect_names<TerminalState>("TerminalState",
+                                              "neutral primary secondary positive negative warning danger");
+    expect_names<TerminalState>(
+        "TerminalState",
         "completed rejected superseded retired passed failed interrupted skipped succeeded canceled lost resolved "
         "timed_out withdrawn");
-    expect_names<TerminalReasonSource>("TerminalReasonSource",
+    expect_names<TerminalReasonSource>(
+        "TerminalReasonSource",
         "command worker policy timeout client_session transport interaction_coordinator resident_service "
         "service_replacement recovery scheduler target_family resource_manager runtime_shutdown runtime_startup");
-    expect_names<ReasonKind>("ReasonKind",
+    expect_names<ReasonKind>(
+        "ReasonKind",
         "rejection terminal policy control recovery supersession scheduler resource target_family worker");
-    expect_names<LifecycleStateName>("LifecycleStateName",
+    expect_names<LifecycleStateName>(
+        "LifecycleStateName",
         "unknown discovered no_project project_candidate project_ready blocked unavailable uninitialized "
         "detected target_family_selected configuring ready retired created accepted queued "
         "planning bound_to_run completed rejected superseded planned waiting_for_resources starting "

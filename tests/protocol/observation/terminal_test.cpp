@@ -11,17 +11,20 @@ using test_support::expect_compact;
 namespace {
 
 TEST(TerminalRecords, MinimalAndFullForms) {
-    expect_compact(ProtocolObservationTerminal{},
-                   R"({"terminal_id":"","label":"","input_behavior":"line","output_presentation":"plain","action_class":"benign"})");
-    expect_compact(ProtocolObservationTerminal{"t", "UART", ProtocolTerminalInputBehavior::stream,
-                                               ProtocolTerminalOutputPresentation::terminal,
-                                               ProtocolObservationAdapterActionClass::hardware},
-                   R"({"terminal_id":"t","label":"UART","input_behavior":"stream","output_presentation":"terminal","action_class":"hardware"})");
+    expect_compact(
+        ProtocolObservationTerminal{},
+        R"({"terminal_id":"","label":"","input_behavior":"line","output_presentation":"plain","action_class":"benign"})");
+    expect_compact(
+        ProtocolObservationTerminal{"t", "UART", ProtocolTerminalInputBehavior::stream,
+                                    ProtocolTerminalOutputPresentation::terminal,
+                                    ProtocolObservationAdapterActionClass::hardware},
+        R"({"terminal_id":"t","label":"UART","input_behavior":"stream","output_presentation":"terminal","action_class":"hardware"})");
 
     expect_compact(ProtocolObservationTerminalInputOutcome{0, ProtocolTerminalInputStatus::not_sent, std::nullopt},
                    R"({"input_sequence":0,"status":"not_sent","reason":null})");
-    expect_compact(ProtocolObservationTerminalInputOutcome{18446744073709551615u, ProtocolTerminalInputStatus::unknown, "lost"},
-                   R"({"input_sequence":18446744073709551615,"status":"unknown","reason":"lost"})");
+    expect_compact(
+        ProtocolObservationTerminalInputOutcome{18446744073709551615u, ProtocolTerminalInputStatus::unknown, "lost"},
+        R"({"input_sequence":18446744073709551615,"status":"unknown","reason":"lost"})");
     expect_compact(ProtocolObservationTerminalOutput{18446744073709551615u, "ok\n"},
                    R"({"sequence":18446744073709551615,"text":"ok\n"})");
 

@@ -17,9 +17,10 @@ TEST(CompatibilityDeclaration, AbsentAndEmptyListsDiffer) {
     full.deployment = CompatibilityRequirementList{{"a"}, {"b", "c"}};
     full.artifact_outputs.push_back({{"elf", std::nullopt, std::nullopt}, {}});
     full.artifact_outputs.push_back({{"hex", "main", "flash"}, {{"z", "y"}}});
-    expect_compact(full,
-                   R"({"deployment":[["a"],["b","c"]],"artifact_outputs":[{"selector":{"artifact_kind":"elf"},"requirements":[]},)"
-                   R"({"selector":{"artifact_kind":"hex","logical_artifact_id":"main","artifact_role":"flash"},"requirements":[["z","y"]]}]})");
+    expect_compact(
+        full,
+        R"({"deployment":[["a"],["b","c"]],"artifact_outputs":[{"selector":{"artifact_kind":"elf"},"requirements":[]},)"
+        R"({"selector":{"artifact_kind":"hex","logical_artifact_id":"main","artifact_role":"flash"},"requirements":[["z","y"]]}]})");
 }
 
 TEST(CompatibilityAssessment, OptionalMembersAreLeftOut) {
@@ -36,10 +37,11 @@ TEST(CompatibilityAssessment, OptionalMembersAreLeftOut) {
     full.unknown_reason = CompatibilityAssessmentUnknownReason::unsupported_carrier_version;
     full.required = CompatibilityRequirementList{{"usb"}};
     full.available_features = CompatibilityFeatureSet{"usb", "swd"};
-    expect_compact(full,
-                   R"({"state":"unknown","unknown_reason":"unsupported_carrier_version","context":{"adapter_identity":"adapter",)"
-                   R"("declaration_revision":"r1","reference_identity":"ref","snapshot_fingerprint":"snap"},)"
-                   R"("required":[["usb"]],"available_features":["usb","swd"],"fingerprint":"fp"})");
+    expect_compact(
+        full,
+        R"({"state":"unknown","unknown_reason":"unsupported_carrier_version","context":{"adapter_identity":"adapter",)"
+        R"("declaration_revision":"r1","reference_identity":"ref","snapshot_fingerprint":"snap"},)"
+        R"("required":[["usb"]],"available_features":["usb","swd"],"fingerprint":"fp"})");
 }
 
 }  // namespace

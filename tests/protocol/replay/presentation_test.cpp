@@ -39,8 +39,9 @@ TEST(PresentationRecords, AbsentMembersAreLeftOutNeverNull) {
 
     ProtocolCompatibilityAssessment assessment;
     assessment.assessment.fingerprint = "f";
-    EXPECT_EQ(codec::write_json_text(assessment),
-              R"({"assessment":{"state":"unknown","context":{"adapter_identity":"","declaration_revision":"","reference_identity":"","snapshot_fingerprint":""},"fingerprint":"f"}})");
+    EXPECT_EQ(
+        codec::write_json_text(assessment),
+        R"({"assessment":{"state":"unknown","context":{"adapter_identity":"","declaration_revision":"","reference_identity":"","snapshot_fingerprint":""},"fingerprint":"f"}})");
 }
 
 const std::string kTarget =
