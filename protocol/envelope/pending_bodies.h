@@ -9,12 +9,12 @@
 
 #include "protocol/codec/value.h"
 #include "protocol/control_plane/debug.h"
+#include "protocol/control_plane/debug_snapshot.h"
 #include "protocol/control_plane/preparation.h"
 #include "protocol/control_plane/procedure.h"
 #include "protocol/control_plane/target_action.h"
 #include "protocol/device_binding/diagnostic.h"
 #include "protocol/envelope/command_result.h"
-#include "protocol/envelope/debug_snapshot.h"
 #include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"

@@ -1,6 +1,6 @@
 // Debug snapshots: documents held as text travel as documents, and one that
 // does not parse fails the whole answer before anything is written.
-#include "protocol/envelope/debug_snapshot.h"
+#include "protocol/control_plane/debug_snapshot.h"
 
 #include <gtest/gtest.h>
 

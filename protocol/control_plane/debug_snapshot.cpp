@@ -1,4 +1,4 @@
-#include "protocol/envelope/debug_snapshot.h"
+#include "protocol/control_plane/debug_snapshot.h"
 
 #include "protocol/codec/declare.h"
 
