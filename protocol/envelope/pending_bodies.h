@@ -12,6 +12,7 @@
 #include "protocol/control_plane/debug_snapshot.h"
 #include "protocol/control_plane/preparation.h"
 #include "protocol/control_plane/procedure.h"
+#include "protocol/control_plane/procedure_snapshot.h"
 #include "protocol/control_plane/target_action.h"
 #include "protocol/device_binding/diagnostic.h"
 #include "protocol/envelope/command_result.h"
@@ -151,7 +152,7 @@ using ProtocolPreparationReportBody = codec::JsonValue;
 using ProtocolPresentationHostBody = codec::JsonValue;
 using ProtocolPresentationResultBody = codec::JsonValue;
 using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
-using ProtocolProcedureAnswerBody = codec::JsonValue;
+using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = codec::JsonValue;
