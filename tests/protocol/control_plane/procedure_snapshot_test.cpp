@@ -33,12 +33,13 @@ TEST(ProcedureSnapshot, BareSnapshotHasNoPublicationAndNulls) {
     operation.adapter_id = "a";
     operation.view.title = "T";
     operation.view.summary = "S";
-    expect_compact(operation,
-                   R"({"operation_id":"op","adapter_id":"a","revision":0,"updated_at_unix_ms":0,"invocation_id":null,)"
-                   R"("invocation_status":null,"active_workflow_run_id":null,"view":)" +
-                       std::string(kBareView) +
-                       R"(,"execution_error":null,"cleanup_supported":false,"cleanup_pending":false,"cleanup_error":null,)"
-                       R"("terminated":null,"host":null})");
+    expect_compact(
+        operation,
+        R"({"operation_id":"op","adapter_id":"a","revision":0,"updated_at_unix_ms":0,"invocation_id":null,)"
+        R"("invocation_status":null,"active_workflow_run_id":null,"view":)" +
+            std::string(kBareView) +
+            R"(,"execution_error":null,"cleanup_supported":false,"cleanup_pending":false,"cleanup_error":null,)"
+            R"("terminated":null,"host":null})");
     expect_compact(ProtocolProcedureHostIdentity{"x", "h", "1", {}},
                    R"({"executable":"x","sha256":"h","version":"1","contracts":{}})");
 }
@@ -91,21 +92,22 @@ TEST(ProcedureSnapshot, FullSnapshotInDeclarationOrder) {
     snapshot.can_act = true;
     snapshot.error = "err";
     snapshot.start_blocked_by = "lock";
-    snapshot.run_entry = ProtocolProcedureRunEntry{
-        "Run", "s",
-        ProtocolProcedureRunTarget{ProtocolProcedureRunTargetAction{*Identifier::make("op"), 7, *Identifier::make("go")}}};
-    expect_compact(snapshot,
-                   R"({"contract_version":1,"publication":{"label":"Pub","document":)" + artifact_text +
-                       R"(,"fragment":"#top"},"configured_adapter":"a","initial_view":)" + view_text +
-                       R"(,"operations":[{"operation_id":"op","adapter_id":"a","revision":18446744073709551615,)"
-                       R"("updated_at_unix_ms":1700000000000,"invocation_id":"inv","invocation_status":"interrupted",)"
-                       R"("active_workflow_run_id":"run","view":)" +
-                       view_text +
-                       R"(,"execution_error":"e","cleanup_supported":true,"cleanup_pending":true,"cleanup_error":"c",)"
-                       R"("terminated":{"reason":"killed","at_unix_ms":5,"host":)" +
-                       host_text + R"(,"effects_uncertain":true},"host":)" + host_text +
-                       R"(}],"can_act":true,"error":"err","start_blocked_by":"lock","run_entry":{"label":"Run","summary":"s",)"
-                       R"("target":{"kind":"action","operation_id":"op","expected_revision":7,"action_id":"go"}}})");
+    snapshot.run_entry = ProtocolProcedureRunEntry{"Run", "s",
+                                                   ProtocolProcedureRunTarget{ProtocolProcedureRunTargetAction{
+                                                       *Identifier::make("op"), 7, *Identifier::make("go")}}};
+    expect_compact(
+        snapshot,
+        R"({"contract_version":1,"publication":{"label":"Pub","document":)" + artifact_text +
+            R"(,"fragment":"#top"},"configured_adapter":"a","initial_view":)" + view_text +
+            R"(,"operations":[{"operation_id":"op","adapter_id":"a","revision":18446744073709551615,)"
+            R"("updated_at_unix_ms":1700000000000,"invocation_id":"inv","invocation_status":"interrupted",)"
+            R"("active_workflow_run_id":"run","view":)" +
+            view_text +
+            R"(,"execution_error":"e","cleanup_supported":true,"cleanup_pending":true,"cleanup_error":"c",)"
+            R"("terminated":{"reason":"killed","at_unix_ms":5,"host":)" +
+            host_text + R"(,"effects_uncertain":true},"host":)" + host_text +
+            R"(}],"can_act":true,"error":"err","start_blocked_by":"lock","run_entry":{"label":"Run","summary":"s",)"
+            R"("target":{"kind":"action","operation_id":"op","expected_revision":7,"action_id":"go"}}})");
 
     ProtocolProcedureRunEntry fresh{"Run", "s", ProtocolProcedureRunTarget{ProtocolProcedureRunTargetNew{}}};
     expect_compact(fresh, R"({"label":"Run","summary":"s","target":{"kind":"new"}})");
