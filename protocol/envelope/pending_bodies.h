@@ -11,12 +11,19 @@
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
+#include "protocol/observation/terminal_requests.h"
+#include "protocol/panel/control_approvals.h"
+#include "protocol/panel/control_event.h"
+#include "protocol/panel/panel_stream.h"
+#include "protocol/panel/settings_edit.h"
+#include "protocol/panel/setup_actions.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/presentation/presentation_records.h"
+#include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
@@ -41,27 +48,27 @@ using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObserva
 
 // ---- Other request bodies
 using ProtocolReportPreparationBody = codec::JsonValue;
-using ProtocolPublishPresentationHostBody = codec::JsonValue;
-using ProtocolReadAppliedPresentationBody = codec::JsonValue;
-using ProtocolSubmitPresentationActionBody = codec::JsonValue;
-using ProtocolGetPresentationResultBody = codec::JsonValue;
-using ProtocolReportPresentationResultBody = codec::JsonValue;
+using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
+using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
+using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
+using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
+using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
 using ProtocolDebugRequestBody = codec::JsonValue;
 using ProtocolProcedureRequestBody = codec::JsonValue;
 using ProtocolProcedureEffectBody = codec::JsonValue;
 using ProtocolTargetActionRequestBody = codec::JsonValue;
-using ProtocolInteractionAnswerBody = codec::JsonValue;
-using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
-using ProtocolRequestPanelControlApprovalBody = codec::JsonValue;
+using ProtocolInteractionAnswerBody = ProtocolInteractionAnswer;
+using ProtocolPresentationCatalogInspectRequestBody = ProtocolPresentationCatalogInspectRequest;
+using ProtocolIssuePanelControlDelegationBody = ProtocolIssuePanelControlDelegation;
+using ProtocolRequestPanelControlApprovalBody = ProtocolRequestPanelControlApproval;
 using ProtocolObservationApprovalTargetBody = ProtocolObservationApprovalTarget;
-using ProtocolCancelPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlApprovalBody = codec::JsonValue;
-using ProtocolPanelControlEventBody = codec::JsonValue;
-using ProtocolPanelSettingsEditBody = codec::JsonValue;
-using ProtocolPanelStageAdapterSelectionBody = codec::JsonValue;
-using ProtocolPanelStreamOpenBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckBody = codec::JsonValue;
+using ProtocolCancelPanelControlApprovalRequestBody = ProtocolCancelPanelControlApprovalRequest;
+using ProtocolIssuePanelControlApprovalBody = ProtocolIssuePanelControlApproval;
+using ProtocolPanelControlEventBody = ProtocolPanelControlEvent;
+using ProtocolPanelSettingsEditBody = ProtocolPanelSettingsEdit;
+using ProtocolPanelStageAdapterSelectionBody = ProtocolPanelStageAdapterSelection;
+using ProtocolPanelStreamOpenBody = ProtocolPanelStreamOpen;
+using ProtocolPanelStreamSequenceAckBody = ProtocolPanelStreamSequenceAck;
 using ProtocolEventStreamInspectRequestBody = codec::JsonValue;
 using ProtocolEventStreamDumpRequestBody = codec::JsonValue;
 using ProtocolEventStreamArtifactInspectRequestBody = codec::JsonValue;
@@ -96,9 +103,9 @@ using ProtocolReadObservationLiveSampleCrossingsBody = codec::JsonValue;
 using ProtocolReadObservationLiveRasterPacketsBody = codec::JsonValue;
 using ProtocolReadObservationLiveSceneFrameBody = codec::JsonValue;
 using ProtocolConnectObservationLiveSessionBody = codec::JsonValue;
-using ProtocolReadObservationTerminalBody = codec::JsonValue;
-using ProtocolReadObservationApprovalStatusBody = codec::JsonValue;
-using ProtocolSubmitObservationTerminalInputBody = codec::JsonValue;
+using ProtocolReadObservationTerminalBody = ProtocolReadObservationTerminal;
+using ProtocolReadObservationApprovalStatusBody = ProtocolReadObservationApprovalStatus;
+using ProtocolSubmitObservationTerminalInputBody = ProtocolSubmitObservationTerminalInput;
 using ProtocolDisconnectObservationLiveSessionBody = codec::JsonValue;
 using ProtocolStartObservationLiveCaptureBody = codec::JsonValue;
 using ProtocolStopObservationLiveCaptureBody = codec::JsonValue;
@@ -138,8 +145,8 @@ using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFr
 
 // ---- Other answer bodies
 using ProtocolPreparationReportBody = codec::JsonValue;
-using ProtocolPresentationHostBody = codec::JsonValue;
-using ProtocolPresentationResultBody = codec::JsonValue;
+using ProtocolPresentationHostBody = ProtocolPresentationHost;
+using ProtocolPresentationResultBody = ProtocolPresentationResult;
 using ProtocolDebugAnswerBody = codec::JsonValue;
 using ProtocolProcedureAnswerBody = codec::JsonValue;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
@@ -147,11 +154,11 @@ using ProtocolCommandResultAnswerBody = codec::JsonValue;
 using ProtocolPresentationCatalogBody = codec::JsonValue;
 using ProtocolPanelStateBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
-using ProtocolPanelControlDelegationBody = codec::JsonValue;
-using ProtocolPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolPanelControlApprovalBody = codec::JsonValue;
+using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
+using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;
+using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
 using ProtocolPanelStreamOpenedBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
+using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = codec::JsonValue;
 using ProtocolEventRecordBody = codec::JsonValue;
 using ProtocolEventStreamDescriptorBody = codec::JsonValue;
@@ -192,7 +199,7 @@ using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
 using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
 
 // ---- Records carried inside the resident-session answers and the failure answer
-using ProtocolControlAuthorityStateBody = codec::JsonValue;
+using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
 using ProtocolPanelControlBody = codec::JsonValue;
 using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
