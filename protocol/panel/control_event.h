@@ -16,7 +16,7 @@
 
 // Parallel, position for position, to the variants of the event value.
 PLORIMETH_ENUM(ProtocolPanelControlEventKind, answer_interaction, submit_workflow_action, submit_setup_action,
-    submit_project_creation_action, submit_project_creation_effect_result, submit_control_authority_action);
+               submit_project_creation_action, submit_project_creation_effect_result, submit_control_authority_action);
 
 struct InteractionAnswer {
     Identifier interaction_id;

@@ -12,7 +12,7 @@
 #include "protocol/envelope/command_envelope.h"
 
 PLORIMETH_ENUM(ProtocolProjectCreationActionKind, create_here, choose_target_folder, create_at_selected_folder,
-    adopt_existing, create_migrated_copy, open_existing_workspace, repair_runtime_location, cancel);
+               adopt_existing, create_migrated_copy, open_existing_workspace, repair_runtime_location, cancel);
 
 // Spelled "cancelled" with two l, unlike the protocol's other "canceled":
 // each vocabulary accepts only its own spelling.

@@ -12,14 +12,14 @@
 #include "protocol/envelope/runtime_vocabularies.h"
 
 PLORIMETH_ENUM(ProtocolPanelSetupActionKind, refresh_readiness, select_existing_host_tool_root, initialize_setup,
-    request_first_workflow_run, other);
+               request_first_workflow_run, other);
 
 // How far a setup action reaches, from reading only to touching hardware.
 PLORIMETH_ENUM(ProtocolPanelSetupActionMutationBoundary, read_only, client_effect, setup_mutation, workflow_request,
-    hardware_facing);
+               hardware_facing);
 
-PLORIMETH_ENUM(ProtocolControlAuthorityTransitionKind, operator_handoff_to_assistant,
-    agent_surrender_to_direct_control, operator_takeover_to_direct_control);
+PLORIMETH_ENUM(ProtocolControlAuthorityTransitionKind, operator_handoff_to_assistant, agent_surrender_to_direct_control,
+               operator_takeover_to_direct_control);
 
 struct ProtocolPanelSetupAction {
     Identifier action_id;
@@ -34,7 +34,8 @@ struct ProtocolPanelSetupAction {
 
 struct ProtocolControlAuthorityAction {
     Identifier action_id;
-    ProtocolControlAuthorityTransitionKind transition = ProtocolControlAuthorityTransitionKind::operator_handoff_to_assistant;
+    ProtocolControlAuthorityTransitionKind transition =
+        ProtocolControlAuthorityTransitionKind::operator_handoff_to_assistant;
     friend bool operator==(const ProtocolControlAuthorityAction&, const ProtocolControlAuthorityAction&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolControlAuthorityAction);
 };

@@ -2,6 +2,5 @@
 
 #include "protocol/codec/declare.h"
 
-PLORIMETH_RECORD(ProtocolPresentationCatalogInspectRequest,
-    defaulted("catalog_id", &T::catalog_id),
-    defaulted("locale", &T::locale));
+PLORIMETH_RECORD(ProtocolPresentationCatalogInspectRequest, defaulted("catalog_id", &T::catalog_id),
+                 defaulted("locale", &T::locale));

@@ -22,7 +22,8 @@ inline std::optional<std::string> panel_request_body(std::string_view name) {
     if (name == "read_applied_presentation")
         return R"({"presentation_request_id":"p","target":)" + target + R"(,"parts":[]})";
     if (name == "submit_presentation_action")
-        return R"({"presentation_request_id":"p","target":)" + target + R"(,"source":null,"action_id":"a","payload":null})";
+        return R"({"presentation_request_id":"p","target":)" + target +
+               R"(,"source":null,"action_id":"a","payload":null})";
     if (name == "get_presentation_result") return R"({"runtime_session_id":"r","presentation_request_id":"p"})";
     if (name == "report_presentation_result")
         return R"({"presentation_request_id":"p","target":)" + target + R"(,"outcome":"applied"})";

@@ -45,8 +45,7 @@ TEST(PanelControlApprovals, RequestsReadFromTextAndValue) {
         {"its one key", R"({"approval_request_id":"q"})", "ok"},
         {"a second key", R"({"approval_request_id":"q","x":1})", "unknown field `x`, expected `approval_request_id`"},
         {"array of one", R"(["q"])", "ok"},
-        {"empty array", "[]",
-         "invalid length 0, expected struct ProtocolReadObservationApprovalStatus with 1 element"},
+        {"empty array", "[]", "invalid length 0, expected struct ProtocolReadObservationApprovalStatus with 1 element"},
         {"blank id", R"({"approval_request_id":" "})", "identifier: must not be empty"},
         {"true", "true", "invalid type: boolean `true`, expected struct ProtocolReadObservationApprovalStatus"},
     });
@@ -66,8 +65,7 @@ TEST(PanelControlApprovals, IssuedApprovalTakesItsScopeFirst) {
         {"all five", R"(["once","s","r","c","q"])", "ok"},
         {"null and two more", R"([null,"s","r"])",
          "invalid length 3, expected struct ProtocolIssuePanelControlApproval with 5 elements"},
-        {"empty array", "[]",
-         "invalid length 1, expected struct ProtocolIssuePanelControlApproval with 5 elements"},
+        {"empty array", "[]", "invalid length 1, expected struct ProtocolIssuePanelControlApproval with 5 elements"},
         // The first element is always the scope: the bare triple does not read.
         {"the triple alone", R"(["s","r","c"])", "unknown variant `s`, expected `once` or `until_disconnect`"},
         {"six elements", R"([null,"s","r","c",null,1])", "trailing characters",
@@ -99,7 +97,8 @@ TEST(PanelControlApprovals, IssuedRecordsReadAndWritten) {
         {"number revision", R"(["d","s",3,"c"])", "invalid type: integer `3`, expected a string"},
     });
     const ProtocolPanelControlApproval approval{"a", "s", "r", "c"};
-    test_support::expect_written(approval, R"({"approval_id":"a","surface_id":"s","surface_revision":"r","control_id":"c"})",
+    test_support::expect_written(approval,
+                                 R"({"approval_id":"a","surface_id":"s","surface_revision":"r","control_id":"c"})",
                                  R"({"approval_id":"a","control_id":"c","surface_id":"s","surface_revision":"r"})");
     test_support::expect_round_trip(approval);
     const ProtocolPanelControlDelegation delegation{"d", "s", "r", "c"};
@@ -110,8 +109,10 @@ TEST(PanelControlApprovals, IssuedRecordsReadAndWritten) {
 }
 
 TEST(PanelControlApprovals, PendingRequestWritesTheDisconnectLabelOnlyWhenOffered) {
-    ProtocolPanelControlApprovalRequest request{"q", "s", "r", "c", ProtocolPanelApprovalSubmissionKind::observation_grant,
-                                                "k", "Flash?", "Erases", "Approve", "Cancel", std::nullopt};
+    ProtocolPanelControlApprovalRequest request{
+        "q",         "s",      "r",      "c",       ProtocolPanelApprovalSubmissionKind::observation_grant,
+        "k",         "Flash?", "Erases", "Approve", "Cancel",
+        std::nullopt};
     const std::string ten =
         R"({"approval_request_id":"q","surface_id":"s","surface_revision":"r","control_id":"c",)"
         R"("submission_kind":"observation_grant","submission_idempotency_key":"k","headline":"Flash?",)"

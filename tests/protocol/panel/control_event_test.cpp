@@ -29,21 +29,27 @@ TEST(PanelControlEvent, ReadFromTextAndValue) {
         "`submit_project_creation_effect_result`, `submit_control_authority_action`";
     const std::string cases_text[][4] = {
         {"triple and kind only", event(kind), "ok", ""},
-        {"optional members null", event(kind + R"(,"value":null,"explicit_user_delegation":null,)"
-                                               R"("explicit_user_approval":null)"),
+        {"optional members null",
+         event(kind + R"(,"value":null,"explicit_user_delegation":null,)"
+                      R"("explicit_user_approval":null)"),
          "ok", ""},
         {"value not paired with the kind", event(kind + R"(,"value":)" + answer), "ok", ""},
         {"control_id and event_kind missing", R"({"surface_id":"s","surface_revision":"r"})",
          "missing field `control_id`", ""},
-        {"blank surface", R"({"surface_id":"  ","surface_revision":"r","control_id":"c","event_kind":"answer_interaction"})",
+        {"blank surface",
+         R"({"surface_id":"  ","surface_revision":"r","control_id":"c","event_kind":"answer_interaction"})",
          "identifier: must not be empty", ""},
-        {"blank revision", R"({"surface_id":"s","surface_revision":" ","control_id":"c","event_kind":"answer_interaction"})",
+        {"blank revision",
+         R"({"surface_id":"s","surface_revision":" ","control_id":"c","event_kind":"answer_interaction"})",
          "ordering_token: must not be empty", ""},
-        {"empty revision", R"({"surface_id":"s","surface_revision":"","control_id":"c","event_kind":"answer_interaction"})",
+        {"empty revision",
+         R"({"surface_id":"s","surface_revision":"","control_id":"c","event_kind":"answer_interaction"})",
          "ordering_token: must not be empty", ""},
-        {"blank control", R"({"surface_id":"s","surface_revision":"r","control_id":"   ","event_kind":"answer_interaction"})",
+        {"blank control",
+         R"({"surface_id":"s","surface_revision":"r","control_id":"   ","event_kind":"answer_interaction"})",
          "identifier: must not be empty", ""},
-        {"revision as a number", R"({"surface_id":"s","surface_revision":5,"control_id":"c","event_kind":"answer_interaction"})",
+        {"revision as a number",
+         R"({"surface_id":"s","surface_revision":5,"control_id":"c","event_kind":"answer_interaction"})",
          "invalid type: integer `5`, expected a string", ""},
         {"null kind", event(R"(,"event_kind":null)"), "expected value", "invalid type: null, expected string or map"},
         {"kind as one-key object", event(R"(,"event_kind":{"submit_workflow_action":null})"), "ok", ""},
@@ -52,7 +58,8 @@ TEST(PanelControlEvent, ReadFromTextAndValue) {
         {"array of five", R"(["s","r","c","submit_setup_action",null])", "ok", ""},
         {"array of four", R"(["s","r","c","submit_setup_action"])",
          "invalid length 4, expected struct ProtocolPanelControlEvent with 7 elements", ""},
-        {"array of seven", R"(["s","r","c","answer_interaction",null,)" + delegation + R"(,["a","s","r","c"]])", "ok", ""},
+        {"array of seven", R"(["s","r","c","answer_interaction",null,)" + delegation + R"(,["a","s","r","c"]])", "ok",
+         ""},
         {"array of eight", R"(["s","r","c","answer_interaction",null,null,null,1])", "trailing characters",
          "invalid length 8, expected fewer elements in array"},
         {"bare value name", event(kind + R"(,"value":"workflow_action")"),
@@ -84,10 +91,12 @@ TEST(PanelControlEvent, EachValueVariantCarriesItsRecord) {
     const std::string kind = R"(,"event_kind":"answer_interaction","value":)";
     const std::string values[] = {
         R"({"interaction_answer":{"answer":["i","r"]}})",
-        R"({"workflow_action":{"action_id":"a","command_kind":)" + kCommand + R"(,"correlation_target":)" + kTarget + "}}",
+        R"({"workflow_action":{"action_id":"a","command_kind":)" + kCommand + R"(,"correlation_target":)" + kTarget +
+            "}}",
         R"({"setup_action":["a","t",)" + kCommand + "," + kTarget + "]}",
         R"({"project_creation_action":{"action_id":"a","action_kind":"cancel","requested_effect_ids":[],)"
-        R"("correlation_target":)" + kTarget + "}}",
+        R"("correlation_target":)" +
+            kTarget + "}}",
         R"({"project_creation_effect_result":["e","s","r","a","cancelled"]})",
         R"({"control_authority_action":{"action_id":"a","transition":"operator_handoff_to_assistant"}})",
     };

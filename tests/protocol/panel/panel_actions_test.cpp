@@ -30,9 +30,10 @@ TEST(PanelSetupAction, ReadFromTextAndValue) {
          "invalid length 3, expected struct ProtocolPanelSetupAction with 6 elements"},
         {"array of seven", (four + R"(,null,null,1])").c_str(), "trailing characters",
          "invalid length 7, expected fewer elements in array"},
-        {"null kind", (R"({"action_id":"a","setup_state_id":"t","command_kind":)" + kCommand +
-                       R"(,"correlation_target":)" + kTarget + R"(,"action_kind":null,"x":[1]})")
-                          .c_str(),
+        {"null kind",
+         (R"({"action_id":"a","setup_state_id":"t","command_kind":)" + kCommand + R"(,"correlation_target":)" +
+          kTarget + R"(,"action_kind":null,"x":[1]})")
+             .c_str(),
          "ok"},
         {"kind with a capital", (four + R"(,"Other"])").c_str(),
          "unknown variant `Other`, expected one of `refresh_readiness`, `select_existing_host_tool_root`, "
@@ -63,7 +64,8 @@ TEST(ControlAuthorityAction, ReadFromTextAndValue) {
         {"capital", R"(["a","Operator_takeover_to_direct_control"])",
          "unknown variant `Operator_takeover_to_direct_control`, expected one of `operator_handoff_to_assistant`, "
          "`agent_surrender_to_direct_control`, `operator_takeover_to_direct_control`"},
-        {"array of one", R"(["a"])", "invalid length 1, expected struct ProtocolControlAuthorityAction with 2 elements"},
+        {"array of one", R"(["a"])",
+         "invalid length 1, expected struct ProtocolControlAuthorityAction with 2 elements"},
         {"a number", "1", "invalid type: integer `1`, expected struct ProtocolControlAuthorityAction"},
     });
     test_support::expect_written(
@@ -76,8 +78,9 @@ TEST(ControlAuthorityAction, ReadFromTextAndValue) {
 
 TEST(PanelWorkflowAction, ReadFromTextAndValue) {
     const std::string three = R"("a",)" + kCommand + "," + kTarget;
-    const std::string flash = R"({"requirement_id":"q","assignment_id":"n","revision":18446744073709551615,"endpoint":)" +
-                              kEndpoint + R"(,"x":1})";
+    const std::string flash =
+        R"({"requirement_id":"q","assignment_id":"n","revision":18446744073709551615,"endpoint":)" + kEndpoint +
+        R"(,"x":1})";
     run_text_and_value<ProtocolPanelWorkflowAction>({
         {"empty array", "[]", "invalid length 1, expected struct ProtocolPanelWorkflowAction with 7 elements"},
         {"array of one", "[null]", "invalid length 1, expected struct ProtocolPanelWorkflowAction with 7 elements"},
@@ -117,8 +120,8 @@ TEST(PanelWorkflowAction, ReadFromTextAndValue) {
 }
 
 TEST(PanelWorkflowAction, WritesOnlyWhatItHolds) {
-    auto action = test_support::read_ok<ProtocolPanelWorkflowAction>(
-        R"({"action_id":"a","command_kind":)" + kCommand + R"(,"correlation_target":)" + kTarget + "}");
+    auto action = test_support::read_ok<ProtocolPanelWorkflowAction>(R"({"action_id":"a","command_kind":)" + kCommand +
+                                                                     R"(,"correlation_target":)" + kTarget + "}");
     EXPECT_TRUE(action.missing_connection_assignments.empty());
     const std::string command = R"({"category":"inspection","intent":"i","target_family_extension_kind":null})";
     EXPECT_EQ(codec::write_json_text(action),
@@ -139,20 +142,24 @@ TEST(PanelWorkflowAction, WritesOnlyWhatItHolds) {
 TEST(ProjectCreationAction, ReadFromTextAndValue) {
     const std::string tail = R"(,"requested_effect_ids":[],"correlation_target":)" + kTarget + "}";
     run_text_and_value<ProtocolProjectCreationAction>({
-        {"empty effect list", (R"({"action_id":"a","action_kind":"cancel","target_root_ref":null)" + tail).c_str(), "ok"},
+        {"empty effect list", (R"({"action_id":"a","action_kind":"cancel","target_root_ref":null)" + tail).c_str(),
+         "ok"},
         {"blank effect id",
-         (R"({"action_id":"a","action_kind":"cancel","requested_effect_ids":[" "],"correlation_target":)" + kTarget + "}")
+         (R"({"action_id":"a","action_kind":"cancel","requested_effect_ids":[" "],"correlation_target":)" + kTarget +
+          "}")
              .c_str(),
          "identifier: must not be empty"},
         {"without effects and target", R"({"action_id":"a","action_kind":"cancel"})",
          "missing field `requested_effect_ids`"},
         {"array of two", R"(["a","cancel"])",
          "invalid length 5, expected struct ProtocolProjectCreationAction with 7 elements"},
-        {"array of seven", (R"(["a","adopt_existing","p",)" + kTarget + R"(,"f",["e"],)" + kTarget + "]").c_str(), "ok"},
+        {"array of seven", (R"(["a","adopt_existing","p",)" + kTarget + R"(,"f",["e"],)" + kTarget + "]").c_str(),
+         "ok"},
         {"array of eight", (R"(["a","cancel",null,null,null,[],)" + kTarget + ",1]").c_str(), "trailing characters",
          "invalid length 8, expected fewer elements in array"},
         {"kind with a capital", (R"({"action_id":"a","action_kind":"Cancel")" + tail).c_str(),
-         "unknown variant `Cancel`, expected one of `create_here`, `choose_target_folder`, `create_at_selected_folder`, "
+         "unknown variant `Cancel`, expected one of `create_here`, `choose_target_folder`, "
+         "`create_at_selected_folder`, "
          "`adopt_existing`, `create_migrated_copy`, `open_existing_workspace`, `repair_runtime_location`, `cancel`"},
         {"key twice", R"({"action_id":"a","action_id":"b"})", "duplicate field `action_id`", ""},
         {"undeclared key", (R"({"action_id":"a","action_kind":"cancel","x":{"y":[1]})" + tail).c_str(), "ok"},
@@ -161,7 +168,9 @@ TEST(ProjectCreationAction, ReadFromTextAndValue) {
         R"({"action_id":"a","action_kind":"create_here","target_root_ref":null)" + tail);
     EXPECT_EQ(action.target_root_ref, std::nullopt);
     test_support::expect_written(
-        action, R"({"action_id":"a","action_kind":"create_here","requested_effect_ids":[],"correlation_target":)" + kTarget + "}",
+        action,
+        R"({"action_id":"a","action_kind":"create_here","requested_effect_ids":[],"correlation_target":)" + kTarget +
+            "}",
         R"({"action_id":"a","action_kind":"create_here","correlation_target":)" + kSortedTarget +
             R"(,"requested_effect_ids":[]})");
     action.source_project_id = Identifier("p");
@@ -187,7 +196,8 @@ TEST(ProjectCreationEffectResult, ReadFromTextAndValue) {
         {"one l", R"(["e","s","r","a","canceled"])",
          "unknown variant `canceled`, expected one of `completed`, `cancelled`, `failed`"},
         {"one-key status", R"(["e","s","r","a",{"cancelled":null}])", "ok"},
-        {"one-key status holding 1", R"(["e","s","r","a",{"cancelled":1}])", "invalid type: integer `1`, expected unit"},
+        {"one-key status holding 1", R"(["e","s","r","a",{"cancelled":1}])",
+         "invalid type: integer `1`, expected unit"},
         {"error of one", R"(["e","s","r","a","failed",null,["c"]])",
          "invalid length 1, expected struct ProtocolProjectCreationClientEffectError with 3 elements"},
         {"error of four", R"(["e","s","r","a","failed",null,["c","m",null,1]])", "trailing characters",

@@ -28,7 +28,8 @@ TEST(PanelStreamOpen, EveryMemberMayBeLeftOut) {
         {"fractional sequence", R"([null,1.5])", "invalid type: floating point `1.5`, expected u64"},
         {"sequence beyond u64", R"([null,18446744073709551616])",
          "invalid type: floating point `1.8446744073709552e19`, expected u64"},
-        {"array of four", R"(["s",3,1,0])", "trailing characters", "invalid length 4, expected fewer elements in array"},
+        {"array of four", R"(["s",3,1,0])", "trailing characters",
+         "invalid length 4, expected fewer elements in array"},
         {"surface twice", R"({"surface_id":"s","surface_id":"s"})", "duplicate field `surface_id`", ""},
         {"a string", R"("s")", "invalid type: string \"s\", expected struct ProtocolPanelStreamOpen"},
     });
@@ -62,7 +63,8 @@ TEST(PresentationCatalogInspectRequest, BothMembersMayBeLeftOut) {
         {"both null", R"({"catalog_id":null,"locale":null})", "ok"},
         {"empty locale", R"(["c",""])", "ok"},
         {"blank catalog", R"({"catalog_id":" "})", "identifier: must not be empty"},
-        {"array of three", R"(["c","en",1])", "trailing characters", "invalid length 3, expected fewer elements in array"},
+        {"array of three", R"(["c","en",1])", "trailing characters",
+         "invalid length 3, expected fewer elements in array"},
         {"a number", "1", "invalid type: integer `1`, expected struct ProtocolPresentationCatalogInspectRequest"},
     });
     EXPECT_EQ(test_support::read_ok<ProtocolPresentationCatalogInspectRequest>(R"(["c",""])").locale, std::string());

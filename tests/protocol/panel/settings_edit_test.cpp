@@ -18,7 +18,9 @@ const char* const kEditHandle =
     R"({"handle_id":"h","surface_id":"s","field_id":"","config_path":"","config_state_fingerprint":"",)"
     R"("control_kind":"number"})";
 
-std::string edit(const std::string& value) { return std::string(R"({"handle":)") + kEditHandle + R"(,"value":)" + value + "}"; }
+std::string edit(const std::string& value) {
+    return std::string(R"({"handle":)") + kEditHandle + R"(,"value":)" + value + "}";
+}
 
 TEST(PanelSettingsHandles, ReadFromTextAndValue) {
     run_text_and_value<ProtocolPanelStageAdapterSelectionHandle>({
@@ -30,7 +32,8 @@ TEST(PanelSettingsHandles, ReadFromTextAndValue) {
         {"without fingerprint",
          R"({"handle_id":"h","surface_id":"s","surface_revision":"r","stage_id":"st","config_path":""})",
          "missing field `config_state_fingerprint`"},
-        {"without handle and stage", R"({"surface_id":"s","surface_revision":"r","config_path":"","config_state_fingerprint":""})",
+        {"without handle and stage",
+         R"({"surface_id":"s","surface_revision":"r","config_path":"","config_state_fingerprint":""})",
          "missing field `handle_id`"},
         {"six texts", R"(["h","s","r","st","p","f"])", "ok"},
         {"three texts", R"(["h","s","r"])",
@@ -85,7 +88,8 @@ TEST(PanelSettingsEdit, ValueNeedsItsPayload) {
         {"dropdown", edit(R"({"dropdown":"fast"})").c_str(), "ok"},
         {"empty text", edit(R"({"text":""})").c_str(), "ok"},
         {"number with fraction", edit(R"({"number":5.0})").c_str(), "invalid type: floating point `5.0`, expected i64"},
-        {"number with exponent", edit(R"({"number":1e3})").c_str(), "invalid type: floating point `1000.0`, expected i64"},
+        {"number with exponent", edit(R"({"number":1e3})").c_str(),
+         "invalid type: floating point `1000.0`, expected i64"},
         {"number beyond i64", edit(R"({"number":9223372036854775808})").c_str(),
          "invalid value: integer `9223372036854775808`, expected i64"},
         {"text holding a number", edit(R"({"text":1})").c_str(), "invalid type: integer `1`, expected a string"},
