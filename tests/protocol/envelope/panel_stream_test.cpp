@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "protocol/envelope/resident_answers.h"
-#include "protocol/panel/panel_stream.h"
+#include "protocol/envelope/panel_stream.h"
 #include "protocol/presentation/catalog_inspect.h"
 #include "tests/support/codec_cases.h"
 

@@ -1,4 +1,4 @@
-#include "protocol/panel/control_event.h"
+#include "protocol/envelope/panel_control_event.h"
 
 #include "protocol/codec/declare.h"
 

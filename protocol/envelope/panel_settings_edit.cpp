@@ -1,4 +1,4 @@
-#include "protocol/panel/settings_edit.h"
+#include "protocol/envelope/panel_settings_edit.h"
 
 #include "protocol/codec/declare.h"
 

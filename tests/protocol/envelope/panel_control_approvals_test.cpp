@@ -1,7 +1,7 @@
 // Approvals and delegations of panel controls: the four requests, the status
 // question that refuses undeclared keys, the issued approval and delegation
 // read and written, and the pending approval request written.
-#include "protocol/panel/control_approvals.h"
+#include "protocol/envelope/panel_control_approvals.h"
 
 #include <gtest/gtest.h>
 

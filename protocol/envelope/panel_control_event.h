@@ -9,10 +9,10 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
-#include "protocol/panel/control_approvals.h"
-#include "protocol/panel/project_creation_action.h"
-#include "protocol/panel/setup_actions.h"
-#include "protocol/panel/workflow_action.h"
+#include "protocol/envelope/panel_control_approvals.h"
+#include "protocol/envelope/project_creation_action.h"
+#include "protocol/envelope/panel_setup_actions.h"
+#include "protocol/envelope/panel_workflow_action.h"
 
 // Parallel, position for position, to the variants of the event value.
 PLORIMETH_ENUM(ProtocolPanelControlEventKind, answer_interaction, submit_workflow_action, submit_setup_action,

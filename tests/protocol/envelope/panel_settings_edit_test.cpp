@@ -1,7 +1,7 @@
 // Settings edits and stage adapter selection: the two handles read and
 // written, the edit with its value, the control kind, and the selection
 // request that carries a handle back.
-#include "protocol/panel/settings_edit.h"
+#include "protocol/envelope/panel_settings_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/panel/workflow_action.h"
+#include "protocol/envelope/panel_workflow_action.h"
 
 #include "protocol/codec/declare.h"
 

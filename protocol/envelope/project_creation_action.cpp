@@ -1,4 +1,4 @@
-#include "protocol/panel/project_creation_action.h"
+#include "protocol/envelope/project_creation_action.h"
 
 #include "protocol/codec/declare.h"
 

@@ -12,7 +12,7 @@
 #include "protocol/common/validated_text.h"
 #include "protocol/connection_authority/presentation.h"
 #include "protocol/envelope/command_envelope.h"
-#include "protocol/panel/setup_actions.h"
+#include "protocol/envelope/panel_setup_actions.h"
 
 struct ProtocolPanelFlashAssignment {
     Identifier requirement_id;

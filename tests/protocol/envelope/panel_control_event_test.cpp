@@ -1,7 +1,7 @@
 // Panel control events: the control triple, the kind, the prepared value of
 // each of its six variants, and the explicit delegation and approval, read
 // from text and from a parsed value; the interaction answer both ways.
-#include "protocol/panel/control_event.h"
+#include "protocol/envelope/panel_control_event.h"
 
 #include <gtest/gtest.h>
 

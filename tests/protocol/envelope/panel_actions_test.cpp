@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "protocol/panel/project_creation_action.h"
-#include "protocol/panel/setup_actions.h"
-#include "protocol/panel/workflow_action.h"
+#include "protocol/envelope/project_creation_action.h"
+#include "protocol/envelope/panel_setup_actions.h"
+#include "protocol/envelope/panel_workflow_action.h"
 #include "tests/support/codec_cases.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/panel/control_approvals.h"
+#include "protocol/envelope/panel_control_approvals.h"
 
 #include "protocol/codec/declare.h"
 

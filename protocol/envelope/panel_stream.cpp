@@ -1,4 +1,4 @@
-#include "protocol/panel/panel_stream.h"
+#include "protocol/envelope/panel_stream.h"
 
 #include "protocol/codec/declare.h"
 

@@ -1,4 +1,4 @@
-#include "protocol/panel/setup_actions.h"
+#include "protocol/envelope/panel_setup_actions.h"
 
 #include "protocol/codec/declare.h"
 
