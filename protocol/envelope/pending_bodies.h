@@ -22,12 +22,19 @@
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
 #include "protocol/observation/terminal.h"
+#include "protocol/observation/terminal_requests.h"
+#include "protocol/envelope/panel_control_approvals.h"
+#include "protocol/envelope/panel_control_event.h"
+#include "protocol/envelope/panel_stream.h"
+#include "protocol/envelope/panel_settings_edit.h"
+#include "protocol/envelope/panel_setup_actions.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/presentation/presentation_records.h"
+#include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
@@ -52,27 +59,27 @@ using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObserva
 
 // ---- Other request bodies
 using ProtocolReportPreparationBody = ProtocolReportPreparation;
-using ProtocolPublishPresentationHostBody = codec::JsonValue;
-using ProtocolReadAppliedPresentationBody = codec::JsonValue;
-using ProtocolSubmitPresentationActionBody = codec::JsonValue;
-using ProtocolGetPresentationResultBody = codec::JsonValue;
-using ProtocolReportPresentationResultBody = codec::JsonValue;
+using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
+using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
+using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
+using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
+using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
 using ProtocolDebugRequestBody = ProtocolDebugRequest;
 using ProtocolProcedureRequestBody = ProtocolProcedureRequest;
 using ProtocolProcedureEffectBody = ProtocolProcedureEffect;
 using ProtocolTargetActionRequestBody = ProtocolTargetActionRequest;
-using ProtocolInteractionAnswerBody = codec::JsonValue;
-using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
-using ProtocolRequestPanelControlApprovalBody = codec::JsonValue;
+using ProtocolInteractionAnswerBody = ProtocolInteractionAnswer;
+using ProtocolPresentationCatalogInspectRequestBody = ProtocolPresentationCatalogInspectRequest;
+using ProtocolIssuePanelControlDelegationBody = ProtocolIssuePanelControlDelegation;
+using ProtocolRequestPanelControlApprovalBody = ProtocolRequestPanelControlApproval;
 using ProtocolObservationApprovalTargetBody = ProtocolObservationApprovalTarget;
-using ProtocolCancelPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlApprovalBody = codec::JsonValue;
-using ProtocolPanelControlEventBody = codec::JsonValue;
-using ProtocolPanelSettingsEditBody = codec::JsonValue;
-using ProtocolPanelStageAdapterSelectionBody = codec::JsonValue;
-using ProtocolPanelStreamOpenBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckBody = codec::JsonValue;
+using ProtocolCancelPanelControlApprovalRequestBody = ProtocolCancelPanelControlApprovalRequest;
+using ProtocolIssuePanelControlApprovalBody = ProtocolIssuePanelControlApproval;
+using ProtocolPanelControlEventBody = ProtocolPanelControlEvent;
+using ProtocolPanelSettingsEditBody = ProtocolPanelSettingsEdit;
+using ProtocolPanelStageAdapterSelectionBody = ProtocolPanelStageAdapterSelection;
+using ProtocolPanelStreamOpenBody = ProtocolPanelStreamOpen;
+using ProtocolPanelStreamSequenceAckBody = ProtocolPanelStreamSequenceAck;
 using ProtocolEventStreamInspectRequestBody = codec::JsonValue;
 using ProtocolEventStreamDumpRequestBody = codec::JsonValue;
 using ProtocolEventStreamArtifactInspectRequestBody = codec::JsonValue;
@@ -107,9 +114,9 @@ using ProtocolReadObservationLiveSampleCrossingsBody = codec::JsonValue;
 using ProtocolReadObservationLiveRasterPacketsBody = codec::JsonValue;
 using ProtocolReadObservationLiveSceneFrameBody = codec::JsonValue;
 using ProtocolConnectObservationLiveSessionBody = codec::JsonValue;
-using ProtocolReadObservationTerminalBody = codec::JsonValue;
-using ProtocolReadObservationApprovalStatusBody = codec::JsonValue;
-using ProtocolSubmitObservationTerminalInputBody = codec::JsonValue;
+using ProtocolReadObservationTerminalBody = ProtocolReadObservationTerminal;
+using ProtocolReadObservationApprovalStatusBody = ProtocolReadObservationApprovalStatus;
+using ProtocolSubmitObservationTerminalInputBody = ProtocolSubmitObservationTerminalInput;
 using ProtocolDisconnectObservationLiveSessionBody = codec::JsonValue;
 using ProtocolStartObservationLiveCaptureBody = codec::JsonValue;
 using ProtocolStopObservationLiveCaptureBody = codec::JsonValue;
@@ -149,8 +156,8 @@ using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFr
 
 // ---- Other answer bodies
 using ProtocolPreparationReportBody = codec::JsonValue;
-using ProtocolPresentationHostBody = codec::JsonValue;
-using ProtocolPresentationResultBody = codec::JsonValue;
+using ProtocolPresentationHostBody = ProtocolPresentationHost;
+using ProtocolPresentationResultBody = ProtocolPresentationResult;
 using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
@@ -158,11 +165,11 @@ using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = codec::JsonValue;
 using ProtocolPanelStateBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
-using ProtocolPanelControlDelegationBody = codec::JsonValue;
-using ProtocolPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolPanelControlApprovalBody = codec::JsonValue;
+using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
+using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;
+using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
 using ProtocolPanelStreamOpenedBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
+using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
 using ProtocolEventRecordBody = ProtocolEvent;
 using ProtocolEventStreamDescriptorBody = codec::JsonValue;
@@ -203,7 +210,7 @@ using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
 using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
 
 // ---- Records carried inside the resident-session answers and the failure answer
-using ProtocolControlAuthorityStateBody = codec::JsonValue;
+using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
 using ProtocolPanelControlBody = codec::JsonValue;
 using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;

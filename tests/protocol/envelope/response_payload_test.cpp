@@ -103,7 +103,7 @@ ProtocolResidentAccessCatalog small_catalog() {
     catalog.negotiated_operations = {ProtocolOperationKind::debug};
     catalog.surface_id = "s";
     catalog.surface_revision = "r1";
-    catalog.control_authority = json(R"({"authority":"assistant"})");
+    catalog.control_authority = ProtocolControlAuthorityState{ProtocolControlAuthority::assistant};
     return catalog;
 }
 
