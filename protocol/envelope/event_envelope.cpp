@@ -21,6 +21,7 @@ PLORIMETH_RECORD(EventEnvelope, required("event_id", &T::event_id), required("ev
                  optional("workflow_run_stage_plan", &T::workflow_run_stage_plan, WriteRule::omit_absent),
                  optional("stage_result", &T::stage_result, WriteRule::omit_absent),
                  optional("interaction_request", &T::interaction_request, WriteRule::omit_absent),
+                 optional("interaction_answer", &T::interaction_answer, WriteRule::omit_absent),
                  optional("display_notice", &T::display_notice, WriteRule::omit_absent));
 
 PLORIMETH_RECORD(ProtocolEvent, required("envelope", &T::envelope));

@@ -11,6 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/command_envelope.h"
 #include "protocol/envelope/interaction_records.h"
+#include "protocol/envelope/panel_control_event.h"
 #include "protocol/envelope/stage_results.h"
 #include "protocol/envelope/workflow_vocabularies.h"
 
@@ -54,6 +55,7 @@ struct EventEnvelope {
     std::optional<WorkflowRunStagePlan> workflow_run_stage_plan;
     std::optional<StageResult> stage_result;
     std::optional<InteractionRequest> interaction_request;
+    std::optional<InteractionAnswer> interaction_answer;
     std::optional<WorkflowDisplayNotice> display_notice;
     friend bool operator==(const EventEnvelope&, const EventEnvelope&) = default;
     PLORIMETH_CODEC_TYPE(EventEnvelope);

@@ -57,6 +57,7 @@ TEST(EventEnvelope, FullEventWritesEveryPresentPayloadInOrder) {
     event.stage_result->stage_kind = "build";
     event.stage_result->stage_adapter_identity.adapter_id = "a";
     event.interaction_request = InteractionRequest{"i", "run", {}, "?", {}, {}};
+    event.interaction_answer = InteractionAnswer{*Identifier::make("i"), *Identifier::make("yes")};
     event.display_notice = WorkflowDisplayNotice{"n", "run", "s", "m"};
     expect_compact(
         event,
@@ -70,7 +71,11 @@ TEST(EventEnvelope, FullEventWritesEveryPresentPayloadInOrder) {
         R"("completed_at":null,"stage_adapter_identity":{"adapter_id":"a","target_family_id":null,"stage_adapter_id":null,)"
         R"("stage_adapter_display_name":null},"evidence_references":[],"artifact_references":[],"log_references":[]},)"
         R"("interaction_request":{"interaction_id":"i","workflow_run_id":"run","stage_id":null,"prompt":"?","presentation":null,)"
-        R"("allowed_responses":[]},"display_notice":{"notice_id":"n","workflow_run_id":"run","stage_id":"s","message":"m"}})");
+        R"("allowed_responses":[]},"interaction_answer":{"interaction_id":"i","response_id":"yes"},"display_notice":{"notice_id":"n","workflow_run_id":"run","stage_id":"s","message":"m"}})");
+
+    auto answered = bare_event();
+    answered.interaction_answer = InteractionAnswer{*Identifier::make("i"), *Identifier::make("r")};
+    expect_compact(answered, kBareEvent + R"(,"interaction_answer":{"interaction_id":"i","response_id":"r"}})");
 
     auto plan_and_notice = bare_event();
     plan_and_notice.workflow_run_stage_plan = WorkflowRunStagePlan{"p", {}};
