@@ -7,4 +7,3 @@
 
 using ReplayHeldObservationProblem = codec::JsonValue;          // ProtocolObservationProblem
 using ReplayHeldDiagnosticLogReference = codec::JsonValue;      // ProtocolObservationDiagnosticLogReference
-using ReplayHeldCompatibilityAssessment = codec::JsonValue;     // CompatibilityAssessment

@@ -9,9 +9,15 @@
 
 #include "protocol/codec/value.h"
 #include "protocol/control_plane/debug.h"
+#include "protocol/control_plane/debug_snapshot.h"
 #include "protocol/control_plane/preparation.h"
 #include "protocol/control_plane/procedure.h"
+#include "protocol/control_plane/procedure_snapshot.h"
 #include "protocol/control_plane/target_action.h"
+#include "protocol/device_binding/diagnostic.h"
+#include "protocol/envelope/command_result.h"
+#include "protocol/envelope/event_envelope.h"
+#include "protocol/envelope/projection_envelope.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/adapter_requests.h"
 #include "protocol/observation/catalog_connection_requests.h"
@@ -19,6 +25,13 @@
 #include "protocol/observation/connection_authority_answer.h"
 #include "protocol/replay/event_stream_dumps.h"
 #include "protocol/replay/live_view_requests.h"
+#include "protocol/observation/terminal.h"
+#include "protocol/observation/terminal_requests.h"
+#include "protocol/envelope/panel_control_approvals.h"
+#include "protocol/envelope/panel_control_event.h"
+#include "protocol/envelope/panel_stream.h"
+#include "protocol/envelope/panel_settings_edit.h"
+#include "protocol/envelope/panel_setup_actions.h"
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
@@ -26,6 +39,7 @@
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/producer_ingestion_requests.h"
 #include "protocol/presentation/presentation_records.h"
+#include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
@@ -52,27 +66,27 @@ using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObserva
 
 // ---- Other request bodies
 using ProtocolReportPreparationBody = ProtocolReportPreparation;
-using ProtocolPublishPresentationHostBody = codec::JsonValue;
-using ProtocolReadAppliedPresentationBody = codec::JsonValue;
-using ProtocolSubmitPresentationActionBody = codec::JsonValue;
-using ProtocolGetPresentationResultBody = codec::JsonValue;
-using ProtocolReportPresentationResultBody = codec::JsonValue;
+using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
+using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
+using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
+using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
+using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
 using ProtocolDebugRequestBody = ProtocolDebugRequest;
 using ProtocolProcedureRequestBody = ProtocolProcedureRequest;
 using ProtocolProcedureEffectBody = ProtocolProcedureEffect;
 using ProtocolTargetActionRequestBody = ProtocolTargetActionRequest;
-using ProtocolInteractionAnswerBody = codec::JsonValue;
-using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
-using ProtocolRequestPanelControlApprovalBody = codec::JsonValue;
+using ProtocolInteractionAnswerBody = ProtocolInteractionAnswer;
+using ProtocolPresentationCatalogInspectRequestBody = ProtocolPresentationCatalogInspectRequest;
+using ProtocolIssuePanelControlDelegationBody = ProtocolIssuePanelControlDelegation;
+using ProtocolRequestPanelControlApprovalBody = ProtocolRequestPanelControlApproval;
 using ProtocolObservationApprovalTargetBody = ProtocolObservationApprovalTarget;
-using ProtocolCancelPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolIssuePanelControlApprovalBody = codec::JsonValue;
-using ProtocolPanelControlEventBody = codec::JsonValue;
-using ProtocolPanelSettingsEditBody = codec::JsonValue;
-using ProtocolPanelStageAdapterSelectionBody = codec::JsonValue;
-using ProtocolPanelStreamOpenBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckBody = codec::JsonValue;
+using ProtocolCancelPanelControlApprovalRequestBody = ProtocolCancelPanelControlApprovalRequest;
+using ProtocolIssuePanelControlApprovalBody = ProtocolIssuePanelControlApproval;
+using ProtocolPanelControlEventBody = ProtocolPanelControlEvent;
+using ProtocolPanelSettingsEditBody = ProtocolPanelSettingsEdit;
+using ProtocolPanelStageAdapterSelectionBody = ProtocolPanelStageAdapterSelection;
+using ProtocolPanelStreamOpenBody = ProtocolPanelStreamOpen;
+using ProtocolPanelStreamSequenceAckBody = ProtocolPanelStreamSequenceAck;
 using ProtocolEventStreamInspectRequestBody = ProtocolEventStreamInspectRequest;
 using ProtocolEventStreamDumpRequestBody = ProtocolEventStreamDumpRequest;
 using ProtocolEventStreamArtifactInspectRequestBody = ProtocolEventStreamArtifactInspectRequest;
@@ -107,9 +121,9 @@ using ProtocolReadObservationLiveSampleCrossingsBody = ProtocolReadObservationLi
 using ProtocolReadObservationLiveRasterPacketsBody = ProtocolReadObservationLiveRasterPackets;
 using ProtocolReadObservationLiveSceneFrameBody = ProtocolReadObservationLiveSceneFrame;
 using ProtocolConnectObservationLiveSessionBody = ProtocolConnectObservationLiveSession;
-using ProtocolReadObservationTerminalBody = codec::JsonValue;
-using ProtocolReadObservationApprovalStatusBody = codec::JsonValue;
-using ProtocolSubmitObservationTerminalInputBody = codec::JsonValue;
+using ProtocolReadObservationTerminalBody = ProtocolReadObservationTerminal;
+using ProtocolReadObservationApprovalStatusBody = ProtocolReadObservationApprovalStatus;
+using ProtocolSubmitObservationTerminalInputBody = ProtocolSubmitObservationTerminalInput;
 using ProtocolDisconnectObservationLiveSessionBody = ProtocolDisconnectObservationLiveSession;
 using ProtocolStartObservationLiveCaptureBody = ProtocolStartObservationLiveCapture;
 using ProtocolStopObservationLiveCaptureBody = ProtocolStopObservationLiveCapture;
@@ -149,22 +163,22 @@ using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFr
 
 // ---- Other answer bodies
 using ProtocolPreparationReportBody = codec::JsonValue;
-using ProtocolPresentationHostBody = codec::JsonValue;
-using ProtocolPresentationResultBody = codec::JsonValue;
-using ProtocolDebugAnswerBody = codec::JsonValue;
-using ProtocolProcedureAnswerBody = codec::JsonValue;
+using ProtocolPresentationHostBody = ProtocolPresentationHost;
+using ProtocolPresentationResultBody = ProtocolPresentationResult;
+using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
+using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
-using ProtocolCommandResultAnswerBody = codec::JsonValue;
+using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = codec::JsonValue;
 using ProtocolPanelStateBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
-using ProtocolPanelControlDelegationBody = codec::JsonValue;
-using ProtocolPanelControlApprovalRequestBody = codec::JsonValue;
-using ProtocolPanelControlApprovalBody = codec::JsonValue;
+using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
+using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;
+using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
 using ProtocolPanelStreamOpenedBody = codec::JsonValue;
-using ProtocolPanelStreamSequenceAckedBody = codec::JsonValue;
-using ProtocolProjectionAnswerBody = codec::JsonValue;
-using ProtocolEventRecordBody = codec::JsonValue;
+using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
+using ProtocolProjectionAnswerBody = ProtocolProjection;
+using ProtocolEventRecordBody = ProtocolEvent;
 using ProtocolEventStreamDescriptorBody = codec::JsonValue;
 using ProtocolEventStreamSessionSummaryBody = codec::JsonValue;
 using ProtocolEventStreamChunkMetadataBody = codec::JsonValue;
@@ -195,7 +209,7 @@ using ProtocolObservationAdapterHardwarePolicyBody = codec::JsonValue;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
-using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
+using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
@@ -203,7 +217,7 @@ using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
 using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
 
 // ---- Records carried inside the resident-session answers and the failure answer
-using ProtocolControlAuthorityStateBody = codec::JsonValue;
+using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
 using ProtocolPanelControlBody = codec::JsonValue;
 using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
@@ -212,4 +226,4 @@ using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
 using ProtocolObservationProblemBody = codec::JsonValue;
-using DeviceBindingDiagnosticBody = codec::JsonValue;
+using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;

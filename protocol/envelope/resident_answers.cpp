@@ -72,12 +72,11 @@ PLORIMETH_RECORD(ProtocolResidentAccessCatalog,
     required("stage_adapter_selections", &T::stage_adapter_selections),
     required("fenced_authority_operations", &T::fenced_authority_operations));
 
-PLORIMETH_RECORD(ProtocolEventCursor,
-    optional("after_ordering_token", &T::after_ordering_token),
-    optional("event_family", &T::event_family),
-    optional("source_actor", &T::source_actor),
-    optional("object", &T::object),
-    optional("max_events", &T::max_events, WriteRule::omit_absent));
+// The limit may be left off the end of the array form: four elements
+// (each possibly null) make a cursor.
+PLORIMETH_RECORD(ProtocolEventCursor, optional("after_ordering_token", &T::after_ordering_token),
+                 optional("event_family", &T::event_family), optional("source_actor", &T::source_actor),
+                 optional("object", &T::object), defaulted("max_events", &T::max_events, WriteRule::omit_absent));
 
 PLORIMETH_RECORD(ProtocolEventBatch,
     required("events", &T::events),

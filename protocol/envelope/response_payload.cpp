@@ -111,6 +111,8 @@ constexpr std::array<std::string_view, kProtocolResponseKindCount> kind_names() 
 codec::Result<void> check_writable(const ProtocolResponsePayload& answer) {
     if (const auto* catalog = std::get_if<ProtocolResidentAccessCatalog>(&answer.value))
         return check_parameter_schemas(*catalog);
+    if (const auto* debug = std::get_if<ProtocolDebugAnswerBody>(&answer.value))
+        return check_debug_snapshot_documents(*debug);
     return {};
 }
 

@@ -9,7 +9,7 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/presentation/vocabularies.h"
-#include "protocol/common/awaiting_records.h"
+#include "protocol/presentation/compatibility.h"
 #include "protocol/common/validated_text.h"
 
 struct ProtocolPresentationProvenance {
@@ -55,7 +55,7 @@ struct ProtocolPresentationPayload {
 };
 
 struct ProtocolCompatibilityAssessment {
-    ReplayHeldCompatibilityAssessment assessment;
+    CompatibilityAssessment assessment;
     std::optional<ProtocolPresentationPayload> explanation;
     friend bool operator==(const ProtocolCompatibilityAssessment&,
                            const ProtocolCompatibilityAssessment&) = default;

@@ -4,6 +4,7 @@
 
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/response_payload.h"
+#include "tests/support/panel_request_bodies.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::string minimal_body(std::string_view name) {
     if (name == "read_observation_replay_raster_prefix") return "{" + replay + "," + frame + R"(,"max_payload_bytes":1})";
     if (name == "read_observation_model") return R"({"source":{"live":{}},"sha256":""})";
     if (name == "read_observation_replay_sample_frame_at_cursor") return "{" + replay + R"(,"cursor_us":0})";
+    if (auto panel = test_support::panel_request_body(name)) return *panel;
     if (name == "request_observation_action_approval")
         return R"({"kind":"adapter_action","adapter_session_id":"s","action_id":"a","payload":["command"]})";
     if (name == "report_preparation")

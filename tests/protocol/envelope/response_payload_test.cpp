@@ -39,7 +39,7 @@ TEST(ResponsePayload, KindNamesAndTheBareSessionClosed) {
 TEST(ResponsePayload, HeldBodiesAreWrittenUnderTheirKindsKey) {
     auto list = answer_of<33>(std::make_unique<ProtocolObservationReplayList>());
     EXPECT_EQ(text_of(list), R"({"observation_replay_list":{"replays":[]}})");
-    auto events = answer_of<17>(std::vector<codec::JsonValue>{});
+    auto events = answer_of<17>(std::vector<ProtocolEvent>{});
     EXPECT_EQ(text_of(events), R"({"events":[]})");
     ProtocolResidentSessionClosed closed{"rs-1", "/w"};
     EXPECT_EQ(text_of(answer_of<74>(closed)),
@@ -69,7 +69,10 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
     EXPECT_EQ(out,
               R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation ReadObservationLivePlorimethDeltas is not supported","explanation":{"reference_id":"ex-1","reference_kind":"trace","source_watermark":null}}})");
 
-    f.device_binding_diagnostics.push_back(json(R"({"d":1})"));
+    DeviceBindingDiagnostic stale;
+    stale.reason = DeviceBindingDiagnosticReason::binding_state_stale;
+    stale.role_id = "probe";
+    f.device_binding_diagnostics.push_back(stale);
     ProtocolPresentationRef summary;
     summary.presentation_id = "p";
     summary.fallback_text = "s";
@@ -80,8 +83,9 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
         ProtocolResidentAccessCatalogOverflow{ProtocolResidentAccessCatalogEntryClass::panel_controls, 9, 8};
     out.clear();
     ASSERT_TRUE(write_protocol_failure(f, out));
-    EXPECT_EQ(out.substr(out.find(",\"presentation\"")),
-              R"(,"presentation":{"summary":{"reference":{"presentation_id":"p","owner":"provider","fallback_text":"s"}}},"observation_problem":{"p":1},"device_binding_diagnostics":[{"d":1}],"link_role_composition_failure":{"conflicts":[]},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
+    EXPECT_EQ(
+        out.substr(out.find(",\"presentation\"")),
+        R"(,"presentation":{"summary":{"reference":{"presentation_id":"p","owner":"provider","fallback_text":"s"}}},"observation_problem":{"p":1},"device_binding_diagnostics":[{"reason":"binding_state_stale","role_id":"probe","binding_id":null,"transport_kind":null,"detail":null}],"link_role_composition_failure":{"conflicts":[]},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
 
     const auto value = serialize_protocol_failure_to_value(f);
     std::vector<std::string> keys;
@@ -99,7 +103,7 @@ ProtocolResidentAccessCatalog small_catalog() {
     catalog.negotiated_operations = {ProtocolOperationKind::debug};
     catalog.surface_id = "s";
     catalog.surface_revision = "r1";
-    catalog.control_authority = json(R"({"authority":"assistant"})");
+    catalog.control_authority = ProtocolControlAuthorityState{ProtocolControlAuthority::assistant};
     return catalog;
 }
 

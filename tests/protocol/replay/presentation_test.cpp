@@ -38,8 +38,10 @@ TEST(PresentationRecords, AbsentMembersAreLeftOutNeverNull) {
     EXPECT_LT(both_text.find("\"embedded\""), both_text.find("\"reference\""));
 
     ProtocolCompatibilityAssessment assessment;
-    assessment.assessment = codec::JsonValue("compatible");
-    EXPECT_EQ(codec::write_json_text(assessment), R"({"assessment":"compatible"})");
+    assessment.assessment.fingerprint = "f";
+    EXPECT_EQ(
+        codec::write_json_text(assessment),
+        R"({"assessment":{"state":"unknown","context":{"adapter_identity":"","declaration_revision":"","reference_identity":"","snapshot_fingerprint":""},"fingerprint":"f"}})");
 }
 
 const std::string kTarget =
