@@ -8,6 +8,10 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/control_plane/debug.h"
+#include "protocol/control_plane/preparation.h"
+#include "protocol/control_plane/procedure.h"
+#include "protocol/control_plane/target_action.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
@@ -47,16 +51,16 @@ using ProtocolReadObservationModelBody = ProtocolReadObservationModel;
 using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObservationReplaySampleFrameAtCursor;
 
 // ---- Other request bodies
-using ProtocolReportPreparationBody = codec::JsonValue;
+using ProtocolReportPreparationBody = ProtocolReportPreparation;
 using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
 using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
 using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
 using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
 using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
-using ProtocolDebugRequestBody = codec::JsonValue;
-using ProtocolProcedureRequestBody = codec::JsonValue;
-using ProtocolProcedureEffectBody = codec::JsonValue;
-using ProtocolTargetActionRequestBody = codec::JsonValue;
+using ProtocolDebugRequestBody = ProtocolDebugRequest;
+using ProtocolProcedureRequestBody = ProtocolProcedureRequest;
+using ProtocolProcedureEffectBody = ProtocolProcedureEffect;
+using ProtocolTargetActionRequestBody = ProtocolTargetActionRequest;
 using ProtocolInteractionAnswerBody = ProtocolInteractionAnswer;
 using ProtocolPresentationCatalogInspectRequestBody = ProtocolPresentationCatalogInspectRequest;
 using ProtocolIssuePanelControlDelegationBody = ProtocolIssuePanelControlDelegation;

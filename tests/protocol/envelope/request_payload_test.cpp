@@ -44,6 +44,14 @@ std::string minimal_body(std::string_view name) {
     if (auto panel = test_support::panel_request_body(name)) return *panel;
     if (name == "request_observation_action_approval")
         return R"({"kind":"adapter_action","adapter_session_id":"s","action_id":"a","payload":["command"]})";
+    if (name == "report_preparation")
+        return R"({"runtime_session_id":"r","project_id":"p","update":{"kind":"begin","reporter":"","message":""}})";
+    if (name == "target_action") return R"({"op":"inspect","invocation_id":"i"})";
+    if (name == "debug") return R"({"op":"capabilities"})";
+    if (name == "procedure") return R"({"op":"inspect"})";
+    if (name == "procedure_effect")
+        return R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m",)"
+               R"("input":{"artifact_id":"a","label":"","path":"","sha256":"","media_type":""}})";
     return "{}";
 }
 
