@@ -8,7 +8,12 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/connection_authority/requests.h"
 #include "protocol/device_binding/diagnostic.h"
+#include "protocol/device_binding/link_roles.h"
+#include "protocol/device_binding/projection.h"
+#include "protocol/device_binding/requests.h"
+#include "protocol/envelope/resident_requests.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
@@ -42,11 +47,11 @@ using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObserva
 
 // ---- Other request bodies
 using ProtocolReportPreparationBody = codec::JsonValue;
-using ProtocolPublishPresentationHostBody = codec::JsonValue;
-using ProtocolReadAppliedPresentationBody = codec::JsonValue;
-using ProtocolSubmitPresentationActionBody = codec::JsonValue;
-using ProtocolGetPresentationResultBody = codec::JsonValue;
-using ProtocolReportPresentationResultBody = codec::JsonValue;
+using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
+using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
+using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
+using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
+using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
 using ProtocolDebugRequestBody = codec::JsonValue;
 using ProtocolProcedureRequestBody = codec::JsonValue;
 using ProtocolProcedureEffectBody = codec::JsonValue;
@@ -110,17 +115,17 @@ using ProtocolRevokeObservationHardwareAccessBody = codec::JsonValue;
 using ProtocolUpdateObservationAdapterHardwarePolicyBody = codec::JsonValue;
 using ProtocolInvokeObservationAdapterActionBody = codec::JsonValue;
 using ProtocolConnectionDiscoveryRefreshRequestBody = codec::JsonValue;
-using ProtocolReadConnectionAuthoritySnapshotBody = codec::JsonValue;
-using ProtocolExecuteConnectionAuthorityAssignmentControlBody = codec::JsonValue;
-using ProtocolUpdateDeviceBindingStateBody = codec::JsonValue;
-using ProtocolClearDeviceBindingStateBody = codec::JsonValue;
-using ProtocolCreateDeviceBindingBody = codec::JsonValue;
-using ProtocolOpenResidentSessionBody = codec::JsonValue;
-using ProtocolResidentSessionHeartbeatRequestBody = codec::JsonValue;
-using ProtocolControlSubmissionRequestBody = codec::JsonValue;
-using ProtocolRunAbortRequestBody = codec::JsonValue;
-using ProtocolCloseResidentSessionBody = codec::JsonValue;
-using ProtocolShutdownResidentSessionBody = codec::JsonValue;
+using ProtocolReadConnectionAuthoritySnapshotBody = ProtocolReadConnectionAuthoritySnapshot;
+using ProtocolExecuteConnectionAuthorityAssignmentControlBody = ProtocolExecuteConnectionAuthorityAssignmentControl;
+using ProtocolUpdateDeviceBindingStateBody = ProtocolUpdateDeviceBindingState;
+using ProtocolClearDeviceBindingStateBody = ProtocolClearDeviceBindingState;
+using ProtocolCreateDeviceBindingBody = ProtocolCreateDeviceBinding;
+using ProtocolOpenResidentSessionBody = ProtocolOpenResidentSession;
+using ProtocolResidentSessionHeartbeatRequestBody = ProtocolResidentSessionHeartbeatRequest;
+using ProtocolControlSubmissionRequestBody = ProtocolControlSubmissionRequest;
+using ProtocolRunAbortRequestBody = ProtocolRunAbortRequest;
+using ProtocolCloseResidentSessionBody = ProtocolCloseResidentSession;
+using ProtocolShutdownResidentSessionBody = ProtocolShutdownResidentSession;
 
 // ---- Replay answer bodies (the answers the viewer produces)
 using ProtocolObservationReplayListBody = ProtocolObservationReplayList;
@@ -188,9 +193,9 @@ using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = codec::JsonValue;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
-using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
-using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
-using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
+using ProtocolConnectionAuthorityAssignmentControlAnswerBody = ProtocolConnectionAuthorityAssignmentControlResponse;
+using ProtocolDeviceBindingProjectionBody = ProtocolDeviceBindingProjectionResponse;
+using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 
 // ---- Records carried inside the resident-session answers and the failure answer
 using ProtocolControlAuthorityStateBody = codec::JsonValue;

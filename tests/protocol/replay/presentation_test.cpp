@@ -1,4 +1,5 @@
 // Presentation records and the presentation host exchange.
+#include "protocol/device_binding/link_roles.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/presentation/presentation_records.h"
 
