@@ -41,7 +41,8 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
         int status;
         std::string answer;
     };
-    const std::string target = R"("target":{"runtime_session_id":"rs","frontend_connection_id":"f","host_incarnation":"h"})";
+    const std::string target =
+        R"("target":{"runtime_session_id":"rs","frontend_connection_id":"f","host_incarnation":"h"})";
     const std::string control =
         R"({"effect_fence":{"scope":{"project_id":"p"},"authority_revision":0,"catalog_revision_id":"c",)"
         R"("expected_next_assignment_control_sequence":0,"action_id":"a","control_id":"k"},)"
@@ -56,15 +57,13 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
         {R"({"clear_device_binding_state":{}})", 200, unsupported("ClearDeviceBindingState")},
         {R"({"create_device_binding":["probe",null,null]})", 200, unsupported("CreateDeviceBinding")},
         {R"({"open_resident_session":{"workspace_state_root":""}})", 200, unsupported("OpenResidentSession")},
-        {R"({"heartbeat_resident_session":{"runtime_session_id":"rs"}})", 200,
-         unsupported("HeartbeatResidentSession")},
+        {R"({"heartbeat_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("HeartbeatResidentSession")},
         {R"({"control_submission":{"runtime_session_id":"rs","submission_key":"k","action":"bind"}})", 200,
          unsupported("ControlSubmission")},
         {R"({"run_abort":{"runtime_session_id":"rs","workflow_run_id":"w","dialog_id":"d","action":"open"}})", 200,
          unsupported("RunAbort")},
         {R"({"close_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("CloseResidentSession")},
-        {R"({"shutdown_resident_session":{"runtime_session_id":"rs"}})", 200,
-         unsupported("ShutdownResidentSession")},
+        {R"({"shutdown_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("ShutdownResidentSession")},
         {R"({"publish_presentation_host":{"host_incarnation":"h","catalog_revision":"c","actions":[]}})", 200,
          unsupported("PublishPresentationHost")},
         {R"({"read_applied_presentation":{"presentation_request_id":"p",)" + target + R"(,"parts":[]}})", 200,
@@ -74,8 +73,8 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
          200, unsupported("SubmitPresentationAction")},
         {R"({"get_presentation_result":{"runtime_session_id":"rs","presentation_request_id":"p"}})", 200,
          unsupported("GetPresentationResult")},
-        {R"({"report_presentation_result":{"presentation_request_id":"p",)" + target + R"(,"outcome":"applied"}})",
-         200, unsupported("ReportPresentationResult")},
+        {R"({"report_presentation_result":{"presentation_request_id":"p",)" + target + R"(,"outcome":"applied"}})", 200,
+         unsupported("ReportPresentationResult")},
 
         {R"({"read_connection_authority_snapshot":{"selector":"x"}})", 400,
          "unknown field `selector`, expected one of `observe_serial_presence`, `scope`, `assignment_receipt_query` "
@@ -99,8 +98,8 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
     viewer_test::TestFolder source;
     std::vector<ViewerRequest> requests = {{"POST", "/replay/open", {}, package_bytes(source)}};
     for (const Case& c : cases) requests.push_back({"POST", "/replay/read/1", {}, c.body});
-    const auto answers = viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false,
-                                                        std::move(requests));
+    const auto answers =
+        viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, std::move(requests));
     ASSERT_EQ(answers.size(), cases.size() + 1);
     ASSERT_EQ(answers[0].status, 200) << answers[0].body;
     for (std::size_t i = 0; i < cases.size(); ++i) {

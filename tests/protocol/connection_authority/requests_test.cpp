@@ -53,8 +53,8 @@ TEST(ReadConnectionAuthoritySnapshot, DefaultsAndForms) {
 }
 
 TEST(ExecuteConnectionAuthorityAssignmentControl, BothKeysRequired) {
-    const auto read = read_ok<ProtocolExecuteConnectionAuthorityAssignmentControl>(
-        R"({"command_id":"cmd","control":)" + kControl + "}");
+    const auto read = read_ok<ProtocolExecuteConnectionAuthorityAssignmentControl>(R"({"command_id":"cmd","control":)" +
+                                                                                   kControl + "}");
     EXPECT_EQ(read.command_id, "cmd");
     EXPECT_EQ(read_ok<ProtocolExecuteConnectionAuthorityAssignmentControl>(R"(["cmd",)" + kControl + "]"), read);
 

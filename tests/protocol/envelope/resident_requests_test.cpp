@@ -21,14 +21,13 @@ TEST(ResidentSessionRequests, ReadWithTheirChecks) {
     EXPECT_EQ(submission.submission_key, "k");
     EXPECT_EQ(submission.action, ProtocolControlSubmissionAction::cancel);
     // Undeclared keys are skipped, whatever they hold.
-    EXPECT_EQ(read_ok<ProtocolCloseResidentSession>(R"({"note":[{"a":[]}],"runtime_session_id":"rs"})")
-                  .runtime_session_id,
-              "rs");
+    EXPECT_EQ(
+        read_ok<ProtocolCloseResidentSession>(R"({"note":[{"a":[]}],"runtime_session_id":"rs"})").runtime_session_id,
+        "rs");
 
     run_read_cases<ProtocolResidentSessionHeartbeatRequest>({
         {"tab and space", "{\"runtime_session_id\":\"\\t \"}", "identifier: must not be empty at line 1 column 28"},
-        {"null", R"({"runtime_session_id":null})",
-         "invalid type: null, expected a string at line 1 column 26"},
+        {"null", R"({"runtime_session_id":null})", "invalid type: null, expected a string at line 1 column 26"},
     });
     run_read_cases<ProtocolRunAbortRequest>({
         {"unknown action", R"(["rs","w","d","abort"])",
