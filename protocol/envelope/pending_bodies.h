@@ -9,6 +9,10 @@
 
 #include "protocol/codec/value.h"
 #include "protocol/connection_authority/requests.h"
+#include "protocol/control_plane/debug.h"
+#include "protocol/control_plane/preparation.h"
+#include "protocol/control_plane/procedure.h"
+#include "protocol/control_plane/target_action.h"
 #include "protocol/device_binding/diagnostic.h"
 #include "protocol/device_binding/link_roles.h"
 #include "protocol/device_binding/projection.h"
@@ -46,16 +50,16 @@ using ProtocolReadObservationModelBody = ProtocolReadObservationModel;
 using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObservationReplaySampleFrameAtCursor;
 
 // ---- Other request bodies
-using ProtocolReportPreparationBody = codec::JsonValue;
+using ProtocolReportPreparationBody = ProtocolReportPreparation;
 using ProtocolPublishPresentationHostBody = ProtocolPublishPresentationHost;
 using ProtocolReadAppliedPresentationBody = ProtocolReadAppliedPresentation;
 using ProtocolSubmitPresentationActionBody = ProtocolSubmitPresentationAction;
 using ProtocolGetPresentationResultBody = ProtocolGetPresentationResult;
 using ProtocolReportPresentationResultBody = ProtocolReportPresentationResult;
-using ProtocolDebugRequestBody = codec::JsonValue;
-using ProtocolProcedureRequestBody = codec::JsonValue;
-using ProtocolProcedureEffectBody = codec::JsonValue;
-using ProtocolTargetActionRequestBody = codec::JsonValue;
+using ProtocolDebugRequestBody = ProtocolDebugRequest;
+using ProtocolProcedureRequestBody = ProtocolProcedureRequest;
+using ProtocolProcedureEffectBody = ProtocolProcedureEffect;
+using ProtocolTargetActionRequestBody = ProtocolTargetActionRequest;
 using ProtocolInteractionAnswerBody = codec::JsonValue;
 using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
 using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;
