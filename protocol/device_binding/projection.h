@@ -66,8 +66,7 @@ struct DeviceBindingProjection {
 
 struct ProtocolDeviceBindingProjection {
     DeviceBindingProjection projection;
-    friend bool operator==(const ProtocolDeviceBindingProjection&,
-                           const ProtocolDeviceBindingProjection&) = default;
+    friend bool operator==(const ProtocolDeviceBindingProjection&, const ProtocolDeviceBindingProjection&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolDeviceBindingProjection);
 };
 

@@ -15,8 +15,7 @@ struct ProtocolUpdateDeviceBindingState {
     ProtocolDeviceBindingProjectState project_state;
     std::optional<ProtocolDeviceBindingStateRevision> expected_revision;
     bool replace_current = false;
-    friend bool operator==(const ProtocolUpdateDeviceBindingState&,
-                           const ProtocolUpdateDeviceBindingState&) = default;
+    friend bool operator==(const ProtocolUpdateDeviceBindingState&, const ProtocolUpdateDeviceBindingState&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolUpdateDeviceBindingState);
 };
 
@@ -28,8 +27,7 @@ struct ProtocolClearDeviceBindingState {
     std::optional<Identifier> role_id;
     std::optional<ProtocolDeviceBindingStateRevision> expected_revision;
     bool replace_current = false;
-    friend bool operator==(const ProtocolClearDeviceBindingState&,
-                           const ProtocolClearDeviceBindingState&) = default;
+    friend bool operator==(const ProtocolClearDeviceBindingState&, const ProtocolClearDeviceBindingState&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolClearDeviceBindingState);
 };
 

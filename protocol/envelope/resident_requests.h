@@ -30,8 +30,7 @@ struct ProtocolControlSubmissionRequest {
     Identifier runtime_session_id;
     Identifier submission_key;
     ProtocolControlSubmissionAction action = ProtocolControlSubmissionAction::bind;
-    friend bool operator==(const ProtocolControlSubmissionRequest&,
-                           const ProtocolControlSubmissionRequest&) = default;
+    friend bool operator==(const ProtocolControlSubmissionRequest&, const ProtocolControlSubmissionRequest&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolControlSubmissionRequest);
 };
 
@@ -52,7 +51,6 @@ struct ProtocolCloseResidentSession {
 
 struct ProtocolShutdownResidentSession {
     Identifier runtime_session_id;
-    friend bool operator==(const ProtocolShutdownResidentSession&,
-                           const ProtocolShutdownResidentSession&) = default;
+    friend bool operator==(const ProtocolShutdownResidentSession&, const ProtocolShutdownResidentSession&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolShutdownResidentSession);
 };
