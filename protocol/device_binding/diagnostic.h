@@ -9,12 +9,11 @@
 
 #include "protocol/codec/codec.h"
 
-PLORIMETH_ENUM(DeviceBindingDiagnosticReason, role_unbound, device_not_present, identity_ambiguous,
-    identity_stale, transport_unsupported, resolve_unavailable, resolve_timeout, connect_rejected,
-    connect_timeout, operation_cancelled, hook_worker_limit_reached, wrong_device_or_protocol,
-    adapter_rejected, adapter_ran_without_data, binding_state_unreadable, binding_state_malformed,
-    binding_state_write_failed, binding_state_stale, inactive_link_role_mutation_blocked,
-    inactive_link_role_binding_superseded);
+PLORIMETH_ENUM(DeviceBindingDiagnosticReason, role_unbound, device_not_present, identity_ambiguous, identity_stale,
+               transport_unsupported, resolve_unavailable, resolve_timeout, connect_rejected, connect_timeout,
+               operation_cancelled, hook_worker_limit_reached, wrong_device_or_protocol, adapter_rejected,
+               adapter_ran_without_data, binding_state_unreadable, binding_state_malformed, binding_state_write_failed,
+               binding_state_stale, inactive_link_role_mutation_blocked, inactive_link_role_binding_superseded);
 
 struct DeviceBindingDiagnostic {
     DeviceBindingDiagnosticReason reason = DeviceBindingDiagnosticReason::role_unbound;

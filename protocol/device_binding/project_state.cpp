@@ -2,6 +2,9 @@
 
 #include "protocol/codec/declare.h"
 
+PLORIMETH_RECORD(ProtocolDeviceBindingStateRevision, required("sha256", &T::sha256),
+                 required("byte_len", &T::byte_len));
+
 PLORIMETH_RECORD(DeviceIdentityPart, required("key", &T::key), required("value", &T::value));
 
 PLORIMETH_RECORD(DeviceMetadataEntry,
@@ -14,6 +17,9 @@ PLORIMETH_RECORD(DeviceLastResolvedHandleHint,
     required("value", &T::value),
     optional("observed_at", &T::observed_at),
     required("metadata", &T::metadata));
+
+PLORIMETH_RECORD(DeviceResolvedHandle, required("transport_kind", &T::transport_kind), required("value", &T::value),
+                 optional("resolved_at", &T::resolved_at), required("metadata", &T::metadata));
 
 PLORIMETH_RECORD(DeviceIdentity, required("identity_kind", &T::identity_kind), required("parts", &T::parts));
 
@@ -35,3 +41,5 @@ PLORIMETH_RECORD(DeviceBindingProjectState,
     required("state_version", &T::state_version),
     required("bindings", &T::bindings),
     optional("updated_at", &T::updated_at));
+
+PLORIMETH_RECORD(ProtocolDeviceBindingProjectState, required("state", &T::state));

@@ -3,7 +3,9 @@
 // one device, names its transport and how the device is recognised, and may
 // carry where the device was last found and where the binding came from.
 // Optional members are written as null and every list is written, so a
-// state read back and written again keeps its whole key set.
+// state read back and written again keeps its whole key set.  A revision
+// names one stored state by its digest and length; nothing here computes or
+// compares either.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,14 @@
 
 PLORIMETH_ENUM(DeviceMetadataAuthority, display_only, discovery_hint);
 PLORIMETH_ENUM(DeviceBindingProvenanceSource, runtime_authored_project_state, imported_project_state);
+
+struct ProtocolDeviceBindingStateRevision {
+    std::string sha256;
+    std::uint64_t byte_len = 0;
+    friend bool operator==(const ProtocolDeviceBindingStateRevision&,
+                           const ProtocolDeviceBindingStateRevision&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolDeviceBindingStateRevision);
+};
 
 struct DeviceIdentityPart {
     Identifier key;
@@ -38,6 +48,17 @@ struct DeviceLastResolvedHandleHint {
     std::vector<DeviceMetadataEntry> metadata;
     friend bool operator==(const DeviceLastResolvedHandleHint&, const DeviceLastResolvedHandleHint&) = default;
     PLORIMETH_CODEC_TYPE(DeviceLastResolvedHandleHint);
+};
+
+// Where a device was found, as an answer reports it.  Only written, so its
+// texts are plain: nothing outside input reaches it.
+struct DeviceResolvedHandle {
+    std::string transport_kind;
+    std::string value;
+    std::optional<std::string> resolved_at;
+    std::vector<DeviceMetadataEntry> metadata;
+    friend bool operator==(const DeviceResolvedHandle&, const DeviceResolvedHandle&) = default;
+    PLORIMETH_CODEC_TYPE(DeviceResolvedHandle);
 };
 
 struct DeviceIdentity {
@@ -73,4 +94,13 @@ struct DeviceBindingProjectState {
     std::optional<Timestamp> updated_at;
     friend bool operator==(const DeviceBindingProjectState&, const DeviceBindingProjectState&) = default;
     PLORIMETH_CODEC_TYPE(DeviceBindingProjectState);
+};
+
+// The stored state as a request carries it; read whole, in either form, by
+// the state's own reader.
+struct ProtocolDeviceBindingProjectState {
+    DeviceBindingProjectState state;
+    friend bool operator==(const ProtocolDeviceBindingProjectState&,
+                           const ProtocolDeviceBindingProjectState&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolDeviceBindingProjectState);
 };

@@ -8,6 +8,7 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/connection_authority/requests.h"
 #include "protocol/control_plane/debug.h"
 #include "protocol/control_plane/debug_snapshot.h"
 #include "protocol/control_plane/preparation.h"
@@ -18,6 +19,10 @@
 #include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
 #include "protocol/envelope/projection_envelope.h"
+#include "protocol/device_binding/link_roles.h"
+#include "protocol/device_binding/projection.h"
+#include "protocol/device_binding/requests.h"
+#include "protocol/envelope/resident_requests.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/adapter_requests.h"
 #include "protocol/observation/catalog_connection_requests.h"
@@ -135,16 +140,16 @@ using ProtocolUpdateObservationAdapterHardwarePolicyBody = ProtocolUpdateObserva
 using ProtocolInvokeObservationAdapterActionBody = ProtocolInvokeObservationAdapterAction;
 using ProtocolConnectionDiscoveryRefreshRequestBody = ProtocolConnectionDiscoveryRefreshRequest;
 using ProtocolReadConnectionAuthoritySnapshotBody = ProtocolReadConnectionAuthoritySnapshot;
-using ProtocolExecuteConnectionAuthorityAssignmentControlBody = codec::JsonValue;
-using ProtocolUpdateDeviceBindingStateBody = codec::JsonValue;
-using ProtocolClearDeviceBindingStateBody = codec::JsonValue;
-using ProtocolCreateDeviceBindingBody = codec::JsonValue;
-using ProtocolOpenResidentSessionBody = codec::JsonValue;
-using ProtocolResidentSessionHeartbeatRequestBody = codec::JsonValue;
-using ProtocolControlSubmissionRequestBody = codec::JsonValue;
-using ProtocolRunAbortRequestBody = codec::JsonValue;
-using ProtocolCloseResidentSessionBody = codec::JsonValue;
-using ProtocolShutdownResidentSessionBody = codec::JsonValue;
+using ProtocolExecuteConnectionAuthorityAssignmentControlBody = ProtocolExecuteConnectionAuthorityAssignmentControl;
+using ProtocolUpdateDeviceBindingStateBody = ProtocolUpdateDeviceBindingState;
+using ProtocolClearDeviceBindingStateBody = ProtocolClearDeviceBindingState;
+using ProtocolCreateDeviceBindingBody = ProtocolCreateDeviceBinding;
+using ProtocolOpenResidentSessionBody = ProtocolOpenResidentSession;
+using ProtocolResidentSessionHeartbeatRequestBody = ProtocolResidentSessionHeartbeatRequest;
+using ProtocolControlSubmissionRequestBody = ProtocolControlSubmissionRequest;
+using ProtocolRunAbortRequestBody = ProtocolRunAbortRequest;
+using ProtocolCloseResidentSessionBody = ProtocolCloseResidentSession;
+using ProtocolShutdownResidentSessionBody = ProtocolShutdownResidentSession;
 
 // ---- Replay answer bodies (the answers the viewer produces)
 using ProtocolObservationReplayListBody = ProtocolObservationReplayList;
@@ -212,9 +217,9 @@ using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
 using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
-using ProtocolConnectionAuthorityAssignmentControlAnswerBody = codec::JsonValue;
-using ProtocolDeviceBindingProjectionBody = codec::JsonValue;
-using ProtocolDeviceBindingCreatedBody = codec::JsonValue;
+using ProtocolConnectionAuthorityAssignmentControlAnswerBody = ProtocolConnectionAuthorityAssignmentControlResponse;
+using ProtocolDeviceBindingProjectionBody = ProtocolDeviceBindingProjectionResponse;
+using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 
 // ---- Records carried inside the resident-session answers and the failure answer
 using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;

@@ -138,14 +138,6 @@ PLORIMETH_RECORD(ProtocolRunAbortState,
     required("final_stage_completed", &T::final_stage_completed),
     required("physically_settled", &T::physically_settled));
 
-PLORIMETH_VARIANT_RECORD(ProtocolConnectionAuthorityAssignmentControlOutcome::Applied,
-    required("result", &T::result));
-PLORIMETH_VARIANT_RECORD(ProtocolConnectionAuthorityAssignmentControlOutcome::Rejected,
-    required("code", &T::code));
-PLORIMETH_UNION(ProtocolConnectionAuthorityAssignmentControlOutcome, "kind",
-    fields_variant("applied", "Applied"),
-    fields_variant("rejected", "Rejected"));
-
 codec::Result<void> check_parameter_schemas(const ProtocolResidentAccessCatalog& catalog) {
     for (const auto& action : catalog.actions) {
         if (auto parsed = codec::parse_json(action.parameter_schema.text); !parsed)

@@ -1,9 +1,8 @@
 #pragma once
 // Answer records of the resident session: the access catalog, the event
 // batch and cursor, session open/heartbeat/close, runtime health, control
-// submission, run abort and the assignment-control outcome, plus the two
-// action enumerations that the control-submission and run-abort requests
-// carry.
+// submission and run abort.  The two action enumerations that the
+// control-submission and run-abort requests carry stand with those requests.
 
 #include <cstdint>
 #include <optional>
@@ -185,21 +184,6 @@ struct ProtocolRunAbortState {
     bool physically_settled = false;
     PLORIMETH_CODEC_TYPE(ProtocolRunAbortState);
 };
-
-// Internally tagged by "kind".
-struct ProtocolConnectionAuthorityAssignmentControlOutcome {
-    struct Applied {
-        ConnectionAuthorityAssignmentControlResultBody result;
-    };
-    struct Rejected {
-        std::string code;
-    };
-    std::variant<Applied, Rejected> value;
-    PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthorityAssignmentControlOutcome);
-};
-
-PLORIMETH_ENUM(ProtocolControlSubmissionAction, bind, inspect, cancel);
-PLORIMETH_ENUM(ProtocolRunAbortAction, open, inspect, continue_, stop_after_stage, interrupt);
 
 namespace codec {
 // Written as the parsed document; a text that is not JSON makes the

@@ -9,8 +9,4 @@ PLORIMETH_RECORD(ProtocolApplyObservationAdapterSelection,
                  defaulted("compatibility_risk_confirmed", &T::compatibility_risk_confirmed),
                  defaulted("backend_id", &T::backend_id));
 
-PLORIMETH_STRICT_RECORD(ProtocolReadConnectionAuthoritySnapshot,
-                        defaulted("observe_serial_presence", &T::observe_serial_presence), required("scope", &T::scope),
-                        defaulted("assignment_receipt_query", &T::assignment_receipt_query));
-
 PLORIMETH_STRICT_RECORD(ProtocolConnectionDiscoveryRefreshRequest, required("scope", &T::scope));

@@ -1,9 +1,13 @@
 #pragma once
-// The body of the answer kind `connection_authority_snapshot`: the published
-// snapshot and, when the request asked after an earlier assignment control,
-// the receipt for it.  Only written; nothing in this program produces it.
+// The bodies of the answer kinds `connection_authority_snapshot` (the
+// published snapshot and, when the request asked after an earlier assignment
+// control, the receipt for it) and `connection_authority_assignment_control`
+// (what one executed control came to, with the snapshot after it).  Only
+// written; nothing in this program produces them.
 
 #include <optional>
+#include <string>
+#include <variant>
 
 #include "protocol/codec/codec.h"
 #include "protocol/connection_authority/assignment.h"
@@ -16,4 +20,30 @@ struct ProtocolConnectionAuthoritySnapshotAnswer {
     friend bool operator==(const ProtocolConnectionAuthoritySnapshotAnswer&,
                            const ProtocolConnectionAuthoritySnapshotAnswer&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthoritySnapshotAnswer);
+};
+
+// Internally tagged by "kind".
+struct ProtocolConnectionAuthorityAssignmentControlOutcome {
+    struct Applied {
+        ConnectionAuthorityAssignmentControlResult result;
+        friend bool operator==(const Applied&, const Applied&) = default;
+    };
+    struct Rejected {
+        std::string code;
+        friend bool operator==(const Rejected&, const Rejected&) = default;
+    };
+    std::variant<Applied, Rejected> value;
+    friend bool operator==(const ProtocolConnectionAuthorityAssignmentControlOutcome&,
+                           const ProtocolConnectionAuthorityAssignmentControlOutcome&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthorityAssignmentControlOutcome);
+};
+
+// Every key is written; an absent presentation as null.
+struct ProtocolConnectionAuthorityAssignmentControlResponse {
+    ProtocolConnectionAuthorityAssignmentControlOutcome outcome;
+    std::optional<ConnectionPresentationReference> outcome_presentation;
+    ConnectionAuthoritySnapshot snapshot;
+    friend bool operator==(const ProtocolConnectionAuthorityAssignmentControlResponse&,
+                           const ProtocolConnectionAuthorityAssignmentControlResponse&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolConnectionAuthorityAssignmentControlResponse);
 };

@@ -1,9 +1,8 @@
 #pragma once
 // The exchange between the runtime and a presentation host: the target a
 // host document stands for, the actions it offers, the five requests and the
-// two answers, and the link-role composition records.  Every request and the
-// two read records refuse keys they do not declare.  Generic members hold any
-// JSON value and travel as JSON.
+// two answers.  Every request and the two read records refuse keys they do
+// not declare.  Generic members hold any JSON value and travel as JSON.
 
 #include <optional>
 #include <string>
@@ -18,7 +17,6 @@ PLORIMETH_ENUM(ProtocolPresentationPartId, graph, navigation, terminal, spatial,
     device_control, artifact);
 PLORIMETH_ENUM(ProtocolPresentationOutcome, pending, applied, observed, refused, superseded, unavailable,
     unknown);
-PLORIMETH_ENUM(LinkRoleBindingPolicy, required, optional);
 
 struct ProtocolPresentationTarget {
     Identifier runtime_session_id;
@@ -108,80 +106,4 @@ struct ProtocolReadAppliedPresentation {
     friend bool operator==(const ProtocolReadAppliedPresentation&,
                            const ProtocolReadAppliedPresentation&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolReadAppliedPresentation);
-};
-
-struct LinkRoleDefinition {
-    std::string role_id;
-    std::optional<std::string> display_presentation_id;
-    friend bool operator==(const LinkRoleDefinition&, const LinkRoleDefinition&) = default;
-    PLORIMETH_CODEC_TYPE(LinkRoleDefinition);
-};
-
-struct ProjectedLinkRoleRequirement {
-    LinkRoleDefinition role_definition;
-    std::vector<std::string> accepted_link_kinds;
-    LinkRoleBindingPolicy binding_policy = LinkRoleBindingPolicy::required;
-    friend bool operator==(const ProjectedLinkRoleRequirement&, const ProjectedLinkRoleRequirement&) = default;
-    PLORIMETH_CODEC_TYPE(ProjectedLinkRoleRequirement);
-};
-
-struct LinkRoleContribution {
-    std::string consumer_id;
-    std::string adapter_id;
-    std::vector<std::string> accepted_link_kinds;
-    LinkRoleBindingPolicy binding_policy = LinkRoleBindingPolicy::required;
-    friend bool operator==(const LinkRoleContribution&, const LinkRoleContribution&) = default;
-    PLORIMETH_CODEC_TYPE(LinkRoleContribution);
-};
-
-struct LinkRoleConflictDuplicateRoleDefinition {
-    std::string role_id;
-    friend bool operator==(const LinkRoleConflictDuplicateRoleDefinition&,
-                           const LinkRoleConflictDuplicateRoleDefinition&) = default;
-};
-struct LinkRoleConflictMissingConsumerIdentity {
-    std::string adapter_id;
-    std::vector<std::string> role_ids;
-    friend bool operator==(const LinkRoleConflictMissingConsumerIdentity&,
-                           const LinkRoleConflictMissingConsumerIdentity&) = default;
-};
-// The three conflicts that name one consumer's role share their members.
-struct LinkRoleConflictConsumerRole {
-    std::string consumer_id;
-    std::string adapter_id;
-    std::string role_id;
-    friend bool operator==(const LinkRoleConflictConsumerRole&, const LinkRoleConflictConsumerRole&) = default;
-};
-struct LinkRoleConflictUnknownRoleDefinition : LinkRoleConflictConsumerRole {};
-struct LinkRoleConflictEmptyAcceptedLinkKinds : LinkRoleConflictConsumerRole {};
-struct LinkRoleConflictDuplicateConsumerConstraint : LinkRoleConflictConsumerRole {};
-struct LinkRoleConflictDuplicateAcceptedLinkKind {
-    std::string consumer_id;
-    std::string adapter_id;
-    std::string role_id;
-    std::string link_kind;
-    friend bool operator==(const LinkRoleConflictDuplicateAcceptedLinkKind&,
-                           const LinkRoleConflictDuplicateAcceptedLinkKind&) = default;
-};
-struct LinkRoleConflictIncompatibleAcceptedLinkKinds {
-    std::string role_id;
-    std::vector<LinkRoleContribution> contributions;
-    friend bool operator==(const LinkRoleConflictIncompatibleAcceptedLinkKinds&,
-                           const LinkRoleConflictIncompatibleAcceptedLinkKinds&) = default;
-};
-
-struct LinkRoleCompositionConflict {
-    std::variant<LinkRoleConflictDuplicateRoleDefinition, LinkRoleConflictMissingConsumerIdentity,
-                 LinkRoleConflictUnknownRoleDefinition, LinkRoleConflictEmptyAcceptedLinkKinds,
-                 LinkRoleConflictDuplicateAcceptedLinkKind, LinkRoleConflictDuplicateConsumerConstraint,
-                 LinkRoleConflictIncompatibleAcceptedLinkKinds>
-        value;
-    friend bool operator==(const LinkRoleCompositionConflict&, const LinkRoleCompositionConflict&) = default;
-    PLORIMETH_CODEC_TYPE(LinkRoleCompositionConflict);
-};
-
-struct LinkRoleCompositionFailure {
-    std::vector<LinkRoleCompositionConflict> conflicts;
-    friend bool operator==(const LinkRoleCompositionFailure&, const LinkRoleCompositionFailure&) = default;
-    PLORIMETH_CODEC_TYPE(LinkRoleCompositionFailure);
 };

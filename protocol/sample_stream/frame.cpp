@@ -26,4 +26,3 @@ PLORIMETH_RECORD(ProtocolSampleStreamSinkAdmission,
 
 PLORIMETH_RECORD(ProtocolDiagnostic, required("code", &T::code), required("message", &T::message));
 
-PLORIMETH_RECORD(ProtocolDeviceBindingProjectState, required("state", &T::state));

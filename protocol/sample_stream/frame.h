@@ -2,8 +2,7 @@
 // Records that travel with sample-stream frames and sinks: a frame's metadata
 // and integrity, the frame of an inspection session (body as hex text), the
 // admission of a stream by its sinks, the storage pressure, and the
-// diagnostic {code, message} that many answers list, and the project state
-// that a device-binding update carries.
+// diagnostic {code, message} that many answers list.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/device_binding/project_state.h"
 
 PLORIMETH_ENUM(ProtocolSampleStreamFrameIntegrityStatus, not_present, provided, verified, invalid);
 PLORIMETH_ENUM(ProtocolSampleStreamSinkAdmissionStatus, not_requested, accepted, rejected, pending);
@@ -61,10 +59,3 @@ struct ProtocolDiagnostic {
     PLORIMETH_CODEC_TYPE(ProtocolDiagnostic);
 };
 
-// Read whole, in either form, by the project state's own reader.
-struct ProtocolDeviceBindingProjectState {
-    DeviceBindingProjectState state;
-    friend bool operator==(const ProtocolDeviceBindingProjectState&,
-                           const ProtocolDeviceBindingProjectState&) = default;
-    PLORIMETH_CODEC_TYPE(ProtocolDeviceBindingProjectState);
-};

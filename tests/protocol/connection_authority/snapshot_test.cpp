@@ -228,6 +228,19 @@ TEST(ConnectionAuthorityAssignmentControlOutcome, AppliedCarriesTheControlResult
               R"({"kind":"applied","result":{"kind":"existing_cleared","assignment_id":"as-1","cleared_revision":2}})");
 }
 
+TEST(ConnectionAuthorityAssignmentControlResponse, AbsentPresentationIsNullBetweenOutcomeAndSnapshot) {
+    using Outcome = ProtocolConnectionAuthorityAssignmentControlOutcome;
+    const ProtocolConnectionAuthorityAssignmentControlResponse rejected{Outcome{Outcome::Rejected{"stale_fence"}},
+                                                                        std::nullopt, empty_snapshot()};
+    const std::string text = codec::write_json_text(rejected);
+    EXPECT_EQ(text, std::string(R"({"outcome":{"kind":"rejected","code":"stale_fence"},"outcome_presentation":null,)"
+                                R"("snapshot":)") +
+                        kEmptySnapshot + "}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(rejected)),
+              R"({"outcome":{"code":"stale_fence","kind":"rejected"},"outcome_presentation":null,"snapshot":)" +
+                  codec::to_json_text(codec::write_json_value(empty_snapshot())) + "}");
+}
+
 // The scope, the identity and the assignment control are read from requests.
 TEST(ConnectionAuthorityRequestRecords, ReadersRefuseUndeclaredKeys) {
     auto read_identity = [](const std::string& text) {

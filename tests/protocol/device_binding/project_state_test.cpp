@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/sample_stream/frame.h"
 #include "tests/protocol/replay/replay_test_support.h"
 
 using test_support::expect_written;

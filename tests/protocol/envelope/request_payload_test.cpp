@@ -118,6 +118,30 @@ std::string minimal_body(std::string_view name) {
     if (name == "refresh_connection_discovery" || name == "inspect_connection_discovery_refresh" ||
         name == "read_connection_authority_snapshot")
         return R"({"scope":{"project_id":"p"}})";
+    const std::string target =
+        R"("target":{"runtime_session_id":"rs","frontend_connection_id":"f","host_incarnation":"h"})";
+    if (name == "publish_presentation_host") return R"({"host_incarnation":"h","catalog_revision":"c","actions":[]})";
+    if (name == "read_applied_presentation") return R"({"presentation_request_id":"p",)" + target + R"(,"parts":[]})";
+    if (name == "submit_presentation_action")
+        return R"({"presentation_request_id":"p",)" + target +
+               R"(,"source":null,"action_id":"a","payload":{"b":1,"a":2}})";
+    if (name == "get_presentation_result") return R"({"runtime_session_id":"rs","presentation_request_id":"p"})";
+    if (name == "report_presentation_result")
+        return R"({"presentation_request_id":"p",)" + target + R"(,"outcome":"applied"})";
+    if (name == "read_connection_authority_snapshot") return R"({"scope":{"project_id":"p"}})";
+    if (name == "execute_connection_authority_assignment_control")
+        return R"({"command_id":"c","control":{"effect_fence":{"scope":["p",null],"authority_revision":0,)"
+               R"("catalog_revision_id":"c","expected_next_assignment_control_sequence":0,"action_id":"a","control_id":"k"},)"
+               R"("operation":["recover_assignment_authority","i","d"]}})";
+    if (name == "update_device_binding_state")
+        return R"({"project_state":{"state":{"state_version":1,"bindings":[]}}})";
+    if (name == "create_device_binding") return R"({"role_id":"r"})";
+    if (name == "open_resident_session") return R"({"workspace_state_root":""})";
+    if (name == "heartbeat_resident_session" || name == "close_resident_session" || name == "shutdown_resident_session")
+        return R"({"runtime_session_id":"rs"})";
+    if (name == "control_submission") return R"({"runtime_session_id":"rs","submission_key":"k","action":"bind"})";
+    if (name == "run_abort")
+        return R"({"runtime_session_id":"rs","workflow_run_id":"w","dialog_id":"d","action":"open"})";
     return "{}";
 }
 

@@ -1,4 +1,5 @@
 // Presentation records and the presentation host exchange.
+#include "protocol/device_binding/link_roles.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/presentation/presentation_records.h"
 
@@ -72,6 +73,29 @@ TEST(PresentationHostRequests, RefuseUndeclaredKeysAndKeepGenericValues) {
         R"({"action_id":"a","parameter_schema":{ "z" : 1, "a" : [true] },"available":true,"unavailable_reason":null,"affected_parts":[]})");
     EXPECT_EQ(codec::write_json_text(action),
               R"({"action_id":"a","parameter_schema":{"a":[true],"z":1},"available":true,"unavailable_reason":null,"affected_parts":[]})");
+}
+
+// The array form holds every field, optional ones included.
+TEST(PresentationHostRequests, ArrayFormNeedsEveryPosition) {
+    const auto action = read_ok<ProtocolPresentationAction>(R"(["a",null,true,null,[]])");
+    EXPECT_TRUE(action.parameter_schema.is_null());
+    EXPECT_FALSE(action.unavailable_reason);
+    run_read_cases<ProtocolPresentationAction>({
+        {"parts null", R"(["a",null,true,null,null])", "invalid type: null, expected a sequence at line 1 column 24"},
+    });
+    run_read_cases<ProtocolPresentationTarget>({
+        {"three elements", R"(["rs","fc","h"])",
+         "invalid length 3, expected struct ProtocolPresentationTarget with 4 elements at line 1 column 15"},
+    });
+    run_read_cases<ProtocolGetPresentationResult>({
+        {"three elements", R"(["rs","p","x"])", "trailing characters at line 1 column 11",
+         "invalid length 3, expected fewer elements in array"},
+    });
+    run_read_cases<ProtocolReportPresentationResult>({
+        {"unknown outcome", R"(["p",["rs","fc","h",null],"done",null,null])",
+         "unknown variant `done`, expected one of `pending`, `applied`, `observed`, `refused`, `superseded`, "
+         "`unavailable`, `unknown` at line 1 column 32"},
+    });
 }
 
 TEST(PresentationHostAnswers, NullRuleAndConflictCases) {

@@ -8,6 +8,7 @@
 
 #include "protocol/common/operation_kind.h"
 #include "protocol/presentation/vocabularies.h"
+#include "protocol/device_binding/link_roles.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/replay_enumerations.h"
 #include "protocol/sample_stream/channel.h"
