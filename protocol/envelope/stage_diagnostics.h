@@ -12,7 +12,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/device_binding/diagnostic.h"
 #include "protocol/device_binding/project_state.h"
-#include "protocol/replay/presentation_host.h"
+#include "protocol/device_binding/link_roles.h"
 #include "protocol/replay/replay_enumerations.h"
 
 PLORIMETH_ENUM(StageDiagnosticExtractionStatus, complete, truncated, scan_limited, unsupported, parse_failed);
