@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project builds, tests and runs with.
+# Installs the Debian packages this project builds, tests, fuzzes (clang 19
+# with its libFuzzer and sanitizer runtimes, and its symbolizer) and runs with.
 # Safe to run repeatedly: when everything is already present it touches
 # nothing and does not even refresh the package lists.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
+  clang-19 libclang-rt-19-dev llvm-19
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzip-dev zlib1g-dev libssl-dev libkissfft-dev libvpx-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev

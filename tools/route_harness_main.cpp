@@ -3,14 +3,22 @@
 // prints each answer.
 //
 //   route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] [REQUESTS]
+//   route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] --serve
 //
 // REQUESTS (standard input when absent or "-") holds one request per line:
 // METHOD URI [BODY-FILE]; blank lines and lines starting with "#" are
 // skipped. The URI may be "viewer://app/inputs" or just "/inputs". Without
 // --library the library folder is the one the viewer itself would use. One
 // replay session serves the whole sequence.
+//
+// With --serve the requests come one at a time on standard input, each as a
+// line "METHOD URI BODY-LENGTH" followed by that many body bytes, and each is
+// answered (in the format below) as soon as the worker has served it, so a
+// caller can hold a conversation with one worker as a web view does.
 
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,8 +31,51 @@
 
 namespace {
 
+void print_response(const std::string& label, const viewer::ViewerResponse& response) {
+    std::cout << "=== " << label << "\nstatus: " << response.status << "\n";
+    for (const auto& [name, value] : response.headers) std::cout << name << ": " << value << "\n";
+    std::cout << "body-length: " << response.body.size() << "\n\n";
+    std::cout.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+    std::cout << "\n";
+}
+
+// One worker for the whole conversation; standard input closing ends it.
+int serve_interactively(viewer::WorkerContext context, viewer::RequestSender sender) {
+    std::thread worker(viewer::run_protocol_worker, std::move(context));
+    int status = 0;
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream words(line);
+        viewer::ViewerRequest request;
+        std::size_t length = 0;
+        if (!(words >> request.method >> request.uri >> length)) {
+            std::cerr << "route-harness: a request line needs a method, a URI and a body length: " << line << "\n";
+            status = 2;
+            break;
+        }
+        request.body.resize(length);
+        if (length > 0 && !std::cin.read(request.body.data(), static_cast<std::streamsize>(length))) {
+            std::cerr << "route-harness: the body of " << request.method << " " << request.uri << " ended early\n";
+            status = 2;
+            break;
+        }
+        const std::string label = request.method + " " + request.uri;
+        std::promise<viewer::ViewerResponse> answered;
+        std::future<viewer::ViewerResponse> answer = answered.get_future();
+        viewer::forward_protocol_request(sender, std::move(request),
+                                         [answered = std::move(answered)](viewer::ViewerResponse response) mutable {
+                                             answered.set_value(std::move(response));
+                                         });
+        print_response(label, answer.get());
+        std::cout.flush();
+    }
+    sender.send(viewer::WorkerMessage{viewer::StopWorker{}});
+    worker.join();
+    return status;
+}
+
 int usage() {
-    std::cerr << "usage: route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] [REQUESTS]\n";
+    std::cerr << "usage: route-harness [--library DIR] [--input PATH]... [--verify] [--test-stage TEXT] [REQUESTS | "
+                 "--serve]\n";
     return 2;
 }
 
@@ -36,6 +87,7 @@ int main(int argc, char** argv) {
     bool self_test = false;
     std::string test_stage;
     std::string requests_path = "-";
+    bool interactive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool has_value = i + 1 < argc;
@@ -47,6 +99,8 @@ int main(int argc, char** argv) {
             self_test = true;
         } else if (argument == "--test-stage" && has_value) {
             test_stage = argv[++i];
+        } else if (argument == "--serve") {
+            interactive = true;
         } else if (!argument.starts_with("--") || argument == "-") {
             requests_path = argument;
         } else {
@@ -61,6 +115,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         library_folder = values->library_folder;
+    }
+
+    if (interactive) {
+        viewer::RequestChannel channel = viewer::make_request_channel();
+        return serve_interactively(
+            viewer::WorkerContext{std::move(channel.receiver), test_stage, inputs, library_folder, self_test},
+            std::move(channel.sender));
     }
 
     std::string script;
@@ -103,13 +164,6 @@ int main(int argc, char** argv) {
     for (const viewer::ViewerRequest& request : requests) labels.push_back(request.method + " " + request.uri);
     const std::vector<viewer::ViewerResponse> responses =
         viewer::serve_request_sequence(test_stage, inputs, library_folder, self_test, std::move(requests));
-    for (std::size_t i = 0; i < responses.size(); ++i) {
-        const viewer::ViewerResponse& response = responses[i];
-        std::cout << "=== " << labels[i] << "\nstatus: " << response.status << "\n";
-        for (const auto& [name, value] : response.headers) std::cout << name << ": " << value << "\n";
-        std::cout << "body-length: " << response.body.size() << "\n\n";
-        std::cout.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
-        std::cout << "\n";
-    }
+    for (std::size_t i = 0; i < responses.size(); ++i) print_response(labels[i], responses[i]);
     return 0;
 }

@@ -1,12 +1,14 @@
 // Plot render model: what a recording view knows (replay description, sample view, event
 // overlay, the user's view state) turned into the texts, status, channels, markers, timeline,
 // segments and navigation the pane shows, and the smaller draw model its canvas script bakes
-// in. Pure functions; a classic script run after replay-ui.js that adds to the library's
-// `plorimethPanel` module. Node tests load this same file.
-(function (modules) {
+// in. Pure functions; the module `plorimethModel`, part of `ReplayUI.v`. Node tests load
+// this same file.
+ReplayUI.define("plorimethModel", function (exports, modules) {
   "use strict";
 
-  const panel = modules.plorimethPanel;
+  const requests = modules.plorimethRequests;
+  const navigation = modules.plorimethNavigation;
+  const textKeys = modules.plorimethTextKeys;
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -47,7 +49,7 @@
   function resolveTexts(catalog) {
     const text = {};
     const missing = new Set();
-    for (const [key, id] of Object.entries(panel.PLORIMETH_TEXT_IDS)) {
+    for (const [key, id] of Object.entries(textKeys.PLORIMETH_TEXT_IDS)) {
       const entry = isObject(catalog) ? catalog[key] : null;
       let value = "";
       if (isObject(entry) && isObject(entry.embedded) && typeof entry.embedded.text === "string" && entry.embedded.text !== "") value = entry.embedded.text;
@@ -512,12 +514,12 @@
     const minimapExtent = live || !view ? null : extentOfView(view.replay_time_extent) || extentOfView(view.sample_time_extent);
 
     const selectedKeys = list(input.selectedNavTargetKeys).filter((k) => typeof k === "string");
-    const navTargets = panel.plorimethNavTargets(description, selectedKeys);
-    const route = panel.plorimethNavRouteTimestampsUs(description, overlay, timeline, selectedKeys);
+    const navTargets = navigation.plorimethNavTargets(description, selectedKeys);
+    const route = navigation.plorimethNavRouteTimestampsUs(description, overlay, timeline, selectedKeys);
     const reference = finite(input.navReferenceUs)
       ? input.navReferenceUs
-      : panel.plorimethNavEffectiveReferenceUs(input.navCursorUs, zero(visibleStartUs), zero(visibleEndUs));
-    const sourceAt = (t) => (finite(t) ? panel.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null);
+      : navigation.plorimethNavEffectiveReferenceUs(input.navCursorUs, zero(visibleStartUs), zero(visibleEndUs));
+    const sourceAt = (t) => (finite(t) ? navigation.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null);
     const jumpSource = sourceAt(input.navJumpFromUs);
     const cursorSource = sourceAt(input.navCursorUs);
     const kindOf = (s) => (s && s.kind === "marker" ? s.id : null);
@@ -536,7 +538,7 @@
       selectedReplayRevision,
       visibleStartUs,
       visibleEndUs,
-      sampleTiming: panel.parsePlorimethSampleTiming(projection.sample_timing),
+      sampleTiming: requests.parsePlorimethSampleTiming(projection.sample_timing),
       displayTimeOriginUs: finite(input.displayTimeOriginUs) && input.displayTimeOriginUs > 0 ? Math.floor(input.displayTimeOriginUs) : 0,
       channels,
       behaviorTimeline: timeline,
@@ -634,7 +636,7 @@
     };
   }
 
-  Object.assign(panel, {
+  Object.assign(exports, {
     PLORIMETH_DEFAULT_CHANNEL_DISPLAY,
     PLORIMETH_SAMPLE_LOSS_FLAGS,
     PLORIMETH_APPROXIMATE_PREFIX,
@@ -669,4 +671,4 @@
     plorimethLibrarySizeText: sizeText,
     plorimethRecordedAtText: recordedAtText,
   });
-})(ReplayUI.modules);
+});

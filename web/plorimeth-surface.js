@@ -2,12 +2,15 @@
 // spectrum and XY panes, channel chips with the active channel's controls, navigation row)
 // and the canvas script baked with the draw model. Every inserted text goes through
 // `plorimethEscapeHtml`; JSON inside the script has "<" written as "\u003c". Classic script
-// run after replay-ui.js and the pane helper and script files; it makes `plorimethSurface`.
-(function (modules) {
+// run after the pane helper, part and runtime files; it makes `plorimethSurface`.
+ReplayUI.define("plorimethSurface", function (exports, modules) {
   "use strict";
 
-  const panel = modules.plorimethPanel;
+  const renderModel = modules.plorimethModel;
+  const navigation = modules.plorimethNavigation;
+  const scales = modules.plorimethMeterScales;
   const helpers = modules.plorimethPaneHelpers;
+  const runtime = modules.plorimethPaneRuntime;
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -49,7 +52,7 @@
   }
 
   function channelColour(channel, index) {
-    return panel.plorimethChannelColorHint(channel.colorHint) || "var(--sx-ch-" + (index % 4) + ")";
+    return renderModel.plorimethChannelColorHint(channel.colorHint) || "var(--sx-ch-" + (index % 4) + ")";
   }
   const markerColour = (kindId) => "var(--sx-mk-" + helpers.markerKindIndex(kindId) + ")";
   const hexHint = (v) => (typeof v === "string" && /^#[0-9a-fA-F]{3,8}$/.test(v) ? v : null);
@@ -225,7 +228,7 @@
   function navFacts(target) {
     const details = (d) => list(d).map((x) => (x.label || x.key) + " " + x.value).join(", ");
     let facts = target.members ? target.members.map((m) => [m.groupName, details(m.details)].filter((s) => s).join(": ")).join("\n") : target.kind === "state" ? details(target.details) : "";
-    const activity = panel.plorimethStateActivityText(target.activeDurationUs, target.observedDurationUs);
+    const activity = navigation.plorimethStateActivityText(target.activeDurationUs, target.observedDurationUs);
     if (activity) facts = facts ? facts + " - " + activity : activity;
     return facts;
   }
@@ -262,9 +265,12 @@
     return html + "</div>";
   }
 
-  // Screens of other displays come from their own renderers when this build carries them.
+  // Screens of other displays come from their own renderers when this build carries them;
+  // each display's panel module offers its `screen`.
+  const SCREEN_MODULES = Object.freeze({ spatial: "spatialPanel", raster: "rasterPanel", scene: "scenePanel" });
   function otherScreen(mode, state, text) {
-    const renderer = modules.plorimethScreens && modules.plorimethScreens[mode];
+    const owner = modules[SCREEN_MODULES[mode]];
+    const renderer = owner && owner.screen;
     const parts = renderer ? renderer(state, text) : null;
     return isObject(parts) ? parts : { caption: "", screen: "", underScreen: "", barControls: "", belowBar: "", scripts: "", lateScripts: "" };
   }
@@ -287,7 +293,7 @@
     const size = canvasCssSize(state.viewport);
     const other = mode === "spatial" || mode === "raster" || mode === "scene" ? otherScreen(mode, state, text) : null;
     const xy = isObject(model.xy) ? model.xy : null;
-    const draw = panel.buildPlorimethCanvasCommandModel(model);
+    const draw = renderModel.buildPlorimethCanvasCommandModel(model);
     draw.display = { autoscale: state.autoscale !== false, commonScale: state.commonScale === true };
     const wrapHeight = Math.min(520, Math.max(120, size.cssHeight));
     const caption = mode === "waveform" ? text.valueAxis || "" : other ? other.caption || "" : "";
@@ -319,7 +325,7 @@
       html += '<div data-plorimeth-under-screen style="height:11px;margin-top:3px">';
       if (other) html += other.underScreen || "";
       else if (mode === "waveform" && model.minimapExtent) {
-        const g = panel.plorimethMinimapWindowGeometry(model.minimapExtent, model.visibleStartUs, model.visibleEndUs);
+        const g = navigation.plorimethMinimapWindowGeometry(model.minimapExtent, model.visibleStartUs, model.visibleEndUs);
         html +=
           '<div data-plorimeth-minimap style="position:relative;height:9px;background:var(--sx-plot-bg);cursor:pointer;touch-action:none">' +
           '<div data-plorimeth-minimap-window style="position:absolute;top:0;bottom:0;min-width:3px;opacity:0.55;background:var(--sx-plot-ov-viewport);left:' + (g ? g.left * 100 : 0).toFixed(3) + "%;width:" + (g ? g.width * 100 : 100).toFixed(3) + '%"></div></div>';
@@ -404,21 +410,21 @@
       runtimeText =
         helpers.PANE_HELPERS.map((fn) => fn.toString()).join("\n") +
         "\nvar finite = finiteNumber;\n" +
-        [panel.plorimethVisibleWindowFromTransform, panel.plorimethMinimapWindowGeometry, panel.plorimethMeterReading].map((fn) => fn.toString()).join("\n") +
+        [navigation.plorimethVisibleWindowFromTransform, navigation.plorimethMinimapWindowGeometry, scales.plorimethMeterReading].map((fn) => fn.toString()).join("\n") +
         "\nwindow.plorimethToggleVisibility = " + plorimethToggleVisibility.toString() + ";\n" +
-        "(" + helpers.plorimethPaneRuntime.toString() + ")";
+        runtime.PANE_PARTS.map((fn) => fn.toString()).join("\n") +
+        "\n(" + runtime.plorimethPaneRuntime.toString() + ")";
       // The script text is ours; this guards against a later edit that would end the element.
       if (/<\/script/i.test(runtimeText)) throw new Error("pane script contains an end tag");
     }
     return "(function(){" + runtimeText + "(" + scriptJson(config) + ");})();";
   }
 
-  const surface = modules.plorimethSurface || (modules.plorimethSurface = Object.create(null));
-  Object.assign(surface, {
+  Object.assign(exports, {
     renderPlorimethPanelSurface,
     plorimethEscapeHtml,
     plorimethScriptJson: scriptJson,
     plorimethCanvasCssSize: canvasCssSize,
     plorimethScreenMode: screenMode,
   });
-})(ReplayUI.modules);
+});

@@ -356,7 +356,9 @@
       if (d && d.state !== "closed") {
         try {
           d.close();
-        } catch (e) {}
+        } catch (e) {
+          // A decoder that failed may close itself first; nothing is left to release.
+        }
       }
     };
     var becomeUnavailable = function () {
@@ -598,8 +600,7 @@
   registry.rasterPanel = rasterPanel;
 
   // The pane surface asks this for the raster screen of a recording view.
-  const screens = modules.plorimethScreens || (modules.plorimethScreens = Object.create(null));
-  screens.raster = function (state, text) {
+  rasterPanel.screen = function (state, text) {
     const raster = state.raster;
     const parts = renderRasterPaneParts(raster, {
       unavailable: text.rasterUnavailable,

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs the web front end's tests: the Node tests of the pure logic, then the browser tests
-# (playwright-core driving the chromium found on PATH against a stand-in of the
-# application's routes). Exits non-zero when any test fails.
+# Runs the web front end's checks: the linter, the Node tests of the pure logic, then the
+# browser tests (playwright-core driving the chromium found on PATH against the program's
+# own answers: the route harness and the recordings of the build in ../build, or in
+# PLORIMETH_BUILD_DIR). Exits non-zero when any check fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-if [[ ! -d node_modules ]]; then
+# Install again whenever the lock file has changed since the last install.
+if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
   npm ci --no-audit --no-fund
 fi
 
+npx --no-install eslint .
 node --test test/
 node --test browser-test/

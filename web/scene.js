@@ -775,8 +775,8 @@
   };
   modules.scenePanel = { renderScenePaneParts, sceneDocumentScript };
 
-  const screens = modules.plorimethScreens || (modules.plorimethScreens = Object.create(null));
-  screens.scene = function (state, text) {
+  // The pane surface asks this for the scene screen of a recording view.
+  modules.scenePanel.screen = function (state, text) {
     const scene = state.scene;
     const parts = renderScenePaneParts(scene, {
       unavailable: text.sceneUnavailable,

@@ -264,8 +264,11 @@ async function verifyReopen() {
       () => [...document.querySelectorAll("#entries .recording-link")].find((b) => b.firstChild && b.firstChild.textContent === entry.name),
       "library entry",
     );
+    // Save already reads "Saved" for the entry opened before; only a new view epoch tells
+    // that this entry has replaced it.
+    const before = displayEpoch;
     button.click();
-    await until(() => saveReads("Saved"), "open from library");
+    await until(() => displayEpoch !== before && saveReads("Saved"), "open from library");
     await verifyViews(entry.name);
   }
 }

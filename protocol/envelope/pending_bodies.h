@@ -8,6 +8,10 @@
 // name the real type.
 
 #include "protocol/codec/value.h"
+#include "protocol/control_plane/debug.h"
+#include "protocol/control_plane/preparation.h"
+#include "protocol/control_plane/procedure.h"
+#include "protocol/control_plane/target_action.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
@@ -40,16 +44,16 @@ using ProtocolReadObservationModelBody = ProtocolReadObservationModel;
 using ProtocolReadObservationReplaySampleFrameAtCursorBody = ProtocolReadObservationReplaySampleFrameAtCursor;
 
 // ---- Other request bodies
-using ProtocolReportPreparationBody = codec::JsonValue;
+using ProtocolReportPreparationBody = ProtocolReportPreparation;
 using ProtocolPublishPresentationHostBody = codec::JsonValue;
 using ProtocolReadAppliedPresentationBody = codec::JsonValue;
 using ProtocolSubmitPresentationActionBody = codec::JsonValue;
 using ProtocolGetPresentationResultBody = codec::JsonValue;
 using ProtocolReportPresentationResultBody = codec::JsonValue;
-using ProtocolDebugRequestBody = codec::JsonValue;
-using ProtocolProcedureRequestBody = codec::JsonValue;
-using ProtocolProcedureEffectBody = codec::JsonValue;
-using ProtocolTargetActionRequestBody = codec::JsonValue;
+using ProtocolDebugRequestBody = ProtocolDebugRequest;
+using ProtocolProcedureRequestBody = ProtocolProcedureRequest;
+using ProtocolProcedureEffectBody = ProtocolProcedureEffect;
+using ProtocolTargetActionRequestBody = ProtocolTargetActionRequest;
 using ProtocolInteractionAnswerBody = codec::JsonValue;
 using ProtocolPresentationCatalogInspectRequestBody = codec::JsonValue;
 using ProtocolIssuePanelControlDelegationBody = codec::JsonValue;

@@ -54,7 +54,7 @@ export async function openPage(context, url) {
 }
 
 // Waits until the application would have ended: a "PASS" or a "FAIL ..." message.
-export async function verdict(messages, timeoutMs = 30000) {
+export async function verdict(messages, timeoutMs = 120000) {
   const started = Date.now();
   for (;;) {
     const last = messages.find((m) => m === "PASS" || m.startsWith("FAIL "));

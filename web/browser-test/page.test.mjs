@@ -4,6 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
+import { recordingBytes } from "./program.mjs";
 import { openPage, openProfile } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -30,6 +31,23 @@ async function withPage(options, body) {
 }
 
 // The pane frame object stays the same across the documents written into it.
+// The drawn pane's first size report redraws it once; the epoch that follows is the one
+// a later step must keep.
+async function settledEpoch(page) {
+  const frame = await paneFrame(page);
+  await frame.waitForFunction(() => {
+    const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
+    return g && g.value && g.value.drawn;
+  });
+  let epoch = await page.evaluate(() => displayEpoch);
+  for (;;) {
+    await page.waitForTimeout(400);
+    const now = await page.evaluate(() => displayEpoch);
+    if (now === epoch) return epoch;
+    epoch = now;
+  }
+}
+
 async function paneFrame(page) {
   return (await page.$("#pane")).contentFrame();
 }
@@ -57,13 +75,17 @@ test("opening the first input: views, frame document and Save", async () => {
     assert.equal(await page.isHidden("#views"), true, "a native recording whose first view is single keeps the list hidden");
     assert.equal(await page.isEnabled("#save"), true);
     const f = await paneFrame(page);
-    await f.waitForSelector('[data-test-view="waveform"]');
+    await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
+    await settledEpoch(page);
     const epoch = await f.getAttribute('meta[name="view-epoch"]', "content");
     assert.equal(Number(epoch), await page.evaluate(() => displayEpoch));
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
     assert.equal(await f.evaluate(() => document.body.className), "");
     const reads = server.state.requests.filter((r) => r.route.startsWith("replay/read/"));
-    assert.deepEqual(reads.map((r) => Object.keys(JSON.parse(r.body))[0]), ["project_observation_replay_plorimeth_view_tracks"]);
+    // The pane's first size report may read the view again at the width it reports.
+    const operations = reads.map((r) => Object.keys(JSON.parse(r.body))[0]);
+    assert.ok(operations.length >= 1, "the view is read");
+    assert.deepEqual([...new Set(operations)], ["project_observation_replay_plorimeth_view_tracks"]);
     // Choosing the other input replaces the recording.
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "b.rcrd");
@@ -74,6 +96,7 @@ test("theme: colours, stored choice, frame class without a new document, light L
   await withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
+    await settledEpoch(page);
     const pixel = () => f.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(1, 1, 1, 1).data.slice(0, 3)));
     assert.deepEqual(await pixel(), [23, 29, 32]);
     if (screenshots) await page.screenshot({ path: path.join(screenshots, "dark.png") });
@@ -176,13 +199,13 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     { id: "capture-000000000002", name: "second.rcrd", recordedAt: null },
     { id: "capture-000000000001", name: "first.rcrd", recordedAt: null },
   ];
-  const bodies = { "capture-000000000002": Buffer.from("two"), "capture-000000000001": Buffer.from("one") };
+  const bodies = { "capture-000000000002": recordingBytes("Spatial.rcrd"), "capture-000000000001": recordingBytes("Mixed.rcrd") };
   await withPage({ names: [], library: entries, libraryBodies: bodies, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
     await page.click("#library");
     await page.click("#entries .recording-link");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
     assert.equal(await page.isDisabled("#save"), true);
-    const shown = await page.evaluate(() => displayEpoch);
+    const shown = await settledEpoch(page);
 
     await page.click("#library");
     await page.waitForSelector("#entries .delete-button");
@@ -228,11 +251,11 @@ test("a failing open leaves nothing half shown", async () => {
 });
 
 test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
-  await withPage({ samples: { "a.rcrd": Buffer.from("recording a") } }, async ({ page }) => {
+  await withPage({ samples: { "a.rcrd": recordingBytes("Mixed.rcrd") } }, async ({ page }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     const f = await paneFrame(page);
-    await f.waitForSelector('[data-test-view="waveform"]');
-    const shown = await page.evaluate(() => displayEpoch);
+    await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
+    const shown = await settledEpoch(page);
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
     assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
@@ -243,11 +266,11 @@ test("a recording that cannot be opened names itself and leaves the shown one in
 });
 
 test("a new document of the same view opens where the user had scrolled to", async () => {
-  await withPage({ names: ["a.rcrd"], renderers: true }, async ({ page }) => {
+  await withPage({ names: ["a.rcrd"] }, async ({ page }) => {
     await page.setViewportSize({ width: 900, height: 420 });
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
-    await page.waitForTimeout(500);
+    await settledEpoch(page);
     const scrolled = await f.evaluate(() => {
       document.scrollingElement.scrollTop = 120;
       return document.scrollingElement.scrollTop;
@@ -267,14 +290,14 @@ test("a new document of the same view opens where the user had scrolled to", asy
 
 test("a file chosen in the picker is posted as its bytes, and saved as its bytes", async () => {
   await withPage({ names: [] }, async ({ page, server }) => {
-    const bytes = Buffer.from("picked recording bytes");
+    const bytes = recordingBytes("Mixed.rcrd");
     await page.setInputFiles("#file", { name: "picked.rcrd", mimeType: "application/octet-stream", buffer: bytes });
     await page.waitForFunction(() => document.getElementById("status").textContent === "picked.rcrd");
     await page.waitForFunction(() => !document.getElementById("save").disabled);
     await page.click("#save");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
     const posted = server.state.requests.filter((r) => r.method === "POST" && (r.route === "replay/open" || r.route === "library"));
-    assert.deepEqual(posted.map((r) => [r.route, Buffer.from(r.body).toString()]), [["replay/open", bytes.toString()], ["library", bytes.toString()]]);
+    assert.deepEqual(posted.map((r) => [r.route, Buffer.compare(r.body, bytes)]), [["replay/open", 0], ["library", 0]]);
   });
 });
 

@@ -9,10 +9,11 @@ import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./harness.mjs";
+import { libraryScripts } from "../test-support/load.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
-const SCRIPTS = ["replay-ui.js", "plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
+const SCRIPTS = libraryScripts();
 
 const HARNESS = `<!doctype html><html><head><meta charset="utf-8">${SCRIPTS.map((s) => `<script src="${s}"></script>`).join("")}
 <style>body{margin:0;background:#131a20} iframe{border:0;width:900px;height:1100px}</style></head><body>
@@ -439,14 +440,16 @@ test("escaping of outside text in the pane document", async () => {
   assert.deepEqual(nav[0].payload, { target_key: 'marker:a"b' });
 });
 
-test("the page opens a recording into a drawn pane document", async () => {
+test("the page opens a recording into a drawn pane document that reaches its last frame", async () => {
   const { startServer } = await import("./server.mjs");
   const { openPage, openProfile } = await import("./harness.mjs");
+  const { recordingBytes } = await import("./program.mjs");
   const profile = await openProfile();
-  const app = await startServer({ renderers: true });
+  const app = await startServer({ names: ["Spatial.rcrd"], samples: { "Spatial.rcrd": recordingBytes("Spatial.rcrd") } });
   try {
     const { page: host, errors } = await openPage(profile.context, app.url);
-    await host.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
+    await host.waitForFunction(() => document.getElementById("status").textContent === "Spatial.rcrd");
+    await host.evaluate(() => display(views.findIndex((choice) => choice.mode === "waveform")));
     const frame = await (await host.$("#pane")).contentFrame();
     await frame.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
@@ -455,6 +458,16 @@ test("the page opens a recording into a drawn pane document", async () => {
     const g = await frame.evaluate(() => window.presentationParts.graph());
     assert.equal(g.value.drawn.renderer, "waveform");
     assert.ok(g.value.channels.includes("stab_yaw"));
+    // The time window is the whole recording as the program projects it (its last frame is
+    // at 9.98 s), not the one-second fallback of a description without extents.
+    const projected = app.state.answers
+      .map((a) => a.answer.observation_replay_plorimeth_view_tracks)
+      .filter(Boolean)
+      .flatMap((record) => record.view_tracks)
+      .find((track) => track.kind === "sample_waveform");
+    const extent = projected.time_extent;
+    assert.ok(extent.start_us === 0 && extent.end_us_exclusive > 9980000, JSON.stringify(extent));
+    assert.deepEqual([g.value.visible_start_us, g.value.visible_end_us], [extent.start_us, extent.end_us_exclusive]);
     // The first report gives the host the plot's box size, as the application would store it.
     await host.waitForTimeout(400);
     const reported = app.state.requests.filter((r) => r.route.startsWith("replay/read/")).length;

@@ -1,23 +1,26 @@
 import { test } from "node:test";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import assert from "node:assert/strict";
 import { startServer } from "./server.mjs";
+import { recordingBytes } from "./program.mjs";
 import { openPage, openProfile, verdict } from "./harness.mjs";
 
-// The Library stages run one process each against one isolated library, as the end-to-end
-// harness runs them: save, then (with the sources removed) reopen, delete, delete-reopen.
+// The Library stages run one page each against one isolated library of the program, as the
+// end-to-end harness runs them: save, then (with the sources removed) reopen, delete,
+// delete-reopen.
 test("Library stages of the self-test end with PASS", async () => {
   const profile = await openProfile();
-  const samples = { "a.rcrd": Buffer.from("recording a"), "b.rcrd": Buffer.from("recording b") };
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-library-"));
+  const libraryDir = path.join(folder, "Library");
+  const samples = { "a.rcrd": recordingBytes("Mixed.rcrd"), "b.rcrd": recordingBytes("Spatial.rcrd") };
   let library = [];
-  let bodies = {};
-  let next = 1;
   const run = async (stage, options) => {
-    const server = await startServer({ verify: true, testStage: stage, library, libraryBodies: bodies, nextCapture: next, unscaled: true, ...options });
+    const server = await startServer({ verify: true, testStage: stage, libraryDir, ...options });
     const { page, messages } = await openPage(profile.context, server.url);
     const result = await verdict(messages);
-    library = server.state.library;
-    bodies = Object.fromEntries(server.state.libraryBodies);
-    next = server.state.nextCapture;
+    library = await (await fetch(server.url + "library")).json();
     await page.close();
     await server.close();
     return { result, messages };
@@ -26,6 +29,7 @@ test("Library stages of the self-test end with PASS", async () => {
     const save = await run("save", { samples });
     assert.equal(save.result, "PASS", JSON.stringify(save.messages));
     assert.ok(save.messages.includes("Saved once per recording: a.rcrd, b.rcrd"));
+    assert.equal(library.length, 2);
     const reopen = await run("reopen", { samples: {} });
     assert.equal(reopen.result, "PASS", JSON.stringify(reopen.messages));
     const removed = library[0].id;
@@ -38,17 +42,27 @@ test("Library stages of the self-test end with PASS", async () => {
     assert.ok(again.messages.includes("Opened surviving recording " + library[0].id + "."));
   } finally {
     await profile.close();
+    fs.rmSync(folder, { recursive: true, force: true });
   }
 });
 
 test("an unknown stage runs the default stage over every input", async () => {
   const profile = await openProfile();
-  const server = await startServer({ verify: true, testStage: "something-else", unscaled: true });
+  const server = await startServer({ verify: true, testStage: "something-else" });
   try {
     const { messages } = await openPage(profile.context, server.url);
     assert.equal(await verdict(messages), "PASS");
     const views = messages.filter((m) => m.startsWith("{")).map((m) => JSON.parse(m));
-    assert.deepEqual(views.map((v) => [v.file, v.view, v.mode, v.channels]), [["a.rcrd", "Waveform", "waveform", 2], ["b.rcrd", "Waveform", "waveform", 2]]);
+    assert.deepEqual(
+      views.map((v) => [v.file, v.view ?? v.model, v.mode ?? null, v.channels ?? null]),
+      [
+        ["a.rcrd", "Waveform", "waveform", 2],
+        ["a.rcrd", "Meters", "meters", 2],
+        ["b.rcrd", "Stabilized body", null, null],
+        ["b.rcrd", "Waveform", "waveform", 6],
+        ["b.rcrd", "Meters", "meters", 6],
+      ],
+    );
   } finally {
     await server.close();
     await profile.close();

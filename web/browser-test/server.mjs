@@ -1,49 +1,45 @@
-// A small stand-in for the viewer application on 127.0.0.1: it serves the files of web/ and
-// answers the application's routes from recorded answers, with an in-memory Library. Renderer
-// modules that this build does not carry yet are filled in by the test doubles, appended to
-// replay-ui.js.
+// The viewer application on 127.0.0.1 for the browser tests: it serves the page with every
+// script index.html lists and the pinned three.js files, hands every replay route to the
+// program itself (the build's route harness, see program.mjs), and keeps the inputs and the
+// Library in memory so that a test can set them up, delay them or make them fail.
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { pageScripts, webDir } from "../test-support/load.mjs";
+import { recordingBytes, startProgram } from "./program.mjs";
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const fixture = (name) => JSON.parse(fs.readFileSync(path.join(webDir, "test", "fixtures", name), "utf8"));
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
-const SERVED = new Set(["index.html", "viewer.js", "offline.js", "verify.js", "panels.js", "replay-ui.js", "plorimeth.png"]);
-// The plot renderer modules the page loads after replay-ui.js; with `renderers` they are
-// served and the doubles follow the last of them, so only the displays still missing are
-// stood in for.
-const RENDERERS = ["plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
+const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
+const threeDir = path.join(webDir, "node_modules", "three");
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
 // testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
 // delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text),
-// unscaled (the recording's channels carry no scale, so it offers no Meters view).
+// libraryDir (the Library routes go to the program, whose library is in that folder).
+// The default inputs are recordings the build writes.
 export async function startServer(options = {}) {
   const state = {
     names: options.names ?? ["a.rcrd", "b.rcrd"],
-    samples: options.samples ?? { "a.rcrd": Buffer.from("recording a"), "b.rcrd": Buffer.from("recording b") },
+    samples: options.samples ?? defaultSamples(),
     verify: options.verify === true,
     testStage: options.testStage ?? "",
     inputsBody: options.inputsBody ?? null,
     library: options.library ? structuredClone(options.library) : [],
     libraryBodies: new Map(Object.entries(options.libraryBodies ?? {})),
     nextCapture: options.nextCapture ?? 1,
-    token: 0,
     delayMs: options.delayMs ?? {},
     failures: options.failures ?? {},
     requests: [],
   };
-  const opened = fixture("replay-open.json");
-  if (options.unscaled) {
-    for (const channels of [opened.sampleTracks[0].descriptor.channels, opened.description.observation_replay_description.sample_descriptor.channels]) {
-      for (const channel of channels) delete channel.scale;
-    }
-  }
-  const viewTracks = fixture("view-tracks.json");
-  const doubles = fs.readFileSync(path.join(webDir, "test-support", "doubles.js"), "utf8");
+  // The program's sessions live beside its library folder; both go with the server.
+  // With `libraryDir` the Library is the program's own, kept in that folder (the caller's).
+  const programDir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-program-"));
+  const programLibrary = options.libraryDir ?? null;
+  const program = startProgram({ libraryDir: programLibrary ?? path.join(programDir, "Library") });
+  // What the program answered on the replay routes, in order.
+  state.answers = [];
 
   const server = http.createServer(async (request, response) => {
     const chunks = [];
@@ -63,6 +59,10 @@ export async function startServer(options = {}) {
     const fail = (text) => send(400, "text/plain", text);
     if (state.failures[key]) return fail(state.failures[key]);
 
+    if (programLibrary !== null && (route === "library" || route.startsWith("library/"))) {
+      const answer = await program.request(method, "/" + route, body);
+      return send(answer.status, answer.headers["Content-Type"], answer.body);
+    }
     if (route === "library" && method === "GET") return json(state.library);
     if (route === "library" && method === "POST") {
       const id = "capture-" + String(state.nextCapture++).padStart(12, "0");
@@ -85,17 +85,10 @@ export async function startServer(options = {}) {
       state.libraryBodies.delete(id);
       return json({});
     }
-    if (route === "replay/open" && method === "POST") {
-      state.token += 1;
-      return json({ ...opened, token: state.token });
-    }
-    if (route.startsWith("replay/read/") && method === "POST") {
-      if (route.slice(12) !== String(state.token)) return fail("The recording has changed.");
-      const envelope = JSON.parse(body.toString("utf8"));
-      const operation = Object.keys(envelope)[0];
-      if (operation === "project_observation_replay_plorimeth_view_tracks") return json(viewTracks);
-      const camel = operation.replace(/(^|_)([a-z])/g, (m, s, c) => c.toUpperCase());
-      return json({ failure: { code: "unsupported_protocol_operation", message: "protocol operation " + camel + " is not supported", explanation: null } });
+    if (route === "replay/open" || route.startsWith("replay/read/")) {
+      const answer = await program.request(method, "/" + route, body);
+      if (answer.status === 200) state.answers.push({ route, request: body.length && route !== "replay/open" ? JSON.parse(body.toString("utf8")) : null, answer: JSON.parse(answer.body.toString("utf8")) });
+      return send(answer.status, answer.headers["Content-Type"], answer.body);
     }
     if (route.startsWith("sample/")) {
       const index = Number(route.slice(7));
@@ -105,10 +98,12 @@ export async function startServer(options = {}) {
       return bytes ? send(200, "application/octet-stream", bytes) : fail("No such file or directory (os error 2)");
     }
     const file = route === "" ? "index.html" : route;
-    if (!SERVED.has(file) && !(options.renderers && RENDERERS.includes(file))) return fail("Unknown resource");
-    let data = fs.readFileSync(path.join(webDir, file));
-    if (file === (options.renderers ? RENDERERS[RENDERERS.length - 1] : "replay-ui.js")) data = Buffer.concat([data, Buffer.from("\n" + doubles)]);
-    return send(200, TYPES[path.extname(file)] ?? "text/plain", data);
+    if (file.startsWith("three/") && !file.includes("..")) {
+      const three = path.join(threeDir, file.slice(6));
+      if (fs.existsSync(three)) return send(200, "text/javascript", fs.readFileSync(three));
+    }
+    if (!SERVED.has(file)) return fail("Unknown resource");
+    return send(200, TYPES[path.extname(file)] ?? "text/plain", fs.readFileSync(path.join(webDir, file)));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
@@ -119,7 +114,9 @@ export async function startServer(options = {}) {
         server.close(resolve);
         // The browser keeps its connections open; they would hold the close.
         server.closeAllConnections();
-      }),
+      })
+        .then(program.close)
+        .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
 }
 
@@ -127,4 +124,9 @@ export async function startServer(options = {}) {
 function nameOfBody(state, body) {
   for (const [name, bytes] of Object.entries(state.samples)) if (Buffer.compare(bytes, body) === 0) return name;
   return null;
+}
+
+// Two inputs of different content: the mixed-sample recording and the Spatial one.
+function defaultSamples() {
+  return { "a.rcrd": recordingBytes("Mixed.rcrd"), "b.rcrd": recordingBytes("Spatial.rcrd") };
 }

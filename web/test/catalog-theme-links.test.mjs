@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadReplayUI, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const ui = loadReplayUI();
+const ui = loadLibrary().ui;
 const { splitHttpsLinks, safeHttpsUrl } = ui.modules.externalLinks;
 
 test("text catalog: the desktop keys and their words", () => {

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { libraryScriptNames } from "./page-library.mjs";
+import { libraryScripts } from "../test-support/load.mjs";
 
 export const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 export const threeDir = path.join(webDir, "node_modules", "three");
@@ -26,7 +26,7 @@ export function hostPage() {
   return (
     '<!doctype html><html><head><meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="' + CSP + '"></head>' +
     '<body style="margin:0"><iframe id="pane" style="width:720px;height:640px;border:0"></iframe>' +
-    libraryScriptNames().map((name) => '<script src="' + name + '"></script>').join("") +
+    libraryScripts().map((name) => '<script src="' + name + '"></script>').join("") +
     "<script>" +
     "window.turn = 0; window.actions = [];" +
     "window.handlePane = function (turn, action, payload) { if (turn === window.turn) window.actions.push({ action: action, payload: payload }); };" +
@@ -45,7 +45,7 @@ export function hostPage() {
 
 export async function startStaticServer(extraRoutes = {}) {
   const requests = [];
-  const served = new Set(libraryScriptNames());
+  const served = new Set(libraryScripts());
   const server = http.createServer((request, response) => {
     const route = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "");
     requests.push(route);

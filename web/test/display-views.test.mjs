@@ -1,22 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
-import { loadScripts, plain } from "../test-support/load.mjs";
-import { libraryScriptNames, streamAnswerIds } from "./page-library.mjs";
+import { loadHostPage, plain, replayReads } from "../test-support/load.mjs";
+import { streamAnswerIds } from "./page-library.mjs";
 import { b64 } from "./cbor-writer.mjs";
 
 // The Spatial, raster and scene views of an opened recording: the recording views drive the
 // real sessions, and what they send to the document is collected.
 function harness(answers) {
-  const reads = [];
-  const fetch = async (path, init = {}) => {
-    const body = init.body ? JSON.parse(init.body) : null;
-    const operation = body && Object.keys(body)[0];
-    reads.push({ operation, record: body && body[operation] });
-    const answer = answers[operation];
-    return { ok: true, json: async () => plain(typeof answer === "function" ? answer(body[operation]) : answer ?? { failure: { code: "x", message: "not here" } }) };
-  };
-  const page = loadScripts([...libraryScriptNames(), "test-support/doubles.js", "offline.js", "viewer.js"], {
+  const { reads, fetch } = replayReads(answers, { failure: { code: "x", message: "not here" } });
+  const page = loadHostPage({
     document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
     window: { devicePixelRatio: 1 },
     location: { origin: "viewer://app" },

@@ -1,7 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadHostPage, plain } from "../test-support/load.mjs";
 
 // The page's scripts with a stand-in document: elements are plain records, fetch answers
 // from a table of recorded route answers.
@@ -20,7 +20,7 @@ function page(routes = {}) {
     const value = typeof answer === "function" ? answer(init) : answer;
     return { ok: true, json: async () => plain(value), text: async () => JSON.stringify(value) };
   };
-  const loaded = loadScripts(["panels.js", "replay-ui.js", "test-support/doubles.js", "offline.js", "viewer.js"], {
+  const loaded = loadHostPage({
     document: { getElementById: element },
     window: { devicePixelRatio: 1, webkit: { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } } },
     location: { origin: "viewer://app" },

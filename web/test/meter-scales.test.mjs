@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadReplayUI, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const v = loadReplayUI().v;
+const v = loadLibrary().ui.v;
 
 test("nice ceiling", () => {
   const cases = [[7, 10], [0.13, 0.2], [5, 5], [0, 1], [-3, 1], [NaN, 1], [1, 1], [0.2, 0.2], [101, 200], [999, 1000], [4, 5]];

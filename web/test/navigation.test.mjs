@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadReplayUI, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const v = loadReplayUI().v;
+const v = loadLibrary().ui.v;
 
 const description = {
   event_marker_index: {

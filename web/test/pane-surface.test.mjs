@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadLibrary } from "../test-support/load.mjs";
 
-const ui = loadScripts(["replay-ui.js", "plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"]).get("ReplayUI");
+const ui = loadLibrary().ui;
 const surface = ui.modules.plorimethSurface;
 
 const bucket = (x, lo, hi) => ({ x_bucket_index: x, t_start_us: x * 10, y_min: lo, y_max: hi, y_last: hi, sample_count: 1 });

@@ -1,19 +1,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadHostPage, plain, replayReads } from "../test-support/load.mjs";
 
 // The recording views over recorded route answers; `reads` collects the posted envelopes.
 function views(description, sampleTracks = [], answers = {}) {
-  const reads = [];
+  const { reads, fetch } = replayReads(answers);
   const displays = [];
-  const fetch = async (path, init = {}) => {
-    const body = init.body ? JSON.parse(init.body) : null;
-    const operation = body && Object.keys(body)[0];
-    reads.push({ path, operation, record: body && body[operation] });
-    const answer = answers[operation] ?? { failure: { code: "unsupported_protocol_operation", message: "not here" } };
-    return { ok: true, json: async () => plain(typeof answer === "function" ? answer(body[operation]) : answer) };
-  };
-  const page = loadScripts(["panels.js", "replay-ui.js", "test-support/doubles.js", "offline.js", "viewer.js"], {
+  const page = loadHostPage({
     document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
     window: { devicePixelRatio: 2 },
     location: { origin: "viewer://app" },
@@ -34,17 +27,25 @@ const baseDescription = (extra) => ({
 });
 const scaled = (id, extra) => ({ id, scale: { num: 1, den: 1 }, ...extra });
 const poseDescriptor = {
-  channels: [scaled("qx"), scaled("stab_yaw", { name: "Yaw" })],
-  views: [{ kind: "rigid_pose", view_id: "pose", model: { model_id: "rover", display_name: "Rover" } }],
+  channels: [...["qx", "qy", "qz", "qw"].map((id) => scaled(id)), scaled("stab_yaw", { name: "Yaw" })],
+  views: [
+    {
+      kind: "rigid_pose",
+      view_id: "pose",
+      pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] },
+      model: { model_id: "rover", display_name: "Rover", format: "model/gltf-binary", sha256: "0".repeat(64), byte_len: 16 },
+    },
+  ],
 };
-const rasterEntry = { event_artifact_id: "event-1", view: { view_id: "cam", display_name: "Camera" } };
+const rasterView = (view_id, display_name) => ({ kind: "timed_raster", view_id, display_name, codec: "vp8", coded_width: 64, coded_height: 48 });
+const rasterEntry = { event_artifact_id: "event-1", view: rasterView("cam", "Camera") };
 
 test("choices and their offer order", async () => {
   const cases = [
     { name: "no sample channels", description: baseDescription({ sample_descriptor: { channels: [] } }), labels: ["Waveform"] },
     { name: "channels give meters", description: baseDescription({ sample_descriptor: { channels: [scaled("a")] } }), labels: ["Waveform", "Meters"] },
     { name: "spatial first", description: baseDescription({ sample_descriptor: poseDescriptor, raster_views: [rasterEntry] }), labels: ["Rover", "Waveform", "Meters", "Camera"] },
-    { name: "raster first without spatial", description: baseDescription({ sample_descriptor: { channels: [] }, raster_views: [rasterEntry, { ...rasterEntry, view: { view_id: "ir", display_name: "Infrared" } }] }), labels: ["Camera", "Waveform", "Infrared"] },
+    { name: "raster first without spatial", description: baseDescription({ sample_descriptor: { channels: [] }, raster_views: [rasterEntry, { ...rasterEntry, view: rasterView("ir", "Infrared") }] }), labels: ["Camera", "Waveform", "Infrared"] },
   ];
   for (const c of cases) {
     const { offlineViews, opened } = views(c.description);
@@ -130,7 +131,7 @@ test("view-track failures end the load with the failure's message", async () => 
 
 test("actions: caliper cycle, viewport reports and navigation jumps", async () => {
   const { loaded, displays, reads } = await loadedWaveform();
-  assert.match(loaded.html, /data-test-view="waveform"/);
+  assert.match(loaded.html, /data-plorimeth-shown-display="waveform"/);
   const handle = loaded.handle;
 
   handle("measurePoint", { t_us: 1000 });

@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const ui = loadScripts(["replay-ui.js", "plorimeth-model.js"]).get("ReplayUI");
+const ui = loadLibrary().ui;
 const v = ui.v;
 
 const bucket = (x, lo, hi, over = {}) => ({ x_bucket_index: x, t_start_us: x * 10, t_end_us: x * 10 + 10, y_min: lo, y_max: hi, y_first: lo, y_last: hi, sample_count: 2, ...over });

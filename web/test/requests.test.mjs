@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadReplayUI, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const { v, xy } = loadReplayUI();
+const { v, xy } = loadLibrary().ui;
 const body = (request) => plain(Object.values(request.payload)[0]);
 
 test("viewport record: defaults, rounding and key order", () => {

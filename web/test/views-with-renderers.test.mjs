@@ -1,20 +1,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadHostPage, replayReads } from "../test-support/load.mjs";
 
 // The recording views driving the real render model, XY and meter sessions and pane surface.
-const RENDERERS = ["plorimeth-xy-meter.js", "plorimeth-model.js", "plorimeth-pane-helpers.js", "plorimeth-pane-script.js", "plorimeth-surface.js"];
-
 function harness(answers) {
-  const reads = [];
-  const fetch = async (path, init = {}) => {
-    const body = init.body ? JSON.parse(init.body) : null;
-    const operation = body && Object.keys(body)[0];
-    reads.push({ operation, record: body && body[operation] });
-    const answer = answers[operation];
-    return { ok: true, json: async () => plain(typeof answer === "function" ? answer(body[operation]) : answer ?? { failure: { code: "x", message: "not here" } }) };
-  };
-  const page = loadScripts(["panels.js", "replay-ui.js", ...RENDERERS, "test-support/doubles.js", "offline.js", "viewer.js"], {
+  const { reads, fetch } = replayReads(answers, { failure: { code: "x", message: "not here" } });
+  const page = loadHostPage({
     document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
     window: { devicePixelRatio: 1 },
     location: { origin: "viewer://app" },

@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { loadScripts, plain } from "../test-support/load.mjs";
+import { loadLibrary, plain } from "../test-support/load.mjs";
 
-const ui = loadScripts(["replay-ui.js", "plorimeth-xy-meter.js"]).get("ReplayUI");
+const ui = loadLibrary().ui;
 const xy = ui.xy;
 const meter = ui.meter;
 

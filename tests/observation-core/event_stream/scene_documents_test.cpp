@@ -92,7 +92,6 @@ TEST(SceneDocumentsTest, FrameDocuments) {
         {"base id not text", {1, 5, C{}, C{}}, scene("unknown base version")},
         {"opcode 2.5", {1, "b1", {{2.5}}, C{}}, scene("unknown command")},
         {"opcode 6", {1, "b1", {{6}}, C{}}, scene("unknown command")},
-        {"empty command", {1, "b1", {C{}}, C{}}, scene("empty command")},
         {"polyline of 3 numbers", {1, "b1", {{1, {0, 0, 1}, "#000000", 1}}, C{}}, scene("point list length")},
         {"polyline of 4 numbers", {1, "b1", {{1, {0, 0, 1, 1}, "#000000", 1}}, C{}}, ""},
         {"polygon with empty fill", {1, "b1", {{2, {0, 0, 1, 1, 2, 0}, "", "#00ff00", 1}}, C{}}, ""},
@@ -116,6 +115,11 @@ TEST(SceneDocumentsTest, FrameDocuments) {
          scene("duplicate series id")},
     };
     for (const auto& c : cases) EXPECT_EQ(frame_error(c.frame), c.expected) << c.name;
+
+    // Built outside the table: a braced list holding one braced empty list,
+    // "{C{}}", is that list copied to clang and a list of one element to g++.
+    const C one_empty_command(std::initializer_list<C>{C{}});
+    EXPECT_EQ(frame_error({1, "b1", one_empty_command, C{}}), scene("empty command"));
 
     auto ok = cbor({1, "b1", C{}, C{}});
     ok.push_back(0);

@@ -119,9 +119,9 @@ TEST(ExternalUnions, VariantShapes) {
         {"bare with null", "{\"none\":null}", "ok", "ok", "ok"},
         {"bare with a value", "{\"none\":1}", "invalid type: integer `1`, expected unit at line 1 column 9",
          "invalid type: integer `1`, expected unit", "invalid type: integer `1`, expected unit"},
-        // The union's own refusal has no position when nothing encloses it.
-        {"newtype as a name", "\"replay\"", newtype, newtype, newtype},
-        {"fields as a name", "\"live\"", fields, fields, fields},
+        // As the whole document the refusal stands just behind the name.
+        {"newtype as a name", "\"replay\"", newtype + " at line 1 column 8", newtype, newtype},
+        {"fields as a name", "\"live\"", fields + " at line 1 column 6", fields, fields},
         {"newtype", "{\"replay\":{\"replay_id\":\"r\"}}", "ok", "ok", "ok"},
         {"newtype record in array form", "{\"replay\":[\"r\"]}", "ok", "ok", "ok"},
         {"newtype content fails", "{\"replay\":{}}", "missing field `replay_id` at line 1 column 12",
@@ -132,7 +132,8 @@ TEST(ExternalUnions, VariantShapes) {
          "invalid type: null, expected struct variant ProtocolObservationModelSource::Live at line 1 column 12",
          "invalid type: null, expected struct variant", "invalid type: null, expected struct variant"},
         {"fields too short", "{\"live\":[]}",
-         "invalid length 0, expected struct variant ProtocolObservationModelSource::Live with 1 element at line 1 column 10",
+         "invalid length 0, expected struct variant ProtocolObservationModelSource::Live with 1 element at line 1 "
+         "column 10",
          "invalid type: sequence, expected struct variant",
          "invalid length 0, expected struct variant ProtocolObservationModelSource::Live with 1 element"},
         {"fields body misses a key", "{\"live\":{}}", "missing field `session_id` at line 1 column 10",

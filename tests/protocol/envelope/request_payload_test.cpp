@@ -42,6 +42,14 @@ std::string minimal_body(std::string_view name) {
     if (name == "read_observation_replay_sample_frame_at_cursor") return "{" + replay + R"(,"cursor_us":0})";
     if (name == "request_observation_action_approval")
         return R"({"kind":"adapter_action","adapter_session_id":"s","action_id":"a","payload":["command"]})";
+    if (name == "report_preparation")
+        return R"({"runtime_session_id":"r","project_id":"p","update":{"kind":"begin","reporter":"","message":""}})";
+    if (name == "target_action") return R"({"op":"inspect","invocation_id":"i"})";
+    if (name == "debug") return R"({"op":"capabilities"})";
+    if (name == "procedure") return R"({"op":"inspect"})";
+    if (name == "procedure_effect")
+        return R"({"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m",)"
+               R"("input":{"artifact_id":"a","label":"","path":"","sha256":"","media_type":""}})";
     return "{}";
 }
 
@@ -132,8 +140,9 @@ TEST(RequestPayload, TextFormErrorsAndPositions) {
         {"escaped name", R"("close\u005fsession")", ""},
         {"unit with object", R"({"close_session":{}})", "invalid type: map, expected unit at line 1 column 17"},
         {"unit misspelt null", R"({"close_session":nul})", "expected ident at line 1 column 21"},
-        {"bare newtype", R"("describe_observation_replay")", "invalid type: unit variant, expected newtype variant"},
-        {"bare struct", R"("poll_events")", "invalid type: unit variant, expected struct variant"},
+        {"bare newtype", R"("describe_observation_replay")",
+         "invalid type: unit variant, expected newtype variant at line 1 column 29"},
+        {"bare struct", R"("poll_events")", "invalid type: unit variant, expected struct variant at line 1 column 13"},
         {"empty body", "", "EOF while parsing a value at line 1 column 0"},
         {"empty object", "{}", "expected value at line 1 column 2"},
         {"array", "[]", "expected value at line 1 column 1"},
@@ -151,8 +160,7 @@ TEST(RequestPayload, TextFormErrorsAndPositions) {
         {"inline number", R"({"inspect_panel_state":5})",
          "invalid type: integer `5`, expected struct variant ProtocolRequestPayload::InspectPanelState at line 1 "
          "column 24"},
-        {"inline missing required", R"({"get_command_result":{}})",
-         "missing field `command_id` at line 1 column 24"},
+        {"inline missing required", R"({"get_command_result":{}})", "missing field `command_id` at line 1 column 24"},
         {"inline missing cursor", R"({"poll_events":{}})", "missing field `cursor` at line 1 column 17"},
         {"inline duplicate", R"({"get_command_result":{"command_id":"a","command_id":"b"}})",
          "duplicate field `command_id` at line 1 column 52"},

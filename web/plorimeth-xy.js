@@ -1,18 +1,28 @@
-// XY plot and meter replay: the host-side state of the XY pane (the channel pair the user
-// picks, the trajectory read page by page and its thinning to display rows) and of the
-// meter readings at the replay cursor. Classic script run after replay-ui.js; it adds to the
-// library's `plorimethXy` module and makes `meterReplay`. Node tests load this same file.
-(function (modules) {
+// XY plot: the host-side state of the XY pane (the channel pair the user picks, the
+// trajectory read page by page and its thinning to display rows) and the XY page request.
+// Node tests load this same file.
+ReplayUI.define("plorimethXy", function (exports, modules) {
   "use strict";
 
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const copy = (v) => (v == null ? null : { ...v });
+  const requests = modules.plorimethRequests;
 
-  // -------------------------------------------------------------------------------------
-  const xy = modules.plorimethXy || (modules.plorimethXy = Object.create(null));
-  const panel = modules.plorimethPanel;
+  const PLORIMETH_XY_OPERATION = "project_observation_replay_plorimeth_xy";
+
+  function buildPlorimethXyRequest(request, frameOffset) {
+    const r = request || {};
+    const window = r.window || {};
+    const record = { replay: { replay_id: r.replayId === undefined ? null : r.replayId } };
+    if (typeof r.sampleArtifactId === "string" && r.sampleArtifactId !== "") record.sample_artifact_id = r.sampleArtifactId;
+    record.x_channel_id = r.xChannelId === undefined ? null : r.xChannelId;
+    record.y_channel_id = r.yChannelId === undefined ? null : r.yChannelId;
+    record.time_range = requests.timeRangeUs(window.startUs, window.endUs);
+    record.frame_offset = Number.isInteger(frameOffset) && frameOffset > 0 ? frameOffset : 0;
+    return { operation: PLORIMETH_XY_OPERATION, payload: { [PLORIMETH_XY_OPERATION]: record } };
+  }
 
   const PLORIMETH_XY_DISPLAY_GRID = 1024;
   const PLORIMETH_XY_DISPLAY_ROW_LIMIT = 20000;
@@ -27,7 +37,7 @@
 
   // The window as the request body carries it: whole microseconds, at least one wide.
   function wholeWindow(window) {
-    const range = panel.timeRangeUs((window || {}).startUs, (window || {}).endUs);
+    const range = requests.timeRangeUs((window || {}).startUs, (window || {}).endUs);
     return { startUs: range.start_us, endUs: range.end_us_exclusive };
   }
 
@@ -292,7 +302,9 @@
     }
   }
 
-  Object.assign(xy, {
+  Object.assign(exports, {
+    PLORIMETH_XY_OPERATION,
+    buildPlorimethXyRequest,
     PLORIMETH_XY_DISPLAY_GRID,
     PLORIMETH_XY_DISPLAY_ROW_LIMIT,
     PLORIMETH_XY_MAX_RESTARTS,
@@ -304,167 +316,4 @@
     PlorimethXyTrajectory,
   });
 
-  // -------------------------------------------------------------------------------------
-  const meter = modules.meterReplay || (modules.meterReplay = Object.create(null));
-
-  const METER_REPLAY_SERVICE_FRAME_INVALID = 8;
-  const METER_REPLAY_SERVICE_GAP_OR_OVERRUN = 16;
-
-  function meterReplayChannels(descriptor) {
-    const channels = [];
-    for (const c of list(isObject(descriptor) ? descriptor.channels : null)) {
-      if (!isObject(c) || typeof c.id !== "string" || c.id.trim() === "") continue;
-      const scale = isObject(c.scale) ? c.scale : {};
-      if (!finite(scale.num) || !finite(scale.den) || scale.den === 0) continue;
-      const continuous = c.kind === undefined || c.kind === null || c.kind === "continuous";
-      channels.push({
-        channelId: c.id.trim(),
-        scaleNum: scale.num,
-        scaleDen: scale.den,
-        continuous,
-        displayRange: continuous ? panel.plorimethMeterDisplayRange(c.display_range) : null,
-        zones: continuous ? panel.plorimethMeterZones(c.zones) : [],
-      });
-    }
-    return channels;
-  }
-
-  function meterFrameValues(channels, frame) {
-    if (!isObject(frame)) return null;
-    const service = finite(frame.service) ? frame.service : 0;
-    if (service & (METER_REPLAY_SERVICE_FRAME_INVALID | METER_REPLAY_SERVICE_GAP_OR_OVERRUN)) return null;
-    const raw = new Map();
-    for (const s of list(frame.samples)) {
-      if (!isObject(s) || typeof s.channel_id !== "string" || !finite(s.raw_value)) continue;
-      const id = s.channel_id.trim();
-      if (!raw.has(id)) raw.set(id, s.raw_value);
-    }
-    const values = {};
-    for (const c of list(channels)) {
-      values[c.channelId] = raw.has(c.channelId) ? (raw.get(c.channelId) * c.scaleNum) / c.scaleDen : null;
-    }
-    return values;
-  }
-
-  function meterReplayViews(channels, overview) {
-    const views = {};
-    for (const c of list(channels)) {
-      if (!c.continuous) continue;
-      const buckets = isObject(overview) ? overview[c.channelId] : null;
-      const observed = c.displayRange ? null : panel.plorimethMeterObserve(null, list(buckets));
-      views[c.channelId] = panel.plorimethMeterView(c.displayRange, c.zones, observed);
-    }
-    return views;
-  }
-
-  function meterReplayFormatTimeUs(us) {
-    return finite(us) ? (us / 1e6).toFixed(3) + " s" : "";
-  }
-
-  const channelIdentity = (channels) => list(channels).map((c) => c.channelId + ":" + c.scaleNum + "/" + c.scaleDen).join("|");
-  let meterTokens = 0;
-
-  class MeterReplaySession {
-    constructor() {
-      this._replayId = null;
-      this._revision = null;
-      this._channels = [];
-      this._token = ++meterTokens;
-      this._selection = null;
-      this._inFlight = null;
-      this._settled = null;
-      this._reading = null;
-    }
-    setSource(replayId, revision, channels) {
-      const chans = list(channels);
-      const id = chans.length > 0 && typeof replayId === "string" && replayId !== "" ? replayId : null;
-      const rev = finite(revision) ? revision : null;
-      if (id === this._replayId && rev === this._revision && channelIdentity(chans) === channelIdentity(this._channels)) {
-        this._channels = chans.slice();
-        return false;
-      }
-      const sameReplay = id === this._replayId;
-      this._replayId = id;
-      this._revision = rev;
-      this._channels = chans.slice();
-      this._token = ++meterTokens;
-      this._inFlight = null;
-      this._settled = null;
-      if (!sameReplay) this._selection = null;
-      this._reading = null;
-      return true;
-    }
-    _read(cursor) {
-      this._token = ++meterTokens;
-      this._inFlight = { token: this._token, cursorUs: cursor };
-      return { token: this._token, replayId: this._replayId, cursorUs: cursor, channelIds: this._channels.map((c) => c.channelId) };
-    }
-    beginCursorRead(cursor) {
-      return this.requestCursorRead(cursor);
-    }
-    requestCursorRead(cursor) {
-      if (this._replayId === null || !finite(cursor) || cursor < 0) return null;
-      this._selection = Math.floor(cursor);
-      if (this._inFlight) return null;
-      return this._read(this._selection);
-    }
-    latestCursorRead() {
-      return this._selection;
-    }
-    nextCursorRead(token) {
-      if (token !== this._token || this._inFlight || this._selection === null || this._selection === this._settled) return null;
-      return this._read(this._selection);
-    }
-    completeCursorRead(token, replayId, answer) {
-      if (token !== this._token || replayId !== this._replayId || this._selection === null) return null;
-      const asked = this._inFlight && this._inFlight.token === token ? this._inFlight.cursorUs : this._selection;
-      this._inFlight = null;
-      this._settled = asked;
-      if (!isObject(answer)) {
-        if (this._selection !== asked) return null;
-        this._reading = { cursorUs: asked, status: "none", values: null };
-        return this._reading;
-      }
-      const answerReplay = answer.replay && answer.replay.replay_id;
-      if (answerReplay !== this._replayId || answer.cursor_us !== asked) return null;
-      if (this._revision !== null && answer.replay_revision !== this._revision) return null;
-      const values = answer.coverage === "in_segment" ? meterFrameValues(this._channels, answer.frame) : null;
-      this._reading = { cursorUs: asked, status: values ? "current" : "none", values };
-      return this._reading;
-    }
-    presentation(overview) {
-      if (this._replayId === null || !this._reading) return null;
-      const r = this._reading;
-      return {
-        replayId: this._replayId,
-        cursorUs: r.cursorUs,
-        cursor: meterReplayFormatTimeUs(r.cursorUs),
-        status: r.status,
-        values: r.values ? { ...r.values } : {},
-        meters: meterReplayViews(this._channels, overview),
-      };
-    }
-    replayId() {
-      return this._replayId;
-    }
-    cursorUs() {
-      return this._reading ? this._reading.cursorUs : null;
-    }
-    cursorReadInFlight() {
-      return this._inFlight ? { ...this._inFlight } : null;
-    }
-    channels() {
-      return this._channels.map((c) => ({ ...c }));
-    }
-  }
-
-  Object.assign(meter, {
-    METER_REPLAY_SERVICE_FRAME_INVALID,
-    METER_REPLAY_SERVICE_GAP_OR_OVERRUN,
-    meterReplayChannels,
-    meterFrameValues,
-    meterReplayViews,
-    meterReplayFormatTimeUs,
-    MeterReplaySession,
-  });
-})(ReplayUI.modules);
+});

@@ -1,0 +1,171 @@
+// Cursor and stream reads of the recording views (offline.js): the Spatial state and its pose
+// reads at the cursor, the XY marker, and the raster and scene pages paced by the documents'
+// acknowledgements. A classic script in the page's global scope, beside the recording views.
+"use strict";
+
+function spatialState(group) {
+  const view = group.spatialView;
+  const origin = location.origin;
+  return {
+    sourceKey: sessionValue(group.spatialSession, "sourceKey"),
+    mode: "replay",
+    viewIdentity: replayModules.spatialView.spatialViewIdentity(view),
+    modelSha256: view.model.sha256,
+    modelName: view.model.displayName,
+    readoutChannels: view.readoutChannels,
+    joints: view.jointBindings.map((b) => b.nodeName),
+    variants: view.variants,
+    variantId: group.variantId,
+    gridMode: group.gridMode,
+    movingReference: Boolean(view.referenceChannels),
+    position: Boolean(view.positionChannels),
+    cursor: cursorRange(group.fit, group.cursor),
+    rendererUris: {
+      three: origin + "/three/build/three.module.js",
+      gltfLoader: origin + "/three/examples/jsm/loaders/GLTFLoader.js",
+      orbitControls: origin + "/three/examples/jsm/controls/OrbitControls.js",
+    },
+  };
+}
+
+// A cursor read: the session decides which reads to send (at most one unanswered); each
+// answer goes back to it, and what it adopts goes to the document while it is current.
+async function cursorRead(group, turn, timeUs, kind) {
+  if (!Number.isFinite(timeUs)) return;
+  group.cursor = timeUs;
+  const v = ReplayUI.v;
+  const pose = kind === "pose";
+  const session = pose ? group.spatialSession : group.meterSession;
+  let request = session.requestCursorRead(timeUs);
+  while (request) {
+    let answer;
+    try {
+      answer = await read(
+        group,
+        v.buildPlorimethReplayFrameAtCursorRequest({
+          replayId: group.replayId,
+          sampleArtifactId: group.sampleArtifactId,
+          cursorUs: request.cursorUs,
+          channelIds: request.channelIds,
+        }),
+      );
+    } catch (error) {
+      session.completeCursorRead(request.token, group.replayId, null);
+      throw error;
+    }
+    const frame = v.plorimethReplayFrameAtCursorFromResponse(answer);
+    // The session outlives the document, so its slot is freed even for a document gone.
+    const adopted = session.completeCursorRead(request.token, group.replayId, frame);
+    const current = displayEpoch === turn;
+    if (pose) {
+      if (adopted && current) send({ command: "plorimethSpatialPose", presentation: adopted });
+    } else if (adopted) {
+      const presentation = group.meterSession.presentation(group.overview);
+      group.replayMeters = presentation;
+      if (group.state) group.state.replayMeters = presentation;
+      if (current) send({ command: "plorimethReplayMeters", presentation });
+      if (kind === "xy") xyMarker(group, presentation, timeUs, current);
+    }
+    if (!current) return;
+    request = session.nextCursorRead(request.token);
+  }
+}
+
+function xyMarker(group, presentation, timeUs, current) {
+  const pair = sessionValue(group.xySelection, "pair");
+  if (!pair || !presentation || presentation.cursorUs !== Math.floor(timeUs)) return;
+  const values = presentation.values || {};
+  const x = Number.isFinite(values[pair.xChannelId]) ? values[pair.xChannelId] : null;
+  const y = Number.isFinite(values[pair.yChannelId]) ? values[pair.yChannelId] : null;
+  const marker = {
+    xChannelId: pair.xChannelId,
+    yChannelId: pair.yChannelId,
+    replayId: group.replayId,
+    cursorUs: presentation.cursorUs,
+    x,
+    y,
+    status: x !== null && y !== null ? "current" : "none",
+  };
+  group.xyMarker = marker;
+  if (group.state) group.state.xyMarker = marker;
+  if (current) send({ command: "plorimethXyMarker", marker });
+}
+
+function resultKind(result) {
+  return typeof result === "string" ? result : result && result.kind;
+}
+
+// Raster and scene documents ask their session for pages and frames; the host reads each
+// request and hands the answer back until the session has nothing more to ask.
+async function pumpStream(group, turn, raster) {
+  const v = ReplayUI.v;
+  const session = raster ? group.rasterSession : group.sceneSession;
+  while (displayEpoch === turn) {
+    const request = session.nextReplayRequest();
+    if (!request) return;
+    let answer;
+    try {
+      answer = await read(group, raster ? v.buildPlorimethReplayRasterPrefixRequest(request) : v.buildPlorimethReplaySceneFrameRequest(request));
+    } catch (error) {
+      session.completeReplay(request, null);
+      throw error;
+    }
+    const record = raster ? v.plorimethReplayRasterPrefixFromResponse(answer) : v.plorimethReplaySceneFrameFromResponse(answer);
+    const result = session.completeReplay(request, record);
+    if (displayEpoch !== turn) return;
+    const kind = resultKind(result);
+    if (kind === "failed") {
+      if (raster) {
+        send({
+          command: "plorimethRasterPage",
+          sourceKey: request.sourceKey ?? sessionValue(session, "source")?.key,
+          generation: sessionValue(session, "generation"),
+          reset: true,
+          packets: [],
+          final: true,
+          targetSourceTimestampUs: null,
+          seek: sessionValue(session, "seek"),
+        });
+      } else {
+        send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
+      }
+      return;
+    }
+    if (result && result.message) send({ command: raster ? "plorimethRasterPage" : "plorimethSceneFrame", ...result.message });
+  }
+}
+
+function streamAction(group, turn, action, payload, raster) {
+  const session = raster ? group.rasterSession : group.sceneSession;
+  const p = payload || {};
+  if (action.endsWith("Ready")) session.documentReady(p.source_key, p.cursor_us, p.seek);
+  else if (action.endsWith("Cursor")) {
+    if (Number.isFinite(p.cursor_us)) group.cursor = p.cursor_us;
+    session.requestSeek(p.source_key, p.cursor_us, p.seek);
+  } else if (raster && action === "rasterPageDone") session.acknowledge(p.source_key, p.generation);
+  else if (raster && action === "rasterDecoderRestart") session.restartDecoder(p.source_key, p.generation);
+  else return undefined;
+  return pumpStream(group, turn, raster);
+}
+
+async function spatialReady(group, turn) {
+  const v = ReplayUI.v;
+  const view = group.spatialView;
+  if (group.modelBase64 === null) {
+    const answer = await read(group, v.buildPlorimethModelReadRequest({ source: { replayId: group.replayId }, sha256: view.model.sha256 }));
+    const model = v.plorimethModelFromResponse(answer);
+    const text = model && model.model && model.model.bytes_base64;
+    if (typeof text !== "string") throw new Error(failureMessage(answer) || "Model unavailable");
+    const bytes = unpack64(text);
+    if (bytes.length !== view.model.byteLen || (await sha256Hex(bytes)) !== view.model.sha256) {
+      throw new Error("The model does not match the recording descriptor.");
+    }
+    group.modelBase64 = text;
+  }
+  if (displayEpoch !== turn) return;
+  const sourceKey = sessionValue(group.spatialSession, "sourceKey");
+  send({ command: "plorimethSpatialModel", sourceKey, status: "ready", sha256: view.model.sha256, bytesBase64: group.modelBase64 });
+  const presentation = sessionValue(group.spatialSession, "presentation");
+  if (presentation) send({ command: "plorimethSpatialPose", presentation });
+  await cursorRead(group, turn, cursorRange(group.fit, group.cursor).initialUs, "pose");
+}
