@@ -98,7 +98,7 @@ UnionDesc make_enum_desc(std::string_view type_name, const std::string_view* nam
 void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink) {
     for (const auto& f : desc.fields) {
         if (f.omitted(object)) continue;
-        sink.key(f.key);
+        sink.declared_key(f.key, f.key_literal);
         f.write(object, sink);
     }
 }

@@ -199,13 +199,74 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     return spec.write_rule == WriteRule::never;
 }
 
+// A declared key as the text writer puts it down, `,"key":` with the
+// writer's escaping, made once at compile time so that writing a key is one
+// append.  The leading comma is dropped for an object's first key.
+constexpr std::size_t escaped_key_size(std::string_view key) {
+    std::size_t n = 0;
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
+            n += 2;
+        else if (c < 0x20)
+            n += 6;
+        else
+            n += 1;
+    }
+    return n;
+}
+
+template <std::size_t N> struct KeyLiteral {
+    char text[N];
+    constexpr std::string_view view() const { return {text, N}; }
+};
+
+template <std::size_t N> constexpr KeyLiteral<N> make_key_literal(std::string_view key) {
+    constexpr char hex[] = "0123456789abcdef";
+    KeyLiteral<N> out{};
+    std::size_t i = 0;
+    out.text[i++] = ',';
+    out.text[i++] = '"';
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        const char* escape = nullptr;
+        switch (c) {
+            case '"': escape = "\\\""; break;
+            case '\\': escape = "\\\\"; break;
+            case '\b': escape = "\\b"; break;
+            case '\t': escape = "\\t"; break;
+            case '\n': escape = "\\n"; break;
+            case '\f': escape = "\\f"; break;
+            case '\r': escape = "\\r"; break;
+            default: break;
+        }
+        if (escape) {
+            out.text[i++] = escape[0];
+            out.text[i++] = escape[1];
+        } else if (c < 0x20) {
+            for (const char u : {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]}) out.text[i++] = u;
+        } else {
+            out.text[i++] = ch;
+        }
+    }
+    out.text[i++] = '"';
+    out.text[i++] = ':';
+    return out;
+}
+
+// `Text::value` is a constant key; its literal lives for the whole program.
+template <class Text>
+inline constexpr auto key_literal = make_key_literal<escaped_key_size(Text::value) + 4>(Text::value);
+
+template <class T, std::size_t I> struct FieldKeyText {
+    static constexpr std::string_view value = std::get<I>(RecordSpec<T>::fields).key;
+};
+
 template <class T, std::size_t... I>
 void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
-    (d.fields.push_back(FieldDesc{std::get<I>(RecordSpec<T>::fields).key,
-                                  std::get<I>(RecordSpec<T>::fields).presence,
-                                  std::get<I>(RecordSpec<T>::fields).write_rule,
-                                  &read_field<T, I>, &write_field<T, I>,
-                                  &field_omitted<T, I>}),
+    (d.fields.push_back(FieldDesc{std::get<I>(RecordSpec<T>::fields).key, std::get<I>(RecordSpec<T>::fields).presence,
+                                  std::get<I>(RecordSpec<T>::fields).write_rule, &read_field<T, I>, &write_field<T, I>,
+                                  &field_omitted<T, I>, key_literal<FieldKeyText<T, I>>.view()}),
      ...);
 }
 
@@ -318,15 +379,25 @@ template <class T> const UnionDesc& union_desc() {
 
 void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink);
 
+template <class T> struct UnionTagText { static constexpr std::string_view value = UnionSpec<T>::tag; };
+template <class T, std::size_t I> struct VariantWireText {
+    static constexpr std::string_view value = UnionSpec<T>::variants[I].wire;
+};
+
 template <class T, std::size_t I> void write_alternative(const T& value, Sink& sink) {
     constexpr VariantSpec spec = UnionSpec<T>::variants[I];
     const UnionDesc& d = union_desc<T>();
     const auto& alt = std::get<I>(value.value);
     const bool internal = !d.tag.empty();
+    const auto tag_key = [&] {
+        if constexpr (requires { UnionSpec<T>::tag; })
+            sink.declared_key(UnionSpec<T>::tag, key_literal<UnionTagText<T>>.view());
+    };
+    constexpr std::string_view wire_key = key_literal<VariantWireText<T, I>>.view();
     if constexpr (spec.shape == Shape::bare) {
         if (internal) {
             sink.begin_object();
-            sink.key(d.tag);
+            tag_key();
             sink.string(spec.wire);
             sink.end_object();
         } else {
@@ -336,11 +407,11 @@ template <class T, std::size_t I> void write_alternative(const T& value, Sink& s
         const RecordDesc& rd = *d.variants[I].record;
         sink.begin_object();
         if (internal) {
-            sink.key(d.tag);
+            tag_key();
             sink.string(spec.wire);
             write_record_fields(rd, &alt, sink);
         } else {
-            sink.key(spec.wire);
+            sink.declared_key(spec.wire, wire_key);
             sink.begin_object();
             write_record_fields(rd, &alt, sink);
             sink.end_object();
@@ -349,7 +420,7 @@ template <class T, std::size_t I> void write_alternative(const T& value, Sink& s
     } else {
         using A = std::decay_t<decltype(alt)>;
         sink.begin_object();
-        sink.key(spec.wire);
+        sink.declared_key(spec.wire, wire_key);
         Codec<A>::write(alt, sink);
         sink.end_object();
     }

@@ -175,6 +175,20 @@ void TextSink::key(std::string_view k) {
     append_quoted(out_, k, pretty_ ? std::string_view(": ") : std::string_view(":"));
     after_key_ = true;
 }
+void TextSink::declared_key(std::string_view, std::string_view literal) {
+    Level& l = levels_.back();
+    const bool first = !l.any;
+    l.any = true;
+    if (pretty_) {
+        if (!first) out_ += ',';
+        newline_indent();
+        out_.append(literal.substr(1));
+        out_ += ' ';
+    } else {
+        out_.append(literal.substr(first ? 1 : 0));
+    }
+    after_key_ = true;
+}
 void TextSink::end_object() {
     const bool any = levels_.back().any;
     levels_.pop_back();

@@ -25,6 +25,12 @@ public:
     virtual void end_array() = 0;
     virtual void begin_object() = 0;
     virtual void key(std::string_view k) = 0;
+    // A key known when the program was built, with its text form made then:
+    // `literal` is `,"key":` escaped as key() would write it.
+    virtual void declared_key(std::string_view k, std::string_view literal) {
+        static_cast<void>(literal);
+        key(k);
+    }
     virtual void end_object() = 0;
     // A whole value tree (objects in their key order).
     virtual void value(const JsonValue& v);
@@ -46,6 +52,7 @@ public:
     void end_array() override;
     void begin_object() override;
     void key(std::string_view k) override;
+    void declared_key(std::string_view k, std::string_view literal) override;
     void end_object() override;
 
 private:

@@ -48,6 +48,8 @@ struct FieldDesc {
     Result<void> (*read)(void* object, Source& source) = nullptr;
     void (*write)(const void* object, Sink& sink) = nullptr;
     bool (*omitted)(const void* object) = nullptr;  // per the write rule
+    // `,"key":` escaped, for Sink::declared_key; a static literal.
+    std::string_view key_literal;
 };
 
 // One bit per field of a record, for the fields met while it is read.

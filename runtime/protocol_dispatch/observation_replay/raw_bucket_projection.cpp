@@ -92,6 +92,36 @@ sample_stream::DisplayBucket empty_bucket() {
     return b;
 }
 
+// The view bucket of a grid bucket that lies wholly inside it and alone:
+// what merging that grid bucket into an empty bucket gives, made directly.
+ProtocolPlorimethViewBucket view_bucket_from_grid(const sample_stream::DisplayBucket& grid, std::uint32_t k,
+                                                  std::uint64_t start, std::uint64_t end) {
+    ProtocolPlorimethViewBucket out;
+    out.x_bucket_index = k;
+    out.t_start_us = start;
+    out.t_end_us = end;
+    if (grid.quality_flags.size() <= 1) {
+        out.quality_flags = grid.quality_flags;
+    } else {
+        for (const auto& flag : grid.quality_flags)
+            if (std::find(out.quality_flags.begin(), out.quality_flags.end(), flag) == out.quality_flags.end())
+                out.quality_flags.push_back(flag);
+    }
+    if (grid.sample_count != 0) {
+        out.y_min = grid.y_min;
+        out.y_max = grid.y_max;
+        out.y_first = grid.y_first;
+        out.y_last = grid.y_last;
+        out.sample_count = grid.sample_count;
+        out.coverage = ProtocolPlorimethBucketCoverage::representative;
+    } else {
+        out.coverage = grid.coverage == ProtocolPlorimethBucketCoverage::missing
+                           ? ProtocolPlorimethBucketCoverage::missing
+                           : ProtocolPlorimethBucketCoverage::sparse;
+    }
+    return out;
+}
+
 // The same in place, keeping the flag list's storage.
 void reset_bucket(sample_stream::DisplayBucket& b) {
     b.bucket_index = b.t_start_us = b.t_end_us = 0;
@@ -163,14 +193,30 @@ template <class Int> struct SampleWindow {
         if (p >= end || (end - frame_size) + base + 16 > limit) return false;
         std::memcpy(&lo, p + base, 16);
         hi = lo;
+        // Two frames a step into two pairs of extremes, so consecutive
+        // minimum and maximum instructions do not wait on each other.
+        Lanes lo2 = lo, hi2 = hi;
         std::uint8_t any = 0;
-        for (; p < end; p += frame_size) {
+        const std::uint64_t step = 2 * frame_size;
+        for (; static_cast<std::uint64_t>(end - p) >= step; p += step) {
+            Lanes v, u;
+            std::memcpy(&v, p + base, 16);
+            std::memcpy(&u, p + frame_size + base, 16);
+            any |= p[0] | p[frame_size];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            lo2 = u < lo2 ? u : lo2;
+            hi2 = u > hi2 ? u : hi2;
+        }
+        if (p < end) {
             Lanes v;
             std::memcpy(&v, p + base, 16);
             any |= p[0];
             lo = v < lo ? v : lo;
             hi = v > hi ? v : hi;
         }
+        lo = lo2 < lo ? lo2 : lo;
+        hi = hi2 > hi ? hi2 : hi;
         services = any;
         return true;
     }
@@ -524,6 +570,18 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         const std::uint64_t end = s + mul_div(std::uint64_t{k} + 1, d, n);
         std::uint64_t end_round = 0;
         if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
+        // Most often the view bucket is exactly one grid bucket: copied
+        // from its tile without merging.
+        if (const std::uint64_t g = start / w; end_round / w == g + 1 && g * w >= start && g * w + w <= end) {
+            const std::uint64_t tile_index = g / kTileBucketCount;
+            if (tile_index >= first_tile && tile_index <= last_tile) {
+                const std::uint64_t pos = g % kTileBucketCount;
+                for (std::size_t p = 0; p < plotted.size(); ++p)
+                    projection.channels[p].buckets.push_back(
+                        view_bucket_from_grid(tiles[p][tile_index - first_tile]->buckets[pos], k, start, end));
+                continue;
+            }
+        }
         for (auto& m : merged) reset_bucket(m);
         for (std::uint64_t g = start / w; g < end_round / w; ++g) {
             const std::uint64_t tile_index = g / kTileBucketCount;

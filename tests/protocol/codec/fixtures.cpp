@@ -175,6 +175,9 @@ PLORIMETH_RECORD_SPEC(Manifest, "Package", skip,
     required("version", &T::version),
     required("files", &T::files),
     required("tags", &T::tags));
+PLORIMETH_RECORD(OddKeys, required("say \"hi\"", &T::quote), required("a\\b", &T::backslash),
+                 required(std::string_view("\x00\b\t\n\f\r\x1f", 7), &T::controls),
+                 required("caf\xC3\xA9", &T::accented), required("", &T::empty));
 PLORIMETH_RECORD(ZetaAlpha, required("zeta", &T::zeta), required("alpha", &T::alpha));
 PLORIMETH_RECORD(PresenceRules,
     optional("as_null", &T::as_null),

@@ -211,6 +211,15 @@ struct Manifest {
     std::vector<std::string> tags;
     PLORIMETH_CODEC_TYPE(Manifest);
 };
+// Keys that need escaping, each written from its precomputed literal.
+struct OddKeys {
+    std::uint32_t quote = 1;
+    std::uint32_t backslash = 2;
+    std::uint32_t controls = 3;
+    std::uint32_t accented = 4;
+    std::uint32_t empty = 5;
+    PLORIMETH_CODEC_TYPE(OddKeys);
+};
 struct ZetaAlpha {
     std::string zeta;
     std::string alpha;

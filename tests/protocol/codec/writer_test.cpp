@@ -212,6 +212,35 @@ TEST(Strings, EscapedByTheProtocolRules) {
     }
 }
 
+// Declared keys are written from literals made when the program is built;
+// they must be the bytes the writer makes of the same key at run time.
+TEST(DeclaredKeys, LiteralsMatchTheRunTimeEscaping) {
+    const std::string compact =
+        "{\"say \\\"hi\\\"\":1,\"a\\\\b\":2,\"\\u0000\\b\\t\\n\\f\\r\\u001f\":3,"
+        "\"caf\xC3\xA9\":4,\"\":5}";
+    EXPECT_EQ(codec::write_json_text(OddKeys{}), compact);
+    for (const bool pretty : {false, true}) {
+        std::string by_key;
+        codec::TextSink sink(by_key, pretty);
+        sink.begin_object();
+        const std::pair<std::string_view, std::uint64_t> members[] = {{"say \"hi\"", 1},
+                                                                      {"a\\b", 2},
+                                                                      {std::string_view("\x00\b\t\n\f\r\x1f", 7), 3},
+                                                                      {"caf\xC3\xA9", 4},
+                                                                      {"", 5}};
+        for (const auto& [key, value] : members) {
+            sink.key(key);
+            sink.u64(value);
+        }
+        sink.end_object();
+        EXPECT_EQ(pretty ? codec::write_json_pretty(OddKeys{}) : codec::write_json_text(OddKeys{}), by_key);
+    }
+    auto back = codec::read_json_text<OddKeys>(compact);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->controls, 3u);
+    EXPECT_EQ(back->empty, 5u);
+}
+
 TEST(CompactWriter, DeclarationOrderAndNoWhiteSpace) {
     Manifest m{1, {{5}, {7}}, {"a", "b"}};
     EXPECT_EQ(codec::write_json_text(m), "{\"version\":1,\"files\":[{\"size\":5},{\"size\":7}],\"tags\":[\"a\",\"b\"]}");
