@@ -28,6 +28,7 @@
 #include "protocol/observation/catalog_connection_requests.h"
 #include "protocol/observation/approval.h"
 #include "protocol/observation/connection_authority_answer.h"
+#include "protocol/observation/hardware_policy.h"
 #include "protocol/replay/event_stream_dumps.h"
 #include "protocol/replay/live_view_requests.h"
 #include "protocol/observation/terminal.h"
@@ -210,7 +211,7 @@ using ProtocolObservationLiveSceneFrameBody = codec::JsonValue;
 using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
 using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
 using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
-using ProtocolObservationAdapterHardwarePolicyBody = codec::JsonValue;
+using ProtocolObservationAdapterHardwarePolicyBody = ProtocolObservationAdapterHardwarePolicy;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;

@@ -23,6 +23,10 @@ PLORIMETH_RECORD(ProtocolObservationAdapterHardwareTrustSubject,
     required("backend_id", &T::backend_id),
     required("adapter_id", &T::adapter_id),
     required("provenance_identity", &T::provenance_identity));
+PLORIMETH_RECORD(ProtocolObservationAdapterHardwareTrustState, required("subject", &T::subject),
+                 required("default_trust", &T::default_trust), optional("override_trust", &T::override_trust, omit),
+                 required("effective_trust", &T::effective_trust), required("trust_source", &T::trust_source),
+                 required("trust_reason", &T::trust_reason));
 PLORIMETH_RECORD(ProtocolObservationAdapterHardwareConfirmationAcknowledgment,
     required("confirmation_kind", &T::confirmation_kind),
     required("expected_acknowledgment_id", &T::expected_acknowledgment_id),

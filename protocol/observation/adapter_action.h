@@ -39,6 +39,23 @@ struct ProtocolObservationAdapterHardwareTrustSubject {
     PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterHardwareTrustSubject);
 };
 
+// The trust an adapter's hardware actions run under: the default, a user's
+// override (left out when none) and the one in effect, with why.
+struct ProtocolObservationAdapterHardwareTrustState {
+    ProtocolObservationAdapterHardwareTrustSubject subject;
+    ProtocolObservationAdapterHardwareTrust default_trust = ProtocolObservationAdapterHardwareTrust::untrusted;
+    std::optional<ProtocolObservationAdapterHardwareTrust> override_trust;
+    ProtocolObservationAdapterHardwareTrust effective_trust = ProtocolObservationAdapterHardwareTrust::untrusted;
+    std::string trust_source;
+    std::string trust_reason;
+    friend bool operator==(const ProtocolObservationAdapterHardwareTrustState&,
+                           const ProtocolObservationAdapterHardwareTrustState&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolObservationAdapterHardwareTrustState);
+};
+
+PLORIMETH_ENUM(ProtocolObservationAdapterControlNotInvokableReason, untrusted_hardware, missing_hardware_confirmation,
+               unsupported_hardware_actor);
+
 // The acknowledgment a hardware action needs before it runs.
 struct ProtocolObservationAdapterHardwareConfirmationAcknowledgment {
     Identifier confirmation_kind;

@@ -3,7 +3,7 @@
 #include "protocol/codec/declare.h"
 
 PLORIMETH_RECORD(ProtocolObservationAdapterHardwareTrustOverrideUpdate, required("subject", &T::subject),
-                 defaulted("override_trust", &T::override_trust));
+                 defaulted("override_trust", &T::override_trust, codec::WriteRule::omit_absent));
 
 PLORIMETH_RECORD(ProtocolUpdateObservationAdapterHardwarePolicy, defaulted("enforcement", &T::enforcement),
                  defaulted("trust_overrides", &T::trust_overrides));
