@@ -139,7 +139,97 @@ void project_command(WorkflowRunProjectionState& state, const EventEnvelope& eve
     upsert_command_result(state, std::move(result));
 }
 
+LifecycleStateName stage_status_state(StageResultStatus status) {
+    switch (status) {
+        case StageResultStatus::planned: return LifecycleStateName::planned;
+        case StageResultStatus::running: return LifecycleStateName::running;
+        case StageResultStatus::passed: return LifecycleStateName::passed;
+        case StageResultStatus::failed: return LifecycleStateName::failed;
+        case StageResultStatus::skipped: return LifecycleStateName::skipped;
+        case StageResultStatus::canceled: return LifecycleStateName::canceled;
+        case StageResultStatus::blocked: return LifecycleStateName::blocked;
+        case StageResultStatus::not_applicable: return LifecycleStateName::not_applicable;
+    }
+    return LifecycleStateName::unknown;
+}
+
+TraceContext event_trace(const EventEnvelope& event) {
+    return TraceContext{event.trace_id, std::nullopt, std::nullopt};
+}
+
 }  // namespace
+
+std::optional<ProjectedObject> project_stage_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::stage || !event.stage_result || !event.state_delta) return std::nullopt;
+    const LifecycleStateName next = event.state_delta->next_state;
+    if (next != stage_status_state(event.stage_result->status)) return std::nullopt;
+    if (!single_correlated_object(event, ObjectType::workflow_run)) return std::nullopt;
+    auto stage = single_correlated_object(event, ObjectType::stage);
+    if (!stage) return std::nullopt;
+    return ProjectedObject{std::move(*stage), event_trace(event), std::nullopt, ProjectedObjectKind::stage, next};
+}
+
+std::optional<InteractionProjection> project_interaction_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::interaction || !event.state_delta || !event.interaction_request)
+        return std::nullopt;
+    auto id = single_correlated_object(event, ObjectType::interaction);
+    if (!id || *id != event.interaction_request->interaction_id) return std::nullopt;
+    const std::string_view transition = event.event_transition;
+    std::optional<TerminalOutcome> terminal;
+    std::optional<std::string> selected;
+    constexpr std::string_view withdrawn = "interaction.withdrawn.";
+    if (transition == "interaction.visible") {
+    } else if (transition == "interaction.answered" || transition == "interaction.resolved") {
+        if (!event.interaction_answer) return std::nullopt;
+        selected = event.interaction_answer->response_id.text();
+    } else if (transition.starts_with(withdrawn)) {
+        const auto reason = parse_termination_reason(transition.substr(withdrawn.size()));
+        if (!reason) return std::nullopt;
+        std::optional<std::string> explanation;
+        if (event.reason_metadata) explanation = event.reason_metadata->explanation;
+        terminal = TerminalOutcome{std::move(explanation), event.evidence_reference, TerminalState::withdrawn,
+                                   termination_reason_source(*reason)};
+    } else {
+        return std::nullopt;
+    }
+    const LifecycleStateName next = event.state_delta->next_state;
+    return InteractionProjection{ProjectedObject{std::move(*id), event_trace(event), std::move(terminal),
+                                                 ProjectedObjectKind::interaction, next},
+                                 *event.interaction_request, std::move(selected), next};
+}
+
+std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::notice || event.event_transition != "notice.displayed" ||
+        !event.display_notice)
+        return std::nullopt;
+    const auto& notice = *event.display_notice;
+    if (single_correlated_object(event, ObjectType::notice) != notice.notice_id) return std::nullopt;
+    if (single_correlated_object(event, ObjectType::workflow_run) != notice.workflow_run_id) return std::nullopt;
+    if (notice.stage_id && single_correlated_object(event, ObjectType::stage) != *notice.stage_id) return std::nullopt;
+    return NoticeProjection{notice.notice_id, notice.workflow_run_id, notice.message, notice.stage_id,
+                            event_trace(event)};
+}
+
+void upsert_interaction_projection(WorkflowRunProjectionState& state, InteractionProjection projection) {
+    upsert_projected_object(state, projection.object);
+    const auto found = state.interaction_index.find(projection.request.interaction_id);
+    if (found != state.interaction_index.end()) {
+        state.interactions[found->second] = std::move(projection);
+        return;
+    }
+    state.interaction_index.emplace(projection.request.interaction_id, state.interactions.size());
+    state.interactions.push_back(std::move(projection));
+}
+
+void upsert_notice(WorkflowRunProjectionState& state, NoticeProjection notice) {
+    const auto found = state.notice_index.find(notice.notice_id);
+    if (found != state.notice_index.end()) {
+        state.notices[found->second] = std::move(notice);
+        return;
+    }
+    state.notice_index.emplace(notice.notice_id, state.notices.size());
+    state.notices.push_back(std::move(notice));
+}
 
 std::optional<TerminationReason> parse_termination_reason(std::string_view text) {
     for (const auto& entry : termination_names)
@@ -194,6 +284,10 @@ void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) 
     if (state.applied_event_index.contains(event.event_id)) return;
     project_request_or_run(state, event);
     project_command(state, event);
+    if (auto stage = project_stage_event(event)) upsert_projected_object(state, std::move(*stage));
+    if (auto interaction = project_interaction_event(event))
+        upsert_interaction_projection(state, std::move(*interaction));
+    if (auto notice = project_notice_event(event)) upsert_notice(state, std::move(*notice));
     state.applied_event_index.insert(event.event_id);
     state.applied_event_ids.push_back(event.event_id);
     state.source_watermark = event.ordering_token;

@@ -45,9 +45,28 @@ struct ProjectedObject {
     friend bool operator==(const ProjectedObject&, const ProjectedObject&) = default;
 };
 
+struct InteractionProjection {
+    ProjectedObject object;
+    InteractionRequest request;
+    std::optional<std::string> selected_response_id;
+    LifecycleStateName state = LifecycleStateName::unknown;  // always object.state
+    friend bool operator==(const InteractionProjection&, const InteractionProjection&) = default;
+};
+
+struct NoticeProjection {
+    std::string notice_id;
+    std::string workflow_run_id;
+    std::string message;
+    std::optional<std::string> stage_id;
+    TraceContext trace_context;
+    friend bool operator==(const NoticeProjection&, const NoticeProjection&) = default;
+};
+
 struct WorkflowRunProjectionState {
     std::vector<ProjectedObject> objects;
     std::vector<CommandResult> command_results;
+    std::vector<InteractionProjection> interactions;
+    std::vector<NoticeProjection> notices;
     std::vector<std::string> applied_event_ids;
     std::optional<CommandResult> last_command_result;
     std::optional<std::string> source_watermark;
@@ -58,6 +77,8 @@ struct WorkflowRunProjectionState {
     std::unordered_set<std::string> applied_event_index;
     std::unordered_map<std::string, std::size_t> object_index;  // kind + '\0' + id
     std::unordered_map<std::string, std::size_t> command_index;
+    std::unordered_map<std::string, std::size_t> interaction_index;
+    std::unordered_map<std::string, std::size_t> notice_index;
 };
 
 struct ProjectionReplaySummary {
@@ -77,6 +98,15 @@ std::optional<std::string> single_correlated_object(const EventEnvelope& event, 
 void upsert_projected_object(WorkflowRunProjectionState& state, ProjectedObject object);
 const ProjectedObject* find_projected_object(const WorkflowRunProjectionState& state, ProjectedObjectKind kind,
                                              std::string_view object_id);
+
+// The stage, interaction and notice steps of the fold: each gives the record
+// its event projects, or nothing.
+std::optional<ProjectedObject> project_stage_event(const EventEnvelope& event);
+std::optional<InteractionProjection> project_interaction_event(const EventEnvelope& event);
+std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event);
+// The interaction replaces its projection even when its object is frozen.
+void upsert_interaction_projection(WorkflowRunProjectionState& state, InteractionProjection projection);
+void upsert_notice(WorkflowRunProjectionState& state, NoticeProjection notice);
 
 void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event);
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal);

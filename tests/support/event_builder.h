@@ -41,6 +41,10 @@ public:
     EventBuilder& interaction_request(InteractionRequest request) {
         return event_.interaction_request = std::move(request), *this;
     }
+    EventBuilder& answer(std::string interaction_id, std::string response_id) {
+        event_.interaction_answer = InteractionAnswer{std::move(interaction_id), std::move(response_id)};
+        return *this;
+    }
     EventBuilder& notice(WorkflowDisplayNotice notice) { return event_.display_notice = std::move(notice), *this; }
 
     // Fills a missing event id and ordering token from `sequence`.
