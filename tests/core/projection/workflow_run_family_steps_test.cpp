@@ -41,11 +41,12 @@ TEST(WorkflowRunFamilySteps, Stages) {
         {"status_disagrees", stage(StageResultStatus::passed, L::running).build(1), std::nullopt},
         {"two_stages", stage(StageResultStatus::running, L::running).object(ObjectType::stage, "s2").build(1),
          std::nullopt},
-        {"no_run", EventBuilder(EventFamily::stage, "stage.changed")
-                       .object(ObjectType::stage, "stage-1")
-                       .stage_result(stage_result(StageResultStatus::running))
-                       .next(L::running)
-                       .build(1),
+        {"no_run",
+         EventBuilder(EventFamily::stage, "stage.changed")
+             .object(ObjectType::stage, "stage-1")
+             .stage_result(stage_result(StageResultStatus::running))
+             .next(L::running)
+             .build(1),
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -95,11 +96,13 @@ TEST(WorkflowRunFamilySteps, InteractionTransitions) {
     };
     const std::vector<Case> cases = {
         {"visible", interaction("interaction.visible", L::visible).build(1), true, {}, {}},
-        {"answered", interaction("interaction.answered", L::answered).answer("other", "yes").build(1), true, "yes",
-         {}},
+        {"answered", interaction("interaction.answered", L::answered).answer("other", "yes").build(1), true, "yes", {}},
         {"resolved", interaction("interaction.resolved", L::resolved).answer("ix-1", "no").build(1), true, "no", {}},
         {"answered_without_answer", interaction("interaction.answered", L::answered).build(1), false, {}, {}},
-        {"withdrawn_abort", interaction("interaction.withdrawn.abort", L::withdrawn).build(1), true, {},
+        {"withdrawn_abort",
+         interaction("interaction.withdrawn.abort", L::withdrawn).build(1),
+         true,
+         {},
          TerminalReasonSource::command},
         {"withdrawn_bare", interaction("interaction.withdrawn.", L::withdrawn).build(1), false, {}, {}},
         {"withdrawn_unknown", interaction("interaction.withdrawn.later", L::withdrawn).build(1), false, {}, {}},
@@ -157,17 +160,19 @@ TEST(WorkflowRunFamilySteps, Notices) {
         {"with_stage", base("s-1").object(ObjectType::stage, "s-1").build(1), true},
         {"stage_not_correlated", base("s-1").build(1), false},
         {"stage_differs", base("s-1").object(ObjectType::stage, "s-2").build(1), false},
-        {"run_differs", EventBuilder(EventFamily::notice, "notice.displayed")
-                            .object(ObjectType::notice, "n-1")
-                            .run("run-2")
-                            .notice(notice(std::nullopt))
-                            .build(1),
+        {"run_differs",
+         EventBuilder(EventFamily::notice, "notice.displayed")
+             .object(ObjectType::notice, "n-1")
+             .run("run-2")
+             .notice(notice(std::nullopt))
+             .build(1),
          false},
-        {"other_transition", EventBuilder(EventFamily::notice, "notice.hidden")
-                                 .object(ObjectType::notice, "n-1")
-                                 .run("run-1")
-                                 .notice(notice(std::nullopt))
-                                 .build(1),
+        {"other_transition",
+         EventBuilder(EventFamily::notice, "notice.hidden")
+             .object(ObjectType::notice, "n-1")
+             .run("run-1")
+             .notice(notice(std::nullopt))
+             .build(1),
          false},
     };
     for (const auto& c : cases) {
@@ -175,9 +180,8 @@ TEST(WorkflowRunFamilySteps, Notices) {
         const auto state = fold({c.event});
         ASSERT_EQ(state.notices.size(), c.projected ? 1u : 0u);
         if (!c.projected) continue;
-        EXPECT_EQ(state.notices[0],
-                  (NoticeProjection{"n-1", "run-1", "Flashing", c.event.display_notice->stage_id,
-                                    TraceContext{"trace-1", std::nullopt, std::nullopt}}));
+        EXPECT_EQ(state.notices[0], (NoticeProjection{"n-1", "run-1", "Flashing", c.event.display_notice->stage_id,
+                                                      TraceContext{"trace-1", std::nullopt, std::nullopt}}));
     }
 }
 
