@@ -1,0 +1,300 @@
+#include "core/projection/workflow_run_projection_state.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+struct TerminationName {
+    std::string_view name;
+    TerminationReason reason;
+    TerminalReasonSource source;
+};
+
+constexpr std::array<TerminationName, 10> termination_names{{
+    {"normal_completion", TerminationReason::normal_completion, TerminalReasonSource::worker},
+    {"abort", TerminationReason::abort, TerminalReasonSource::command},
+    {"deadline_expired", TerminationReason::deadline_expired, TerminalReasonSource::timeout},
+    {"client_disconnected", TerminationReason::client_disconnected, TerminalReasonSource::client_session},
+    {"transport_closed", TerminationReason::transport_closed, TerminalReasonSource::transport},
+    {"interaction_lost", TerminationReason::interaction_lost, TerminalReasonSource::interaction_coordinator},
+    {"executor_failed", TerminationReason::executor_failed, TerminalReasonSource::worker},
+    {"resident_draining", TerminationReason::resident_draining, TerminalReasonSource::resident_service},
+    {"service_replaced", TerminationReason::service_replaced, TerminalReasonSource::service_replacement},
+    {"runtime_shutdown", TerminationReason::runtime_shutdown, TerminalReasonSource::runtime_shutdown},
+}};
+
+std::string object_key(ProjectedObjectKind kind, std::string_view id) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
+    key.push_back('\0');
+    key.append(id);
+    return key;
+}
+
+// Picks the outcome row by next state; K must fit the row.
+std::optional<TerminalOutcome> run_outcome(const EventEnvelope& event, LifecycleStateName next) {
+    if (!event.reason_metadata) return std::nullopt;
+    const ReasonKind kind = event.reason_metadata->reason_kind;
+    const auto reason = classify_run_transition(event.event_transition);
+    const auto source_or = [&](std::optional<TerminalReasonSource> fallback) -> std::optional<TerminalReasonSource> {
+        if (reason) return termination_reason_source(*reason);
+        return fallback;
+    };
+    std::optional<TerminalState> terminal_state;
+    std::optional<TerminalReasonSource> source;
+    switch (next) {
+        case LifecycleStateName::passed:
+            if (kind == ReasonKind::worker)
+                terminal_state = TerminalState::passed, source = TerminalReasonSource::worker;
+            break;
+        case LifecycleStateName::failed:
+            if (kind == ReasonKind::worker)
+                terminal_state = TerminalState::failed, source = source_or(TerminalReasonSource::worker);
+            break;
+        case LifecycleStateName::interrupted:
+            if (kind == ReasonKind::control)
+                terminal_state = TerminalState::interrupted, source = TerminalReasonSource::command;
+            break;
+        case LifecycleStateName::canceled:
+            if (kind == ReasonKind::terminal || kind == ReasonKind::control)
+                terminal_state = TerminalState::canceled, source = source_or(TerminalReasonSource::command);
+            break;
+        case LifecycleStateName::lost:
+            if (kind == ReasonKind::terminal) terminal_state = TerminalState::lost, source = source_or(std::nullopt);
+            break;
+        case LifecycleStateName::timed_out:
+            if (kind == ReasonKind::terminal)
+                terminal_state = TerminalState::timed_out, source = source_or(std::nullopt);
+            break;
+        default: break;
+    }
+    if (!terminal_state || !source) return std::nullopt;
+    return TerminalOutcome{event.reason_metadata->explanation, event.evidence_reference, *terminal_state, *source};
+}
+
+void project_request_or_run(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+    if (!event.state_delta) return;
+    const bool run = event.event_family == EventFamily::run;
+    if (!run && event.event_family != EventFamily::request) return;
+    const auto id = single_correlated_object(event, run ? ObjectType::workflow_run : ObjectType::workflow_request);
+    if (!id) return;
+    const LifecycleStateName next = event.state_delta->next_state;
+    ProjectedObject object{*id, TraceContext{event.trace_id, std::nullopt, std::nullopt},
+                           run ? run_outcome(event, next) : std::nullopt,
+                           run ? ProjectedObjectKind::workflow_run : ProjectedObjectKind::workflow_request, next};
+    upsert_projected_object(state, std::move(object));
+}
+
+void upsert_command_result(WorkflowRunProjectionState& state, CommandResult result) {
+    if (result.result_class != CommandResultClass::rejected) state.last_command_result = result;
+    const auto found = state.command_index.find(result.command_id);
+    if (found != state.command_index.end()) {
+        state.command_results[found->second] = std::move(result);
+        return;
+    }
+    state.command_index.emplace(result.command_id, state.command_results.size());
+    state.command_results.push_back(std::move(result));
+}
+
+void project_command(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+    if (event.event_family != EventFamily::command || !event.parent_reference ||
+        event.parent_reference->object_type != ObjectType::event)
+        return;
+    const auto explanation = [&]() -> std::optional<std::string> {
+        if (event.reason_metadata) return event.reason_metadata->explanation;
+        return std::nullopt;
+    };
+    CommandResult result;
+    result.command_id = event.parent_reference->object_id.text();
+    result.trace_or_explanation_reference =
+        ExplanationReference{event.trace_id, ExplanationReferenceKind::trace, std::nullopt};
+    const std::string_view transition = event.event_transition;
+    if (transition == "command.accepted") {
+        result.result_class = CommandResultClass::accepted;
+        result.correlation_ids = event.object_correlation;
+    } else if (transition == "command.rejected") {
+        if (!event.reason_metadata || event.reason_metadata->reason_kind != ReasonKind::rejection) return;
+        result.result_class = CommandResultClass::rejected;
+        result.rejection_or_blocker_reason = event.reason_metadata->explanation;
+    } else if (transition == "command.failed") {
+        result.result_class = CommandResultClass::failed;
+        result.correlation_ids = event.object_correlation;
+        result.rejection_or_blocker_reason = explanation();
+    } else if (transition == "command.no_change") {
+        result.result_class = CommandResultClass::no_change;
+        result.correlation_ids = event.object_correlation;
+    } else if (transition == "command.requires_interaction") {
+        result.result_class = CommandResultClass::requires_interaction;
+        result.correlation_ids = event.object_correlation;
+        result.rejection_or_blocker_reason = explanation();
+        for (const auto& entry : event.object_correlation) {
+            if (entry.object_type == ObjectType::interaction) {
+                result.interaction_id = entry.object_id.text();
+                break;
+            }
+        }
+    } else {
+        return;
+    }
+    upsert_command_result(state, std::move(result));
+}
+
+LifecycleStateName stage_status_state(StageResultStatus status) {
+    switch (status) {
+        case StageResultStatus::planned: return LifecycleStateName::planned;
+        case StageResultStatus::running: return LifecycleStateName::running;
+        case StageResultStatus::passed: return LifecycleStateName::passed;
+        case StageResultStatus::failed: return LifecycleStateName::failed;
+        case StageResultStatus::skipped: return LifecycleStateName::skipped;
+        case StageResultStatus::canceled: return LifecycleStateName::canceled;
+        case StageResultStatus::blocked: return LifecycleStateName::blocked;
+        case StageResultStatus::not_applicable: return LifecycleStateName::not_applicable;
+    }
+    return LifecycleStateName::unknown;
+}
+
+TraceContext event_trace(const EventEnvelope& event) {
+    return TraceContext{event.trace_id, std::nullopt, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<ProjectedObject> project_stage_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::stage || !event.stage_result || !event.state_delta) return std::nullopt;
+    const LifecycleStateName next = event.state_delta->next_state;
+    if (next != stage_status_state(event.stage_result->status)) return std::nullopt;
+    if (!single_correlated_object(event, ObjectType::workflow_run)) return std::nullopt;
+    auto stage = single_correlated_object(event, ObjectType::stage);
+    if (!stage) return std::nullopt;
+    return ProjectedObject{std::move(*stage), event_trace(event), std::nullopt, ProjectedObjectKind::stage, next};
+}
+
+std::optional<InteractionProjection> project_interaction_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::interaction || !event.state_delta || !event.interaction_request)
+        return std::nullopt;
+    auto id = single_correlated_object(event, ObjectType::interaction);
+    if (!id || *id != event.interaction_request->interaction_id) return std::nullopt;
+    const std::string_view transition = event.event_transition;
+    std::optional<TerminalOutcome> terminal;
+    std::optional<std::string> selected;
+    constexpr std::string_view withdrawn = "interaction.withdrawn.";
+    if (transition == "interaction.visible") {
+    } else if (transition == "interaction.answered" || transition == "interaction.resolved") {
+        if (!event.interaction_answer) return std::nullopt;
+        selected = event.interaction_answer->response_id.text();
+    } else if (transition.starts_with(withdrawn)) {
+        const auto reason = parse_termination_reason(transition.substr(withdrawn.size()));
+        if (!reason) return std::nullopt;
+        std::optional<std::string> explanation;
+        if (event.reason_metadata) explanation = event.reason_metadata->explanation;
+        terminal = TerminalOutcome{std::move(explanation), event.evidence_reference, TerminalState::withdrawn,
+                                   termination_reason_source(*reason)};
+    } else {
+        return std::nullopt;
+    }
+    const LifecycleStateName next = event.state_delta->next_state;
+    return InteractionProjection{ProjectedObject{std::move(*id), event_trace(event), std::move(terminal),
+                                                 ProjectedObjectKind::interaction, next},
+                                 *event.interaction_request, std::move(selected), next};
+}
+
+std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event) {
+    if (event.event_family != EventFamily::notice || event.event_transition != "notice.displayed" ||
+        !event.display_notice)
+        return std::nullopt;
+    const auto& notice = *event.display_notice;
+    if (single_correlated_object(event, ObjectType::notice) != notice.notice_id) return std::nullopt;
+    if (single_correlated_object(event, ObjectType::workflow_run) != notice.workflow_run_id) return std::nullopt;
+    if (notice.stage_id && single_correlated_object(event, ObjectType::stage) != *notice.stage_id) return std::nullopt;
+    return NoticeProjection{notice.notice_id, notice.workflow_run_id, notice.message, notice.stage_id,
+                            event_trace(event)};
+}
+
+void upsert_interaction_projection(WorkflowRunProjectionState& state, InteractionProjection projection) {
+    upsert_projected_object(state, projection.object);
+    const auto found = state.interaction_index.find(projection.request.interaction_id);
+    if (found != state.interaction_index.end()) {
+        state.interactions[found->second] = std::move(projection);
+        return;
+    }
+    state.interaction_index.emplace(projection.request.interaction_id, state.interactions.size());
+    state.interactions.push_back(std::move(projection));
+}
+
+void upsert_notice(WorkflowRunProjectionState& state, NoticeProjection notice) {
+    const auto found = state.notice_index.find(notice.notice_id);
+    if (found != state.notice_index.end()) {
+        state.notices[found->second] = std::move(notice);
+        return;
+    }
+    state.notice_index.emplace(notice.notice_id, state.notices.size());
+    state.notices.push_back(std::move(notice));
+}
+
+std::optional<TerminationReason> parse_termination_reason(std::string_view text) {
+    for (const auto& entry : termination_names)
+        if (entry.name == text) return entry.reason;
+    return std::nullopt;
+}
+
+TerminalReasonSource termination_reason_source(TerminationReason reason) {
+    return termination_names[static_cast<std::size_t>(reason)].source;
+}
+
+std::optional<TerminationReason> classify_run_transition(std::string_view transition) {
+    if (transition == "run.passed" || transition == "run.failed" || transition == "run.terminated.normal_completion")
+        return TerminationReason::normal_completion;
+    if (transition == "run.canceled" || transition == "run.interrupted") return TerminationReason::abort;
+    constexpr std::string_view prefix = "run.terminated.";
+    if (transition.starts_with(prefix)) return parse_termination_reason(transition.substr(prefix.size()));
+    return std::nullopt;
+}
+
+std::optional<std::string> single_correlated_object(const EventEnvelope& event, ObjectType type) {
+    const ObjectReference* only = nullptr;
+    for (const auto& entry : event.object_correlation) {
+        if (entry.object_type != type) continue;
+        if (only) return std::nullopt;
+        only = &entry;
+    }
+    if (!only) return std::nullopt;
+    return only->object_id.text();
+}
+
+void upsert_projected_object(WorkflowRunProjectionState& state, ProjectedObject object) {
+    auto key = object_key(object.kind, object.object_id);
+    const auto found = state.object_index.find(key);
+    if (found == state.object_index.end()) {
+        state.object_index.emplace(std::move(key), state.objects.size());
+        state.objects.push_back(std::move(object));
+        return;
+    }
+    ProjectedObject& stored = state.objects[found->second];
+    if (stored.terminal) return;  // frozen once it has ended
+    stored = std::move(object);
+}
+
+const ProjectedObject* find_projected_object(const WorkflowRunProjectionState& state, ProjectedObjectKind kind,
+                                             std::string_view object_id) {
+    const auto found = state.object_index.find(object_key(kind, object_id));
+    return found == state.object_index.end() ? nullptr : &state.objects[found->second];
+}
+
+void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+    if (state.applied_event_index.contains(event.event_id)) return;
+    project_request_or_run(state, event);
+    project_command(state, event);
+    if (auto stage = project_stage_event(event)) upsert_projected_object(state, std::move(*stage));
+    if (auto interaction = project_interaction_event(event))
+        upsert_interaction_projection(state, std::move(*interaction));
+    if (auto notice = project_notice_event(event)) upsert_notice(state, std::move(*notice));
+    state.applied_event_index.insert(event.event_id);
+    state.applied_event_ids.push_back(event.event_id);
+    state.source_watermark = event.ordering_token;
+}
+
+ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
+    WorkflowRunProjectionState state;
+    for (const auto& event : journal) apply_event(state, event);
+    return {state.source_watermark, state.applied_event_ids.size()};
+}

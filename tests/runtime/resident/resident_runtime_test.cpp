@@ -1,0 +1,38 @@
+#include "runtime/resident/resident_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/event_builder.h"
+
+namespace {
+
+TEST(ResidentRuntime, RepeatedOrderingTokenIsRefusedAndChangesNothing) {
+    ResidentRuntime runtime;
+    const auto first = EventBuilder(EventFamily::run, "run.changed")
+                           .token("t1")
+                           .run("run-1")
+                           .next(LifecycleStateName::planned)
+                           .build(1);
+    ASSERT_TRUE(runtime.append(first));
+    const auto clash = EventBuilder(EventFamily::run, "run.changed")
+                           .token("t1")
+                           .run("run-2")
+                           .next(LifecycleStateName::active)
+                           .build(2);
+    EXPECT_EQ(runtime.append(clash), std::unexpected(JournalAppendError{"ordering token `t1` is already in the journal"}));
+    EXPECT_EQ(runtime.journal(), (std::vector<EventEnvelope>{first}));
+    runtime.read_state([](const WorkflowRunProjectionState& state) {
+        EXPECT_EQ(state.objects.size(), 1u);
+        EXPECT_EQ(state.applied_event_ids.size(), 1u);
+        EXPECT_EQ(state.source_watermark, "t1");
+    });
+
+    // A repeated event id under a new token is journalled but not folded again.
+    auto again = first;
+    again.ordering_token = "t2";
+    EXPECT_TRUE(runtime.append(again));
+    EXPECT_EQ(runtime.journal().size(), 2u);
+    runtime.read_state([](const WorkflowRunProjectionState& state) { EXPECT_EQ(state.source_watermark, "t1"); });
+}
+
+}  // namespace
