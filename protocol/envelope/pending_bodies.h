@@ -35,6 +35,7 @@
 #include "protocol/observation/terminal_requests.h"
 #include "protocol/envelope/panel_control_approvals.h"
 #include "protocol/envelope/panel_control_event.h"
+#include "protocol/panel/panel_controls.h"
 #include "protocol/envelope/panel_stream.h"
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
@@ -175,7 +176,7 @@ using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
 using ProtocolTargetActionStatusBody = codec::JsonValue;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
-using ProtocolPresentationCatalogBody = codec::JsonValue;
+using ProtocolPresentationCatalogBody = ProtocolPresentationCatalog;
 using ProtocolPanelStateBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
 using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
@@ -224,7 +225,7 @@ using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 
 // ---- Records carried inside the resident-session answers and the failure answer
 using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
-using ProtocolPanelControlBody = codec::JsonValue;
+using ProtocolPanelControlBody = ProtocolPanelControl;
 using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
 using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;

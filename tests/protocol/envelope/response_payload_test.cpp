@@ -120,7 +120,7 @@ TEST(ResidentAnswers, AccessCatalogKeysAndRules) {
     action.authority_tier = "t";
     action.parameter_schema.text = " { \"b\" : [1, 2],\n \"a\" : {\"z\":1,\"y\":2} } ";
     ProtocolResidentControlDestination control;
-    control.control = json("{}");
+    control.control.label = "Stop";
     control.result_operations = {ProtocolOperationKind::submit_panel_control_event};
     catalog.actions = {action};
     catalog.controls = {control};
