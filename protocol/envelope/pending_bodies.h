@@ -35,7 +35,7 @@
 #include "protocol/observation/terminal_requests.h"
 #include "protocol/envelope/panel_control_approvals.h"
 #include "protocol/envelope/panel_control_event.h"
-#include "protocol/panel/panel_controls.h"
+#include "protocol/envelope/panel_controls.h"
 #include "protocol/envelope/panel_stream.h"
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"

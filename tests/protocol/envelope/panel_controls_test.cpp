@@ -1,6 +1,6 @@
 // Panel controls, interactions and the presentation catalog as written:
 // which absent members are null and which are left out, in declaration order.
-#include "protocol/panel/panel_controls.h"
+#include "protocol/envelope/panel_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/panel/panel_controls.h"
+#include "protocol/envelope/panel_controls.h"
 
 #include "protocol/codec/declare.h"
 
