@@ -19,7 +19,8 @@ TEST(ResidentRuntime, RepeatedOrderingTokenIsRefusedAndChangesNothing) {
                            .run("run-2")
                            .next(LifecycleStateName::active)
                            .build(2);
-    EXPECT_EQ(runtime.append(clash), std::unexpected(JournalAppendError{"ordering token `t1` is already in the journal"}));
+    EXPECT_EQ(runtime.append(clash),
+              std::unexpected(JournalAppendError{"ordering token `t1` is already in the journal"}));
     EXPECT_EQ(runtime.journal(), (std::vector<EventEnvelope>{first}));
     runtime.read_state([](const WorkflowRunProjectionState& state) {
         EXPECT_EQ(state.objects.size(), 1u);
