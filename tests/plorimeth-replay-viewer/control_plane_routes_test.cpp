@@ -4,33 +4,15 @@
 // request text only where the reader still stood in it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/router.h"
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
-#include "tools/recording_fixture/recording_fixture.h"
+#include "unserved_operations.h"
 
 namespace {
 
-std::string package_bytes(const viewer_test::TestFolder& source) {
-    recording_fixture::RecordingFixtureSpec spec;
-    spec.sample_streams.push_back({});
-    auto built = recording_fixture::write_recording_fixture(source.path, spec);
-    EXPECT_TRUE(built.has_value()) << built.error();
-    const auto package = source / "control.rcrd";
-    EXPECT_TRUE(recording_fixture::export_recording_fixture(source.path, built->capture_id, package).has_value());
-    std::ifstream in(package, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::string unsupported(const std::string& camel) {
-    return R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation )" + camel +
-           R"( is not supported","explanation":null}})";
-}
+using viewer_test::unsupported_failure;
 
 TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
     struct Case {
@@ -43,7 +25,7 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
     const std::vector<Case> cases = {
         {"preparation report",
          R"({"report_preparation":{"runtime_session_id":"r","project_id":"p","update":{"kind":"begin","reporter":"","message":""}}})",
-         200, unsupported("ReportPreparation")},
+         200, unsupported_failure("ReportPreparation")},
         // The record reads its update from a capture and places the
         // update's failure where the record stands.
         {"preparation update body",
@@ -55,7 +37,7 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
          "invalid type: integer `7`, expected struct ProtocolReportPreparation at line 1 column 23"},
 
         {"target action", R"({"target_action":{"op":"inspect","invocation_id":"i"}})", 200,
-         unsupported("TargetAction")},
+         unsupported_failure("TargetAction")},
         // The whole request has been read when its variant is; nothing places it.
         {"target action body", R"({"target_action":{"op":"execute","invocation_id":"i","action_id":"a"}})", 400,
          "unknown field `action_id`, expected `invocation_id`"},
@@ -65,7 +47,7 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
          "unknown variant `run`, expected one of `prepare`, `inspect`, `execute` at line 1 column 28"},
 
         {"debug", R"({"debug":{"op":"attach","session_id":"s","adapter_id":"a","options":{"b":1,"a":2}}})", 200,
-         unsupported("Debug")},
+         unsupported_failure("Debug")},
         {"debug options", R"({"debug":{"op":"attach","session_id":"s","adapter_id":"a","options":null}})", 400,
          "options must be an object"},
         {"debug nested position tag", R"({"debug":{"op":"inspect","session_id":"s","queries":[{"kind":5}]}})", 400,
@@ -76,7 +58,7 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
          "invalid type: integer `8`, expected variant identifier at line 1 column 16"},
 
         {"procedure", R"({"procedure":{"op":"run","invocation_id":"i","target":{"kind":"new"}}})", 200,
-         unsupported("Procedure")},
+         unsupported_failure("Procedure")},
         {"procedure run target position", R"({"procedure":{"op":"run","invocation_id":"i","target":{"kind":2}}})", 400,
          "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {"procedure op", R"({"procedure":{"op":"Start"}})", 400,
@@ -85,25 +67,23 @@ TEST(ControlPlaneRoutes, BodiesAreReadBeforeTheOperationIsRefused) {
         {"procedure effect",
          R"({"procedure_effect":{"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m","input":)" +
              artifact + "}}",
-         200, unsupported("ProcedureEffect")},
+         200, unsupported_failure("ProcedureEffect")},
         {"procedure effect input null",
          R"({"procedure_effect":{"operation_id":"o","invocation_id":"i","effect_id":"e","capability":"","method":"m","input":null}})",
          400, "invalid type: null, expected struct ProtocolProcedureArtifact at line 1 column 117"},
     };
 
-    viewer_test::TestFolder root;
-    const viewer_test::TestFolder source;
-    std::vector<viewer::ViewerRequest> requests = {{"POST", "viewer://app/replay/open", {}, package_bytes(source)}};
-    for (const auto& c : cases) requests.push_back({"POST", "viewer://app/replay/read/1", {}, c.body});
-    const auto answers = viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, requests);
-    ASSERT_EQ(answers.size(), cases.size() + 1);
-    ASSERT_EQ(answers[0].status, 200) << answers[0].body;
+    const viewer_test::TestFolder root;
+    std::vector<std::string> bodies;
+    for (const auto& c : cases) bodies.push_back(c.body);
+    const auto answers = viewer_test::serve_after_fixture_open(root / "Plorimeth Replay" / "Library", bodies);
+    ASSERT_EQ(answers.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& answer = answers[i + 1];
+        const auto& answer = answers[i];
         EXPECT_EQ(answer.status, cases[i].status) << cases[i].name;
         EXPECT_EQ(answer.body, cases[i].answer) << cases[i].name;
         const std::string type = cases[i].status == 200 ? "application/json" : "text/plain";
-        EXPECT_EQ(answer.headers.at(1), (std::pair<std::string, std::string>{"Content-Type", type})) << cases[i].name;
+        EXPECT_EQ(viewer_test::content_type(answer), type) << cases[i].name;
     }
 }
 

@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
-#include "tests/support/files.h"
 #include "tests/support/panel_request_bodies.h"
-#include "tools/recording_fixture/recording_fixture.h"
+#include "unserved_operations.h"
 
 namespace {
 
-using viewer::ViewerRequest;
 using viewer::ViewerResponse;
+using viewer_test::content_type;
+using viewer_test::unsupported_failure;
 
 struct Operation {
     const char* name;
@@ -74,42 +73,7 @@ std::string envelope(std::string_view name, std::string_view body) {
     return "{\"" + std::string(name) + "\":" + std::string(body) + "}";
 }
 
-std::string unsupported(std::string_view camel) {
-    return "{\"failure\":{\"code\":\"unsupported_protocol_operation\",\"message\":\"protocol operation " +
-           std::string(camel) + " is not supported\",\"explanation\":null}}";
-}
-
-class PanelRequestRoutes : public testing::Test {
-protected:
-    // Opens a small recording through the router, then posts each body to
-    // the read route of the token the open gave.
-    std::vector<ViewerResponse> serve_with_recording(const std::vector<std::string>& bodies) {
-        viewer_test::TestFolder source;
-        recording_fixture::RecordingFixtureSpec spec;
-        spec.sample_streams.push_back({});
-        auto built = recording_fixture::write_recording_fixture(source.path, spec);
-        EXPECT_TRUE(built.has_value()) << built.error();
-        const auto package = source / "run.rcrd";
-        EXPECT_TRUE(recording_fixture::export_recording_fixture(source.path, built->capture_id, package).has_value());
-        std::vector<ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(package)}};
-        for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers = viewer::serve_request_sequence("", {}, library, false, std::move(requests));
-        EXPECT_EQ(answers.at(0).status, 200) << answers.at(0).body;
-        answers.erase(answers.begin());
-        return answers;
-    }
-
-    viewer_test::TestFolder root;
-    std::filesystem::path library = root / "Plorimeth Replay" / "Library";
-};
-
-std::string content_type(const ViewerResponse& response) {
-    for (const auto& [name, value] : response.headers)
-        if (name == "Content-Type") return value;
-    return "";
-}
-
-TEST_F(PanelRequestRoutes, WellFormedBodiesAreReadAndAnsweredAsUnsupported) {
+TEST(PanelRequestRoutes, WellFormedBodiesAreReadAndAnsweredAsUnsupported) {
     std::vector<std::string> bodies;
     for (const Operation& op : kOperations) {
         auto body = test_support::panel_request_body(op.name);
@@ -122,7 +86,8 @@ TEST_F(PanelRequestRoutes, WellFormedBodiesAreReadAndAnsweredAsUnsupported) {
     bodies.push_back(R"({"query_events":{"cursor":[null,null,null,null]}})");
     bodies.push_back(R"({"query_events":{"cursor":[null,null,null]}})");
 
-    const auto answers = serve_with_recording(bodies);
+    const viewer_test::TestFolder root;
+    const auto answers = viewer_test::serve_after_fixture_open(root / "Plorimeth Replay" / "Library", bodies);
     ASSERT_EQ(answers.size(), bodies.size());
     std::size_t i = 0;
     for (const Operation& op : kOperations) {
@@ -130,16 +95,16 @@ TEST_F(PanelRequestRoutes, WellFormedBodiesAreReadAndAnsweredAsUnsupported) {
         const ViewerResponse& read = answers[i++];
         EXPECT_EQ(read.status, 200) << read.body;
         EXPECT_EQ(content_type(read), "application/json");
-        EXPECT_EQ(read.body, unsupported(op.camel));
+        EXPECT_EQ(read.body, unsupported_failure(op.camel));
         const ViewerResponse& refused = answers[i++];
         EXPECT_EQ(refused.status, 400);
         EXPECT_EQ(content_type(refused), "text/plain");
         EXPECT_EQ(refused.body, op.error);
     }
     EXPECT_EQ(answers[i].status, 200);
-    EXPECT_EQ(answers[i++].body, unsupported("PollEvents"));
+    EXPECT_EQ(answers[i++].body, unsupported_failure("PollEvents"));
     EXPECT_EQ(answers[i].status, 200);
-    EXPECT_EQ(answers[i++].body, unsupported("QueryEvents"));
+    EXPECT_EQ(answers[i++].body, unsupported_failure("QueryEvents"));
     EXPECT_EQ(answers[i].status, 400);
     EXPECT_EQ(answers[i].body,
               "invalid length 3, expected struct ProtocolEventCursor with 5 elements at line 1 column 42");

@@ -4,36 +4,15 @@
 // operation, and a malformed one 400 with the reader's own text.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/router.h"
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
-#include "tools/recording_fixture/recording_fixture.h"
+#include "unserved_operations.h"
 
 namespace {
 
-using viewer::ViewerRequest;
-using viewer::ViewerResponse;
-
-std::string package_bytes(const viewer_test::TestFolder& source) {
-    recording_fixture::RecordingFixtureSpec spec;
-    spec.sample_streams.push_back({});
-    auto built = recording_fixture::write_recording_fixture(source.path, spec);
-    EXPECT_TRUE(built.has_value()) << built.error();
-    const auto package = source / "run.rcrd";
-    EXPECT_TRUE(recording_fixture::export_recording_fixture(source.path, built->capture_id, package).has_value());
-    std::ifstream in(package, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::string unsupported(const std::string& operation) {
-    return R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation )" + operation +
-           R"( is not supported","explanation":null}})";
-}
+using viewer_test::unsupported_failure;
 
 TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
     struct Case {
@@ -49,32 +28,34 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
         R"("operation":{"kind":"recover_assignment_authority","recovery_id":"i","canonical_incident_identity_digest":"d"}})";
     const std::vector<Case> cases = {
         {R"({"read_connection_authority_snapshot":{"scope":{"project_id":"p"}}})", 200,
-         unsupported("ReadConnectionAuthoritySnapshot")},
+         unsupported_failure("ReadConnectionAuthoritySnapshot")},
         {R"({"execute_connection_authority_assignment_control":{"command_id":"c","control":)" + control + "}}", 200,
-         unsupported("ExecuteConnectionAuthorityAssignmentControl")},
+         unsupported_failure("ExecuteConnectionAuthorityAssignmentControl")},
         {R"({"update_device_binding_state":{"project_state":{"state":{"state_version":1,"bindings":[]}}}})", 200,
-         unsupported("UpdateDeviceBindingState")},
-        {R"({"clear_device_binding_state":{}})", 200, unsupported("ClearDeviceBindingState")},
-        {R"({"create_device_binding":["probe",null,null]})", 200, unsupported("CreateDeviceBinding")},
-        {R"({"open_resident_session":{"workspace_state_root":""}})", 200, unsupported("OpenResidentSession")},
-        {R"({"heartbeat_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("HeartbeatResidentSession")},
+         unsupported_failure("UpdateDeviceBindingState")},
+        {R"({"clear_device_binding_state":{}})", 200, unsupported_failure("ClearDeviceBindingState")},
+        {R"({"create_device_binding":["probe",null,null]})", 200, unsupported_failure("CreateDeviceBinding")},
+        {R"({"open_resident_session":{"workspace_state_root":""}})", 200, unsupported_failure("OpenResidentSession")},
+        {R"({"heartbeat_resident_session":{"runtime_session_id":"rs"}})", 200,
+         unsupported_failure("HeartbeatResidentSession")},
         {R"({"control_submission":{"runtime_session_id":"rs","submission_key":"k","action":"bind"}})", 200,
-         unsupported("ControlSubmission")},
+         unsupported_failure("ControlSubmission")},
         {R"({"run_abort":{"runtime_session_id":"rs","workflow_run_id":"w","dialog_id":"d","action":"open"}})", 200,
-         unsupported("RunAbort")},
-        {R"({"close_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("CloseResidentSession")},
-        {R"({"shutdown_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported("ShutdownResidentSession")},
+         unsupported_failure("RunAbort")},
+        {R"({"close_resident_session":{"runtime_session_id":"rs"}})", 200, unsupported_failure("CloseResidentSession")},
+        {R"({"shutdown_resident_session":{"runtime_session_id":"rs"}})", 200,
+         unsupported_failure("ShutdownResidentSession")},
         {R"({"publish_presentation_host":{"host_incarnation":"h","catalog_revision":"c","actions":[]}})", 200,
-         unsupported("PublishPresentationHost")},
+         unsupported_failure("PublishPresentationHost")},
         {R"({"read_applied_presentation":{"presentation_request_id":"p",)" + target + R"(,"parts":[]}})", 200,
-         unsupported("ReadAppliedPresentation")},
+         unsupported_failure("ReadAppliedPresentation")},
         {R"({"submit_presentation_action":{"presentation_request_id":"p",)" + target +
              R"(,"source":null,"action_id":"a","payload":{}}})",
-         200, unsupported("SubmitPresentationAction")},
+         200, unsupported_failure("SubmitPresentationAction")},
         {R"({"get_presentation_result":{"runtime_session_id":"rs","presentation_request_id":"p"}})", 200,
-         unsupported("GetPresentationResult")},
+         unsupported_failure("GetPresentationResult")},
         {R"({"report_presentation_result":{"presentation_request_id":"p",)" + target + R"(,"outcome":"applied"}})", 200,
-         unsupported("ReportPresentationResult")},
+         unsupported_failure("ReportPresentationResult")},
 
         {R"({"read_connection_authority_snapshot":{"selector":"x"}})", 400,
          "unknown field `selector`, expected one of `observe_serial_presence`, `scope`, `assignment_receipt_query` "
@@ -94,19 +75,15 @@ TEST(ResidentRequestReads, BodiesAreReadBeforeTheOperationIsRefused) {
          "identifier: must not be empty at line 1 column 56"},
     };
 
-    viewer_test::TestFolder root;
-    viewer_test::TestFolder source;
-    std::vector<ViewerRequest> requests = {{"POST", "/replay/open", {}, package_bytes(source)}};
-    for (const Case& c : cases) requests.push_back({"POST", "/replay/read/1", {}, c.body});
-    const auto answers =
-        viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, std::move(requests));
-    ASSERT_EQ(answers.size(), cases.size() + 1);
-    ASSERT_EQ(answers[0].status, 200) << answers[0].body;
+    const viewer_test::TestFolder root;
+    std::vector<std::string> bodies;
+    for (const Case& c : cases) bodies.push_back(c.body);
+    const auto answers = viewer_test::serve_after_fixture_open(root / "Plorimeth Replay" / "Library", bodies);
+    ASSERT_EQ(answers.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(answers[i + 1].status, cases[i].status) << cases[i].body;
-        EXPECT_EQ(answers[i + 1].body, cases[i].answer) << cases[i].body;
-        ASSERT_EQ(answers[i + 1].headers.size(), 3u);
-        EXPECT_EQ(answers[i + 1].headers[1].second, cases[i].status == 200 ? "application/json" : "text/plain");
+        EXPECT_EQ(answers[i].status, cases[i].status) << cases[i].body;
+        EXPECT_EQ(answers[i].body, cases[i].answer) << cases[i].body;
+        EXPECT_EQ(viewer_test::content_type(answers[i]), cases[i].status == 200 ? "application/json" : "text/plain");
     }
 }
 

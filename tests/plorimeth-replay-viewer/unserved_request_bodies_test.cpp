@@ -4,18 +4,14 @@
 // reader's text and position before any operation is looked at.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
-#include "tools/recording_fixture/recording_fixture.h"
+#include "unserved_operations.h"
 
 namespace {
 
-using viewer::ViewerRequest;
 using viewer::ViewerResponse;
 
 const std::string kReplay = R"("replay":{"replay_id":"r"})";
@@ -208,28 +204,11 @@ std::string envelope(const char* operation, const std::string& body) {
 
 class UnservedRequestBodies : public testing::Test {
 protected:
-    // Opens one recording, then posts each body to its read route; the
-    // answers of the reads, in order.
     std::vector<ViewerResponse> read_after_open(const std::vector<std::string>& bodies) {
-        viewer_test::TestFolder source;
-        recording_fixture::RecordingFixtureSpec spec;
-        spec.sample_streams.push_back({});
-        auto built = recording_fixture::write_recording_fixture(source.path, spec);
-        EXPECT_TRUE(built.has_value()) << built.error();
-        const auto package = source / "run.rcrd";
-        EXPECT_TRUE(recording_fixture::export_recording_fixture(source.path, built->capture_id, package).has_value());
-        std::ifstream in(package, std::ios::binary);
-        std::vector<ViewerRequest> requests{
-            {"POST", "/replay/open", {}, std::string(std::istreambuf_iterator<char>(in), {})}};
-        for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers = viewer::serve_request_sequence("", {}, library, false, std::move(requests));
-        EXPECT_EQ(answers.at(0).status, 200) << answers.at(0).body;
-        answers.erase(answers.begin());
-        return answers;
+        return viewer_test::serve_after_fixture_open(root / "Plorimeth Replay" / "Library", bodies);
     }
 
     viewer_test::TestFolder root;
-    std::filesystem::path library = root / "Plorimeth Replay" / "Library";
 };
 
 TEST_F(UnservedRequestBodies, ReadBodiesAreUnsupportedAndMalformedOnesRefused) {
@@ -246,12 +225,10 @@ TEST_F(UnservedRequestBodies, ReadBodiesAreUnsupportedAndMalformedOnesRefused) {
         SCOPED_TRACE(c.operation);
         const ViewerResponse& good = answers[2 * i];
         EXPECT_EQ(good.status, 200);
-        EXPECT_EQ(good.body, R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation )" +
-                                 std::string(c.message_name) + R"( is not supported","explanation":null}})");
+        EXPECT_EQ(good.body, viewer_test::unsupported_failure(c.message_name));
         const ViewerResponse& bad = answers[2 * i + 1];
         EXPECT_EQ(bad.status, 400);
-        ASSERT_EQ(bad.headers.size(), 3u);
-        EXPECT_EQ(bad.headers[1], (std::pair<std::string, std::string>{"Content-Type", "text/plain"}));
+        EXPECT_EQ(viewer_test::content_type(bad), "text/plain");
         EXPECT_EQ(bad.body, c.refusal) << envelope(c.operation, c.bad);
     }
 }
