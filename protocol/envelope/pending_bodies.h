@@ -47,6 +47,7 @@
 #include "protocol/replay/producer_ingestion_requests.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/catalog_inspect.h"
+#include "protocol/replay/replay_repair.h"
 #include "protocol/replay/replay_requests.h"
 #include "protocol/replay/replay_summary.h"
 #include "protocol/replay/replay_tiles.h"
@@ -186,29 +187,29 @@ using ProtocolPanelStreamOpenedBody = codec::JsonValue;
 using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
 using ProtocolEventRecordBody = ProtocolEvent;
-using ProtocolEventStreamDescriptorBody = codec::JsonValue;
-using ProtocolEventStreamSessionSummaryBody = codec::JsonValue;
-using ProtocolEventStreamChunkMetadataBody = codec::JsonValue;
-using ProtocolEventStreamDumpBody = codec::JsonValue;
-using ProtocolStreamArtifactMaintenanceBody = codec::JsonValue;
-using ProtocolSampleStreamDescriptorBody = codec::JsonValue;
-using ProtocolSampleStreamSessionSummaryBody = codec::JsonValue;
-using ProtocolSampleStreamFrameMetadataBody = codec::JsonValue;
-using ProtocolSampleStreamDumpBody = codec::JsonValue;
+using ProtocolEventStreamDescriptorBody = ProtocolEventStreamDescriptor;
+using ProtocolEventStreamSessionSummaryBody = ProtocolEventStreamSessionSummary;
+using ProtocolEventStreamChunkMetadataBody = ProtocolEventStreamChunkMetadata;
+using ProtocolEventStreamDumpBody = ProtocolEventStreamDump;
+using ProtocolStreamArtifactMaintenanceBody = ProtocolStreamArtifactMaintenance;
+using ProtocolSampleStreamDescriptorBody = ProtocolSampleStreamDescriptor;
+using ProtocolSampleStreamSessionSummaryBody = ProtocolSampleStreamSessionSummary;
+using ProtocolSampleStreamFrameMetadataBody = ProtocolSampleStreamFrameMetadata;
+using ProtocolSampleStreamDumpBody = ProtocolSampleStreamDump;
 using ProtocolObservationProducerIngestionStatusBody = codec::JsonValue;
 using ProtocolObservationProducerIngestionFinishedBody = codec::JsonValue;
 using ProtocolObservationProducerStreamArtifactPublishedBody = codec::JsonValue;
 using ProtocolObservationReplayAppendCommittedBody = codec::JsonValue;
-using ProtocolObservationRecordingTransferBody = codec::JsonValue;
-using ProtocolObservationReplayRepairBody = codec::JsonValue;
+using ProtocolObservationRecordingTransferBody = ProtocolObservationRecordingTransfer;
+using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
 using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
 using ProtocolObservationLiveProjectionBody = codec::JsonValue;
 using ProtocolObservationLivePlorimethDeltaBatchBody = codec::JsonValue;
 using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = codec::JsonValue;
 using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
 using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
-using ProtocolObservationLiveRasterPacketsBody = codec::JsonValue;
-using ProtocolObservationLiveSceneFrameBody = codec::JsonValue;
+using ProtocolObservationLiveRasterPacketsBody = ProtocolObservationLiveRasterPackets;
+using ProtocolObservationLiveSceneFrameBody = ProtocolObservationLiveSceneFrame;
 using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
 using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
 using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
