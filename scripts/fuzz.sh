@@ -46,6 +46,9 @@ if [[ ! -f "$dir/CMakeCache.txt" ]]; then
 fi
 configure_args+=(
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Line tables are enough to symbolize a finding's stack trace.
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
   -DPLORIMETH_FUZZ=ON
   -DPLORIMETH_BUILD_BENCH=OFF
   -DPLORIMETH_BUILD_VIEWER=OFF

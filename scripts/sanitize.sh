@@ -21,10 +21,12 @@ if [[ ! -f "$dir/CMakeCache.txt" ]]; then
   configure_args+=(-G Ninja)
 fi
 # -O1 keeps the stack traces readable and the build quick; assertions stay on.
+# Line tables (-g1) name every frame's function, file and line, which is all
+# a report needs, at a fraction of full debug information's disk.
 configure_args+=(
   -DCMAKE_BUILD_TYPE=Debug
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
-  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g"
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
   -DPLORIMETH_SANITIZE=address,undefined
   -DPLORIMETH_BUILD_BENCH=OFF
 )
