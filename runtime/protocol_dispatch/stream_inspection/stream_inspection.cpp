@@ -158,8 +158,9 @@ ProtocolEventStreamSessionSummary build_event_stream_session_summary(const Event
     ProtocolEventStreamSessionSummary s;
     s.sink_admission = {r.storage_admission, r.visualization_admission};
     s.accepted_event_count = r.accepted_event_count;
-    // A loaded recording keeps every chunk it holds, so both chunk counts
-    // are the chunks held.
+    // The recording keeps no count of the chunks it evicted, so the total
+    // reads the chunks held, as the retained count does; loading evicts
+    // nothing, so for an inspected session the two agree anyway.
     s.chunk_count = r.retained_chunks.size();
     s.retained_event_count = r.events.size();
     s.retained_chunk_count = r.retained_chunks.size();
