@@ -136,6 +136,12 @@ const std::vector<Case>& cases() {
         {"policy update from an empty array", "update_observation_adapter_hardware_policy", "[]", ""},
         {"policy update with an override of the subject alone", "update_observation_adapter_hardware_policy",
          R"({"trust_overrides":[[)" + kSubject + "]]}", ""},
+        {"policy update with null enforcement and a null override", "update_observation_adapter_hardware_policy",
+         R"({"enforcement":null,"trust_overrides":[{"subject":)" + kSubject + R"(,"override_trust":null}]})", ""},
+        {"invoke with null session and acknowledgment", "invoke_observation_adapter_action",
+         R"({"adapter_session_id":null,"action_id":"a","actor_policy":"user_mediated",)"
+         R"("hardware_confirmation_acknowledgment":null})",
+         ""},
         {"policy update with null overrides", "update_observation_adapter_hardware_policy",
          R"({"trust_overrides":null})", "invalid type: null, expected a sequence"},
         {"stage adapter selection array of three", "submit_panel_stage_adapter_selection",
