@@ -295,10 +295,13 @@ void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) 
 
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
     WorkflowRunProjectionState state;
-    // Every event may be applied; sizing for that up front spares the id
-    // index its rehashes, each of which walks every id applied so far.
+    // Every event may be applied and most add an object; sizing the two
+    // largest indexes for that up front spares them their rehashes, each of
+    // which walks every entry so far and, on a long journal, misses the cache
+    // on nearly every one.
     state.applied_event_ids.reserve(journal.size());
     state.applied_event_index.reserve(journal.size());
+    state.object_index.reserve(journal.size());
     for (const auto& event : journal) apply_event(state, event);
     return {state.source_watermark, state.applied_event_ids.size()};
 }
