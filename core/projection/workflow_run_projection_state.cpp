@@ -281,20 +281,27 @@ const ProjectedObject* find_projected_object(const WorkflowRunProjectionState& s
 }
 
 void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
-    if (state.applied_event_index.contains(event.event_id)) return;
+    // One probe of the id index both skips a repeat and records a new id.
+    if (!state.applied_event_index.insert(event.event_id).second) return;
     project_request_or_run(state, event);
     project_command(state, event);
     if (auto stage = project_stage_event(event)) upsert_projected_object(state, std::move(*stage));
     if (auto interaction = project_interaction_event(event))
         upsert_interaction_projection(state, std::move(*interaction));
     if (auto notice = project_notice_event(event)) upsert_notice(state, std::move(*notice));
-    state.applied_event_index.insert(event.event_id);
     state.applied_event_ids.push_back(event.event_id);
     state.source_watermark = event.ordering_token;
 }
 
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
     WorkflowRunProjectionState state;
+    // Every event may be applied and most add an object; sizing the two
+    // largest indexes for that up front spares them their rehashes, each of
+    // which walks every entry so far and, on a long journal, misses the cache
+    // on nearly every one.
+    state.applied_event_ids.reserve(journal.size());
+    state.applied_event_index.reserve(journal.size());
+    state.object_index.reserve(journal.size());
     for (const auto& event : journal) apply_event(state, event);
     return {state.source_watermark, state.applied_event_ids.size()};
 }

@@ -1,14 +1,19 @@
 #pragma once
 // The resident runtime's event journal and the read model folded from it.
-// Appending folds under exclusive access; every read takes shared access.
+// Appending folds under exclusive access; every read takes shared access for
+// its whole call and no longer.
 
+#include <cstddef>
 #include <expected>
+#include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "core/projection/workflow_run_projection_state.h"
+#include "core/projection/workflow_run_queries.h"
 
 struct JournalAppendError {
     std::string message;
@@ -23,9 +28,24 @@ public:
     // the fold ignores it and the health check reports it.
     std::expected<void, JournalAppendError> append(EventEnvelope event);
 
-    std::vector<EventEnvelope> journal() const;
+    std::vector<EventEnvelope> clone_journal() const;
 
-    // Runs `read` with shared access to the folded state.
+    // The reads below hand out copies, not references into the read model:
+    // the owner may append from another thread as soon as the call returns,
+    // and an append can move every element of the lists.
+    std::optional<CommandResult> find_command_result(std::string_view command_id) const;
+    std::optional<LifecycleStateName> find_run_state(std::string_view run_id) const;
+    std::vector<EventEnvelope> poll_journal_events(const EventFilter& filter) const;
+    std::vector<EventEnvelope> query_journal_events(const EventFilter& filter, std::size_t limit) const;
+    std::vector<InteractionRequest> visible_interaction_requests() const;
+    std::vector<NoticeProjection> notices_for_run(std::string_view run_id) const;
+    std::optional<std::string> source_watermark() const;
+    // Folds a copy of the journal outside the lock, so appends are held up
+    // only for the copy.
+    ProjectionHealthReport inspect_projection_health() const;
+
+    // Runs `read` with shared access to the folded state, for callers that
+    // need several reads of one state.
     template <class Read> auto read_state(Read&& read) const {
         std::shared_lock lock(mutex_);
         return read(static_cast<const WorkflowRunProjectionState&>(state_));

@@ -17,6 +17,7 @@ public:
     EventBuilder& id(std::string event_id) { return event_.event_id = std::move(event_id), *this; }
     EventBuilder& token(std::string ordering_token) { return event_.ordering_token = std::move(ordering_token), *this; }
     EventBuilder& trace(std::string trace_id) { return event_.trace_id = std::move(trace_id), *this; }
+    EventBuilder& actor(EventSourceActor actor) { return event_.source_actor = actor, *this; }
     EventBuilder& object(ObjectType type, std::string object_id) {
         event_.object_correlation.push_back(ObjectReference{type, std::move(object_id)});
         return *this;

@@ -61,6 +61,9 @@ std::vector<std::uint8_t> stored_image(const SampleStreamDescriptor& d, const st
     std::string text;
     write_protocol_sample_stream_descriptor(*projected, text);
     std::vector<std::uint8_t> out;
+    // Sized up front: growing it byte by byte makes g++ 12 at -O3 warn about
+    // reading past the four-byte buffer it moves from, which never happens.
+    out.reserve(4 + text.size() + frames.size());
     const auto n = static_cast<std::uint32_t>(text.size());
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
     out.insert(out.end(), text.begin(), text.end());
