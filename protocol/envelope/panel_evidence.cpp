@@ -2,8 +2,10 @@
 
 #include "protocol/codec/declare.h"
 
-// Only written.  The declarations still give readers, which the writers'
-// tests use to read back what was written.
+// The published evidence records are only written; their declarations still
+// give readers, which the writers' tests use to read back what was written.
+// An inspection record read back may stop after `admitted_record_count`:
+// the session and the evidence counts are defaulted.
 
 PLORIMETH_RECORD(ProtocolPanelPublishedEvidenceRecord, required("record_schema_version", &T::record_schema_version),
                  required("target_family_id", &T::target_family_id), required("workflow_run_id", &T::workflow_run_id),
@@ -44,7 +46,7 @@ PLORIMETH_RECORD(ProtocolBackendAttachmentInspectionEvidenceKindCount, required(
                  required("record_count", &T::record_count));
 
 PLORIMETH_RECORD(ProtocolBackendAttachmentInspectionRecord, required("outcome", &T::outcome),
-                 optional("session_id", &T::session_id, WriteRule::omit_absent),
+                 defaulted("session_id", &T::session_id, WriteRule::omit_absent),
                  required("admitted_record_count", &T::admitted_record_count),
                  defaulted("admitted_evidence_kind_counts", &T::admitted_evidence_kind_counts, WriteRule::omit_empty));
 

@@ -1,9 +1,10 @@
 #pragma once
 // Evidence a workflow run produced, as the panel reports it: the index of
 // published evidence records with their classifications, and the inspections
-// of the stage adapter's backend attachment.  Only written.  The counts are
-// written as held, never recomputed from the lists beside them: a producer
-// may report more records than it lists.
+// of the stage adapter's backend attachment.  The counts are written as
+// held, never recomputed from the lists beside them: a producer may report
+// more records than it lists.  The attachment inspection diagnostics are also
+// read back, from the JSON text a worker stored in the journal.
 
 #include <cstdint>
 #include <optional>
@@ -95,7 +96,7 @@ struct ProtocolBackendAttachmentInspectionEvidenceKindCount {
 
 struct ProtocolBackendAttachmentInspectionRecord {
     ProtocolBackendAttachmentInspectionOutcome outcome = ProtocolBackendAttachmentInspectionOutcome::policy_absent;
-    std::optional<std::string> session_id;
+    std::optional<Identifier> session_id;
     std::uint64_t admitted_record_count = 0;
     std::vector<ProtocolBackendAttachmentInspectionEvidenceKindCount> admitted_evidence_kind_counts;
     friend bool operator==(const ProtocolBackendAttachmentInspectionRecord&,
