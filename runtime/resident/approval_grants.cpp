@@ -22,8 +22,7 @@ namespace {
 
 // The member under `key` read as T: absent when the key is missing, the
 // error when it does not read.
-template <class T>
-std::optional<codec::Result<T>> read_member(codec::JsonObject& payload, std::string_view key) {
+template <class T> std::optional<codec::Result<T>> read_member(codec::JsonObject& payload, std::string_view key) {
     const auto it = payload.find(key);
     if (it == payload.end()) return std::nullopt;
     return codec::read_json_value<T>(std::move(it->second));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-codec::Result<ProtocolBackendAttachmentInspectionDiagnostics> read_protocol_backend_attachment_inspection_diagnostics_from_text(
-    std::string_view text) {
+codec::Result<ProtocolBackendAttachmentInspectionDiagnostics>
+read_protocol_backend_attachment_inspection_diagnostics_from_text(std::string_view text) {
     return codec::read_json_text<ProtocolBackendAttachmentInspectionDiagnostics>(text);
 }
 
@@ -22,7 +22,8 @@ std::optional<ProtocolBackendAttachmentInspectionDiagnostics> find_attachment_in
     for (auto event = journal.rbegin(); event != journal.rend(); ++event) {
         if (!event->extension_data) continue;
         const BoundedExtensionData& extension = *event->extension_data;
-        if (!names_run(event->object_correlation, workflow_run_id) && !names_run(extension.correlation, workflow_run_id))
+        if (!names_run(event->object_correlation, workflow_run_id) &&
+            !names_run(extension.correlation, workflow_run_id))
             continue;
         if (extension.surface != BoundedExtensionSurface::worker_extension ||
             extension.schema_version != kAttachmentInspectionDiagnosticsSchema)

@@ -19,8 +19,8 @@ inline constexpr std::string_view kAttachmentInspectionDiagnosticsSchema =
 
 // One whole diagnostics document: at most 128 nesting levels, and only white
 // space after the value.
-codec::Result<ProtocolBackendAttachmentInspectionDiagnostics> read_protocol_backend_attachment_inspection_diagnostics_from_text(
-    std::string_view text);
+codec::Result<ProtocolBackendAttachmentInspectionDiagnostics>
+read_protocol_backend_attachment_inspection_diagnostics_from_text(std::string_view text);
 
 // Walks `journal` (oldest first) from the newest event back and gives the
 // first diagnostics document that an event naming `workflow_run_id` carries

@@ -91,14 +91,27 @@ TEST(PresentationCatalog, EmptyAndOneObject) {
 
 // Sixteen elements of a control, each position filled.
 const std::vector<std::string> kControlElements = {
-    R"("run")",      R"("item")",  R"("Run")",        R"({})",   R"("primary")",   R"("button")",
-    "true",          "false",      "false",           "true",    R"("erases")",    R"("pending")",
-    R"("busy")",     R"("fault_injection")", R"("submit_control_authority_action")",
+    R"("run")",
+    R"("item")",
+    R"("Run")",
+    R"({})",
+    R"("primary")",
+    R"("button")",
+    "true",
+    "false",
+    "false",
+    "true",
+    R"("erases")",
+    R"("pending")",
+    R"("busy")",
+    R"("fault_injection")",
+    R"("submit_control_authority_action")",
     R"({"control_authority_action":["a","operator_handoff_to_assistant"]})"};
 
 std::string control_array(std::size_t n) {
     std::string out = "[";
-    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + (i < kControlElements.size() ? kControlElements[i] : "null");
+    for (std::size_t i = 0; i < n; ++i)
+        out += (i ? "," : "") + (i < kControlElements.size() ? kControlElements[i] : "null");
     return out + "]";
 }
 
@@ -109,10 +122,14 @@ TEST(PanelControl, ArrayFormFailsAtTheFirstPositionThatIsNotDefaulted) {
         std::size_t from, to;
         std::string expected;
     } lengths[] = {
-        {0, 0, "invalid length 0, " + with16},   {1, 2, "invalid length 2, " + with16},
-        {3, 4, "invalid length 4, " + with16},   {5, 9, ""},  // fails at its own length
-        {10, 14, "invalid length 14, " + with16}, {15, 15, "invalid length 15, " + with16},
-        {16, 16, "ok"},                           {17, 17, "invalid length 17, expected fewer elements in array"},
+        {0, 0, "invalid length 0, " + with16},
+        {1, 2, "invalid length 2, " + with16},
+        {3, 4, "invalid length 4, " + with16},
+        {5, 9, ""},  // fails at its own length
+        {10, 14, "invalid length 14, " + with16},
+        {15, 15, "invalid length 15, " + with16},
+        {16, 16, "ok"},
+        {17, 17, "invalid length 17, expected fewer elements in array"},
     };
     for (const auto& row : lengths) {
         for (std::size_t n = row.from; n <= row.to; ++n) {
@@ -130,8 +147,9 @@ TEST(PanelControl, ArrayFormFailsAtTheFirstPositionThatIsNotDefaulted) {
 }
 
 TEST(PanelControl, ReadFromAParsedValue) {
-    const std::string rest = R"("label":"","kind":"button","enabled":true,"hidden":false,)"
-                             R"("delegation_eligible":false,"approval_required":true,"event_kind":"answer_interaction")";
+    const std::string rest =
+        R"("label":"","kind":"button","enabled":true,"hidden":false,)"
+        R"("delegation_eligible":false,"approval_required":true,"event_kind":"answer_interaction")";
     auto with_id = [&](const std::string& control_id) { return R"({"control_id":)" + control_id + "," + rest + "}"; };
     auto object = [&](const std::string& extra) { return R"({"control_id":"run",)" + rest + extra + "}"; };
     const std::string nulls =
@@ -165,9 +183,10 @@ TEST(PanelControl, ReadFromAParsedValue) {
          R"({"control_id":"run","enabled":true,"hidden":false,"delegation_eligible":false,)"
          R"("approval_required":true,"event_kind":"answer_interaction"})",
          "missing field `label`"},
-        {"value not tied to the event kind", object(R"(,"value":{"workflow_action":[null,"a",)"
-                                                    R"({"category":"inspection","intent":""},)"
-                                                    R"({"object_type":"stage","object_id":"s"}]})"),
+        {"value not tied to the event kind",
+         object(R"(,"value":{"workflow_action":[null,"a",)"
+                R"({"category":"inspection","intent":""},)"
+                R"({"object_type":"stage","object_id":"s"}]})"),
          "ok"},
         {"label presentation passes its failure", object(R"(,"label_presentation":{"reference":["id"]})"),
          "invalid length 1, expected struct ProtocolPresentationRef with 5 elements"},
@@ -186,8 +205,9 @@ TEST(PanelControl, ReadFromAParsedValue) {
 }
 
 TEST(PanelControlEventValue, ReadFromAParsedValue) {
-    const std::string six = "expected one of `interaction_answer`, `workflow_action`, `setup_action`, "
-                            "`project_creation_action`, `project_creation_effect_result`, `control_authority_action`";
+    const std::string six =
+        "expected one of `interaction_answer`, `workflow_action`, `setup_action`, "
+        "`project_creation_action`, `project_creation_effect_result`, `control_authority_action`";
     const struct {
         const char* name;
         const char* json;

@@ -29,8 +29,8 @@ const std::string kMinimalObject =
 
 // An eleven-element array of a presentation object: every position filled.
 const std::vector<std::string> kObjectElements = {
-    R"("p")", R"("backend")", R"("label")", R"("en")",   R"("Run")", R"("more")", R"([["k","text","v"]])",
-    R"("warning")", R"("neutral")", R"("safe")", R"([])"};
+    R"("p")",       R"("backend")", R"("label")", R"("en")", R"("Run")", R"("more")", R"([["k","text","v"]])",
+    R"("warning")", R"("neutral")", R"("safe")",  R"([])"};
 
 std::string array_of(const std::vector<std::string>& elements, std::size_t n) {
     std::string out = "[";
@@ -45,10 +45,14 @@ TEST(PresentationObject, ArrayLengthsFailAtTheFirstRequiredPositionMissing) {
     const std::string with11 = "expected struct ProtocolPresentationObject with 11 elements";
     // n elements -> the position it fails at, or ok / surplus.
     const std::vector<std::pair<std::size_t, std::string>> lengths = {
-        {0, "invalid length 0, " + with11},  {1, "invalid length 1, " + with11},
-        {2, "invalid length 2, " + with11},  {3, "invalid length 4, " + with11},
-        {4, "invalid length 4, " + with11},  {5, "invalid length 10, " + with11},
-        {10, "invalid length 10, " + with11}, {11, "ok"},
+        {0, "invalid length 0, " + with11},
+        {1, "invalid length 1, " + with11},
+        {2, "invalid length 2, " + with11},
+        {3, "invalid length 4, " + with11},
+        {4, "invalid length 4, " + with11},
+        {5, "invalid length 10, " + with11},
+        {10, "invalid length 10, " + with11},
+        {11, "ok"},
         {12, "invalid length 12, expected fewer elements in array"},
     };
     for (const auto& [n, expected] : lengths)
@@ -65,7 +69,9 @@ TEST(PresentationObject, ArrayLengthsFailAtTheFirstRequiredPositionMissing) {
 
 TEST(PresentationObject, ObjectFormMembersAndChecks) {
     const std::string five_tones = "expected one of `positive`, `informational`, `neutral`, `warning`, `error`";
-    auto with = [](const std::string& extra) { return kMinimalObject.substr(0, kMinimalObject.size() - 1) + extra + "}"; };
+    auto with = [](const std::string& extra) {
+        return kMinimalObject.substr(0, kMinimalObject.size() - 1) + extra + "}";
+    };
     run_value_cases<ProtocolPresentationObject>({
         {"required members only", kMinimalObject, "ok"},
         {"nullable members null",
@@ -78,8 +84,7 @@ TEST(PresentationObject, ObjectFormMembersAndChecks) {
          "missing field `provenance`"},
         {"owner and text missing", R"({"presentation_id":"p","purpose":"label","provenance":{}})",
          "missing field `owner`"},
-        {"blank purpose",
-         R"({"presentation_id":"p","owner":"provider","purpose":"   ","text":"Run","provenance":{}})",
+        {"blank purpose", R"({"presentation_id":"p","owner":"provider","purpose":"   ","text":"Run","provenance":{}})",
          "identifier: must not be empty"},
         {"empty text", R"({"presentation_id":"p","owner":"provider","purpose":"l","text":"","provenance":{}})", "ok"},
         {"text a number", R"({"presentation_id":"p","owner":"provider","purpose":"l","text":1,"provenance":{}})",
@@ -112,8 +117,13 @@ TEST(PresentationRef, ArrayOfTwoToFiveReads) {
     const std::string with5 = "expected struct ProtocolPresentationRef with 5 elements";
     const std::vector<std::string> elements = {R"("id")", R"("runtime_system")", R"("cat")", R"("r1")", R"("Run")"};
     const std::vector<std::pair<std::size_t, std::string>> lengths = {
-        {0, "invalid length 0, " + with5}, {1, "invalid length 1, " + with5}, {2, "ok"}, {3, "ok"}, {4, "ok"},
-        {5, "ok"}, {6, "invalid length 6, expected fewer elements in array"},
+        {0, "invalid length 0, " + with5},
+        {1, "invalid length 1, " + with5},
+        {2, "ok"},
+        {3, "ok"},
+        {4, "ok"},
+        {5, "ok"},
+        {6, "invalid length 6, expected fewer elements in array"},
     };
     for (const auto& [n, expected] : lengths)
         EXPECT_EQ(value_outcome<ProtocolPresentationRef>(array_of(elements, n)), expected) << n;

@@ -35,8 +35,12 @@ const std::string kConfirmation =
 std::string observation_grant(const std::string& extra = "", const std::string& drop = "",
                               const std::string& target = kTerminalTarget) {
     const std::vector<std::pair<std::string, std::string>> members = {
-        {"adapter_session_id", R"("a1")"}, {"authority_epoch", R"("t9")"},   {"confirmation", kConfirmation},
-        {"interaction_generation", "4"},   {"policy_revision", R"("")"},     {"runtime_session_id", R"("rs")"},
+        {"adapter_session_id", R"("a1")"},
+        {"authority_epoch", R"("t9")"},
+        {"confirmation", kConfirmation},
+        {"interaction_generation", "4"},
+        {"policy_revision", R"("")"},
+        {"runtime_session_id", R"("rs")"},
         {"target", target},
     };
     std::string out = "{";
@@ -68,11 +72,13 @@ TEST(ObservationGrantBinding, ReadFromAParsedValue) {
         {"confirmation as three elements", with_member("confirmation", R"(["flash","ack",""])"), "ok"},
         {"confirmation of four", with_member("confirmation", R"(["flash","ack","",1])"),
          "invalid length 4, expected fewer elements in array"},
-        {"six elements", grant_array_head + "]", "invalid length 6, expected struct ObservationGrantBinding with 7 elements"},
+        {"six elements", grant_array_head + "]",
+         "invalid length 6, expected struct ObservationGrantBinding with 7 elements"},
         {"seven elements", grant_array_head + "," + kConfirmation + "]", "ok"},
         {"eight elements", grant_array_head + "," + kConfirmation + ",null]",
          "invalid length 8, expected fewer elements in array"},
-        {"authority epoch a number", with_member("authority_epoch", "5"), "invalid type: integer `5`, expected a string"},
+        {"authority epoch a number", with_member("authority_epoch", "5"),
+         "invalid type: integer `5`, expected a string"},
         {"authority epoch two spaces", with_member("authority_epoch", R"("  ")"), "ordering_token: must not be empty"},
         {"generation zero", with_member("interaction_generation", "0"), "ok"},
         {"generation largest", with_member("interaction_generation", "18446744073709551615"), "ok"},
@@ -92,8 +98,8 @@ TEST(ObservationGrantBinding, ReadFromAParsedValue) {
          "invalid length 4, expected struct variant ProtocolObservationApprovalTarget::TerminalInput with 5 elements"},
         {"adapter action too short", with_member("target", R"(["adapter_action","a1"])"),
          "invalid length 1, expected struct variant ProtocolObservationApprovalTarget::AdapterAction with 3 elements"},
-        {"toggle by position", with_member("target", R"(["adapter_action","a1","act",{"payload_kind":2,"value":true}])"),
-         "ok"},
+        {"toggle by position",
+         with_member("target", R"(["adapter_action","a1","act",{"payload_kind":2,"value":true}])"), "ok"},
         {"payload position past the end",
          with_member("target", R"(["adapter_action","a1","act",{"payload_kind":7,"value":true}])"),
          "invalid value: integer `7`, expected variant index 0 <= i < 5"},
@@ -109,7 +115,11 @@ TEST(ObservationGrantBinding, ReadFromAParsedValue) {
     auto grant = codec::read_json_value<ObservationGrantBinding>(*codec::parse_json(observation_grant()));
     ASSERT_TRUE(grant) << grant.error().message;
     const ProtocolObservationApprovalTarget::TerminalInput terminal{"a1", "t1", 4, 9, "ls"};
-    EXPECT_EQ(*grant, (ObservationGrantBinding{"a1", 4, "rs", OrderingToken("t9"), "",
+    EXPECT_EQ(*grant, (ObservationGrantBinding{"a1",
+                                               4,
+                                               "rs",
+                                               OrderingToken("t9"),
+                                               "",
                                                ProtocolObservationApprovalTarget{terminal},
                                                {"flash", "ack", ""}}));
 }
@@ -158,30 +168,32 @@ TEST(PanelControlApprovalContext, ReadFromAParsedValue) {
 
 TEST(StoredApprovalRequest, AGrantThatDoesNotReadDropsTheRequestAContextOnlyItself) {
     const std::string context = R"({"revision":"r:3","control":)" + kControl + "}";
-    const std::string target_grant =
-        R"(["frontend_host","rs","direct-control-initial","inv","flash","{}",""])";
-    auto payload = [](const std::string& members) { return R"({"kind":"panel_control_approval_requested")" + members + "}"; };
+    const std::string target_grant = R"(["frontend_host","rs","direct-control-initial","inv","flash","{}",""])";
+    auto payload = [](const std::string& members) {
+        return R"({"kind":"panel_control_approval_requested")" + members + "}";
+    };
     const struct {
         const char* name;
         std::string json;
         bool kept;
         bool observation, target, context;
     } cases[] = {
-        {"panel-control request with its context", payload(",\"panel_control_context\":" + context), true, false,
-         false, true},
+        {"panel-control request with its context", payload(",\"panel_control_context\":" + context), true, false, false,
+         true},
         {"observation grant and context",
-         payload(",\"observation_grant\":" + observation_grant() + ",\"panel_control_context\":" + context), true,
-         true, false, true},
-        {"both grants", payload(",\"observation_grant\":" + observation_grant() + ",\"target_action_grant\":" +
-                                target_grant),
-         true, true, true, false},
-        {"unreadable observation grant", payload(",\"observation_grant\":" + observation_grant("", "target") +
-                                                 ",\"panel_control_context\":" + context),
+         payload(",\"observation_grant\":" + observation_grant() + ",\"panel_control_context\":" + context), true, true,
+         false, true},
+        {"both grants",
+         payload(",\"observation_grant\":" + observation_grant() + ",\"target_action_grant\":" + target_grant), true,
+         true, true, false},
+        {"unreadable observation grant",
+         payload(",\"observation_grant\":" + observation_grant("", "target") + ",\"panel_control_context\":" + context),
          false, false, false, false},
         {"unreadable target grant", payload(R"(,"target_action_grant":["observer"])"), false, false, false, false},
         {"null grant", payload(R"(,"observation_grant":null)"), false, false, false, false},
-        {"unreadable context kept out", payload(",\"target_action_grant\":" + target_grant +
-                                                R"(,"panel_control_context":{"revision":"r","control":{}})"),
+        {"unreadable context kept out",
+         payload(",\"target_action_grant\":" + target_grant +
+                 R"(,"panel_control_context":{"revision":"r","control":{}})"),
          true, false, true, false},
         {"no members", payload(""), true, false, false, false},
         {"not an object", "[]", false, false, false, false},
@@ -195,8 +207,8 @@ TEST(StoredApprovalRequest, AGrantThatDoesNotReadDropsTheRequestAContextOnlyItse
         EXPECT_EQ(request->target_action_grant.has_value(), c.target);
         EXPECT_EQ(request->panel_control_context.has_value(), c.context);
     }
-    auto request = read_panel_control_approval_request(
-        *codec::parse_json(payload(",\"target_action_grant\":" + target_grant + ",\"panel_control_context\":" + context)));
+    auto request = read_panel_control_approval_request(*codec::parse_json(
+        payload(",\"target_action_grant\":" + target_grant + ",\"panel_control_context\":" + context)));
     ASSERT_TRUE(request && request->target_action_grant && request->panel_control_context);
     EXPECT_EQ(request->target_action_grant->requester_role, ClientRole::frontend_host);
     EXPECT_EQ(request->target_action_grant->arguments_json, "{}");

@@ -23,9 +23,7 @@ std::string document(const std::string& records, const std::string& run = "r1") 
            records + "}";
 }
 
-std::string record(const std::string& outcome) {
-    return R"({"outcome":)" + outcome + R"(,"admitted_record_count":0})";
-}
+std::string record(const std::string& outcome) { return R"({"outcome":)" + outcome + R"(,"admitted_record_count":0})"; }
 
 TEST(AttachmentInspectionDocument, ReadFromText) {
     const std::string seven =
@@ -46,7 +44,8 @@ TEST(AttachmentInspectionDocument, ReadFromText) {
          "invalid length 3, expected struct ProtocolBackendAttachmentInspectionDiagnostics with 4 elements"},
         {"records null", document("null"), "invalid type: null, expected a sequence"},
         {"blank run", document("[]", " "), "identifier: must not be empty"},
-        {"record count negative", R"({"diagnostic_schema_version":"1","workflow_run_id":"r","record_count":-1,"records":[]})",
+        {"record count negative",
+         R"({"diagnostic_schema_version":"1","workflow_run_id":"r","record_count":-1,"records":[]})",
          "invalid value: integer `-1`, expected u64"},
         {"record count fractional",
          R"({"diagnostic_schema_version":"1","workflow_run_id":"r","record_count":1.5,"records":[]})",
@@ -77,25 +76,28 @@ TEST(AttachmentInspectionDocument, ReadFromText) {
          "duplicate field `outcome`"},
         {"record a string", document(R"(["policy_absent"])"),
          "invalid type: string \"policy_absent\", expected struct ProtocolBackendAttachmentInspectionRecord"},
-        {"three records", document("[" + record(R"("policy_absent")") + "," + record(R"("policy_disabled")") + "," +
-                                   record(R"("session_open_failed")") + "]"),
+        {"three records",
+         document("[" + record(R"("policy_absent")") + "," + record(R"("policy_disabled")") + "," +
+                  record(R"("session_open_failed")") + "]"),
          "ok"},
-        {"third record fails", document("[" + record(R"("policy_absent")") + "," + record(R"("policy_disabled")") +
-                                        "," + record(R"("closed")") + "]"),
+        {"third record fails",
+         document("[" + record(R"("policy_absent")") + "," + record(R"("policy_disabled")") + "," +
+                  record(R"("closed")") + "]"),
          "unknown variant `closed`, " + seven},
         {"comma before the closing bracket", document("[" + record(R"("policy_absent")") + ",]"), "trailing comma"},
-        {"evidence counts", document(R"([["policy_absent","s1",3,[["flash",2],{"evidence_kind":"log","record_count":1}]]])"),
-         "ok"},
+        {"evidence counts",
+         document(R"([["policy_absent","s1",3,[["flash",2],{"evidence_kind":"log","record_count":1}]]])"), "ok"},
         {"evidence count of one", document(R"([["policy_absent","s1",3,[["flash"]]]])"),
          "invalid length 1, expected struct ProtocolBackendAttachmentInspectionEvidenceKindCount with 2 elements"},
         {"evidence counts an object", document(R"([["policy_absent","s1",3,{}]])"),
          "invalid type: map, expected a sequence"},
-        {"not a record", "5", "invalid type: integer `5`, expected struct ProtocolBackendAttachmentInspectionDiagnostics"},
+        {"not a record", "5",
+         "invalid type: integer `5`, expected struct ProtocolBackendAttachmentInspectionDiagnostics"},
     };
     for (const auto& c : cases) EXPECT_EQ(document_outcome(c.text), c.expected) << c.name << ": " << c.text;
 
-    auto three = read_protocol_backend_attachment_inspection_diagnostics_from_text(
-        document(R"([["admission_succeeded_close_failed","s1",3,[["flash",2]]],)" + record(R"("policy_absent")") + "]"));
+    auto three = read_protocol_backend_attachment_inspection_diagnostics_from_text(document(
+        R"([["admission_succeeded_close_failed","s1",3,[["flash",2]]],)" + record(R"("policy_absent")") + "]"));
     ASSERT_TRUE(three) << three.error().to_string();
     ASSERT_EQ(three->records.size(), 2u);
     EXPECT_EQ(three->records[0].outcome, ProtocolBackendAttachmentInspectionOutcome::admission_succeeded_close_failed);
@@ -145,9 +147,11 @@ TEST(AttachmentInspectionSearch, NewestQualifyingReadableDocumentForTheRun) {
     } cases[] = {
         {"newest wins", {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, newer, worker, {r1})}, 2},
         {"unreadable newer event is skipped",
-         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, "{not json", worker, {r1})}, 1},
+         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, "{not json", worker, {r1})},
+         1},
         {"trailing text makes a newer event unreadable",
-         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, newer + "x", worker, {r1})}, 1},
+         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, newer + "x", worker, {r1})},
+         1},
         {"correlated through the extension data", {diagnostics_event(1, older, worker, {}, {r1})}, 1},
         {"a stage named like the run does not count", {diagnostics_event(1, older, worker, {stage})}, -1},
         {"wrong surface passed over",
@@ -155,9 +159,11 @@ TEST(AttachmentInspectionSearch, NewestQualifyingReadableDocumentForTheRun) {
           diagnostics_event(2, newer, BoundedExtensionSurface::evidence_extension, {r1})},
          1},
         {"wrong schema passed over",
-         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, newer, worker, {r1}, {}, "diagnostics-v1")}, 1},
+         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, newer, worker, {r1}, {}, "diagnostics-v1")},
+         1},
         {"another run's document passed over",
-         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, document("[]", "r2"), worker, {r1})}, 1},
+         {diagnostics_event(1, older, worker, {r1}), diagnostics_event(2, document("[]", "r2"), worker, {r1})},
+         1},
         {"an event for another run", {diagnostics_event(1, older, worker, {r2})}, -1},
         {"no extension data", {EventBuilder(EventFamily::evidence, "evidence.reported").run("r1").build(1)}, -1},
         {"empty journal", {}, -1},
@@ -178,18 +184,17 @@ TEST(AttachmentInspectionSearch, NewestQualifyingReadableDocumentForTheRun) {
 TEST(StateFreshness, OnlyAPassedProofIsCleanAndTrusted) {
     EXPECT_FALSE(state_freshness(std::nullopt));
     const ProtocolPanelHardwareProof passed{ProtocolPanelHardwareProofStatus::passed, "bench", "x", "r1"};
-    EXPECT_EQ(state_freshness(passed),
-              (ProtocolPanelStateFreshness{ProtocolPanelStateFreshnessStatus::clean,
-                                           ProtocolPanelProofTrustStatus::trusted,
-                                           "runtime hardware proof is trusted for current project state",
-                                           ProtocolPanelHardwareProofStatus::passed, "bench", "r1"}));
+    EXPECT_EQ(
+        state_freshness(passed),
+        (ProtocolPanelStateFreshness{ProtocolPanelStateFreshnessStatus::clean, ProtocolPanelProofTrustStatus::trusted,
+                                     "runtime hardware proof is trusted for current project state",
+                                     ProtocolPanelHardwareProofStatus::passed, "bench", "r1"}));
     for (const auto status : {ProtocolPanelHardwareProofStatus::untrusted, ProtocolPanelHardwareProofStatus::missing,
                               ProtocolPanelHardwareProofStatus::failed}) {
         const ProtocolPanelHardwareProof proof{status, std::nullopt, "y", std::nullopt};
-        EXPECT_EQ(state_freshness(proof),
-                  (ProtocolPanelStateFreshness{ProtocolPanelStateFreshnessStatus::dirty,
-                                               ProtocolPanelProofTrustStatus::not_trusted, "y", status, std::nullopt,
-                                               std::nullopt}))
+        EXPECT_EQ(state_freshness(proof), (ProtocolPanelStateFreshness{ProtocolPanelStateFreshnessStatus::dirty,
+                                                                       ProtocolPanelProofTrustStatus::not_trusted, "y",
+                                                                       status, std::nullopt, std::nullopt}))
             << codec::wire_name(status);
     }
 }
