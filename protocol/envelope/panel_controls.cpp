@@ -3,16 +3,16 @@
 #include "protocol/codec/declare.h"
 
 PLORIMETH_RECORD(ProtocolPanelControl, required("control_id", &T::control_id),
-                 optional("attached_workflow_item_id", &T::attached_workflow_item_id, WriteRule::omit_absent),
+                 defaulted("attached_workflow_item_id", &T::attached_workflow_item_id, WriteRule::omit_absent),
                  required("label", &T::label),
-                 optional("label_presentation", &T::label_presentation, WriteRule::omit_absent),
+                 defaulted("label_presentation", &T::label_presentation, WriteRule::omit_absent),
                  optional("emphasis", &T::emphasis), required("kind", &T::kind), required("enabled", &T::enabled),
                  required("hidden", &T::hidden), required("delegation_eligible", &T::delegation_eligible),
                  required("approval_required", &T::approval_required),
-                 optional("approval_consequence", &T::approval_consequence, WriteRule::omit_absent),
-                 optional("pending_state", &T::pending_state, WriteRule::omit_absent),
-                 optional("reason_or_blocker", &T::reason_or_blocker, WriteRule::omit_absent),
-                 optional("risk_safety_classification", &T::risk_safety_classification, WriteRule::omit_absent),
+                 defaulted("approval_consequence", &T::approval_consequence, WriteRule::omit_absent),
+                 defaulted("pending_state", &T::pending_state, WriteRule::omit_absent),
+                 defaulted("reason_or_blocker", &T::reason_or_blocker, WriteRule::omit_absent),
+                 defaulted("risk_safety_classification", &T::risk_safety_classification, WriteRule::omit_absent),
                  required("event_kind", &T::event_kind), optional("value", &T::value));
 
 PLORIMETH_RECORD(ProtocolPanelInteraction, required("interaction_id", &T::interaction_id),

@@ -1,9 +1,12 @@
 #pragma once
 // What the panel offers a person to act on: controls that submit a control
 // event, interactions that wait for one of a fixed set of answers, and the
-// presentation catalog answer.  Only written.  Presence differs per key: in
-// a control only `emphasis` and `value` are null when absent (the rest is
-// left out); in an interaction every optional text is null.
+// presentation catalog answer.  Presence differs per key: in a control only
+// `emphasis` and `value` are null when absent (the rest is left out); in an
+// interaction every optional text is null.  A control is read back from an
+// approval request's stored context: the members left out when absent are
+// defaulted there, while `emphasis` and `value` keep their array positions,
+// so only a full sixteen-element array reads.
 
 #include <optional>
 #include <string>

@@ -1,7 +1,10 @@
 #pragma once
 // Texts shown to a person: a presentation object carries the text itself, a
-// reference names a catalogued text; a payload carries either or both.  Only
-// written.  An absent member is left out, never written as null.
+// reference names a catalogued text; a payload carries either or both.  An
+// absent member is left out, never written as null.  Read back (the label of
+// a stored panel control) every nullable member is defaulted: a missing key,
+// null, or an array that ended early gives none, so a short array fails only
+// at a required position.
 
 #include <optional>
 #include <string>

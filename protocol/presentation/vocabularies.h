@@ -11,6 +11,7 @@
 #include <string>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 
 PLORIMETH_ENUM(ProtocolPresentationOwner, provider, backend, runtime_system);
 
@@ -25,7 +26,7 @@ PLORIMETH_ENUM(ProtocolPresentationSubstitutionKind, text, identifier);
 
 // One placeholder of a presented text and what replaces it.
 struct ProtocolPresentationSubstitution {
-    std::string key;
+    Identifier key;  // names a placeholder, so it is never blank; `value` is any text
     ProtocolPresentationSubstitutionKind kind = ProtocolPresentationSubstitutionKind::text;
     std::string value;
     friend bool operator==(const ProtocolPresentationSubstitution&,

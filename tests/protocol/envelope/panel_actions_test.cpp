@@ -3,7 +3,10 @@
 // choice) and project creation, with their vocabularies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "protocol/envelope/project_creation_action.h"
 #include "protocol/envelope/panel_setup_actions.h"
@@ -215,6 +218,65 @@ TEST(ProjectCreationEffectResult, ReadFromTextAndValue) {
         R"({"action_attempt_id":"a","effect_request_id":"e","error":{"code":"","message":""},"payload":"",)"
         R"("status":"failed","surface_id":"s","surface_revision":"r"})");
     test_support::expect_round_trip(result);
+}
+
+// Each record's array form at every length from empty to one past its
+// members: where a short array fails, which lengths read, and the surplus
+// refusal.  `reads` lists the lengths that read; any other length up to the
+// member count fails at `fail_at[n]`.
+struct ArrayLengths {
+    const char* record;
+    std::vector<std::string> elements;
+    std::vector<std::size_t> reads;
+    std::vector<std::size_t> fail_at;  // by length, for the lengths that do not read
+    std::string (*outcome)(std::string_view);
+};
+
+template <class T> std::string value_read(std::string_view json) { return test_support::value_outcome<T>(json); }
+
+TEST(PanelActionArrays, EveryLengthFromEmptyToSurplus) {
+    const std::string flash = R"(["req","asg",0,)" + kEndpoint + ",null]";
+    const ArrayLengths records[] = {
+        {"ProtocolPanelWorkflowAction",
+         {flash, R"("a")", kCommand, kTarget, R"("plan")", R"([["req","plug it in"]])", R"(["f",""])"},
+         {4, 5, 6, 7},
+         {1, 1, 2, 3},
+         &value_read<ProtocolPanelWorkflowAction>},
+        {"ProtocolProjectCreationAction",
+         {R"("a")", R"("cancel")", "null", kTarget, R"("plan")", R"(["e"])", kTarget},
+         {7},
+         {0, 1, 5, 5, 5, 5, 6},
+         &value_read<ProtocolProjectCreationAction>},
+        {"ProtocolProjectCreationEffectResult",
+         {R"("e")", R"("s")", R"("r")", R"("a")", R"("failed")", R"("{}")", R"(["c","m"])"},
+         {5, 6, 7},
+         {0, 1, 2, 3, 4},
+         &value_read<ProtocolProjectCreationEffectResult>},
+        {"ProtocolPanelSetupAction",
+         {R"("a")", R"("t")", kCommand, kTarget, R"("other")", R"("read_only")"},
+         {4, 5, 6},
+         {0, 1, 2, 3},
+         &value_read<ProtocolPanelSetupAction>},
+        {"CommandKind", {R"("execution")", R"("")", "null"}, {3}, {0, 1, 2}, &value_read<CommandKind>},
+    };
+    for (const auto& r : records) {
+        const std::size_t n_members = r.elements.size();
+        for (std::size_t n = 0; n <= n_members + 1; ++n) {
+            std::string json = "[";
+            for (std::size_t i = 0; i < n; ++i) json += (i ? "," : "") + (i < n_members ? r.elements[i] : "null");
+            json += "]";
+            std::string expected;
+            if (n > n_members) {
+                expected = "invalid length " + std::to_string(n) + ", expected fewer elements in array";
+            } else if (std::find(r.reads.begin(), r.reads.end(), n) != r.reads.end()) {
+                expected = "ok";
+            } else {
+                expected = "invalid length " + std::to_string(r.fail_at[n]) + ", expected struct " + r.record +
+                           " with " + std::to_string(n_members) + " elements";
+            }
+            EXPECT_EQ(r.outcome(json), expected) << r.record << " of " << n << ": " << json;
+        }
+    }
 }
 
 }  // namespace
