@@ -213,7 +213,14 @@ JsonValue* ValueSink::slot() {
 void ValueSink::null() { *slot() = JsonValue(nullptr); }
 void ValueSink::boolean(bool b) { *slot() = JsonValue(b); }
 void ValueSink::u64(std::uint64_t u) { *slot() = JsonValue(u); }
-void ValueSink::i64(std::int64_t i) { *slot() = JsonValue(i); }
+// A signed member that holds no sign is the same number a parse of the
+// written text gives: the tree keeps it with the unsigned ones.
+void ValueSink::i64(std::int64_t i) {
+    if (i >= 0)
+        *slot() = JsonValue(static_cast<std::uint64_t>(i));
+    else
+        *slot() = JsonValue(i);
+}
 void ValueSink::f64(double f) {
     if (std::isfinite(f)) *slot() = JsonValue(f);
     else *slot() = JsonValue(nullptr);

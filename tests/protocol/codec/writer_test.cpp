@@ -194,6 +194,20 @@ TEST(Integers, DecimalWithoutLeadingZeros) {
     EXPECT_EQ(codec::write_json_text(std::uint8_t{0}), "0");
 }
 
+// The value form of a signed number equals the parse of its text, with or
+// without a sign.
+TEST(Integers, SignedValuesMatchTheParsedText) {
+    for (const std::int64_t v :
+         {std::int64_t{0}, std::int64_t{7}, std::int64_t{-1}, std::int64_t{INT64_MIN}, std::int64_t{INT64_MAX}}) {
+        SCOPED_TRACE(v);
+        auto parsed = codec::parse_json(codec::write_json_text(v));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_TRUE(codec::write_json_value(v) == *parsed);
+        EXPECT_TRUE(codec::write_json_value(static_cast<std::int32_t>(v % 1000)) ==
+                    *codec::parse_json(codec::write_json_text(static_cast<std::int32_t>(v % 1000))));
+    }
+}
+
 TEST(Strings, EscapedByTheProtocolRules) {
     const std::pair<std::string, std::string> cases[] = {
         {"\"\\", "\"\\\"\\\\\""},
