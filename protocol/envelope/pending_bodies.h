@@ -33,6 +33,7 @@
 #include "protocol/replay/live_view_requests.h"
 #include "protocol/observation/terminal.h"
 #include "protocol/observation/terminal_requests.h"
+#include "protocol/envelope/panel_access_destinations.h"
 #include "protocol/envelope/panel_control_approvals.h"
 #include "protocol/envelope/panel_control_event.h"
 #include "protocol/envelope/panel_controls.h"
@@ -170,12 +171,12 @@ using ProtocolObservationReplayRasterPrefixBody = ProtocolObservationReplayRaste
 using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFrame;
 
 // ---- Other answer bodies
-using ProtocolPreparationReportBody = codec::JsonValue;
+using ProtocolPreparationReportBody = ProtocolPreparationReport;
 using ProtocolPresentationHostBody = ProtocolPresentationHost;
 using ProtocolPresentationResultBody = ProtocolPresentationResult;
 using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
-using ProtocolTargetActionStatusBody = codec::JsonValue;
+using ProtocolTargetActionStatusBody = ProtocolTargetActionStatus;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = ProtocolPresentationCatalog;
 using ProtocolPanelStateBody = codec::JsonValue;
@@ -227,9 +228,9 @@ using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 // ---- Records carried inside the resident-session answers and the failure answer
 using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
 using ProtocolPanelControlBody = ProtocolPanelControl;
-using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
+using ProtocolPanelSettingsFieldDestinationBody = ProtocolResidentAccessSettingsFieldEntry;
 using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
-using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
+using ProtocolPanelFencedAuthorityOperationDestinationBody = ProtocolResidentAccessFencedAuthorityOperationEntry;
 using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
