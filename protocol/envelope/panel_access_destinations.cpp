@@ -13,6 +13,10 @@ PLORIMETH_RECORD(ProtocolResidentAccessSettingsFieldEntry,
                  required("available_to_connection", &T::available_to_connection),
                  optional("unavailable_reason", &T::unavailable_reason, WriteRule::omit_absent));
 
+PLORIMETH_RECORD(ProtocolResidentAccessStageAdapterSelectionEntry,
+                 required("semantic_destination_id", &T::semantic_destination_id), required("catalog", &T::catalog),
+                 required("authority", &T::authority));
+
 PLORIMETH_RECORD(ProtocolResidentAccessFencedAuthorityOperationEntry,
                  required("semantic_destination_id", &T::semantic_destination_id),
                  optional("role_id", &T::role_id, WriteRule::omit_absent), required("action_id", &T::action_id),

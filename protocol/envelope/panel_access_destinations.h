@@ -13,6 +13,7 @@
 #include "protocol/connection_authority/assignment.h"
 #include "protocol/connection_authority/presentation.h"
 #include "protocol/envelope/panel_settings_edit.h"
+#include "protocol/envelope/panel_workflow_blocks.h"
 
 PLORIMETH_ENUM(ProtocolResidentStageAdapterSelectionAuthority, current_control_authority);
 
@@ -29,6 +30,16 @@ struct ProtocolResidentAccessSettingsFieldEntry {
     friend bool operator==(const ProtocolResidentAccessSettingsFieldEntry&,
                            const ProtocolResidentAccessSettingsFieldEntry&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolResidentAccessSettingsFieldEntry);
+};
+
+struct ProtocolResidentAccessStageAdapterSelectionEntry {
+    Identifier semantic_destination_id;
+    ProtocolPanelStageAdapterCatalog catalog;
+    ProtocolResidentStageAdapterSelectionAuthority authority =
+        ProtocolResidentStageAdapterSelectionAuthority::current_control_authority;
+    friend bool operator==(const ProtocolResidentAccessStageAdapterSelectionEntry&,
+                           const ProtocolResidentAccessStageAdapterSelectionEntry&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessStageAdapterSelectionEntry);
 };
 
 struct ProtocolResidentAccessFencedAuthorityOperationEntry {

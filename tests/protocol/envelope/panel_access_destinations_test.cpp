@@ -43,6 +43,18 @@ TEST(ResidentAccessSettingsFieldEntry, AvailabilityAndReason) {
     });
 }
 
+TEST(ResidentAccessStageAdapterSelectionEntry, CatalogThenAuthority) {
+    ProtocolPanelStageAdapterCatalog catalog;
+    catalog.handle = {id("h"), id("panel"), *OrderingToken::make("r1"), id("flash"), "", ""};
+    catalog.stage_id = id("flash");
+    catalog.stage_kind = id("flash");
+    expect_cases({write_case(
+        "entry with an empty catalog", ProtocolResidentAccessStageAdapterSelectionEntry{id("dest"), catalog, {}},
+        R"({"semantic_destination_id":"dest","catalog":{"handle":{"handle_id":"h","surface_id":"panel",)"
+        R"("surface_revision":"r1","stage_id":"flash","config_path":"","config_state_fingerprint":""},)"
+        R"("stage_id":"flash","stage_kind":"flash","entries":[]},"authority":"current_control_authority"})")});
+}
+
 TEST(ResidentAccessFencedAuthorityOperationEntry, RoleAndBlockerOnlyWhenHeld) {
     const std::string control =
         R"({"effect_fence":{"scope":{"project_id":"p","selector":null},"authority_revision":1,)"

@@ -32,7 +32,11 @@
 #include "protocol/envelope/panel_hardware_readiness.h"
 #include "protocol/envelope/panel_setup_actions.h"
 #include "protocol/envelope/panel_setup_facts.h"
+#include "protocol/envelope/panel_channel_cards.h"
+#include "protocol/envelope/panel_settings_builds.h"
 #include "protocol/envelope/panel_settings_edit.h"
+#include "protocol/envelope/panel_settings_surface.h"
+#include "protocol/envelope/panel_workflow_blocks.h"
 #include "protocol/envelope/panel_setup_readiness.h"
 #include "protocol/envelope/project_creation_surface.h"
 #include "protocol/envelope/resident_answers.h"
@@ -224,6 +228,17 @@ std::vector<EnumRow> rows() {
                                               {"display", "dropdown", "text", "number"}),
         row<ProtocolPanelStageAdapterSelectionStatus>("ProtocolPanelStageAdapterSelectionStatus",
                                                       {"applied", "no_change"}),
+        row<ProtocolPanelSettingsDisplayTier>("ProtocolPanelSettingsDisplayTier", {"primary", "advanced"}),
+        row<ProtocolPanelSettingsValueRole>("ProtocolPanelSettingsValueRole", {"declared", "observed"}),
+        row<ProtocolPanelSettingsBadgePolicy>("ProtocolPanelSettingsBadgePolicy", {"normal", "suppress_default"}),
+        row<ProtocolPanelSettingsEmptyState>("ProtocolPanelSettingsEmptyState", {"show", "fold"}),
+        row<ProtocolPanelSettingsCompositionEmphasis>("ProtocolPanelSettingsCompositionEmphasis", {"strong"}),
+        row<ProtocolPanelSettingsMarkerEmphasis>("ProtocolPanelSettingsMarkerEmphasis", {"muted", "accent", "warning"}),
+        row<ProtocolPanelSettingsLastBuildState>("ProtocolPanelSettingsLastBuildState", {"built", "not_built"}),
+        row<ProtocolPanelEffectiveConfigSource>("ProtocolPanelEffectiveConfigSource", {"runtime_default", "runtime_derived", "profile", "project_config"}),
+        row<ProtocolPanelEffectiveConfigValueKind>("ProtocolPanelEffectiveConfigValueKind", {"scalar", "list_summary", "map_summary"}),
+        row<ProtocolPanelWorkflowBlockSelectionKind>("ProtocolPanelWorkflowBlockSelectionKind", {"fixed", "default", "profile_opt_in", "unregistered"}),
+        row<ProtocolPanelStageAdapterNonSelectableReason>("ProtocolPanelStageAdapterNonSelectableReason", {"declared_conflict", "structurally_unavailable", "run_in_progress"}),
         row<ProtocolPanelHardwareOperationAvailability>("ProtocolPanelHardwareOperationAvailability",
                                                         {"available", "blocked", "unsupported"}),
         row<ProtocolPanelStateFreshnessStatus>("ProtocolPanelStateFreshnessStatus", {"clean", "dirty", "unknown"}),
