@@ -9,6 +9,7 @@ PLORIMETH_RECORD(ProtocolPanelDisplayTile, optional("origin_label", &T::origin_l
                  optional("stage_kind", &T::stage_kind, WriteRule::omit_absent),
                  optional("selected_workflow_block", &T::selected_workflow_block, WriteRule::omit_absent),
                  optional("suspended_workflow_block", &T::suspended_workflow_block, WriteRule::omit_absent),
+                 optional("connection_facts", &T::connection_facts, WriteRule::omit_absent),
                  optional("adapter_catalog", &T::adapter_catalog, WriteRule::omit_absent),
                  required("status", &T::status), required("summary", &T::summary),
                  required("currentness", &T::currentness), required("dominance_source", &T::dominance_source),

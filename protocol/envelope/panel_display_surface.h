@@ -13,6 +13,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 #include "protocol/envelope/panel_channel_cards.h"
+#include "protocol/envelope/panel_connection.h"
 #include "protocol/envelope/panel_settings_surface.h"
 #include "protocol/envelope/panel_workflow_blocks.h"
 
@@ -32,6 +33,7 @@ struct ProtocolPanelDisplayTile {
     std::optional<std::string> stage_kind;
     std::optional<ProtocolPanelWorkflowBlock> selected_workflow_block;
     std::optional<ProtocolPanelSuspendedWorkflowBlock> suspended_workflow_block;
+    std::optional<ProtocolPanelConnectionFacts> connection_facts;
     std::optional<ProtocolPanelStageAdapterCatalog> adapter_catalog;
     ProtocolPanelDisplayTileStatus status = ProtocolPanelDisplayTileStatus::unavailable;
     std::string summary;

@@ -11,5 +11,7 @@ PLORIMETH_RECORD(ProtocolPanelRunSummary, defaulted("stage_kinds", &T::stage_kin
 PLORIMETH_RECORD(ProtocolPanelStageResult, required("stage_id", &T::stage_id), required("stage_kind", &T::stage_kind),
                  required("status", &T::status),
                  optional("stage_adapter_display_name", &T::stage_adapter_display_name, WriteRule::omit_absent),
-                 optional("summary", &T::summary), optional("diagnostics", &T::diagnostics, WriteRule::omit_absent),
+                 optional("summary", &T::summary),
+                 optional("console_reference", &T::console_reference, WriteRule::omit_absent),
+                 optional("diagnostics", &T::diagnostics, WriteRule::omit_absent),
                  required("ordering_token", &T::ordering_token));

@@ -11,6 +11,7 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 #include "protocol/envelope/command_envelope.h"
+#include "protocol/envelope/panel_hardware_readiness.h"
 #include "protocol/envelope/stage_diagnostics.h"
 #include "protocol/envelope/stage_results.h"
 #include "protocol/envelope/workflow_vocabularies.h"
@@ -32,9 +33,10 @@ struct ProtocolPanelStageResult {
     Identifier stage_id;
     Identifier stage_kind;
     StageResultStatus status = StageResultStatus::planned;
-    std::optional<std::string> stage_adapter_display_name;  // left out when absent
-    std::optional<std::string> summary;                     // null when absent
-    std::optional<StageDiagnosticSummary> diagnostics;      // left out when absent
+    std::optional<std::string> stage_adapter_display_name;           // left out when absent
+    std::optional<std::string> summary;                              // null when absent
+    std::optional<ProtocolPanelConsoleReference> console_reference;  // left out when absent
+    std::optional<StageDiagnosticSummary> diagnostics;               // left out when absent
     OrderingToken ordering_token;
     friend bool operator==(const ProtocolPanelStageResult&, const ProtocolPanelStageResult&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolPanelStageResult);

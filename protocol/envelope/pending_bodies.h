@@ -37,6 +37,7 @@
 #include "protocol/envelope/panel_control_approvals.h"
 #include "protocol/envelope/panel_control_event.h"
 #include "protocol/envelope/panel_controls.h"
+#include "protocol/envelope/panel_state.h"
 #include "protocol/envelope/panel_stream.h"
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
@@ -179,7 +180,7 @@ using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
 using ProtocolTargetActionStatusBody = ProtocolTargetActionStatus;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = ProtocolPresentationCatalog;
-using ProtocolPanelStateBody = codec::JsonValue;
+using ProtocolPanelStateBody = ProtocolPanelState;
 using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
 using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
 using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;

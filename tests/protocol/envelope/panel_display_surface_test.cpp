@@ -39,6 +39,8 @@ TEST(PanelDisplayTile, RequiredOnlyThenEveryOptionalInOrder) {
         ProtocolPanelWorkflowBlock{id("wb"), "Make", ProtocolPanelWorkflowBlockSelectionKind::fixed, {}, {}, {}, {}};
     t.suspended_workflow_block = ProtocolPanelSuspendedWorkflowBlock{
         id("wb2"), "Old", ProtocolPanelWorkflowBlockSelectionKind::fixed, {}, ProtocolPresentationSeverity::error};
+    t.connection_facts = ProtocolPanelConnectionFacts{
+        ProtocolPanelConnectionResolutionState::blocked, "Probe", "none", "Plug it in", {}};
     t.adapter_catalog = ProtocolPanelStageAdapterCatalog{
         {id("h"), id("s"), *OrderingToken::make("1"), id("s1"), "", ""}, id("s1"), id("build"), {}, {}};
     t.currentness = ProtocolPanelDisplayTileCurrentness::placeholder;
@@ -50,7 +52,9 @@ TEST(PanelDisplayTile, RequiredOnlyThenEveryOptionalInOrder) {
                       R"("label":"Build","stage_id":"s1","stage_kind":"build","selected_workflow_block":{)"
                       R"("workflow_block_id":"wb","display_name":"Make","selection_kind":"fixed"},)"
                       R"("suspended_workflow_block":{"workflow_block_id":"wb2","display_name":"Old",)"
-                      R"("selection_kind":"fixed","presentation":{},"severity":"error"},"adapter_catalog":{)"
+                      R"("selection_kind":"fixed","presentation":{},"severity":"error"},"connection_facts":{)"
+                      R"("resolution_state":"blocked","resolution_display_label":"Probe",)"
+                      R"("resolution_display_value":"none","guidance":"Plug it in"},"adapter_catalog":{)"
                       R"("handle":{"handle_id":"h","surface_id":"s","surface_revision":"1","stage_id":"s1",)"
                       R"("config_path":"","config_state_fingerprint":""},"stage_id":"s1","stage_kind":"build",)"
                       R"("entries":[]},"status":"awaiting_interaction","summary":"ok","currentness":"placeholder",)"

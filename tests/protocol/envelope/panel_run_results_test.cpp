@@ -33,7 +33,7 @@ TEST(PanelRunSummary, AbsentReasonTimeAndReferenceAreNullAndNoStageKindsLeavesNo
                             R"("evidence_or_recovery_reference":{"object_type":"evidence","object_id":"ev-1"}})");
 }
 
-TEST(PanelStageResult, RequiredMembersOnlyThenDiagnosticsRightAfterSummary) {
+TEST(PanelStageResult, RequiredMembersOnlyThenOptionalsBetweenSummaryAndToken) {
     ProtocolPanelStageResult result;
     result.stage_id = id("s1");
     result.stage_kind = id("build");
@@ -51,6 +51,18 @@ TEST(PanelStageResult, RequiredMembersOnlyThenDiagnosticsRightAfterSummary) {
                            R"("stage_adapter_display_name":"Make","summary":"2 warnings",)"
                            R"("diagnostics":{"entries":[],"error_count":0,"warning_count":4294967295,)"
                            R"("extraction_status":"complete"},"ordering_token":"7"})");
+
+    // A console reference sits between the summary and the diagnostics, with
+    // its own null location.
+    ProtocolPanelConsoleReference console;
+    console.reference_id = id("log-1");
+    console.reference_kind = ProtocolPanelConsoleReferenceKind::text_log;
+    result.console_reference = console;
+    result.diagnostics.reset();
+    expect_compact(result, R"({"stage_id":"s1","stage_kind":"build","status":"not_applicable",)"
+                           R"("stage_adapter_display_name":"Make","summary":"2 warnings","console_reference":{)"
+                           R"("reference_id":"log-1","reference_kind":"text_log","location":null},)"
+                           R"("ordering_token":"7"})");
 }
 
 }  // namespace
