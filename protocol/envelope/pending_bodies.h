@@ -38,6 +38,7 @@
 #include "protocol/envelope/panel_control_event.h"
 #include "protocol/envelope/panel_controls.h"
 #include "protocol/envelope/panel_state.h"
+#include "protocol/envelope/panel_state_answers.h"
 #include "protocol/envelope/panel_stream.h"
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
@@ -181,11 +182,11 @@ using ProtocolTargetActionStatusBody = ProtocolTargetActionStatus;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = ProtocolPresentationCatalog;
 using ProtocolPanelStateBody = ProtocolPanelState;
-using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolPanelStageAdapterSelectionAppliedBody = ProtocolPanelStageAdapterSelectionApplied;
 using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
 using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;
 using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
-using ProtocolPanelStreamOpenedBody = codec::JsonValue;
+using ProtocolPanelStreamOpenedBody = ProtocolPanelStreamOpened;
 using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
 using ProtocolEventRecordBody = ProtocolEvent;

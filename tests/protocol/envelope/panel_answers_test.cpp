@@ -2,6 +2,7 @@
 // holding its record, in compact text and in the value form alike.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "protocol/envelope/response_payload.h"
@@ -10,7 +11,7 @@ namespace {
 
 Identifier id(const char* text) { return *Identifier::make(text); }
 
-template <class Body> void expect_answer(Body body, const std::string& compact) {
+template <class Held> void expect_answer(Held body, const std::string& compact) {
     ProtocolResponsePayload answer;
     answer.value = std::move(body);
     std::string text;
@@ -29,6 +30,26 @@ TEST(PanelAnswers, PreparationReportAndTargetActionStatus) {
                   R"("received_at_unix_ms":0,"stale":false}})");
     expect_answer(ProtocolTargetActionStatus{id("i"), "prepared", {}},
                   R"({"target_action_status":{"invocation_id":"i","state":"prepared","reason":null}})");
+}
+
+// The two answers that hold a whole panel state are held through a pointer;
+// on the wire they are one-key objects like the rest.
+TEST(PanelAnswers, StreamOpenedAndSelectionApplied) {
+    ProtocolPanelState state;
+    state.surface.surface_id = id("panel");
+    state.surface.surface_revision = *OrderingToken::make("r1");
+    const std::string bare_state =
+        R"({"surface":{"surface_id":"panel","contract_version":0,"surface_revision":"r1",)"
+        R"("mode":"runtime_unavailable","control_authority":{"authority":"direct_control"},"headline":"",)"
+        R"("status":"","current_interactions":[],"controls":[]}})";
+    expect_answer(std::make_unique<ProtocolPanelStreamOpened>(ProtocolPanelStreamOpened{id("st"), state, 4}),
+                  R"({"panel_stream_opened":{"stream_session_id":"st","initial_snapshot":)" + bare_state +
+                      R"(,"next_stream_sequence":4}})");
+    expect_answer(std::make_unique<ProtocolPanelStageAdapterSelectionApplied>(ProtocolPanelStageAdapterSelectionApplied{
+                      ProtocolPanelStageAdapterSelectionStatus::applied, id("probe"), state}),
+                  R"({"panel_stage_adapter_selection_applied":{"status":"applied","selected_adapter_id":"probe",)"
+                  R"("panel_state":)" +
+                      bare_state + "}}");
 }
 
 }  // namespace
