@@ -20,6 +20,25 @@ std::vector<std::string> event_flag_ids_for_indexes(std::span<const std::uint64_
     return out;
 }
 
+ProtocolEventStreamChunkMetadata event_chunk_metadata(const EventChunk& chunk) {
+    ProtocolEventStreamChunkMetadata m;
+    m.chunk_kind = chunk.chunk_kind_code == 2    ? ProtocolEventStreamChunkKind::descriptor_amendment
+                   : chunk.chunk_kind_code == 16 ? ProtocolEventStreamChunkKind::event_batch
+                                                 : ProtocolEventStreamChunkKind::other;
+    m.chunk_kind_code = chunk.chunk_kind_code;
+    m.sequence = chunk.sequence;
+    m.record_count = chunk.record_count;
+    m.body_len = chunk.body.size();
+    m.base_timestamp = chunk.base_timestamp;
+    m.first_timestamp_delta = chunk.first_timestamp_delta;
+    m.last_timestamp_delta = chunk.last_timestamp_delta;
+    m.chunk_flags = chunk.chunk_flags;
+    m.integrity.checksum = chunk.checksum;
+    m.integrity.status = chunk.checksum ? ProtocolEventStreamChunkIntegrityStatus::provided
+                                        : ProtocolEventStreamChunkIntegrityStatus::not_present;
+    return m;
+}
+
 EventStreamResult<ProtocolEventStreamDump> dump_event_stream(const ValidatedEventStreamDescriptor& d,
                                                              const std::vector<EventChunk>& chunks,
                                                              const ProtocolEventStreamDumpBounds& b) {
@@ -41,22 +60,7 @@ EventStreamResult<ProtocolEventStreamDump> dump_event_stream(const ValidatedEven
         if ((b.end_chunk_sequence && chunk.sequence > *b.end_chunk_sequence) ||
             (b.start_chunk_sequence && chunk.sequence < *b.start_chunk_sequence))
             continue;
-        ProtocolEventStreamChunkMetadata m;
-        m.chunk_kind = chunk.chunk_kind_code == 2    ? ProtocolEventStreamChunkKind::descriptor_amendment
-                       : chunk.chunk_kind_code == 16 ? ProtocolEventStreamChunkKind::event_batch
-                                                     : ProtocolEventStreamChunkKind::other;
-        m.chunk_kind_code = chunk.chunk_kind_code;
-        m.sequence = chunk.sequence;
-        m.record_count = chunk.record_count;
-        m.body_len = chunk.body.size();
-        m.base_timestamp = chunk.base_timestamp;
-        m.first_timestamp_delta = chunk.first_timestamp_delta;
-        m.last_timestamp_delta = chunk.last_timestamp_delta;
-        m.chunk_flags = chunk.chunk_flags;
-        m.integrity.checksum = chunk.checksum;
-        m.integrity.status = chunk.checksum ? ProtocolEventStreamChunkIntegrityStatus::provided
-                                            : ProtocolEventStreamChunkIntegrityStatus::not_present;
-        dump.chunk_metadata.push_back(std::move(m));
+        dump.chunk_metadata.push_back(event_chunk_metadata(chunk));
         for (const auto& e : *events) {
             if (b.end_timestamp && e.timestamp > *b.end_timestamp) continue;
             if (b.start_timestamp && e.timestamp < *b.start_timestamp) continue;

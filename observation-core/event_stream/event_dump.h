@@ -17,5 +17,10 @@ EventStreamResult<ProtocolEventStreamDump> dump_event_stream(const ValidatedEven
                                                              const std::vector<EventChunk>& chunks,
                                                              const ProtocolEventStreamDumpBounds& bounds);
 
+// The chunk as listed: its kind named from the raw code (2 a descriptor
+// amendment, 16 an event batch, any other code "other"), its body length and
+// whether it carried a checksum.
+ProtocolEventStreamChunkMetadata event_chunk_metadata(const EventChunk& chunk);
+
 std::vector<std::string> event_flag_ids_for_indexes(std::span<const std::uint64_t> indexes,
                                                     const ValidatedEventStreamDescriptor& descriptor);

@@ -13,6 +13,7 @@
 #include "observation-core/event_stream/inline_vector.h"
 #include "protocol/sample_stream/event_mapping.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
+#include "protocol/replay/replay_enumerations.h"
 
 // Catalogue entries as stored or sent: an index may be left to validation.
 struct EventKindDescriptor {
@@ -157,9 +158,20 @@ struct EventStreamRecording {
     std::uint64_t limit_dropped_event_count = 0;
     std::uint64_t overwritten_event_count = 0;
     std::uint64_t transport_loss_count = 0;
+    // Events at the incomplete edges of a fixed capture window.  No admission
+    // of this system opens such a window, so both stay 0; the session summary
+    // still reports them as loss.
+    std::uint64_t capture_pre_window_incomplete_count = 0;
+    std::uint64_t capture_post_window_incomplete_count = 0;
     bool storage_enabled = true;
     bool history_enabled = true;
     bool limit_reached = false;
+    // What the storage and visualization sinks made of the stream.  Loading
+    // asks for neither sink (and enforces no byte limit), so a loaded
+    // recording reports both as not requested.
+    ProtocolEventStreamSinkAdmissionStatus storage_admission = ProtocolEventStreamSinkAdmissionStatus::not_requested;
+    ProtocolEventStreamSinkAdmissionStatus visualization_admission =
+        ProtocolEventStreamSinkAdmissionStatus::not_requested;
     // Live sequences of `events` and `view_packets` with their counts, so that
     // pruning `packet_dependencies` costs one lookup per key instead of a scan
     // of both lists per admitted packet.

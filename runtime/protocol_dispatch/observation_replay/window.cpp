@@ -25,17 +25,6 @@ bool is_empty(const ProtocolEventStreamDumpBounds& b) {
            !b.end_chunk_sequence && b.event_kind_indexes.empty() && b.source_indexes.empty() && !b.byte_limit;
 }
 
-ProtocolSampleStreamDump protocol_dump(sample_stream::SampleStreamDump dump, const ProtocolSampleStreamDumpBounds& bounds) {
-    ProtocolSampleStreamDump out;
-    out.descriptor = std::move(dump.descriptor);
-    out.bounds = bounds;
-    out.frame_metadata = std::move(dump.frame_metadata);
-    out.truncated = dump.truncated;
-    out.frames.reserve(dump.frames.size());
-    for (const auto& readout : dump.frames) out.frames.push_back(sample_frame_json(readout));
-    return out;
-}
-
 }  // namespace
 
 std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sample_dump(
@@ -102,7 +91,7 @@ ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_
             if (!dumped) return std::unexpected(stream_artifact_error_failure(dumped.error()));
             dump = std::move(*dumped);
         }
-        answer.sample_dump = protocol_dump(std::move(*dump), *request.sample_bounds);
+        answer.sample_dump = protocol_sample_stream_dump(std::move(*dump), *request.sample_bounds);
     }
     if (request.event_bounds) {
         if (is_empty(*request.event_bounds)) return failure_answer(kBoundsEmpty, "event replay window bounds are empty");

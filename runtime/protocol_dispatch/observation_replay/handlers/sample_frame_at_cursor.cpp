@@ -36,6 +36,18 @@ ProtocolSampleStreamJsonFrame sample_frame_json(const sample_stream::SampleFrame
     return frame;
 }
 
+ProtocolSampleStreamDump protocol_sample_stream_dump(sample_stream::SampleStreamDump dump,
+                                                     const ProtocolSampleStreamDumpBounds& bounds) {
+    ProtocolSampleStreamDump out;
+    out.descriptor = std::move(dump.descriptor);
+    out.bounds = bounds;
+    out.frame_metadata = std::move(dump.frame_metadata);
+    out.truncated = dump.truncated;
+    out.frames.reserve(dump.frames.size());
+    for (const auto& readout : dump.frames) out.frames.push_back(sample_frame_json(readout));
+    return out;
+}
+
 std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stream::SampleStreamRecording& recording,
                                                                std::span<const std::string> channel_ids,
                                                                ProtocolObservationReplaySampleFrameAtCursor& answer) {

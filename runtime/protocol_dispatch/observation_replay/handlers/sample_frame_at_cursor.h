@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "observation-core/sample_stream/inspection.h"
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/sample_stream/timing.h"
 #include "protocol/envelope/failure.h"
@@ -16,6 +17,9 @@
 namespace observation_replay {
 
 ProtocolSampleStreamJsonFrame sample_frame_json(const sample_stream::SampleFrameReadout& readout);
+// A dump of the stream core as the wire record, with `bounds` echoed.
+ProtocolSampleStreamDump protocol_sample_stream_dump(sample_stream::SampleStreamDump dump,
+                                                     const ProtocolSampleStreamDumpBounds& bounds);
 
 // Fills coverage, segment id, the frame and its two times of `answer` from a
 // plain (not segment-aware) stream.  The recorded extent ends at the time of
