@@ -1,8 +1,8 @@
 #pragma once
 // Preparation reports: a runtime session tells how the preparation of a
 // project goes, first by beginning an attempt, then by updates on it.  The
-// body is read in full before the operation is refused as unsupported; only
-// the state vocabulary is ever written (by the panel answers that show it).
+// body is read in full before the operation is refused as unsupported.  The
+// system's view of one attempt, the report, is only written.
 
 #include <cstdint>
 #include <optional>
@@ -44,4 +44,20 @@ struct ProtocolReportPreparation {
     ProtocolPreparationUpdate update;
     friend bool operator==(const ProtocolReportPreparation&, const ProtocolReportPreparation&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolReportPreparation);
+};
+
+// Every key is written every time: an empty message and a report that is not
+// stale still show.
+struct ProtocolPreparationReport {
+    Identifier runtime_session_id;
+    Identifier project_id;
+    Identifier attempt_id;
+    std::string reporter;
+    std::uint64_t sequence = 0;
+    ProtocolPreparationState state = ProtocolPreparationState::working;
+    std::string message;
+    std::uint64_t received_at_unix_ms = 0;
+    bool stale = false;
+    friend bool operator==(const ProtocolPreparationReport&, const ProtocolPreparationReport&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPreparationReport);
 };

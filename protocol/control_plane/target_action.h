@@ -1,8 +1,10 @@
 #pragma once
 // Target actions: prepare an invocation of one of the target actions the
-// panel offers, inspect it, or execute it.  Only read, in full, before the
-// operation is refused as unsupported.
+// panel offers, inspect it, or execute it.  The request is only read, in
+// full, before the operation is refused as unsupported; the actions on offer
+// and the state of an invocation are only written.
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -37,4 +39,22 @@ struct ProtocolTargetActionRequest {
     std::variant<Prepare, Inspect, Execute> value;
     friend bool operator==(const ProtocolTargetActionRequest&, const ProtocolTargetActionRequest&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolTargetActionRequest);
+};
+
+// `arguments_json` is JSON carried as text, written exactly as held.
+struct ProtocolAvailableTargetAction {
+    Identifier action_id;
+    std::string arguments_json;
+    std::string label;
+    friend bool operator==(const ProtocolAvailableTargetAction&, const ProtocolAvailableTargetAction&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolAvailableTargetAction);
+};
+
+// `state` is free text, not a vocabulary.
+struct ProtocolTargetActionStatus {
+    Identifier invocation_id;
+    std::string state;
+    std::optional<std::string> reason;  // null when absent
+    friend bool operator==(const ProtocolTargetActionStatus&, const ProtocolTargetActionStatus&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolTargetActionStatus);
 };

@@ -11,6 +11,8 @@
 #include "protocol/common/validated_text.h"
 
 PLORIMETH_ENUM(ProtocolPanelSettingsControlKind, display, dropdown, text, number);
+// How a stage adapter selection ended: taken, or the adapter was already selected.
+PLORIMETH_ENUM(ProtocolPanelStageAdapterSelectionStatus, applied, no_change);
 
 struct ProtocolPanelStageAdapterSelectionHandle {
     Identifier handle_id;

@@ -16,3 +16,14 @@ PLORIMETH_RECORD(ProtocolPanelMissingConnectionAssignment, required("requirement
                  required("guidance", &T::guidance));
 
 PLORIMETH_RECORD(ProtocolControlAuthorityState, required("authority", &T::authority));
+
+PLORIMETH_RECORD(ProtocolPanelSetupActionControl, required("control_id", &T::control_id),
+                 required("action_id", &T::action_id), required("action_kind", &T::action_kind),
+                 required("enabled", &T::enabled), required("hidden", &T::hidden),
+                 required("risk_classification", &T::risk_classification),
+                 required("mutation_boundary", &T::mutation_boundary));
+
+PLORIMETH_RECORD(ProtocolPanelSetupGuidance, required("presentation", &T::presentation),
+                 optional("guidance", &T::guidance, WriteRule::omit_absent),
+                 optional("control_id", &T::control_id, WriteRule::omit_absent),
+                 optional("detail", &T::detail, WriteRule::omit_absent));

@@ -1,7 +1,8 @@
 #pragma once
 // The setup and control-authority actions a client submits inside a panel
 // control event, the connection requirement a workflow action reports as
-// still unassigned, and who holds control of the panel.
+// still unassigned, and who holds control of the panel; and, only written,
+// the setup controls and guidance the panel offers for those actions.
 
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "protocol/common/validated_text.h"
 #include "protocol/envelope/command_envelope.h"
 #include "protocol/envelope/runtime_vocabularies.h"
+#include "protocol/presentation/presentation_records.h"
 
 PLORIMETH_ENUM(ProtocolPanelSetupActionKind, refresh_readiness, select_existing_host_tool_root, initialize_setup,
                request_first_workflow_run, other);
@@ -53,4 +55,27 @@ struct ProtocolControlAuthorityState {
     ProtocolControlAuthority authority = ProtocolControlAuthority::direct_control;
     friend bool operator==(const ProtocolControlAuthorityState&, const ProtocolControlAuthorityState&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolControlAuthorityState);
+};
+
+// One control of the setup panel; every key is always written.
+struct ProtocolPanelSetupActionControl {
+    Identifier control_id;
+    Identifier action_id;
+    ProtocolPanelSetupActionKind action_kind = ProtocolPanelSetupActionKind::refresh_readiness;
+    bool enabled = false;
+    bool hidden = false;
+    RiskSafetyClassification risk_classification = RiskSafetyClassification::read_only_inspect;
+    ProtocolPanelSetupActionMutationBoundary mutation_boundary = ProtocolPanelSetupActionMutationBoundary::read_only;
+    friend bool operator==(const ProtocolPanelSetupActionControl&, const ProtocolPanelSetupActionControl&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPanelSetupActionControl);
+};
+
+// `control_id` names the control that carries the guidance out, if any.
+struct ProtocolPanelSetupGuidance {
+    ProtocolPresentationPayload presentation;
+    std::optional<std::string> guidance;
+    std::optional<std::string> control_id;
+    std::optional<std::string> detail;
+    friend bool operator==(const ProtocolPanelSetupGuidance&, const ProtocolPanelSetupGuidance&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPanelSetupGuidance);
 };

@@ -33,9 +33,12 @@
 #include "protocol/replay/live_view_requests.h"
 #include "protocol/observation/terminal.h"
 #include "protocol/observation/terminal_requests.h"
+#include "protocol/envelope/panel_access_destinations.h"
 #include "protocol/envelope/panel_control_approvals.h"
 #include "protocol/envelope/panel_control_event.h"
 #include "protocol/envelope/panel_controls.h"
+#include "protocol/envelope/panel_state.h"
+#include "protocol/envelope/panel_state_answers.h"
 #include "protocol/envelope/panel_stream.h"
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
@@ -170,20 +173,20 @@ using ProtocolObservationReplayRasterPrefixBody = ProtocolObservationReplayRaste
 using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFrame;
 
 // ---- Other answer bodies
-using ProtocolPreparationReportBody = codec::JsonValue;
+using ProtocolPreparationReportBody = ProtocolPreparationReport;
 using ProtocolPresentationHostBody = ProtocolPresentationHost;
 using ProtocolPresentationResultBody = ProtocolPresentationResult;
 using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
-using ProtocolTargetActionStatusBody = codec::JsonValue;
+using ProtocolTargetActionStatusBody = ProtocolTargetActionStatus;
 using ProtocolCommandResultAnswerBody = ProtocolCommandResult;
 using ProtocolPresentationCatalogBody = ProtocolPresentationCatalog;
-using ProtocolPanelStateBody = codec::JsonValue;
-using ProtocolPanelStageAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolPanelStateBody = ProtocolPanelState;
+using ProtocolPanelStageAdapterSelectionAppliedBody = ProtocolPanelStageAdapterSelectionApplied;
 using ProtocolPanelControlDelegationBody = ProtocolPanelControlDelegation;
 using ProtocolPanelControlApprovalRequestBody = ProtocolPanelControlApprovalRequest;
 using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
-using ProtocolPanelStreamOpenedBody = codec::JsonValue;
+using ProtocolPanelStreamOpenedBody = ProtocolPanelStreamOpened;
 using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
 using ProtocolEventRecordBody = ProtocolEvent;
@@ -227,9 +230,9 @@ using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 // ---- Records carried inside the resident-session answers and the failure answer
 using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
 using ProtocolPanelControlBody = ProtocolPanelControl;
-using ProtocolPanelSettingsFieldDestinationBody = codec::JsonValue;
-using ProtocolPanelStageAdapterSelectionDestinationBody = codec::JsonValue;
-using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
+using ProtocolPanelSettingsFieldDestinationBody = ProtocolResidentAccessSettingsFieldEntry;
+using ProtocolPanelStageAdapterSelectionDestinationBody = ProtocolResidentAccessStageAdapterSelectionEntry;
+using ProtocolPanelFencedAuthorityOperationDestinationBody = ProtocolResidentAccessFencedAuthorityOperationEntry;
 using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/write_only_cases.h"
 #include "tests/protocol/codec/fixtures.h"
 
 namespace {
@@ -162,6 +163,32 @@ TEST(ReportPreparation, HoldsWhatItRead) {
     ASSERT_TRUE(read) << read.error().to_string();
     ProtocolReportPreparation expected{"rs", "p", {ProtocolPreparationUpdate::Begin{"", "m", Identifier(" a ")}}};
     EXPECT_EQ(*read, expected);
+}
+
+// The report writes all nine keys every time, the two counts as plain
+// integers up to the largest u64.
+TEST(PreparationReport, WritesEveryKey) {
+    ProtocolPreparationReport report{*Identifier::make("rs"),
+                                     *Identifier::make("p"),
+                                     *Identifier::make("a1"),
+                                     "",
+                                     0,
+                                     ProtocolPreparationState::working,
+                                     "",
+                                     0,
+                                     false};
+    test_support::expect_compact(report, R"({"runtime_session_id":"rs","project_id":"p","attempt_id":"a1",)"
+                                         R"("reporter":"","sequence":0,"state":"working","message":"",)"
+                                         R"("received_at_unix_ms":0,"stale":false})");
+    report.reporter = "agent";
+    report.sequence = 18446744073709551615u;
+    report.state = ProtocolPreparationState::failed;
+    report.message = "no probe";
+    report.received_at_unix_ms = 1767000000123u;
+    report.stale = true;
+    test_support::expect_compact(report, R"({"runtime_session_id":"rs","project_id":"p","attempt_id":"a1",)"
+                                         R"("reporter":"agent","sequence":18446744073709551615,"state":"failed",)"
+                                         R"("message":"no probe","received_at_unix_ms":1767000000123,"stale":true})");
 }
 
 }  // namespace

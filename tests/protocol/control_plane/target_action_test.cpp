@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/write_only_cases.h"
 #include "tests/protocol/codec/fixtures.h"
 
 namespace {
@@ -65,6 +66,19 @@ TEST(TargetActionRequest, HoldsArgumentsUnread) {
         R"({"arguments_json":" [1, ","action_id":"a","invocation_id":"i","op":"prepare"})");
     ASSERT_TRUE(read) << read.error().to_string();
     EXPECT_EQ(*read, (ProtocolTargetActionRequest{ProtocolTargetActionRequest::Prepare{"i", "a", " [1, "}}));
+}
+
+// The offered action carries its arguments as the text held, never parsed;
+// a status without a reason writes it as null.
+TEST(TargetActionAnswers, WrittenAsHeld) {
+    test_support::expect_compact(ProtocolAvailableTargetAction{*Identifier::make("reset"), R"({"hard":true})", "Reset"},
+                                 R"({"action_id":"reset","arguments_json":"{\"hard\":true}","label":"Reset"})");
+    test_support::expect_compact(ProtocolAvailableTargetAction{*Identifier::make("reset"), "{not json", ""},
+                                 R"({"action_id":"reset","arguments_json":"{not json","label":""})");
+    test_support::expect_compact(ProtocolTargetActionStatus{*Identifier::make("i1"), "prepared", {}},
+                                 R"({"invocation_id":"i1","state":"prepared","reason":null})");
+    test_support::expect_compact(ProtocolTargetActionStatus{*Identifier::make("i1"), "refused", "busy"},
+                                 R"({"invocation_id":"i1","state":"refused","reason":"busy"})");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // What the project-creation surface shows: how the workspace is classified,
 // the facts the host reported about it, the actions on offer, what blocks
 // them, the file plans an action would carry out and the client effects it
-// needs.  All of it is only written, inside the panel surface; keys marked
-// "left out when absent" are omitted, never written as null.
+// needs; and the workflow context, which says what view of the workflow the
+// panel shows and for what.  All of it is only written, inside the panel
+// surface; keys marked "left out when absent" are omitted, never written as
+// null.
 
 #include <optional>
 #include <string>
@@ -11,8 +13,11 @@
 
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/command_envelope.h"
+#include "protocol/envelope/panel_controls.h"
+#include "protocol/envelope/projection_envelope.h"
 #include "protocol/envelope/runtime_vocabularies.h"
-#include "protocol/panel/project_creation_action.h"
+#include "protocol/envelope/workflow_vocabularies.h"
+#include "protocol/envelope/project_creation_action.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/vocabularies.h"
 
@@ -144,4 +149,39 @@ struct ProtocolProjectCreationCandidateAction {
     friend bool operator==(const ProtocolProjectCreationCandidateAction&,
                            const ProtocolProjectCreationCandidateAction&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolProjectCreationCandidateAction);
+};
+
+// Actions and effects name the surface's controls and plans by identifier;
+// the writer checks none of these names.  All seven lists are written, also
+// when empty.
+struct ProtocolProjectCreationSurface {
+    Identifier surface_id;
+    OrderingToken surface_revision;
+    ProtocolProjectCreationClassification classification = ProtocolProjectCreationClassification::runtime_missing;
+    ProtocolPresentationPayload classification_presentation;
+    ProtocolPresentationPayload headline;
+    ProtocolPresentationPayload summary;
+    std::optional<ProtocolHostWorkspaceFacts> host_workspace_facts;
+    std::optional<std::string> host_workspace_facts_ref;
+    std::optional<std::string> provider_identity;
+    std::optional<ObjectReference> source_project_ref;
+    std::vector<ProtocolProjectCreationCandidateAction> candidate_actions;
+    std::vector<ProtocolProjectCreationBlocker> blockers;
+    std::vector<ProtocolPanelControl> controls;
+    std::vector<ProtocolWorkspaceFilePlan> file_plans;
+    std::vector<ProtocolProjectCreationClientEffectRequest> client_effects;
+    std::vector<ObjectReference> raw_fact_refs;
+    std::vector<ObjectReference> detail_refs;
+    friend bool operator==(const ProtocolProjectCreationSurface&, const ProtocolProjectCreationSurface&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolProjectCreationSurface);
+};
+
+struct ProtocolPanelWorkflowContext {
+    ProjectionViewCategory projection_kind = ProjectionViewCategory::runtime_unavailable;
+    std::optional<std::string> workspace_id;
+    std::optional<std::string> project_id;
+    std::optional<TargetFamilyContext> target_family_context;
+    std::optional<std::string> current_workflow_run_id;
+    friend bool operator==(const ProtocolPanelWorkflowContext&, const ProtocolPanelWorkflowContext&) = default;
+    PLORIMETH_CODEC_TYPE(ProtocolPanelWorkflowContext);
 };

@@ -1,7 +1,7 @@
 // The project-creation surface records as written: keys in declaration
 // order, absent optional members left out (never null), lists always
 // written, and the value tree holding the same members as the text.
-#include "protocol/panel/project_creation_surface.h"
+#include "protocol/envelope/project_creation_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +189,51 @@ TEST(ProjectCreationCandidateAction, OptionalMembersTakeTheirPlaces) {
             R"("confirmation_policy":"not_required","control_id":"ctl","required_client_effects":["choose_folder","clipboard"],)"
             R"("file_plan_id":"plan-1","source_ref":{"object_type":"project","object_id":"src"},)"
             R"("target_ref":{"object_type":"workspace","object_id":"dst"}})");
+}
+
+TEST(ProjectCreationSurface, WritesEveryListAndLeavesOutWhatIsAbsent) {
+    ProtocolProjectCreationSurface surface;
+    surface.surface_id = *Identifier::make("pcs");
+    surface.surface_revision = *OrderingToken::make("r1");
+    surface.classification = ProtocolProjectCreationClassification::empty_workspace;
+    const std::string head = R"({"surface_id":"pcs","surface_revision":"r1","classification":"empty_workspace",)"
+                             R"("classification_presentation":{},"headline":{},"summary":{})";
+    EXPECT_EQ(written(surface), head + R"(,"candidate_actions":[],"blockers":[],"controls":[],"file_plans":[],)"
+                                       R"("client_effects":[],"raw_fact_refs":[],"detail_refs":[]})");
+
+    surface.host_workspace_facts = ProtocolHostWorkspaceFacts{};
+    surface.host_workspace_facts_ref = "facts-1";
+    surface.provider_identity = "provider";
+    surface.source_project_ref = ref(ObjectType::project, "src");
+    ProtocolPanelControl control;
+    control.control_id = *Identifier::make("create");
+    control.label = "Create";
+    surface.controls = {control};
+    surface.raw_fact_refs = {ref(ObjectType::workspace, "w")};
+    surface.detail_refs = {ref(ObjectType::project, "d")};
+    EXPECT_EQ(written(surface),
+              head +
+                  R"(,"host_workspace_facts":{"fact_revision":"","workspace_roots":[],"selected_root_exists":false},)"
+                  R"("host_workspace_facts_ref":"facts-1","provider_identity":"provider",)"
+                  R"("source_project_ref":{"object_type":"project","object_id":"src"},"candidate_actions":[],)"
+                  R"("blockers":[],"controls":[{"control_id":"create","label":"Create","emphasis":null,)"
+                  R"("kind":"button","enabled":false,"hidden":false,"delegation_eligible":false,)"
+                  R"("approval_required":false,"event_kind":"answer_interaction","value":null}],"file_plans":[],)"
+                  R"("client_effects":[],"raw_fact_refs":[{"object_type":"workspace","object_id":"w"}],)"
+                  R"("detail_refs":[{"object_type":"project","object_id":"d"}]})");
+}
+
+TEST(PanelWorkflowContext, OnlyTheCategoryIsRequired) {
+    ProtocolPanelWorkflowContext context;
+    context.projection_kind = ProjectionViewCategory::blocked;
+    EXPECT_EQ(written(context), R"({"projection_kind":"blocked"})");
+    context.workspace_id = "w";
+    context.project_id = "p";
+    context.target_family_context = TargetFamilyContext{"tf", {}, {}};
+    context.current_workflow_run_id = "run-1";
+    EXPECT_EQ(written(context), R"({"projection_kind":"blocked","workspace_id":"w","project_id":"p",)"
+                                R"("target_family_context":{"target_family_id":"tf","selection_state":null,)"
+                                R"("extension_data":null},"current_workflow_run_id":"run-1"})");
 }
 
 template <class E> std::vector<std::string> names_of(std::size_t count) {

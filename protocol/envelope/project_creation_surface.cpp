@@ -1,4 +1,4 @@
-#include "protocol/panel/project_creation_surface.h"
+#include "protocol/envelope/project_creation_surface.h"
 
 #include "protocol/codec/declare.h"
 
@@ -65,3 +65,22 @@ PLORIMETH_RECORD(ProtocolProjectCreationCandidateAction, required("action_id", &
                  optional("file_plan_id", &T::file_plan_id, WriteRule::omit_absent),
                  optional("source_ref", &T::source_ref, WriteRule::omit_absent),
                  optional("target_ref", &T::target_ref, WriteRule::omit_absent));
+
+PLORIMETH_RECORD(ProtocolProjectCreationSurface, required("surface_id", &T::surface_id),
+                 required("surface_revision", &T::surface_revision), required("classification", &T::classification),
+                 required("classification_presentation", &T::classification_presentation),
+                 required("headline", &T::headline), required("summary", &T::summary),
+                 optional("host_workspace_facts", &T::host_workspace_facts, WriteRule::omit_absent),
+                 optional("host_workspace_facts_ref", &T::host_workspace_facts_ref, WriteRule::omit_absent),
+                 optional("provider_identity", &T::provider_identity, WriteRule::omit_absent),
+                 optional("source_project_ref", &T::source_project_ref, WriteRule::omit_absent),
+                 required("candidate_actions", &T::candidate_actions), required("blockers", &T::blockers),
+                 required("controls", &T::controls), required("file_plans", &T::file_plans),
+                 required("client_effects", &T::client_effects), required("raw_fact_refs", &T::raw_fact_refs),
+                 required("detail_refs", &T::detail_refs));
+
+PLORIMETH_RECORD(ProtocolPanelWorkflowContext, required("projection_kind", &T::projection_kind),
+                 optional("workspace_id", &T::workspace_id, WriteRule::omit_absent),
+                 optional("project_id", &T::project_id, WriteRule::omit_absent),
+                 optional("target_family_context", &T::target_family_context, WriteRule::omit_absent),
+                 optional("current_workflow_run_id", &T::current_workflow_run_id, WriteRule::omit_absent));
