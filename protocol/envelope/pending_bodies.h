@@ -24,6 +24,7 @@
 #include "protocol/device_binding/requests.h"
 #include "protocol/envelope/resident_requests.h"
 #include "protocol/observation/adapter_action.h"
+#include "protocol/observation/adapter_catalog.h"
 #include "protocol/observation/adapter_requests.h"
 #include "protocol/observation/catalog_connection_requests.h"
 #include "protocol/observation/approval.h"
@@ -211,9 +212,9 @@ using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
 using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
 using ProtocolObservationLiveRasterPacketsBody = ProtocolObservationLiveRasterPackets;
 using ProtocolObservationLiveSceneFrameBody = ProtocolObservationLiveSceneFrame;
-using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
-using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
-using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolProjectCatalogArchiveBody = ProtocolProjectCatalogArchive;
+using ProtocolObservationAdapterCatalogProjectionBody = ProtocolObservationAdapterCatalogProjection;
+using ProtocolObservationAdapterSelectionAppliedBody = ProtocolObservationAdapterSelectionApplied;
 using ProtocolObservationAdapterHardwarePolicyBody = ProtocolObservationAdapterHardwarePolicy;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
