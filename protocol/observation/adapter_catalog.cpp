@@ -20,12 +20,10 @@ PLORIMETH_RECORD(ProtocolObservationAdapterProvenance, optional("source_path", &
 PLORIMETH_RECORD(ProtocolObservationAdapterCatalogDiagnostic, required("code", &T::code),
                  required("message", &T::message), optional("source_identity", &T::source_identity, omit),
                  optional("declaration_identity", &T::declaration_identity, omit),
-                 optional("backend_id", &T::backend_id, omit),
-                 defaulted("backend_ids", &T::backend_ids, omit_empty));
+                 optional("backend_id", &T::backend_id, omit), defaulted("backend_ids", &T::backend_ids, omit_empty));
 
 PLORIMETH_RECORD(ProtocolObservationAdapterCatalogEntry,
-                 optional("current_build_compatibility_assessment", &T::current_build_compatibility_assessment,
-                          omit),
+                 optional("current_build_compatibility_assessment", &T::current_build_compatibility_assessment, omit),
                  optional("compatibility_caution", &T::compatibility_caution, omit),
                  required("backend_id", &T::backend_id), required("adapter_id", &T::adapter_id),
                  optional("capability_id", &T::capability_id, omit), required("display_name", &T::display_name),

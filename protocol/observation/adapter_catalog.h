@@ -27,7 +27,8 @@ PLORIMETH_ENUM(ProtocolObservationAdapterSelectionKind, default_, opt_in);
 PLORIMETH_ENUM(ProtocolObservationAdapterLaunchMechanismKind, command_reference, adapter_id);
 
 struct ProtocolObservationAdapterLaunchMechanism {
-    ProtocolObservationAdapterLaunchMechanismKind kind = ProtocolObservationAdapterLaunchMechanismKind::command_reference;
+    ProtocolObservationAdapterLaunchMechanismKind kind =
+        ProtocolObservationAdapterLaunchMechanismKind::command_reference;
     std::optional<std::string> command_reference;
     std::optional<std::string> launch_adapter_id;
     friend bool operator==(const ProtocolObservationAdapterLaunchMechanism&,

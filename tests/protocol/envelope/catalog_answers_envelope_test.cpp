@@ -46,8 +46,8 @@ std::vector<Case> cases() {
          [=] { return answer<K::observation_adapter_catalog_projection>(projection); }, projection_json},
         {K::observation_adapter_selection_applied,
          [=] { return answer<K::observation_adapter_selection_applied>(applied); },
-         R"({"selected_backend_id":"be","selection_kind":"opt_in","no_change":false,"projection":)" +
-             projection_json + "}"},
+         R"({"selected_backend_id":"be","selection_kind":"opt_in","no_change":false,"projection":)" + projection_json +
+             "}"},
         {K::failure, [=] { return protocol_failure_response(failure); },
          R"({"code":"observation_live_failed","message":"the adapter stopped","explanation":null,)"
          R"("observation_problem":{"code":"adapter_exited","phase":"launch","attempt_id":"att","presentation":)"

@@ -108,11 +108,14 @@ TEST(AdapterCatalogDiagnostic, OptionalMembersAndBackendIdsOnlyWhenPresent) {
         const char* compact;
     };
     const Case cases[] = {
-        {"bare", {"dup", "two declarations", std::nullopt, std::nullopt, std::nullopt, {}},
+        {"bare",
+         {"dup", "two declarations", std::nullopt, std::nullopt, std::nullopt, {}},
          R"({"code":"dup","message":"two declarations"})"},
-        {"one backend", {"dup", "m", std::nullopt, std::nullopt, "be", {}},
+        {"one backend",
+         {"dup", "m", std::nullopt, std::nullopt, "be", {}},
          R"({"code":"dup","message":"m","backend_id":"be"})"},
-        {"full", {"dup", "m", "src", "decl", "be", {"be", "be2"}},
+        {"full",
+         {"dup", "m", "src", "decl", "be", {"be", "be2"}},
          R"({"code":"dup","message":"m","source_identity":"src","declaration_identity":"decl","backend_id":"be",)"
          R"("backend_ids":["be","be2"]})"},
     };
@@ -156,7 +159,8 @@ TEST(AdapterSelectionApplied, CarriesTheWholeCatalogAfterItsThreeMembers) {
                        R"("backend_ids":["be0"]}]},"discovery":{"last_refresh_status":"failed","diagnostics":)"
                        R"([{"code":"scan_failed","message":"m","source_identity":"dir"}]}}})");
     applied.selection_kind = ProtocolObservationAdapterSelectionKind::opt_in;
-    EXPECT_TRUE(codec::write_json_text(applied).starts_with(R"({"selected_backend_id":"be","selection_kind":"opt_in")"));
+    EXPECT_TRUE(
+        codec::write_json_text(applied).starts_with(R"({"selected_backend_id":"be","selection_kind":"opt_in")"));
 }
 
 TEST(ProjectCatalogArchive, EntriesAreAlwaysWrittenAsAList) {
