@@ -24,6 +24,7 @@
 #include "protocol/device_binding/requests.h"
 #include "protocol/envelope/resident_requests.h"
 #include "protocol/observation/adapter_action.h"
+#include "protocol/observation/adapter_catalog.h"
 #include "protocol/observation/adapter_requests.h"
 #include "protocol/observation/catalog_connection_requests.h"
 #include "protocol/observation/approval.h"
@@ -43,6 +44,7 @@
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
 #include "protocol/replay/observation_model.h"
+#include "protocol/replay/observation_problem.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
@@ -213,9 +215,9 @@ using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
 using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
 using ProtocolObservationLiveRasterPacketsBody = ProtocolObservationLiveRasterPackets;
 using ProtocolObservationLiveSceneFrameBody = ProtocolObservationLiveSceneFrame;
-using ProtocolProjectCatalogArchiveBody = codec::JsonValue;
-using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
-using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
+using ProtocolProjectCatalogArchiveBody = ProtocolProjectCatalogArchive;
+using ProtocolObservationAdapterCatalogProjectionBody = ProtocolObservationAdapterCatalogProjection;
+using ProtocolObservationAdapterSelectionAppliedBody = ProtocolObservationAdapterSelectionApplied;
 using ProtocolObservationAdapterHardwarePolicyBody = ProtocolObservationAdapterHardwarePolicy;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
@@ -236,5 +238,5 @@ using ProtocolPanelFencedAuthorityOperationDestinationBody = ProtocolResidentAcc
 using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
-using ProtocolObservationProblemBody = codec::JsonValue;
+using ProtocolObservationProblemBody = ProtocolObservationProblem;
 using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;
