@@ -45,6 +45,8 @@
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/producer_ingestion_requests.h"
+#include "protocol/replay/producer_ingestion_answers.h"
+#include "protocol/replay/live_crossings_discovery.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_repair.h"
@@ -196,10 +198,10 @@ using ProtocolSampleStreamDescriptorBody = ProtocolSampleStreamDescriptor;
 using ProtocolSampleStreamSessionSummaryBody = ProtocolSampleStreamSessionSummary;
 using ProtocolSampleStreamFrameMetadataBody = ProtocolSampleStreamFrameMetadata;
 using ProtocolSampleStreamDumpBody = ProtocolSampleStreamDump;
-using ProtocolObservationProducerIngestionStatusBody = codec::JsonValue;
-using ProtocolObservationProducerIngestionFinishedBody = codec::JsonValue;
-using ProtocolObservationProducerStreamArtifactPublishedBody = codec::JsonValue;
-using ProtocolObservationReplayAppendCommittedBody = codec::JsonValue;
+using ProtocolObservationProducerIngestionStatusBody = ProtocolObservationProducerIngestionStatus;
+using ProtocolObservationProducerIngestionFinishedBody = ProtocolObservationProducerIngestionFinished;
+using ProtocolObservationProducerStreamArtifactPublishedBody = ProtocolObservationProducerStreamArtifactPublished;
+using ProtocolObservationReplayAppendCommittedBody = ProtocolObservationReplayAppendCommitted;
 using ProtocolObservationRecordingTransferBody = ProtocolObservationRecordingTransfer;
 using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
 using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
@@ -218,7 +220,7 @@ using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapte
 using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
-using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
+using ProtocolConnectionDiscoveryRefreshBody = ProtocolConnectionDiscoveryRefresh;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = ProtocolConnectionAuthorityAssignmentControlResponse;
 using ProtocolDeviceBindingProjectionBody = ProtocolDeviceBindingProjectionResponse;

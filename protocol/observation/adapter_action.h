@@ -28,6 +28,12 @@ PLORIMETH_ENUM(ProtocolObservationAdapterHardwareTrust, trusted, untrusted);
 PLORIMETH_ENUM(ProtocolObservationAdapterHardwareControlEnforcement, off, on);
 PLORIMETH_ENUM(ProtocolObservationAdapterActionClass, benign, hardware);
 PLORIMETH_ENUM(ProtocolObservationAdapterActionActorPolicy, user_mediated, assistant);
+// Where a catalog entry was declared and how far its declarer is trusted; the
+// two share the name "agent_generated_local" but are kept apart.
+PLORIMETH_ENUM(ProtocolObservationAdapterDeclarationSource, provider_shipped, provider_package, downstream_project,
+               agent_generated_local);
+PLORIMETH_ENUM(ProtocolObservationAdapterTrustClass, provider_owned, provider_declared, downstream_declared,
+               agent_generated_local);
 
 // Who an adapter is for trust purposes.
 struct ProtocolObservationAdapterHardwareTrustSubject {

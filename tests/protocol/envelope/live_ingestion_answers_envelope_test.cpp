@@ -1,0 +1,71 @@
+// The live, ingestion and discovery answers through the response envelope:
+// each body is written under its kind's key by its own record, and the text
+// and value forms hold the same document.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocol/envelope/response_payload.h"
+
+namespace {
+
+template <class T> std::string J(const T& v) { return codec::write_json_text(v); }
+
+template <ProtocolResponseKind K, class Body> ProtocolResponsePayload answer(Body body) {
+    return ProtocolResponsePayload(std::in_place_index<static_cast<std::size_t>(K)>, std::move(body));
+}
+
+struct Case {
+    ProtocolResponseKind kind;
+    std::function<ProtocolResponsePayload()> make;
+    std::string body;  // the body's own compact text
+};
+
+std::vector<Case> cases() {
+    using K = ProtocolResponseKind;
+    ProtocolObservationProducerIngestionStatus status;
+    status.ingestion_session_id = Identifier("ing");
+    status.producer_id = Identifier("prod");
+    status.sink_admission.storage.value = ProtocolObservationProducerSinkStatus::Rejected{"full"};
+    ProtocolObservationArtifactReference artifact;
+    artifact.artifact_id = Identifier("art");
+    ProtocolObservationProducerIngestionFinished finished{status, {ProtocolEventStreamSessionSummary{}}};
+    ProtocolObservationProducerStreamArtifactPublished published{status, artifact};
+    ProtocolObservationReplayAppendCommitted committed{{Identifier("rep")}, 3, Identifier("app"), artifact};
+    ProtocolConnectionDiscoveryRefresh refresh;
+    refresh.scope.project_id = Identifier("proj");
+    return {
+        {K::observation_producer_ingestion_status, [=] { return answer<K::observation_producer_ingestion_status>(status); },
+         J(status)},
+        {K::observation_producer_ingestion_finished,
+         [=] { return answer<K::observation_producer_ingestion_finished>(finished); }, J(finished)},
+        {K::observation_producer_stream_artifact_published,
+         [=] { return answer<K::observation_producer_stream_artifact_published>(published); }, J(published)},
+        {K::observation_replay_append_committed,
+         [=] { return answer<K::observation_replay_append_committed>(committed); }, J(committed)},
+        {K::connection_discovery_refresh, [=] { return answer<K::connection_discovery_refresh>(refresh); },
+         J(refresh)},
+    };
+}
+
+TEST(LiveIngestionAnswers, WrittenUnderTheirKindInBothForms) {
+    for (const auto& c : cases()) {
+        const std::string name(kProtocolResponseKindNames[static_cast<std::size_t>(c.kind)]);
+        SCOPED_TRACE(name);
+        const ProtocolResponsePayload a = c.make();
+        EXPECT_EQ(protocol_response_payload_kind_name(a), name);
+        std::string text;
+        ASSERT_TRUE(write_protocol_response_payload(a, text));
+        EXPECT_EQ(text, "{\"" + name + "\":" + c.body + "}");
+        auto value = serialize_protocol_response_payload_to_value(a);
+        ASSERT_TRUE(value);
+        auto parsed = codec::parse_json(text);
+        ASSERT_TRUE(parsed);
+        EXPECT_TRUE(*value == *parsed) << codec::to_json_text(*value);
+    }
+}
+
+}  // namespace
