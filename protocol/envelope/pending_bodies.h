@@ -47,6 +47,7 @@
 #include "protocol/replay/producer_ingestion_requests.h"
 #include "protocol/replay/producer_ingestion_answers.h"
 #include "protocol/replay/live_crossings_discovery.h"
+#include "protocol/replay/live_delta_stream.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_repair.h"
@@ -207,9 +208,9 @@ using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
 using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
 using ProtocolObservationLiveProjectionBody = codec::JsonValue;
 using ProtocolObservationLivePlorimethDeltaBatchBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
-using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
+using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = ProtocolObservationLivePlorimethDeltaStreamOpened;
+using ProtocolObservationLivePlorimethDeltaStreamAckedBody = ProtocolObservationLivePlorimethDeltaStreamAcked;
+using ProtocolObservationLiveSampleCrossingsBody = ProtocolObservationLiveSampleCrossings;
 using ProtocolObservationLiveRasterPacketsBody = ProtocolObservationLiveRasterPackets;
 using ProtocolObservationLiveSceneFrameBody = ProtocolObservationLiveSceneFrame;
 using ProtocolProjectCatalogArchiveBody = codec::JsonValue;

@@ -13,8 +13,7 @@ PLORIMETH_UNION(ProtocolObservationProducerSinkStatus, "", bare("not_requested",
 PLORIMETH_RECORD(ProtocolObservationProducerSinkAdmission, required("storage", &T::storage),
                  required("visualization", &T::visualization));
 
-PLORIMETH_RECORD(ProtocolObservationProducerIngestionStatus,
-                 required("ingestion_session_id", &T::ingestion_session_id),
+PLORIMETH_RECORD(ProtocolObservationProducerIngestionStatus, required("ingestion_session_id", &T::ingestion_session_id),
                  required("producer_id", &T::producer_id), required("stream_kind", &T::stream_kind),
                  optional("observation_session_id", &T::observation_session_id, omit),
                  required("lifecycle_state", &T::lifecycle_state),

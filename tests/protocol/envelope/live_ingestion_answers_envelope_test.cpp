@@ -37,17 +37,29 @@ std::vector<Case> cases() {
     ProtocolObservationReplayAppendCommitted committed{{Identifier("rep")}, 3, Identifier("app"), artifact};
     ProtocolConnectionDiscoveryRefresh refresh;
     refresh.scope.project_id = Identifier("proj");
+    ProtocolObservationLivePlorimethDeltaStreamOpened opened;
+    opened.stream_session_id = Identifier("st");
+    opened.max_queue_depth = 8;
+    ProtocolObservationLivePlorimethDeltaStreamAcked acked{Identifier("st"), 2, 3};
+    ProtocolObservationLiveSampleCrossings crossings;
+    crossings.channel_id = Identifier("ch");
+    crossings.crossings = {{1, 0, 2, 0, 1, -1.0, 1.0}};
     return {
-        {K::observation_producer_ingestion_status, [=] { return answer<K::observation_producer_ingestion_status>(status); },
-         J(status)},
+        {K::observation_producer_ingestion_status,
+         [=] { return answer<K::observation_producer_ingestion_status>(status); }, J(status)},
         {K::observation_producer_ingestion_finished,
          [=] { return answer<K::observation_producer_ingestion_finished>(finished); }, J(finished)},
         {K::observation_producer_stream_artifact_published,
          [=] { return answer<K::observation_producer_stream_artifact_published>(published); }, J(published)},
         {K::observation_replay_append_committed,
          [=] { return answer<K::observation_replay_append_committed>(committed); }, J(committed)},
-        {K::connection_discovery_refresh, [=] { return answer<K::connection_discovery_refresh>(refresh); },
-         J(refresh)},
+        {K::connection_discovery_refresh, [=] { return answer<K::connection_discovery_refresh>(refresh); }, J(refresh)},
+        {K::observation_live_plorimeth_delta_stream_opened,
+         [=] { return answer<K::observation_live_plorimeth_delta_stream_opened>(opened); }, J(opened)},
+        {K::observation_live_plorimeth_delta_stream_acked,
+         [=] { return answer<K::observation_live_plorimeth_delta_stream_acked>(acked); }, J(acked)},
+        {K::observation_live_sample_crossings, [=] { return answer<K::observation_live_sample_crossings>(crossings); },
+         J(crossings)},
     };
 }
 

@@ -53,10 +53,11 @@ TEST(ProducerIngestionAnswers, StatusLeavesOutOnlyAMissingObservationSession) {
     s.descriptor_submitted = true;
     s.accepted_unit_count = std::numeric_limits<std::uint64_t>::max();
     s.sink_admission = {Status{Status::Accepted{}}, Status{Status::Rejected{"no viewer"}}};
-    expect_compact(s, R"({"ingestion_session_id":"ing-1","producer_id":"prod","stream_kind":"events",)"
-                      R"("observation_session_id":"obs-9","lifecycle_state":"aborted","descriptor_submitted":true,)"
-                      R"("accepted_unit_count":18446744073709551615,)"
-                      R"("sink_admission":{"storage":"accepted","visualization":{"rejected":{"reason":"no viewer"}}}})");
+    expect_compact(s,
+                   R"({"ingestion_session_id":"ing-1","producer_id":"prod","stream_kind":"events",)"
+                   R"("observation_session_id":"obs-9","lifecycle_state":"aborted","descriptor_submitted":true,)"
+                   R"("accepted_unit_count":18446744073709551615,)"
+                   R"("sink_admission":{"storage":"accepted","visualization":{"rejected":{"reason":"no viewer"}}}})");
 }
 
 TEST(ProducerIngestionAnswers, FinishedSummaryIsTaggedWithItsStreamKind) {
@@ -76,8 +77,8 @@ TEST(ProducerIngestionAnswers, FinishedSummaryIsTaggedWithItsStreamKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProtocolObservationProducerIngestionFinished finished{bare_status(), c.summary};
-        expect_compact(finished, std::string(R"({"status":)") + kBareStatus + R"(,"summary":{")" + c.name +
-                                     R"(":)" + c.inner + "}}");
+        expect_compact(finished, std::string(R"({"status":)") + kBareStatus + R"(,"summary":{")" + c.name + R"(":)" +
+                                     c.inner + "}}");
     }
 }
 
