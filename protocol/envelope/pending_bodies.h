@@ -40,6 +40,7 @@
 #include "protocol/envelope/panel_settings_edit.h"
 #include "protocol/envelope/panel_setup_actions.h"
 #include "protocol/replay/observation_model.h"
+#include "protocol/replay/observation_problem.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/plot_views.h"
@@ -236,5 +237,5 @@ using ProtocolPanelFencedAuthorityOperationDestinationBody = codec::JsonValue;
 using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
 using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
-using ProtocolObservationProblemBody = codec::JsonValue;
+using ProtocolObservationProblemBody = ProtocolObservationProblem;
 using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;

@@ -11,8 +11,8 @@
 #include "protocol/codec/codec.h"
 #include "protocol/common/operation_kind.h"
 #include "protocol/observation/observation_record.h"
-#include "protocol/common/awaiting_records.h"
 #include "protocol/replay/event_stream_dumps.h"
+#include "protocol/replay/observation_problem.h"
 #include "protocol/replay/replay_enumerations.h"
 #include "protocol/replay/replay_identity.h"
 #include "protocol/replay/sample_stream_dumps.h"
@@ -31,15 +31,6 @@ struct ProtocolObservationReplayViewing {
     friend bool operator==(const ProtocolObservationReplayViewing&,
                            const ProtocolObservationReplayViewing&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayViewing);
-};
-
-struct ProtocolObservationReplayAdapter {
-    Identifier backend_id;
-    Identifier adapter_id;
-    std::optional<std::string> display_name;
-    friend bool operator==(const ProtocolObservationReplayAdapter&,
-                           const ProtocolObservationReplayAdapter&) = default;
-    PLORIMETH_CODEC_TYPE(ProtocolObservationReplayAdapter);
 };
 
 struct ProtocolObservationReplayTimebase {
@@ -118,8 +109,8 @@ struct ProtocolObservationReplaySummary {
     ProtocolObservationReplayTimebase timebase;
     std::vector<ProtocolObservationReplayTrack> tracks;
     std::optional<std::string> publication_ordering_token;
-    std::optional<ReplayHeldDiagnosticLogReference> adapter_diagnostic_log;
-    std::optional<ReplayHeldObservationProblem> observation_problem;
+    std::optional<ProtocolObservationDiagnosticLogReference> adapter_diagnostic_log;
+    std::optional<ProtocolObservationProblem> observation_problem;
     std::vector<ProtocolDiagnostic> diagnostics;
     friend bool operator==(const ProtocolObservationReplaySummary&,
                            const ProtocolObservationReplaySummary&) = default;
@@ -147,7 +138,7 @@ struct ProtocolObservationReplayRepairAvailability {
 
 struct ProtocolObservationReplayList {
     std::vector<ProtocolObservationReplaySummary> replays;
-    std::optional<ReplayHeldObservationProblem> observation_problem;
+    std::optional<ProtocolObservationProblem> observation_problem;
     std::optional<std::string> next_cursor;
     std::vector<ProtocolDiagnostic> diagnostics;
     std::optional<ProtocolObservationReplaySubsystemHealth> subsystem_health;

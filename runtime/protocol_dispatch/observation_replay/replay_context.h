@@ -50,7 +50,7 @@ struct PendingRepairProblem {
 struct ReplayRequestContext {
     recording_storage::RecordingStorage storage;
     std::optional<std::string> current_temporary_replay_id;
-    std::optional<ProtocolObservationProblemBody> observation_problem;
+    std::optional<ProtocolObservationProblem> observation_problem;
     std::optional<std::string> observation_problem_replay_id;
     std::optional<std::string> pending_repair_replay_id;
     // Read by the listing and repair; hosts without them leave them unset.

@@ -6,39 +6,11 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
-#include "protocol/codec/declare.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
-
-namespace observation_replay {
-
-// The adapter's diagnostic log as a summary shows it: the stored reference
-// and a presentation of its content state.  The summary holds it as a value
-// until the protocol's own record lands.
-struct ReplayAdapterDiagnosticLog {
-    Identifier log_id;
-    Identifier attempt_id;
-    std::string location;
-    RuntimeStreamCaptureDiagnosticLogContentState content_state{};
-    std::uint64_t retained_bytes = 0;
-    std::uint64_t capture_limit_bytes = 0;
-    ProtocolPresentationPayload state_presentation;
-    PLORIMETH_CODEC_TYPE(ReplayAdapterDiagnosticLog);
-};
-
-}  // namespace observation_replay
-
-PLORIMETH_RECORD_SPEC(observation_replay::ReplayAdapterDiagnosticLog, "ProtocolObservationDiagnosticLogReference", skip,
-    required("log_id", &T::log_id),
-    required("attempt_id", &T::attempt_id),
-    required("location", &T::location),
-    required("content_state", &T::content_state),
-    required("retained_bytes", &T::retained_bytes),
-    required("capture_limit_bytes", &T::capture_limit_bytes),
-    required("state_presentation", &T::state_presentation));
 
 namespace observation_replay {
 
@@ -69,17 +41,33 @@ bool declares_raster_views(const ReplayRequestContext& context, const std::strin
 
 }  // namespace
 
-codec::JsonValue replay_adapter_diagnostic_log(const RuntimeStreamCaptureDiagnosticLogReference& log) {
+ProtocolObservationDiagnosticLogReference replay_adapter_diagnostic_log(
+    const RuntimeStreamCaptureDiagnosticLogReference& log) {
+    ProtocolObservationDiagnosticLogReference out;
+    out.log_id = log.log_id;
+    out.attempt_id = log.attempt_id;
+    out.location = log.location;
     std::string_view state = "complete";
-    if (log.content_state == RuntimeStreamCaptureDiagnosticLogContentState::empty) state = "empty";
-    if (log.content_state == RuntimeStreamCaptureDiagnosticLogContentState::truncated) state = "truncated";
+    switch (log.content_state) {
+        case RuntimeStreamCaptureDiagnosticLogContentState::complete:
+            out.content_state = ProtocolObservationDiagnosticLogContentState::complete;
+            break;
+        case RuntimeStreamCaptureDiagnosticLogContentState::empty:
+            out.content_state = ProtocolObservationDiagnosticLogContentState::empty;
+            state = "empty";
+            break;
+        case RuntimeStreamCaptureDiagnosticLogContentState::truncated:
+            out.content_state = ProtocolObservationDiagnosticLogContentState::truncated;
+            state = "truncated";
+            break;
+    }
+    out.retained_bytes = log.retained_bytes;
+    out.capture_limit_bytes = log.capture_limit_bytes;
     ProtocolPresentationRef reference;
     reference.presentation_id = Identifier("observation.adapter_diagnostic_log." + std::string(state));
     reference.owner = ProtocolPresentationOwner::runtime_system;
-    ReplayAdapterDiagnosticLog out{log.log_id,         log.attempt_id,          log.location, log.content_state,
-                                   log.retained_bytes, log.capture_limit_bytes, {}};
     out.state_presentation.reference = std::move(reference);
-    return codec::write_json_value(out);
+    return out;
 }
 
 std::optional<std::uint64_t> sample_clock_duration_us(std::uint64_t frames, std::uint64_t rate_numerator,

@@ -48,7 +48,8 @@ ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCa
 void refresh_replay_diagnostics(ReplayRecord& record, const stream_artifact::RuntimeStreamArtifactCatalog& catalog);
 
 // The capture's adapter diagnostic log with the presentation of its state.
-codec::JsonValue replay_adapter_diagnostic_log(const RuntimeStreamCaptureDiagnosticLogReference& log);
+ProtocolObservationDiagnosticLogReference replay_adapter_diagnostic_log(
+    const RuntimeStreamCaptureDiagnosticLogReference& log);
 
 std::optional<ProtocolObservationReplayArtifact> replay_track_artifact(const ProtocolObservationReplayTrack& track);
 

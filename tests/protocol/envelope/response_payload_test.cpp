@@ -77,7 +77,10 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
     summary.presentation_id = "p";
     summary.fallback_text = "s";
     f.presentation = ProtocolFailurePresentation{{std::nullopt, summary}, std::nullopt, std::nullopt};
-    f.observation_problem = json(R"({"p":1})");
+    f.observation_problem = ProtocolObservationProblem{};
+    f.observation_problem->code = "adapter_exited";
+    f.observation_problem->phase = ProtocolObservationProblemPhase::stop;
+    f.observation_problem->attempt_id = Identifier("a1");
     f.link_role_composition_failure = LinkRoleCompositionFailure{};
     f.resident_access_catalog_overflow =
         ProtocolResidentAccessCatalogOverflow{ProtocolResidentAccessCatalogEntryClass::panel_controls, 9, 8};
@@ -85,7 +88,7 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
     ASSERT_TRUE(write_protocol_failure(f, out));
     EXPECT_EQ(
         out.substr(out.find(",\"presentation\"")),
-        R"(,"presentation":{"summary":{"reference":{"presentation_id":"p","owner":"provider","fallback_text":"s"}}},"observation_problem":{"p":1},"device_binding_diagnostics":[{"reason":"binding_state_stale","role_id":"probe","binding_id":null,"transport_kind":null,"detail":null}],"link_role_composition_failure":{"conflicts":[]},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
+        R"(,"presentation":{"summary":{"reference":{"presentation_id":"p","owner":"provider","fallback_text":"s"}}},"observation_problem":{"code":"adapter_exited","phase":"stop","attempt_id":"a1","presentation":{"headline":{},"explanation":{},"consequence":{},"recovery":{}},"recording_retained":false},"device_binding_diagnostics":[{"reason":"binding_state_stale","role_id":"probe","binding_id":null,"transport_kind":null,"detail":null}],"link_role_composition_failure":{"conflicts":[]},"resident_access_catalog_overflow":{"entry_class":"panel_controls","actual":9,"capacity":8}}})");
 
     const auto value = serialize_protocol_failure_to_value(f);
     std::vector<std::string> keys;
