@@ -49,6 +49,8 @@
 #include "protocol/replay/producer_ingestion_answers.h"
 #include "protocol/replay/live_crossings_discovery.h"
 #include "protocol/replay/live_delta_stream.h"
+#include "protocol/replay/live_projection.h"
+#include "protocol/replay/terminal_projection.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_repair.h"
@@ -207,8 +209,8 @@ using ProtocolObservationReplayAppendCommittedBody = ProtocolObservationReplayAp
 using ProtocolObservationRecordingTransferBody = ProtocolObservationRecordingTransfer;
 using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
 using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
-using ProtocolObservationLiveProjectionBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaBatchBody = codec::JsonValue;
+using ProtocolObservationLiveProjectionBody = ProtocolObservationLiveProjection;
+using ProtocolObservationLivePlorimethDeltaBatchBody = ProtocolObservationLivePlorimethDeltaBatch;
 using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = ProtocolObservationLivePlorimethDeltaStreamOpened;
 using ProtocolObservationLivePlorimethDeltaStreamAckedBody = ProtocolObservationLivePlorimethDeltaStreamAcked;
 using ProtocolObservationLiveSampleCrossingsBody = ProtocolObservationLiveSampleCrossings;
@@ -219,7 +221,7 @@ using ProtocolObservationAdapterCatalogProjectionBody = codec::JsonValue;
 using ProtocolObservationAdapterSelectionAppliedBody = codec::JsonValue;
 using ProtocolObservationAdapterHardwarePolicyBody = ProtocolObservationAdapterHardwarePolicy;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
-using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
+using ProtocolObservationTerminalProjectionBody = ProtocolObservationTerminalProjection;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
 using ProtocolConnectionDiscoveryRefreshBody = ProtocolConnectionDiscoveryRefresh;

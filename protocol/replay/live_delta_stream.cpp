@@ -7,17 +7,13 @@ constexpr auto omit = codec::WriteRule::omit_absent;
 constexpr auto omit_empty = codec::WriteRule::omit_empty;
 }  // namespace
 
-PLORIMETH_RECORD(ProtocolObservationLivePlorimethDeltaStreamOpened,
-                 required("stream_session_id", &T::stream_session_id),
-                 optional("live_session_id", &T::live_session_id, omit),
-                 required("next_stream_sequence", &T::next_stream_sequence),
-                 required("latest_sequence", &T::latest_sequence),
-                 required("retained_sequence_start", &T::retained_sequence_start),
-                 required("drop_oldest_allowed", &T::drop_oldest_allowed),
-                 required("max_queue_depth", &T::max_queue_depth));
+PLORIMETH_RECORD(
+    ProtocolObservationLivePlorimethDeltaStreamOpened, required("stream_session_id", &T::stream_session_id),
+    optional("live_session_id", &T::live_session_id, omit), required("next_stream_sequence", &T::next_stream_sequence),
+    required("latest_sequence", &T::latest_sequence), required("retained_sequence_start", &T::retained_sequence_start),
+    required("drop_oldest_allowed", &T::drop_oldest_allowed), required("max_queue_depth", &T::max_queue_depth));
 
-PLORIMETH_RECORD(ProtocolObservationLivePlorimethDeltaStreamAcked,
-                 required("stream_session_id", &T::stream_session_id),
+PLORIMETH_RECORD(ProtocolObservationLivePlorimethDeltaStreamAcked, required("stream_session_id", &T::stream_session_id),
                  required("through_stream_sequence", &T::through_stream_sequence),
                  required("through_live_sequence", &T::through_live_sequence));
 
@@ -35,5 +31,5 @@ PLORIMETH_RECORD(ProtocolObservationLivePlorimethDelta, optional("latest_sample_
 PLORIMETH_RECORD(ProtocolObservationLiveSampleCrossings, optional("live_session_id", &T::live_session_id, omit),
                  required("channel_id", &T::channel_id), required("time_range", &T::time_range),
                  optional("retained_time_extent", &T::retained_time_extent), required("level", &T::level),
-                 required("slope", &T::slope), required("crossings", &T::crossings),
-                 required("capped", &T::capped), required("diagnostics", &T::diagnostics));
+                 required("slope", &T::slope), required("crossings", &T::crossings), required("capped", &T::capped),
+                 required("diagnostics", &T::diagnostics));

@@ -2,6 +2,7 @@
 // each body is written under its kind's key by its own record, and the text
 // and value forms hold the same document.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,14 @@ std::vector<Case> cases() {
     opened.stream_session_id = Identifier("st");
     opened.max_queue_depth = 8;
     ProtocolObservationLivePlorimethDeltaStreamAcked acked{Identifier("st"), 2, 3};
+    ProtocolObservationLiveProjection projection;
+    projection.live_session_id = "live";
+    projection.capture_attempt_outcome = ProtocolObservationCaptureAttemptOutcome{};
+    projection.capture_attempt_outcome->result_kind_id = Identifier("ok");
+    projection.capture_attempt_outcome->reason_id = Identifier("why");
+    ProtocolObservationLivePlorimethDeltaBatch batch;
+    batch.projection = projection;
+    batch.deltas = {{}};
     ProtocolObservationLiveSampleCrossings crossings;
     crossings.channel_id = Identifier("ch");
     crossings.crossings = {{1, 0, 2, 0, 1, -1.0, 1.0}};
@@ -58,6 +67,18 @@ std::vector<Case> cases() {
          [=] { return answer<K::observation_live_plorimeth_delta_stream_opened>(opened); }, J(opened)},
         {K::observation_live_plorimeth_delta_stream_acked,
          [=] { return answer<K::observation_live_plorimeth_delta_stream_acked>(acked); }, J(acked)},
+        {K::observation_live_projection,
+         [=] {
+             return answer<K::observation_live_projection>(
+                 std::make_unique<ProtocolObservationLiveProjection>(projection));
+         },
+         J(projection)},
+        {K::observation_live_plorimeth_delta_batch,
+         [=] {
+             return answer<K::observation_live_plorimeth_delta_batch>(
+                 std::make_unique<ProtocolObservationLivePlorimethDeltaBatch>(batch));
+         },
+         J(batch)},
         {K::observation_live_sample_crossings, [=] { return answer<K::observation_live_sample_crossings>(crossings); },
          J(crossings)},
     };

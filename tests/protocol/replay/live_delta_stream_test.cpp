@@ -54,7 +54,8 @@ TEST(LiveDeltaStream, DeltaWritesOnlyWhatItCarries) {
                           R"(,"sequence":10,"revision":11,"sample_time_extent":{"start_us":1,"end_us_exclusive":2},)"
                           R"("retained_sample_time_extent":{"start_us":3,"end_us_exclusive":4},)"
                           R"("replay_time_extent":{"start_us":5,"end_us_exclusive":6},"display_time_origin_us":7,)"
-                          R"("sample_view":)" + J(*d.sample_view) + R"(,"event_overlay":)" + J(*d.event_overlay) +
+                          R"("sample_view":)" +
+                          J(*d.sample_view) + R"(,"event_overlay":)" + J(*d.event_overlay) +
                           R"(,"behavior_timeline":)" + J(*d.behavior_timeline) + R"(,"event_marker_index":)" +
                           J(*d.event_marker_index) + R"(,"diagnostics":[{"code":"gap","message":"frames lost"}]})");
 }

@@ -10,7 +10,9 @@
 
 #include "protocol/observation/adapter_action.h"
 #include "protocol/replay/live_crossings_discovery.h"
+#include "protocol/replay/live_projection.h"
 #include "protocol/replay/producer_ingestion_answers.h"
+#include "protocol/replay/terminal_projection.h"
 
 namespace {
 
@@ -28,6 +30,19 @@ template <class E> EnumRow row(const char* type, std::vector<std::string> names)
 
 std::vector<EnumRow> rows() {
     return {
+        row<ProtocolObservationLiveConnectionState>(
+            "ProtocolObservationLiveConnectionState",
+            {"disconnected", "connecting", "connected", "disconnecting", "error"}),
+        row<ProtocolObservationLiveRecordingState>("ProtocolObservationLiveRecordingState",
+                                                   {"not_recording", "starting", "recording", "stopping", "failed"}),
+        row<ProtocolObservationLiveLifecycleState>(
+            "ProtocolObservationLiveLifecycleState",
+            {"starting", "recording", "paused", "stopping", "stopped", "failed", "unavailable"}),
+        row<ProtocolObservationLiveControlKind>("ProtocolObservationLiveControlKind",
+                                                {"start_capture", "stop_capture", "save_capture"}),
+        row<ProtocolAdapterSessionState>("ProtocolAdapterSessionState", {"inactive", "starting", "active", "failed"}),
+        row<ProtocolAdapterDescriptionState>("ProtocolAdapterDescriptionState",
+                                             {"not_selected", "pending", "ready", "unavailable"}),
         row<ProtocolObservationProducerLifecycleState>("ProtocolObservationProducerLifecycleState",
                                                        {"awaiting_descriptor", "active", "finished", "aborted"}),
         row<ProtocolConnectionDiscoveryRefreshState>("ProtocolConnectionDiscoveryRefreshState",
