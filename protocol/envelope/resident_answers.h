@@ -16,12 +16,13 @@
 #include "protocol/common/operation_kind.h"
 #include "protocol/envelope/pending_bodies.h"
 #include "protocol/envelope/runtime_vocabularies.h"
+#include "protocol/envelope/workflow_vocabularies.h"
 #include "protocol/common/validated_text.h"
 
 struct ProtocolResidentAccessPrincipal {
     ClientKind client_kind = ClientKind::cli;
     ClientRole client_role = ClientRole::observer;
-    std::optional<ProtocolControlAuthority> panel_mode;
+    std::optional<PanelMode> panel_mode;
     PLORIMETH_CODEC_TYPE(ProtocolResidentAccessPrincipal);
 };
 

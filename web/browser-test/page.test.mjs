@@ -165,7 +165,7 @@ test("a failed save keeps the recording savable and shows the failure", async ()
 });
 
 test("Library rows show outside text as text and never an invalid date", async () => {
-  await withPage({ names: [], library }, async ({ page }) => {
+  await withPage({ names: [], libraryList: library }, async ({ page }) => {
     await page.click("#library");
     await page.waitForSelector("#entries .library-row");
     const rows = await page.$$eval("#entries .library-row", (list) =>
@@ -184,7 +184,7 @@ test("Library rows show outside text as text and never an invalid date", async (
     assert.equal(await page.evaluate(() => window.__injected), undefined);
     assert.equal(await page.$$eval("#entries img", (list) => list.length), 0);
   });
-  await withPage({ names: [], library: [] }, async ({ page }) => {
+  await withPage({ names: [] }, async ({ page }) => {
     await page.click("#library");
     await page.waitForFunction(() => document.getElementById("entries").textContent === "No saved recordings.");
   });
@@ -195,12 +195,9 @@ test("Library rows show outside text as text and never an invalid date", async (
 });
 
 test("deleting: Cancel first, Escape refused while running, the open view stays", async () => {
-  const entries = [
-    { id: "capture-000000000002", name: "second.rcrd", recordedAt: null },
-    { id: "capture-000000000001", name: "first.rcrd", recordedAt: null },
-  ];
-  const bodies = { "capture-000000000002": recordingBytes("Spatial.rcrd"), "capture-000000000001": recordingBytes("Mixed.rcrd") };
-  await withPage({ names: [], library: entries, libraryBodies: bodies, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
+  // Saved oldest first: the Library lists the Spatial recording ("Spatial") on top.
+  const saved = ["Mixed.rcrd", "Spatial.rcrd"];
+  await withPage({ names: [], saved, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
     await page.click("#library");
     await page.click("#entries .recording-link");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
@@ -212,9 +209,9 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     await page.click("#entries .delete-button");
     assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
     assert.equal(await page.evaluate(() => document.activeElement.id), "delete-cancel");
-    assert.equal(await page.textContent("#delete-name"), "second.rcrd");
+    assert.equal(await page.textContent("#delete-name"), "Spatial");
     await page.click("#delete-cancel");
-    assert.equal(server.state.library.length, 2);
+    assert.equal((await server.library()).length, 2);
 
     await page.click("#entries .delete-button");
     await page.click("#delete-confirm");
@@ -224,11 +221,12 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     assert.equal(await page.evaluate(() => displayEpoch), shown);
     assert.equal(await page.textContent("#save"), "Save");
     assert.equal(await page.isDisabled("#save"), true);
-    assert.equal(await page.textContent("#status"), "second.rcrd · Removed from Library");
-    assert.deepEqual(await page.$$eval("#entries .recording-name", (l) => l.map((e) => e.textContent)), ["first.rcrd"]);
+    assert.equal(await page.textContent("#status"), "Spatial · Removed from Library");
+    assert.deepEqual(await page.$$eval("#entries .recording-name", (l) => l.map((e) => e.textContent)), ["Mixed samples"]);
+    assert.deepEqual((await server.library()).map((entry) => entry.name), ["Mixed samples"]);
     assert.equal(await page.evaluate(() => document.activeElement.className), "recording-link");
   });
-  await withPage({ names: [], library: entries, failures: { "DELETE library": "Could not delete the library recording: disk full" } }, async ({ page }) => {
+  await withPage({ names: [], saved, failures: { "DELETE library": "Could not delete the library recording: disk full" } }, async ({ page, server }) => {
     await page.click("#library");
     await page.click("#entries .delete-button");
     await page.click("#delete-confirm");
@@ -236,6 +234,7 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     assert.equal(await page.textContent("#delete-error"), "Could not delete the library recording: disk full");
     assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
     assert.equal(await page.isEnabled("#delete-confirm"), true);
+    assert.equal((await server.library()).length, 2);
   });
 });
 
@@ -306,7 +305,7 @@ test("self-test failures are reported even when the inputs cannot be read", asyn
     await page.waitForFunction(() => document.getElementById("status").textContent !== "Open a recording (.rcrd or stream .zip).");
     assert.deepEqual(messages, [], "outside self-test mode nothing is posted");
   });
-  await withPage({ verify: true, testStage: "save", names: ["a.rcrd"], library: [{ id: "x", name: "x", recordedAt: null }] }, async ({ page, messages }) => {
+  await withPage({ verify: true, testStage: "save", names: ["a.rcrd"], saved: ["Mixed.rcrd"] }, async ({ page, messages }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "Expected an empty isolated library");
     assert.deepEqual(messages, ["FAIL Expected an empty isolated library"]);
   });

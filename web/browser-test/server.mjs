@@ -1,7 +1,7 @@
 // The viewer application on 127.0.0.1 for the browser tests: it serves the page with every
 // script index.html lists and the pinned three.js files, hands every replay route to the
-// program itself (the build's route harness, see program.mjs), and keeps the inputs and the
-// Library in memory so that a test can set them up, delay them or make them fail.
+// program itself (the build's route harness, see program.mjs), the Library routes included,
+// and keeps the inputs in memory. A test can delay a route or make it fail.
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -15,10 +15,12 @@ const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
 const threeDir = path.join(webDir, "node_modules", "three");
 
 // options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
-// testStage, library (initial list entries, newest first), libraryBodies (id -> bytes),
-// delayMs (per route, e.g. {"DELETE library": 400}), failures (route -> error text),
-// libraryDir (the Library routes go to the program, whose library is in that folder).
-// The default inputs are recordings the build writes.
+// testStage, saved (recordings the build writes, saved into the program's Library before the
+// page opens, oldest first), libraryList (a list answered in place of the program's own, for
+// a page that must bear an odd one), delayMs (per route, e.g. {"DELETE library": 400}),
+// failures (route -> error text), libraryDir (the folder of the program's Library; by
+// default a fresh one that goes with the server). The default inputs are recordings the
+// build writes.
 export async function startServer(options = {}) {
   const state = {
     names: options.names ?? ["a.rcrd", "b.rcrd"],
@@ -26,18 +28,19 @@ export async function startServer(options = {}) {
     verify: options.verify === true,
     testStage: options.testStage ?? "",
     inputsBody: options.inputsBody ?? null,
-    library: options.library ? structuredClone(options.library) : [],
-    libraryBodies: new Map(Object.entries(options.libraryBodies ?? {})),
-    nextCapture: options.nextCapture ?? 1,
+    libraryList: options.libraryList ?? null,
     delayMs: options.delayMs ?? {},
     failures: options.failures ?? {},
     requests: [],
   };
   // The program's sessions live beside its library folder; both go with the server.
-  // With `libraryDir` the Library is the program's own, kept in that folder (the caller's).
+  // With `libraryDir` the Library is kept in that folder instead (the caller's).
   const programDir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-program-"));
-  const programLibrary = options.libraryDir ?? null;
-  const program = startProgram({ libraryDir: programLibrary ?? path.join(programDir, "Library") });
+  const program = startProgram({ libraryDir: options.libraryDir ?? path.join(programDir, "Library") });
+  for (const name of options.saved ?? []) {
+    const answer = await program.request("POST", "/library", recordingBytes(name));
+    if (answer.status !== 200) throw new Error("saving " + name + ": " + answer.body.toString("utf8"));
+  }
   // What the program answered on the replay routes, in order.
   state.answers = [];
 
@@ -59,31 +62,14 @@ export async function startServer(options = {}) {
     const fail = (text) => send(400, "text/plain", text);
     if (state.failures[key]) return fail(state.failures[key]);
 
-    if (programLibrary !== null && (route === "library" || route.startsWith("library/"))) {
+    if (route === "library" && method === "GET" && state.libraryList !== null) return json(state.libraryList);
+    if (route === "library" || route.startsWith("library/")) {
       const answer = await program.request(method, "/" + route, body);
       return send(answer.status, answer.headers["Content-Type"], answer.body);
-    }
-    if (route === "library" && method === "GET") return json(state.library);
-    if (route === "library" && method === "POST") {
-      const id = "capture-" + String(state.nextCapture++).padStart(12, "0");
-      state.libraryBodies.set(id, body);
-      const name = nameOfBody(state, body) ?? id;
-      state.library.unshift({ id, name, recordedAt: "2024-05-01T10:00:00Z" });
-      return json({ id });
     }
     if (route === "inputs") {
       if (state.inputsBody !== null) return send(200, "application/json", state.inputsBody);
       return json({ names: state.names, testStage: state.testStage, verify: state.verify });
-    }
-    if (route.startsWith("library/") && method === "GET") {
-      const bytes = state.libraryBodies.get(route.slice(8));
-      return bytes ? send(200, "application/octet-stream", bytes) : fail("The recording is not in the Library.");
-    }
-    if (route.startsWith("library/") && method === "DELETE") {
-      const id = route.slice(8);
-      state.library = state.library.filter((entry) => entry.id !== id);
-      state.libraryBodies.delete(id);
-      return json({});
     }
     if (route === "replay/open" || route.startsWith("replay/read/")) {
       const answer = await program.request(method, "/" + route, body);
@@ -109,6 +95,8 @@ export async function startServer(options = {}) {
   return {
     url: "http://127.0.0.1:" + server.address().port + "/",
     state,
+    // The program's own Library list, as the page would read it.
+    library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
     close: () =>
       new Promise((resolve) => {
         server.close(resolve);
@@ -118,12 +106,6 @@ export async function startServer(options = {}) {
         .then(program.close)
         .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
-}
-
-// Saved recordings are named after the input whose bytes were posted.
-function nameOfBody(state, body) {
-  for (const [name, bytes] of Object.entries(state.samples)) if (Buffer.compare(bytes, body) === 0) return name;
-  return null;
 }
 
 // Two inputs of different content: the mixed-sample recording and the Spatial one.

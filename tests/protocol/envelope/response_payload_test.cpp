@@ -127,7 +127,7 @@ TEST(ResidentAnswers, AccessCatalogKeysAndRules) {
     control.result_operations = {ProtocolOperationKind::submit_panel_control_event};
     catalog.actions = {action};
     catalog.controls = {control};
-    catalog.principal.panel_mode = ProtocolControlAuthority::direct_control;
+    catalog.principal.panel_mode = PanelMode::direct_control;
     const std::string text = text_of(answer_of<7>(catalog));
     EXPECT_NE(text.find(R"("principal":{"client_kind":"web_ui","client_role":"observer","panel_mode":"direct_control"})"),
               std::string::npos);
