@@ -11,8 +11,8 @@
 
 PLORIMETH_ENUM(ProtocolConnectionDiscoveryRefreshState, idle, blocked, running, complete, error);
 
-// The values are kept as sampled: a value that is not finite is written as
-// null rather than dropping the crossing, so the times still line up.
+// A value that is not finite is written as null; the crossing keeps all
+// seven keys.
 struct ProtocolObservationSampleCrossing {
     std::uint64_t t_us = 0;
     std::uint64_t previous_sample_time_us = 0;

@@ -5,8 +5,8 @@
 //
 // Exactly four members may be left out (`assistant_hardware_access`,
 // `connection_wait`, `adapter_action_preview`, `session_start_blocker`);
-// every other absent value is written as null, so a client can tell "none"
-// from an older writer by the key being there.
+// every other absent value is written as null, so a written projection
+// has between 36 and 40 members.
 
 #include <cstdint>
 #include <optional>
