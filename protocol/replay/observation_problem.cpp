@@ -16,8 +16,7 @@ PLORIMETH_RECORD(ProtocolObservationProblemPresentation, required("headline", &T
                  required("explanation", &T::explanation), required("consequence", &T::consequence),
                  required("recovery", &T::recovery));
 
-PLORIMETH_RECORD(ProtocolObservationProblemAction, required("action_id", &T::action_id),
-                 required("label", &T::label));
+PLORIMETH_RECORD(ProtocolObservationProblemAction, required("action_id", &T::action_id), required("label", &T::label));
 
 PLORIMETH_RECORD(ProtocolObservationProblem, required("code", &T::code), required("phase", &T::phase),
                  required("attempt_id", &T::attempt_id), optional("adapter", &T::adapter, omit),

@@ -46,8 +46,7 @@ struct ProtocolObservationProblemPresentation {
 struct ProtocolObservationProblemAction {
     ProtocolObservationProblemActionId action_id = ProtocolObservationProblemActionId::choose_data_source;
     ProtocolPresentationPayload label;
-    friend bool operator==(const ProtocolObservationProblemAction&,
-                           const ProtocolObservationProblemAction&) = default;
+    friend bool operator==(const ProtocolObservationProblemAction&, const ProtocolObservationProblemAction&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationProblemAction);
 };
 
@@ -79,8 +78,7 @@ struct ProtocolObservationCaptureResult {
     std::optional<std::string> empty_reason_id;
     std::optional<std::string> presentation_id;
     std::optional<ProtocolObservationDiagnosticLogReference> adapter_diagnostic_log;
-    friend bool operator==(const ProtocolObservationCaptureResult&,
-                           const ProtocolObservationCaptureResult&) = default;
+    friend bool operator==(const ProtocolObservationCaptureResult&, const ProtocolObservationCaptureResult&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationCaptureResult);
 };
 

@@ -23,8 +23,10 @@ std::string text_json(std::string_view id) {
 }
 
 ProtocolObservationDiagnosticLogReference log_reference() {
-    return {Identifier("log-1"), Identifier("att-1"), "logs/att-1.txt",
-            ProtocolObservationDiagnosticLogContentState::truncated, 18446744073709551615u, 0, text("log.state")};
+    return {Identifier("log-1"),   Identifier("att-1"),
+            "logs/att-1.txt",      ProtocolObservationDiagnosticLogContentState::truncated,
+            18446744073709551615u, 0,
+            text("log.state")};
 }
 
 const std::string kLogJson = R"({"log_id":"log-1","attempt_id":"att-1","location":"logs/att-1.txt",)"
@@ -43,8 +45,7 @@ ProtocolObservationProblem bare_problem() {
 }
 
 const std::string kPresentationJson = R"({"headline":)" + text_json("h") + R"(,"explanation":)" + text_json("e") +
-                                      R"(,"consequence":)" + text_json("c") + R"(,"recovery":)" + text_json("r") +
-                                      "}";
+                                      R"(,"consequence":)" + text_json("c") + R"(,"recovery":)" + text_json("r") + "}";
 
 TEST(ObservationProblem, BareProblemWritesItsFiveKeys) {
     expect_compact(bare_problem(), R"({"code":"adapter_exited","phase":"recording","attempt_id":"att-1",)"
@@ -63,9 +64,8 @@ TEST(ObservationProblem, FullProblemPutsTheLogAfterTheDetailAndBeforeRetention) 
     p.recording_retained = false;
     expect_compact(p, R"({"code":"adapter_exited","phase":"stop","attempt_id":"att-1",)"
                       R"("adapter":{"backend_id":"be","adapter_id":"ad"},"presentation":)" +
-                          kPresentationJson +
-                          R"(,"actions":[{"action_id":"choose_data_source","label":)" + text_json("a1") +
-                          R"(},{"action_id":"open_adapter_log","label":)" + text_json("a2") +
+                          kPresentationJson + R"(,"actions":[{"action_id":"choose_data_source","label":)" +
+                          text_json("a1") + R"(},{"action_id":"open_adapter_log","label":)" + text_json("a2") +
                           R"(}],"technical_detail":"exit code 3","adapter_diagnostic_log":)" + kLogJson +
                           R"(,"recording_retained":false})");
 }
@@ -107,8 +107,7 @@ TEST(CaptureResult, FullResultKeepsTableOrderAndWritesZeroCounts) {
 }
 
 TEST(CaptureAttemptOutcome, LogIsTheOnlyKeyLeftOut) {
-    ProtocolObservationCaptureAttemptOutcome o{Identifier("failed"), Identifier("no_data"), 0, text("o"),
-                                               std::nullopt};
+    ProtocolObservationCaptureAttemptOutcome o{Identifier("failed"), Identifier("no_data"), 0, text("o"), std::nullopt};
     const std::string head = R"({"result_kind_id":"failed","reason_id":"no_data","accepted_sample_count":0,)"
                              R"("presentation":)" +
                              text_json("o");
