@@ -1,22 +1,16 @@
 // Key matching of the spatial view and model descriptor records.  The key
 // tables are the records' own codec declarations (one table serves reading,
 // writing and matching), so these cases pin the matching those declarations
-// give; they run once the records are on this branch.
-#if __has_include("protocol/stored/observation_model.h")
-#include "protocol/sample_stream/observation_model.h"
-#define PLORIMETH_HAS_VIEW_RECORDS 1
-#endif
-
+// give.
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "protocol/codec/codec.h"
+#include "protocol/sample_stream/observation_model.h"
 
 namespace {
-
-#ifdef PLORIMETH_HAS_VIEW_RECORDS
 
 constexpr std::string_view view_keys =
     "one of `view_id`, `kind`, `pose`, `reference_pose`, `position`, `joints`, `variants`, "
@@ -62,13 +56,5 @@ TEST(ViewFieldMatchers, UndeclaredKeysFailBeforeTheirValueWithAllKeysListed) {
         EXPECT_EQ(c.read(c.text), c.expected);
     }
 }
-
-#else
-
-TEST(ViewFieldMatchers, UndeclaredKeysFailBeforeTheirValueWithAllKeysListed) {
-    GTEST_SKIP() << "the spatial view records are not on this branch yet";
-}
-
-#endif
 
 }  // namespace
