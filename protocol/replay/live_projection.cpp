@@ -9,14 +9,14 @@ constexpr auto omit_empty = codec::WriteRule::omit_empty;
 
 PLORIMETH_RECORD(ProtocolObservationLiveSceneViewBinding, required("ingestion_session_id", &T::ingestion_session_id),
                  required("view", &T::view));
-PLORIMETH_RECORD(ProtocolObservationLiveRasterViewBinding,
-                 required("ingestion_session_id", &T::ingestion_session_id), required("view", &T::view));
+PLORIMETH_RECORD(ProtocolObservationLiveRasterViewBinding, required("ingestion_session_id", &T::ingestion_session_id),
+                 required("view", &T::view));
 
 PLORIMETH_RECORD(ProtocolObservationLiveConnectionWait, required("code", &T::code), required("message", &T::message),
                  required("consumer_id", &T::consumer_id), required("requirement_id", &T::requirement_id),
                  required("recording_requested", &T::recording_requested),
-                 required("interaction_requested", &T::interaction_requested),
-                 required("readiness", &T::readiness), required("discovery_issues", &T::discovery_issues));
+                 required("interaction_requested", &T::interaction_requested), required("readiness", &T::readiness),
+                 required("discovery_issues", &T::discovery_issues));
 
 PLORIMETH_RECORD(ProtocolObservationLiveControl, required("control_id", &T::control_id), required("kind", &T::kind),
                  required("enabled", &T::enabled), optional("reason_or_blocker", &T::reason_or_blocker, omit));
@@ -32,10 +32,9 @@ PLORIMETH_RECORD(
     optional("declared_sample_displays_applicable", &T::declared_sample_displays_applicable, omit),
     optional("sample_displays_applicable", &T::sample_displays_applicable, omit),
     optional("raster_views", &T::raster_views, omit_empty), optional("scene_views", &T::scene_views, omit_empty),
-    optional("sample_descriptor", &T::sample_descriptor, omit),
-    optional("live_session_id", &T::live_session_id, omit), required("connection_state", &T::connection_state),
-    required("recording_state", &T::recording_state), required("lifecycle_state", &T::lifecycle_state),
-    optional("observation_problem", &T::observation_problem, omit),
+    optional("sample_descriptor", &T::sample_descriptor, omit), optional("live_session_id", &T::live_session_id, omit),
+    required("connection_state", &T::connection_state), required("recording_state", &T::recording_state),
+    required("lifecycle_state", &T::lifecycle_state), optional("observation_problem", &T::observation_problem, omit),
     required("sample_available", &T::sample_available), required("event_available", &T::event_available),
     required("revision", &T::revision), optional("sample_time_extent", &T::sample_time_extent, omit),
     optional("retained_sample_time_extent", &T::retained_sample_time_extent, omit),

@@ -49,8 +49,7 @@ TEST(LiveProjection, OptionalValuesThatKeepTheirKey) {
          R"("declared_sample_displays_applicable":false,)", bare_tail},
         {"displays flag false is written", [](P& p) { p.sample_displays_applicable = false; },
          R"("sample_displays_applicable":false,)", bare_tail},
-        {"non-finite fill ratio is null",
-         [](P& p) { p.recording_buffer_fill_ratio = std::nan(""); }, "",
+        {"non-finite fill ratio is null", [](P& p) { p.recording_buffer_fill_ratio = std::nan(""); }, "",
          R"("connection_state":"disconnected","recording_state":"not_recording","lifecycle_state":"unavailable",)"
          R"("sample_available":false,"event_available":false,"revision":0,"recording_limit_policy":"stop_at_limit",)"
          R"("recording_buffer_fill_ratio":null,"rolling_window_overwriting":false,)"
@@ -165,11 +164,12 @@ TEST(LiveProjection, FullProjectionKeepsTableOrder) {
         R"({"connection_wait":)" + J(*p.connection_wait) + R"(,"declared_raster_views":[)" + J(raster) +
         R"(],"declared_scene_views":[)" + J(scene) +
         R"(],"declared_sample_displays_applicable":true,"sample_displays_applicable":true,)"
-        R"("raster_views":[{"ingestion_session_id":"ing-r","view":)" + J(raster) +
-        R"(}],"scene_views":[{"ingestion_session_id":"ing-s","view":)" + J(scene) + R"(}],"sample_descriptor":)" +
-        J(*p.sample_descriptor) +
+        R"("raster_views":[{"ingestion_session_id":"ing-r","view":)" +
+        J(raster) + R"(}],"scene_views":[{"ingestion_session_id":"ing-s","view":)" + J(scene) +
+        R"(}],"sample_descriptor":)" + J(*p.sample_descriptor) +
         R"(,"live_session_id":"live-1","connection_state":"connected","recording_state":"recording",)"
-        R"("lifecycle_state":"recording","observation_problem":)" + J(*p.observation_problem) +
+        R"("lifecycle_state":"recording","observation_problem":)" +
+        J(*p.observation_problem) +
         R"(,"sample_available":true,"event_available":true,"revision":18446744073709551615,)"
         R"("sample_time_extent":{"start_us":1,"end_us_exclusive":2},)"
         R"("retained_sample_time_extent":{"start_us":3,"end_us_exclusive":4},"recording_limit_policy":"stop_at_limit",)"
@@ -177,10 +177,11 @@ TEST(LiveProjection, FullProjectionKeepsTableOrder) {
         R"("tooltip_presentation_id":"t"}],"effective_recording_limit_bytes":1000,"recording_buffer_filled_bytes":250,)"
         R"("recording_buffer_fill_ratio":0.25,"retained_sample_first_frame_index":5,"retained_sample_frame_count":6,)"
         R"("rolling_window_overwriting":true,"rolling_window_overwrite_notice_presentation_id":"notice",)"
-        R"("selected_adapter":)" + J(*p.selected_adapter) +
+        R"("selected_adapter":)" +
+        J(*p.selected_adapter) +
         R"(,"requires_adapter_selection":true,"adapter_selection_prompt_presentation_id":"prompt",)"
-        R"("current_temporary_replay":{"replay_id":"tmp"},"capture_result":)" + J(*p.capture_result) +
-        R"(,"capture_attempt_outcome":)" + J(*p.capture_attempt_outcome) +
+        R"("current_temporary_replay":{"replay_id":"tmp"},"capture_result":)" +
+        J(*p.capture_result) + R"(,"capture_attempt_outcome":)" + J(*p.capture_attempt_outcome) +
         R"(,"adapter_stop_failure":)" + J(*p.adapter_stop_failure) +
         R"(,"replay_time_extent":{"start_us":7,"end_us_exclusive":8},"display_time_origin_us":9,"sample_view":)" +
         J(*p.sample_view) + R"(,"event_overlay":)" + J(*p.event_overlay) + R"(,"behavior_timeline":)" +
