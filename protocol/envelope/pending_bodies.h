@@ -50,6 +50,11 @@
 #include "protocol/replay/plot_views.h"
 #include "protocol/replay/presentation_host.h"
 #include "protocol/replay/producer_ingestion_requests.h"
+#include "protocol/replay/producer_ingestion_answers.h"
+#include "protocol/replay/live_crossings_discovery.h"
+#include "protocol/replay/live_delta_stream.h"
+#include "protocol/replay/live_projection.h"
+#include "protocol/replay/terminal_projection.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/presentation/catalog_inspect.h"
 #include "protocol/replay/replay_repair.h"
@@ -201,18 +206,18 @@ using ProtocolSampleStreamDescriptorBody = ProtocolSampleStreamDescriptor;
 using ProtocolSampleStreamSessionSummaryBody = ProtocolSampleStreamSessionSummary;
 using ProtocolSampleStreamFrameMetadataBody = ProtocolSampleStreamFrameMetadata;
 using ProtocolSampleStreamDumpBody = ProtocolSampleStreamDump;
-using ProtocolObservationProducerIngestionStatusBody = codec::JsonValue;
-using ProtocolObservationProducerIngestionFinishedBody = codec::JsonValue;
-using ProtocolObservationProducerStreamArtifactPublishedBody = codec::JsonValue;
-using ProtocolObservationReplayAppendCommittedBody = codec::JsonValue;
+using ProtocolObservationProducerIngestionStatusBody = ProtocolObservationProducerIngestionStatus;
+using ProtocolObservationProducerIngestionFinishedBody = ProtocolObservationProducerIngestionFinished;
+using ProtocolObservationProducerStreamArtifactPublishedBody = ProtocolObservationProducerStreamArtifactPublished;
+using ProtocolObservationReplayAppendCommittedBody = ProtocolObservationReplayAppendCommitted;
 using ProtocolObservationRecordingTransferBody = ProtocolObservationRecordingTransfer;
 using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
 using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
-using ProtocolObservationLiveProjectionBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaBatchBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = codec::JsonValue;
-using ProtocolObservationLivePlorimethDeltaStreamAckedBody = codec::JsonValue;
-using ProtocolObservationLiveSampleCrossingsBody = codec::JsonValue;
+using ProtocolObservationLiveProjectionBody = ProtocolObservationLiveProjection;
+using ProtocolObservationLivePlorimethDeltaBatchBody = ProtocolObservationLivePlorimethDeltaBatch;
+using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = ProtocolObservationLivePlorimethDeltaStreamOpened;
+using ProtocolObservationLivePlorimethDeltaStreamAckedBody = ProtocolObservationLivePlorimethDeltaStreamAcked;
+using ProtocolObservationLiveSampleCrossingsBody = ProtocolObservationLiveSampleCrossings;
 using ProtocolObservationLiveRasterPacketsBody = ProtocolObservationLiveRasterPackets;
 using ProtocolObservationLiveSceneFrameBody = ProtocolObservationLiveSceneFrame;
 using ProtocolProjectCatalogArchiveBody = ProtocolProjectCatalogArchive;
@@ -220,10 +225,10 @@ using ProtocolObservationAdapterCatalogProjectionBody = ProtocolObservationAdapt
 using ProtocolObservationAdapterSelectionAppliedBody = ProtocolObservationAdapterSelectionApplied;
 using ProtocolObservationAdapterHardwarePolicyBody = ProtocolObservationAdapterHardwarePolicy;
 using ProtocolObservationAdapterActionInvocationBody = ProtocolObservationAdapterActionInvocation;
-using ProtocolObservationTerminalProjectionBody = codec::JsonValue;
+using ProtocolObservationTerminalProjectionBody = ProtocolObservationTerminalProjection;
 using ProtocolObservationApprovalStatusBody = ProtocolObservationApprovalStatus;
 using ProtocolObservationTerminalInputOutcomeBody = ProtocolObservationTerminalInputOutcome;
-using ProtocolConnectionDiscoveryRefreshBody = codec::JsonValue;
+using ProtocolConnectionDiscoveryRefreshBody = ProtocolConnectionDiscoveryRefresh;
 using ProtocolConnectionAuthoritySnapshotAnswerBody = ProtocolConnectionAuthoritySnapshotAnswer;
 using ProtocolConnectionAuthorityAssignmentControlAnswerBody = ProtocolConnectionAuthorityAssignmentControlResponse;
 using ProtocolDeviceBindingProjectionBody = ProtocolDeviceBindingProjectionResponse;
