@@ -14,9 +14,7 @@
 
 namespace {
 
-using viewer::ViewerResponse;
-using viewer_test::content_type;
-using viewer_test::unsupported_failure;
+using viewer_test::expect_unsupported_then_refused;
 
 const std::string kEnvelope =
     R"({"command_id":"c1","command_kind":{"category":"inspection","intent":"look"},"trace_context":{"trace_id":"t1"}})";
@@ -87,14 +85,8 @@ TEST(EnvelopeSweep, WellFormedBodiesAreReadAndMalformedOnesRefusedWithTheirPosit
     std::size_t i = 0;
     for (const Operation& op : ops) {
         SCOPED_TRACE(op.camel);
-        const ViewerResponse& read = answers[i++];
-        EXPECT_EQ(read.status, 200) << read.body;
-        EXPECT_EQ(content_type(read), "application/json");
-        EXPECT_EQ(read.body, unsupported_failure(op.camel));
-        const ViewerResponse& refused = answers[i++];
-        EXPECT_EQ(refused.status, 400);
-        EXPECT_EQ(content_type(refused), "text/plain");
-        EXPECT_EQ(refused.body, op.error);
+        expect_unsupported_then_refused(answers[i], answers[i + 1], op.camel, op.error);
+        i += 2;
     }
 }
 

@@ -13,8 +13,7 @@
 
 namespace {
 
-using viewer::ViewerResponse;
-using viewer_test::content_type;
+using viewer_test::expect_unsupported_then_refused;
 using viewer_test::unsupported_failure;
 
 struct Operation {
@@ -92,14 +91,8 @@ TEST(PanelRequestRoutes, WellFormedBodiesAreReadAndAnsweredAsUnsupported) {
     std::size_t i = 0;
     for (const Operation& op : kOperations) {
         SCOPED_TRACE(op.name);
-        const ViewerResponse& read = answers[i++];
-        EXPECT_EQ(read.status, 200) << read.body;
-        EXPECT_EQ(content_type(read), "application/json");
-        EXPECT_EQ(read.body, unsupported_failure(op.camel));
-        const ViewerResponse& refused = answers[i++];
-        EXPECT_EQ(refused.status, 400);
-        EXPECT_EQ(content_type(refused), "text/plain");
-        EXPECT_EQ(refused.body, op.error);
+        expect_unsupported_then_refused(answers[i], answers[i + 1], op.camel, op.error);
+        i += 2;
     }
     EXPECT_EQ(answers[i].status, 200);
     EXPECT_EQ(answers[i++].body, unsupported_failure("PollEvents"));

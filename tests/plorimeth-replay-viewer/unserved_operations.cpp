@@ -39,4 +39,14 @@ std::string content_type(const viewer::ViewerResponse& response) {
     return "";
 }
 
+void expect_unsupported_then_refused(const viewer::ViewerResponse& read, const viewer::ViewerResponse& refused,
+                                     std::string_view camel, std::string_view error) {
+    EXPECT_EQ(read.status, 200) << read.body;
+    EXPECT_EQ(content_type(read), "application/json");
+    EXPECT_EQ(read.body, unsupported_failure(camel));
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(content_type(refused), "text/plain");
+    EXPECT_EQ(refused.body, error);
+}
+
 }  // namespace viewer_test

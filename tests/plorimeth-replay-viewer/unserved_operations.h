@@ -27,4 +27,10 @@ std::vector<viewer::ViewerResponse> serve_after_fixture_open(const std::filesyst
 // The Content-Type header of an answer, or "" without one.
 std::string content_type(const viewer::ViewerResponse& response);
 
+// One operation's two answers: its well-formed body reaches the operation,
+// which answers the unsupported failure as JSON, and its malformed body is
+// refused before it with `error` as plain text.
+void expect_unsupported_then_refused(const viewer::ViewerResponse& read, const viewer::ViewerResponse& refused,
+                                     std::string_view camel, std::string_view error);
+
 }  // namespace viewer_test

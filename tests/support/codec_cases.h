@@ -140,4 +140,15 @@ template <class T> void run_built_cases(const std::vector<BuiltCase>& cases) {
     }
 }
 
+// A case read from the parsed value only, its text built at run time.
+struct ValueCase {
+    const char* name;
+    std::string json;
+    std::string expected;  // "ok" or the exact message
+};
+
+template <class T> void run_value_cases(const std::vector<ValueCase>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(value_outcome<T>(c.json), c.expected) << c.name << ": " << c.json;
+}
+
 }  // namespace test_support

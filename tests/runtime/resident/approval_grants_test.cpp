@@ -12,17 +12,8 @@
 
 namespace {
 
-using test_support::value_outcome;
-
-struct ValueCase {
-    const char* name;
-    std::string json;
-    std::string expected;  // "ok" or the exact message
-};
-
-template <class T> void run_value_cases(const std::vector<ValueCase>& cases) {
-    for (const auto& c : cases) EXPECT_EQ(value_outcome<T>(c.json), c.expected) << c.name << ": " << c.json;
-}
+using test_support::run_value_cases;
+using test_support::ValueCase;
 
 const std::string kTerminalTarget =
     R"({"text":"ls","kind":"terminal_input","adapter_session_id":"a1","terminal_id":"t1",)"
