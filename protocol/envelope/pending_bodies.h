@@ -212,7 +212,8 @@ using ProtocolObservationProducerStreamArtifactPublishedBody = ProtocolObservati
 using ProtocolObservationReplayAppendCommittedBody = ProtocolObservationReplayAppendCommitted;
 using ProtocolObservationRecordingTransferBody = ProtocolObservationRecordingTransfer;
 using ProtocolObservationReplayRepairBody = ProtocolObservationReplayRepair;
-using ProtocolObservationReplayViewingAnswerBody = codec::JsonValue;
+// The viewing answer repeats the request's record: `replay`, null when none.
+using ProtocolObservationReplayViewingAnswerBody = ProtocolObservationReplayViewing;
 using ProtocolObservationLiveProjectionBody = ProtocolObservationLiveProjection;
 using ProtocolObservationLivePlorimethDeltaBatchBody = ProtocolObservationLivePlorimethDeltaBatch;
 using ProtocolObservationLivePlorimethDeltaStreamOpenedBody = ProtocolObservationLivePlorimethDeltaStreamOpened;

@@ -46,6 +46,14 @@ TEST(ResponsePayload, HeldBodiesAreWrittenUnderTheirKindsKey) {
               R"({"resident_session_closed":{"runtime_session_id":"rs-1","canonical_workspace_state_root":"/w"}})");
     EXPECT_EQ(text_of(answer_of<75>(closed)),
               R"({"resident_session_shutdown":{"runtime_session_id":"rs-1","canonical_workspace_state_root":"/w"}})");
+    // No recording viewed is a null replay, never an empty object.
+    const auto none = answer_of<37>(ProtocolObservationReplayViewing{});
+    EXPECT_EQ(text_of(none), R"({"observation_replay_viewing":{"replay":null}})");
+    EXPECT_EQ(value_text_of(none), text_of(none));
+    const auto viewing =
+        answer_of<37>(ProtocolObservationReplayViewing{ProtocolObservationReplayIdentity{Identifier("cap-1")}});
+    EXPECT_EQ(text_of(viewing), R"({"observation_replay_viewing":{"replay":{"replay_id":"cap-1"}}})");
+    EXPECT_EQ(value_text_of(viewing), text_of(viewing));
 }
 
 TEST(Failure, UnsupportedOperationInBothForms) {
