@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/envelope/response_payload.h"
+#include "tests/support/answer_cases.h"
 
 namespace {
 
-template <ProtocolResponseKind K, class Body> ProtocolResponsePayload answer(Body body) {
-    return ProtocolResponsePayload(std::in_place_index<static_cast<std::size_t>(K)>, std::move(body));
-}
+using test_support::answer_of;
 
 struct Case {
     ProtocolResponseKind kind;
@@ -40,12 +38,12 @@ std::vector<Case> cases() {
         R"({"current_build_variant_id":null,"catalog_revision":"r1","entries":[],"selection":{"diagnostics":[]},)"
         R"("discovery":{"last_refresh_status":"never_refreshed","diagnostics":[]}})";
     return {
-        {K::project_catalog_archive, [=] { return answer<K::project_catalog_archive>(archive); },
+        {K::project_catalog_archive, [=] { return answer_of<K::project_catalog_archive>(archive); },
          R"({"archive_revision":"a1","archived_entries":[{"kind":"build_variant","entry_id":"dbg"}]})"},
         {K::observation_adapter_catalog_projection,
-         [=] { return answer<K::observation_adapter_catalog_projection>(projection); }, projection_json},
+         [=] { return answer_of<K::observation_adapter_catalog_projection>(projection); }, projection_json},
         {K::observation_adapter_selection_applied,
-         [=] { return answer<K::observation_adapter_selection_applied>(applied); },
+         [=] { return answer_of<K::observation_adapter_selection_applied>(applied); },
          R"({"selected_backend_id":"be","selection_kind":"opt_in","no_change":false,"projection":)" + projection_json +
              "}"},
         {K::failure, [=] { return protocol_failure_response(failure); },
@@ -58,18 +56,8 @@ std::vector<Case> cases() {
 
 TEST(CatalogAnswers, WrittenUnderTheirKindInBothForms) {
     for (const auto& c : cases()) {
-        const std::string name(kProtocolResponseKindNames[static_cast<std::size_t>(c.kind)]);
-        SCOPED_TRACE(name);
-        const ProtocolResponsePayload a = c.make();
-        EXPECT_EQ(protocol_response_payload_kind_name(a), name);
-        std::string text;
-        ASSERT_TRUE(write_protocol_response_payload(a, text));
-        EXPECT_EQ(text, "{\"" + name + "\":" + c.body + "}");
-        const auto tree = serialize_protocol_response_payload_to_value(a);
-        ASSERT_TRUE(tree);
-        const auto parsed = codec::parse_json(text);
-        ASSERT_TRUE(parsed);
-        EXPECT_TRUE(*tree == *parsed) << codec::to_json_text(*tree);
+        SCOPED_TRACE(kProtocolResponseKindNames[static_cast<std::size_t>(c.kind)]);
+        test_support::expect_answer(c.make(), c.kind, c.body);
     }
 }
 

@@ -9,15 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/envelope/response_payload.h"
+#include "tests/support/answer_cases.h"
 
 namespace {
 
 template <class T> std::string J(const T& v) { return codec::write_json_text(v); }
 
-template <ProtocolResponseKind K, class Body> ProtocolResponsePayload answer(Body body) {
-    return ProtocolResponsePayload(std::in_place_index<static_cast<std::size_t>(K)>, std::move(body));
-}
+using test_support::answer_of;
 
 struct Case {
     ProtocolResponseKind kind;
@@ -55,49 +53,40 @@ std::vector<Case> cases() {
     crossings.crossings = {{1, 0, 2, 0, 1, -1.0, 1.0}};
     return {
         {K::observation_producer_ingestion_status,
-         [=] { return answer<K::observation_producer_ingestion_status>(status); }, J(status)},
+         [=] { return answer_of<K::observation_producer_ingestion_status>(status); }, J(status)},
         {K::observation_producer_ingestion_finished,
-         [=] { return answer<K::observation_producer_ingestion_finished>(finished); }, J(finished)},
+         [=] { return answer_of<K::observation_producer_ingestion_finished>(finished); }, J(finished)},
         {K::observation_producer_stream_artifact_published,
-         [=] { return answer<K::observation_producer_stream_artifact_published>(published); }, J(published)},
+         [=] { return answer_of<K::observation_producer_stream_artifact_published>(published); }, J(published)},
         {K::observation_replay_append_committed,
-         [=] { return answer<K::observation_replay_append_committed>(committed); }, J(committed)},
-        {K::connection_discovery_refresh, [=] { return answer<K::connection_discovery_refresh>(refresh); }, J(refresh)},
+         [=] { return answer_of<K::observation_replay_append_committed>(committed); }, J(committed)},
+        {K::connection_discovery_refresh, [=] { return answer_of<K::connection_discovery_refresh>(refresh); },
+         J(refresh)},
         {K::observation_live_plorimeth_delta_stream_opened,
-         [=] { return answer<K::observation_live_plorimeth_delta_stream_opened>(opened); }, J(opened)},
+         [=] { return answer_of<K::observation_live_plorimeth_delta_stream_opened>(opened); }, J(opened)},
         {K::observation_live_plorimeth_delta_stream_acked,
-         [=] { return answer<K::observation_live_plorimeth_delta_stream_acked>(acked); }, J(acked)},
+         [=] { return answer_of<K::observation_live_plorimeth_delta_stream_acked>(acked); }, J(acked)},
         {K::observation_live_projection,
          [=] {
-             return answer<K::observation_live_projection>(
+             return answer_of<K::observation_live_projection>(
                  std::make_unique<ProtocolObservationLiveProjection>(projection));
          },
          J(projection)},
         {K::observation_live_plorimeth_delta_batch,
          [=] {
-             return answer<K::observation_live_plorimeth_delta_batch>(
+             return answer_of<K::observation_live_plorimeth_delta_batch>(
                  std::make_unique<ProtocolObservationLivePlorimethDeltaBatch>(batch));
          },
          J(batch)},
-        {K::observation_live_sample_crossings, [=] { return answer<K::observation_live_sample_crossings>(crossings); },
-         J(crossings)},
+        {K::observation_live_sample_crossings,
+         [=] { return answer_of<K::observation_live_sample_crossings>(crossings); }, J(crossings)},
     };
 }
 
 TEST(LiveIngestionAnswers, WrittenUnderTheirKindInBothForms) {
     for (const auto& c : cases()) {
-        const std::string name(kProtocolResponseKindNames[static_cast<std::size_t>(c.kind)]);
-        SCOPED_TRACE(name);
-        const ProtocolResponsePayload a = c.make();
-        EXPECT_EQ(protocol_response_payload_kind_name(a), name);
-        std::string text;
-        ASSERT_TRUE(write_protocol_response_payload(a, text));
-        EXPECT_EQ(text, "{\"" + name + "\":" + c.body + "}");
-        auto value = serialize_protocol_response_payload_to_value(a);
-        ASSERT_TRUE(value);
-        auto parsed = codec::parse_json(text);
-        ASSERT_TRUE(parsed);
-        EXPECT_TRUE(*value == *parsed) << codec::to_json_text(*value);
+        SCOPED_TRACE(kProtocolResponseKindNames[static_cast<std::size_t>(c.kind)]);
+        test_support::expect_answer(c.make(), c.kind, c.body);
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/envelope/response_payload.h"
+#include "tests/support/answer_cases.h"
 #include "tests/support/wire_name_order.h"
 #include "tests/support/write_only_cases.h"
 
@@ -45,15 +45,9 @@ TEST(PanelSurface, BareSurfaceWritesNineKeysWithEmptyLists) {
 
 // The `panel_state` answer carries the state itself as its body.
 TEST(PanelState, AnswerBodyIsTheState) {
-    ProtocolResponsePayload answer;
-    answer.value.emplace<static_cast<std::size_t>(ProtocolResponseKind::panel_state)>(
+    const auto answer = test_support::answer_of<ProtocolResponseKind::panel_state>(
         std::make_unique<ProtocolPanelState>(ProtocolPanelState{bare_surface()}));
-    std::string text;
-    ASSERT_TRUE(write_protocol_response_payload(answer, text));
-    EXPECT_EQ(text, std::string(R"({"panel_state":{"surface":)") + kBare + "}}");
-    auto value = serialize_protocol_response_payload_to_value(answer);
-    ASSERT_TRUE(value);
-    EXPECT_EQ(*value, *codec::parse_json(text));
+    test_support::expect_answer(answer, ProtocolResponseKind::panel_state, std::string(R"({"surface":)") + kBare + "}");
 }
 
 TEST(PanelSurface, StageResultsOnlyWhenThereAreSomeBetweenSummaryAndStagePlans) {

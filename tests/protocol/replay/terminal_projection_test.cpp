@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/envelope/response_payload.h"
+#include "tests/support/answer_cases.h"
 #include "tests/support/write_only_cases.h"
 
 using test_support::expect_compact;
@@ -128,15 +128,10 @@ TEST(TerminalProjection, FullValuesAndCounters) {
 }
 
 TEST(TerminalProjection, AnswerIsWrittenUnderItsKind) {
-    ProtocolResponsePayload answer(
-        std::in_place_index<static_cast<std::size_t>(ProtocolResponseKind::observation_terminal_projection)>,
+    using K = ProtocolResponseKind;
+    const auto answer = test_support::answer_of<K::observation_terminal_projection>(
         std::make_unique<ProtocolObservationTerminalProjection>());
-    std::string text;
-    ASSERT_TRUE(write_protocol_response_payload(answer, text));
-    EXPECT_EQ(text, R"({"observation_terminal_projection":)" + bare_with("", "", "", "") + "}");
-    auto value = serialize_protocol_response_payload_to_value(answer);
-    ASSERT_TRUE(value);
-    EXPECT_TRUE(*value == *codec::parse_json(text));
+    test_support::expect_answer(answer, K::observation_terminal_projection, bare_with("", "", "", ""));
 }
 
 }  // namespace

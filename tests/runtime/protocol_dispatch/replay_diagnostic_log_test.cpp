@@ -25,11 +25,7 @@ std::string answer_text(observation_replay::ObservationReplayRuntime& runtime, c
     EXPECT_TRUE(tree);
     const auto parsed = codec::parse_json(text);
     EXPECT_TRUE(parsed);
-    // Printed, since the tree keeps a signed member as signed where the
-    // parse reads a non-negative number as unsigned.
-    // Compared as printed text: the tree keeps the descriptor's signed
-    // members (scales, lane orders) as signed numbers, which the parse of
-    // the text reads back as unsigned.
+    // The value form is the document the text parses to.
     if (tree && parsed) {
         EXPECT_EQ(codec::to_json_text(*tree), codec::to_json_text(*parsed));
     }
