@@ -47,24 +47,23 @@ ProtocolObservationDiagnosticLogReference replay_adapter_diagnostic_log(
     out.log_id = log.log_id;
     out.attempt_id = log.attempt_id;
     out.location = log.location;
-    std::string_view state = "complete";
     switch (log.content_state) {
         case RuntimeStreamCaptureDiagnosticLogContentState::complete:
             out.content_state = ProtocolObservationDiagnosticLogContentState::complete;
             break;
         case RuntimeStreamCaptureDiagnosticLogContentState::empty:
             out.content_state = ProtocolObservationDiagnosticLogContentState::empty;
-            state = "empty";
             break;
         case RuntimeStreamCaptureDiagnosticLogContentState::truncated:
             out.content_state = ProtocolObservationDiagnosticLogContentState::truncated;
-            state = "truncated";
             break;
     }
     out.retained_bytes = log.retained_bytes;
     out.capture_limit_bytes = log.capture_limit_bytes;
     ProtocolPresentationRef reference;
-    reference.presentation_id = Identifier("observation.adapter_diagnostic_log." + std::string(state));
+    // The presentation is named after the state's wire name.
+    reference.presentation_id =
+        Identifier("observation.adapter_diagnostic_log." + std::string(codec::wire_name(out.content_state)));
     reference.owner = ProtocolPresentationOwner::runtime_system;
     out.state_presentation.reference = std::move(reference);
     return out;
