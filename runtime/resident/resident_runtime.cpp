@@ -41,6 +41,15 @@ std::vector<EventEnvelope> ResidentRuntime::query_journal_events(const EventFilt
     return select_journal_events(journal_, filter, limit);
 }
 
+JournalEventPage ResidentRuntime::query_journal_event_page(const EventFilter& filter, std::size_t limit) const {
+    std::shared_lock lock(mutex_);
+    JournalEventPage page;
+    page.events = select_journal_events(journal_, filter, limit);
+    if (!journal_.empty()) page.last_ordering_token = journal_.back().ordering_token;
+    page.source_watermark = state_.source_watermark;
+    return page;
+}
+
 std::vector<InteractionRequest> ResidentRuntime::visible_interaction_requests() const {
     std::shared_lock lock(mutex_);
     std::vector<InteractionRequest> requests;

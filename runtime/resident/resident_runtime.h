@@ -15,6 +15,17 @@
 #include "core/projection/workflow_run_projection_state.h"
 #include "core/projection/workflow_run_queries.h"
 
+// One page of an event query and what the journal looked like when it was
+// taken: read under one hold of the lock, so that a cursor built from the
+// last token neither skips an event appended meanwhile nor repeats one.
+struct JournalEventPage {
+    std::vector<EventEnvelope> events;
+    // The `ordering_token` of the journal's last event, none when it is empty.
+    std::optional<std::string> last_ordering_token;
+    // The read model's watermark at that moment.
+    std::optional<std::string> source_watermark;
+};
+
 struct JournalAppendError {
     std::string message;
     friend bool operator==(const JournalAppendError&, const JournalAppendError&) = default;
@@ -37,6 +48,7 @@ public:
     std::optional<LifecycleStateName> find_run_state(std::string_view run_id) const;
     std::vector<EventEnvelope> poll_journal_events(const EventFilter& filter) const;
     std::vector<EventEnvelope> query_journal_events(const EventFilter& filter, std::size_t limit) const;
+    JournalEventPage query_journal_event_page(const EventFilter& filter, std::size_t limit) const;
     std::vector<InteractionRequest> visible_interaction_requests() const;
     std::vector<NoticeProjection> notices_for_run(std::string_view run_id) const;
     std::optional<std::string> source_watermark() const;
