@@ -38,6 +38,10 @@ template <Kind K> auto&& body_of(ProtocolRequestPayload& request) {
     return std::move(*std::get_if<variant_of(K)>(&request.value));
 }
 
+ResidentErrorPair owned_error(const ValidationError& error) {
+    return {std::string(error.field), std::string(error.message)};
+}
+
 ProtocolResponsePayload failure(ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); }
 
 ProtocolResponsePayload resident_session_required(std::string message) {
@@ -96,7 +100,7 @@ ProtocolResponsePayload answer_query_events(const ResidentRuntime& runtime, Prot
 ResidentDispatchResult answer_runtime_health(const ResidentRuntime& runtime) {
     ProjectionHealthReport report = runtime.inspect_projection_health();
     auto instance = Identifier::make(runtime_instance);
-    if (!instance) return std::unexpected(instance.error());
+    if (!instance) return std::unexpected(owned_error(instance.error()));
     ProtocolRuntimeHealth health;
     health.runtime_instance_id = instance->text();
     health.source_watermark = std::move(report.source_watermark);
@@ -108,7 +112,7 @@ ResidentDispatchResult answer_refresh_projection(const ResidentDispatchContext& 
                                                  std::optional<std::string> projection_id,
                                                  std::optional<ClientContext> client_context) {
     auto header = build_projection_header(context, std::move(projection_id), std::move(client_context));
-    if (!header) return std::unexpected(header.error());
+    if (!header) return std::unexpected(owned_error(header.error()));
     ProjectionEnvelope envelope = context.runtime.read_state([&](const WorkflowRunProjectionState& state) {
         return build_workflow_run_projection(state, std::move(*header));
     });
@@ -128,12 +132,10 @@ ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchC
                                                          std::optional<ClientContext> client_context,
                                                          ProtocolRequestPayload request) {
     switch (operation_kind_of_request_payload(request)) {
-        case Kind::target_action:
-            return resident_session_required("target actions require the resident owner");
+        case Kind::target_action: return resident_session_required("target actions require the resident owner");
         case Kind::request_observation_action_approval:
             return resident_session_required("observation approval requires the resident owner");
-        case Kind::inspect_presentation_catalog:
-            return collect_presentation_catalog_objects(context.presentation_host);
+        case Kind::inspect_presentation_catalog: return collect_presentation_catalog_objects(context.presentation_host);
         case Kind::ack_panel_stream_sequence:
             return replay_answer<Answer::panel_stream_sequence_acked>(
                 body_of<Kind::ack_panel_stream_sequence>(request));
@@ -146,12 +148,10 @@ ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchC
                 context, projection_id ? std::optional<std::string>(projection_id->text()) : std::nullopt,
                 std::move(client_context));
         }
-        case Kind::poll_events:
-            return answer_poll_events(context.runtime, body_of<Kind::poll_events>(request).cursor);
+        case Kind::poll_events: return answer_poll_events(context.runtime, body_of<Kind::poll_events>(request).cursor);
         case Kind::query_events:
             return answer_query_events(context.runtime, body_of<Kind::query_events>(request).cursor);
-        case Kind::inspect_runtime_health:
-            return answer_runtime_health(context.runtime);
+        case Kind::inspect_runtime_health: return answer_runtime_health(context.runtime);
         case Kind::inspect_event_stream_descriptor:
             return answer_inspect_event_stream_descriptor(body_of<Kind::inspect_event_stream_descriptor>(request));
         case Kind::inspect_event_stream_session_summary:
@@ -183,8 +183,7 @@ ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchC
         }
         case Kind::close_session:
             return replay_answer<Answer::session_closed>(ProtocolResponsePayload::SessionClosed{});
-        default:
-            break;
+        default: break;
     }
     return failure(unsupported_protocol_operation_failure(kind));
 }

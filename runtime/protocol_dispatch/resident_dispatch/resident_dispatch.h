@@ -31,12 +31,14 @@ inline constexpr std::uint32_t kDefaultEventQueryLimit = 256;
 // ... and never more than this, whatever the cursor asks for.
 inline constexpr std::uint32_t kMaxEventQueryLimit = 1024;
 
-using ResidentDispatchResult = std::expected<ProtocolResponsePayload, ValidationError>;
+// A validation error of a built-in text, the panel's project-scope failure or
+// a resident host's refusal, in the owned form the panel gives them.
+using ResidentErrorPair = ResidentHostError;
+using ResidentDispatchResult = std::expected<ProtocolResponsePayload, ResidentErrorPair>;
 
-// The answer, failures included, or the validation error of a handler,
-// unchanged.  `kind` is the caller's name for the request; it is used only
-// in the unsupported-operation failure.  `client_context` is consumed by
-// `refresh_projection` alone.
+// The answer, failures included, or the error pair of a handler, unchanged.  `kind` is the caller's name for the
+// request; it is used only in the unsupported-operation failure.  `client_context` is consumed by `refresh_projection`
+// alone.
 ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchContext& context,
                                                          ProtocolOperationKind kind,
                                                          std::optional<ClientContext> client_context,
