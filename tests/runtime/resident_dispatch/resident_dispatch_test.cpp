@@ -13,6 +13,7 @@
 #include "protocol/envelope/response_payload.h"
 #include "runtime/connection_authority_derivation/runtime_state.h"
 #include "runtime/resident/resident_runtime.h"
+#include "tests/runtime/resident_dispatch/resident_requests.h"
 #include "tests/runtime/stream_inspection/inspection_sessions.h"
 #include "tests/support/answer_cases.h"
 #include "tests/support/event_builder.h"
@@ -22,20 +23,8 @@ namespace {
 
 using Kind = ProtocolOperationKind;
 using Answer = ProtocolResponseKind;
+using namespace resident_requests;
 using test_support::expect_answer;
-
-// Request variant v carries operation v, with `observation_producer_data_frame`
-// left out.
-constexpr std::size_t variant_of(Kind kind) {
-    const std::size_t index = protocol_operation_kind_index(kind);
-    return index > protocol_operation_kind_index(Kind::observation_producer_data_frame) ? index - 1 : index;
-}
-
-template <Kind K, class... Body> ProtocolRequestPayload request_of(Body&&... body) {
-    ProtocolRequestPayload request;
-    request.value.emplace<variant_of(K)>(std::forward<Body>(body)...);
-    return request;
-}
 
 // Variant v with a default body: enough for every operation the dispatcher
 // does not serve, which it answers before looking at the body.
@@ -46,12 +35,6 @@ template <std::size_t... V> ProtocolRequestPayload default_request(std::size_t v
 }
 ProtocolRequestPayload default_request(std::size_t v) {
     return default_request(v, std::make_index_sequence<kProtocolRequestVariantCount>{});
-}
-
-ResidentDispatchResult dispatch(const ResidentDispatchContext& context, ProtocolRequestPayload request,
-                                std::optional<ClientContext> client_context = std::nullopt) {
-    const Kind kind = operation_kind_of_request_payload(request);
-    return dispatch_resident_session_request(context, kind, std::move(client_context), std::move(request));
 }
 
 // The answer of a call that must not end in an error pair.
