@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/common/validated_text.h"
 #include "protocol/envelope/interaction_records.h"
 #include "protocol/envelope/panel_controls.h"
 #include "protocol/envelope/panel_display_surface.h"
@@ -69,6 +70,11 @@ struct ResidentErrorPair {
     friend bool operator==(const ResidentErrorPair&, const ResidentErrorPair&) = default;
 };
 using ResidentHostError = ResidentErrorPair;
+
+// A validation error of the runtime's own texts, in the same owned form.
+inline ResidentErrorPair resident_error_pair(const ValidationError& error) {
+    return {std::string(error.field), std::string(error.message)};
+}
 
 // Supplied by the resident owner; this program has no implementation.  Only
 // the calls the runtime makes are declared.
