@@ -88,8 +88,7 @@ ProtocolPanelInteraction panel_interaction(const InteractionRequest& request) {
 
 // The newest notice of the run with some text once trimmed; an empty or
 // blank notice does not hide an older one.
-std::optional<ProtocolPanelUserMessage> latest_user_message(const ResidentRuntime& runtime,
-                                                            std::string_view run_id) {
+std::optional<ProtocolPanelUserMessage> latest_user_message(const ResidentRuntime& runtime, std::string_view run_id) {
     const std::vector<NoticeProjection> notices = runtime.notices_for_run(run_id);
     for (const NoticeProjection& notice : notices | std::views::reverse) {
         const std::string_view text = trim_white_space(notice.message);
@@ -157,12 +156,12 @@ std::optional<std::string> current_workflow_run_id(const ProjectionEnvelope& pro
 std::optional<ProtocolPanelWorkflowContext> build_workflow_context(
     const ProjectionEnvelope& projection, const std::optional<ProtocolPanelRunSummary>& last_run_summary) {
     if (correlated_runs(projection).empty()) return std::nullopt;
-    return ProtocolPanelWorkflowContext{.projection_kind = projection.projection_kind,
-                                        .workspace_id = projection.workspace_id,
-                                        .project_id = projection.project_id,
-                                        .target_family_context = projection.target_family_context,
-                                        .current_workflow_run_id =
-                                            current_workflow_run_id(projection, last_run_summary)};
+    return ProtocolPanelWorkflowContext{
+        .projection_kind = projection.projection_kind,
+        .workspace_id = projection.workspace_id,
+        .project_id = projection.project_id,
+        .target_family_context = projection.target_family_context,
+        .current_workflow_run_id = current_workflow_run_id(projection, last_run_summary)};
 }
 
 std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const ResidentDispatchContext& context,
@@ -264,8 +263,8 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     controls.insert(controls.end(), std::make_move_iterator(authority_controls->begin()),
                     std::make_move_iterator(authority_controls->end()));
 
-    std::optional<ProtocolPanelControlApprovalRequest> pending_request = build_approval_request_view(
-        context, panel_journal, surface_id, *surface_revision, authority, controls);
+    std::optional<ProtocolPanelControlApprovalRequest> pending_request =
+        build_approval_request_view(context, panel_journal, surface_id, *surface_revision, authority, controls);
 
     ProtocolPanelSurfaceMode mode = surface_mode(parts, projection);
     PanelStatusTexts texts = panel_status_texts(mode, last_run_summary);
@@ -284,7 +283,8 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     surface.headline = std::string(texts.headline);
     surface.status = std::string(texts.status);
     surface.current_interactions.reserve(interactions.size());
-    for (const InteractionRequest& request : interactions) surface.current_interactions.push_back(panel_interaction(request));
+    for (const InteractionRequest& request : interactions)
+        surface.current_interactions.push_back(panel_interaction(request));
     surface.controls = std::move(controls);
     surface.pending_control_approval_request = std::move(pending_request);
     surface.primary_control_id = std::move(primary_control_id);
