@@ -255,6 +255,16 @@ TEST(PanelJournal, SurfaceRevisionNamesAnApplyingRequest) {
     }
 }
 
+// The journal does not check the tokens it is given; a blank one must not
+// become a surface revision.
+TEST(PanelJournal, BlankBaseTokenIsNoSurfaceRevision) {
+    ResidentRuntime runtime;
+    fill(runtime, {ordinary(" ")});
+    const auto revision = compute_surface_revision(ResidentDispatchContext{.runtime = runtime});
+    ASSERT_FALSE(revision);
+    EXPECT_EQ(revision.error(), (ValidationError{"ordering_token", "must not be empty"}));
+}
+
 TEST(PanelJournal, RecordPayloadsAreReadOnce) {
     const auto journal = read_panel_journal({
         ordinary("t1"),
