@@ -16,7 +16,11 @@ using L = LifecycleStateName;
 using Mode = ProtocolPanelSurfaceMode;
 
 EventEnvelope run_event(int sequence, std::string run_id, L next) {
-    return EventBuilder(EventFamily::run, "run.changed").run(std::move(run_id)).next(next).build(sequence);
+    return EventBuilder(EventFamily::run, "run.changed")
+        .run(std::move(run_id))
+        .next(next)
+        .reason(ReasonKind::worker)
+        .build(sequence);
 }
 
 EventEnvelope interaction_event(int sequence, std::string interaction_id, std::string run_id,
@@ -183,7 +187,10 @@ TEST(PanelSurface, EmptyRuntimeOffersOnlyTheHandoff) {
 
 TEST(PanelSurface, OpenInteractionLeadsEvenOverATerminalRun) {
     ResidentRuntime runtime;
-    append_all(runtime, {run_event(1, "run-1", L::passed), interaction_event(2, "i1", "run-1", {"yes", "no"})});
+    // The newest run has ended, so the projection shows its terminal result,
+    // while an older run still waits for an answer.
+    append_all(runtime, {run_event(1, "run-1", L::active), interaction_event(2, "i1", "run-1", {"yes", "no"}),
+                         run_event(3, "run-2", L::passed)});
     FakeResidentHost host;
     const auto surface = build({.runtime = runtime, .host = &host});
 
@@ -200,6 +207,28 @@ TEST(PanelSurface, OpenInteractionLeadsEvenOverATerminalRun) {
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 2),
               (std::vector<std::string>{"answer-i1-yes", "answer-i1-no"}));
     EXPECT_EQ(ids.back(), "control-authority-handoff-to-assistant");
+}
+
+TEST(PanelSurface, FinishedRunIsToldByHowItEnded) {
+    ResidentRuntime one_run;
+    append_all(one_run, {run_event(1, "run-1", L::passed)});
+    const auto passed = build({.runtime = one_run});
+    EXPECT_EQ(passed.mode, Mode::terminal_result);
+    EXPECT_EQ(passed.headline, "Run passed");
+    EXPECT_EQ(passed.status, "Workflow run reached the passed terminal state.");
+    ASSERT_TRUE(passed.last_run_summary);
+    EXPECT_EQ(passed.last_run_summary->workflow_run_id.text(), "run-1");
+    ASSERT_TRUE(passed.workflow_context);
+    EXPECT_EQ(passed.workflow_context->current_workflow_run_id, "run-1");
+
+    // Two correlated runs: the current run is the last run's, since the
+    // projection shows a terminal result.
+    ResidentRuntime two_runs;
+    append_all(two_runs, {run_event(1, "run-1", L::passed), run_event(2, "run-2", L::failed)});
+    const auto failed = build({.runtime = two_runs});
+    EXPECT_EQ(failed.headline, "Run failed");
+    ASSERT_TRUE(failed.workflow_context);
+    EXPECT_EQ(failed.workflow_context->current_workflow_run_id, "run-2");
 }
 
 // What a host may contribute, each part recognisable.
