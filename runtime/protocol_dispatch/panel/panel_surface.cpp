@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/projection/workflow_run_projection.h"
+#include "core/projection/workflow_run_queries.h"
 #include "runtime/connection_authority/panel_connections.h"
 #include "runtime/protocol_dispatch/panel/panel_approvals.h"
 #include "runtime/protocol_dispatch/panel/panel_controls.h"
@@ -168,14 +169,16 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
                                                                            Identifier surface_id) {
     const ResidentRuntime& runtime = context.runtime;
 
-    // Each read below takes the runtime's shared lock for its own call only;
-    // the connection records further down take the authority state's locks
-    // with no runtime lock held, so the two are never nested the wrong way.
-    std::vector<InteractionRequest> interactions = runtime.visible_interaction_requests();
-
     auto header = build_projection_header(context);
     if (!header) return std::unexpected(resident_error_pair(header.error()));
+    // The interactions and the projection come from one state, so every
+    // answer control belongs to an interaction the projection shows.  Each
+    // runtime read holds its shared lock for that read only; the
+    // connection-authority reads below take that state's locks with no
+    // runtime lock held, so the two are never nested the wrong way round.
+    std::vector<InteractionRequest> interactions;
     ProjectionEnvelope projection = runtime.read_state([&](const WorkflowRunProjectionState& state) {
+        for (const InteractionRequest* request : visible_interaction_requests(state)) interactions.push_back(*request);
         return build_workflow_run_projection(state, std::move(*header));
     });
 
