@@ -9,6 +9,7 @@
 #include "runtime/resident/resident_runtime.h"
 #include "tests/support/event_builder.h"
 #include "tests/support/fake_resident_host.h"
+#include "tests/support/panel_journal_records.h"
 
 namespace {
 
@@ -229,6 +230,36 @@ TEST(PanelSurface, FinishedRunIsToldByHowItEnded) {
     EXPECT_EQ(failed.headline, "Run failed");
     ASSERT_TRUE(failed.workflow_context);
     EXPECT_EQ(failed.workflow_context->current_workflow_run_id, "run-2");
+}
+
+TEST(PanelSurface, AssistantControlAndItsPendingGrantRequest) {
+    ResidentRuntime runtime;
+    panel_records::ApprovalRequest request;
+    request.observation_grant = panel_records::observation_grant("t1");
+    append_all(runtime, {panel_records::control_authority("t1", "assistant"), request.build("t2")});
+    const auto surface = build({.runtime = runtime});
+
+    EXPECT_EQ(surface.control_authority.authority, ProtocolControlAuthority::assistant);
+    EXPECT_EQ(control_ids(surface),
+              (std::vector<std::string>{"control-authority-agent-surrender-to-direct-control",
+                                        "control-authority-operator-takeover-to-direct-control"}));
+    // The request record is bookkeeping: the revision stays on the authority
+    // record and names the request that applies to it.
+    EXPECT_EQ(surface.surface_revision.text(), "t1-approval-request-t2");
+    ASSERT_TRUE(surface.pending_control_approval_request);
+    const auto& pending = *surface.pending_control_approval_request;
+    EXPECT_EQ(pending.approval_request_id.text(), "req-1");
+    EXPECT_EQ(pending.surface_id.text(), "workflow-panel");
+    EXPECT_EQ(pending.surface_revision, surface.surface_revision);
+    EXPECT_EQ(pending.submission_kind, ProtocolPanelApprovalSubmissionKind::observation_grant);
+    EXPECT_EQ(pending.approve_until_disconnect_label, "Approve until Disconnect");
+
+    // Handed back to direct control, the grant's epoch is gone with it.
+    ASSERT_TRUE(runtime.append(panel_records::control_authority("t3", "direct_control")));
+    const auto direct = build({.runtime = runtime});
+    EXPECT_FALSE(direct.pending_control_approval_request);
+    EXPECT_EQ(direct.surface_revision.text(), "t3");
+    EXPECT_EQ(control_ids(direct), (std::vector<std::string>{"control-authority-handoff-to-assistant"}));
 }
 
 // What a host may contribute, each part recognisable.
