@@ -7,7 +7,7 @@
 #include "runtime/protocol_dispatch/resident_dispatch/resident_dispatch.h"
 #include "runtime/resident/resident_runtime.h"
 
-observation_replay::ReplayDispatchError resident_dispatch_error(const ResidentHostError& error) {
+observation_replay::ReplayDispatchError resident_dispatch_error(const ResidentErrorPair& error) {
     return {error.field_or_code + ": " + error.message};
 }
 

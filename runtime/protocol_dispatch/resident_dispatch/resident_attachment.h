@@ -13,7 +13,7 @@
 class ResidentRuntime;
 
 // The hook's error for the dispatcher's error pair: "field: message".
-observation_replay::ReplayDispatchError resident_dispatch_error(const ResidentHostError& error);
+observation_replay::ReplayDispatchError resident_dispatch_error(const ResidentErrorPair& error);
 
 // Each call builds a dispatch context holding the runtime alone (no host,
 // presentation host, authority runtime or owner, not live), passes no client

@@ -11,6 +11,7 @@
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/connection_authority/snapshot_read.h"
+#include "runtime/protocol_dispatch/panel/panel_state.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/stream_inspection/stream_inspection.h"
@@ -36,10 +37,6 @@ constexpr std::size_t variant_of(Kind kind) {
 // so the body is picked by its position, never by its type.
 template <Kind K> auto&& body_of(ProtocolRequestPayload& request) {
     return std::move(*std::get_if<variant_of(K)>(&request.value));
-}
-
-ResidentErrorPair owned_error(const ValidationError& error) {
-    return {std::string(error.field), std::string(error.message)};
 }
 
 ProtocolResponsePayload failure(ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); }
@@ -100,7 +97,7 @@ ProtocolResponsePayload answer_query_events(const ResidentRuntime& runtime, Prot
 ResidentDispatchResult answer_runtime_health(const ResidentRuntime& runtime) {
     ProjectionHealthReport report = runtime.inspect_projection_health();
     auto instance = Identifier::make(runtime_instance);
-    if (!instance) return std::unexpected(owned_error(instance.error()));
+    if (!instance) return std::unexpected(resident_error_pair(instance.error()));
     ProtocolRuntimeHealth health;
     health.runtime_instance_id = instance->text();
     health.source_watermark = std::move(report.source_watermark);
@@ -112,7 +109,7 @@ ResidentDispatchResult answer_refresh_projection(const ResidentDispatchContext& 
                                                  std::optional<std::string> projection_id,
                                                  std::optional<ClientContext> client_context) {
     auto header = build_projection_header(context, std::move(projection_id), std::move(client_context));
-    if (!header) return std::unexpected(owned_error(header.error()));
+    if (!header) return std::unexpected(resident_error_pair(header.error()));
     ProjectionEnvelope envelope = context.runtime.read_state([&](const WorkflowRunProjectionState& state) {
         return build_workflow_run_projection(state, std::move(*header));
     });
@@ -136,6 +133,10 @@ ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchC
         case Kind::request_observation_action_approval:
             return resident_session_required("observation approval requires the resident owner");
         case Kind::inspect_presentation_catalog: return collect_presentation_catalog_objects(context.presentation_host);
+        case Kind::inspect_panel_state:
+            return answer_inspect_panel_state(context, body_of<Kind::inspect_panel_state>(request).surface_id);
+        case Kind::open_panel_stream:
+            return answer_open_panel_stream(context, body_of<Kind::open_panel_stream>(request));
         case Kind::ack_panel_stream_sequence:
             return replay_answer<Answer::panel_stream_sequence_acked>(
                 body_of<Kind::ack_panel_stream_sequence>(request));

@@ -33,7 +33,6 @@ inline constexpr std::uint32_t kMaxEventQueryLimit = 1024;
 
 // A validation error of a built-in text, the panel's project-scope failure or
 // a resident host's refusal, in the owned form the panel gives them.
-using ResidentErrorPair = ResidentHostError;
 using ResidentDispatchResult = std::expected<ProtocolResponsePayload, ResidentErrorPair>;
 
 // The answer, failures included, or the error pair of a handler, unchanged.  `kind` is the caller's name for the

@@ -96,6 +96,8 @@ TEST(ResidentDispatch, EveryRequestVariantAnswersItsRow) {
     serve(default_request(variant_of(Kind::target_action)), "failure");
     serve(default_request(variant_of(Kind::request_observation_action_approval)), "failure");
     serve(request_of<Kind::inspect_presentation_catalog>(), "presentation_catalog");
+    serve(request_of<Kind::inspect_panel_state>(), "panel_state");
+    serve(request_of<Kind::open_panel_stream>(), "panel_stream_opened");
     serve(request_of<Kind::ack_panel_stream_sequence>(Identifier("stream"), 3u), "panel_stream_sequence_acked");
     serve(request_of<Kind::get_command_result>(Identifier("command-1")), "command_result");
     serve(request_of<Kind::refresh_projection>(), "projection");
@@ -112,7 +114,7 @@ TEST(ResidentDispatch, EveryRequestVariantAnswersItsRow) {
     serve(request_of<Kind::inspect_sample_stream_dump>(sample_session(3), sample_bounds), "sample_stream_dump");
     serve(request_of<Kind::read_connection_authority_snapshot>(snapshot_read), "connection_authority_snapshot");
     serve(request_of<Kind::close_session>(), "session_closed");
-    EXPECT_EQ(served.size(), 19u);
+    EXPECT_EQ(served.size(), 21u);
 
     for (std::size_t v = 0; v < kProtocolRequestVariantCount; ++v) {
         ProtocolRequestPayload request = default_request(v);
@@ -357,6 +359,39 @@ TEST(ResidentDispatch, SnapshotWithAndWithoutAnAuthorityRuntime) {
         body_of<Answer::connection_authority_snapshot>(published)->snapshot.publication_stamp.value);
     EXPECT_EQ(stamp.owner_instance_id, "owner-1");
     EXPECT_EQ(stamp.revision.value, 5u);
+}
+
+TEST(ResidentDispatch, PanelRowsReachThePanel) {
+    ResidentRuntime runtime;
+    const ResidentDispatchContext context{.runtime = runtime};
+
+    const auto state = answer(context, request_of<Kind::inspect_panel_state>());
+    ASSERT_EQ(protocol_response_payload_kind_name(state), "panel_state") << text_of(state);
+    EXPECT_EQ(body_of<Answer::panel_state>(state)->surface.surface_id, Identifier("workflow-panel"));
+
+    const auto refused = answer(
+        context, request_of<Kind::inspect_panel_state>(std::optional<Identifier>(Identifier("workflow-panel "))));
+    expect_answer(refused, Answer::failure,
+                  R"({"code":"invalid_panel_surface","message":"panel surface workflow-panel  is not supported",)"
+                  R"("explanation":null})");
+
+    ProtocolPanelStreamOpen open;
+    open.last_seen_stream_sequence = 9;
+    for (int i = 0; i < 2; ++i) {
+        const auto opened = answer(context, request_of<Kind::open_panel_stream>(open));
+        ASSERT_EQ(protocol_response_payload_kind_name(opened), "panel_stream_opened") << text_of(opened);
+        const auto& body = *body_of<Answer::panel_stream_opened>(opened);
+        EXPECT_EQ(body.stream_session_id, Identifier("workflow-panel-stream-1"));
+        EXPECT_EQ(body.next_stream_sequence, 1u);
+    }
+
+    // A host's refusal is the dispatcher's error, unchanged.
+    FakeResidentHost host;
+    host.panel_parts = ResidentHostError{"host_field", "the host refuses"};
+    const ResidentDispatchContext hosted{.runtime = runtime, .host = &host};
+    const auto error = dispatch(hosted, request_of<Kind::inspect_panel_state>());
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.error(), (ResidentErrorPair{"host_field", "the host refuses"}));
 }
 
 }  // namespace
