@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
-
 #include "runtime/resident/resident_host.h"
 
 class ResidentRuntime;
@@ -18,6 +17,7 @@ observation_replay::ReplayDispatchError resident_dispatch_error(const ResidentEr
 // Each call builds a dispatch context holding the runtime alone (no host,
 // presentation host, authority runtime or owner, not live), passes no client
 // context, and turns the dispatcher's error pair (a validation error, the
-// panel's or a host's refusal) into the hook's error "field: message".  The closure shares ownership of the runtime, so
-// the runtime outlives every request context the closure is copied into.
+// panel's or a host's refusal) into the hook's error "field: message".  The
+// closure shares ownership of the runtime, so the runtime outlives every
+// request context the closure is copied into.
 observation_replay::ResidentSessionDispatch attach_resident_runtime(std::shared_ptr<const ResidentRuntime> runtime);

@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "protocol/common/operation_kind.h"
-#include "protocol/common/validated_text.h"
 #include "runtime/resident/resident_dispatch_context.h"
 
 // Only this folder's .cpp opens the envelopes; here they are only named.
@@ -35,9 +34,10 @@ inline constexpr std::uint32_t kMaxEventQueryLimit = 1024;
 // a resident host's refusal, in the owned form the panel gives them.
 using ResidentDispatchResult = std::expected<ProtocolResponsePayload, ResidentErrorPair>;
 
-// The answer, failures included, or the error pair of a handler, unchanged.  `kind` is the caller's name for the
-// request; it is used only in the unsupported-operation failure.  `client_context` is consumed by `refresh_projection`
-// alone.
+// The answer, failures included, or the error pair of a handler, unchanged.
+// `kind` is the caller's name for the request; it is used only in the
+// unsupported-operation failure.  `client_context` is consumed by
+// `refresh_projection` alone.
 ResidentDispatchResult dispatch_resident_session_request(const ResidentDispatchContext& context,
                                                          ProtocolOperationKind kind,
                                                          std::optional<ClientContext> client_context,
