@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/connection_authority_derivation/runtime_state.h"
 #include "runtime/resident/resident_dispatch_context.h"
 #include "runtime/resident/resident_runtime.h"
 #include "tests/support/event_builder.h"
@@ -400,6 +401,22 @@ TEST(PanelSurface, HostSeesThisBuildsValuesAndItsRefusalEndsTheBuild) {
     EXPECT_FALSE(input.connection_overview);
     EXPECT_FALSE(input.connection_bindings);
     EXPECT_EQ(surface.surface_revision.text(), "token-2-resident-owner-1-observation-consumer-4");
+
+    // With one, the host gets both records of the projection's project; a
+    // foreign project's are built from the fallback snapshot.
+    ConnectionAuthorityRuntime authority;
+    authority.base_snapshot.scope = {Identifier("project-9"), std::nullopt};
+    host.panel_inputs.clear();
+    build({.runtime = runtime, .host = &host, .authority_runtime = &authority});
+    ASSERT_EQ(host.panel_inputs.size(), 1u);
+    ASSERT_TRUE(host.panel_inputs[0].connection_overview);
+    EXPECT_EQ(host.panel_inputs[0].connection_overview->project_id, "project-1");
+    EXPECT_TRUE(host.panel_inputs[0].connection_overview->authority_unavailable);
+    ASSERT_TRUE(host.panel_inputs[0].connection_bindings);
+    EXPECT_TRUE(host.panel_inputs[0].connection_bindings->bindings.empty());
+    host.project_id.reset();
+    build({.runtime = runtime, .host = &host, .authority_runtime = &authority});
+    EXPECT_FALSE(host.panel_inputs.back().connection_overview);
 
     host.panel_parts = ResidentHostError{"host_field", "the host says no"};
     EXPECT_EQ(build_panel_surface(context, Identifier("workflow-panel")),
