@@ -50,6 +50,12 @@ public:
         return none;
     }
 
+    // Asks the processor to start loading the first slot of `hash`, so that
+    // a lookup issued a little later does not wait for memory.
+    void prefetch(std::uint32_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    }
+
     // Room for `count` keys without growing again.
     void reserve(std::size_t count) {
         if (count * 4 > slots_.size() * 3) grow(count);

@@ -296,10 +296,12 @@ const ProjectedObject* find_projected_object(const WorkflowRunProjectionState& s
     return found == PositionIndex::none ? nullptr : &state.objects[found];
 }
 
-void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+namespace {
+
+void apply_event_with_id_hash(WorkflowRunProjectionState& state, const EventEnvelope& event, std::uint32_t id_hash) {
     // One probe of the id index both skips a repeat and records a new id.
     const std::uint32_t seen = state.applied_event_index.find_or_insert(
-        PositionIndex::hash_of(event.event_id), next_position(state.applied_event_ids.size()),
+        id_hash, next_position(state.applied_event_ids.size()),
         [&](std::uint32_t at) { return state.applied_event_ids[at] == event.event_id; });
     if (seen != PositionIndex::none) return;
     state.applied_event_ids.push_back(event.event_id);
@@ -312,6 +314,12 @@ void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) 
     state.source_watermark = event.ordering_token;
 }
 
+}  // namespace
+
+void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+    apply_event_with_id_hash(state, event, PositionIndex::hash_of(event.event_id));
+}
+
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
     WorkflowRunProjectionState state;
     // Every event may be applied: sizing its id list and index for that up
@@ -319,6 +327,21 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
     // far.
     state.applied_event_ids.reserve(journal.size());
     state.applied_event_index.reserve(journal.size());
-    for (const auto& event : journal) apply_event(state, event);
+    // Event ids are new as a rule, so each probe of the id index lands on a
+    // slot nothing has touched lately; on a long journal the index outgrows
+    // the cache and every probe would wait for memory. The slot of the event
+    // a few places ahead is requested while the current one is folded.
+    constexpr std::size_t ahead = 8;
+    std::array<std::uint32_t, ahead> id_hashes{};
+    const auto request = [&](std::size_t at) {
+        id_hashes[at % ahead] = PositionIndex::hash_of(journal[at].event_id);
+        state.applied_event_index.prefetch(id_hashes[at % ahead]);
+    };
+    for (std::size_t at = 0; at < ahead && at < journal.size(); ++at) request(at);
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        const std::uint32_t id_hash = id_hashes[at % ahead];
+        if (at + ahead < journal.size()) request(at + ahead);
+        apply_event_with_id_hash(state, journal[at], id_hash);
+    }
     return {state.source_watermark, state.applied_event_ids.size()};
 }
