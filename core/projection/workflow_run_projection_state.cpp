@@ -327,6 +327,21 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
     // far.
     state.applied_event_ids.reserve(journal.size());
     state.applied_event_index.reserve(journal.size());
+    // Each list grows by at most one entry per event of its families. Sizing
+    // the lists to those counts spares them the doublings that move every
+    // entry so far into new memory (on a long journal, pages the system has
+    // to map afresh); capacity beyond what is stored is never touched.
+    std::array<std::size_t, 64> per_family{};
+    for (const auto& event : journal) ++per_family[static_cast<std::size_t>(event.event_family) % per_family.size()];
+    const auto count = [&](EventFamily family) { return per_family[static_cast<std::size_t>(family)]; };
+    state.objects.reserve(count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
+                          count(EventFamily::interaction));
+    state.command_results.reserve(count(EventFamily::command));
+    state.command_index.reserve(count(EventFamily::command));
+    state.interactions.reserve(count(EventFamily::interaction));
+    state.interaction_index.reserve(count(EventFamily::interaction));
+    state.notices.reserve(count(EventFamily::notice));
+    state.notice_index.reserve(count(EventFamily::notice));
     // Event ids are new as a rule, so each probe of the id index lands on a
     // slot nothing has touched lately; on a long journal the index outgrows
     // the cache and every probe would wait for memory. The slot of the event
