@@ -89,10 +89,14 @@ TEST(ResidentDispatchThreads, ReadersPageWhileTheOwnerAppends) {
                         answered = health && health->status == ProtocolRuntimeHealthState::ready;
                         break;
                     }
-                    case 2:
+                    case 2: {
+                        // The revision names the state that was projected.
                         other = dispatch(context, request_of<Kind::refresh_projection>());
-                        answered = body_of<Answer::projection>(other) != nullptr;
+                        const auto* projection = body_of<Answer::projection>(other);
+                        answered = projection &&
+                                   projection->envelope.projection_revision == projection->envelope.source_watermark;
                         break;
+                    }
                     default: {
                         ProtocolReadConnectionAuthoritySnapshot read;
                         read.scope = project_scope();
