@@ -219,9 +219,9 @@ std::optional<InteractionProjection> project_interaction_event(const EventEnvelo
         return std::nullopt;
     }
     const LifecycleStateName next = event.state_delta->next_state;
-    return InteractionProjection{ProjectedObject{*id, event_trace(event), std::move(terminal),
-                                                 ProjectedObjectKind::interaction, next},
-                                 *event.interaction_request, std::move(selected), next};
+    return InteractionProjection{
+        ProjectedObject{*id, event_trace(event), std::move(terminal), ProjectedObjectKind::interaction, next},
+        *event.interaction_request, std::move(selected), next};
 }
 
 std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event) {
