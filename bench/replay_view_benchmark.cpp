@@ -90,7 +90,7 @@ void BM_ViewProjectionFromRawSamples(benchmark::State& state) {
         cache->sample_data.insert(cache_ns::sample_data_key_text(key), data);
         state.ResumeTiming();
         auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-        if (!projected || projected->projection.channels.size() != kChannels) state.SkipWithError("projection failed");
+        if (!projected || projected->projection->channels.size() != kChannels) state.SkipWithError("projection failed");
         benchmark::DoNotOptimize(projected);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data->frame_bytes.size()));

@@ -4,6 +4,7 @@
 // first-out section of fixed capacity, all behind one mutex that is held only
 // for lookups, inserts and counter updates.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -113,13 +114,40 @@ private:
 using SampleClock = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
 using SharedSampleData = std::shared_ptr<const sample_stream::SampleStreamRecording>;
 
-// 128 consecutive grid buckets of one channel.  Instead of copies of its
-// samples each bucket keeps the range of frames that fell into it (frames
-// are in time order), read again from the shared sample data when a view
-// bucket cuts the grid bucket.
+// The quality flags of one bucket (flag numbers 0..6 of
+// sample_stream::kQualityFlagNames) in the order first met, packed into one
+// word so that buckets are copied and merged without lists: bits 0-2 hold the
+// count, three bits per flag follow in order, bits 24-30 the set of flags.
+struct PackedFlagOrder {
+    std::uint32_t bits = 0;
+    static PackedFlagOrder of(const sample_stream::QualityFlagOrder& order) {
+        PackedFlagOrder p;
+        for (std::uint8_t i = 0; i < order.count; ++i) p.append(order.order[i]);
+        return p;
+    }
+    std::uint32_t count() const { return bits & 7u; }
+    std::uint32_t at(std::uint32_t i) const { return (bits >> (3 + 3 * i)) & 7u; }
+    bool has(std::uint32_t flag) const { return (bits >> (24 + flag)) & 1u; }
+    // A flag already held keeps its place.
+    void append(std::uint32_t flag) {
+        if (has(flag)) return;
+        bits = (bits | (flag << (3 + 3 * count())) | (1u << (24 + flag))) + 1;
+    }
+};
+
+// 128 consecutive grid buckets of one channel, held flat: one array per
+// statistic, so building a tile allocates once and reading a bucket copies no
+// lists.  Extremes and end values are scaled and meaningful only where the
+// sample count is not 0.  Instead of copies of its samples each bucket keeps
+// the range of frames that fell into it, [frame_bounds[i], frame_bounds[i +
+// 1]) (frames are in time order), read again from the shared sample data when
+// a view bucket cuts the grid bucket.
 struct BucketTile {
-    std::vector<sample_stream::DisplayBucket> buckets;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> frame_ranges;
+    std::array<double, kTileBucketCount> y_min{}, y_max{}, y_first{}, y_last{};
+    std::array<std::uint32_t, kTileBucketCount> sample_count{};
+    std::array<ProtocolPlorimethBucketCoverage, kTileBucketCount> coverage{};
+    std::array<PackedFlagOrder, kTileBucketCount> quality_flags{};
+    std::array<std::uint64_t, kTileBucketCount + 1> frame_bounds{};
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;
 
@@ -131,8 +159,10 @@ struct SegmentAwareEntry {
     std::shared_ptr<const observation_replay::SegmentAwareSampleReplay> model;
 };
 
+// The projection is shared by the cache and every answer made from it, never
+// copied.
 struct CachedViewProjection {
-    ProtocolPlorimethViewProjection projection;
+    std::shared_ptr<const ProtocolPlorimethViewProjection> projection;
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
 };
 
