@@ -89,30 +89,7 @@ using Coverage = ProtocolPlorimethBucketCoverage;
 using observation_replay_cache::PackedFlagOrder;
 using sample_stream::QualityFlagOrder;
 
-// One channel's bucket as the stream core's grid fold makes it, held without
-// lists.  Extremes and end
-// values mean something only while the count is not 0.
-struct FlatBucket {
-    double y_min = 0, y_max = 0, y_first = 0, y_last = 0;
-    std::uint32_t sample_count = 0;
-    Coverage coverage = Coverage::sparse;
-    PackedFlagOrder flags;
-};
-
-FlatBucket tile_bucket(const BucketTile& tile, std::size_t pos) {
-    return {tile.y_min[pos],        tile.y_max[pos],    tile.y_first[pos],      tile.y_last[pos],
-            tile.sample_count[pos], tile.coverage[pos], tile.quality_flags[pos]};
-}
-
-void store_tile_bucket(BucketTile& tile, std::size_t pos, const FlatBucket& b) {
-    tile.y_min[pos] = b.y_min;
-    tile.y_max[pos] = b.y_max;
-    tile.y_first[pos] = b.y_first;
-    tile.y_last[pos] = b.y_last;
-    tile.sample_count[pos] = b.sample_count;
-    tile.coverage[pos] = b.coverage;
-    tile.quality_flags[pos] = b.flags;
-}
+using observation_replay_cache::FlatBucket;
 
 // Merges a later bucket into an earlier one: the later flags not yet held
 // are appended in their order (each flag is one bit, so this is the merge of
@@ -120,7 +97,7 @@ void store_tile_bucket(BucketTile& tile, std::size_t pos, const FlatBucket& b) {
 // follows, counts add up saturating, and an empty bucket that meets a missing
 // one is missing.
 void merge_flat(FlatBucket& into, const FlatBucket& later) {
-    for (std::uint32_t i = 0; i < later.flags.count(); ++i) into.flags.append(later.flags.at(i));
+    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i) into.quality_flags.append(later.quality_flags.at(i));
     if (later.sample_count != 0) {
         if (into.sample_count == 0) {
             into.y_min = later.y_min;
@@ -144,20 +121,21 @@ void merge_flat(FlatBucket& into, const FlatBucket& later) {
 void append_view_bucket(std::vector<ProtocolPlorimethViewBucket>& out, const FlatBucket& b, std::uint32_t k,
                         std::uint64_t start, std::uint64_t end) {
     std::vector<std::string> flags;
-    if (b.flags.count() != 0) {
-        flags.reserve(b.flags.count());
-        for (std::uint32_t i = 0; i < b.flags.count(); ++i)
-            flags.emplace_back(sample_stream::kQualityFlagNames[b.flags.at(i)]);
+    if (b.quality_flags.count() != 0) {
+        flags.reserve(b.quality_flags.count());
+        for (std::uint32_t i = 0; i < b.quality_flags.count(); ++i)
+            flags.emplace_back(sample_stream::kQualityFlagNames[b.quality_flags.at(i)]);
     }
+    // Made in place from every member, so no empty bucket is cleared first.
     using Value = std::optional<double>;
+    using Annotations = std::vector<ProtocolPlorimethViewBucketAnnotation>;
     if (b.sample_count != 0)
-        out.push_back(ProtocolPlorimethViewBucket{k, start, end, Value(b.y_min), Value(b.y_max), Value(b.y_first),
-                                                  Value(b.y_last), b.sample_count, Coverage::representative,
-                                                  std::move(flags), {}});
+        out.emplace_back(k, start, end, Value(b.y_min), Value(b.y_max), Value(b.y_first), Value(b.y_last), b.sample_count,
+                         std::optional(Coverage::representative), std::move(flags), Annotations{});
     else
-        out.push_back(ProtocolPlorimethViewBucket{k, start, end, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0,
-                                                  b.coverage == Coverage::missing ? Coverage::missing : Coverage::sparse,
-                                                  std::move(flags), {}});
+        out.emplace_back(k, start, end, Value(), Value(), Value(), Value(), std::uint32_t{0},
+                         std::optional(b.coverage == Coverage::missing ? Coverage::missing : Coverage::sparse),
+                         std::move(flags), Annotations{});
 }
 
 // Raw statistics of one integer channel over a run of frames, excluded
@@ -251,14 +229,13 @@ template <class Int> struct SampleWindow {
     }
 };
 
-
 // The bucket of one integer channel as the stream core's grid fold makes it
 // (see sample_stream::scaled_bucket): the stored values are 16 or 32 bits
 // wide, so they are exact as doubles, and the scaling is monotonic, so the
 // scaled extremes are the extremes scaled (swapped for a negative factor).
 void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, PackedFlagOrder flags,
                     FlatBucket& b) {
-    b.flags = flags;
+    b.quality_flags = flags;
     b.sample_count = s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count);
     if (s.count == 0) {
         b.coverage = Coverage::missing;
@@ -267,14 +244,19 @@ void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueRead
     }
     b.coverage = Coverage::representative;
     const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
-    double raw[4] = {static_cast<double>(decreasing ? s.max : s.min), static_cast<double>(decreasing ? s.min : s.max),
-                     static_cast<double>(s.first), static_cast<double>(s.last)};
-    if (reader.scaled)
-        for (double& v : raw) v = (reader.num * v) / reader.den;
-    b.y_min = raw[0];
-    b.y_max = raw[1];
-    b.y_first = raw[2];
-    b.y_last = raw[3];
+    // Two values a vector: the same correctly rounded products and
+    // quotients as one at a time, at half the divisions.
+    typedef double Pair __attribute__((vector_size(16)));
+    Pair extremes = {static_cast<double>(decreasing ? s.max : s.min), static_cast<double>(decreasing ? s.min : s.max)};
+    Pair ends = {static_cast<double>(s.first), static_cast<double>(s.last)};
+    if (reader.scaled) {
+        extremes = (reader.num * extremes) / reader.den;
+        ends = (reader.num * ends) / reader.den;
+    }
+    b.y_min = extremes[0];
+    b.y_max = extremes[1];
+    b.y_first = ends[0];
+    b.y_last = ends[1];
 }
 
 // Integer channels of one sample type in frames of at most 16 bytes whose
@@ -291,7 +273,6 @@ template <class Int> struct SampleBlock {
     typedef std::uint8_t Bytes __attribute__((vector_size(16)));
     std::size_t loads = 0;                                 // 16-byte loads per block
     std::vector<std::uint64_t> offsets;                    // per channel
-    std::vector<std::vector<std::size_t>> slots;           // per channel: its lanes, counted over the block
     std::array<std::array<std::uint8_t, 16>, kMaxLoads> service_lanes{};  // 0xFF where a frame's service byte is
 
     static std::optional<SampleBlock> of(const std::vector<std::uint64_t>& offsets, std::uint64_t frame_size) {
@@ -304,9 +285,6 @@ template <class Int> struct SampleBlock {
         for (const auto o : offsets) {
             if (o % sizeof(Int) != 0) return std::nullopt;
             b.offsets.push_back(o);
-            std::vector<std::size_t> lanes;
-            for (std::uint64_t f = 0; f < bytes / frame_size; ++f) lanes.push_back((f * frame_size + o) / sizeof(Int));
-            b.slots.push_back(std::move(lanes));
         }
         for (std::uint64_t f = 0; f < bytes / frame_size; ++f)
             b.service_lanes[f * frame_size / 16][f * frame_size % 16] = 0xFF;
@@ -315,31 +293,31 @@ template <class Int> struct SampleBlock {
 
     // Minimum and maximum per channel over frames [p, end), and the OR of
     // their service bytes, in one pass.
-    void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, std::int64_t* lo,
-                  std::int64_t* hi, std::uint8_t& services) const {
+    void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
+                  std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
         switch (loads) {
-            case 1: return scan<1>(p, end, frame_size, lo, hi, services);
-            case 2: return scan<2>(p, end, frame_size, lo, hi, services);
-            case 3: return scan<3>(p, end, frame_size, lo, hi, services);
-            case 4: return scan<4>(p, end, frame_size, lo, hi, services);
-            case 5: return scan<5>(p, end, frame_size, lo, hi, services);
-            case 6: return scan<6>(p, end, frame_size, lo, hi, services);
-            case 7: return scan<7>(p, end, frame_size, lo, hi, services);
-            default: return scan<8>(p, end, frame_size, lo, hi, services);
+            case 1: return scan<1>(p, end, frame_size, limit, lo, hi, services);
+            case 2: return scan<2>(p, end, frame_size, limit, lo, hi, services);
+            case 3: return scan<3>(p, end, frame_size, limit, lo, hi, services);
+            case 4: return scan<4>(p, end, frame_size, limit, lo, hi, services);
+            case 5: return scan<5>(p, end, frame_size, limit, lo, hi, services);
+            case 6: return scan<6>(p, end, frame_size, limit, lo, hi, services);
+            case 7: return scan<7>(p, end, frame_size, limit, lo, hi, services);
+            default: return scan<8>(p, end, frame_size, limit, lo, hi, services);
         }
     }
 
     template <std::size_t M>
-    void scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, std::int64_t* lo,
-              std::int64_t* hi, std::uint8_t& services) const {
-        Lanes block_lo[M], block_hi[M];
+    void scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
+              std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+        Lanes block_lo[M + 1], block_hi[M + 1];  // one spare for the reduction below
         Bytes mask[M];
-        for (std::size_t i = 0; i < M; ++i) {
+        for (std::size_t i = 0; i <= M; ++i) {
             for (std::size_t l = 0; l < kLanes; ++l) {
                 block_lo[i][l] = std::numeric_limits<Int>::max();
                 block_hi[i][l] = std::numeric_limits<Int>::min();
             }
-            std::memcpy(&mask[i], service_lanes[i].data(), 16);
+            if (i < M) std::memcpy(&mask[i], service_lanes[i].data(), 16);
         }
         Bytes seen{};
         for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
@@ -352,21 +330,38 @@ template <class Int> struct SampleBlock {
                 seen |= reinterpret_cast<Bytes>(v) & mask[i];
             }
         }
+        // A block is `frames` frames of `stride` lanes each, so the lanes of
+        // one frame offset are `stride` apart: the loads at every frame start
+        // of the block, folded together, leave lane r holding the extremes of
+        // frame offset r over all frames of the block (the spare load keeps
+        // the last of them inside the array).
+        const std::size_t stride = frame_size / sizeof(Int), frames = M * kLanes / stride;
+        const Int* all_lo = reinterpret_cast<const Int*>(block_lo);
+        const Int* all_hi = reinterpret_cast<const Int*>(block_hi);
+        Lanes run_lo = block_lo[0], run_hi = block_hi[0];
+        for (std::size_t f = 1; f < frames; ++f) {
+            Lanes a, b;
+            std::memcpy(&a, all_lo + f * stride, 16);
+            std::memcpy(&b, all_hi + f * stride, 16);
+            run_lo = a < run_lo ? a : run_lo;
+            run_hi = b > run_hi ? b : run_hi;
+        }
+        // The frames after the last whole block have the same lanes, one
+        // load a frame while a whole load fits before the end of the
+        // frames; the very last ones one sample at a time.
         std::uint8_t any = 0;
         for (std::size_t l = 0; l < 16; ++l) any |= seen[l];
-        Int all_lo[M * kLanes], all_hi[M * kLanes];
-        std::memcpy(all_lo, block_lo, sizeof all_lo);
-        std::memcpy(all_hi, block_hi, sizeof all_hi);
-        for (std::size_t m = 0; m < offsets.size(); ++m) {
-            Int mn = std::numeric_limits<Int>::max(), mx = std::numeric_limits<Int>::min();
-            for (const std::size_t s : slots[m]) {
-                mn = std::min(mn, all_lo[s]);
-                mx = std::max(mx, all_hi[s]);
-            }
-            lo[m] = mn;
-            hi[m] = mx;
+        for (; p < end && limit - p >= 16; p += frame_size) {
+            Lanes v;
+            std::memcpy(&v, p, 16);
+            any |= p[0];
+            run_lo = v < run_lo ? v : run_lo;
+            run_hi = v > run_hi ? v : run_hi;
         }
-        // The frames after the last whole block, one by one.
+        for (std::size_t m = 0; m < offsets.size(); ++m) {
+            lo[m] = run_lo[offsets[m] / sizeof(Int)];
+            hi[m] = run_hi[offsets[m] / sizeof(Int)];
+        }
         for (; p < end; p += frame_size) {
             any |= p[0];
             for (std::size_t m = 0; m < offsets.size(); ++m) {
@@ -456,7 +451,7 @@ public:
             b = FlatBucket{};
             b.sample_count = acc.count();
             b.coverage = acc.coverage();
-            b.flags = PackedFlagOrder::of(acc.flags());
+            b.quality_flags = PackedFlagOrder::of(acc.flags());
             if (acc.count() != 0) {
                 b.y_min = acc.min();
                 b.y_max = acc.max();
@@ -498,7 +493,7 @@ private:
     static bool group_pass(const Passes<Int>& passes, const std::uint8_t* run, const std::uint8_t* run_end,
                            std::uint64_t fs, const std::uint8_t* limit, Extremes& out, std::uint8_t& services) {
         if (passes.block) {
-            passes.block->extremes(run, run_end, fs, out.lo, out.hi, services);
+            passes.block->extremes(run, run_end, fs, limit, out.lo, out.hi, services);
             out.done = true;
             return true;
         }
@@ -615,10 +610,7 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     if (!end) return fail(std::move(end.error()));
 
     std::vector<std::shared_ptr<BucketTile>> tiles(channel_count);
-    for (auto& tile : tiles) {
-        tile = std::make_shared<BucketTile>();
-        tile->coverage.fill(Coverage::sparse);
-    }
+    for (auto& tile : tiles) tile = std::make_shared<BucketTile>();
     // The frames of one grid bucket are a contiguous run, found from the
     // rate, so no frame time is computed per frame.
     std::vector<FlatBucket> folded;
@@ -631,7 +623,7 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
         for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
         if (*run_end > frame) {
             folder.fold(frame, *run_end, folded);
-            for (std::size_t i = 0; i < channel_count; ++i) store_tile_bucket(*tiles[i], pos, folded[i]);
+            for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
         }
         frame = *run_end;
     }
@@ -728,12 +720,15 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const RunFolder folder(rec, plotted);
     const std::uint64_t tile_count = last_tile - first_tile + 1;
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
+    std::vector<std::string> tile_keys(plotted.size());
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
         bool missing = false;
+        for (std::size_t p = 0; p < plotted.size(); ++p)
+            tile_keys[p] = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
         {
             std::lock_guard lock(cache.mutex);
             for (std::size_t p = 0; p < plotted.size(); ++p) {
-                const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+                const auto& text = tile_keys[p];
                 if (const auto* found = cache.bucket_tiles.find(text)) {
                     ++cache.bucket_tiles.counters.hits;
                     tiles[p][t - first_tile] = *found;
@@ -748,7 +743,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         std::lock_guard lock(cache.mutex);
         for (std::size_t p = 0; p < plotted.size(); ++p) {
             if (tiles[p][t - first_tile]) continue;
-            const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+            const auto& text = tile_keys[p];
             if (const auto* found = cache.bucket_tiles.find(text)) {
                 // The same channel listed twice, or another request meanwhile.
                 ++cache.bucket_tiles.counters.hits;
@@ -801,7 +796,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
                 const std::uint64_t pos = g_lo % kTileBucketCount;
                 for (std::size_t p = 0; p < plotted.size(); ++p)
                     append_view_bucket(projection.channels[p].buckets,
-                                       tile_bucket(*tiles[p][tile_index - first_tile], pos), k, start, end);
+                                       tiles[p][tile_index - first_tile]->buckets[pos], k, start, end);
                 continue;
             }
         }
@@ -813,7 +808,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             const std::uint64_t g_start = g * w, g_end = g_start + w;
             if (g_start >= start && g_end <= end) {
                 for (std::size_t p = 0; p < plotted.size(); ++p)
-                    merge_flat(merged[p], tile_bucket(*tiles[p][tile_index - first_tile], pos));
+                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
                 continue;
             }
             // The view bucket cuts this grid bucket: its own frames are folded again.

@@ -135,18 +135,24 @@ struct PackedFlagOrder {
     }
 };
 
-// 128 consecutive grid buckets of one channel, held flat: one array per
-// statistic, so building a tile allocates once and reading a bucket copies no
-// lists.  Extremes and end values are scaled and meaningful only where the
-// sample count is not 0.  Instead of copies of its samples each bucket keeps
-// the range of frames that fell into it, [frame_bounds[i], frame_bounds[i +
-// 1]) (frames are in time order), read again from the shared sample data when
-// a view bucket cuts the grid bucket.
+// One grid bucket of one channel as plain values, as the stream core's grid
+// fold would make it: extremes and end values are scaled and mean something
+// only while the sample count is not 0.
+struct FlatBucket {
+    double y_min = 0, y_max = 0, y_first = 0, y_last = 0;
+    std::uint32_t sample_count = 0;
+    ProtocolPlorimethBucketCoverage coverage = ProtocolPlorimethBucketCoverage::sparse;
+    PackedFlagOrder quality_flags;
+};
+
+// 128 consecutive grid buckets of one channel, held flat: an array of plain
+// bucket values (read together, so one cache line a bucket), so a tile is one
+// allocation and reading a bucket copies no lists.  Instead of copies of its
+// samples each bucket keeps the range of frames that fell into it,
+// [frame_bounds[i], frame_bounds[i + 1]) (frames are in time order), read
+// again from the shared sample data when a view bucket cuts the grid bucket.
 struct BucketTile {
-    std::array<double, kTileBucketCount> y_min{}, y_max{}, y_first{}, y_last{};
-    std::array<std::uint32_t, kTileBucketCount> sample_count{};
-    std::array<ProtocolPlorimethBucketCoverage, kTileBucketCount> coverage{};
-    std::array<PackedFlagOrder, kTileBucketCount> quality_flags{};
+    std::array<FlatBucket, kTileBucketCount> buckets{};
     std::array<std::uint64_t, kTileBucketCount + 1> frame_bounds{};
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;
