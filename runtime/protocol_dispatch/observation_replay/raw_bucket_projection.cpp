@@ -319,7 +319,11 @@ template <class Int> struct SampleBlock {
             }
             if (i < M) std::memcpy(&mask[i], service_lanes[i].data(), 16);
         }
-        Bytes seen{};
+        // Every byte of a load is ORed into that load's own word, and only
+        // the service bytes are taken from it afterwards: one operation a
+        // load in the loop instead of two.
+        Bytes ored[M];
+        for (std::size_t i = 0; i < M; ++i) ored[i] = Bytes{};
         for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
 #pragma GCC unroll 8
             for (std::size_t i = 0; i < M; ++i) {
@@ -327,9 +331,11 @@ template <class Int> struct SampleBlock {
                 std::memcpy(&v, p + 16 * i, 16);
                 block_lo[i] = v < block_lo[i] ? v : block_lo[i];
                 block_hi[i] = v > block_hi[i] ? v : block_hi[i];
-                seen |= reinterpret_cast<Bytes>(v) & mask[i];
+                ored[i] |= reinterpret_cast<Bytes>(v);
             }
         }
+        Bytes seen{};
+        for (std::size_t i = 0; i < M; ++i) seen |= ored[i] & mask[i];
         // A block is `frames` frames of `stride` lanes each, so the lanes of
         // one frame offset are `stride` apart: the loads at every frame start
         // of the block, folded together, leave lane r holding the extremes of
