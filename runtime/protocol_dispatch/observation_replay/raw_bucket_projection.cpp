@@ -319,9 +319,16 @@ template <class Int> struct SampleBlock {
             }
             if (i < M) std::memcpy(&mask[i], service_lanes[i].data(), 16);
         }
-        // Every byte of a load is ORed into that load's own word, and only
-        // the service bytes are taken from it afterwards: one operation a
-        // load in the loop instead of two.
+        // The service bytes' OR.  Each 16-bit lane at a frame start holds a
+        // service byte and its complement (checked when the frames were
+        // loaded), so when that lane's minimum equals its maximum every frame
+        // has the same service byte, which is then the OR, and the loop
+        // needs nothing more for it; otherwise the service bytes are ORed
+        // once more at the end.  Wider lanes also hold sample bytes, so
+        // every byte of a load is ORed into that load's own word and only
+        // the service bytes are taken from it afterwards.
+        constexpr bool kServiceFromExtremes = sizeof(Int) == 2;
+        const std::uint8_t* const first = p;
         Bytes ored[M];
         for (std::size_t i = 0; i < M; ++i) ored[i] = Bytes{};
         for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
@@ -331,11 +338,15 @@ template <class Int> struct SampleBlock {
                 std::memcpy(&v, p + 16 * i, 16);
                 block_lo[i] = v < block_lo[i] ? v : block_lo[i];
                 block_hi[i] = v > block_hi[i] ? v : block_hi[i];
-                ored[i] |= reinterpret_cast<Bytes>(v);
+                if constexpr (!kServiceFromExtremes) ored[i] |= reinterpret_cast<Bytes>(v);
             }
         }
-        Bytes seen{};
-        for (std::size_t i = 0; i < M; ++i) seen |= ored[i] & mask[i];
+        std::uint8_t any = 0;
+        if constexpr (!kServiceFromExtremes) {
+            Bytes seen{};
+            for (std::size_t i = 0; i < M; ++i) seen |= ored[i] & mask[i];
+            for (std::size_t l = 0; l < 16; ++l) any |= seen[l];
+        }
         // A block is `frames` frames of `stride` lanes each, so the lanes of
         // one frame offset are `stride` apart: the loads at every frame start
         // of the block, folded together, leave lane r holding the extremes of
@@ -355,12 +366,10 @@ template <class Int> struct SampleBlock {
         // The frames after the last whole block have the same lanes, one
         // load a frame while a whole load fits before the end of the
         // frames; the very last ones one sample at a time.
-        std::uint8_t any = 0;
-        for (std::size_t l = 0; l < 16; ++l) any |= seen[l];
         for (; p < end && limit - p >= 16; p += frame_size) {
             Lanes v;
             std::memcpy(&v, p, 16);
-            any |= p[0];
+            if constexpr (!kServiceFromExtremes) any |= p[0];
             run_lo = v < run_lo ? v : run_lo;
             run_hi = v > run_hi ? v : run_hi;
         }
@@ -368,12 +377,20 @@ template <class Int> struct SampleBlock {
             lo[m] = run_lo[offsets[m] / sizeof(Int)];
             hi[m] = run_hi[offsets[m] / sizeof(Int)];
         }
+        const bool one_by_one = p < end;
         for (; p < end; p += frame_size) {
-            any |= p[0];
+            if constexpr (!kServiceFromExtremes) any |= p[0];
             for (std::size_t m = 0; m < offsets.size(); ++m) {
                 const std::int64_t v = load_integer<Int>(p + offsets[m]);
                 lo[m] = std::min(lo[m], v);
                 hi[m] = std::max(hi[m], v);
+            }
+        }
+        if constexpr (kServiceFromExtremes) {
+            if (!one_by_one && run_lo[0] == run_hi[0]) {
+                any = static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF);
+            } else {
+                for (const std::uint8_t* q = first; q < end; q += frame_size) any |= q[0];
             }
         }
         services = any;
@@ -616,7 +633,9 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     if (!end) return fail(std::move(end.error()));
 
     std::vector<std::shared_ptr<BucketTile>> tiles(channel_count);
-    for (auto& tile : tiles) tile = std::make_shared<BucketTile>();
+    // Made without clearing: every bucket starts empty by its own defaults
+    // and every frame bound is written below.
+    for (auto& tile : tiles) tile = std::make_shared_for_overwrite<BucketTile>();
     // The frames of one grid bucket are a contiguous run, found from the
     // rate, so no frame time is computed per frame.
     std::vector<FlatBucket> folded;

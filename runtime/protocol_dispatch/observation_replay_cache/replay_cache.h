@@ -82,16 +82,18 @@ public:
     // A present key keeps its queue position; a new key evicts the oldest
     // entries first while the section is full.
     void insert(const std::string& key, Value value) {
-        if (auto it = map_.find(key); it != map_.end()) {
+        // One lookup: the new entry goes in first, and then the oldest
+        // others leave while the section is over capacity.
+        auto [it, fresh] = map_.try_emplace(key, std::move(value));
+        if (!fresh) {
             it->second = std::move(value);
             return;
         }
-        while (map_.size() >= capacity_ && !queue_.empty()) {
+        while (map_.size() > capacity_ && !queue_.empty()) {
             map_.erase(queue_.front());
             queue_.pop_front();
         }
         queue_.push_back(key);
-        map_.emplace(key, std::move(value));
     }
     // Drops every entry (and its queue position) whose value matches.
     template <class Pred> void erase_if(Pred pred) {
@@ -152,7 +154,7 @@ struct FlatBucket {
 // [frame_bounds[i], frame_bounds[i + 1]) (frames are in time order), read
 // again from the shared sample data when a view bucket cuts the grid bucket.
 struct BucketTile {
-    std::array<FlatBucket, kTileBucketCount> buckets{};
+    std::array<FlatBucket, kTileBucketCount> buckets;
     std::array<std::uint64_t, kTileBucketCount + 1> frame_bounds{};
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;

@@ -3,6 +3,7 @@
 // the grid tiles and the cut grid buckets combine to answer it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -16,9 +17,10 @@ using namespace sample_stream;
 namespace rc = observation_replay_cache;
 
 // Channels of the given sample types (the second with a negative scale),
-// service bytes with flags, invalid frames and gaps, and a non-finite float
-// now and then.
-SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, const std::vector<SampleType>& types) {
+// service bytes with flags (and `every_frame` in every frame), invalid frames
+// and gaps, and a non-finite float now and then.
+SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, const std::vector<SampleType>& types,
+                                      std::uint8_t every_frame) {
     SampleStreamDescriptor d;
     d.format_id = "sample-stream";
     d.format_version = 2;
@@ -36,7 +38,7 @@ SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, 
     std::mt19937 random(seed);
     std::vector<SampleFrame> list;
     for (std::uint64_t k = 0; k < frames; ++k) {
-        std::uint8_t service = 0;
+        std::uint8_t service = every_frame;
         const std::uint32_t flags = random();
         if (flags % 97 == 0) service |= 0x01;
         if (flags % 211 == 0) service |= 0x08;
@@ -80,19 +82,25 @@ std::vector<DisplayBucket> reference_buckets(const SampleStreamRecording& rec, s
     return out;
 }
 
-std::uint64_t first_frame_at(const SampleStreamRecording& rec, std::uint64_t t) {
-    std::uint64_t k = 0;
-    while (k < rec.frame_count() && *sample_index_to_timestamp_us(rec, k) < t) ++k;
-    return k;
+// Every frame's time, from the stream core's own conversion.
+std::vector<std::uint64_t> frame_times(const SampleStreamRecording& rec) {
+    std::vector<std::uint64_t> times;
+    for (std::uint64_t k = 0; k < rec.frame_count(); ++k) times.push_back(*sample_index_to_timestamp_us(rec, k));
+    return times;
+}
+
+std::uint64_t first_frame_at(const std::vector<std::uint64_t>& times, std::uint64_t t) {
+    return static_cast<std::uint64_t>(std::lower_bound(times.begin(), times.end(), t) - times.begin());
 }
 
 void expect_buckets_match_frames(const SampleStreamRecording& data, const ProtocolPlorimethViewProjection& projection) {
     const auto& channels = projection.channels;
     ASSERT_EQ(channels.size(), data.descriptor.channels.size());
+    const auto times = frame_times(data);
     for (std::size_t k = 0; k < channels[0].buckets.size(); ++k) {
         const auto& first = channels[0].buckets[k];
         const auto expected =
-            reference_buckets(data, first_frame_at(data, first.t_start_us), first_frame_at(data, first.t_end_us));
+            reference_buckets(data, first_frame_at(times, first.t_start_us), first_frame_at(times, first.t_end_us));
         for (std::size_t ch = 0; ch < channels.size(); ++ch) {
             const auto& got = channels[ch].buckets[k];
             const auto& want = expected[ch];
@@ -113,13 +121,19 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
     // Frame layouts that take each way of folding a run: 16-byte frames read
     // one load a frame, 10- and 8-byte frames read in blocks of several
     // frames, a 32-bit sample off its alignment (a window), and a frame too
-    // wide for any vector pass (frame by frame).
-    const std::vector<std::vector<SampleType>> layouts = {{T::I16, T::I16, T::U16, T::I32, T::F32},
-                                                          {T::I16, T::I16, T::I16, T::I16},
-                                                          {T::I16, T::I32, T::U16},
-                                                          {T::I32, T::I16},
-                                                          {T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::F32},
-                                                          {T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16}};
+    // wide for any vector pass (frame by frame); and runs whose frames all
+    // carry the same flag.
+    struct Layout {
+        std::vector<SampleType> types;
+        std::uint8_t every_frame = 0;
+    };
+    const std::vector<Layout> layouts = {{{T::I16, T::I16, T::U16, T::I32, T::F32}},
+                                         {{T::I16, T::I16, T::I16, T::I16}},
+                                         {{T::I16, T::I16, T::I16, T::I16}, 0x01},
+                                         {{T::I16, T::I32, T::U16}, 0x04},
+                                         {{T::I32, T::I16}},
+                                         {{T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::F32}},
+                                         {{T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16}}};
     struct Case {
         std::uint64_t start, end;
         std::uint32_t width;
@@ -133,7 +147,7 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
             stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not here"})));
     };
     for (std::size_t l = 0; l < layouts.size(); ++l) {
-        auto data = std::make_shared<const SampleStreamRecording>(mixed_recording(6000, 7 + l, layouts[l]));
+        auto data = std::make_shared<const SampleStreamRecording>(mixed_recording(6000, 7 + static_cast<std::uint32_t>(l), layouts[l].types, layouts[l].every_frame));
         for (const auto& c : cases) {
             SCOPED_TRACE("layout " + std::to_string(l) + ": " + std::to_string(c.start) + ".." + std::to_string(c.end) +
                          " in " + std::to_string(c.width));
