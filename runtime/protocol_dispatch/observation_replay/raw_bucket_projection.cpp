@@ -84,7 +84,6 @@ sample_stream::Result<std::uint64_t> first_frame_at_or_after(const SampleStreamR
     return std::clamp(position, lo, hi);
 }
 
-
 using Coverage = ProtocolPlorimethBucketCoverage;
 using observation_replay_cache::PackedFlagOrder;
 using sample_stream::QualityFlagOrder;
@@ -97,7 +96,8 @@ using observation_replay_cache::FlatBucket;
 // follows, counts add up saturating, and an empty bucket that meets a missing
 // one is missing.
 void merge_flat(FlatBucket& into, const FlatBucket& later) {
-    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i) into.quality_flags.append(later.quality_flags.at(i));
+    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i)
+        into.quality_flags.append(later.quality_flags.at(i));
     if (later.sample_count != 0) {
         if (into.sample_count == 0) {
             into.y_min = later.y_min;
@@ -130,8 +130,8 @@ void append_view_bucket(std::vector<ProtocolPlorimethViewBucket>& out, const Fla
     using Value = std::optional<double>;
     using Annotations = std::vector<ProtocolPlorimethViewBucketAnnotation>;
     if (b.sample_count != 0)
-        out.emplace_back(k, start, end, Value(b.y_min), Value(b.y_max), Value(b.y_first), Value(b.y_last), b.sample_count,
-                         std::optional(Coverage::representative), std::move(flags), Annotations{});
+        out.emplace_back(k, start, end, Value(b.y_min), Value(b.y_max), Value(b.y_first), Value(b.y_last),
+                         b.sample_count, std::optional(Coverage::representative), std::move(flags), Annotations{});
     else
         out.emplace_back(k, start, end, Value(), Value(), Value(), Value(), std::uint32_t{0},
                          std::optional(b.coverage == Coverage::missing ? Coverage::missing : Coverage::sparse),
@@ -271,12 +271,13 @@ template <class Int> struct SampleBlock {
     static constexpr std::size_t kMaxLoads = 8;
     typedef Int Lanes __attribute__((vector_size(16)));
     typedef std::uint8_t Bytes __attribute__((vector_size(16)));
-    std::size_t loads = 0;                                 // 16-byte loads per block
-    std::vector<std::uint64_t> offsets;                    // per channel
+    std::size_t loads = 0;                                                // 16-byte loads per block
+    std::vector<std::uint64_t> offsets;                                   // per channel
     std::array<std::array<std::uint8_t, 16>, kMaxLoads> service_lanes{};  // 0xFF where a frame's service byte is
 
     static std::optional<SampleBlock> of(const std::vector<std::uint64_t>& offsets, std::uint64_t frame_size) {
-        if (offsets.empty() || offsets.size() > 8 || frame_size == 0 || frame_size > 16 || frame_size % sizeof(Int) != 0)
+        if (offsets.empty() || offsets.size() > 8 || frame_size == 0 || frame_size > 16 ||
+            frame_size % sizeof(Int) != 0)
             return std::nullopt;
         SampleBlock b;
         const std::uint64_t bytes = std::lcm(frame_size, std::uint64_t{16});
@@ -456,11 +457,11 @@ public:
             for (std::size_t m = 0; m < groups_[g].members.size(); ++m) {
                 const std::size_t i = groups_[g].members[m];
                 const std::uint64_t offset = readers_[i].offset;
-                const IntegerStats s = clean && passes[g].done
-                                           ? IntegerStats{passes[g].lo[m], passes[g].hi[m],
-                                                          load(groups_[g].type, run + offset),
-                                                          load(groups_[g].type, run_end - fs + offset), count}
-                                           : exact_stats(groups_[g].type, run, run_end, offset);
+                const IntegerStats s =
+                    clean && passes[g].done
+                        ? IntegerStats{passes[g].lo[m], passes[g].hi[m], load(groups_[g].type, run + offset),
+                                       load(groups_[g].type, run_end - fs + offset), count}
+                        : exact_stats(groups_[g].type, run, run_end, offset);
                 integer_bucket(s, readers_[i], flags, out[i]);
             }
         }
@@ -653,7 +654,8 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
         frame = *run_end;
     }
     // Grid buckets past the last frame hold no frames.
-    for (auto& tile : tiles) std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
+    for (auto& tile : tiles)
+        std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
     return tiles;
 }
 
@@ -791,7 +793,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     // only grow with k, so they are walked rather than divided for.
     const std::uint64_t step_q = d / n, step_r = d % n;
     std::uint64_t end = s, end_r = 0;
-    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;  // first grid bucket and its start
+    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
     std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
     std::vector<FlatBucket> merged(plotted.size());
     std::vector<FlatBucket> part;
@@ -820,8 +822,8 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             if (tile_index >= first_tile && tile_index <= last_tile) {
                 const std::uint64_t pos = g_lo % kTileBucketCount;
                 for (std::size_t p = 0; p < plotted.size(); ++p)
-                    append_view_bucket(projection.channels[p].buckets,
-                                       tiles[p][tile_index - first_tile]->buckets[pos], k, start, end);
+                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
+                                       k, start, end);
                 continue;
             }
         }

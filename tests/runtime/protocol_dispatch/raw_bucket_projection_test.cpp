@@ -49,7 +49,9 @@ SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, 
             const std::uint32_t r = random();
             switch (type) {
                 case SampleType::I16: frame.samples.push_back(SampleValue::i16(static_cast<std::int16_t>(r))); break;
-                case SampleType::U16: frame.samples.push_back(SampleValue::u16(static_cast<std::uint16_t>(r >> 3))); break;
+                case SampleType::U16:
+                    frame.samples.push_back(SampleValue::u16(static_cast<std::uint16_t>(r >> 3)));
+                    break;
                 case SampleType::I32: frame.samples.push_back(SampleValue::i32(static_cast<std::int32_t>(r))); break;
                 case SampleType::F32:
                     frame.samples.push_back(SampleValue::f32(
@@ -147,7 +149,8 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
             stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not here"})));
     };
     for (std::size_t l = 0; l < layouts.size(); ++l) {
-        auto data = std::make_shared<const SampleStreamRecording>(mixed_recording(6000, 7 + static_cast<std::uint32_t>(l), layouts[l].types, layouts[l].every_frame));
+        auto data = std::make_shared<const SampleStreamRecording>(
+            mixed_recording(6000, 7 + static_cast<std::uint32_t>(l), layouts[l].types, layouts[l].every_frame));
         for (const auto& c : cases) {
             SCOPED_TRACE("layout " + std::to_string(l) + ": " + std::to_string(c.start) + ".." + std::to_string(c.end) +
                          " in " + std::to_string(c.width));
