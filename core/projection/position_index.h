@@ -24,8 +24,7 @@ public:
 
     // The position whose list entry `matches` accepts, among those recorded
     // under `hash`; none when there is no such entry.
-    template <class Matches>
-    std::uint32_t find(std::uint32_t hash, Matches&& matches) const {
+    template <class Matches> std::uint32_t find(std::uint32_t hash, Matches&& matches) const {
         if (slots_.empty()) return none;
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             const Slot& slot = slots_[at];

@@ -219,9 +219,9 @@ std::optional<InteractionProjection> project_interaction_event(const EventEnvelo
         return std::nullopt;
     }
     const LifecycleStateName next = event.state_delta->next_state;
-    return InteractionProjection{ProjectedObject{*id, event_trace(event), std::move(terminal),
-                                                 ProjectedObjectKind::interaction, next},
-                                 *event.interaction_request, std::move(selected), next};
+    return InteractionProjection{
+        ProjectedObject{*id, event_trace(event), std::move(terminal), ProjectedObjectKind::interaction, next},
+        *event.interaction_request, std::move(selected), next};
 }
 
 std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event) {
@@ -351,6 +351,12 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
     const auto request = [&](std::size_t at) {
         id_hashes[at % ahead] = PositionIndex::hash_of(journal[at].event_id);
         state.applied_event_index.prefetch(id_hashes[at % ahead]);
+        // The event itself spans some thirty cache lines, read at scattered
+        // offsets that the processor's own prefetching does not follow
+        // across pages; asking for them early hides that wait as well.
+        const char* bytes = reinterpret_cast<const char*>(&journal[at]);
+        for (std::size_t line = 64; line < sizeof(EventEnvelope); line += 64) __builtin_prefetch(bytes + line);
+        if (!journal[at].object_correlation.empty()) __builtin_prefetch(journal[at].object_correlation.data());
     };
     for (std::size_t at = 0; at < ahead && at < journal.size(); ++at) request(at);
     for (std::size_t at = 0; at < journal.size(); ++at) {
