@@ -32,6 +32,7 @@ public:
     std::size_t reserved = 0;
     int slot = -1;
     mutable std::atomic<int> lost_piece{-1};
+    mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
 
     ~MappedFrameFiles() override;
     std::optional<std::filesystem::path> lost_file() const override {
@@ -54,6 +55,10 @@ constexpr std::size_t kSlots = 64;
 Slot g_slots[kSlots];
 std::mutex g_slot_mutex;
 struct sigaction g_previous {};
+// Losses so far.  A thread that reads a page another thread has just turned
+// into zeros takes no fault of its own, so a watch also looks for losses
+// counted while it lived.
+std::atomic<std::uint64_t> g_losses{0};
 
 // What the handler notes for the thread that read the lost bytes.  Plain
 // arrays, so that writing them from the handler allocates nothing.
@@ -110,7 +115,8 @@ void on_bus_error(int signal_number, siginfo_t* info, void* context) {
         errno = saved_errno;
         if (zeros == MAP_FAILED) break;
         int none = -1;
-        owner->lost_piece.compare_exchange_strong(none, static_cast<int>(piece));
+        if (owner->lost_piece.compare_exchange_strong(none, static_cast<int>(piece)))
+            owner->lost_as.store(g_losses.fetch_add(1) + 1);
         if (!t_note.lost) {
             copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner->artifact_id);
             copy_bounded(t_note.path, sizeof t_note.path, owner->paths[piece]);
@@ -228,15 +234,25 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
     return sample_stream::FrameBytes(std::move(files), bytes);
 }
 
-MappedFrameLossWatch::MappedFrameLossWatch() {
+MappedFrameLossWatch::MappedFrameLossWatch() : losses_before_(g_losses.load()) {
     if (t_note.watches++ == 0) t_note.lost = false;
 }
 
 MappedFrameLossWatch::~MappedFrameLossWatch() { --t_note.watches; }
 
 std::optional<RuntimeStreamArtifactError> MappedFrameLossWatch::lost() const {
-    if (!t_note.lost) return std::nullopt;
-    return lost_frame_file_error(t_note.artifact_id, std::filesystem::path(t_note.path));
+    if (t_note.lost) return lost_frame_file_error(t_note.artifact_id, std::filesystem::path(t_note.path));
+    if (g_losses.load() == losses_before_) return std::nullopt;
+    // Lost by another thread meanwhile; whether this thread read those
+    // bytes is not known, so the loss is taken for its own.  The mutex
+    // keeps the owner alive while it is read.
+    std::lock_guard lock(g_slot_mutex);
+    for (const Slot& slot : g_slots) {
+        const MappedFrameFiles* owner = slot.owner.load();
+        if (owner == nullptr || owner->lost_as.load() <= losses_before_) continue;
+        if (auto file = owner->lost_file()) return lost_frame_file_error(owner->artifact_id, *file);
+    }
+    return std::nullopt;
 }
 
 RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path) {

@@ -39,8 +39,10 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
 inline constexpr std::uint64_t kMinMappedFrameBytes = std::uint64_t{1} << 20;
 
 // Notes, for the thread that constructs it, the first mapped file whose bytes
-// were lost to one of its reads while it lived; a watch inside another sees
-// what the outer one sees.
+// were lost to one of its reads while it lived (or, failing that, to any
+// thread's: a page another thread turned into zeros faults no more).  A
+// watch inside another also reports what its thread lost since the outer one
+// began.
 class MappedFrameLossWatch {
 public:
     MappedFrameLossWatch();
@@ -49,6 +51,9 @@ public:
     MappedFrameLossWatch& operator=(const MappedFrameLossWatch&) = delete;
     // The loss as a reader reports it: the body file unreadable, named.
     std::optional<RuntimeStreamArtifactError> lost() const;
+
+private:
+    std::uint64_t losses_before_;
 };
 
 RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path);

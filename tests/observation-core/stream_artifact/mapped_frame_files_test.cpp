@@ -98,25 +98,32 @@ TEST(MappedFrameFiles, AFileCutShortWhileMappedIsReportedByName) {
     const MappedFrameLossWatch watch;
     EXPECT_FALSE(watch.lost());
     ASSERT_EQ(::truncate(cut.c_str(), static_cast<off_t>(kKept)), 0);
-    // Every byte is read, past the cut too.
-    const std::string seen(bytes->begin(), bytes->end());
+    // Every byte is read, past the cut too, on a thread of its own that
+    // takes the fault; this thread's watch still learns of the loss.
+    std::string seen;
+    std::optional<RuntimeStreamArtifactError> seen_by_reader;
+    std::thread([&] {
+        const MappedFrameLossWatch reader;
+        seen.assign(bytes->begin(), bytes->end());
+        seen_by_reader = reader.lost();
+    }).join();
 
     ASSERT_EQ(bytes->lost_file(), cut);
+    const std::string expected_error = "stream artifact sample-1 payload body file is unreadable at " + cut.string() +
+                                       ": sample-stream packed frame body was cut short while it was mapped";
+    ASSERT_TRUE(seen_by_reader);
+    EXPECT_EQ(seen_by_reader->to_string(), expected_error);
     auto lost = watch.lost();
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->to_string(), "stream artifact sample-1 payload body file is unreadable at " + cut.string() +
-                                     ": sample-stream packed frame body was cut short while it was mapped");
+    EXPECT_EQ(lost->to_string(), expected_error);
     // What the file still holds is still its bytes; the rest reads as zeros.
     EXPECT_EQ(seen.substr(0, kMiB + kKept), layout.expected.substr(0, kMiB + kKept));
     EXPECT_EQ(seen.substr(kMiB + kKept), std::string(kMiB - kKept, '\0'));
 
-    // A watch begun afterwards has seen nothing.
-    std::optional<RuntimeStreamArtifactError> later;
-    std::thread([&] {
-        const MappedFrameLossWatch fresh;
-        later = fresh.lost();
-    }).join();
-    EXPECT_FALSE(later);
+    // A watch begun afterwards has seen nothing, though the zeros are read again.
+    const MappedFrameLossWatch later;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), seen);
+    EXPECT_FALSE(later.lost());
 }
 
 // Ended by the signal, or by the handler that was in place before ours (a
