@@ -106,9 +106,9 @@ void on_bus_error(int signal_number, siginfo_t* info, void* context) {
         // too: all of it reads as zeros from here on, in one step.
         const std::uintptr_t page = address & ~(std::uintptr_t{g_page_size} - 1);
         const std::uint64_t piece_end = piece + 1 < owner->starts.size() ? owner->starts[piece + 1] : owner->total;
-        const std::uintptr_t end = std::min<std::uintptr_t>(
-            (begin + piece_end + g_page_size - 1) & ~(std::uintptr_t{g_page_size} - 1),
-            reinterpret_cast<std::uintptr_t>(owner->base) + owner->reserved);
+        const std::uintptr_t end =
+            std::min<std::uintptr_t>((begin + piece_end + g_page_size - 1) & ~(std::uintptr_t{g_page_size} - 1),
+                                     reinterpret_cast<std::uintptr_t>(owner->base) + owner->reserved);
         const int saved_errno = errno;
         void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
                              MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
@@ -198,8 +198,8 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
     files->artifact_id = std::string(artifact_id);
     const std::uint64_t page = g_page_size;
     files->reserved = static_cast<std::size_t>((files->total + page - 1) & ~(page - 1));
-    void* base = ::mmap(nullptr, files->reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                        -1, 0);
+    void* base =
+        ::mmap(nullptr, files->reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return std::nullopt;
     files->base = static_cast<std::uint8_t*>(base);
     if (!register_range(*files)) return std::nullopt;
@@ -219,8 +219,7 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
         // The file's first byte must start a page of the range; its last page
         // may run past its length only where nothing follows in the range.
         if (start % page == 0 && (length % page == 0 || i + 1 == pieces.size())) {
-            if (::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.fd, 0) == MAP_FAILED)
-                return std::nullopt;
+            if (::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.fd, 0) == MAP_FAILED) return std::nullopt;
             any_mapped = true;
         } else if (!read_fully(file.fd, at, length)) {
             return std::nullopt;

@@ -21,12 +21,13 @@ namespace fs = std::filesystem;
 // The whole written answer of a 2000-pixel view over [start_us, end_us).
 std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
                         const std::string& artifact, std::uint64_t start_us, std::uint64_t end_us) {
-    const std::string body =
-        R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + replay +
-        R"("},"sample_artifact_id":")" + artifact + R"(","viewport":{"session_id":null,"selected_channel_ids":[],)"
-        R"("visible_start_us":)" + std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
-        R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
-        R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+    const std::string body = R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + replay +
+                             R"("},"sample_artifact_id":")" + artifact +
+                             R"(","viewport":{"session_id":null,"selected_channel_ids":[],)"
+                             R"("visible_start_us":)" +
+                             std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
+                             R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+                             R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
     auto request = parse_protocol_request_body(body);
     if (!request) return "request: " + request.error().to_string();
     auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
@@ -35,9 +36,7 @@ std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, c
     return text;
 }
 
-bool is_view(const std::string& answer) {
-    return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0;
-}
+bool is_view(const std::string& answer) { return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0; }
 
 constexpr std::uint64_t kChunkFrames = 65536;
 constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;  // at 10 kHz: the last chunk is [13.1072 s, 13.2072 s)
