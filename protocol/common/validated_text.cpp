@@ -81,3 +81,16 @@ bool has_non_whitespace(std::string_view text) {
     }
     return false;
 }
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        if (is_white_space(next_code_point(text, i))) continue;
+        if (begin == text.size()) begin = at;
+        end = i;
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view{};
+}

@@ -27,6 +27,8 @@ std::ostream& operator<<(std::ostream& out, const ValidationError& error);
 // True when some code point of `text` lies outside the 25 White_Space code
 // points.  Bytes that are not valid UTF-8 count as visible.
 bool has_non_whitespace(std::string_view text);
+// `text` without the White_Space code points at either end.
+std::string_view trim_white_space(std::string_view text);
 
 template <class Kind>
 class ValidatedText {

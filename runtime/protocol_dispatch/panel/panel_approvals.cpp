@@ -1,0 +1,251 @@
+#include "runtime/protocol_dispatch/panel/panel_approvals.h"
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+#include <utility>
+
+#include "runtime/resident/resident_dispatch_context.h"
+
+namespace {
+
+const std::string* string_member(const codec::JsonObject& object, std::string_view member) {
+    const auto it = object.find(member);
+    return it == object.end() ? nullptr : it->second.as_string();
+}
+
+template <class Text> std::optional<Text> validated_member(const codec::JsonObject& object, std::string_view member) {
+    const auto* text = string_member(object, member);
+    if (!text) return std::nullopt;
+    auto valid = Text::make(*text);
+    if (!valid) return std::nullopt;
+    return std::move(*valid);
+}
+
+bool canceled(const PanelJournal& journal, const Identifier& approval_request_id) {
+    return std::ranges::any_of(journal.records, [&](const PanelJournalRecord& record) {
+        const auto* payload = approval_request_payload(record, control_approval_request_canceled_kind);
+        if (!payload) return false;
+        const auto* id = string_member(*payload, "approval_request_id");
+        return id && *id == approval_request_id.text();
+    });
+}
+
+// The classes whose controls the operator must approve before they act.
+bool approval_class(RiskSafetyClassification risk) {
+    switch (risk) {
+        case RiskSafetyClassification::hardware_detection:
+        case RiskSafetyClassification::non_destructive_device_communication:
+        case RiskSafetyClassification::flashing_programming:
+        case RiskSafetyClassification::erase_destructive_hardware_action:
+        case RiskSafetyClassification::debug_probe_attach:
+        case RiskSafetyClassification::release_signing_package_operation:
+        case RiskSafetyClassification::fault_injection:
+        case RiskSafetyClassification::administrative_maintenance: return true;
+        case RiskSafetyClassification::read_only_inspect:
+        case RiskSafetyClassification::local_metadata_write:
+        case RiskSafetyClassification::project_configuration_write:
+        case RiskSafetyClassification::generated_source_or_build_file_write:
+        case RiskSafetyClassification::build_only_execution:
+        case RiskSafetyClassification::external_tool_execution:
+        case RiskSafetyClassification::simulation_test_only_operation: return false;
+    }
+    return false;
+}
+
+bool needs_approval(const ProtocolPanelControl& control) {
+    return control.approval_required ||
+           (control.risk_safety_classification && approval_class(*control.risk_safety_classification));
+}
+
+std::string approve_until_disconnect_label(const ResidentDispatchContext& context) {
+    if (context.presentation_host) {
+        const auto& catalog = context.presentation_host->catalog;
+        if (const auto it = catalog.find(std::string(approve_until_disconnect_catalog_key));
+            it != catalog.end() && it->second)
+            return it->second->text;
+    }
+    return std::string(default_approve_until_disconnect_label);
+}
+
+struct AuthorityActionRow {
+    std::string_view control_id;
+    std::string_view label;
+    ProtocolControlAuthorityTransitionKind transition;
+    InteractionResponseEmphasis emphasis;
+};
+
+constexpr AuthorityActionRow handoff_action{"control-authority-handoff-to-assistant", "Hand off to Assistant",
+                                            ProtocolControlAuthorityTransitionKind::operator_handoff_to_assistant,
+                                            InteractionResponseEmphasis::positive};
+constexpr AuthorityActionRow surrender_action{
+    "control-authority-agent-surrender-to-direct-control", "Surrender control",
+    ProtocolControlAuthorityTransitionKind::agent_surrender_to_direct_control, InteractionResponseEmphasis::warning};
+constexpr AuthorityActionRow takeover_action{
+    "control-authority-operator-takeover-to-direct-control", "Take over control",
+    ProtocolControlAuthorityTransitionKind::operator_takeover_to_direct_control, InteractionResponseEmphasis::warning};
+
+std::expected<ProtocolPanelControl, ValidationError> authority_action_control(const AuthorityActionRow& row) {
+    auto id = Identifier::make(row.control_id);
+    if (!id) return std::unexpected(id.error());
+    ProtocolPanelControl control;
+    control.control_id = *id;
+    control.label = std::string(row.label);
+    control.emphasis = row.emphasis;
+    control.enabled = true;
+    control.hidden = false;
+    control.delegation_eligible = false;
+    control.approval_required = false;
+    control.risk_safety_classification = RiskSafetyClassification::local_metadata_write;
+    control.event_kind = ProtocolPanelControlEventKind::submit_control_authority_action;
+    control.value = ProtocolPanelControlEventValue{ProtocolControlAuthorityAction{std::move(*id), row.transition}};
+    return control;
+}
+
+}  // namespace
+
+std::optional<PendingPanelApprovalRequest> find_pending_approval_request(const PanelJournal& journal) {
+    // Only the newest request counts: a newer request replaces every older
+    // one, canceled or not.
+    const codec::JsonObject* payload = nullptr;
+    std::size_t request_index = journal.records.size();
+    while (request_index > 0 && !payload)
+        payload = approval_request_payload(journal.records[--request_index], control_approval_requested_kind);
+    if (!payload) return std::nullopt;
+
+    auto approval_request_id = validated_member<Identifier>(*payload, "approval_request_id");
+    if (!approval_request_id || canceled(journal, *approval_request_id)) return std::nullopt;
+
+    auto stored = read_panel_control_approval_request(codec::JsonValue(*payload));
+    if (!stored) return std::nullopt;
+    if (const auto& grant = stored->observation_grant) {
+        const auto epoch = assistant_authority_epoch(journal);
+        if (!epoch || *epoch != grant->authority_epoch || approval_issued_for_control(journal, request_index, *payload))
+            return std::nullopt;
+    }
+    if (const auto& grant = stored->target_action_grant) {
+        const auto epoch = authority_epoch_for_role(journal, grant->requester_role);
+        if (!epoch || *epoch != grant->authority_epoch || approval_issued_for_control(journal, request_index, *payload))
+            return std::nullopt;
+    }
+
+    auto base_surface_revision = validated_member<OrderingToken>(*payload, "base_surface_revision");
+    auto control_id = validated_member<Identifier>(*payload, "control_id");
+    auto submission_idempotency_key = validated_member<Identifier>(*payload, "submission_idempotency_key");
+    const auto* headline = string_member(*payload, "headline");
+    const auto* consequence = string_member(*payload, "consequence");
+    const auto* approve_label = string_member(*payload, "approve_label");
+    const auto* cancel_label = string_member(*payload, "cancel_label");
+    if (!base_surface_revision || !control_id || !submission_idempotency_key || !headline || !consequence ||
+        !approve_label || !cancel_label)
+        return std::nullopt;
+
+    return PendingPanelApprovalRequest{
+        .approval_request_id = std::move(*approval_request_id),
+        .base_surface_revision = std::move(*base_surface_revision),
+        .control_id = std::move(*control_id),
+        .submission_idempotency_key = std::move(*submission_idempotency_key),
+        .headline = *headline,
+        .consequence = *consequence,
+        .approve_label = *approve_label,
+        .cancel_label = *cancel_label,
+        .ordering_token = OrderingToken(journal.records[request_index].event.ordering_token),
+        .observation_grant = std::move(stored->observation_grant),
+        .target_action_grant = std::move(stored->target_action_grant),
+        .panel_control_context = std::move(stored->panel_control_context),
+    };
+}
+
+std::optional<PendingPanelApprovalRequest> find_pending_approval_request(const ResidentDispatchContext& context) {
+    return find_pending_approval_request(read_panel_journal(context.runtime));
+}
+
+bool approval_issued_for_control(const PanelJournal& journal, std::size_t request_index,
+                                 const codec::JsonObject& request_payload) {
+    const auto* control_id = string_member(request_payload, "control_id");
+    if (!control_id || request_index >= journal.records.size()) return false;
+    const auto later = std::span(journal.records).subspan(request_index + 1);
+    return std::ranges::any_of(later, [&](const PanelJournalRecord& record) {
+        return approval_record_member(record, control_approval_issued_kind, "control_id") == *control_id;
+    });
+}
+
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
+    const OrderingToken& surface_revision, ProtocolControlAuthority authority,
+    std::span<const ProtocolPanelControl> controls) {
+    auto request = find_pending_approval_request(journal);
+    if (!request) return std::nullopt;
+
+    ProtocolPanelApprovalSubmissionKind submission_kind = ProtocolPanelApprovalSubmissionKind::panel_control;
+    std::optional<std::string> until_disconnect_label;
+    if (request->target_action_grant) {
+        if (authority != ProtocolControlAuthority::assistant &&
+            request->target_action_grant->requester_role != ClientRole::frontend_host)
+            return std::nullopt;
+        submission_kind = ProtocolPanelApprovalSubmissionKind::target_action_grant;
+        if (request->observation_grant) until_disconnect_label = approve_until_disconnect_label(context);
+    } else {
+        if (authority != ProtocolControlAuthority::assistant) return std::nullopt;
+        if (request->observation_grant) {
+            submission_kind = ProtocolPanelApprovalSubmissionKind::observation_grant;
+            until_disconnect_label = approve_until_disconnect_label(context);
+        } else {
+            const auto control = std::ranges::find_if(controls, [&](const ProtocolPanelControl& candidate) {
+                return candidate.control_id == request->control_id && candidate.enabled && !candidate.hidden &&
+                       needs_approval(candidate);
+            });
+            if (control == controls.end() || !request->panel_control_context) return std::nullopt;
+            // The request stands only for the control as it was asked for,
+            // on the panel as it was then.
+            if (build_control_approval_context(context, journal, *control) != *request->panel_control_context)
+                return std::nullopt;
+        }
+    }
+
+    return ProtocolPanelControlApprovalRequest{
+        .approval_request_id = std::move(request->approval_request_id),
+        .surface_id = surface_id,
+        .surface_revision = surface_revision,
+        .control_id = std::move(request->control_id),
+        .submission_kind = submission_kind,
+        .submission_idempotency_key = std::move(request->submission_idempotency_key),
+        .headline = std::move(request->headline),
+        .consequence = std::move(request->consequence),
+        .approve_label = std::move(request->approve_label),
+        .cancel_label = std::move(request->cancel_label),
+        .approve_until_disconnect_label = std::move(until_disconnect_label),
+    };
+}
+
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, const Identifier& surface_id, const OrderingToken& surface_revision,
+    ProtocolControlAuthority authority, std::span<const ProtocolPanelControl> controls) {
+    return build_approval_request_view(context, read_panel_journal(context.runtime), surface_id, surface_revision,
+                                       authority, controls);
+}
+
+PanelControlApprovalContext build_control_approval_context(const ResidentDispatchContext& context,
+                                                           const PanelJournal& journal,
+                                                           const ProtocolPanelControl& control) {
+    return PanelControlApprovalContext{.revision = panel_revision_token(context, journal, false), .control = control};
+}
+
+PanelControlApprovalContext build_control_approval_context(const ResidentDispatchContext& context,
+                                                           const ProtocolPanelControl& control) {
+    return build_control_approval_context(context, read_panel_journal(context.runtime), control);
+}
+
+std::expected<std::vector<ProtocolPanelControl>, ValidationError> control_authority_actions(
+    ProtocolControlAuthority authority) {
+    const auto rows = authority == ProtocolControlAuthority::direct_control
+                          ? std::vector<AuthorityActionRow>{handoff_action}
+                          : std::vector<AuthorityActionRow>{surrender_action, takeover_action};
+    std::vector<ProtocolPanelControl> controls;
+    for (const auto& row : rows) {
+        auto control = authority_action_control(row);
+        if (!control) return std::unexpected(control.error());
+        controls.push_back(std::move(*control));
+    }
+    return controls;
+}
