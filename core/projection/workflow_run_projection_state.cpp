@@ -1,6 +1,7 @@
 #include "core/projection/workflow_run_projection_state.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -24,11 +25,41 @@ constexpr std::array<TerminationName, 10> termination_names{{
     {"runtime_shutdown", TerminationReason::runtime_shutdown, TerminalReasonSource::runtime_shutdown},
 }};
 
-std::string object_key(ProjectedObjectKind kind, std::string_view id) {
-    std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
-    key.push_back('\0');
-    key.append(id);
-    return key;
+std::uint32_t object_hash(ProjectedObjectKind kind, std::string_view id) {
+    return PositionIndex::hash_of(id) + static_cast<std::uint32_t>(kind) * 0x9e3779b9u;
+}
+
+std::uint32_t next_position(std::size_t list_size) { return static_cast<std::uint32_t>(list_size); }
+
+// Replaces the entry whose id is `key_of(entry)`, or appends it: the list
+// keeps first-insertion order.
+template <class Entry, class KeyOf>
+void upsert_keyed(std::vector<Entry>& list, PositionIndex& index, Entry entry, KeyOf key_of) {
+    const std::string_view key = key_of(entry);
+    const std::uint32_t found =
+        index.find_or_insert(PositionIndex::hash_of(key), next_position(list.size()),
+                             [&](std::uint32_t at) { return std::string_view(key_of(list[at])) == key; });
+    if (found != PositionIndex::none) {
+        list[found] = std::move(entry);
+        return;
+    }
+    list.push_back(std::move(entry));
+}
+
+// The only correlation entry of `type`, without copying its id.
+const std::string* single_correlated_id(const EventEnvelope& event, ObjectType type) {
+    const ObjectReference* only = nullptr;
+    for (const auto& entry : event.object_correlation) {
+        if (entry.object_type != type) continue;
+        if (only) return nullptr;
+        only = &entry;
+    }
+    return only ? &only->object_id.text() : nullptr;
+}
+
+bool single_correlated_is(const EventEnvelope& event, ObjectType type, std::string_view id) {
+    const std::string* found = single_correlated_id(event, type);
+    return found && *found == id;
 }
 
 // Picks the outcome row by next state; K must fit the row.
@@ -87,13 +118,8 @@ void project_request_or_run(WorkflowRunProjectionState& state, const EventEnvelo
 
 void upsert_command_result(WorkflowRunProjectionState& state, CommandResult result) {
     if (result.result_class != CommandResultClass::rejected) state.last_command_result = result;
-    const auto found = state.command_index.find(result.command_id);
-    if (found != state.command_index.end()) {
-        state.command_results[found->second] = std::move(result);
-        return;
-    }
-    state.command_index.emplace(result.command_id, state.command_results.size());
-    state.command_results.push_back(std::move(result));
+    upsert_keyed(state.command_results, state.command_index, std::move(result),
+                 [](const CommandResult& entry) -> const std::string& { return entry.command_id; });
 }
 
 void project_command(WorkflowRunProjectionState& state, const EventEnvelope& event) {
@@ -163,16 +189,16 @@ std::optional<ProjectedObject> project_stage_event(const EventEnvelope& event) {
     if (event.event_family != EventFamily::stage || !event.stage_result || !event.state_delta) return std::nullopt;
     const LifecycleStateName next = event.state_delta->next_state;
     if (next != stage_status_state(event.stage_result->status)) return std::nullopt;
-    if (!single_correlated_object(event, ObjectType::workflow_run)) return std::nullopt;
-    auto stage = single_correlated_object(event, ObjectType::stage);
+    if (!single_correlated_id(event, ObjectType::workflow_run)) return std::nullopt;
+    const std::string* stage = single_correlated_id(event, ObjectType::stage);
     if (!stage) return std::nullopt;
-    return ProjectedObject{std::move(*stage), event_trace(event), std::nullopt, ProjectedObjectKind::stage, next};
+    return ProjectedObject{*stage, event_trace(event), std::nullopt, ProjectedObjectKind::stage, next};
 }
 
 std::optional<InteractionProjection> project_interaction_event(const EventEnvelope& event) {
     if (event.event_family != EventFamily::interaction || !event.state_delta || !event.interaction_request)
         return std::nullopt;
-    auto id = single_correlated_object(event, ObjectType::interaction);
+    const std::string* id = single_correlated_id(event, ObjectType::interaction);
     if (!id || *id != event.interaction_request->interaction_id) return std::nullopt;
     const std::string_view transition = event.event_transition;
     std::optional<TerminalOutcome> terminal;
@@ -193,9 +219,9 @@ std::optional<InteractionProjection> project_interaction_event(const EventEnvelo
         return std::nullopt;
     }
     const LifecycleStateName next = event.state_delta->next_state;
-    return InteractionProjection{ProjectedObject{std::move(*id), event_trace(event), std::move(terminal),
-                                                 ProjectedObjectKind::interaction, next},
-                                 *event.interaction_request, std::move(selected), next};
+    return InteractionProjection{
+        ProjectedObject{*id, event_trace(event), std::move(terminal), ProjectedObjectKind::interaction, next},
+        *event.interaction_request, std::move(selected), next};
 }
 
 std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event) {
@@ -203,32 +229,22 @@ std::optional<NoticeProjection> project_notice_event(const EventEnvelope& event)
         !event.display_notice)
         return std::nullopt;
     const auto& notice = *event.display_notice;
-    if (single_correlated_object(event, ObjectType::notice) != notice.notice_id) return std::nullopt;
-    if (single_correlated_object(event, ObjectType::workflow_run) != notice.workflow_run_id) return std::nullopt;
-    if (notice.stage_id && single_correlated_object(event, ObjectType::stage) != *notice.stage_id) return std::nullopt;
+    if (!single_correlated_is(event, ObjectType::notice, notice.notice_id)) return std::nullopt;
+    if (!single_correlated_is(event, ObjectType::workflow_run, notice.workflow_run_id)) return std::nullopt;
+    if (notice.stage_id && !single_correlated_is(event, ObjectType::stage, *notice.stage_id)) return std::nullopt;
     return NoticeProjection{notice.notice_id, notice.workflow_run_id, notice.message, notice.stage_id,
                             event_trace(event)};
 }
 
 void upsert_interaction_projection(WorkflowRunProjectionState& state, InteractionProjection projection) {
     upsert_projected_object(state, projection.object);
-    const auto found = state.interaction_index.find(projection.request.interaction_id);
-    if (found != state.interaction_index.end()) {
-        state.interactions[found->second] = std::move(projection);
-        return;
-    }
-    state.interaction_index.emplace(projection.request.interaction_id, state.interactions.size());
-    state.interactions.push_back(std::move(projection));
+    upsert_keyed(state.interactions, state.interaction_index, std::move(projection),
+                 [](const InteractionProjection& entry) -> const std::string& { return entry.request.interaction_id; });
 }
 
 void upsert_notice(WorkflowRunProjectionState& state, NoticeProjection notice) {
-    const auto found = state.notice_index.find(notice.notice_id);
-    if (found != state.notice_index.end()) {
-        state.notices[found->second] = std::move(notice);
-        return;
-    }
-    state.notice_index.emplace(notice.notice_id, state.notices.size());
-    state.notices.push_back(std::move(notice));
+    upsert_keyed(state.notices, state.notice_index, std::move(notice),
+                 [](const NoticeProjection& entry) -> const std::string& { return entry.notice_id; });
 }
 
 std::optional<TerminationReason> parse_termination_reason(std::string_view text) {
@@ -251,57 +267,102 @@ std::optional<TerminationReason> classify_run_transition(std::string_view transi
 }
 
 std::optional<std::string> single_correlated_object(const EventEnvelope& event, ObjectType type) {
-    const ObjectReference* only = nullptr;
-    for (const auto& entry : event.object_correlation) {
-        if (entry.object_type != type) continue;
-        if (only) return std::nullopt;
-        only = &entry;
-    }
-    if (!only) return std::nullopt;
-    return only->object_id.text();
+    const std::string* id = single_correlated_id(event, type);
+    if (!id) return std::nullopt;
+    return *id;
 }
 
 void upsert_projected_object(WorkflowRunProjectionState& state, ProjectedObject object) {
-    auto key = object_key(object.kind, object.object_id);
-    const auto found = state.object_index.find(key);
-    if (found == state.object_index.end()) {
-        state.object_index.emplace(std::move(key), state.objects.size());
+    const std::uint32_t found = state.object_index.find_or_insert(
+        object_hash(object.kind, object.object_id), next_position(state.objects.size()), [&](std::uint32_t at) {
+            const ProjectedObject& stored = state.objects[at];
+            return stored.kind == object.kind && stored.object_id == object.object_id;
+        });
+    if (found == PositionIndex::none) {
         state.objects.push_back(std::move(object));
         return;
     }
-    ProjectedObject& stored = state.objects[found->second];
+    ProjectedObject& stored = state.objects[found];
     if (stored.terminal) return;  // frozen once it has ended
     stored = std::move(object);
 }
 
 const ProjectedObject* find_projected_object(const WorkflowRunProjectionState& state, ProjectedObjectKind kind,
                                              std::string_view object_id) {
-    const auto found = state.object_index.find(object_key(kind, object_id));
-    return found == state.object_index.end() ? nullptr : &state.objects[found->second];
+    const std::uint32_t found = state.object_index.find(object_hash(kind, object_id), [&](std::uint32_t at) {
+        const ProjectedObject& stored = state.objects[at];
+        return stored.kind == kind && stored.object_id == object_id;
+    });
+    return found == PositionIndex::none ? nullptr : &state.objects[found];
 }
 
-void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+namespace {
+
+void apply_event_with_id_hash(WorkflowRunProjectionState& state, const EventEnvelope& event, std::uint32_t id_hash) {
     // One probe of the id index both skips a repeat and records a new id.
-    if (!state.applied_event_index.insert(event.event_id).second) return;
+    const std::uint32_t seen = state.applied_event_index.find_or_insert(
+        id_hash, next_position(state.applied_event_ids.size()),
+        [&](std::uint32_t at) { return state.applied_event_ids[at] == event.event_id; });
+    if (seen != PositionIndex::none) return;
+    state.applied_event_ids.push_back(event.event_id);
     project_request_or_run(state, event);
     project_command(state, event);
     if (auto stage = project_stage_event(event)) upsert_projected_object(state, std::move(*stage));
     if (auto interaction = project_interaction_event(event))
         upsert_interaction_projection(state, std::move(*interaction));
     if (auto notice = project_notice_event(event)) upsert_notice(state, std::move(*notice));
-    state.applied_event_ids.push_back(event.event_id);
     state.source_watermark = event.ordering_token;
+}
+
+}  // namespace
+
+void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) {
+    apply_event_with_id_hash(state, event, PositionIndex::hash_of(event.event_id));
 }
 
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
     WorkflowRunProjectionState state;
-    // Every event may be applied and most add an object; sizing the two
-    // largest indexes for that up front spares them their rehashes, each of
-    // which walks every entry so far and, on a long journal, misses the cache
-    // on nearly every one.
+    // Every event may be applied: sizing its id list and index for that up
+    // front spares them their regrowths, each of which moves every entry so
+    // far.
     state.applied_event_ids.reserve(journal.size());
     state.applied_event_index.reserve(journal.size());
-    state.object_index.reserve(journal.size());
-    for (const auto& event : journal) apply_event(state, event);
+    // Each list grows by at most one entry per event of its families. Sizing
+    // the lists to those counts spares them the doublings that move every
+    // entry so far into new memory (on a long journal, pages the system has
+    // to map afresh); capacity beyond what is stored is never touched.
+    std::array<std::size_t, 64> per_family{};
+    for (const auto& event : journal) ++per_family[static_cast<std::size_t>(event.event_family) % per_family.size()];
+    const auto count = [&](EventFamily family) { return per_family[static_cast<std::size_t>(family)]; };
+    state.objects.reserve(count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
+                          count(EventFamily::interaction));
+    state.command_results.reserve(count(EventFamily::command));
+    state.command_index.reserve(count(EventFamily::command));
+    state.interactions.reserve(count(EventFamily::interaction));
+    state.interaction_index.reserve(count(EventFamily::interaction));
+    state.notices.reserve(count(EventFamily::notice));
+    state.notice_index.reserve(count(EventFamily::notice));
+    // Event ids are new as a rule, so each probe of the id index lands on a
+    // slot nothing has touched lately; on a long journal the index outgrows
+    // the cache and every probe would wait for memory. The slot of the event
+    // a few places ahead is requested while the current one is folded.
+    constexpr std::size_t ahead = 8;
+    std::array<std::uint32_t, ahead> id_hashes{};
+    const auto request = [&](std::size_t at) {
+        id_hashes[at % ahead] = PositionIndex::hash_of(journal[at].event_id);
+        state.applied_event_index.prefetch(id_hashes[at % ahead]);
+        // The event itself spans some thirty cache lines, read at scattered
+        // offsets that the processor's own prefetching does not follow
+        // across pages; asking for them early hides that wait as well.
+        const char* bytes = reinterpret_cast<const char*>(&journal[at]);
+        for (std::size_t line = 64; line < sizeof(EventEnvelope); line += 64) __builtin_prefetch(bytes + line);
+        if (!journal[at].object_correlation.empty()) __builtin_prefetch(journal[at].object_correlation.data());
+    };
+    for (std::size_t at = 0; at < ahead && at < journal.size(); ++at) request(at);
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        const std::uint32_t id_hash = id_hashes[at % ahead];
+        if (at + ahead < journal.size()) request(at + ahead);
+        apply_event_with_id_hash(state, journal[at], id_hash);
+    }
     return {state.source_watermark, state.applied_event_ids.size()};
 }

@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "core/projection/position_index.h"
 #include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
 
@@ -73,12 +72,14 @@ struct WorkflowRunProjectionState {
 
     // Position indexes beside the lists: the lists keep insertion order,
     // which is behaviour, while lookups stay constant-time so a long journal
-    // folds in linear time.
-    std::unordered_set<std::string> applied_event_index;
-    std::unordered_map<std::string, std::size_t> object_index;  // kind + '\0' + id
-    std::unordered_map<std::string, std::size_t> command_index;
-    std::unordered_map<std::string, std::size_t> interaction_index;
-    std::unordered_map<std::string, std::size_t> notice_index;
+    // folds in linear time. Each index holds positions in its list only; the
+    // keys are the lists' own (event id; kind and object id; command,
+    // interaction and notice id).
+    PositionIndex applied_event_index;
+    PositionIndex object_index;
+    PositionIndex command_index;
+    PositionIndex interaction_index;
+    PositionIndex notice_index;
 };
 
 struct ProjectionReplaySummary {

@@ -44,8 +44,10 @@ std::vector<EventEnvelope> select_journal_events(std::span<const EventEnvelope> 
 const CommandResult* find_command_result(const WorkflowRunProjectionState& state, std::string_view command_id) {
     // Results are keyed by command id and replaced in place, so the indexed
     // one is the first match.
-    const auto found = state.command_index.find(std::string(command_id));
-    return found == state.command_index.end() ? nullptr : &state.command_results[found->second];
+    const std::uint32_t found = state.command_index.find(PositionIndex::hash_of(command_id), [&](std::uint32_t at) {
+        return state.command_results[at].command_id == command_id;
+    });
+    return found == PositionIndex::none ? nullptr : &state.command_results[found];
 }
 
 std::optional<LifecycleStateName> find_run_state(const WorkflowRunProjectionState& state, std::string_view run_id) {

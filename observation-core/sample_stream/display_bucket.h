@@ -67,6 +67,16 @@ public:
         coverage_ = ProtocolPlorimethBucketCoverage::representative;
     }
     bool touched() const { return touched_; }
+    // The statistics so far, for callers that keep buckets flat rather than
+    // as records; the extremes and end values mean something only while the
+    // count is not 0.
+    double min() const { return min_; }
+    double max() const { return max_; }
+    double first() const { return first_; }
+    double last() const { return last_; }
+    std::uint32_t count() const { return count_; }
+    ProtocolPlorimethBucketCoverage coverage() const { return coverage_; }
+    const QualityFlagOrder& flags() const { return flags_; }
     DisplayBucket finish(std::uint64_t bucket_index, std::uint64_t t_start_us, std::uint64_t t_end_us) const;
 
 private:

@@ -9,8 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/common/validated_text.h"
 #include "protocol/envelope/interaction_records.h"
 #include "protocol/envelope/panel_controls.h"
+#include "protocol/envelope/panel_display_surface.h"
+#include "protocol/envelope/panel_evidence.h"
+#include "protocol/envelope/panel_hardware_readiness.h"
+#include "protocol/envelope/panel_run_results.h"
+#include "protocol/envelope/panel_setup_bootstrap.h"
+#include "protocol/envelope/project_creation_surface.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "runtime/connection_authority/panel_connections.h"
 
@@ -24,34 +31,50 @@ struct ResidentOwner {
     friend bool operator==(const ResidentOwner&, const ResidentOwner&) = default;
 };
 
-// What the panel builder lends the host for one call.  The last run's
-// summary and stage results join it once their panel records exist.
+// What the panel builder lends the host for one call: the values this call
+// computed, never those of an earlier one.
 struct PanelHostInput {
     ProjectionEnvelope projection;
     const ResidentRuntime* runtime = nullptr;
     std::string surface_id;
     std::string surface_revision;
     std::vector<InteractionRequest> current_interactions;
+    std::vector<ProtocolPanelStageResult> last_run_stage_results;
+    std::optional<ProtocolPanelRunSummary> last_run_summary;
     std::optional<PanelConnectionOverview> connection_overview;
     std::optional<PanelConnectionBindings> connection_bindings;
     std::optional<ResidentOwner> owner;
 };
 
-// What the host gives back.  Its setup, display, project-creation, proof,
-// readiness, evidence and stage-plan parts join `controls` once their panel
-// records exist; until then a host contributes controls only.
+// What the host gives back; each part lands on the surface key of its name,
+// some only while the setup gate is open.  Without a host the builder uses
+// this record as it is default-built.
 struct PanelHostParts {
     std::vector<ProtocolPanelControl> controls;
+    std::optional<ProtocolPanelSetupBootstrap> setup_bootstrap;
+    std::optional<ProtocolPanelDisplaySurface> display_surface;
+    std::optional<ProtocolProjectCreationSurface> project_creation_surface;
+    std::optional<ProtocolPanelHardwareProof> hardware_proof;
+    std::optional<ProtocolPanelHardwareOperationsReadiness> hardware_operations_readiness;
+    std::optional<ProtocolPanelPublishedEvidenceIndex> published_evidence_index;
+    std::optional<ProtocolPanelResidentStagePlans> resident_stage_plans;
     friend bool operator==(const PanelHostParts&, const PanelHostParts&) = default;
 };
 
-// A host's refusal: the field or code it names and its message, both owned,
-// since a host makes them up at run time.
-struct ResidentHostError {
+// An error pair whose texts are owned: a host's refusal names a field or
+// code and a message it makes up at run time, and the panel hands such a pair
+// on unchanged, with its own errors in the same form.
+struct ResidentErrorPair {
     std::string field_or_code;
     std::string message;
-    friend bool operator==(const ResidentHostError&, const ResidentHostError&) = default;
+    friend bool operator==(const ResidentErrorPair&, const ResidentErrorPair&) = default;
 };
+using ResidentHostError = ResidentErrorPair;
+
+// A validation error of the runtime's own texts, in the same owned form.
+inline ResidentErrorPair resident_error_pair(const ValidationError& error) {
+    return {std::string(error.field), std::string(error.message)};
+}
 
 // Supplied by the resident owner; this program has no implementation.  Only
 // the calls the runtime makes are declared.

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 
@@ -27,10 +29,6 @@ using Error = SampleStreamError;
 
 std::unexpected<RawProjectionError> fail(SampleStreamError error) { return std::unexpected(RawProjectionError(std::move(error))); }
 std::unexpected<RawProjectionError> overflow() { return fail(SampleStreamError(SampleStreamError::OffsetOverflow{})); }
-
-std::uint64_t mul_div(std::uint64_t k, std::uint64_t d, std::uint64_t n) {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(k) * d / n);
-}
 
 std::string projection_key_text(const observation_replay_cache::ReplayCacheKey& key,
                                 const ProtocolPlorimethViewViewport& v, const ViewBucketPlan& plan) {
@@ -86,49 +84,58 @@ sample_stream::Result<std::uint64_t> first_frame_at_or_after(const SampleStreamR
     return std::clamp(position, lo, hi);
 }
 
-sample_stream::DisplayBucket empty_bucket() {
-    sample_stream::DisplayBucket b;
-    b.coverage = ProtocolPlorimethBucketCoverage::sparse;
-    return b;
+using Coverage = ProtocolPlorimethBucketCoverage;
+using observation_replay_cache::PackedFlagOrder;
+using sample_stream::QualityFlagOrder;
+
+using observation_replay_cache::FlatBucket;
+
+// Merges a later bucket into an earlier one: the later flags not yet held
+// are appended in their order (each flag is one bit, so this is the merge of
+// the name lists), extremes widen, the first value stays and the last
+// follows, counts add up saturating, and an empty bucket that meets a missing
+// one is missing.
+void merge_flat(FlatBucket& into, const FlatBucket& later) {
+    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i)
+        into.quality_flags.append(later.quality_flags.at(i));
+    if (later.sample_count != 0) {
+        if (into.sample_count == 0) {
+            into.y_min = later.y_min;
+            into.y_max = later.y_max;
+            into.y_first = later.y_first;
+        } else {
+            into.y_min = std::min(into.y_min, later.y_min);
+            into.y_max = std::max(into.y_max, later.y_max);
+        }
+        into.y_last = later.y_last;
+        into.sample_count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{into.sample_count} + later.sample_count, UINT32_MAX));
+        into.coverage = Coverage::representative;
+    } else if (later.coverage == Coverage::missing && into.sample_count == 0) {
+        into.coverage = Coverage::missing;
+    }
 }
 
-// The view bucket of a grid bucket that lies wholly inside it and alone:
-// what merging that grid bucket into an empty bucket gives, made directly.
-ProtocolPlorimethViewBucket view_bucket_from_grid(const sample_stream::DisplayBucket& grid, std::uint32_t k,
-                                                  std::uint64_t start, std::uint64_t end) {
-    ProtocolPlorimethViewBucket out;
-    out.x_bucket_index = k;
-    out.t_start_us = start;
-    out.t_end_us = end;
-    if (grid.quality_flags.size() <= 1) {
-        out.quality_flags = grid.quality_flags;
-    } else {
-        for (const auto& flag : grid.quality_flags)
-            if (std::find(out.quality_flags.begin(), out.quality_flags.end(), flag) == out.quality_flags.end())
-                out.quality_flags.push_back(flag);
+// Appends the view bucket of a flat bucket to the answer, every member given
+// at once (a bucket made empty and then filled costs a second pass).
+void append_view_bucket(std::vector<ProtocolPlorimethViewBucket>& out, const FlatBucket& b, std::uint32_t k,
+                        std::uint64_t start, std::uint64_t end) {
+    std::vector<std::string> flags;
+    if (b.quality_flags.count() != 0) {
+        flags.reserve(b.quality_flags.count());
+        for (std::uint32_t i = 0; i < b.quality_flags.count(); ++i)
+            flags.emplace_back(sample_stream::kQualityFlagNames[b.quality_flags.at(i)]);
     }
-    if (grid.sample_count != 0) {
-        out.y_min = grid.y_min;
-        out.y_max = grid.y_max;
-        out.y_first = grid.y_first;
-        out.y_last = grid.y_last;
-        out.sample_count = grid.sample_count;
-        out.coverage = ProtocolPlorimethBucketCoverage::representative;
-    } else {
-        out.coverage = grid.coverage == ProtocolPlorimethBucketCoverage::missing
-                           ? ProtocolPlorimethBucketCoverage::missing
-                           : ProtocolPlorimethBucketCoverage::sparse;
-    }
-    return out;
-}
-
-// The same in place, keeping the flag list's storage.
-void reset_bucket(sample_stream::DisplayBucket& b) {
-    b.bucket_index = b.t_start_us = b.t_end_us = 0;
-    b.y_min = b.y_max = b.y_first = b.y_last = std::nullopt;
-    b.sample_count = 0;
-    b.coverage = ProtocolPlorimethBucketCoverage::sparse;
-    b.quality_flags.clear();
+    // Made in place from every member, so no empty bucket is cleared first.
+    using Value = std::optional<double>;
+    using Annotations = std::vector<ProtocolPlorimethViewBucketAnnotation>;
+    if (b.sample_count != 0)
+        out.emplace_back(k, start, end, Value(b.y_min), Value(b.y_max), Value(b.y_first), Value(b.y_last),
+                         b.sample_count, std::optional(Coverage::representative), std::move(flags), Annotations{});
+    else
+        out.emplace_back(k, start, end, Value(), Value(), Value(), Value(), std::uint32_t{0},
+                         std::optional(b.coverage == Coverage::missing ? Coverage::missing : Coverage::sparse),
+                         std::move(flags), Annotations{});
 }
 
 // Raw statistics of one integer channel over a run of frames, excluded
@@ -222,16 +229,174 @@ template <class Int> struct SampleWindow {
     }
 };
 
-// The bucket of one integer channel as the stream core's grid fold makes
-// it, with bucket index and times left for the caller.  The stored values
-// are 16 or 32 bits wide, so they are exact as doubles.
-sample_stream::DisplayBucket integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader,
-                                            const std::vector<std::string>& flags) {
-    const sample_stream::RawRunStats raw{static_cast<double>(s.min), static_cast<double>(s.max),
-                                         static_cast<double>(s.first), static_cast<double>(s.last),
-                                         s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count)};
-    return sample_stream::scaled_bucket(raw, reader, 0, 0, 0, flags);
+// The bucket of one integer channel as the stream core's grid fold makes it
+// (see sample_stream::scaled_bucket): the stored values are 16 or 32 bits
+// wide, so they are exact as doubles, and the scaling is monotonic, so the
+// scaled extremes are the extremes scaled (swapped for a negative factor).
+void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, PackedFlagOrder flags,
+                    FlatBucket& b) {
+    b.quality_flags = flags;
+    b.sample_count = s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count);
+    if (s.count == 0) {
+        b.coverage = Coverage::missing;
+        b.y_min = b.y_max = b.y_first = b.y_last = 0;
+        return;
+    }
+    b.coverage = Coverage::representative;
+    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
+    // Two values a vector: the same correctly rounded products and
+    // quotients as one at a time, at half the divisions.
+    typedef double Pair __attribute__((vector_size(16)));
+    Pair extremes = {static_cast<double>(decreasing ? s.max : s.min), static_cast<double>(decreasing ? s.min : s.max)};
+    Pair ends = {static_cast<double>(s.first), static_cast<double>(s.last)};
+    if (reader.scaled) {
+        extremes = (reader.num * extremes) / reader.den;
+        ends = (reader.num * ends) / reader.den;
+    }
+    b.y_min = extremes[0];
+    b.y_max = extremes[1];
+    b.y_first = ends[0];
+    b.y_last = ends[1];
 }
+
+// Integer channels of one sample type in frames of at most 16 bytes whose
+// samples all lie at whole-sample distances from the frame start: a run is
+// read as blocks of lcm(frame size, 16) bytes, each 16-byte load of a block
+// keeping its own lane-wise extremes (a lane always holds the same channel
+// of the same frame of the block), so a frame costs a fraction of a load
+// instead of one.  Lanes holding service bytes or other channels are kept
+// too and ignored at the end.  Used only for runs without excluded frames.
+template <class Int> struct SampleBlock {
+    static constexpr std::size_t kLanes = 16 / sizeof(Int);
+    static constexpr std::size_t kMaxLoads = 8;
+    typedef Int Lanes __attribute__((vector_size(16)));
+    typedef std::uint8_t Bytes __attribute__((vector_size(16)));
+    std::size_t loads = 0;                                                // 16-byte loads per block
+    std::vector<std::uint64_t> offsets;                                   // per channel
+    std::array<std::array<std::uint8_t, 16>, kMaxLoads> service_lanes{};  // 0xFF where a frame's service byte is
+
+    static std::optional<SampleBlock> of(const std::vector<std::uint64_t>& offsets, std::uint64_t frame_size) {
+        if (offsets.empty() || offsets.size() > 8 || frame_size == 0 || frame_size > 16 ||
+            frame_size % sizeof(Int) != 0)
+            return std::nullopt;
+        SampleBlock b;
+        const std::uint64_t bytes = std::lcm(frame_size, std::uint64_t{16});
+        b.loads = bytes / 16;
+        if (b.loads > kMaxLoads) return std::nullopt;
+        for (const auto o : offsets) {
+            if (o % sizeof(Int) != 0) return std::nullopt;
+            b.offsets.push_back(o);
+        }
+        for (std::uint64_t f = 0; f < bytes / frame_size; ++f)
+            b.service_lanes[f * frame_size / 16][f * frame_size % 16] = 0xFF;
+        return b;
+    }
+
+    // Minimum and maximum per channel over frames [p, end), and the OR of
+    // their service bytes, in one pass.
+    void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
+                  std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+        switch (loads) {
+            case 1: return scan<1>(p, end, frame_size, limit, lo, hi, services);
+            case 2: return scan<2>(p, end, frame_size, limit, lo, hi, services);
+            case 3: return scan<3>(p, end, frame_size, limit, lo, hi, services);
+            case 4: return scan<4>(p, end, frame_size, limit, lo, hi, services);
+            case 5: return scan<5>(p, end, frame_size, limit, lo, hi, services);
+            case 6: return scan<6>(p, end, frame_size, limit, lo, hi, services);
+            case 7: return scan<7>(p, end, frame_size, limit, lo, hi, services);
+            default: return scan<8>(p, end, frame_size, limit, lo, hi, services);
+        }
+    }
+
+    template <std::size_t M>
+    void scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
+              std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+        Lanes block_lo[M + 1], block_hi[M + 1];  // one spare for the reduction below
+        Bytes mask[M];
+        for (std::size_t i = 0; i <= M; ++i) {
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                block_lo[i][l] = std::numeric_limits<Int>::max();
+                block_hi[i][l] = std::numeric_limits<Int>::min();
+            }
+            if (i < M) std::memcpy(&mask[i], service_lanes[i].data(), 16);
+        }
+        // The service bytes' OR.  Each 16-bit lane at a frame start holds a
+        // service byte and its complement (checked when the frames were
+        // loaded), so when that lane's minimum equals its maximum every frame
+        // has the same service byte, which is then the OR, and the loop
+        // needs nothing more for it; otherwise the service bytes are ORed
+        // once more at the end.  Wider lanes also hold sample bytes, so
+        // every byte of a load is ORed into that load's own word and only
+        // the service bytes are taken from it afterwards.
+        constexpr bool kServiceFromExtremes = sizeof(Int) == 2;
+        const std::uint8_t* const first = p;
+        Bytes ored[M];
+        for (std::size_t i = 0; i < M; ++i) ored[i] = Bytes{};
+        for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
+#pragma GCC unroll 8
+            for (std::size_t i = 0; i < M; ++i) {
+                Lanes v;
+                std::memcpy(&v, p + 16 * i, 16);
+                block_lo[i] = v < block_lo[i] ? v : block_lo[i];
+                block_hi[i] = v > block_hi[i] ? v : block_hi[i];
+                if constexpr (!kServiceFromExtremes) ored[i] |= reinterpret_cast<Bytes>(v);
+            }
+        }
+        std::uint8_t any = 0;
+        if constexpr (!kServiceFromExtremes) {
+            Bytes seen{};
+            for (std::size_t i = 0; i < M; ++i) seen |= ored[i] & mask[i];
+            for (std::size_t l = 0; l < 16; ++l) any |= seen[l];
+        }
+        // A block is `frames` frames of `stride` lanes each, so the lanes of
+        // one frame offset are `stride` apart: the loads at every frame start
+        // of the block, folded together, leave lane r holding the extremes of
+        // frame offset r over all frames of the block (the spare load keeps
+        // the last of them inside the array).
+        const std::size_t stride = frame_size / sizeof(Int), frames = M * kLanes / stride;
+        const Int* all_lo = reinterpret_cast<const Int*>(block_lo);
+        const Int* all_hi = reinterpret_cast<const Int*>(block_hi);
+        Lanes run_lo = block_lo[0], run_hi = block_hi[0];
+        for (std::size_t f = 1; f < frames; ++f) {
+            Lanes a, b;
+            std::memcpy(&a, all_lo + f * stride, 16);
+            std::memcpy(&b, all_hi + f * stride, 16);
+            run_lo = a < run_lo ? a : run_lo;
+            run_hi = b > run_hi ? b : run_hi;
+        }
+        // The frames after the last whole block have the same lanes, one
+        // load a frame while a whole load fits before the end of the
+        // frames; the very last ones one sample at a time.
+        for (; p < end && limit - p >= 16; p += frame_size) {
+            Lanes v;
+            std::memcpy(&v, p, 16);
+            if constexpr (!kServiceFromExtremes) any |= p[0];
+            run_lo = v < run_lo ? v : run_lo;
+            run_hi = v > run_hi ? v : run_hi;
+        }
+        for (std::size_t m = 0; m < offsets.size(); ++m) {
+            lo[m] = run_lo[offsets[m] / sizeof(Int)];
+            hi[m] = run_hi[offsets[m] / sizeof(Int)];
+        }
+        const bool one_by_one = p < end;
+        for (; p < end; p += frame_size) {
+            if constexpr (!kServiceFromExtremes) any |= p[0];
+            for (std::size_t m = 0; m < offsets.size(); ++m) {
+                const std::int64_t v = load_integer<Int>(p + offsets[m]);
+                lo[m] = std::min(lo[m], v);
+                hi[m] = std::max(hi[m], v);
+            }
+        }
+        if constexpr (kServiceFromExtremes) {
+            if (!one_by_one && run_lo[0] == run_hi[0]) {
+                any = static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF);
+            } else {
+                for (const std::uint8_t* q = first; q < end; q += frame_size) any |= q[0];
+            }
+        }
+        services = any;
+    }
+};
 
 // Folds runs of frames of a fixed set of channels into display buckets, one
 // pass per run for all integer channels of a type.
@@ -249,20 +414,19 @@ public:
                     offsets.push_back(readers_[i].offset);
                 }
             if (g.members.empty()) continue;
-            if (type == sample_stream::SampleType::I16) g.i16 = SampleWindow<std::int16_t>::of(offsets);
-            if (type == sample_stream::SampleType::U16) g.u16 = SampleWindow<std::uint16_t>::of(offsets);
-            if (type == sample_stream::SampleType::I32) g.i32 = SampleWindow<std::int32_t>::of(offsets);
+            if (type == sample_stream::SampleType::I16) g.i16 = Passes<std::int16_t>::of(offsets, rec.frame_size);
+            if (type == sample_stream::SampleType::U16) g.u16 = Passes<std::uint16_t>::of(offsets, rec.frame_size);
+            if (type == sample_stream::SampleType::I32) g.i32 = Passes<std::int32_t>::of(offsets, rec.frame_size);
             groups_.push_back(std::move(g));
         }
     }
 
-    // One bucket per channel (in the order given) over frames [begin, end),
-    // with bucket index and times left for the caller.
-    void fold(std::uint64_t begin, std::uint64_t end, std::vector<sample_stream::DisplayBucket>& out) const {
+    // One bucket per channel (in the order given) over frames [begin, end).
+    void fold(std::uint64_t begin, std::uint64_t end, std::vector<FlatBucket>& out) const {
         // Every entry is overwritten below unless the run is empty.
         out.resize(channels_.size());
         if (begin >= end) {
-            for (auto& b : out) reset_bucket(b);
+            for (auto& b : out) b = FlatBucket{};
             return;
         }
         const std::uint64_t fs = rec_.frame_size;
@@ -271,7 +435,7 @@ public:
         // The first group's vector pass also reads the service bytes, so a
         // run is brought into the cache once; its result is used only when
         // no frame of the run is excluded.
-        std::array<Extremes, 3> passes{};  // one group per integer sample type
+        Extremes passes[3];  // one group per integer sample type
         std::optional<std::uint8_t> any;
         for (std::size_t g = 0; g < groups_.size() && !any; ++g) {
             std::uint8_t services = 0;
@@ -281,20 +445,25 @@ public:
             any = 0;
             for (const std::uint8_t* p = run; p < run_end; p += fs) *any |= p[0];
         }
-        std::vector<std::string> flags;
-        if (*any & 0x3F) {
-            sample_stream::QualityFlagOrder order;
+        QualityFlagOrder order;
+        if (*any & 0x3F)
             for (const std::uint8_t* p = run; p < run_end; p += fs) order.add_service(p[0]);
-            flags = order.names();
-        }
+        const PackedFlagOrder flags = PackedFlagOrder::of(order);
         const bool clean = (*any & sample_stream::kServiceExcludedMask) == 0;
+        const std::uint64_t count = end - begin;
         for (std::size_t g = 0; g < groups_.size(); ++g) {
             std::uint8_t ignored = 0;
             if (clean && !passes[g].done) vector_pass(groups_[g], run, run_end, passes[g], ignored);
-            if (clean && passes[g].done)
-                clean_group(groups_[g], passes[g], run, run_end, flags, out);
-            else
-                exact_group(groups_[g], run, run_end, flags, out);
+            for (std::size_t m = 0; m < groups_[g].members.size(); ++m) {
+                const std::size_t i = groups_[g].members[m];
+                const std::uint64_t offset = readers_[i].offset;
+                const IntegerStats s =
+                    clean && passes[g].done
+                        ? IntegerStats{passes[g].lo[m], passes[g].hi[m], load(groups_[g].type, run + offset),
+                                       load(groups_[g].type, run_end - fs + offset), count}
+                        : exact_stats(groups_[g].type, run, run_end, offset);
+                integer_bucket(s, readers_[i], flags, out[i]);
+            }
         }
         for (std::size_t i = 0; i < readers_.size(); ++i) {
             if (readers_[i].type != sample_stream::SampleType::F32) continue;
@@ -302,34 +471,61 @@ public:
             // met: folded sample by sample.
             sample_stream::DisplayBucketAccumulator acc;
             for (const std::uint8_t* p = run; p < run_end; p += fs) acc.add(readers_[i].value(p), p[0]);
-            out[i] = acc.finish(0, 0, 0);
+            FlatBucket& b = out[i];
+            b = FlatBucket{};
+            b.sample_count = acc.count();
+            b.coverage = acc.coverage();
+            b.quality_flags = PackedFlagOrder::of(acc.flags());
+            if (acc.count() != 0) {
+                b.y_min = acc.min();
+                b.y_max = acc.max();
+                b.y_first = acc.first();
+                b.y_last = acc.last();
+            }
         }
     }
 
 private:
+    // The vector passes one group can take: blocks where the frame layout
+    // allows, else a window, else none (the exact fold).
+    template <class Int> struct Passes {
+        std::optional<SampleBlock<Int>> block;
+        std::optional<SampleWindow<Int>> window;
+        static Passes of(const std::vector<std::uint64_t>& offsets, std::uint64_t frame_size) {
+            Passes p;
+            p.block = SampleBlock<Int>::of(offsets, frame_size);
+            if (!p.block) p.window = SampleWindow<Int>::of(offsets);
+            return p;
+        }
+    };
+
     struct Group {
         sample_stream::SampleType type{};
         std::vector<std::size_t> members;  // positions in readers_
-        std::optional<SampleWindow<std::int16_t>> i16;
-        std::optional<SampleWindow<std::uint16_t>> u16;
-        std::optional<SampleWindow<std::int32_t>> i32;
+        Passes<std::int16_t> i16;
+        Passes<std::uint16_t> u16;
+        Passes<std::int32_t> i32;
     };
 
-    // Per-lane extremes of one group's vector pass, widened to 64 bits.
+    // Per-member extremes of one group's vector pass, widened to 64 bits.
     struct Extremes {
         bool done = false;
-        std::array<std::int64_t, 8> lo{}, hi{};
+        std::int64_t lo[8], hi[8];
     };
 
     template <class Int>
-    static bool window_pass(const std::optional<SampleWindow<Int>>& window, const std::uint8_t* run,
-                            const std::uint8_t* run_end, std::uint64_t fs, const std::uint8_t* limit, Extremes& out,
-                            std::uint8_t& services) {
+    static bool group_pass(const Passes<Int>& passes, const std::uint8_t* run, const std::uint8_t* run_end,
+                           std::uint64_t fs, const std::uint8_t* limit, Extremes& out, std::uint8_t& services) {
+        if (passes.block) {
+            passes.block->extremes(run, run_end, fs, limit, out.lo, out.hi, services);
+            out.done = true;
+            return true;
+        }
         typename SampleWindow<Int>::Lanes lo{}, hi{};
-        if (!window || !window->extremes(run, run_end, fs, limit, lo, hi, services)) return false;
-        for (std::size_t l = 0; l < SampleWindow<Int>::kLanes; ++l) {
-            out.lo[l] = lo[l];
-            out.hi[l] = hi[l];
+        if (!passes.window || !passes.window->extremes(run, run_end, fs, limit, lo, hi, services)) return false;
+        for (std::size_t m = 0; m < passes.window->lane.size(); ++m) {
+            out.lo[m] = lo[passes.window->lane[m]];
+            out.hi[m] = hi[passes.window->lane[m]];
         }
         out.done = true;
         return true;
@@ -340,17 +536,13 @@ private:
         const std::uint64_t fs = rec_.frame_size;
         const std::uint8_t* limit = rec_.frame_bytes.data() + rec_.frame_bytes.size();
         switch (g.type) {
-            case sample_stream::SampleType::I16: return window_pass(g.i16, run, run_end, fs, limit, out, services);
-            case sample_stream::SampleType::U16: return window_pass(g.u16, run, run_end, fs, limit, out, services);
-            default: return window_pass(g.i32, run, run_end, fs, limit, out, services);
+            case sample_stream::SampleType::I16: return group_pass(g.i16, run, run_end, fs, limit, out, services);
+            case sample_stream::SampleType::U16: return group_pass(g.u16, run, run_end, fs, limit, out, services);
+            default: return group_pass(g.i32, run, run_end, fs, limit, out, services);
         }
     }
 
-    template <class Int> static std::size_t lane_of(const std::optional<SampleWindow<Int>>& w, std::size_t m) {
-        return w->lane[m];
-    }
-
-    std::int64_t load(sample_stream::SampleType type, const std::uint8_t* p) const {
+    static std::int64_t load(sample_stream::SampleType type, const std::uint8_t* p) {
         switch (type) {
             case sample_stream::SampleType::I16: return load_integer<std::int16_t>(p);
             case sample_stream::SampleType::U16: return load_integer<std::uint16_t>(p);
@@ -358,32 +550,13 @@ private:
         }
     }
 
-    void clean_group(const Group& g, const Extremes& pass, const std::uint8_t* run, const std::uint8_t* run_end,
-                     const std::vector<std::string>& flags, std::vector<sample_stream::DisplayBucket>& out) const {
+    IntegerStats exact_stats(sample_stream::SampleType type, const std::uint8_t* run, const std::uint8_t* run_end,
+                             std::uint64_t offset) const {
         const std::uint64_t fs = rec_.frame_size;
-        const std::uint64_t count = static_cast<std::uint64_t>(run_end - run) / fs;
-        for (std::size_t m = 0; m < g.members.size(); ++m) {
-            const std::size_t i = g.members[m];
-            const std::size_t lane = g.type == sample_stream::SampleType::I16   ? lane_of(g.i16, m)
-                                     : g.type == sample_stream::SampleType::U16 ? lane_of(g.u16, m)
-                                                                                : lane_of(g.i32, m);
-            const IntegerStats s{pass.lo[lane], pass.hi[lane], load(g.type, run + readers_[i].offset),
-                                 load(g.type, run_end - fs + readers_[i].offset), count};
-            out[i] = integer_bucket(s, readers_[i], flags);
-        }
-    }
-
-    void exact_group(const Group& g, const std::uint8_t* run, const std::uint8_t* run_end,
-                     const std::vector<std::string>& flags, std::vector<sample_stream::DisplayBucket>& out) const {
-        const std::uint64_t fs = rec_.frame_size;
-        for (const std::size_t i : g.members) {
-            const std::uint64_t offset = readers_[i].offset;
-            const IntegerStats s = g.type == sample_stream::SampleType::I16
-                                       ? fold_integer_frames<std::int16_t>(run, run_end, fs, offset)
-                                   : g.type == sample_stream::SampleType::U16
-                                       ? fold_integer_frames<std::uint16_t>(run, run_end, fs, offset)
-                                       : fold_integer_frames<std::int32_t>(run, run_end, fs, offset);
-            out[i] = integer_bucket(s, readers_[i], flags);
+        switch (type) {
+            case sample_stream::SampleType::I16: return fold_integer_frames<std::int16_t>(run, run_end, fs, offset);
+            case sample_stream::SampleType::U16: return fold_integer_frames<std::uint16_t>(run, run_end, fs, offset);
+            default: return fold_integer_frames<std::int32_t>(run, run_end, fs, offset);
         }
     }
 
@@ -393,12 +566,62 @@ private:
     std::vector<Group> groups_;
 };
 
+// The first frames at or after the grid bucket ends t0 + w, t0 + 2w, ... of
+// one tile, one after another: ceil(t x numerator / period) is walked by
+// adding the quotient and remainder of one step, which gives exactly the
+// rate's first index at or after each end without a 128-bit division per
+// grid bucket.  Falls back to the search for every end when the walk does
+// not apply (no frames or a time past 64 bits).
+class GridBoundaryWalk {
+public:
+    GridBoundaryWalk(const SampleStreamRecording& rec, std::uint64_t end_frame, std::uint64_t t0, std::uint64_t width)
+        : rec_(rec), hi_(end_frame), t_(t0), width_(width) {
+        const auto rate = sample_stream::rate_of(rec.descriptor);
+        if (end_frame == 0 || rate.denominator == 0) return;
+        const auto last = sample_stream::sample_index_to_timestamp_us(rec, end_frame - 1);
+        if (!last) return;
+        last_ = *last;
+        period_ = u128{rate.denominator} * 1000000;
+        const u128 top = u128{t0} * rate.numerator, step = u128{width} * rate.numerator;
+        q_ = top / period_;
+        r_ = top % period_;
+        dq_ = step / period_;
+        dr_ = step % period_;
+        walking_ = true;
+    }
+
+    // The first frame in [lo, end_frame) at or after the next grid bucket end.
+    sample_stream::Result<std::uint64_t> next(std::uint64_t lo) {
+        t_ += width_;
+        if (!walking_) return first_frame_at_or_after(rec_, lo, hi_, t_);
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= period_) {
+            r_ -= period_;
+            ++q_;
+        }
+        if (lo >= hi_) return lo;
+        if (last_ < t_) return hi_;
+        const u128 index = q_ + (r_ != 0 ? 1 : 0);
+        if (index > UINT64_MAX) return first_frame_at_or_after(rec_, lo, hi_, t_);
+        const auto i = static_cast<std::uint64_t>(index);
+        const std::uint64_t position = i <= rec_.first_sample_index ? 0 : i - rec_.first_sample_index;
+        return std::clamp(position, lo, hi_);
+    }
+
+private:
+    using u128 = unsigned __int128;
+    const SampleStreamRecording& rec_;
+    std::uint64_t hi_, t_, width_, last_ = 0;
+    u128 period_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+    bool walking_ = false;
+};
+
 // Tile t of the given channels (by descriptor position), each grid bucket
-// folded from its own run of frames.
-std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const SampleStreamRecording& rec,
-                                                                         const RunFolder& folder,
-                                                                         std::size_t channel_count,
-                                                                         std::uint64_t width, std::uint64_t t) {
+// folded from its own run of frames straight into the tiles' arrays.
+std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> compute_tiles(
+    const SampleStreamRecording& rec, const RunFolder& folder, std::size_t channel_count, std::uint64_t width,
+    std::uint64_t t) {
     if (width >= (std::uint64_t{1} << 57)) return overflow();
     std::uint64_t b0 = 0, t0 = 0, span = 0, t1 = 0;
     if (__builtin_mul_overflow(t, kTileBucketCount, &b0) || __builtin_mul_overflow(b0, width, &t0) ||
@@ -410,31 +633,29 @@ std::expected<std::vector<BucketTile>, RawProjectionError> compute_tiles(const S
     auto end = first_frame_at_or_after(rec, *begin, frames, t1);
     if (!end) return fail(std::move(end.error()));
 
-    std::vector<BucketTile> tiles(channel_count);
-    for (auto& tile : tiles) {
-        tile.buckets.assign(kTileBucketCount, empty_bucket());
-        tile.frame_ranges.assign(kTileBucketCount, {*begin, *begin});
-    }
+    std::vector<std::shared_ptr<BucketTile>> tiles(channel_count);
+    // Made without clearing: every bucket starts empty by its own defaults
+    // and every frame bound is written below.
+    for (auto& tile : tiles) tile = std::make_shared_for_overwrite<BucketTile>();
     // The frames of one grid bucket are a contiguous run, found from the
     // rate, so no frame time is computed per frame.
-    std::vector<sample_stream::DisplayBucket> folded;
+    std::vector<FlatBucket> folded;
+    GridBoundaryWalk walk(rec, *end, t0, width);
     std::uint64_t frame = *begin;
-    for (std::uint64_t pos = 0; pos < kTileBucketCount && frame < *end; ++pos) {
-        auto run_end = first_frame_at_or_after(rec, frame, *end, t0 + (pos + 1) * width);
+    std::size_t pos = 0;
+    for (; pos < kTileBucketCount && frame < *end; ++pos) {
+        auto run_end = walk.next(frame);
         if (!run_end) return fail(std::move(run_end.error()));
-        for (auto& tile : tiles) tile.frame_ranges[pos] = {frame, *run_end};
+        for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
         if (*run_end > frame) {
             folder.fold(frame, *run_end, folded);
-            const std::uint64_t index = b0 + pos;
-            for (std::size_t i = 0; i < channel_count; ++i) {
-                folded[i].bucket_index = index;
-                folded[i].t_start_us = index * width;
-                folded[i].t_end_us = index * width + width;
-                tiles[i].buckets[pos] = std::move(folded[i]);
-            }
+            for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
         }
         frame = *run_end;
     }
+    // Grid buckets past the last frame hold no frames.
+    for (auto& tile : tiles)
+        std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
     return tiles;
 }
 
@@ -506,7 +727,8 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const std::uint64_t first_tile = first_bucket / kTileBucketCount;
     const std::uint64_t last_tile = (std::max<std::uint64_t>(last_bucket, 1) - 1) / kTileBucketCount;
 
-    ProtocolPlorimethViewProjection projection;
+    auto shared_projection = std::make_shared<ProtocolPlorimethViewProjection>();
+    ProtocolPlorimethViewProjection& projection = *shared_projection;
     if (viewport.session_id) projection.session_id = viewport.session_id->text();
     projection.visible_start_us = s;
     projection.visible_end_us = e;
@@ -525,12 +747,15 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const RunFolder folder(rec, plotted);
     const std::uint64_t tile_count = last_tile - first_tile + 1;
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
+    std::vector<std::string> tile_keys(plotted.size());
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
         bool missing = false;
+        for (std::size_t p = 0; p < plotted.size(); ++p)
+            tile_keys[p] = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
         {
             std::lock_guard lock(cache.mutex);
             for (std::size_t p = 0; p < plotted.size(); ++p) {
-                const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+                const auto& text = tile_keys[p];
                 if (const auto* found = cache.bucket_tiles.find(text)) {
                     ++cache.bucket_tiles.counters.hits;
                     tiles[p][t - first_tile] = *found;
@@ -545,14 +770,14 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         std::lock_guard lock(cache.mutex);
         for (std::size_t p = 0; p < plotted.size(); ++p) {
             if (tiles[p][t - first_tile]) continue;
-            const auto text = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+            const auto& text = tile_keys[p];
             if (const auto* found = cache.bucket_tiles.find(text)) {
                 // The same channel listed twice, or another request meanwhile.
                 ++cache.bucket_tiles.counters.hits;
                 tiles[p][t - first_tile] = *found;
             } else {
                 ++cache.bucket_tiles.counters.misses;
-                auto shared = std::make_shared<const BucketTile>(std::move((*computed)[p]));
+                SharedBucketTile shared = std::move((*computed)[p]);
                 cache.bucket_tiles.insert(text, shared);
                 tiles[p][t - first_tile] = std::move(shared);
             }
@@ -563,55 +788,73 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
         projection.channels.back().buckets.reserve(n);
     }
-    std::vector<sample_stream::DisplayBucket> merged(plotted.size());
-    std::vector<sample_stream::DisplayBucket> part;
+    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
+    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
+    // only grow with k, so they are walked rather than divided for.
+    const std::uint64_t step_q = d / n, step_r = d % n;
+    std::uint64_t end = s, end_r = 0;
+    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
+    std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
+    std::vector<FlatBucket> merged(plotted.size());
+    std::vector<FlatBucket> part;
     for (std::uint32_t k = 0; k < n && !plotted.empty(); ++k) {
-        const std::uint64_t start = s + mul_div(k, d, n);
-        const std::uint64_t end = s + mul_div(std::uint64_t{k} + 1, d, n);
+        const std::uint64_t start = end;
+        end += step_q;
+        end_r += step_r;
+        if (end_r >= n) {
+            end_r -= n;
+            ++end;
+        }
         std::uint64_t end_round = 0;
         if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
-        // Most often the view bucket is exactly one grid bucket: copied
-        // from its tile without merging.
-        if (const std::uint64_t g = start / w; end_round / w == g + 1 && g * w >= start && g * w + w <= end) {
-            const std::uint64_t tile_index = g / kTileBucketCount;
+        while (start - g_lo_start >= w) {
+            g_lo_start += w;
+            ++g_lo;
+        }
+        while (g_hi_start < end) {
+            g_hi_start += w;
+            ++g_hi;
+        }
+        // Most often the view bucket is exactly one grid bucket: taken from
+        // its tile without merging.
+        if (g_hi == g_lo + 1 && g_lo_start == start && g_lo_start + w <= end) {
+            const std::uint64_t tile_index = g_lo / kTileBucketCount;
             if (tile_index >= first_tile && tile_index <= last_tile) {
-                const std::uint64_t pos = g % kTileBucketCount;
+                const std::uint64_t pos = g_lo % kTileBucketCount;
                 for (std::size_t p = 0; p < plotted.size(); ++p)
-                    projection.channels[p].buckets.push_back(
-                        view_bucket_from_grid(tiles[p][tile_index - first_tile]->buckets[pos], k, start, end));
+                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
+                                       k, start, end);
                 continue;
             }
         }
-        for (auto& m : merged) reset_bucket(m);
-        for (std::uint64_t g = start / w; g < end_round / w; ++g) {
+        for (auto& m : merged) m = FlatBucket{};
+        for (std::uint64_t g = g_lo; g < g_hi; ++g) {
             const std::uint64_t tile_index = g / kTileBucketCount;
             if (tile_index < first_tile || tile_index > last_tile) continue;
             const std::uint64_t pos = g % kTileBucketCount;
             const std::uint64_t g_start = g * w, g_end = g_start + w;
             if (g_start >= start && g_end <= end) {
                 for (std::size_t p = 0; p < plotted.size(); ++p)
-                    merge_display_bucket(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
+                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
                 continue;
             }
             // The view bucket cuts this grid bucket: its own frames are folded again.
-            const auto [lo, hi] = tiles[0][tile_index - first_tile]->frame_ranges[pos];
+            const auto& bounds = tiles[0][tile_index - first_tile]->frame_bounds;
+            const std::uint64_t lo = bounds[pos], hi = bounds[pos + 1];
             auto from = first_frame_at_or_after(rec, lo, hi, start);
             if (!from) return fail(std::move(from.error()));
             auto to = first_frame_at_or_after(rec, *from, hi, end);
             if (!to) return fail(std::move(to.error()));
             if (*from == *to) continue;
             folder.fold(*from, *to, part);
-            for (std::size_t p = 0; p < plotted.size(); ++p) merge_display_bucket(merged[p], part[p]);
+            for (std::size_t p = 0; p < plotted.size(); ++p) merge_flat(merged[p], part[p]);
         }
-        for (std::size_t p = 0; p < plotted.size(); ++p) {
-            merged[p].bucket_index = k;
-            merged[p].t_start_us = start;
-            merged[p].t_end_us = end;
-            projection.channels[p].buckets.push_back(view_bucket_of(std::move(merged[p])));
-        }
+        for (std::size_t p = 0; p < plotted.size(); ++p)
+            append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);
     }
 
-    observation_replay_cache::CachedViewProjection result{std::move(projection), sample_stream::sample_stream_duration_us(rec)};
+    observation_replay_cache::CachedViewProjection result{std::move(shared_projection),
+                                                          sample_stream::sample_stream_duration_us(rec)};
     std::lock_guard lock(cache.mutex);
     cache.view_projections.insert(projection_key, result);
     return result;

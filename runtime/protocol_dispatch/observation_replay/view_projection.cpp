@@ -140,7 +140,8 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered,
                                                     [&] { return stream_artifact::read_sample_stream_packed_frames(opened); });
     if (!projected) return std::unexpected(raw_projection_failure(projected.error()));
-    return SampleArtifactView{std::move(projected->projection), projected->sample_time_extent, {std::move(diagnostic)}};
+    // The cache keeps the shared projection; the answer record holds its own.
+    return SampleArtifactView{*projected->projection, projected->sample_time_extent, {std::move(diagnostic)}};
 }
 
 ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(

@@ -4,6 +4,7 @@
 // first-out section of fixed capacity, all behind one mutex that is held only
 // for lookups, inserts and counter updates.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -81,16 +82,18 @@ public:
     // A present key keeps its queue position; a new key evicts the oldest
     // entries first while the section is full.
     void insert(const std::string& key, Value value) {
-        if (auto it = map_.find(key); it != map_.end()) {
+        // One lookup: the new entry goes in first, and then the oldest
+        // others leave while the section is over capacity.
+        auto [it, fresh] = map_.try_emplace(key, std::move(value));
+        if (!fresh) {
             it->second = std::move(value);
             return;
         }
-        while (map_.size() >= capacity_ && !queue_.empty()) {
+        while (map_.size() > capacity_ && !queue_.empty()) {
             map_.erase(queue_.front());
             queue_.pop_front();
         }
         queue_.push_back(key);
-        map_.emplace(key, std::move(value));
     }
     // Drops every entry (and its queue position) whose value matches.
     template <class Pred> void erase_if(Pred pred) {
@@ -113,13 +116,46 @@ private:
 using SampleClock = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
 using SharedSampleData = std::shared_ptr<const sample_stream::SampleStreamRecording>;
 
-// 128 consecutive grid buckets of one channel.  Instead of copies of its
-// samples each bucket keeps the range of frames that fell into it (frames
-// are in time order), read again from the shared sample data when a view
-// bucket cuts the grid bucket.
+// The quality flags of one bucket (flag numbers 0..6 of
+// sample_stream::kQualityFlagNames) in the order first met, packed into one
+// word so that buckets are copied and merged without lists: bits 0-2 hold the
+// count, three bits per flag follow in order, bits 24-30 the set of flags.
+struct PackedFlagOrder {
+    std::uint32_t bits = 0;
+    static PackedFlagOrder of(const sample_stream::QualityFlagOrder& order) {
+        PackedFlagOrder p;
+        for (std::uint8_t i = 0; i < order.count; ++i) p.append(order.order[i]);
+        return p;
+    }
+    std::uint32_t count() const { return bits & 7u; }
+    std::uint32_t at(std::uint32_t i) const { return (bits >> (3 + 3 * i)) & 7u; }
+    bool has(std::uint32_t flag) const { return (bits >> (24 + flag)) & 1u; }
+    // A flag already held keeps its place.
+    void append(std::uint32_t flag) {
+        if (has(flag)) return;
+        bits = (bits | (flag << (3 + 3 * count())) | (1u << (24 + flag))) + 1;
+    }
+};
+
+// One grid bucket of one channel as plain values, as the stream core's grid
+// fold would make it: extremes and end values are scaled and mean something
+// only while the sample count is not 0.
+struct FlatBucket {
+    double y_min = 0, y_max = 0, y_first = 0, y_last = 0;
+    std::uint32_t sample_count = 0;
+    ProtocolPlorimethBucketCoverage coverage = ProtocolPlorimethBucketCoverage::sparse;
+    PackedFlagOrder quality_flags;
+};
+
+// 128 consecutive grid buckets of one channel, held flat: an array of plain
+// bucket values (read together, so one cache line a bucket), so a tile is one
+// allocation and reading a bucket copies no lists.  Instead of copies of its
+// samples each bucket keeps the range of frames that fell into it,
+// [frame_bounds[i], frame_bounds[i + 1]) (frames are in time order), read
+// again from the shared sample data when a view bucket cuts the grid bucket.
 struct BucketTile {
-    std::vector<sample_stream::DisplayBucket> buckets;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> frame_ranges;
+    std::array<FlatBucket, kTileBucketCount> buckets;
+    std::array<std::uint64_t, kTileBucketCount + 1> frame_bounds{};
 };
 using SharedBucketTile = std::shared_ptr<const BucketTile>;
 
@@ -131,8 +167,10 @@ struct SegmentAwareEntry {
     std::shared_ptr<const observation_replay::SegmentAwareSampleReplay> model;
 };
 
+// The projection is shared by the cache and every answer made from it, never
+// copied.
 struct CachedViewProjection {
-    ProtocolPlorimethViewProjection projection;
+    std::shared_ptr<const ProtocolPlorimethViewProjection> projection;
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
 };
 
