@@ -1,5 +1,6 @@
 #include "observation-core/sample_stream/recording.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -92,10 +93,23 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
         }
         return fail(SampleStreamError::OffsetOverflow{});
     }
+    // Frames are checked in blocks without a branch per frame (a fault of
+    // either kind leaves a bit set); only a block with a fault is walked
+    // again to find its first frame and the reason.
+    constexpr std::uint64_t kBlock = 512;
     const std::uint8_t* p = body.data();
-    for (std::uint64_t k = 0; k < count; ++k, p += frame_size) {
-        // The common case is one compare per frame; the error path finds the reason.
-        if (((p[0] ^ p[1]) != 0xFF) | (p[0] > 63)) return check_service(p, base_index + k);
+    for (std::uint64_t k = 0; k < count;) {
+        const std::uint64_t n = std::min(kBlock, count - k);
+        unsigned faults = 0;
+        const std::uint8_t* q = p;
+        for (std::uint64_t i = 0; i < n; ++i, q += frame_size)
+            faults |= (q[0] ^ q[1] ^ 0xFFu) | (q[0] & kServiceReservedMask);
+        if (faults != 0)
+            for (std::uint64_t i = 0; i < n; ++i, p += frame_size)
+                if (((p[0] ^ p[1]) != 0xFF) | ((p[0] & kServiceReservedMask) != 0))
+                    return check_service(p, base_index + k + i);
+        k += n;
+        p = q;
     }
     return {};
 }
@@ -132,19 +146,18 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
         return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
     if (auto r = check_frame_run(payload, rec->frame_size, first_sample_index); !r)
         return std::unexpected(std::move(r.error()));
-    rec->frame_bytes.assign(payload.begin(), payload.end());
+    rec->frame_bytes = std::vector<std::uint8_t>(payload.begin(), payload.end());
     return rec;
 }
 
 Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
-                                                         std::uint64_t descriptor_len,
-                                                         std::uint64_t first_sample_index,
-                                                         std::vector<std::uint8_t>&& payload) {
+                                                         std::uint64_t descriptor_len, std::uint64_t first_sample_index,
+                                                         FrameBytes&& payload) {
     auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
     if (!rec) return rec;
     if (payload.size() % rec->frame_size != 0)
         return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
-    if (auto r = check_frame_run(payload, rec->frame_size, first_sample_index); !r)
+    if (auto r = check_frame_run(payload.span(), rec->frame_size, first_sample_index); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);
     return rec;
@@ -157,12 +170,12 @@ Result<SampleStreamRecording> sample_stream_recording_from_frames(SampleStreamDe
     auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
     if (!rec) return rec;
     const std::size_t channels = rec->slots.size();
-    rec->frame_bytes.resize(frames.size() * rec->frame_size);
+    std::vector<std::uint8_t> bytes(frames.size() * rec->frame_size);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const SampleFrame& f = frames[k];
         if (f.samples.size() != channels)
             return fail(SampleStreamError::ChannelIndexOutOfRange{std::min(f.samples.size(), channels), channels});
-        std::uint8_t* out = rec->frame_bytes.data() + k * rec->frame_size;
+        std::uint8_t* out = bytes.data() + k * rec->frame_size;
         out[0] = f.service;
         out[1] = static_cast<std::uint8_t>(f.service ^ 0xFF);
         for (std::size_t c = 0; c < channels; ++c) {
@@ -173,6 +186,7 @@ Result<SampleStreamRecording> sample_stream_recording_from_frames(SampleStreamDe
             store_sample(out + rec->slots[c].offset, f.samples[c]);
         }
     }
+    rec->frame_bytes = std::move(bytes);
     return rec;
 }
 
@@ -194,7 +208,7 @@ Result<SampleStreamRecording> parse_stored_sample_recording(std::span<const std:
     if (frames.size() % rec->frame_size != 0)
         return fail(SampleStreamError::PartialFrame{frames.size(), rec->frame_size});
     if (auto r = check_frame_run(frames, rec->frame_size, 0); !r) return std::unexpected(std::move(r.error()));
-    rec->frame_bytes.assign(frames.begin(), frames.end());
+    rec->frame_bytes = std::vector<std::uint8_t>(frames.begin(), frames.end());
     return rec;
 }
 

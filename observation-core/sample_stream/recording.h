@@ -8,8 +8,12 @@
 // So loading is one checking pass and one copy, with no allocation per frame,
 // and a recording costs its payload size in memory.
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,9 +35,77 @@ struct FrameLayout {
 };
 Result<FrameLayout> frame_layout_of(const std::vector<SampleChannelDescriptor>& channels);
 
+// What keeps frame bytes that the recording does not own alive (a mapping
+// of the stored files).  Such bytes can be lost after they were checked
+// (a file cut short under the mapping reads as zeros from then on), so every
+// reader of them asks afterwards whether that happened.
+class FrameBytesOwner {
+public:
+    virtual ~FrameBytesOwner() = default;
+    // The file whose bytes were lost, once any were.
+    virtual std::optional<std::filesystem::path> lost_file() const = 0;
+};
+
+// A recording's frames: a buffer of its own, or a read-only range kept alive
+// by its owner (shared by copies, since nothing writes to it).
+class FrameBytes {
+public:
+    FrameBytes() = default;
+    FrameBytes(std::vector<std::uint8_t> bytes)
+        : owned_(std::move(bytes)), data_(owned_.data()), size_(owned_.size()) {}
+    FrameBytes(std::shared_ptr<const FrameBytesOwner> owner, std::span<const std::uint8_t> bytes)
+        : owner_(std::move(owner)), data_(bytes.data()), size_(bytes.size()) {}
+    FrameBytes(const FrameBytes& other)
+        : owned_(other.owned_), owner_(other.owner_), data_(owner_ ? other.data_ : owned_.data()), size_(other.size_) {}
+    FrameBytes(FrameBytes&& other) noexcept { *this = std::move(other); }
+    FrameBytes& operator=(const FrameBytes& other) {
+        if (this != &other) *this = FrameBytes(other);
+        return *this;
+    }
+    FrameBytes& operator=(FrameBytes&& other) noexcept {
+        if (this == &other) return *this;
+        // A moved vector keeps its buffer, so the view stays valid.
+        owned_ = std::move(other.owned_);
+        owner_ = std::move(other.owner_);
+        data_ = other.data_;
+        size_ = other.size_;
+        other.owned_.clear();
+        other.data_ = nullptr;
+        other.size_ = 0;
+        return *this;
+    }
+
+    // Replaces the bytes with an owned copy of [first, last).
+    template <class It> void assign(It first, It last) { *this = FrameBytes(std::vector<std::uint8_t>(first, last)); }
+
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint8_t* begin() const { return data_; }
+    const std::uint8_t* end() const { return data_ + size_; }
+    std::uint8_t operator[](std::size_t i) const { return data_[i]; }
+    std::span<const std::uint8_t> span() const { return {data_, size_}; }
+    // The file whose bytes were lost under this recording, if any.
+    std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
+    bool borrowed() const { return owner_ != nullptr; }
+
+    friend bool operator==(const FrameBytes& a, const FrameBytes& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const FrameBytes& a, const std::vector<std::uint8_t>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::vector<std::uint8_t> owned_;
+    std::shared_ptr<const FrameBytesOwner> owner_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct SampleStreamRecording {
     SampleStreamDescriptor descriptor;
-    std::vector<std::uint8_t> frame_bytes;  // frame_count() whole frames, stored layout
+    FrameBytes frame_bytes;                 // frame_count() whole frames, stored layout
     std::uint64_t descriptor_len = 0;       // prefix value when parsed from a stored image, else 0
     std::uint64_t frame_size = 0;
     std::uint64_t first_sample_index = 0;   // sample index of frame 0
@@ -73,17 +145,18 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
                                                            std::uint64_t first_sample_index,
                                                            std::span<const std::uint8_t> payload);
 // The same, keeping a moved-in `payload` itself as the recording's frames
-// (no copy).  A template so that only an actual vector rvalue chooses it.
+// (no copy).  A template so that only an actual vector (or frame bytes)
+// rvalue chooses it.
 Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
-                                                         std::uint64_t descriptor_len,
-                                                         std::uint64_t first_sample_index,
-                                                         std::vector<std::uint8_t>&& payload);
+                                                         std::uint64_t descriptor_len, std::uint64_t first_sample_index,
+                                                         FrameBytes&& payload);
 template <class Payload>
-    requires std::same_as<Payload, std::vector<std::uint8_t>>
-Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescriptor descriptor,
-                                                           std::uint64_t descriptor_len,
-                                                           std::uint64_t first_sample_index, Payload&& payload) {
-    return adopt_sample_stream_frames(std::move(descriptor), descriptor_len, first_sample_index, std::move(payload));
+requires std::same_as<Payload, std::vector<std::uint8_t>> || std::same_as<Payload, FrameBytes>
+    Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescriptor descriptor,
+                                                               std::uint64_t descriptor_len,
+                                                               std::uint64_t first_sample_index, Payload&& payload) {
+    return adopt_sample_stream_frames(std::move(descriptor), descriptor_len, first_sample_index,
+                                      FrameBytes(std::move(payload)));
 }
 
 // Wraps frames decoded elsewhere.  Each frame must hold one sample of the

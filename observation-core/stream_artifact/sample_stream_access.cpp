@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/stream_artifact/mapped_frame_files.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
 namespace stream_artifact {
@@ -85,16 +86,18 @@ void advise_large_pages(void* data, std::size_t size) {
 #endif
 }
 
-// The frames of every chunk of a checked index, back to back, read straight
-// into the one buffer the recording keeps.  The index's frame count is not
-// trusted for reservation: the buffer is reserved to what the body files
-// actually hold within the index's extents, and grows only by bytes read.
-ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_view artifact_id,
+// The frames of every chunk of a checked index, back to back, mapped where
+// the files allow it, else read straight into the one buffer the recording
+// keeps.  The index's frame count is not trusted for reservation: the buffer
+// is reserved to what the body files actually hold within the index's
+// extents, and grows only by bytes read.
+ArtifactResult<sample_stream::FrameBytes> read_packed_frame_payload(std::string_view artifact_id,
                                                                     const std::filesystem::path& folder,
                                                                     const RuntimeSampleStreamPackedFrameIndex& index) {
-    std::vector<std::filesystem::path> body_paths;
-    body_paths.reserve(index.chunks.size());
+    std::vector<FrameFilePiece> pieces;
+    pieces.reserve(index.chunks.size());
     std::uint64_t extent = 0;
+    bool whole = true;  // every body file regular and as long as its index says
     for (const auto& chunk : index.chunks) {
         if (chunk.codec != "none")
             return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
@@ -107,9 +110,15 @@ ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_
                 return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
             if (S_ISREG(st.st_mode))
                 extent += std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), chunk.body_len);
+            whole = whole && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) >= chunk.body_len;
+        } else {
+            whole = false;
         }
-        body_paths.push_back(std::move(*body_path));
+        pieces.push_back({std::move(*body_path), chunk.body_len});
     }
+    // A missing or short file is left to the read below, which names it.
+    if (whole && extent >= kMinMappedFrameBytes)
+        if (auto mapped = map_frame_file_pieces(artifact_id, pieces)) return std::move(*mapped);
     std::vector<std::uint8_t> payload;
     payload.reserve(static_cast<std::size_t>(extent));
     advise_large_pages(payload.data(), payload.capacity());
@@ -119,14 +128,14 @@ ArtifactResult<std::vector<std::uint8_t>> read_packed_frame_payload(std::string_
         // them is never looked at.
         const std::size_t before = payload.size();
         auto body = append_stream_artifact_file_prefix(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
-                                                       body_paths[i], chunk.body_len, payload);
+                                                       pieces[i].path, chunk.body_len, payload);
         if (!body) return std::unexpected(std::move(body.error()));
         if (payload.size() - before < chunk.body_len)
-            return std::unexpected(RuntimeStreamArtifactError(
-                ae::ArtifactFileUnreadable{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody,
-                                           body_paths[i], "sample-stream packed frame body is shorter than its index"}));
+            return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileUnreadable{
+                std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, pieces[i].path,
+                "sample-stream packed frame body is shorter than its index"}));
     }
-    return payload;
+    return sample_stream::FrameBytes(std::move(payload));
 }
 
 // Decoding shared by both readers once the index has passed its checks: one
@@ -138,8 +147,14 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
         return std::unexpected(std::move(matches.error()));
     auto payload = read_packed_frame_payload(artifact_id, folder, index);
     if (!payload) return std::unexpected(std::move(payload.error()));
+    // Mapped bytes cut short during the check read as zeros; that is the
+    // file's loss, not a fault of its frames.
+    std::optional<sample_stream::FrameBytes> mapped;
+    if (payload->borrowed()) mapped = *payload;
     const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
     auto recording = sample_stream::load_sample_stream_recording(std::move(descriptor), 0, first, std::move(*payload));
+    if (mapped)
+        if (auto lost = mapped->lost_file()) return std::unexpected(lost_frame_file_error(artifact_id, *lost));
     if (!recording) return admission(recording.error());
     if (recording->frame_count() != index.frame_count)
         return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "observation-core/recording_storage/working_copy.h"
+#include "observation-core/stream_artifact/mapped_frame_files.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_requests.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
@@ -42,8 +43,12 @@ std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prol
     return std::move(*unpacked);
 }
 
-// The handler's answer record under its answer kind, or its failure.
-template <ProtocolResponseKind Answer, class Record> ProtocolResponsePayload wrap_answer(ReplayAnswer<Record> answer) {
+// The handler's answer record under its answer kind, or its failure.  An
+// answer read from mapped frames of which a file was cut short meanwhile saw
+// zeros in place of the lost bytes, so it fails, naming the file.
+template <ProtocolResponseKind Answer, class Record>
+ProtocolResponsePayload wrap_answer(const stream_artifact::MappedFrameLossWatch& watch, ReplayAnswer<Record> answer) {
+    if (auto lost = watch.lost()) return protocol_failure_response(stream_artifact_error_failure(*lost));
     if (!answer) return protocol_failure_response(std::move(answer.error()));
     return replay_answer<Answer>(std::move(*answer));
 }
@@ -56,9 +61,11 @@ ProtocolResponsePayload run_handler(ReplayRequestContext& context, const Protoco
     if constexpr (requires { typed->replay.replay_id; }) {
         auto working_copy = replay_prologue(context, typed->replay.replay_id.text());
         if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
-        return wrap_answer<Answer>(handler(context, *typed));
+        const stream_artifact::MappedFrameLossWatch watch;
+        return wrap_answer<Answer>(watch, handler(context, *typed));
     } else {
-        return wrap_answer<Answer>(handler(context, *typed));
+        const stream_artifact::MappedFrameLossWatch watch;
+        return wrap_answer<Answer>(watch, handler(context, *typed));
     }
 }
 

@@ -206,6 +206,13 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
     const std::string key = segment_key_text(artifact, replay_clock);
     {
         std::lock_guard lock(cache.mutex);
+        // A model whose mapped frames lost a file is read again (see the
+        // sample-data section).
+        if (const auto* found = cache.segment_aware_replays.find(key);
+            found && found->model && found->model->frames.frame_bytes.lost_file())
+            cache.segment_aware_replays.erase_if([&](const observation_replay_cache::SegmentAwareEntry& entry) {
+                return entry.artifact_id == artifact.artifact_id;
+            });
         if (const auto* found = cache.segment_aware_replays.find(key)) {
             ++cache.segment_aware_replays.counters.hits;
             return found->model;

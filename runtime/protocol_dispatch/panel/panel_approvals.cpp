@@ -5,6 +5,7 @@
 #include <ranges>
 #include <utility>
 
+#include "runtime/protocol_dispatch/panel/panel_controls.h"
 #include "runtime/resident/resident_dispatch_context.h"
 
 namespace {
@@ -31,31 +32,8 @@ bool canceled(const PanelJournal& journal, const Identifier& approval_request_id
     });
 }
 
-// The classes whose controls the operator must approve before they act.
-bool approval_class(RiskSafetyClassification risk) {
-    switch (risk) {
-        case RiskSafetyClassification::hardware_detection:
-        case RiskSafetyClassification::non_destructive_device_communication:
-        case RiskSafetyClassification::flashing_programming:
-        case RiskSafetyClassification::erase_destructive_hardware_action:
-        case RiskSafetyClassification::debug_probe_attach:
-        case RiskSafetyClassification::release_signing_package_operation:
-        case RiskSafetyClassification::fault_injection:
-        case RiskSafetyClassification::administrative_maintenance: return true;
-        case RiskSafetyClassification::read_only_inspect:
-        case RiskSafetyClassification::local_metadata_write:
-        case RiskSafetyClassification::project_configuration_write:
-        case RiskSafetyClassification::generated_source_or_build_file_write:
-        case RiskSafetyClassification::build_only_execution:
-        case RiskSafetyClassification::external_tool_execution:
-        case RiskSafetyClassification::simulation_test_only_operation: return false;
-    }
-    return false;
-}
-
 bool needs_approval(const ProtocolPanelControl& control) {
-    return control.approval_required ||
-           (control.risk_safety_classification && approval_class(*control.risk_safety_classification));
+    return control.approval_required || is_approval_class(control.risk_safety_classification);
 }
 
 std::string approve_until_disconnect_label(const ResidentDispatchContext& context) {

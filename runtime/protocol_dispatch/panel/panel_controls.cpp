@@ -11,8 +11,14 @@ namespace {
 constexpr std::string_view kDefaultLiveCaptureMessage =
     "Disconnect the Plorimeth adapter before running a workflow. If recording, press Stop first.";
 
-// The classes that touch hardware, sign releases or change the system
-// itself: the operator must approve each use.
+std::optional<InteractionResponseEmphasis> emphasis_for_intent(std::string_view intent) {
+    if (intent == "request_start") return InteractionResponseEmphasis::positive;
+    if (intent == "request_cancel" || intent == "interrupt_run") return InteractionResponseEmphasis::warning;
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool is_approval_class(std::optional<RiskSafetyClassification> classification) {
     if (!classification) return false;
     switch (*classification) {
@@ -34,14 +40,6 @@ bool is_approval_class(std::optional<RiskSafetyClassification> classification) {
     }
     return true;  // an out-of-range value is treated as the stricter case
 }
-
-std::optional<InteractionResponseEmphasis> emphasis_for_intent(std::string_view intent) {
-    if (intent == "request_start") return InteractionResponseEmphasis::positive;
-    if (intent == "request_cancel" || intent == "interrupt_run") return InteractionResponseEmphasis::warning;
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::expected<ProtocolPanelControl, ValidationError> answer_control_for_response(const InteractionRequest& request,
                                                                                  const InteractionResponse& response) {

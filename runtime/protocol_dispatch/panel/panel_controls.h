@@ -18,6 +18,10 @@
 
 class ResidentHost;
 
+// The classes that touch hardware, sign releases or change the system
+// itself: the operator must approve each use.
+bool is_approval_class(std::optional<RiskSafetyClassification> classification);
+
 // "answer-" + interaction id + "-" + response id.  A response that asks for
 // approval is never delegable, whatever its risk class.  Fails with
 // {"identifier", "must not be empty"} when the id holds only white space.

@@ -1,0 +1,155 @@
+#include "observation-core/stream_artifact/mapped_frame_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "tests/support/files.h"
+
+using namespace stream_artifact;
+using test_support::TempFolder;
+using test_support::write_file;
+
+namespace {
+
+constexpr std::uint64_t kPage = 4096;
+
+// Bytes that differ from page to page and from zero, so a page mapped in the
+// wrong place or lost to zeros shows.
+std::string pattern(std::size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(1 + (i * 7 + i / kPage * 13 + seed) % 251);
+    return out;
+}
+
+struct File {
+    std::uint64_t size;
+    std::uint64_t length;  // taken from its start
+};
+
+struct Layout {
+    std::vector<FrameFilePiece> pieces;
+    std::string expected;  // the pieces' bytes back to back
+};
+
+Layout write_pieces(const TempFolder& dir, const std::vector<File>& files) {
+    Layout layout;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto path = dir / ("chunk-" + std::to_string(i) + ".bin");
+        const std::string bytes = pattern(files[i].size, static_cast<unsigned>(i));
+        write_file(path, bytes);
+        layout.pieces.push_back({path, files[i].length});
+        layout.expected += bytes.substr(0, files[i].length);
+    }
+    return layout;
+}
+
+TEST(MappedFrameFiles, PiecesReadAsTheirFilesOrAreLeftToTheReader) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"whole pages, then a tail", {{kMiB, kMiB}, {64 * kPage, 64 * kPage}, {1000, 1000}}, true},
+        {"files longer than their pieces", {{kMiB + 5, kMiB}, {3 * kPage + 9, 3 * kPage + 1}}, true},
+        // The second piece ends inside a page, so it and the third (which
+        // then starts inside one) are read into the range instead.
+        {"a piece off the page grid", {{kMiB, kMiB}, {3 * kPage + 5, 3 * kPage + 5}, {kMiB, kMiB}}, true},
+        {"no piece on the page grid", {{kMiB + 1, kMiB + 1}, {kMiB, kMiB}}, false},
+        {"too small to pay", {{kPage, kPage}, {100, 100}}, false},
+        {"a file shorter than its piece", {{kMiB, kMiB}, {kPage, kPage + 1}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const Layout layout = write_pieces(dir, c.files);
+        auto bytes = map_frame_file_pieces("a", layout.pieces);
+        ASSERT_EQ(bytes.has_value(), c.mapped);
+        if (!bytes) continue;
+        EXPECT_TRUE(bytes->borrowed());
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), layout.expected);
+        EXPECT_FALSE(bytes->lost_file());
+    }
+
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "folder");
+    EXPECT_FALSE(map_frame_file_pieces("a", {{dir / "folder", kMiB}}));
+    EXPECT_FALSE(map_frame_file_pieces("a", {{dir / "missing.bin", kMiB}}));
+}
+
+// Another program cuts a file short while its bytes are mapped: reading them
+// must neither end the process nor pass for the file's bytes.
+TEST(MappedFrameFiles, AFileCutShortWhileMappedIsReportedByName) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    TempFolder dir;
+    const Layout layout = write_pieces(dir, {{kMiB, kMiB}, {kMiB, kMiB}});
+    auto bytes = map_frame_file_pieces("sample-1", layout.pieces);
+    ASSERT_TRUE(bytes);
+    const std::filesystem::path cut = layout.pieces[1].path;
+    constexpr std::uint64_t kKept = 25 * kPage;
+
+    const MappedFrameLossWatch watch;
+    EXPECT_FALSE(watch.lost());
+    ASSERT_EQ(::truncate(cut.c_str(), static_cast<off_t>(kKept)), 0);
+    // Every byte is read, past the cut too, on a thread of its own that
+    // takes the fault; this thread's watch still learns of the loss.
+    std::string seen;
+    std::optional<RuntimeStreamArtifactError> seen_by_reader;
+    std::thread([&] {
+        const MappedFrameLossWatch reader;
+        seen.assign(bytes->begin(), bytes->end());
+        seen_by_reader = reader.lost();
+    }).join();
+
+    ASSERT_EQ(bytes->lost_file(), cut);
+    const std::string expected_error = "stream artifact sample-1 payload body file is unreadable at " + cut.string() +
+                                       ": sample-stream packed frame body was cut short while it was mapped";
+    ASSERT_TRUE(seen_by_reader);
+    EXPECT_EQ(seen_by_reader->to_string(), expected_error);
+    auto lost = watch.lost();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->to_string(), expected_error);
+    // What the file still holds is still its bytes; the rest reads as zeros.
+    EXPECT_EQ(seen.substr(0, kMiB + kKept), layout.expected.substr(0, kMiB + kKept));
+    EXPECT_EQ(seen.substr(kMiB + kKept), std::string(kMiB - kKept, '\0'));
+
+    // A watch begun afterwards has seen nothing, though the zeros are read again.
+    const MappedFrameLossWatch later;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), seen);
+    EXPECT_FALSE(later.lost());
+}
+
+// Ended by the signal, or by the handler that was in place before ours (a
+// sanitizer's reports and exits).
+bool ended_by_bus_error(int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+// Bus errors the mappings do not account for end the process as before.
+TEST(MappedFrameFilesDeathTest, OtherBusErrorsStillEndTheProcess) {
+    TempFolder dir;
+    const Layout layout = write_pieces(dir, {{std::uint64_t{1} << 20, std::uint64_t{1} << 20}});
+    ASSERT_TRUE(map_frame_file_pieces("a", layout.pieces));  // the handler is in place
+
+    EXPECT_EXIT(::raise(SIGBUS), ended_by_bus_error, "");
+    const auto path = dir / "other.bin";
+    write_file(path, pattern(4 * kPage, 9));
+    EXPECT_EXIT(
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            auto* p = static_cast<volatile const char*>(::mmap(nullptr, 4 * kPage, PROT_READ, MAP_PRIVATE, fd, 0));
+            if (::truncate(path.c_str(), 0) != 0) ::_exit(0);  // fails the expectation
+            (void)p[kPage];
+            ::_exit(0);
+        },
+        ended_by_bus_error, "");
+}
+
+}  // namespace
