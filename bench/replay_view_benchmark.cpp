@@ -70,7 +70,11 @@ const std::shared_ptr<const SampleStreamRecording>& cached_recording(std::uint64
     return seconds == 60 ? minute : hour;
 }
 
-void BM_ViewProjectionFromRawSamples(benchmark::State& state) {
+// With `into_answer`, the answer record is also made from the shared
+// projection as the view handler makes it (one copy: the cache keeps the
+// projection), so the projection's own figure is not read as the whole of a
+// view.
+void project_raw_view(benchmark::State& state, bool into_answer) {
     const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
     const auto& data = cached_recording(seconds);
     const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
@@ -91,40 +95,18 @@ void BM_ViewProjectionFromRawSamples(benchmark::State& state) {
         state.ResumeTiming();
         auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
         if (!projected || projected->projection->channels.size() != kChannels) state.SkipWithError("projection failed");
+        if (into_answer && projected) {
+            ProtocolPlorimethViewProjection answer = *projected->projection;
+            benchmark::DoNotOptimize(answer);
+        }
         benchmark::DoNotOptimize(projected);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data->frame_bytes.size()));
 }
 
-// The same, and the answer record made from the shared projection as the
-// view handler makes it (one copy: the cache keeps the projection), so the
-// figure above is not read as the whole of a view.
-void BM_ViewProjectionIntoAnswer(benchmark::State& state) {
-    const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
-    const auto& data = cached_recording(seconds);
-    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
-    ProtocolPlorimethViewViewport viewport;
-    viewport.visible_start_us = 0;
-    viewport.visible_end_us = seconds * 1000000;
-    viewport.plot_pixel_width = 2000;
-    viewport.plot_pixel_height = 400;
-    viewport.device_pixel_ratio = 1.0;
-    const observation_replay::SampleDataLoader never = [] {
-        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
-            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not loaded here"})));
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto cache = cache_ns::new_observation_replay_cache();
-        cache->sample_data.insert(cache_ns::sample_data_key_text(key), data);
-        state.ResumeTiming();
-        auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-        if (!projected) state.SkipWithError("projection failed");
-        ProtocolPlorimethViewProjection answer = *projected->projection;
-        benchmark::DoNotOptimize(answer);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data->frame_bytes.size()));
-}
+void BM_ViewProjectionFromRawSamples(benchmark::State& state) { project_raw_view(state, false); }
+
+void BM_ViewProjectionIntoAnswer(benchmark::State& state) { project_raw_view(state, true); }
 
 void BM_PlainScanOfFrameBytes(benchmark::State& state) {
     const auto& data = cached_recording(static_cast<std::uint64_t>(state.range(0)));

@@ -263,30 +263,34 @@ std::optional<ProtocolPanelConsoleReference> stage_console_reference(std::string
     return artifact_console_reference(run_id, stage_id, result);
 }
 
+namespace {
+
+// The newest artifact entry of the wanted side of the HTML line that makes a
+// reference of the given kind.
+std::optional<ProtocolPanelConsoleReference> newest_artifact_reference(std::string_view run_id,
+                                                                       std::optional<std::string_view> stage_id,
+                                                                       const StageResult& result, bool html,
+                                                                       ProtocolPanelConsoleReferenceKind kind) {
+    const auto& artifacts = result.artifact_references;
+    for (auto it = artifacts.rbegin(); it != artifacts.rend(); ++it) {
+        if (is_html_artifact_kind(it->artifact_kind) != html) continue;
+        if (auto reference = artifact_reference_to_console(*it, kind, run_id, stage_id)) return reference;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<ProtocolPanelConsoleReference> html_console_reference(std::string_view run_id,
                                                                     std::optional<std::string_view> stage_id,
                                                                     const StageResult& result) {
-    const auto& artifacts = result.artifact_references;
-    for (auto it = artifacts.rbegin(); it != artifacts.rend(); ++it) {
-        if (!is_html_artifact_kind(it->artifact_kind)) continue;
-        if (auto reference =
-                artifact_reference_to_console(*it, ProtocolPanelConsoleReferenceKind::html_document, run_id, stage_id))
-            return reference;
-    }
-    return std::nullopt;
+    return newest_artifact_reference(run_id, stage_id, result, true, ProtocolPanelConsoleReferenceKind::html_document);
 }
 
 std::optional<ProtocolPanelConsoleReference> artifact_console_reference(std::string_view run_id,
                                                                         std::optional<std::string_view> stage_id,
                                                                         const StageResult& result) {
-    const auto& artifacts = result.artifact_references;
-    for (auto it = artifacts.rbegin(); it != artifacts.rend(); ++it) {
-        if (is_html_artifact_kind(it->artifact_kind)) continue;
-        if (auto reference =
-                artifact_reference_to_console(*it, ProtocolPanelConsoleReferenceKind::artifact, run_id, stage_id))
-            return reference;
-    }
-    return std::nullopt;
+    return newest_artifact_reference(run_id, stage_id, result, false, ProtocolPanelConsoleReferenceKind::artifact);
 }
 
 std::optional<ProtocolPanelConsoleReference> log_console_reference(std::string_view run_id,
