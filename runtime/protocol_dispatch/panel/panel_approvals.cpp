@@ -10,11 +10,6 @@
 
 namespace {
 
-const std::string* string_member(const codec::JsonObject& object, std::string_view member) {
-    const auto it = object.find(member);
-    return it == object.end() ? nullptr : it->second.as_string();
-}
-
 template <class Text> std::optional<Text> validated_member(const codec::JsonObject& object, std::string_view member) {
     const auto* text = string_member(object, member);
     if (!text) return std::nullopt;

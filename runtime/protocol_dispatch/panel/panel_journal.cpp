@@ -39,11 +39,6 @@ const codec::JsonObject* payload_object(const PanelJournalRecord& record, PanelJ
     return record.payload->data.as_object();
 }
 
-const std::string* string_member(const codec::JsonObject& object, std::string_view member) {
-    const auto it = object.find(member);
-    return it == object.end() ? nullptr : it->second.as_string();
-}
-
 // The newest record that carries a control authority.
 const PanelJournalRecord* newest_authority_record(const PanelJournal& journal,
                                                   std::optional<ProtocolControlAuthority>& authority) {
@@ -55,6 +50,11 @@ const PanelJournalRecord* newest_authority_record(const PanelJournal& journal,
 }
 
 }  // namespace
+
+const std::string* string_member(const codec::JsonObject& object, std::string_view member) {
+    const auto it = object.find(member);
+    return it == object.end() ? nullptr : it->second.as_string();
+}
 
 const std::string* PanelJournalPayload::kind() const {
     const auto* member = data.find("kind");

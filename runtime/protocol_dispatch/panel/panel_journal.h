@@ -102,6 +102,9 @@ std::optional<OrderingToken> authority_epoch_for_role(const ResidentRuntime& run
 // whose "kind" is `kind`; null otherwise.  Points into `record`.
 const codec::JsonObject* approval_request_payload(const PanelJournalRecord& record, std::string_view kind);
 
+// A payload member that is a JSON string, or null.
+const std::string* string_member(const codec::JsonObject& object, std::string_view member);
+
 // The string member `member` of a "panel-control-approval-v1" record whose
 // "kind" is `kind`; none otherwise.
 std::optional<std::string> approval_record_member(const PanelJournalRecord& record, std::string_view kind,

@@ -153,16 +153,15 @@ std::optional<std::string> newest_terminal_run_id(std::span<const EventEnvelope>
 }
 
 std::optional<ProtocolPanelRunSummary> find_last_run_summary(std::span<const EventEnvelope> journal,
-                                                             const ResidentRuntime& runtime,
                                                              const ProjectionEnvelope& envelope) {
     const auto match = newest_terminal_run(journal, envelope);
     if (!match) return std::nullopt;
     const TerminalResult& result = *match->result;
     const EventEnvelope& event = *match->event;
 
-    // The plan and the stage completion time come from the runtime as it
-    // stands now; one copy serves both.
-    const std::vector<EventEnvelope> current = runtime.clone_journal();
+    // The plan and the stage completion time come from the same journal copy
+    // as the run itself, so one build never mixes two states of the journal.
+    const std::span<const EventEnvelope> current = journal;
 
     ProtocolPanelRunSummary summary;
     summary.stage_kinds = planned_stage_kinds(current, match->run_id);
@@ -222,7 +221,8 @@ std::vector<ProtocolPanelStageResult> build_last_run_stage_results(
     return entries;
 }
 
-std::optional<std::string> select_console_run(const ResidentRuntime& runtime, const ProjectionEnvelope& envelope) {
+std::optional<std::string> select_console_run(const ResidentRuntime& runtime, std::span<const EventEnvelope> journal,
+                                              const ProjectionEnvelope& envelope) {
     std::vector<std::string_view> runs;
     for (const auto& reference : envelope.request_run_correlation)
         if (reference.object_type == ObjectType::workflow_run) runs.push_back(reference.object_id.text());
@@ -236,7 +236,7 @@ std::optional<std::string> select_console_run(const ResidentRuntime& runtime, co
         });
         if (!all_ended) return std::nullopt;
     }
-    return newest_terminal_run_id(runtime.clone_journal(), envelope);
+    return newest_terminal_run_id(journal, envelope);
 }
 
 std::optional<ProtocolPanelConsoleReference> find_console_reference(std::span<const EventEnvelope> journal,

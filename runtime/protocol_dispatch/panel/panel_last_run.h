@@ -40,8 +40,8 @@ std::string normalize_completed_at(std::string text);
 // correlation) has an entry in the envelope's terminal results.
 std::optional<std::string> newest_terminal_run_id(std::span<const EventEnvelope> journal,
                                                   const ProjectionEnvelope& envelope);
+// Every read of it is over the given journal copy.
 std::optional<ProtocolPanelRunSummary> find_last_run_summary(std::span<const EventEnvelope> journal,
-                                                             const ResidentRuntime& runtime,
                                                              const ProjectionEnvelope& envelope);
 // The `completed_at` of the newest stage result of the run, from a fresh copy
 // of the runtime's journal.
@@ -52,7 +52,10 @@ std::vector<ProtocolPanelStageResult> build_last_run_stage_results(
     std::span<const EventEnvelope> journal, const std::optional<ProtocolPanelRunSummary>& summary);
 
 // The run whose console the surface points at, or none.
-std::optional<std::string> select_console_run(const ResidentRuntime& runtime, const ProjectionEnvelope& envelope);
+// The runtime answers the run states; the newest ended run comes from the
+// build's journal copy.
+std::optional<std::string> select_console_run(const ResidentRuntime& runtime, std::span<const EventEnvelope> journal,
+                                              const ProjectionEnvelope& envelope);
 // Each kind of reference is tried over the whole journal (newest first)
 // before the next: HTML, then logs, then evidence, then other artifacts.
 std::optional<ProtocolPanelConsoleReference> find_console_reference(std::span<const EventEnvelope> journal,

@@ -194,12 +194,12 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     // One copy of the journal serves every journal read of this build, so
     // they all see the same journal even while the owner appends.
     std::vector<EventEnvelope> journal = runtime.clone_journal();
-    std::optional<ProtocolPanelRunSummary> last_run_summary = find_last_run_summary(journal, runtime, projection);
+    std::optional<ProtocolPanelRunSummary> last_run_summary = find_last_run_summary(journal, projection);
     const std::optional<std::string> run_id = current_workflow_run_id(projection, last_run_summary);
     std::optional<ProtocolPanelUserMessage> user_message;
     if (run_id) user_message = latest_user_message(runtime, *run_id);
     std::optional<ProtocolPanelConsoleReference> console_reference;
-    if (const std::optional<std::string> console_run = select_console_run(runtime, projection)) {
+    if (const std::optional<std::string> console_run = select_console_run(runtime, journal, projection)) {
         console_reference = find_console_reference(journal, *console_run);
     }
     std::vector<ProtocolPanelStageResult> stage_results = build_last_run_stage_results(journal, last_run_summary);

@@ -9,6 +9,7 @@
 #include "observation-core/event_stream/event_dump.h"
 #include "observation-core/event_stream/recording.h"
 #include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/common/debugging_form.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/response_payload.h"
@@ -187,18 +188,10 @@ std::vector<ProtocolEventStreamChunkMetadata> collect_event_stream_chunk_metadat
 std::optional<std::array<std::uint64_t, 2>> sample_stream_time_range_us(std::uint64_t accepted_frame_count,
                                                                         const ProtocolSampleStreamRateRational& rate) {
     if (accepted_frame_count == 0) return std::nullopt;
-    constexpr std::uint64_t kSaturated = UINT64_MAX;
-    using u128 = unsigned __int128;
-    u128 product = 0;
-    std::uint64_t end = kSaturated;
-    if (rate.numerator != 0 &&
-        !__builtin_mul_overflow(static_cast<u128>(accepted_frame_count - 1), static_cast<u128>(rate.denominator),
-                                &product) &&
-        !__builtin_mul_overflow(product, static_cast<u128>(1000000), &product)) {
-        const u128 quotient = product / rate.numerator;
-        if (quotient <= kSaturated) end = static_cast<std::uint64_t>(quotient);
-    }
-    return std::array<std::uint64_t, 2>{0, end};
+    // The time of the last frame, saturated where it does not fit (or the
+    // rate is zero, which admission refuses).
+    const sample_stream::RateScale scale{rate.numerator, rate.denominator};
+    return std::array<std::uint64_t, 2>{0, scale.time_floor(accepted_frame_count - 1).value_or(UINT64_MAX)};
 }
 
 ProtocolSampleStreamSessionSummary build_sample_stream_session_summary(

@@ -34,9 +34,7 @@ public:
             [&](const WorkflowRunProjectionState& state) { return build_workflow_run_projection(state, *header); });
     }
     std::vector<EventEnvelope> journal() const { return runtime.clone_journal(); }
-    std::optional<ProtocolPanelRunSummary> summary() const {
-        return find_last_run_summary(journal(), runtime, envelope());
-    }
+    std::optional<ProtocolPanelRunSummary> summary() const { return find_last_run_summary(journal(), envelope()); }
 
     ResidentRuntime runtime;
 
@@ -172,7 +170,7 @@ TEST(LastRunSummary, ComesFromTheNewestTerminalEventWhoseRunHasAResult) {
     expected.completed_at = "unix-nanos:1767000000123000000";
     expected.ordering_token = ended.ordering_token;
     expected.evidence_or_recovery_reference = evidence;
-    EXPECT_EQ(find_last_run_summary(journal.journal(), journal.runtime, envelope), expected);
+    EXPECT_EQ(find_last_run_summary(journal.journal(), envelope), expected);
 }
 
 TEST(LastRunSummary, CompletionTimeIsTheEventsOwnElseTheNewestStageCompletion) {
@@ -415,21 +413,25 @@ TEST(ConsoleRun, ChosenFromTheRequestedRunsOrTheNewestEndedOne) {
     journal.add(run_active("run-b"));
     auto envelope = journal.envelope();
     ASSERT_EQ(envelope.request_run_correlation.size(), 2u);
-    EXPECT_EQ(select_console_run(journal.runtime, envelope), std::nullopt) << "one of two runs still active";
+    EXPECT_EQ(select_console_run(journal.runtime, journal.journal(), envelope), std::nullopt)
+        << "one of two runs still active";
 
     journal.add(run_ended("run-b", LifecycleStateName::failed));
     envelope = journal.envelope();
-    EXPECT_EQ(select_console_run(journal.runtime, envelope), "run-b") << "both ended: the newest ended";
+    EXPECT_EQ(select_console_run(journal.runtime, journal.journal(), envelope), "run-b")
+        << "both ended: the newest ended";
 
     auto one = envelope;
     one.request_run_correlation = {{ObjectType::workflow_request, "request-1"}, {ObjectType::workflow_run, "run-x"}};
-    EXPECT_EQ(select_console_run(journal.runtime, one), "run-x") << "exactly one requested run, whatever its state";
+    EXPECT_EQ(select_console_run(journal.runtime, journal.journal(), one), "run-x")
+        << "exactly one requested run, whatever its state";
 
     auto none = envelope;
     none.request_run_correlation = {{ObjectType::workflow_request, "request-1"}};
-    EXPECT_EQ(select_console_run(journal.runtime, none), "run-b") << "no requested run: the newest ended";
+    EXPECT_EQ(select_console_run(journal.runtime, journal.journal(), none), "run-b")
+        << "no requested run: the newest ended";
     none.terminal_results.clear();
-    EXPECT_EQ(select_console_run(journal.runtime, none), std::nullopt);
+    EXPECT_EQ(select_console_run(journal.runtime, journal.journal(), none), std::nullopt);
 }
 
 }  // namespace
