@@ -778,7 +778,10 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             } else {
                 ++cache.bucket_tiles.counters.misses;
                 SharedBucketTile shared = std::move((*computed)[p]);
-                cache.bucket_tiles.insert(text, shared);
+                // A tile folded while a mapped frame file was cut short holds
+                // zeros for the lost bytes: it answers this request (which
+                // fails) and is never kept.
+                if (!rec.frame_bytes.lost_file()) cache.bucket_tiles.insert(text, shared);
                 tiles[p][t - first_tile] = std::move(shared);
             }
         }
@@ -855,6 +858,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
 
     observation_replay_cache::CachedViewProjection result{std::move(shared_projection),
                                                           sample_stream::sample_stream_duration_us(rec)};
+    if (rec.frame_bytes.lost_file()) return result;  // never kept, as for tiles
     std::lock_guard lock(cache.mutex);
     cache.view_projections.insert(projection_key, result);
     return result;

@@ -167,8 +167,8 @@ struct SegmentAwareEntry {
     std::shared_ptr<const observation_replay::SegmentAwareSampleReplay> model;
 };
 
-// The projection is shared by the cache and every answer made from it, never
-// copied.
+// The cache and each hit share one projection; the view answer, which holds
+// its projection by value, copies it once.
 struct CachedViewProjection {
     std::shared_ptr<const ProtocolPlorimethViewProjection> projection;
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;

@@ -88,6 +88,9 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
                        ": sample-stream packed frame body was cut short while it was mapped"),
               std::string::npos)
         << cut;
+    // What that view folded from the lost bytes was not kept: asked again,
+    // it is read again and fails.
+    EXPECT_FALSE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
 
     // The held recording is dropped; read again, the file is too short now.
     const std::string again = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs - 1000);
