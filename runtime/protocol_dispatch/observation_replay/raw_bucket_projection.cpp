@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/timing.h"
@@ -48,9 +49,17 @@ std::string projection_key_text(const observation_replay_cache::ReplayCacheKey& 
     return b.finish();
 }
 
-std::string tile_key_text(const observation_replay_cache::ReplayCacheKey& key, std::string_view channel,
-                          std::uint64_t width, std::uint64_t tile) {
-    return KeyBuilder{}.key(key).text(channel).number(width).number(tile).finish();
+// A tile's key is the stream's key, the channel and the bucket width, built
+// once per view, and then the tile index.
+std::string tile_key_prefix(const observation_replay_cache::ReplayCacheKey& key, std::string_view channel,
+                            std::uint64_t width) {
+    return KeyBuilder{}.key(key).text(channel).number(width).finish();
+}
+std::string tile_key_text(const std::string& prefix, std::uint64_t tile) {
+    std::string text;
+    text.reserve(prefix.size() + 8);
+    text.append(prefix);
+    return KeyBuilder(std::move(text)).number(tile).finish();
 }
 
 // Bisection over the frame times; the reference answer of the search below.
@@ -691,7 +700,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const std::uint64_t w = plan->width_us;
     const std::uint32_t n = plan->count;
 
-    const std::string projection_key = projection_key_text(key, viewport, *plan);
+    std::string projection_key = projection_key_text(key, viewport, *plan);
     {
         std::lock_guard lock(cache.mutex);
         if (const auto* found = cache.view_projections.find(projection_key)) {
@@ -747,11 +756,11 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const RunFolder folder(rec, plotted);
     const std::uint64_t tile_count = last_tile - first_tile + 1;
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
-    std::vector<std::string> tile_keys(plotted.size());
+    std::vector<std::string> tile_prefixes, tile_keys(plotted.size());
+    for (const std::size_t c : plotted) tile_prefixes.push_back(tile_key_prefix(key, descriptor_channels[c].id, w));
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
         bool missing = false;
-        for (std::size_t p = 0; p < plotted.size(); ++p)
-            tile_keys[p] = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+        for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
         {
             std::lock_guard lock(cache.mutex);
             for (std::size_t p = 0; p < plotted.size(); ++p) {
@@ -768,22 +777,21 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         auto computed = compute_tiles(rec, folder, plotted.size(), w, t);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
+        // A tile folded while a mapped frame file was cut short holds zeros
+        // for the lost bytes: it answers this request (which fails) and is
+        // never kept.
+        const bool keep = !rec.frame_bytes.lost_file();
         for (std::size_t p = 0; p < plotted.size(); ++p) {
-            if (tiles[p][t - first_tile]) continue;
-            const auto& text = tile_keys[p];
-            if (const auto* found = cache.bucket_tiles.find(text)) {
-                // The same channel listed twice, or another request meanwhile.
-                ++cache.bucket_tiles.counters.hits;
-                tiles[p][t - first_tile] = *found;
-            } else {
-                ++cache.bucket_tiles.counters.misses;
-                SharedBucketTile shared = std::move((*computed)[p]);
-                // A tile folded while a mapped frame file was cut short holds
-                // zeros for the lost bytes: it answers this request (which
-                // fails) and is never kept.
-                if (!rec.frame_bytes.lost_file()) cache.bucket_tiles.insert(text, shared);
-                tiles[p][t - first_tile] = std::move(shared);
-            }
+            auto& slot = tiles[p][t - first_tile];
+            if (slot) continue;
+            SharedBucketTile computed_tile = std::move((*computed)[p]);
+            const SharedBucketTile* held = keep ? nullptr : cache.bucket_tiles.find(tile_keys[p]);
+            bool fresh = !held;
+            if (keep) std::tie(held, fresh) = cache.bucket_tiles.insert_if_absent(std::move(tile_keys[p]), computed_tile);
+            // Not fresh: the same channel listed twice, or another request
+            // meanwhile; the held tile answers.
+            ++(fresh ? cache.bucket_tiles.counters.misses : cache.bucket_tiles.counters.hits);
+            slot = fresh ? std::move(computed_tile) : *held;
         }
     }
 
@@ -860,7 +868,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
                                                           sample_stream::sample_stream_duration_us(rec)};
     if (rec.frame_bytes.lost_file()) return result;  // never kept, as for tiles
     std::lock_guard lock(cache.mutex);
-    cache.view_projections.insert(projection_key, result);
+    cache.view_projections.insert(std::move(projection_key), result);
     return result;
 }
 
