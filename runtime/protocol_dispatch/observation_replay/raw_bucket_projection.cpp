@@ -180,6 +180,15 @@ IntegerStats fold_integer_frames(const std::uint8_t* p, const std::uint8_t* end,
     return s;
 }
 
+// The service bytes of a run as a vector pass saw them: their OR, and
+// whether every one of them is that byte; or not read at all (`known`
+// false) when the pass found that they differ without reading them.
+struct RunServices {
+    std::uint8_t any = 0;
+    bool known = false;
+    bool uniform = false;
+};
+
 // Integer channels of one sample type whose samples lie within one 16-byte
 // window of the frame, at whole-sample distances from the window's start:
 // each frame is one vector load, and the extremes of all channels are kept
@@ -205,7 +214,7 @@ template <class Int> struct SampleWindow {
     // Minimum and maximum per lane over frames [p, end), and the OR of their
     // service bytes, in one pass; false when a load would read past `limit`.
     bool extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-                  Lanes& lo, Lanes& hi, std::uint8_t& services) const {
+                  Lanes& lo, Lanes& hi, RunServices& services) const {
         if (p >= end || (end - frame_size) + base + 16 > limit) return false;
         std::memcpy(&lo, p + base, 16);
         hi = lo;
@@ -233,7 +242,7 @@ template <class Int> struct SampleWindow {
         }
         lo = lo2 < lo ? lo2 : lo;
         hi = hi2 > hi ? hi2 : hi;
-        services = any;
+        services = {any, true, false};
         return true;
     }
 };
@@ -304,7 +313,7 @@ template <class Int> struct SampleBlock {
     // Minimum and maximum per channel over frames [p, end), and the OR of
     // their service bytes, in one pass.
     void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-                  std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+                  std::int64_t* lo, std::int64_t* hi, RunServices& services) const {
         switch (loads) {
             case 1: return scan<1>(p, end, frame_size, limit, lo, hi, services);
             case 2: return scan<2>(p, end, frame_size, limit, lo, hi, services);
@@ -319,7 +328,7 @@ template <class Int> struct SampleBlock {
 
     template <std::size_t M>
     void scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-              std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+              std::int64_t* lo, std::int64_t* hi, RunServices& services) const {
         Lanes block_lo[M + 1], block_hi[M + 1];  // one spare for the reduction below
         Bytes mask[M];
         for (std::size_t i = 0; i <= M; ++i) {
@@ -333,12 +342,11 @@ template <class Int> struct SampleBlock {
         // service byte and its complement (checked when the frames were
         // loaded), so when that lane's minimum equals its maximum every frame
         // has the same service byte, which is then the OR, and the loop
-        // needs nothing more for it; otherwise the service bytes are ORed
-        // once more at the end.  Wider lanes also hold sample bytes, so
+        // needs nothing more for it; otherwise they are left to the caller,
+        // which reads them once for their order anyway.  Wider lanes also hold sample bytes, so
         // every byte of a load is ORed into that load's own word and only
         // the service bytes are taken from it afterwards.
         constexpr bool kServiceFromExtremes = sizeof(Int) == 2;
-        const std::uint8_t* const first = p;
         Bytes ored[M];
         for (std::size_t i = 0; i < M; ++i) ored[i] = Bytes{};
         for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
@@ -397,13 +405,13 @@ template <class Int> struct SampleBlock {
             }
         }
         if constexpr (kServiceFromExtremes) {
-            if (!one_by_one && run_lo[0] == run_hi[0]) {
-                any = static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF);
-            } else {
-                for (const std::uint8_t* q = first; q < end; q += frame_size) any |= q[0];
-            }
+            if (!one_by_one && run_lo[0] == run_hi[0])
+                services = {static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF), true, true};
+            else
+                services = {};
+        } else {
+            services = {any, true, false};
         }
-        services = any;
     }
 };
 
@@ -445,23 +453,28 @@ public:
         // run is brought into the cache once; its result is used only when
         // no frame of the run is excluded.
         Extremes passes[3];  // one group per integer sample type
-        std::optional<std::uint8_t> any;
-        for (std::size_t g = 0; g < groups_.size() && !any; ++g) {
-            std::uint8_t services = 0;
-            if (vector_pass(groups_[g], run, run_end, passes[g], services)) any = services;
-        }
-        if (!any) {
-            any = 0;
-            for (const std::uint8_t* p = run; p < run_end; p += fs) *any |= p[0];
-        }
+        RunServices services;
+        bool passed = false;
+        for (std::size_t g = 0; g < groups_.size() && !passed; ++g)
+            passed = vector_pass(groups_[g], run, run_end, passes[g], services);
+        // The flags' order, and the OR where the pass did not read it, in at
+        // most one walk over the service bytes.
         QualityFlagOrder order;
-        if (*any & 0x3F)
+        if (services.known && services.uniform) {
+            order.add_service(services.any);
+        } else if (!services.known) {
+            for (const std::uint8_t* p = run; p < run_end; p += fs) {
+                services.any |= p[0];
+                order.add_service(p[0]);
+            }
+        } else if (services.any & 0x3F) {
             for (const std::uint8_t* p = run; p < run_end; p += fs) order.add_service(p[0]);
+        }
         const PackedFlagOrder flags = PackedFlagOrder::of(order);
-        const bool clean = (*any & sample_stream::kServiceExcludedMask) == 0;
+        const bool clean = (services.any & sample_stream::kServiceExcludedMask) == 0;
         const std::uint64_t count = end - begin;
         for (std::size_t g = 0; g < groups_.size(); ++g) {
-            std::uint8_t ignored = 0;
+            RunServices ignored;
             if (clean && !passes[g].done) vector_pass(groups_[g], run, run_end, passes[g], ignored);
             for (std::size_t m = 0; m < groups_[g].members.size(); ++m) {
                 const std::size_t i = groups_[g].members[m];
@@ -524,7 +537,7 @@ private:
 
     template <class Int>
     static bool group_pass(const Passes<Int>& passes, const std::uint8_t* run, const std::uint8_t* run_end,
-                           std::uint64_t fs, const std::uint8_t* limit, Extremes& out, std::uint8_t& services) {
+                           std::uint64_t fs, const std::uint8_t* limit, Extremes& out, RunServices& services) {
         if (passes.block) {
             passes.block->extremes(run, run_end, fs, limit, out.lo, out.hi, services);
             out.done = true;
@@ -541,7 +554,7 @@ private:
     }
 
     bool vector_pass(const Group& g, const std::uint8_t* run, const std::uint8_t* run_end, Extremes& out,
-                     std::uint8_t& services) const {
+                     RunServices& services) const {
         const std::uint64_t fs = rec_.frame_size;
         const std::uint8_t* limit = rec_.frame_bytes.data() + rec_.frame_bytes.size();
         switch (g.type) {
