@@ -681,6 +681,80 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     return tiles;
 }
 
+// The view buckets of every plotted channel, from the tiles and, where a
+// view bucket cuts a grid bucket, from that bucket's frames again.
+std::expected<void, RawProjectionError> assemble_view_buckets(const SampleStreamRecording& rec, const RunFolder& folder,
+                                                              const std::vector<std::vector<SharedBucketTile>>& tiles,
+                                                              std::uint64_t first_tile, std::uint64_t last_tile,
+                                                              std::uint64_t s, std::uint64_t d, std::uint32_t n,
+                                                              std::uint64_t w, ProtocolPlorimethViewProjection& projection) {
+    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
+    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
+    // only grow with k, so they are walked rather than divided for.
+    const std::uint64_t step_q = d / n, step_r = d % n;
+    std::uint64_t end = s, end_r = 0;
+    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
+    std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
+    std::vector<FlatBucket> merged(tiles.size());
+    std::vector<FlatBucket> part;
+    for (std::uint32_t k = 0; k < n && !tiles.empty(); ++k) {
+        const std::uint64_t start = end;
+        end += step_q;
+        end_r += step_r;
+        if (end_r >= n) {
+            end_r -= n;
+            ++end;
+        }
+        std::uint64_t end_round = 0;
+        if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
+        while (start - g_lo_start >= w) {
+            g_lo_start += w;
+            ++g_lo;
+        }
+        while (g_hi_start < end) {
+            g_hi_start += w;
+            ++g_hi;
+        }
+        // Most often the view bucket is exactly one grid bucket: taken from
+        // its tile without merging.
+        if (g_hi == g_lo + 1 && g_lo_start == start && g_lo_start + w <= end) {
+            const std::uint64_t tile_index = g_lo / kTileBucketCount;
+            if (tile_index >= first_tile && tile_index <= last_tile) {
+                const std::uint64_t pos = g_lo % kTileBucketCount;
+                for (std::size_t p = 0; p < tiles.size(); ++p)
+                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
+                                       k, start, end);
+                continue;
+            }
+        }
+        for (auto& m : merged) m = FlatBucket{};
+        for (std::uint64_t g = g_lo; g < g_hi; ++g) {
+            const std::uint64_t tile_index = g / kTileBucketCount;
+            if (tile_index < first_tile || tile_index > last_tile) continue;
+            const std::uint64_t pos = g % kTileBucketCount;
+            const std::uint64_t g_start = g * w, g_end = g_start + w;
+            if (g_start >= start && g_end <= end) {
+                for (std::size_t p = 0; p < tiles.size(); ++p)
+                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
+                continue;
+            }
+            // The view bucket cuts this grid bucket: its own frames are folded again.
+            const auto& bounds = tiles[0][tile_index - first_tile]->frame_bounds;
+            const std::uint64_t lo = bounds[pos], hi = bounds[pos + 1];
+            auto from = first_frame_at_or_after(rec, lo, hi, start);
+            if (!from) return fail(std::move(from.error()));
+            auto to = first_frame_at_or_after(rec, *from, hi, end);
+            if (!to) return fail(std::move(to.error()));
+            if (*from == *to) continue;
+            folder.fold(*from, *to, part);
+            for (std::size_t p = 0; p < tiles.size(); ++p) merge_flat(merged[p], part[p]);
+        }
+        for (std::size_t p = 0; p < tiles.size(); ++p)
+            append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);
+    }
+    return {};
+}
+
 }  // namespace
 
 sample_stream::Result<ViewBucketPlan> plan_view_buckets(const ProtocolPlorimethViewViewport& viewport) {
@@ -812,70 +886,9 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
         projection.channels.back().buckets.reserve(n);
     }
-    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
-    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
-    // only grow with k, so they are walked rather than divided for.
-    const std::uint64_t step_q = d / n, step_r = d % n;
-    std::uint64_t end = s, end_r = 0;
-    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
-    std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
-    std::vector<FlatBucket> merged(plotted.size());
-    std::vector<FlatBucket> part;
-    for (std::uint32_t k = 0; k < n && !plotted.empty(); ++k) {
-        const std::uint64_t start = end;
-        end += step_q;
-        end_r += step_r;
-        if (end_r >= n) {
-            end_r -= n;
-            ++end;
-        }
-        std::uint64_t end_round = 0;
-        if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
-        while (start - g_lo_start >= w) {
-            g_lo_start += w;
-            ++g_lo;
-        }
-        while (g_hi_start < end) {
-            g_hi_start += w;
-            ++g_hi;
-        }
-        // Most often the view bucket is exactly one grid bucket: taken from
-        // its tile without merging.
-        if (g_hi == g_lo + 1 && g_lo_start == start && g_lo_start + w <= end) {
-            const std::uint64_t tile_index = g_lo / kTileBucketCount;
-            if (tile_index >= first_tile && tile_index <= last_tile) {
-                const std::uint64_t pos = g_lo % kTileBucketCount;
-                for (std::size_t p = 0; p < plotted.size(); ++p)
-                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
-                                       k, start, end);
-                continue;
-            }
-        }
-        for (auto& m : merged) m = FlatBucket{};
-        for (std::uint64_t g = g_lo; g < g_hi; ++g) {
-            const std::uint64_t tile_index = g / kTileBucketCount;
-            if (tile_index < first_tile || tile_index > last_tile) continue;
-            const std::uint64_t pos = g % kTileBucketCount;
-            const std::uint64_t g_start = g * w, g_end = g_start + w;
-            if (g_start >= start && g_end <= end) {
-                for (std::size_t p = 0; p < plotted.size(); ++p)
-                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
-                continue;
-            }
-            // The view bucket cuts this grid bucket: its own frames are folded again.
-            const auto& bounds = tiles[0][tile_index - first_tile]->frame_bounds;
-            const std::uint64_t lo = bounds[pos], hi = bounds[pos + 1];
-            auto from = first_frame_at_or_after(rec, lo, hi, start);
-            if (!from) return fail(std::move(from.error()));
-            auto to = first_frame_at_or_after(rec, *from, hi, end);
-            if (!to) return fail(std::move(to.error()));
-            if (*from == *to) continue;
-            folder.fold(*from, *to, part);
-            for (std::size_t p = 0; p < plotted.size(); ++p) merge_flat(merged[p], part[p]);
-        }
-        for (std::size_t p = 0; p < plotted.size(); ++p)
-            append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);
-    }
+    if (auto assembled = assemble_view_buckets(rec, folder, tiles, first_tile, last_tile, s, d, n, w, projection);
+        !assembled)
+        return std::unexpected(std::move(assembled.error()));
 
     observation_replay_cache::CachedViewProjection result{std::move(shared_projection),
                                                           sample_stream::sample_stream_duration_us(rec)};
