@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace sample_stream {
 namespace {
@@ -114,6 +116,36 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
     return {};
 }
 
+Result<void> check_frame_run_in_parts(std::span<const std::uint8_t> body, std::uint64_t frame_size,
+                                      std::uint64_t base_index, unsigned parts) {
+    const std::uint64_t count = frame_size < 2 ? 0 : body.size() / frame_size;
+    parts = static_cast<unsigned>(std::min<std::uint64_t>(parts, count));
+    // Indexes that leave 64 bits are reported by the single pass.
+    if (parts <= 1 || base_index > std::numeric_limits<std::uint64_t>::max() - (count - 1))
+        return check_frame_run(body, frame_size, base_index);
+    std::vector<Result<void>> results(parts);
+    auto check_part = [&](unsigned i) {
+        const std::uint64_t first = count * i / parts, last = count * (i + 1) / parts;
+        results[i] = check_frame_run(body.subspan(first * frame_size, (last - first) * frame_size), frame_size,
+                                     base_index + first);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    for (unsigned i = 1; i < parts; ++i) {
+        try {
+            helpers.emplace_back(check_part, i);
+        } catch (const std::system_error&) {
+            check_part(i);  // no thread to spare: checked here instead
+        }
+    }
+    check_part(0);
+    for (auto& helper : helpers) helper.join();
+    // Parts lie in frame order, so the first part's fault is the run's first.
+    for (auto& result : results)
+        if (!result) return result;
+    return {};
+}
+
 Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8_t> body,
                                                       const std::vector<SampleChannelDescriptor>& channels,
                                                       std::uint64_t base_index) {
@@ -157,7 +189,14 @@ Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor 
     if (!rec) return rec;
     if (payload.size() % rec->frame_size != 0)
         return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
-    if (auto r = check_frame_run(payload.span(), rec->frame_size, first_sample_index); !r)
+    // One core checks frames about as fast as memory feeds one core, and
+    // the first read of mapped frames also sets up their pages; a recording
+    // of many megabytes is checked in parts on a few cores instead.
+    constexpr std::uint64_t kBytesPerPart = std::uint64_t{16} << 20;
+    const unsigned parts =
+        static_cast<unsigned>(std::min<std::uint64_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+                                                       std::max<std::uint64_t>(1, payload.size() / kBytesPerPart)}));
+    if (auto r = check_frame_run_in_parts(payload.span(), rec->frame_size, first_sample_index, parts); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);
     return rec;

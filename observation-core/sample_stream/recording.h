@@ -131,6 +131,10 @@ Result<SampleFrame> decode_sample_frame_body(const std::vector<SampleChannelDesc
 // last whole frame are not visited), frame k carrying index base + k.
 // OffsetOverflow when base + k leaves 64 bits.
 Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t frame_size, std::uint64_t base_index);
+// The same check split into up to `parts` runs of frames checked at once on
+// their own threads; the result is the single pass's (its first fault).
+Result<void> check_frame_run_in_parts(std::span<const std::uint8_t> body, std::uint64_t frame_size,
+                                      std::uint64_t base_index, unsigned parts);
 
 // The frame decoding pass: whole frames of `body` as decoded frames.
 Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8_t> body,

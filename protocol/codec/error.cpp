@@ -15,43 +15,53 @@ std::string Error::to_string() const {
     return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
-void append_f64(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    if (value == 0) {
-        out += std::signbit(value) ? "-0.0" : "0.0";
-        return;
-    }
+char* write_f64(char* out, double value) {
+    if (!std::isfinite(value)) return std::copy_n("null", 4, out);
+    if (value == 0) return std::signbit(value) ? std::copy_n("-0.0", 4, out) : std::copy_n("0.0", 3, out);
     // Shortest round-trip digits.  Between 1e-5 and 1e16 the fixed form is
     // the answer itself (plus ".0" for a whole number); no double below 1e16
     // has 1e16 as its shortest text, so the bounds are exact.  Outside them
     // the scientific form is written as d[.ddd]e[-]X.
     const double magnitude = std::fabs(value);
-    const std::size_t at = out.size();
-    out.resize(at + 32);
-    char* const begin = out.data() + at;
-    char* end = nullptr;
+    char* const end_of_room = out + kMaxF64TextBytes;
+    if (magnitude < 9007199254740992.0 && value == std::trunc(value)) {
+        // A whole number below 2^53 sits at most one unit from its
+        // neighbours, so its shortest digits are all of its integer digits:
+        // the integer's own text, with no search for a decimal point.
+        char* end = std::to_chars(out, end_of_room, static_cast<std::int64_t>(value)).ptr;
+        *end++ = '.';
+        *end++ = '0';
+        return end;
+    }
     if (magnitude >= 1e-5 && magnitude < 1e16) {
-        end = std::to_chars(begin, begin + 32, value, std::chars_format::fixed).ptr;
-        if (std::find(begin, end, '.') == end) {
+        char* end = std::to_chars(out, end_of_room, value, std::chars_format::fixed).ptr;
+        if (std::find(out, end, '.') == end) {
             *end++ = '.';
             *end++ = '0';
         }
-    } else {
-        end = std::to_chars(begin, begin + 32, value, std::chars_format::scientific).ptr;
-        // "e+X" loses its sign and "e-0X" its leading zero.
-        char* e = std::find(begin, end, 'e');
-        char* digits = e + 1;
-        char* w = digits;
-        if (*digits == '+') ++digits;
-        else if (*digits == '-') *w++ = *digits++;
-        while (digits + 1 < end && *digits == '0') ++digits;
-        while (digits < end) *w++ = *digits++;
-        end = w;
+        return end;
     }
-    out.resize(at + static_cast<std::size_t>(end - begin));
+    char* const end = std::to_chars(out, end_of_room, value, std::chars_format::scientific).ptr;
+    // "e+X" loses its sign and "e-0X" its leading zero.
+    char* e = std::find(out, end, 'e');
+    char* digits = e + 1;
+    char* w = digits;
+    if (*digits == '+')
+        ++digits;
+    else if (*digits == '-')
+        *w++ = *digits++;
+    while (digits + 1 < end && *digits == '0') ++digits;
+    while (digits < end) *w++ = *digits++;
+    return w;
+}
+
+void append_f64(std::string& out, double value) {
+    // The room is found from the length before the call: growing, the
+    // library passes the new capacity rather than the asked size.
+    const std::size_t at = out.size();
+    out.resize_and_overwrite(at + kMaxF64TextBytes, [value, at](char* p, std::size_t) {
+        return static_cast<std::size_t>(write_f64(p + at, value) - p);
+    });
 }
 
 std::string format_f64(double value) {

@@ -66,6 +66,10 @@ std::string elements_in_sequence(std::size_t n);
 // fractional digit for magnitudes in [1e-5, 1e16), an exponent otherwise;
 // "null" for NaN and infinities.
 void append_f64(std::string& out, double value);
+// The same text written at `out`, which has room for kMaxF64TextBytes;
+// returns where it ends.
+inline constexpr std::size_t kMaxF64TextBytes = 32;
+char* write_f64(char* out, double value);
 std::string format_f64(double value);
 
 }  // namespace codec

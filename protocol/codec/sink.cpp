@@ -92,22 +92,38 @@ void append_escaped_tail(std::string& out, std::string_view s) {
     }
 }
 
-// The quoted text and `tail` in one append when nothing needs escaping,
-// which is what keys and nearly every value are.
-inline void append_quoted(std::string& out, std::string_view s, std::string_view tail) {
+// Writes at most `most` bytes at the end of `out` through `write`, which
+// gets where to start and returns where it stopped: one capacity check and
+// one length update for a whole token, its separator included.
+// (The room is found from the length before the call: the library passes
+// the grown capacity, not the asked size, when it has to grow.)
+template <class Write> inline void put(std::string& out, std::size_t most, Write write) {
+    const std::size_t at = out.size();
+    out.resize_and_overwrite(at + most,
+                             [&](char* p, std::size_t) { return static_cast<std::size_t>(write(p + at) - p); });
+}
+
+inline char* copy(char* p, std::string_view s) {
+    // An empty view may carry a null pointer, which memcpy must not get
+    // even for zero bytes.
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// `lead` (a separator or nothing), the quoted text and `tail` in one write
+// when nothing needs escaping, which is what keys and nearly every value are.
+inline void append_quoted(std::string& out, std::string_view lead, std::string_view s, std::string_view tail) {
     if (plain_run(s.data(), s.size()) == s.size()) {
-        const std::size_t at = out.size();
-        out.resize(at + s.size() + 2 + tail.size());
-        char* p = out.data() + at;
-        *p++ = '"';
-        // An empty view may carry a null pointer, which memcpy must not get
-        // even for zero bytes.
-        if (!s.empty()) std::memcpy(p, s.data(), s.size());
-        p += s.size();
-        *p++ = '"';
-        if (!tail.empty()) std::memcpy(p, tail.data(), tail.size());
+        put(out, lead.size() + s.size() + 2 + tail.size(), [&](char* p) {
+            p = copy(p, lead);
+            *p++ = '"';
+            p = copy(p, s);
+            *p++ = '"';
+            return copy(p, tail);
+        });
         return;
     }
+    out.append(lead);
     out += '"';
     append_escaped_tail(out, s);
     out += '"';
@@ -116,7 +132,7 @@ inline void append_quoted(std::string& out, std::string_view s, std::string_view
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view s) { append_quoted(out, s, {}); }
+void append_json_string(std::string& out, std::string_view s) { append_quoted(out, {}, s, {}); }
 
 void TextSink::newline_indent() {
     out_ += '\n';
@@ -135,25 +151,47 @@ void TextSink::before_value() {
     if (pretty_) newline_indent();
 }
 
-void TextSink::null() { before_value(); out_ += "null"; }
-void TextSink::boolean(bool b) { before_value(); out_ += b ? "true" : "false"; }
+// What must precede the next value: the pretty layout writes its separator
+// and indent at once; the compact one leaves its comma (if any) to the
+// value's own write.
+std::string_view TextSink::separator() {
+    if (after_key_) {
+        after_key_ = false;
+        return {};
+    }
+    if (pretty_) {
+        before_value();
+        return {};
+    }
+    if (levels_.empty()) return {};
+    Level& l = levels_.back();
+    const bool comma = l.any;
+    l.any = true;
+    return comma ? std::string_view(",") : std::string_view();
+}
+
+void TextSink::null() { out_.append(separator()).append("null"); }
+void TextSink::boolean(bool b) { out_.append(separator()).append(b ? "true" : "false"); }
 void TextSink::u64(std::uint64_t u) {
-    before_value();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, u);
-    out_.append(buf, r.ptr);
+    const std::string_view lead = separator();
+    put(out_, 1 + 20, [&](char* p) { return std::to_chars(copy(p, lead), p + 21, u).ptr; });
 }
 void TextSink::i64(std::int64_t i) {
-    before_value();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, i);
-    out_.append(buf, r.ptr);
+    const std::string_view lead = separator();
+    put(out_, 1 + 20, [&](char* p) { return std::to_chars(copy(p, lead), p + 21, i).ptr; });
 }
-void TextSink::f64(double f) { before_value(); append_f64(out_, f); }
-void TextSink::string(std::string_view s) { before_value(); append_json_string(out_, s); }
+void TextSink::f64(double f) {
+    const std::string_view lead = separator();
+    put(out_, 1 + kMaxF64TextBytes, [&](char* p) { return write_f64(copy(p, lead), f); });
+}
+void TextSink::string(std::string_view s) { append_quoted(out_, separator(), s, {}); }
 void TextSink::begin_array() {
-    before_value();
-    out_ += '[';
+    const std::string_view lead = separator();
+    put(out_, 2, [&](char* p) {
+        p = copy(p, lead);
+        *p++ = '[';
+        return p;
+    });
     levels_.push_back({false, false});
 }
 void TextSink::end_array() {
@@ -163,16 +201,25 @@ void TextSink::end_array() {
     out_ += ']';
 }
 void TextSink::begin_object() {
-    before_value();
-    out_ += '{';
+    const std::string_view lead = separator();
+    put(out_, 2, [&](char* p) {
+        p = copy(p, lead);
+        *p++ = '{';
+        return p;
+    });
     levels_.push_back({false, true});
 }
 void TextSink::key(std::string_view k) {
     Level& l = levels_.back();
-    if (l.any) out_ += ',';
+    const bool comma = l.any;
     l.any = true;
-    if (pretty_) newline_indent();
-    append_quoted(out_, k, pretty_ ? std::string_view(": ") : std::string_view(":"));
+    if (pretty_) {
+        if (comma) out_ += ',';
+        newline_indent();
+        append_quoted(out_, {}, k, ": ");
+    } else {
+        append_quoted(out_, comma ? std::string_view(",") : std::string_view(), k, ":");
+    }
     after_key_ = true;
 }
 void TextSink::declared_key(std::string_view, std::string_view literal) {
@@ -185,7 +232,8 @@ void TextSink::declared_key(std::string_view, std::string_view literal) {
         out_.append(literal.substr(1));
         out_ += ' ';
     } else {
-        out_.append(literal.substr(first ? 1 : 0));
+        const std::string_view text = literal.substr(first ? 1 : 0);
+        put(out_, text.size(), [&](char* p) { return copy(p, text); });
     }
     after_key_ = true;
 }

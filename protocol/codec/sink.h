@@ -57,6 +57,7 @@ public:
 
 private:
     void before_value();
+    std::string_view separator();
     void newline_indent();
     std::string& out_;
     bool pretty_;

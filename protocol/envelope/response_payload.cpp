@@ -142,9 +142,9 @@ ProtocolResponsePayload protocol_failure_response(ProtocolFailure failure) {
 
 codec::Result<void> write_protocol_response_payload(const ProtocolResponsePayload& answer, std::string& out) {
     if (auto checked = check_writable(answer); !checked) return checked;
-    std::string text;
-    codec::write_json_text(answer, text);
-    out += text;
+    // Nothing fails past the check, so the answer goes straight onto `out`
+    // (a view's answer is megabytes: no second buffer, no copy).
+    codec::write_json_text(answer, out);
     return {};
 }
 

@@ -111,6 +111,43 @@ TEST(LoadRecording, PayloadCases) {
     EXPECT_EQ(error_text(load_sample_stream_recording(no_channels, 0, 0, {})), "EmptyChannels");
 }
 
+// Checked in parts on several threads, a run reports what one pass reports:
+// the first fault in frame order, whichever part holds it and whichever part
+// finishes first.
+TEST(LoadRecording, CheckInPartsReportsTheFirstFault) {
+    constexpr std::uint64_t kFrameSize = 6, kFrames = 1000;
+    std::vector<std::uint8_t> clean(kFrameSize * kFrames, 0);
+    for (std::uint64_t k = 0; k < kFrames; ++k) clean[k * kFrameSize + 1] = 0xFF;
+    struct Fault {
+        std::uint64_t frame;
+        std::uint8_t service, inverse;
+    };
+    const std::vector<std::vector<Fault>> cases = {
+        {},
+        {{0, 0x01, 0xFF}},
+        {{999, 0x40, 0xBF}},
+        {{250, 0x02, 0xFD}, {750, 0x01, 0xFF}},  // a later part's fault must not win
+        {{749, 0x80, 0x7F}, {751, 0x01, 0xFF}},
+        {{500, 0x01, 0x00}, {100, 0x40, 0xBF}},
+    };
+    for (const auto& faults : cases) {
+        auto body = clean;
+        for (const auto& f : faults) {
+            body[f.frame * kFrameSize] = f.service;
+            body[f.frame * kFrameSize + 1] = f.inverse;
+        }
+        const std::string one_pass = error_text(check_frame_run(body, kFrameSize, 40));
+        for (unsigned parts : {1u, 2u, 3u, 4u, 7u, 5000u})
+            EXPECT_EQ(error_text(check_frame_run_in_parts(body, kFrameSize, 40, parts)), one_pass) << parts;
+    }
+    const std::string overflow =
+        error_text(check_frame_run(clean, kFrameSize, std::numeric_limits<std::uint64_t>::max() - 10));
+    EXPECT_EQ(overflow, "OffsetOverflow");
+    EXPECT_EQ(
+        error_text(check_frame_run_in_parts(clean, kFrameSize, std::numeric_limits<std::uint64_t>::max() - 10, 4)),
+        overflow);
+}
+
 TEST(StoredRecording, RoundTripAndRefusals) {
     const auto d = fixture::descriptor({fixture::channel("a"), fixture::channel("f", SampleType::F32)});
     fixture::FrameWriter w{d};

@@ -121,6 +121,10 @@ TEST(FloatForm, EveryRangeMatchesItsDefinition) {
         values.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
                          std::pow(10.0, static_cast<int>(next() % 12)));
         values.push_back(static_cast<double>(static_cast<float>(bits_value)));
+        // Whole numbers of every size up to 2^54 and their halves.
+        const double whole = static_cast<double>(static_cast<std::int64_t>(next() >> (10 + next() % 54)));
+        values.push_back(whole);
+        values.push_back(-whole / 2);
     }
     for (double v : values) ASSERT_EQ(codec::format_f64(v), float_form_by_definition(v)) << std::hexfloat << v;
 }
