@@ -366,9 +366,9 @@ TEST(PresenceRules, SharedPointers) {
     const std::string own = codec::write_json_text(*manifest);
     // Written through the pointer with the value's own bytes, as text and as a value.
     EXPECT_EQ(codec::write_json_text(parts), "{\"required_part\":" + own + ",\"optional_part\":null}");
-    EXPECT_EQ(codec::to_json_text(codec::write_json_value(parts)),
-              "{\"optional_part\":null,\"required_part\":" + codec::to_json_text(codec::write_json_value(*manifest)) +
-                  "}");
+    EXPECT_EQ(
+        codec::to_json_text(codec::write_json_value(parts)),
+        "{\"optional_part\":null,\"required_part\":" + codec::to_json_text(codec::write_json_value(*manifest)) + "}");
     parts.left_out_part = manifest;
     const SharedParts copy = parts;
     EXPECT_EQ(copy.required_part.get(), manifest.get());  // a copy shares, it does not copy the value
@@ -390,8 +390,9 @@ TEST(PresenceRules, SharedPointers) {
     EXPECT_EQ(bare->left_out_part, nullptr);
     EXPECT_EQ(through_text<SharedParts>("{\"required_part\":null}"),
               "invalid type: null, expected struct Package at line 1 column 21");
-    EXPECT_EQ(through_value<SharedParts>("{\"required_part\":{\"version\":1,\"files\":[],\"tags\":[]},\"optional_part\":{\"version\":2,\"files\":[],\"tags\":[]}}"),
-              "ok");
+    const std::string both = R"({"required_part":{"version":1,"files":[],"tags":[]},)"
+                             R"("optional_part":{"version":2,"files":[],"tags":[]}})";
+    EXPECT_EQ(through_value<SharedParts>(both), "ok");
 }
 
 TEST(UnionWriters, EveryForm) {
