@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/projection/huge_pages.h"
+
 class PositionIndex {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
@@ -74,7 +76,10 @@ private:
     void grow(std::size_t count) {
         std::size_t capacity = 16;
         while (capacity * 3 < count * 4) capacity *= 2;
-        std::vector<Slot> old(capacity);
+        std::vector<Slot> old;
+        old.reserve(capacity);
+        prefer_huge_pages(old.data(), capacity * sizeof(Slot));
+        old.resize(capacity);
         old.swap(slots_);
         mask_ = capacity - 1;
         for (const Slot& slot : old) {
