@@ -344,17 +344,61 @@ void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) 
     apply_event_with_id_hash(state, event, PositionIndex::hash_of(event.event_id));
 }
 
+namespace {
+
+// Sizes `list` for `count` entries and empties it. Memory it already holds
+// is kept while it suits `count` (up to twice that), so that repeated full
+// folds of a journal write into pages that are already mapped instead of
+// having the system map, zero and unmap hundreds of megabytes every time.
+template <class Entry> void reset_list(std::vector<Entry>& list, std::size_t count) {
+    list.clear();
+    if (list.capacity() > 2 * count) std::vector<Entry>().swap(list);
+    if (list.capacity() >= count) return;
+    std::vector<Entry>().swap(list);
+    list.reserve(count);
+    // On a long journal these lists run to hundreds of megabytes; in 2 MB
+    // pages that takes a few hundred page faults instead of tens of
+    // thousands.
+    prefer_huge_pages(list.data(), list.capacity() * sizeof(Entry));
+}
+
+// The state a full fold works in, one per thread so that folds on several
+// threads never share it. Between folds it holds no entries, only the
+// memory of its lists and indexes.
+WorkflowRunProjectionState& replay_scratch() {
+    thread_local WorkflowRunProjectionState state;
+    return state;
+}
+
+// Empties the scratch state's entries and keeps its memory for the next
+// fold, also when a fold ends early by an exception.
+struct ScratchRelease {
+    WorkflowRunProjectionState& state;
+    ~ScratchRelease() {
+        state.objects.clear();
+        state.command_results.clear();
+        state.interactions.clear();
+        state.notices.clear();
+        state.applied_event_ids.clear();
+        state.last_command_result.reset();
+        state.source_watermark.reset();
+    }
+};
+
+}  // namespace
+
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
-    WorkflowRunProjectionState state;
+    WorkflowRunProjectionState& state = replay_scratch();
+    const ScratchRelease release{state};
     // Every event may be applied: sizing its id list and index for that up
     // front spares them their regrowths, each of which moves every entry so
     // far.
-    state.applied_event_ids.reserve(journal.size());
-    state.applied_event_index.reserve(journal.size());
+    reset_list(state.applied_event_ids, journal.size());
+    state.applied_event_index.reset(journal.size());
     // Each list grows by at most one entry per event of its families. Sizing
     // the lists to those counts spares them the doublings that move every
-    // entry so far into new memory (on a long journal, pages the system has
-    // to map afresh); capacity beyond what is stored is never touched.
+    // entry so far into new memory; capacity beyond what is stored is never
+    // touched.
     std::array<std::size_t, 64> per_family{};
     for (std::size_t at = 0; at < journal.size(); ++at) {
         // One byte per event, each in a line of its own: without a request
@@ -363,25 +407,18 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
         ++per_family[static_cast<std::size_t>(journal[at].event_family) % per_family.size()];
     }
     const auto count = [&](EventFamily family) { return per_family[static_cast<std::size_t>(family)]; };
-    state.objects.reserve(count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
-                          count(EventFamily::interaction));
-    state.command_results.reserve(count(EventFamily::command));
-    state.command_index.reserve(count(EventFamily::command));
-    state.interactions.reserve(count(EventFamily::interaction));
-    state.interaction_index.reserve(count(EventFamily::interaction));
-    state.notices.reserve(count(EventFamily::notice));
-    state.notice_index.reserve(count(EventFamily::notice));
-    // On a long journal these lists run to hundreds of megabytes, mapped
-    // afresh on every full fold; in 2 MB pages that takes a few hundred page
-    // faults instead of tens of thousands.
-    const auto in_huge_pages = [](const auto& list) {
-        prefer_huge_pages(list.data(), list.capacity() * sizeof(list[0]));
-    };
-    in_huge_pages(state.applied_event_ids);
-    in_huge_pages(state.objects);
-    in_huge_pages(state.command_results);
-    in_huge_pages(state.interactions);
-    in_huge_pages(state.notices);
+    const std::size_t objects = count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
+                                count(EventFamily::interaction);
+    reset_list(state.objects, objects);
+    state.object_index.reset(objects);
+    reset_list(state.command_results, count(EventFamily::command));
+    state.command_index.reset(count(EventFamily::command));
+    reset_list(state.interactions, count(EventFamily::interaction));
+    state.interaction_index.reset(count(EventFamily::interaction));
+    reset_list(state.notices, count(EventFamily::notice));
+    state.notice_index.reset(count(EventFamily::notice));
+    state.last_command_result.reset();
+    state.source_watermark.reset();
     // Event ids are new as a rule, so each probe of the id index lands on a
     // slot nothing has touched lately; on a long journal the index outgrows
     // the cache and every probe would wait for memory. The slot of the event
