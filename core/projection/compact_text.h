@@ -6,7 +6,6 @@
 // filled and another when it is freed; held in place, the id travels with
 // its record. Same size as std::string.
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,13 +16,11 @@
 class CompactText {
 public:
     CompactText() noexcept = default;
-    // Anything a string view can be made from: a view, a std::string, a
-    // literal. One conversion only, so comparisons stay unambiguous.
-    template <class Text>
-        requires std::convertible_to<const Text&, std::string_view> && (!std::same_as<Text, CompactText>)
-    CompactText(const Text& text) {
-        assign(std::string_view(text));
-    }
+    // Made from a view, a std::string or a literal, as a std::string would
+    // be; compared with anything a view can be made from.
+    CompactText(std::string_view text) { assign(text); }
+    CompactText(const std::string& text) { assign(text); }
+    CompactText(const char* text) { assign(text); }
     CompactText(const CompactText& other) { assign(other.view()); }
     CompactText(CompactText&& other) noexcept { take(other); }
     CompactText& operator=(const CompactText& other) {
