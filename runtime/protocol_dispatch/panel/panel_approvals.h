@@ -25,7 +25,9 @@
 
 struct ResidentDispatchContext;
 
-// The newest approval request of the journal, read and still standing.
+// The newest approval request of the journal, read and still standing.  Its
+// members but `ordering_token` are read from the request record's payload
+// under their own names ("kind" and any other member are passed over).
 struct PendingPanelApprovalRequest {
     Identifier approval_request_id;
     OrderingToken base_surface_revision;
@@ -41,6 +43,7 @@ struct PendingPanelApprovalRequest {
     std::optional<TargetActionGrantBinding> target_action_grant;
     std::optional<PanelControlApprovalContext> panel_control_context;
     friend bool operator==(const PendingPanelApprovalRequest&, const PendingPanelApprovalRequest&) = default;
+    PLORIMETH_CODEC_TYPE(PendingPanelApprovalRequest);
 };
 
 // The presentation catalog key of the "approve until disconnect" label, and
