@@ -155,10 +155,9 @@ bool approval_issued_for_control(const PanelJournal& journal, std::size_t reques
 }
 
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
-    const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
-    const OrderingToken& surface_revision, ProtocolControlAuthority authority,
-    std::span<const ProtocolPanelControl> controls) {
-    auto request = find_pending_approval_request(journal);
+    const ResidentDispatchContext& context, std::optional<PendingPanelApprovalRequest> request,
+    const std::string& approval_context_revision, const Identifier& surface_id, const OrderingToken& surface_revision,
+    ProtocolControlAuthority authority, std::span<const ProtocolPanelControl> controls) {
     if (!request) return std::nullopt;
 
     ProtocolPanelApprovalSubmissionKind submission_kind = ProtocolPanelApprovalSubmissionKind::panel_control;
@@ -182,7 +181,8 @@ std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
             if (control == controls.end() || !request->panel_control_context) return std::nullopt;
             // The request stands only for the control as it was asked for,
             // on the panel as it was then.
-            if (build_control_approval_context(context, journal, *control) != *request->panel_control_context)
+            if (PanelControlApprovalContext{.revision = approval_context_revision, .control = *control} !=
+                *request->panel_control_context)
                 return std::nullopt;
         }
     }
@@ -200,6 +200,15 @@ std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
         .cancel_label = std::move(request->cancel_label),
         .approve_until_disconnect_label = std::move(until_disconnect_label),
     };
+}
+
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
+    const OrderingToken& surface_revision, ProtocolControlAuthority authority,
+    std::span<const ProtocolPanelControl> controls) {
+    return build_approval_request_view(context, find_pending_approval_request(journal),
+                                       panel_revision_token(context, journal, false), surface_id, surface_revision,
+                                       authority, controls);
 }
 
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(

@@ -70,6 +70,13 @@ bool approval_issued_for_control(const PanelJournal& journal, std::size_t reques
 // The pending request as the surface shows it, under the surface's own id and
 // revision; none when there is no pending request or it is not to be shown
 // under `authority` with these controls.
+// A surface build passes the pending request and the revision token without
+// the observation consumer (`PanelRevisionTokens`) it worked out once for its
+// surface revision.
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, std::optional<PendingPanelApprovalRequest> request,
+    const std::string& approval_context_revision, const Identifier& surface_id, const OrderingToken& surface_revision,
+    ProtocolControlAuthority authority, std::span<const ProtocolPanelControl> controls);
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
     const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
     const OrderingToken& surface_revision, ProtocolControlAuthority authority,
