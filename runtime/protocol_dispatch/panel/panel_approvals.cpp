@@ -9,45 +9,26 @@
 #include "runtime/protocol_dispatch/panel/panel_controls.h"
 #include "runtime/resident/resident_dispatch_context.h"
 
-namespace {
-
-// A grant key that is there must hold a grant.  The optional field alone
-// would take null for no grant and leave a request that asked for a grant
-// standing as one that asks for none.
-template <class Grant> codec::Result<void> grant_given(const std::optional<Grant>& grant) {
-    if (!grant) return codec::fail(codec::message::invalid_type(codec::found::null(), "a grant"));
-    return {};
-}
-
-}  // namespace
-
-PLORIMETH_RECORD(
-    PendingPanelApprovalRequest, required("approval_request_id", &T::approval_request_id),
-    required("base_surface_revision", &T::base_surface_revision), required("control_id", &T::control_id),
-    required("submission_idempotency_key", &T::submission_idempotency_key), required("headline", &T::headline),
-    required("consequence", &T::consequence), required("approve_label", &T::approve_label),
-    required("cancel_label", &T::cancel_label),
-    optional("observation_grant", &T::observation_grant).checked(&grant_given<ObservationGrantBinding>),
-    optional("target_action_grant", &T::target_action_grant).checked(&grant_given<TargetActionGrantBinding>),
-    optional("panel_control_context", &T::panel_control_context));
+// The eight texts only: the grants and the control context are read by the
+// stored request's own reader, whose rules they follow.
+PLORIMETH_RECORD(PendingPanelApprovalRequest, required("approval_request_id", &T::approval_request_id),
+                 required("base_surface_revision", &T::base_surface_revision), required("control_id", &T::control_id),
+                 required("submission_idempotency_key", &T::submission_idempotency_key),
+                 required("headline", &T::headline), required("consequence", &T::consequence),
+                 required("approve_label", &T::approve_label), required("cancel_label", &T::cancel_label));
 
 namespace {
 
-constexpr std::string_view control_context_key = "panel_control_context";
-
-// The request a payload makes.  A control context that does not read leaves
-// the request without one, standing on its other members; any other member
-// that does not read drops the request.  Only a request that failed and
-// carries a context is read a second time, without it.
+// The request a payload makes: a grant key that is there must hold a grant
+// that reads, and a control context that does not read is only left out.
 std::optional<PendingPanelApprovalRequest> read_approval_request(const codec::JsonObject& payload) {
-    if (auto request = codec::read_json_value<PendingPanelApprovalRequest>(codec::JsonValue(payload)))
-        return std::move(*request);
-    const auto context = payload.find(control_context_key);
-    if (context == payload.end()) return std::nullopt;
-    codec::JsonObject rest = payload;
-    rest.erase(context->first);
-    auto request = codec::read_json_value<PendingPanelApprovalRequest>(codec::JsonValue(std::move(rest)));
+    auto request = codec::read_json_value<PendingPanelApprovalRequest>(codec::JsonValue(payload));
     if (!request) return std::nullopt;
+    auto stored = read_panel_control_approval_request(codec::JsonValue(payload));
+    if (!stored) return std::nullopt;
+    request->observation_grant = std::move(stored->observation_grant);
+    request->target_action_grant = std::move(stored->target_action_grant);
+    request->panel_control_context = std::move(stored->panel_control_context);
     return std::move(*request);
 }
 
