@@ -5,17 +5,40 @@
 #include <ranges>
 #include <utility>
 
+#include "protocol/codec/declare.h"
 #include "runtime/protocol_dispatch/panel/panel_controls.h"
 #include "runtime/resident/resident_dispatch_context.h"
 
+// The eight texts only: the grants and the control context are read by the
+// stored request's own reader, whose rules they follow.
+PLORIMETH_RECORD(PendingPanelApprovalRequest, required("approval_request_id", &T::approval_request_id),
+                 required("base_surface_revision", &T::base_surface_revision), required("control_id", &T::control_id),
+                 required("submission_idempotency_key", &T::submission_idempotency_key),
+                 required("headline", &T::headline), required("consequence", &T::consequence),
+                 required("approve_label", &T::approve_label), required("cancel_label", &T::cancel_label));
+
 namespace {
 
-template <class Text> std::optional<Text> validated_member(const codec::JsonObject& object, std::string_view member) {
-    const auto* text = string_member(object, member);
-    if (!text) return std::nullopt;
-    auto valid = Text::make(*text);
-    if (!valid) return std::nullopt;
-    return std::move(*valid);
+// The request a payload makes: a grant key that is there must hold a grant
+// that reads, and a control context that does not read is only left out.
+std::optional<PendingPanelApprovalRequest> read_approval_request(const codec::JsonObject& payload) {
+    auto request = codec::read_json_value<PendingPanelApprovalRequest>(codec::JsonValue(payload));
+    if (!request) return std::nullopt;
+    auto stored = read_panel_control_approval_request(codec::JsonValue(payload));
+    if (!stored) return std::nullopt;
+    request->observation_grant = std::move(stored->observation_grant);
+    request->target_action_grant = std::move(stored->target_action_grant);
+    request->panel_control_context = std::move(stored->panel_control_context);
+    return std::move(*request);
+}
+
+// An approval issued for `control_id` by a record after the request's.
+bool issued_after(const PanelJournal& journal, std::size_t request_index, std::string_view control_id) {
+    if (request_index >= journal.records.size()) return false;
+    const auto later = std::span(journal.records).subspan(request_index + 1);
+    return std::ranges::any_of(later, [&](const PanelJournalRecord& record) {
+        return approval_record_member(record, control_approval_issued_kind, "control_id") == control_id;
+    });
 }
 
 bool canceled(const PanelJournal& journal, const Identifier& approval_request_id) {
@@ -86,47 +109,20 @@ std::optional<PendingPanelApprovalRequest> find_pending_approval_request(const P
         payload = approval_request_payload(journal.records[--request_index], control_approval_requested_kind);
     if (!payload) return std::nullopt;
 
-    auto approval_request_id = validated_member<Identifier>(*payload, "approval_request_id");
-    if (!approval_request_id || canceled(journal, *approval_request_id)) return std::nullopt;
-
-    auto stored = read_panel_control_approval_request(codec::JsonValue(*payload));
-    if (!stored) return std::nullopt;
-    if (const auto& grant = stored->observation_grant) {
+    auto request = read_approval_request(*payload);
+    if (!request || canceled(journal, request->approval_request_id)) return std::nullopt;
+    if (const auto& grant = request->observation_grant) {
         const auto epoch = assistant_authority_epoch(journal);
-        if (!epoch || *epoch != grant->authority_epoch || approval_issued_for_control(journal, request_index, *payload))
+        if (!epoch || *epoch != grant->authority_epoch || issued_after(journal, request_index, request->control_id))
             return std::nullopt;
     }
-    if (const auto& grant = stored->target_action_grant) {
+    if (const auto& grant = request->target_action_grant) {
         const auto epoch = authority_epoch_for_role(journal, grant->requester_role);
-        if (!epoch || *epoch != grant->authority_epoch || approval_issued_for_control(journal, request_index, *payload))
+        if (!epoch || *epoch != grant->authority_epoch || issued_after(journal, request_index, request->control_id))
             return std::nullopt;
     }
-
-    auto base_surface_revision = validated_member<OrderingToken>(*payload, "base_surface_revision");
-    auto control_id = validated_member<Identifier>(*payload, "control_id");
-    auto submission_idempotency_key = validated_member<Identifier>(*payload, "submission_idempotency_key");
-    const auto* headline = string_member(*payload, "headline");
-    const auto* consequence = string_member(*payload, "consequence");
-    const auto* approve_label = string_member(*payload, "approve_label");
-    const auto* cancel_label = string_member(*payload, "cancel_label");
-    if (!base_surface_revision || !control_id || !submission_idempotency_key || !headline || !consequence ||
-        !approve_label || !cancel_label)
-        return std::nullopt;
-
-    return PendingPanelApprovalRequest{
-        .approval_request_id = std::move(*approval_request_id),
-        .base_surface_revision = std::move(*base_surface_revision),
-        .control_id = std::move(*control_id),
-        .submission_idempotency_key = std::move(*submission_idempotency_key),
-        .headline = *headline,
-        .consequence = *consequence,
-        .approve_label = *approve_label,
-        .cancel_label = *cancel_label,
-        .ordering_token = OrderingToken(journal.records[request_index].event.ordering_token),
-        .observation_grant = std::move(stored->observation_grant),
-        .target_action_grant = std::move(stored->target_action_grant),
-        .panel_control_context = std::move(stored->panel_control_context),
-    };
+    request->ordering_token = OrderingToken(journal.records[request_index].event.ordering_token);
+    return request;
 }
 
 std::optional<PendingPanelApprovalRequest> find_pending_approval_request(const ResidentDispatchContext& context) {
@@ -136,18 +132,13 @@ std::optional<PendingPanelApprovalRequest> find_pending_approval_request(const R
 bool approval_issued_for_control(const PanelJournal& journal, std::size_t request_index,
                                  const codec::JsonObject& request_payload) {
     const auto* control_id = string_member(request_payload, "control_id");
-    if (!control_id || request_index >= journal.records.size()) return false;
-    const auto later = std::span(journal.records).subspan(request_index + 1);
-    return std::ranges::any_of(later, [&](const PanelJournalRecord& record) {
-        return approval_record_member(record, control_approval_issued_kind, "control_id") == *control_id;
-    });
+    return control_id && issued_after(journal, request_index, *control_id);
 }
 
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
-    const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
-    const OrderingToken& surface_revision, ProtocolControlAuthority authority,
-    std::span<const ProtocolPanelControl> controls) {
-    auto request = find_pending_approval_request(journal);
+    const ResidentDispatchContext& context, std::optional<PendingPanelApprovalRequest> request,
+    const std::string& approval_context_revision, const Identifier& surface_id, const OrderingToken& surface_revision,
+    ProtocolControlAuthority authority, std::span<const ProtocolPanelControl> controls) {
     if (!request) return std::nullopt;
 
     ProtocolPanelApprovalSubmissionKind submission_kind = ProtocolPanelApprovalSubmissionKind::panel_control;
@@ -171,7 +162,8 @@ std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
             if (control == controls.end() || !request->panel_control_context) return std::nullopt;
             // The request stands only for the control as it was asked for,
             // on the panel as it was then.
-            if (build_control_approval_context(context, journal, *control) != *request->panel_control_context)
+            if (PanelControlApprovalContext{.revision = approval_context_revision, .control = *control} !=
+                *request->panel_control_context)
                 return std::nullopt;
         }
     }
@@ -189,6 +181,15 @@ std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
         .cancel_label = std::move(request->cancel_label),
         .approve_until_disconnect_label = std::move(until_disconnect_label),
     };
+}
+
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
+    const OrderingToken& surface_revision, ProtocolControlAuthority authority,
+    std::span<const ProtocolPanelControl> controls) {
+    return build_approval_request_view(context, find_pending_approval_request(journal),
+                                       panel_revision_token(context, journal, false), surface_id, surface_revision,
+                                       authority, controls);
 }
 
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(

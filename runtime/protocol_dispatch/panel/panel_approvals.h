@@ -25,7 +25,11 @@
 
 struct ResidentDispatchContext;
 
-// The newest approval request of the journal, read and still standing.
+// The newest approval request of the journal, read and still standing.  Its
+// members but `ordering_token` are read from the request record's payload
+// under their own names ("kind" and any other member are passed over): a
+// grant key that is there must hold a grant that reads, while a control
+// context that does not read is only left out.
 struct PendingPanelApprovalRequest {
     Identifier approval_request_id;
     OrderingToken base_surface_revision;
@@ -41,6 +45,7 @@ struct PendingPanelApprovalRequest {
     std::optional<TargetActionGrantBinding> target_action_grant;
     std::optional<PanelControlApprovalContext> panel_control_context;
     friend bool operator==(const PendingPanelApprovalRequest&, const PendingPanelApprovalRequest&) = default;
+    PLORIMETH_CODEC_TYPE(PendingPanelApprovalRequest);
 };
 
 // The presentation catalog key of the "approve until disconnect" label, and
@@ -66,7 +71,14 @@ bool approval_issued_for_control(const PanelJournal& journal, std::size_t reques
 
 // The pending request as the surface shows it, under the surface's own id and
 // revision; none when there is no pending request or it is not to be shown
-// under `authority` with these controls.
+// under `authority` with these controls.  A surface build passes in the
+// pending request and the revision token without the observation consumer
+// (`PanelRevisionTokens`) that it worked out once for its surface revision;
+// the other forms work them out from the journal.
+std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
+    const ResidentDispatchContext& context, std::optional<PendingPanelApprovalRequest> request,
+    const std::string& approval_context_revision, const Identifier& surface_id, const OrderingToken& surface_revision,
+    ProtocolControlAuthority authority, std::span<const ProtocolPanelControl> controls);
 std::optional<ProtocolPanelControlApprovalRequest> build_approval_request_view(
     const ResidentDispatchContext& context, const PanelJournal& journal, const Identifier& surface_id,
     const OrderingToken& surface_revision, ProtocolControlAuthority authority,

@@ -166,53 +166,65 @@ bool is_approval_bookkeeping_record(const PanelJournalRecord& record) {
     return false;
 }
 
-std::string panel_revision_token(const ResidentDispatchContext& context, const PanelJournal& journal,
-                                 bool with_observation_consumer) {
-    std::string token = "panel-revision-1";
+PanelRevisionTokens panel_revision_tokens(const ResidentDispatchContext& context, const PanelJournal& journal) {
+    std::string base = "panel-revision-1";
     for (const auto& record : std::views::reverse(journal.records)) {
         if (is_approval_bookkeeping_record(record)) continue;
-        token = record.event.ordering_token;
+        base = record.event.ordering_token;
         break;
     }
+    std::string owner;
+    std::string consumer;
     if (context.owner) {
-        token += "-resident-";
-        token += context.owner->owner_id;
-        if (with_observation_consumer) {
-            token += "-observation-consumer-";
-            token += std::to_string(context.owner->observation_consumer);
-        }
+        owner = "-resident-" + context.owner->owner_id;
+        consumer = "-observation-consumer-" + std::to_string(context.owner->observation_consumer);
     }
+    std::string rest;
     if (context.authority_runtime) {
         std::uint64_t revision = 0;
         {
             std::shared_lock hold(context.authority_runtime->state_lock);
             revision = context.authority_runtime->base_snapshot.authority_revision;
         }
-        token += "-connection-authority-";
-        token += std::to_string(revision);
+        rest += "-connection-authority-";
+        rest += std::to_string(revision);
     }
-    if (context.live) token += "-observation-live-capture-started";
-    return token;
+    if (context.live) rest += "-observation-live-capture-started";
+    return PanelRevisionTokens{.with_observation_consumer = base + owner + consumer + rest,
+                               .without_observation_consumer = base + owner + rest};
+}
+
+std::string panel_revision_token(const ResidentDispatchContext& context, const PanelJournal& journal,
+                                 bool with_observation_consumer) {
+    auto tokens = panel_revision_tokens(context, journal);
+    return with_observation_consumer ? std::move(tokens.with_observation_consumer)
+                                     : std::move(tokens.without_observation_consumer);
 }
 
 std::string panel_revision_token(const ResidentDispatchContext& context, bool with_observation_consumer) {
     return panel_revision_token(context, read_panel_journal(context.runtime), with_observation_consumer);
 }
 
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
-                                                                       const PanelJournal& journal) {
-    auto revision = panel_revision_token(context, journal, true);
-    if (const auto request = find_pending_approval_request(journal)) {
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const PanelRevisionTokens& tokens,
+                                                                       const PendingPanelApprovalRequest* request) {
+    std::string revision = tokens.with_observation_consumer;
+    if (request) {
         const bool applies = request->observation_grant || request->target_action_grant ||
                              request->base_surface_revision == revision ||
-                             (request->panel_control_context && request->panel_control_context->revision ==
-                                                                    panel_revision_token(context, journal, false));
+                             (request->panel_control_context &&
+                              request->panel_control_context->revision == tokens.without_observation_consumer);
         if (applies) {
             revision += "-approval-request-";
             revision += request->ordering_token.text();
         }
     }
     return OrderingToken::make(std::move(revision));
+}
+
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
+                                                                       const PanelJournal& journal) {
+    const auto request = find_pending_approval_request(journal);
+    return compute_surface_revision(panel_revision_tokens(context, journal), request ? &*request : nullptr);
 }
 
 std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context) {

@@ -6,12 +6,12 @@
 // records, derives the control authority and the authority epochs from them,
 // and builds the revision token that marks a panel surface as current.
 //
-// A surface build reads the journal many times (the token twice, the pending
-// request, the authority, the approval context).  It takes one copy of the
-// journal as a `PanelJournal`, whose records hold their payload parsed once,
-// and hands that copy to every reader below: each record's data is parsed
-// once per build, and every reading sees the same journal even while the
-// owner appends.  The overloads that take the runtime or the context take a
+// A surface build reads the journal many times (the revision tokens, the
+// pending request, the authority).  It takes one copy of the journal as a
+// `PanelJournal`, whose records hold their payload parsed once, and hands
+// that copy to every reader below: each record's data is parsed once per
+// build, and every reading sees the same journal even while the owner
+// appends.  The overloads that take the runtime or the context take a
 // fresh copy of their own, for callers that need one answer only.
 
 #include <cstdint>
@@ -28,6 +28,7 @@
 
 class ResidentRuntime;
 struct ResidentDispatchContext;
+struct PendingPanelApprovalRequest;
 
 // The four record families, each named by its extension's `schema_version`.
 enum class PanelJournalFamily : std::uint8_t {
@@ -122,9 +123,20 @@ std::string panel_revision_token(const ResidentDispatchContext& context, const P
                                  bool with_observation_consumer);
 std::string panel_revision_token(const ResidentDispatchContext& context, bool with_observation_consumer);
 
+// Both forms of the token from one walk of the journal and one read of the
+// connection-authority revision, so the two always name the same state.
+struct PanelRevisionTokens {
+    std::string with_observation_consumer;     // the surface revision's base
+    std::string without_observation_consumer;  // the revision approval contexts are taken at
+};
+PanelRevisionTokens panel_revision_tokens(const ResidentDispatchContext& context, const PanelJournal& journal);
+
 // The token with the observation consumer, followed by "-approval-request-"
 // and the request record's ordering token while a pending approval request
-// still applies to this surface.
+// still applies to this surface.  A surface build works out its tokens and
+// its pending request (null for none) once and passes them in.
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const PanelRevisionTokens& tokens,
+                                                                       const PendingPanelApprovalRequest* request);
 std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
                                                                        const PanelJournal& journal);
 std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context);

@@ -178,6 +178,10 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     // runtime lock held, so the two are never nested the wrong way round.
     std::vector<InteractionRequest> interactions;
     ProjectionEnvelope projection = runtime.read_state([&](const WorkflowRunProjectionState& state) {
+        // The header read the watermark under an earlier hold of the lock;
+        // an append since then would leave its revision naming an older
+        // state than the one projected.
+        if (state.source_watermark) header->projection_revision = *state.source_watermark;
         for (const InteractionRequest* request : visible_interaction_requests(state)) interactions.push_back(*request);
         return build_workflow_run_projection(state, std::move(*header));
     });
@@ -210,7 +214,11 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     }
 
     const PanelJournal panel_journal = read_panel_journal(std::move(journal));
-    auto surface_revision = compute_surface_revision(context, panel_journal);
+    // The surface revision and the approval view both rest on the pending
+    // request and the revision tokens: worked out once, they agree.
+    const PanelRevisionTokens revision_tokens = panel_revision_tokens(context, panel_journal);
+    std::optional<PendingPanelApprovalRequest> pending_approval = find_pending_approval_request(panel_journal);
+    auto surface_revision = compute_surface_revision(revision_tokens, pending_approval ? &*pending_approval : nullptr);
     if (!surface_revision) return std::unexpected(resident_error_pair(surface_revision.error()));
 
     // Built with or without a host: each build reads a snapshot, which moves
@@ -267,7 +275,8 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
                     std::make_move_iterator(authority_controls->end()));
 
     std::optional<ProtocolPanelControlApprovalRequest> pending_request =
-        build_approval_request_view(context, panel_journal, surface_id, *surface_revision, authority, controls);
+        build_approval_request_view(context, std::move(pending_approval), revision_tokens.without_observation_consumer,
+                                    surface_id, *surface_revision, authority, controls);
 
     ProtocolPanelSurfaceMode mode = surface_mode(parts, projection);
     PanelStatusTexts texts = panel_status_texts(mode, last_run_summary);

@@ -105,6 +105,17 @@ TEST(PanelApprovals, PendingRequest) {
          {handoff,
           request_with([](ApprovalRequest& r) { r.observation_grant = R"({"authority_epoch":"t9"})"; }).build("t10")},
          std::nullopt},
+        // A grant key holding null asks for a grant that cannot be read, not
+        // for none: the request must not stand as a plain panel-control one.
+        {"null observation grant",
+         {handoff, request_with([](ApprovalRequest& r) { r.observation_grant = "null"; }).build("t10")},
+         std::nullopt},
+        {"null target-action grant",
+         {request_with([](ApprovalRequest& r) { r.target_action_grant = "null"; }).build("t1")},
+         std::nullopt},
+        {"null control context",
+         {request_with([](ApprovalRequest& r) { r.panel_control_context = "null"; }).build("t1")},
+         "req-1"},
         {"unreadable control context keeps the request",
          {request_with([](ApprovalRequest& r) { r.panel_control_context = R"({"revision":"t0"})"; }).build("t1")},
          "req-1"},

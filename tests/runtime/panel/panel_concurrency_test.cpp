@@ -65,7 +65,11 @@ TEST(PanelThreads, BuildsAndSnapshotReadsWhileTheOwnerAppendsAndUpdates) {
                 const int token = token_number(surface->surface_revision.text());
                 check(token >= last_token);
                 last_token = token;
-                check(host.panel_inputs.back().connection_overview.has_value());
+                const PanelHostInput& input = host.panel_inputs.back();
+                check(input.connection_overview.has_value());
+                // The header names the state that was projected, however the
+                // appends fell between the build's reads.
+                check(input.projection.projection_revision == input.projection.source_watermark);
                 host.panel_inputs.clear();
             }
             check(last_token == kEvents);
@@ -100,6 +104,43 @@ TEST(PanelThreads, BuildsAndSnapshotReadsWhileTheOwnerAppendsAndUpdates) {
     owner_done.store(true);
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A host that, asked for the project while the header is built, lets the
+// owner append first: the append falls between the header's read of the
+// watermark and the read of the state it projects, on every build.
+class AppendingHost : public FakeResidentHost {
+public:
+    explicit AppendingHost(ResidentRuntime& runtime) : runtime_(runtime) {}
+    std::optional<std::string_view> current_project_id() override {
+        appended = runtime_
+                       .append(EventBuilder(EventFamily::run, "run.changed")
+                                   .run("run-1")
+                                   .next(LifecycleStateName::active)
+                                   .build(++sequence))
+                       .has_value();
+        return FakeResidentHost::current_project_id();
+    }
+    int sequence = 0;
+    bool appended = false;
+
+private:
+    ResidentRuntime& runtime_;
+};
+
+TEST(PanelThreads, AnAppendBetweenTheHeaderAndTheProjectionLeavesThemOneState) {
+    ResidentRuntime runtime;
+    AppendingHost host(runtime);
+    const ResidentDispatchContext context{.runtime = runtime, .host = &host};
+    for (int build = 1; build <= 2; ++build) {
+        SCOPED_TRACE(build);
+        const auto surface = build_panel_surface(context, Identifier("workflow-panel"));
+        ASSERT_TRUE(surface.has_value());
+        ASSERT_TRUE(host.appended);
+        const ProjectionEnvelope& projection = host.panel_inputs.back().projection;
+        EXPECT_EQ(projection.source_watermark, "token-" + std::to_string(build));
+        EXPECT_EQ(projection.projection_revision, "token-" + std::to_string(build));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/connection_authority_derivation/runtime_state.h"
+#include "runtime/protocol_dispatch/panel/panel_controls.h"
 #include "runtime/resident/resident_dispatch_context.h"
 #include "runtime/resident/resident_runtime.h"
 #include "tests/support/event_builder.h"
@@ -261,6 +262,52 @@ TEST(PanelSurface, AssistantControlAndItsPendingGrantRequest) {
     EXPECT_FALSE(direct.pending_control_approval_request);
     EXPECT_EQ(direct.surface_revision.text(), "t3");
     EXPECT_EQ(control_ids(direct), (std::vector<std::string>{"control-authority-handoff-to-assistant"}));
+}
+
+// A panel-control request stands for the control at the revision token
+// without the observation consumer: the surface revision names the request
+// and the surface shows it only when the request's context was taken at that
+// token, never at the one with the consumer.
+TEST(PanelSurface, PanelControlRequestOnTheTokenWithoutTheObservationConsumer) {
+    ProtocolPanelControl flash;
+    flash.control_id = Identifier("flash");
+    flash.label = "Flash";
+    flash.enabled = true;
+    flash.risk_safety_classification = RiskSafetyClassification::flashing_programming;
+    flash.event_kind = ProtocolPanelControlEventKind::submit_workflow_action;
+    PanelHostParts parts;
+    parts.controls.push_back(flash);
+    const ProtocolPanelControl offered = recompute_host_control_approval(flash);
+
+    const struct {
+        const char* name;
+        std::string context_revision;
+        std::string surface_revision;
+        bool shown;
+    } cases[] = {
+        {"taken without the consumer", "t1-resident-o1", "t1-resident-o1-observation-consumer-4-approval-request-t2",
+         true},
+        {"taken with the consumer", "t1-resident-o1-observation-consumer-4", "t1-resident-o1-observation-consumer-4",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResidentRuntime runtime;
+        panel_records::ApprovalRequest request;
+        request.base_surface_revision = panel_records::quoted("t0");
+        request.panel_control_context =
+            panel_records::control_context({.revision = c.context_revision, .control = offered});
+        append_all(runtime, {panel_records::control_authority("t1", "assistant"), request.build("t2")});
+        FakeResidentHost host;
+        host.panel_parts = parts;
+        const auto surface = build({.runtime = runtime, .host = &host, .owner = ResidentOwner{"o1", 4}});
+        EXPECT_EQ(surface.surface_revision.text(), c.surface_revision);
+        ASSERT_EQ(surface.pending_control_approval_request.has_value(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(surface.pending_control_approval_request->submission_kind,
+                  ProtocolPanelApprovalSubmissionKind::panel_control);
+        EXPECT_EQ(surface.pending_control_approval_request->surface_revision, surface.surface_revision);
+    }
 }
 
 // What a host may contribute, each part recognisable.
