@@ -19,6 +19,7 @@
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/replay/plot_views.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "runtime/protocol_dispatch/observation_replay/raw_bucket_projection.h"
 
@@ -71,8 +72,8 @@ const std::shared_ptr<const SampleStreamRecording>& cached_recording(std::uint64
 }
 
 // With `into_answer`, the answer record is also made from the shared
-// projection as the view handler makes it (one copy: the cache keeps the
-// projection), so the projection's own figure is not read as the whole of a
+// projection as the view handler makes it (it shares the projection the
+// cache keeps), so the projection's own figure is not read as the whole of a
 // view.
 void project_raw_view(benchmark::State& state, bool into_answer) {
     const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
@@ -96,7 +97,9 @@ void project_raw_view(benchmark::State& state, bool into_answer) {
         auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
         if (!projected || projected->projection->channels.size() != kChannels) state.SkipWithError("projection failed");
         if (into_answer && projected) {
-            ProtocolPlorimethViewProjection answer = *projected->projection;
+            ProtocolObservationReplayPlorimethView answer;
+            answer.sample_time_extent = projected->sample_time_extent;
+            answer.projection = projected->projection;
             benchmark::DoNotOptimize(answer);
         }
         benchmark::DoNotOptimize(projected);

@@ -267,6 +267,20 @@ template <class T> struct Codec<std::unique_ptr<T>> {
     }
 };
 
+// A value shared with its other holders (a cache that keeps it, say) is
+// written through the pointer, with the bytes of the value itself; reading
+// one makes a fresh object that nobody else holds.
+template <class T> struct Codec<std::shared_ptr<const T>> {
+    static Result<std::shared_ptr<const T>> read(Source& s) {
+        auto r = Codec<T>::read(s);
+        if (!r) return std::unexpected(std::move(r.error()));
+        return std::make_shared<const T>(std::move(*r));
+    }
+    static void write(const std::shared_ptr<const T>& v, Sink& k) {
+        if (v) Codec<T>::write(*v, k); else k.null();
+    }
+};
+
 template <class T> struct Codec<std::vector<T>> {
     struct Visitor final : SeqVisitor {
         std::vector<T>& out;

@@ -36,9 +36,9 @@
 // A rule on one member's value: required(...).checked(&fn), with
 // `Result<void> fn(const M&)`; its error is placed like a missing field.
 //
-// Field kinds: required, optional (std::optional, or std::unique_ptr: null or
-// a missing key is absent) and defaulted (a missing key or an array that
-// ended keeps the member's default).  Write rules (third argument): always,
+// Field kinds: required, optional (std::optional, std::unique_ptr or
+// std::shared_ptr to const: null or a missing key is absent) and defaulted
+// (a missing key or an array that ended keeps the member's default).  Write rules (third argument): always,
 // omit_absent (an absent optional or null pointer is left out), omit_empty
 // (an empty list), omit_default (equal to the member of a default-made
 // record), never.
@@ -145,8 +145,10 @@ namespace detail {
 
 template <class M> struct is_optional : std::false_type {};
 template <class M> struct is_optional<std::optional<M>> : std::true_type {};
-template <class M> struct is_unique_ptr : std::false_type {};
-template <class M> struct is_unique_ptr<std::unique_ptr<M>> : std::true_type {};
+// Owning pointers, sole or shared (to const): null is their absent value.
+template <class M> struct is_owning_pointer : std::false_type {};
+template <class M> struct is_owning_pointer<std::unique_ptr<M>> : std::true_type {};
+template <class M> struct is_owning_pointer<std::shared_ptr<const M>> : std::true_type {};
 template <class M> struct is_vector : std::false_type {};
 template <class M> struct is_vector<std::vector<M>> : std::true_type {};
 
@@ -157,7 +159,7 @@ template <class T, std::size_t I> Result<void> read_field(void* object, Source& 
     // A nested record starts from its own defaults, not from whatever the
     // enclosing record's initializer gave it: its defaulted members keep those.
     if constexpr (DeclaredRecord<M>) member = M{};
-    if constexpr (is_unique_ptr<M>::value) {
+    if constexpr (is_owning_pointer<M>::value) {
         // An owning pointer declared optional is absent for null, as a std::optional is.
         if (spec.presence == Presence::optional) {
             auto null = source.read_null();
@@ -185,7 +187,7 @@ template <class T, std::size_t I> bool field_omitted(const void* object) {
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
     const M& m = static_cast<const T*>(object)->*(spec.member);
-    if constexpr (is_optional<M>::value || is_unique_ptr<M>::value) {
+    if constexpr (is_optional<M>::value || is_owning_pointer<M>::value) {
         if (spec.write_rule == WriteRule::omit_absent) return !m;
     }
     if constexpr (requires { m.empty(); }) {

@@ -2,8 +2,10 @@
 // The plot-view, event-overlay and view-track answers of a replay.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "protocol/codec/codec.h"
@@ -23,10 +25,22 @@ struct ProtocolObservationReplayPlorimethView {
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
     std::optional<ProtocolPlorimethTimeExtent> replay_time_extent;
     std::optional<std::uint64_t> display_time_origin_us;
-    ProtocolPlorimethViewProjection projection;
+    // Shared with the replay cache that keeps it, so answering a view copies
+    // no buckets; never null (a made record holds an empty projection).
+    std::shared_ptr<const ProtocolPlorimethViewProjection> projection =
+        std::make_shared<const ProtocolPlorimethViewProjection>();
     std::vector<ProtocolDiagnostic> diagnostics;
-    friend bool operator==(const ProtocolObservationReplayPlorimethView&,
-                           const ProtocolObservationReplayPlorimethView&) = default;
+    // Two answers are equal when their projections are, shared or not.
+    friend bool operator==(const ProtocolObservationReplayPlorimethView& a,
+                           const ProtocolObservationReplayPlorimethView& b) {
+        const bool same_projection = a.projection == b.projection ||
+                                     (a.projection && b.projection && *a.projection == *b.projection);
+        return same_projection &&
+               std::tie(a.replay, a.replay_revision, a.sample_artifact, a.sample_time_extent, a.replay_time_extent,
+                        a.display_time_origin_us, a.diagnostics) ==
+                   std::tie(b.replay, b.replay_revision, b.sample_artifact, b.sample_time_extent, b.replay_time_extent,
+                            b.display_time_origin_us, b.diagnostics);
+    }
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethView);
 };
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/timing.h"
@@ -50,9 +51,17 @@ std::string projection_key_text(const observation_replay_cache::ReplayCacheKey& 
     return b.finish();
 }
 
-std::string tile_key_text(const observation_replay_cache::ReplayCacheKey& key, std::string_view channel,
-                          std::uint64_t width, std::uint64_t tile) {
-    return KeyBuilder{}.key(key).text(channel).number(width).number(tile).finish();
+// A tile's key is the stream's key, the channel and the bucket width, built
+// once per view, and then the tile index.
+std::string tile_key_prefix(const observation_replay_cache::ReplayCacheKey& key, std::string_view channel,
+                            std::uint64_t width) {
+    return KeyBuilder{}.key(key).text(channel).number(width).finish();
+}
+std::string tile_key_text(const std::string& prefix, std::uint64_t tile) {
+    std::string text;
+    text.reserve(prefix.size() + 8);
+    text.append(prefix);
+    return KeyBuilder(std::move(text)).number(tile).finish();
 }
 
 // Bisection over the frame times; the reference answer of the search below.
@@ -173,6 +182,15 @@ IntegerStats fold_integer_frames(const std::uint8_t* p, const std::uint8_t* end,
     return s;
 }
 
+// The service bytes of a run as a vector pass saw them: their OR, and
+// whether every one of them is that byte; or not read at all (`known`
+// false) when the pass found that they differ without reading them.
+struct RunServices {
+    std::uint8_t any = 0;
+    bool known = false;
+    bool uniform = false;
+};
+
 // Integer channels of one sample type whose samples lie within one 16-byte
 // window of the frame, at whole-sample distances from the window's start:
 // each frame is one vector load, and the extremes of all channels are kept
@@ -198,7 +216,7 @@ template <class Int> struct SampleWindow {
     // Minimum and maximum per lane over frames [p, end), and the OR of their
     // service bytes, in one pass; false when a load would read past `limit`.
     bool extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-                  Lanes& lo, Lanes& hi, std::uint8_t& services) const {
+                  Lanes& lo, Lanes& hi, RunServices& services) const {
         if (p >= end || (end - frame_size) + base + 16 > limit) return false;
         std::memcpy(&lo, p + base, 16);
         hi = lo;
@@ -226,7 +244,7 @@ template <class Int> struct SampleWindow {
         }
         lo = lo2 < lo ? lo2 : lo;
         hi = hi2 > hi ? hi2 : hi;
-        services = any;
+        services = {any, true, false};
         return true;
     }
 };
@@ -297,7 +315,7 @@ template <class Int> struct SampleBlock {
     // Minimum and maximum per channel over frames [p, end), and the OR of
     // their service bytes, in one pass.
     void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-                  std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+                  std::int64_t* lo, std::int64_t* hi, RunServices& services) const {
         switch (loads) {
             case 1: return scan<1>(p, end, frame_size, limit, lo, hi, services);
             case 2: return scan<2>(p, end, frame_size, limit, lo, hi, services);
@@ -312,7 +330,7 @@ template <class Int> struct SampleBlock {
 
     template <std::size_t M>
     void scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size, const std::uint8_t* limit,
-              std::int64_t* lo, std::int64_t* hi, std::uint8_t& services) const {
+              std::int64_t* lo, std::int64_t* hi, RunServices& services) const {
         Lanes block_lo[M + 1], block_hi[M + 1];  // one spare for the reduction below
         Bytes mask[M];
         for (std::size_t i = 0; i <= M; ++i) {
@@ -326,12 +344,11 @@ template <class Int> struct SampleBlock {
         // service byte and its complement (checked when the frames were
         // loaded), so when that lane's minimum equals its maximum every frame
         // has the same service byte, which is then the OR, and the loop
-        // needs nothing more for it; otherwise the service bytes are ORed
-        // once more at the end.  Wider lanes also hold sample bytes, so
+        // needs nothing more for it; otherwise they are left to the caller,
+        // which reads them once for their order anyway.  Wider lanes also hold sample bytes, so
         // every byte of a load is ORed into that load's own word and only
         // the service bytes are taken from it afterwards.
         constexpr bool kServiceFromExtremes = sizeof(Int) == 2;
-        const std::uint8_t* const first = p;
         Bytes ored[M];
         for (std::size_t i = 0; i < M; ++i) ored[i] = Bytes{};
         for (; static_cast<std::size_t>(end - p) >= 16 * M; p += 16 * M) {
@@ -390,13 +407,13 @@ template <class Int> struct SampleBlock {
             }
         }
         if constexpr (kServiceFromExtremes) {
-            if (!one_by_one && run_lo[0] == run_hi[0]) {
-                any = static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF);
-            } else {
-                for (const std::uint8_t* q = first; q < end; q += frame_size) any |= q[0];
-            }
+            if (!one_by_one && run_lo[0] == run_hi[0])
+                services = {static_cast<std::uint8_t>(static_cast<std::uint16_t>(run_lo[0]) & 0xFF), true, true};
+            else
+                services = {};
+        } else {
+            services = {any, true, false};
         }
-        services = any;
     }
 };
 
@@ -438,23 +455,28 @@ public:
         // run is brought into the cache once; its result is used only when
         // no frame of the run is excluded.
         Extremes passes[3];  // one group per integer sample type
-        std::optional<std::uint8_t> any;
-        for (std::size_t g = 0; g < groups_.size() && !any; ++g) {
-            std::uint8_t services = 0;
-            if (vector_pass(groups_[g], run, run_end, passes[g], services)) any = services;
-        }
-        if (!any) {
-            any = 0;
-            for (const std::uint8_t* p = run; p < run_end; p += fs) *any |= p[0];
-        }
+        RunServices services;
+        bool passed = false;
+        for (std::size_t g = 0; g < groups_.size() && !passed; ++g)
+            passed = vector_pass(groups_[g], run, run_end, passes[g], services);
+        // The flags' order, and the OR where the pass did not read it, in at
+        // most one walk over the service bytes.
         QualityFlagOrder order;
-        if (*any & 0x3F)
+        if (services.known && services.uniform) {
+            order.add_service(services.any);
+        } else if (!services.known) {
+            for (const std::uint8_t* p = run; p < run_end; p += fs) {
+                services.any |= p[0];
+                order.add_service(p[0]);
+            }
+        } else if (services.any & 0x3F) {
             for (const std::uint8_t* p = run; p < run_end; p += fs) order.add_service(p[0]);
+        }
         const PackedFlagOrder flags = PackedFlagOrder::of(order);
-        const bool clean = (*any & sample_stream::kServiceExcludedMask) == 0;
+        const bool clean = (services.any & sample_stream::kServiceExcludedMask) == 0;
         const std::uint64_t count = end - begin;
         for (std::size_t g = 0; g < groups_.size(); ++g) {
-            std::uint8_t ignored = 0;
+            RunServices ignored;
             if (clean && !passes[g].done) vector_pass(groups_[g], run, run_end, passes[g], ignored);
             for (std::size_t m = 0; m < groups_[g].members.size(); ++m) {
                 const std::size_t i = groups_[g].members[m];
@@ -517,7 +539,7 @@ private:
 
     template <class Int>
     static bool group_pass(const Passes<Int>& passes, const std::uint8_t* run, const std::uint8_t* run_end,
-                           std::uint64_t fs, const std::uint8_t* limit, Extremes& out, std::uint8_t& services) {
+                           std::uint64_t fs, const std::uint8_t* limit, Extremes& out, RunServices& services) {
         if (passes.block) {
             passes.block->extremes(run, run_end, fs, limit, out.lo, out.hi, services);
             out.done = true;
@@ -534,7 +556,7 @@ private:
     }
 
     bool vector_pass(const Group& g, const std::uint8_t* run, const std::uint8_t* run_end, Extremes& out,
-                     std::uint8_t& services) const {
+                     RunServices& services) const {
         const std::uint64_t fs = rec_.frame_size;
         const std::uint8_t* limit = rec_.frame_bytes.data() + rec_.frame_bytes.size();
         switch (g.type) {
@@ -685,6 +707,80 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     return tiles;
 }
 
+// The view buckets of every plotted channel, from the tiles and, where a
+// view bucket cuts a grid bucket, from that bucket's frames again.
+std::expected<void, RawProjectionError> assemble_view_buckets(const SampleStreamRecording& rec, const RunFolder& folder,
+                                                              const std::vector<std::vector<SharedBucketTile>>& tiles,
+                                                              std::uint64_t first_tile, std::uint64_t last_tile,
+                                                              std::uint64_t s, std::uint64_t d, std::uint32_t n,
+                                                              std::uint64_t w, ProtocolPlorimethViewProjection& projection) {
+    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
+    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
+    // only grow with k, so they are walked rather than divided for.
+    const std::uint64_t step_q = d / n, step_r = d % n;
+    std::uint64_t end = s, end_r = 0;
+    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
+    std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
+    std::vector<FlatBucket> merged(tiles.size());
+    std::vector<FlatBucket> part;
+    for (std::uint32_t k = 0; k < n && !tiles.empty(); ++k) {
+        const std::uint64_t start = end;
+        end += step_q;
+        end_r += step_r;
+        if (end_r >= n) {
+            end_r -= n;
+            ++end;
+        }
+        std::uint64_t end_round = 0;
+        if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
+        while (start - g_lo_start >= w) {
+            g_lo_start += w;
+            ++g_lo;
+        }
+        while (g_hi_start < end) {
+            g_hi_start += w;
+            ++g_hi;
+        }
+        // Most often the view bucket is exactly one grid bucket: taken from
+        // its tile without merging.
+        if (g_hi == g_lo + 1 && g_lo_start == start && g_lo_start + w <= end) {
+            const std::uint64_t tile_index = g_lo / kTileBucketCount;
+            if (tile_index >= first_tile && tile_index <= last_tile) {
+                const std::uint64_t pos = g_lo % kTileBucketCount;
+                for (std::size_t p = 0; p < tiles.size(); ++p)
+                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
+                                       k, start, end);
+                continue;
+            }
+        }
+        for (auto& m : merged) m = FlatBucket{};
+        for (std::uint64_t g = g_lo; g < g_hi; ++g) {
+            const std::uint64_t tile_index = g / kTileBucketCount;
+            if (tile_index < first_tile || tile_index > last_tile) continue;
+            const std::uint64_t pos = g % kTileBucketCount;
+            const std::uint64_t g_start = g * w, g_end = g_start + w;
+            if (g_start >= start && g_end <= end) {
+                for (std::size_t p = 0; p < tiles.size(); ++p)
+                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
+                continue;
+            }
+            // The view bucket cuts this grid bucket: its own frames are folded again.
+            const auto& bounds = tiles[0][tile_index - first_tile]->frame_bounds;
+            const std::uint64_t lo = bounds[pos], hi = bounds[pos + 1];
+            auto from = first_frame_at_or_after(rec, lo, hi, start);
+            if (!from) return fail(std::move(from.error()));
+            auto to = first_frame_at_or_after(rec, *from, hi, end);
+            if (!to) return fail(std::move(to.error()));
+            if (*from == *to) continue;
+            folder.fold(*from, *to, part);
+            for (std::size_t p = 0; p < tiles.size(); ++p) merge_flat(merged[p], part[p]);
+        }
+        for (std::size_t p = 0; p < tiles.size(); ++p)
+            append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);
+    }
+    return {};
+}
+
 }  // namespace
 
 sample_stream::Result<ViewBucketPlan> plan_view_buckets(const ProtocolPlorimethViewViewport& viewport) {
@@ -717,7 +813,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const std::uint64_t w = plan->width_us;
     const std::uint32_t n = plan->count;
 
-    const std::string projection_key = projection_key_text(key, viewport, *plan);
+    std::string projection_key = projection_key_text(key, viewport, *plan);
     {
         std::lock_guard lock(cache.mutex);
         if (const auto* found = cache.view_projections.find(projection_key)) {
@@ -773,11 +869,11 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const RunFolder folder(rec, plotted);
     const std::uint64_t tile_count = last_tile - first_tile + 1;
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
-    std::vector<std::string> tile_keys(plotted.size());
+    std::vector<std::string> tile_prefixes, tile_keys(plotted.size());
+    for (const std::size_t c : plotted) tile_prefixes.push_back(tile_key_prefix(key, descriptor_channels[c].id, w));
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
         bool missing = false;
-        for (std::size_t p = 0; p < plotted.size(); ++p)
-            tile_keys[p] = tile_key_text(key, descriptor_channels[plotted[p]].id, w, t);
+        for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
         {
             std::lock_guard lock(cache.mutex);
             for (std::size_t p = 0; p < plotted.size(); ++p) {
@@ -794,22 +890,21 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         auto computed = compute_tiles(rec, folder, plotted.size(), w, t);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
+        // A tile folded while a mapped frame file was cut short holds zeros
+        // for the lost bytes: it answers this request (which fails) and is
+        // never kept.
+        const bool keep = !rec.frame_bytes.lost_file();
         for (std::size_t p = 0; p < plotted.size(); ++p) {
-            if (tiles[p][t - first_tile]) continue;
-            const auto& text = tile_keys[p];
-            if (const auto* found = cache.bucket_tiles.find(text)) {
-                // The same channel listed twice, or another request meanwhile.
-                ++cache.bucket_tiles.counters.hits;
-                tiles[p][t - first_tile] = *found;
-            } else {
-                ++cache.bucket_tiles.counters.misses;
-                SharedBucketTile shared = std::move((*computed)[p]);
-                // A tile folded while a mapped frame file was cut short holds
-                // zeros for the lost bytes: it answers this request (which
-                // fails) and is never kept.
-                if (!rec.frame_bytes.lost_file()) cache.bucket_tiles.insert(text, shared);
-                tiles[p][t - first_tile] = std::move(shared);
-            }
+            auto& slot = tiles[p][t - first_tile];
+            if (slot) continue;
+            SharedBucketTile computed_tile = std::move((*computed)[p]);
+            const SharedBucketTile* held = keep ? nullptr : cache.bucket_tiles.find(tile_keys[p]);
+            bool fresh = !held;
+            if (keep) std::tie(held, fresh) = cache.bucket_tiles.insert_if_absent(std::move(tile_keys[p]), computed_tile);
+            // Not fresh: the same channel listed twice, or another request
+            // meanwhile; the held tile answers.
+            ++(fresh ? cache.bucket_tiles.counters.misses : cache.bucket_tiles.counters.hits);
+            slot = fresh ? std::move(computed_tile) : *held;
         }
     }
 
@@ -817,76 +912,15 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
         projection.channels.back().buckets.reserve(n);
     }
-    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
-    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
-    // only grow with k, so they are walked rather than divided for.
-    const std::uint64_t step_q = d / n, step_r = d % n;
-    std::uint64_t end = s, end_r = 0;
-    std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
-    std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
-    std::vector<FlatBucket> merged(plotted.size());
-    std::vector<FlatBucket> part;
-    for (std::uint32_t k = 0; k < n && !plotted.empty(); ++k) {
-        const std::uint64_t start = end;
-        end += step_q;
-        end_r += step_r;
-        if (end_r >= n) {
-            end_r -= n;
-            ++end;
-        }
-        std::uint64_t end_round = 0;
-        if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
-        while (start - g_lo_start >= w) {
-            g_lo_start += w;
-            ++g_lo;
-        }
-        while (g_hi_start < end) {
-            g_hi_start += w;
-            ++g_hi;
-        }
-        // Most often the view bucket is exactly one grid bucket: taken from
-        // its tile without merging.
-        if (g_hi == g_lo + 1 && g_lo_start == start && g_lo_start + w <= end) {
-            const std::uint64_t tile_index = g_lo / kTileBucketCount;
-            if (tile_index >= first_tile && tile_index <= last_tile) {
-                const std::uint64_t pos = g_lo % kTileBucketCount;
-                for (std::size_t p = 0; p < plotted.size(); ++p)
-                    append_view_bucket(projection.channels[p].buckets, tiles[p][tile_index - first_tile]->buckets[pos],
-                                       k, start, end);
-                continue;
-            }
-        }
-        for (auto& m : merged) m = FlatBucket{};
-        for (std::uint64_t g = g_lo; g < g_hi; ++g) {
-            const std::uint64_t tile_index = g / kTileBucketCount;
-            if (tile_index < first_tile || tile_index > last_tile) continue;
-            const std::uint64_t pos = g % kTileBucketCount;
-            const std::uint64_t g_start = g * w, g_end = g_start + w;
-            if (g_start >= start && g_end <= end) {
-                for (std::size_t p = 0; p < plotted.size(); ++p)
-                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
-                continue;
-            }
-            // The view bucket cuts this grid bucket: its own frames are folded again.
-            const auto& bounds = tiles[0][tile_index - first_tile]->frame_bounds;
-            const std::uint64_t lo = bounds[pos], hi = bounds[pos + 1];
-            auto from = first_frame_at_or_after(rec, lo, hi, start);
-            if (!from) return fail(std::move(from.error()));
-            auto to = first_frame_at_or_after(rec, *from, hi, end);
-            if (!to) return fail(std::move(to.error()));
-            if (*from == *to) continue;
-            folder.fold(*from, *to, part);
-            for (std::size_t p = 0; p < plotted.size(); ++p) merge_flat(merged[p], part[p]);
-        }
-        for (std::size_t p = 0; p < plotted.size(); ++p)
-            append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);
-    }
+    if (auto assembled = assemble_view_buckets(rec, folder, tiles, first_tile, last_tile, s, d, n, w, projection);
+        !assembled)
+        return std::unexpected(std::move(assembled.error()));
 
     observation_replay_cache::CachedViewProjection result{std::move(shared_projection),
                                                           sample_stream::sample_stream_duration_us(rec)};
     if (rec.frame_bytes.lost_file()) return result;  // never kept, as for tiles
     std::lock_guard lock(cache.mutex);
-    cache.view_projections.insert(projection_key, result);
+    cache.view_projections.insert(std::move(projection_key), result);
     return result;
 }
 

@@ -37,7 +37,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
 // The plot view of one sample artifact of a replay by the first road that
 // serves it; also used for each sample track of the view-tracks read.
 struct SampleArtifactView {
-    ProtocolPlorimethViewProjection projection;
+    std::shared_ptr<const ProtocolPlorimethViewProjection> projection;  // may be the cache's own
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
     std::vector<ProtocolDiagnostic> diagnostics;
 };

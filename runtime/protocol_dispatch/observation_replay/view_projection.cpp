@@ -129,19 +129,21 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     if (*model) {
         auto view = project_segment_aware_plorimeth_view(artifact.artifact, *model, filtered);
         if (!view) return std::unexpected(std::move(view.error()));
-        return SampleArtifactView{std::move(view->projection), view->time_extent, std::move(view->diagnostics)};
+        return SampleArtifactView{std::make_shared<const ProtocolPlorimethViewProjection>(std::move(view->projection)),
+                                  view->time_extent, std::move(view->diagnostics)};
     }
     auto tiled = project_plorimeth_view_from_sidecar(ProtocolObservationReplayIdentity{record.summary.replay_id},
                                                      artifact.artifact, *manifest, opened.folder, filtered);
-    if (tiled) return SampleArtifactView{std::move(tiled->projection), tiled->time_extent, std::move(tiled->diagnostics)};
+    if (tiled)
+        return SampleArtifactView{std::make_shared<const ProtocolPlorimethViewProjection>(std::move(tiled->projection)),
+                                  tiled->time_extent, std::move(tiled->diagnostics)};
     if (!is_plorimeth_tile_fallback_failure(tiled)) return std::unexpected(std::move(tiled.error()));
     ProtocolDiagnostic diagnostic = plorimeth_tile_diagnostic(&tiled.error());
     const auto key = make_replay_cache_key(record.summary.replay_id.text(), artifact.artifact, *manifest);
     auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered,
                                                     [&] { return stream_artifact::read_sample_stream_packed_frames(opened); });
     if (!projected) return std::unexpected(raw_projection_failure(projected.error()));
-    // The cache keeps the shared projection; the answer record holds its own.
-    return SampleArtifactView{*projected->projection, projected->sample_time_extent, {std::move(diagnostic)}};
+    return SampleArtifactView{std::move(projected->projection), projected->sample_time_extent, {std::move(diagnostic)}};
 }
 
 ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(
@@ -173,7 +175,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
             {"observation_replay_missing_sample_stream", "observation replay has no sample stream; returning empty plorimeth view"});
         auto empty = empty_plorimeth_view_projection(viewport);
         if (!empty) return std::unexpected(std::move(empty.error()));
-        answer.projection = std::move(*empty);
+        answer.projection = std::make_shared<const ProtocolPlorimethViewProjection>(std::move(*empty));
     } else {
         return std::unexpected(std::move(selected.error()));
     }
@@ -195,7 +197,15 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
     if (record->event_artifact_id)
         answer.diagnostics.push_back({"observation_replay_event_overlay_deferred",
                                       "observation replay has event stream data; plorimeth event overlay is deferred"});
-    copy_recording_pressure_codes(answer.projection.display_pressure, record->summary.diagnostics);
+    // The recording's own pressure codes are added to a copy: the shared
+    // projection stays as the cache keeps it.
+    std::vector<std::string> pressure;
+    copy_recording_pressure_codes(pressure, record->summary.diagnostics);
+    if (!pressure.empty()) {
+        auto own = std::make_shared<ProtocolPlorimethViewProjection>(*answer.projection);
+        own->display_pressure.insert(own->display_pressure.end(), pressure.begin(), pressure.end());
+        answer.projection = std::move(own);
+    }
     return answer;
 }
 

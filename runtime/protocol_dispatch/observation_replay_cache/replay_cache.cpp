@@ -47,17 +47,30 @@ KeyBuilder& KeyBuilder::key(const ReplayCacheKey& key) {
     return text(key.replay_id).text(key.artifact_id).text(key.uri).text(key.artifact_content_revision);
 }
 
+// The high and low halves of the full product folded together.
+static std::uint64_t fold_product(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+}
+
 std::size_t SeededHash::operator()(const std::string& text) const {
+    // Sixteen bytes a step: both words, each offset by a key made from the
+    // seed, go into one full product, so the chain of dependent work is one
+    // multiplication per step (keys are often a hundred bytes or more).
+    const std::uint64_t k1 = mix(seed ^ 0xa0761d6478bd642fULL), k2 = mix(seed ^ 0xe7037ed1a0b428dbULL);
     std::uint64_t h = mix(seed ^ text.size());
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = mix(h ^ word);
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 16; p += 16, left -= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        h = fold_product(a ^ k1, b ^ h ^ k2);
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    return static_cast<std::size_t>(mix(h ^ tail ^ 0x9e3779b97f4a7c15ULL));
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, p, std::min<std::size_t>(left, 8));
+    if (left > 8) std::memcpy(&b, p + 8, left - 8);
+    return static_cast<std::size_t>(mix(fold_product(a ^ k1, b ^ h ^ k2) ^ h));
 }
 
 ObservationReplayCache::ObservationReplayCache()

@@ -51,6 +51,9 @@ struct ReplayCacheKey {
 // so no two different field lists give the same text.
 class KeyBuilder {
 public:
+    KeyBuilder() = default;
+    // Goes on from a key text already built.
+    explicit KeyBuilder(std::string start) : out_(std::move(start)) {}
     KeyBuilder& text(std::string_view value);
     KeyBuilder& number(std::uint64_t value);
     KeyBuilder& key(const ReplayCacheKey& key);
@@ -81,24 +84,26 @@ public:
     }
     // A present key keeps its queue position; a new key evicts the oldest
     // entries first while the section is full.
-    void insert(const std::string& key, Value value) {
-        // One lookup: the new entry goes in first, and then the oldest
-        // others leave while the section is over capacity.
-        auto [it, fresh] = map_.try_emplace(key, std::move(value));
+    void insert(std::string key, Value value) {
+        auto [it, fresh] = map_.try_emplace(std::move(key), std::move(value));
         if (!fresh) {
             it->second = std::move(value);
             return;
         }
-        while (map_.size() > capacity_ && !queue_.empty()) {
-            map_.erase(queue_.front());
-            queue_.pop_front();
-        }
-        queue_.push_back(key);
+        admit(it->first);
+    }
+    // Keeps the value already held under the key, if any, and answers the
+    // held value and whether it is the new one: one lookup for a
+    // find-or-insert.
+    std::pair<const Value*, bool> insert_if_absent(std::string key, Value value) {
+        auto [it, fresh] = map_.try_emplace(std::move(key), std::move(value));
+        if (fresh) admit(it->first);
+        return {&it->second, fresh};
     }
     // Drops every entry (and its queue position) whose value matches.
     template <class Pred> void erase_if(Pred pred) {
-        std::erase_if(queue_, [&](const std::string& key) {
-            auto it = map_.find(key);
+        std::erase_if(queue_, [&](const std::string* key) {
+            auto it = map_.find(*key);
             if (it == map_.end() || !pred(it->second)) return false;
             map_.erase(it);
             return true;
@@ -108,9 +113,21 @@ public:
     SectionCounters counters;
 
 private:
+    // The queue names entries by their keys inside the map (which stay where
+    // they are until their entry leaves), so a key is stored once.  The new
+    // entry goes in first, and then the oldest others leave while the
+    // section is over capacity.
+    void admit(const std::string& key) {
+        while (map_.size() > capacity_ && !queue_.empty()) {
+            map_.erase(map_.find(*queue_.front()));
+            queue_.pop_front();
+        }
+        queue_.push_back(&key);
+    }
+
     std::size_t capacity_;
     std::unordered_map<std::string, Value, SeededHash> map_;
-    std::deque<std::string> queue_;
+    std::deque<const std::string*> queue_;
 };
 
 using SampleClock = std::optional<std::pair<std::uint64_t, std::uint64_t>>;

@@ -246,6 +246,13 @@ struct BoxedParts {
     std::unique_ptr<FileEntry> left_out_part;
     PLORIMETH_CODEC_TYPE(BoxedParts);
 };
+// Parts shared with another holder, as a cache shares what it keeps.
+struct SharedParts {
+    std::shared_ptr<const Manifest> required_part;
+    std::shared_ptr<const Manifest> optional_part;
+    std::shared_ptr<const Manifest> left_out_part;
+    PLORIMETH_CODEC_TYPE(SharedParts);
+};
 struct AllLeftOut {
     std::optional<std::string> a;
     std::optional<std::uint64_t> b;

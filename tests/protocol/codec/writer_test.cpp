@@ -359,6 +359,41 @@ TEST(PresenceRules, OwningPointers) {
     EXPECT_EQ(through_value<BoxedParts>("{\"required_part\":{\"size\":1},\"optional_part\":{\"size\":2}}"), "ok");
 }
 
+TEST(PresenceRules, SharedPointers) {
+    const auto manifest = std::make_shared<const Manifest>(Manifest{1, {{5}}, {"a"}});
+    SharedParts parts;
+    parts.required_part = manifest;
+    const std::string own = codec::write_json_text(*manifest);
+    // Written through the pointer with the value's own bytes, as text and as a value.
+    EXPECT_EQ(codec::write_json_text(parts), "{\"required_part\":" + own + ",\"optional_part\":null}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(parts)),
+              "{\"optional_part\":null,\"required_part\":" + codec::to_json_text(codec::write_json_value(*manifest)) +
+                  "}");
+    parts.left_out_part = manifest;
+    const SharedParts copy = parts;
+    EXPECT_EQ(copy.required_part.get(), manifest.get());  // a copy shares, it does not copy the value
+    EXPECT_EQ(codec::write_json_text(copy),
+              "{\"required_part\":" + own + ",\"optional_part\":null,\"left_out_part\":" + own + "}");
+
+    // Read back: a fresh object of the same value; null or missing reads as
+    // no pointer where declared optional, and is refused where required.
+    auto back = codec::read_json_text<SharedParts>(codec::write_json_text(copy));
+    ASSERT_TRUE(back) << back.error().to_string();
+    ASSERT_NE(back->required_part, nullptr);
+    EXPECT_NE(back->required_part.get(), manifest.get());
+    EXPECT_EQ(codec::write_json_text(*back->required_part), own);
+    EXPECT_EQ(codec::write_json_text(*back->left_out_part), own);
+    EXPECT_EQ(back->optional_part, nullptr);
+    auto bare = codec::read_json_text<SharedParts>("{\"required_part\":{\"version\":2,\"files\":[],\"tags\":[]}}");
+    ASSERT_TRUE(bare) << bare.error().to_string();
+    EXPECT_EQ(bare->required_part->version, 2u);
+    EXPECT_EQ(bare->left_out_part, nullptr);
+    EXPECT_EQ(through_text<SharedParts>("{\"required_part\":null}"),
+              "invalid type: null, expected struct Package at line 1 column 21");
+    EXPECT_EQ(through_value<SharedParts>("{\"required_part\":{\"version\":1,\"files\":[],\"tags\":[]},\"optional_part\":{\"version\":2,\"files\":[],\"tags\":[]}}"),
+              "ok");
+}
+
 TEST(UnionWriters, EveryForm) {
     ModelSource none;
     EXPECT_EQ(codec::write_json_text(none), "\"none\"");

@@ -161,7 +161,9 @@ TEST(ReplayViewAnswers, ViewOverlayAndViewTracks) {
     ProtocolPlorimethViewChannelProjection channel;
     channel.channel_id = "c";
     channel.buckets.emplace_back();
-    view.projection.channels.push_back(channel);
+    ProtocolPlorimethViewProjection projection;
+    projection.channels.push_back(channel);
+    view.projection = std::make_shared<const ProtocolPlorimethViewProjection>(std::move(projection));
     EXPECT_NE(codec::write_json_text(view).find(R"("buckets":[{"x_bucket_index":0,)"), std::string::npos);
 
     ProtocolObservationReplayPlorimethEventOverlay overlay;

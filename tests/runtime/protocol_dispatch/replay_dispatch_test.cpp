@@ -227,6 +227,29 @@ TEST(ReplayView, CapsTheBucketCountAndWarns) {
     EXPECT_EQ(*at(projection, "display_pressure").as_array(), (codec::JsonArray{"projection_bucket_count_capped"}));
 }
 
+// The recording's own pressure codes join each answer's projection, never the
+// projection the cache shares: asked again, a view carries each code once.
+TEST(ReplayView, RecordingPressureJoinsEachAnswerAndNotTheCachedView) {
+    TempRecording recording(default_spec());
+    recording.catalog.artifacts.at(std::string(kSampleArtifactId)).diagnostics.push_back({"transport_loss", "frames lost"});
+    recording.write_catalog();
+    auto runtime = recording.runtime();
+    std::string capped = view_request();
+    capped.replace(capped.find("\"plot_pixel_width\":10"), 21, "\"plot_pixel_width\":3000");
+    const struct {
+        std::string request;
+        codec::JsonArray pressure;
+    } cases[] = {{view_request(), {"transport_loss"}},
+                 {capped, {"projection_bucket_count_capped", "transport_loss"}}};
+    for (const auto& c : cases) {
+        const JsonValue first = answer(runtime, c.request);
+        EXPECT_EQ(*at(at(at(first, "observation_replay_plorimeth_view"), "projection"), "display_pressure").as_array(),
+                  c.pressure);
+        EXPECT_EQ(answer(runtime, c.request), first);
+    }
+    EXPECT_EQ(runtime.replay_cache->view_projections.counters.hits, 2u);
+}
+
 TEST(ReplayView, AnEventOnlyReplayAnswersAnEmptyView) {
     TempRecording recording(default_spec());
     recording.make_event_only(1500);

@@ -115,6 +115,21 @@ TEST(ReplayCache, SectionsEvictInOrderOfFirstInsertion) {
     ASSERT_NE(section.find("b"), nullptr);
     EXPECT_EQ(*section.find("c"), 4);
     EXPECT_EQ(section.size(), 2u);
+
+    // Kept if present (value and age), else admitted as the newest.
+    const auto [held, fresh] = section.insert_if_absent("b", 5);
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(*held, 2);
+    EXPECT_TRUE(section.insert_if_absent("d", 6).second);  // evicts "b"
+    EXPECT_EQ(section.find("b"), nullptr);
+    section.erase_if([](int v) { return v == 4; });
+    EXPECT_EQ(section.find("c"), nullptr);
+    section.insert("e", 7);  // room left by the erase: nothing else leaves
+    EXPECT_EQ(*section.find("d"), 6);
+    EXPECT_EQ(*section.find("e"), 7);
+    section.insert("f", 8);  // "d" is now the oldest
+    EXPECT_EQ(section.find("d"), nullptr);
+    EXPECT_EQ(section.size(), 2u);
 }
 
 TEST(ReplayCache, AFailedLoadStoresAndCountsNothing) {

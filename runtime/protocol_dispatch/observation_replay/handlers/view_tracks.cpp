@@ -45,11 +45,11 @@ ProtocolObservationReplayPlorimethViewTrack sample_waveform_view_track(
         return view;
     }
     view.diagnostics.insert(view.diagnostics.end(), projected->diagnostics.begin(), projected->diagnostics.end());
-    view.display_pressure = projected->projection.display_pressure;
+    view.display_pressure = projected->projection->display_pressure;
     view.status = view.display_pressure.empty() ? Status::healthy : Status::capped;
     view.time_extent = projected->sample_time_extent;
     view.sample_artifact = artifact;
-    view.sample_view = std::move(projected->projection);
+    view.sample_view = *projected->projection;
     return view;
 }
 
