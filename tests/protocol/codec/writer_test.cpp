@@ -200,6 +200,24 @@ TEST(Integers, DecimalWithoutLeadingZeros) {
 
 // The value form of a signed number equals the parse of its text, with or
 // without a sign.
+// A text of megabytes grows into buffers of its own kind (advised as large
+// pages): every byte written before a growth is still there after it, also
+// behind text that was in the string before the writer began.
+TEST(CompactWriter, TextsOfMegabytesKeepEveryByteAcrossGrowth) {
+    std::vector<std::uint64_t> numbers(700000);
+    std::string expected = "prefix[";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = (i * 2654435761u) % 1000003;
+        if (i) expected += ',';
+        expected += std::to_string(numbers[i]);
+    }
+    expected += ']';
+    ASSERT_GT(expected.size(), std::size_t{4} << 20);
+    std::string out = "prefix";
+    codec::write_json_text(numbers, out);
+    EXPECT_TRUE(out == expected);
+}
+
 TEST(Integers, SignedValuesMatchTheParsedText) {
     for (const std::int64_t v :
          {std::int64_t{0}, std::int64_t{7}, std::int64_t{-1}, std::int64_t{INT64_MIN}, std::int64_t{INT64_MAX}}) {
@@ -366,9 +384,9 @@ TEST(PresenceRules, SharedPointers) {
     const std::string own = codec::write_json_text(*manifest);
     // Written through the pointer with the value's own bytes, as text and as a value.
     EXPECT_EQ(codec::write_json_text(parts), "{\"required_part\":" + own + ",\"optional_part\":null}");
-    EXPECT_EQ(codec::to_json_text(codec::write_json_value(parts)),
-              "{\"optional_part\":null,\"required_part\":" + codec::to_json_text(codec::write_json_value(*manifest)) +
-                  "}");
+    EXPECT_EQ(
+        codec::to_json_text(codec::write_json_value(parts)),
+        "{\"optional_part\":null,\"required_part\":" + codec::to_json_text(codec::write_json_value(*manifest)) + "}");
     parts.left_out_part = manifest;
     const SharedParts copy = parts;
     EXPECT_EQ(copy.required_part.get(), manifest.get());  // a copy shares, it does not copy the value
@@ -390,7 +408,8 @@ TEST(PresenceRules, SharedPointers) {
     EXPECT_EQ(bare->left_out_part, nullptr);
     EXPECT_EQ(through_text<SharedParts>("{\"required_part\":null}"),
               "invalid type: null, expected struct Package at line 1 column 21");
-    EXPECT_EQ(through_value<SharedParts>("{\"required_part\":{\"version\":1,\"files\":[],\"tags\":[]},\"optional_part\":{\"version\":2,\"files\":[],\"tags\":[]}}"),
+    EXPECT_EQ(through_value<SharedParts>("{\"required_part\":{\"version\":1,\"files\":[],\"tags\":[]},\"optional_"
+                                         "part\":{\"version\":2,\"files\":[],\"tags\":[]}}"),
               "ok");
 }
 
