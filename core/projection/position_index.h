@@ -7,11 +7,14 @@
 // Positions stay valid when the state is copied or the list moves, since
 // they are indexes and not pointers.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
+
+#include "core/projection/huge_pages.h"
 
 class PositionIndex {
 public:
@@ -60,6 +63,19 @@ public:
         if (count * 4 > slots_.size() * 3) grow(count);
     }
 
+    // Empty, with room for `count` keys. Slots whose number already suits
+    // `count` are kept and merely emptied, so a table refilled again and
+    // again stays in memory that is already mapped.
+    void reset(std::size_t count) {
+        if (slots_.size() == capacity_for(count)) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            size_ = 0;
+            return;
+        }
+        *this = PositionIndex{};
+        reserve(count);
+    }
+
     std::size_t size() const { return size_; }
 
 private:
@@ -71,10 +87,18 @@ private:
 
     // Keeps the table at most three quarters full, where linear probing
     // still ends within a line or two of slots.
-    void grow(std::size_t count) {
+    static std::size_t capacity_for(std::size_t count) {
         std::size_t capacity = 16;
         while (capacity * 3 < count * 4) capacity *= 2;
-        std::vector<Slot> old(capacity);
+        return capacity;
+    }
+
+    void grow(std::size_t count) {
+        const std::size_t capacity = capacity_for(count);
+        std::vector<Slot> old;
+        old.reserve(capacity);
+        prefer_huge_pages(old.data(), capacity * sizeof(Slot));
+        old.resize(capacity);
         old.swap(slots_);
         mask_ = capacity - 1;
         for (const Slot& slot : old) {

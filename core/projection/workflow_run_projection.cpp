@@ -8,7 +8,7 @@ namespace {
 
 bool is_run(const ProjectedObject& object) { return object.kind == ProjectedObjectKind::workflow_run; }
 
-ObjectReference run_reference(const std::string& id) { return ObjectReference{ObjectType::workflow_run, id}; }
+ObjectReference run_reference(const CompactText& id) { return ObjectReference{ObjectType::workflow_run, id.str()}; }
 
 struct RunVerb {
     const char* verb;
@@ -145,7 +145,7 @@ std::vector<ObjectReference> request_run_correlation(const WorkflowRunProjection
     std::vector<ObjectReference> references;
     for (const auto& object : state.objects) {
         if (object.kind == ProjectedObjectKind::workflow_request)
-            references.push_back({ObjectType::workflow_request, object.object_id});
+            references.push_back({ObjectType::workflow_request, object.object_id.str()});
         else if (is_run(object))
             references.push_back(run_reference(object.object_id));
     }

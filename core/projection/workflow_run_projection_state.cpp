@@ -1,5 +1,7 @@
 #include "core/projection/workflow_run_projection_state.h"
 
+#include "core/projection/huge_pages.h"
+
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -27,6 +29,28 @@ constexpr std::array<TerminationName, 10> termination_names{{
 
 std::uint32_t object_hash(ProjectedObjectKind kind, std::string_view id) {
     return PositionIndex::hash_of(id) + static_cast<std::uint32_t>(kind) * 0x9e3779b9u;
+}
+
+// The kind of object an event of `family` may project, and the correlation
+// type naming it.
+std::optional<ProjectedObjectKind> object_kind_of(EventFamily family) {
+    switch (family) {
+        case EventFamily::request: return ProjectedObjectKind::workflow_request;
+        case EventFamily::run: return ProjectedObjectKind::workflow_run;
+        case EventFamily::stage: return ProjectedObjectKind::stage;
+        case EventFamily::interaction: return ProjectedObjectKind::interaction;
+        default: return std::nullopt;
+    }
+}
+
+ObjectType object_type_of(ProjectedObjectKind kind) {
+    switch (kind) {
+        case ProjectedObjectKind::workflow_request: return ObjectType::workflow_request;
+        case ProjectedObjectKind::workflow_run: return ObjectType::workflow_run;
+        case ProjectedObjectKind::stage: return ObjectType::stage;
+        case ProjectedObjectKind::interaction: return ObjectType::interaction;
+    }
+    return ObjectType::workflow_run;
 }
 
 std::uint32_t next_position(std::size_t list_size) { return static_cast<std::uint32_t>(list_size); }
@@ -320,34 +344,102 @@ void apply_event(WorkflowRunProjectionState& state, const EventEnvelope& event) 
     apply_event_with_id_hash(state, event, PositionIndex::hash_of(event.event_id));
 }
 
+namespace {
+
+// Sizes `list` for `count` entries and empties it. Memory it already holds
+// is kept while it suits `count` (up to twice that), so that repeated full
+// folds of a journal write into pages that are already mapped instead of
+// having the system map, zero and unmap hundreds of megabytes every time.
+template <class Entry> void reset_list(std::vector<Entry>& list, std::size_t count) {
+    list.clear();
+    if (list.capacity() > 2 * count) std::vector<Entry>().swap(list);
+    if (list.capacity() >= count) return;
+    std::vector<Entry>().swap(list);
+    list.reserve(count);
+    // On a long journal these lists run to hundreds of megabytes; in 2 MB
+    // pages that takes a few hundred page faults instead of tens of
+    // thousands.
+    prefer_huge_pages(list.data(), list.capacity() * sizeof(Entry));
+}
+
+// The state a full fold works in, one per thread so that folds on several
+// threads never share it. Between folds it holds no entries, only the
+// memory of its lists and indexes.
+WorkflowRunProjectionState& replay_scratch() {
+    thread_local WorkflowRunProjectionState state;
+    return state;
+}
+
+// Empties the scratch state's entries and keeps its memory for the next
+// fold, also when a fold ends early by an exception.
+struct ScratchRelease {
+    WorkflowRunProjectionState& state;
+    ~ScratchRelease() {
+        state.objects.clear();
+        state.command_results.clear();
+        state.interactions.clear();
+        state.notices.clear();
+        state.applied_event_ids.clear();
+        state.last_command_result.reset();
+        state.source_watermark.reset();
+    }
+};
+
+}  // namespace
+
 ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& journal) {
-    WorkflowRunProjectionState state;
+    WorkflowRunProjectionState& state = replay_scratch();
+    const ScratchRelease release{state};
     // Every event may be applied: sizing its id list and index for that up
     // front spares them their regrowths, each of which moves every entry so
     // far.
-    state.applied_event_ids.reserve(journal.size());
-    state.applied_event_index.reserve(journal.size());
+    reset_list(state.applied_event_ids, journal.size());
+    state.applied_event_index.reset(journal.size());
     // Each list grows by at most one entry per event of its families. Sizing
     // the lists to those counts spares them the doublings that move every
-    // entry so far into new memory (on a long journal, pages the system has
-    // to map afresh); capacity beyond what is stored is never touched.
+    // entry so far into new memory; capacity beyond what is stored is never
+    // touched.
     std::array<std::size_t, 64> per_family{};
-    for (const auto& event : journal) ++per_family[static_cast<std::size_t>(event.event_family) % per_family.size()];
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        // One byte per event, each in a line of its own: without a request
+        // ahead, every one of them waits for memory in turn.
+        if (at + 16 < journal.size()) __builtin_prefetch(&journal[at + 16].event_family);
+        ++per_family[static_cast<std::size_t>(journal[at].event_family) % per_family.size()];
+    }
     const auto count = [&](EventFamily family) { return per_family[static_cast<std::size_t>(family)]; };
-    state.objects.reserve(count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
-                          count(EventFamily::interaction));
-    state.command_results.reserve(count(EventFamily::command));
-    state.command_index.reserve(count(EventFamily::command));
-    state.interactions.reserve(count(EventFamily::interaction));
-    state.interaction_index.reserve(count(EventFamily::interaction));
-    state.notices.reserve(count(EventFamily::notice));
-    state.notice_index.reserve(count(EventFamily::notice));
+    const std::size_t objects = count(EventFamily::request) + count(EventFamily::run) + count(EventFamily::stage) +
+                                count(EventFamily::interaction);
+    reset_list(state.objects, objects);
+    state.object_index.reset(objects);
+    reset_list(state.command_results, count(EventFamily::command));
+    state.command_index.reset(count(EventFamily::command));
+    reset_list(state.interactions, count(EventFamily::interaction));
+    state.interaction_index.reset(count(EventFamily::interaction));
+    reset_list(state.notices, count(EventFamily::notice));
+    state.notice_index.reset(count(EventFamily::notice));
+    state.last_command_result.reset();
+    state.source_watermark.reset();
     // Event ids are new as a rule, so each probe of the id index lands on a
     // slot nothing has touched lately; on a long journal the index outgrows
     // the cache and every probe would wait for memory. The slot of the event
     // a few places ahead is requested while the current one is folded.
     constexpr std::size_t ahead = 8;
     std::array<std::uint32_t, ahead> id_hashes{};
+    // The object index is probed at scattered slots as well: once an event's
+    // correlation list has arrived (requested `ahead` events early), the slot
+    // of the object its family projects is requested half that distance
+    // ahead of its fold. Only a hint: an event that projects nothing, or
+    // another object, merely wastes the request.
+    const auto request_object_slot = [&](const EventEnvelope& event) {
+        const auto kind = object_kind_of(event.event_family);
+        if (!kind) return;
+        const ObjectType type = object_type_of(*kind);
+        for (const auto& entry : event.object_correlation) {
+            if (entry.object_type != type) continue;
+            state.object_index.prefetch(object_hash(*kind, entry.object_id.text()));
+            return;
+        }
+    };
     const auto request = [&](std::size_t at) {
         id_hashes[at % ahead] = PositionIndex::hash_of(journal[at].event_id);
         state.applied_event_index.prefetch(id_hashes[at % ahead]);
@@ -357,6 +449,7 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
         const char* bytes = reinterpret_cast<const char*>(&journal[at]);
         for (std::size_t line = 64; line < sizeof(EventEnvelope); line += 64) __builtin_prefetch(bytes + line);
         if (!journal[at].object_correlation.empty()) __builtin_prefetch(journal[at].object_correlation.data());
+        if (at >= ahead / 2) request_object_slot(journal[at - ahead / 2]);
     };
     for (std::size_t at = 0; at < ahead && at < journal.size(); ++at) request(at);
     for (std::size_t at = 0; at < journal.size(); ++at) {

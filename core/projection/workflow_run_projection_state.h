@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/projection/compact_text.h"
 #include "core/projection/position_index.h"
 #include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
@@ -36,7 +37,7 @@ struct TerminalOutcome {
 };
 
 struct ProjectedObject {
-    std::string object_id;
+    CompactText object_id;
     std::optional<TraceContext> trace_context;
     std::optional<TerminalOutcome> terminal;
     ProjectedObjectKind kind = ProjectedObjectKind::workflow_run;
