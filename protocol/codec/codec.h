@@ -277,7 +277,10 @@ template <class T> struct Codec<std::shared_ptr<const T>> {
         return std::make_shared<const T>(std::move(*r));
     }
     static void write(const std::shared_ptr<const T>& v, Sink& k) {
-        if (v) Codec<T>::write(*v, k); else k.null();
+        if (v)
+            Codec<T>::write(*v, k);
+        else
+            k.null();
     }
 };
 

@@ -33,13 +33,12 @@ struct ProtocolObservationReplayPlorimethView {
     // Two answers are equal when their projections are, shared or not.
     friend bool operator==(const ProtocolObservationReplayPlorimethView& a,
                            const ProtocolObservationReplayPlorimethView& b) {
-        const bool same_projection = a.projection == b.projection ||
-                                     (a.projection && b.projection && *a.projection == *b.projection);
-        return same_projection &&
-               std::tie(a.replay, a.replay_revision, a.sample_artifact, a.sample_time_extent, a.replay_time_extent,
-                        a.display_time_origin_us, a.diagnostics) ==
-                   std::tie(b.replay, b.replay_revision, b.sample_artifact, b.sample_time_extent, b.replay_time_extent,
-                            b.display_time_origin_us, b.diagnostics);
+        const bool same_projection =
+            a.projection == b.projection || (a.projection && b.projection && *a.projection == *b.projection);
+        return same_projection && std::tie(a.replay, a.replay_revision, a.sample_artifact, a.sample_time_extent,
+                                           a.replay_time_extent, a.display_time_origin_us, a.diagnostics) ==
+                                      std::tie(b.replay, b.replay_revision, b.sample_artifact, b.sample_time_extent,
+                                               b.replay_time_extent, b.display_time_origin_us, b.diagnostics);
     }
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayPlorimethView);
 };

@@ -713,7 +713,8 @@ std::expected<void, RawProjectionError> assemble_view_buckets(const SampleStream
                                                               const std::vector<std::vector<SharedBucketTile>>& tiles,
                                                               std::uint64_t first_tile, std::uint64_t last_tile,
                                                               std::uint64_t s, std::uint64_t d, std::uint32_t n,
-                                                              std::uint64_t w, ProtocolPlorimethViewProjection& projection) {
+                                                              std::uint64_t w,
+                                                              ProtocolPlorimethViewProjection& projection) {
     // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
     // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
     // only grow with k, so they are walked rather than divided for.
@@ -900,7 +901,8 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
             SharedBucketTile computed_tile = std::move((*computed)[p]);
             const SharedBucketTile* held = keep ? nullptr : cache.bucket_tiles.find(tile_keys[p]);
             bool fresh = !held;
-            if (keep) std::tie(held, fresh) = cache.bucket_tiles.insert_if_absent(std::move(tile_keys[p]), computed_tile);
+            if (keep)
+                std::tie(held, fresh) = cache.bucket_tiles.insert_if_absent(std::move(tile_keys[p]), computed_tile);
             // Not fresh: the same channel listed twice, or another request
             // meanwhile; the held tile answers.
             ++(fresh ? cache.bucket_tiles.counters.misses : cache.bucket_tiles.counters.hits);

@@ -190,10 +190,9 @@ PLORIMETH_RECORD(BoxedParts,
     required("required_part", &T::required_part),
     optional("optional_part", &T::optional_part),
     optional("left_out_part", &T::left_out_part, WriteRule::omit_absent));
-PLORIMETH_RECORD(SharedParts,
-    required("required_part", &T::required_part),
-    optional("optional_part", &T::optional_part),
-    optional("left_out_part", &T::left_out_part, WriteRule::omit_absent));
+PLORIMETH_RECORD(SharedParts, required("required_part", &T::required_part),
+                 optional("optional_part", &T::optional_part),
+                 optional("left_out_part", &T::left_out_part, WriteRule::omit_absent));
 PLORIMETH_RECORD(AllLeftOut,
     optional("a", &T::a, WriteRule::omit_absent),
     optional("b", &T::b, WriteRule::omit_absent));

@@ -231,7 +231,8 @@ TEST(ReplayView, CapsTheBucketCountAndWarns) {
 // projection the cache shares: asked again, a view carries each code once.
 TEST(ReplayView, RecordingPressureJoinsEachAnswerAndNotTheCachedView) {
     TempRecording recording(default_spec());
-    recording.catalog.artifacts.at(std::string(kSampleArtifactId)).diagnostics.push_back({"transport_loss", "frames lost"});
+    recording.catalog.artifacts.at(std::string(kSampleArtifactId))
+        .diagnostics.push_back({"transport_loss", "frames lost"});
     recording.write_catalog();
     auto runtime = recording.runtime();
     std::string capped = view_request();
@@ -239,8 +240,7 @@ TEST(ReplayView, RecordingPressureJoinsEachAnswerAndNotTheCachedView) {
     const struct {
         std::string request;
         codec::JsonArray pressure;
-    } cases[] = {{view_request(), {"transport_loss"}},
-                 {capped, {"projection_bucket_count_capped", "transport_loss"}}};
+    } cases[] = {{view_request(), {"transport_loss"}}, {capped, {"projection_bucket_count_capped", "transport_loss"}}};
     for (const auto& c : cases) {
         const JsonValue first = answer(runtime, c.request);
         EXPECT_EQ(*at(at(at(first, "observation_replay_plorimeth_view"), "projection"), "display_pressure").as_array(),
