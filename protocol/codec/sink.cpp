@@ -1,5 +1,8 @@
 #include "protocol/codec/sink.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -97,8 +100,34 @@ void append_escaped_tail(std::string& out, std::string_view s) {
 // one length update for a whole token, its separator included.
 // (The room is found from the length before the call: the library passes
 // the grown capacity, not the asked size, when it has to grow.)
+// A text grows by doubling.  Once it reaches megabytes (a view's answer
+// does) each new buffer is first advised to the kernel as large pages, with
+// a large page of slack so that whole aligned ones lie inside it, before the
+// old text is copied in: its megabytes then cost a few page faults instead
+// of one per 4 KiB, which for a fresh answer cost more than writing it.
+[[gnu::noinline]] void grow(std::string& out, std::size_t need) {
+    constexpr std::size_t kLarge = std::size_t{2} << 20;
+    const std::size_t capacity = std::max(need, 2 * out.capacity());
+    if (capacity < kLarge / 2) {
+        out.reserve(capacity);
+        return;
+    }
+    std::string bigger;
+    bigger.reserve((capacity + kLarge - 1) / kLarge * kLarge + kLarge);
+#ifdef MADV_HUGEPAGE
+    const auto start = reinterpret_cast<std::uintptr_t>(bigger.data());
+    const auto begin = (start + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (start + bigger.capacity()) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+#endif
+    bigger.append(out);
+    out.swap(bigger);
+}
+
 template <class Write> inline void put(std::string& out, std::size_t most, Write write) {
     const std::size_t at = out.size();
+    if (out.capacity() - at < most) [[unlikely]]
+        grow(out, at + most);
     out.resize_and_overwrite(at + most,
                              [&](char* p, std::size_t) { return static_cast<std::size_t>(write(p + at) - p); });
 }

@@ -200,6 +200,24 @@ TEST(Integers, DecimalWithoutLeadingZeros) {
 
 // The value form of a signed number equals the parse of its text, with or
 // without a sign.
+// A text of megabytes grows into buffers of its own kind (advised as large
+// pages): every byte written before a growth is still there after it, also
+// behind text that was in the string before the writer began.
+TEST(CompactWriter, TextsOfMegabytesKeepEveryByteAcrossGrowth) {
+    std::vector<std::uint64_t> numbers(700000);
+    std::string expected = "prefix[";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = (i * 2654435761u) % 1000003;
+        if (i) expected += ',';
+        expected += std::to_string(numbers[i]);
+    }
+    expected += ']';
+    ASSERT_GT(expected.size(), std::size_t{4} << 20);
+    std::string out = "prefix";
+    codec::write_json_text(numbers, out);
+    EXPECT_TRUE(out == expected);
+}
+
 TEST(Integers, SignedValuesMatchTheParsedText) {
     for (const std::int64_t v :
          {std::int64_t{0}, std::int64_t{7}, std::int64_t{-1}, std::int64_t{INT64_MIN}, std::int64_t{INT64_MAX}}) {
