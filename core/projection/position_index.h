@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/projection/huge_pages.h"
+#include "protocol/codec/huge_pages.h"
 
 class PositionIndex {
 public:

@@ -1,6 +1,6 @@
 #include "core/projection/workflow_run_projection_state.h"
 
-#include "core/projection/huge_pages.h"
+#include "protocol/codec/huge_pages.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,5 @@
 #include "protocol/codec/sink.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "protocol/codec/error.h"
+#include "protocol/codec/huge_pages.h"
 
 namespace codec {
 
@@ -114,12 +113,7 @@ void append_escaped_tail(std::string& out, std::string_view s) {
     }
     std::string bigger;
     bigger.reserve((capacity + kLarge - 1) / kLarge * kLarge + kLarge);
-#ifdef MADV_HUGEPAGE
-    const auto start = reinterpret_cast<std::uintptr_t>(bigger.data());
-    const auto begin = (start + kLarge - 1) & ~(kLarge - 1);
-    const auto end = (start + bigger.capacity()) & ~(kLarge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
-#endif
+    prefer_huge_pages(bigger.data(), bigger.capacity());
     bigger.append(out);
     out.swap(bigger);
 }

@@ -1,4 +1,4 @@
-#include "core/projection/huge_pages.h"
+#include "protocol/codec/huge_pages.h"
 
 #include <cstdint>
 
@@ -9,8 +9,6 @@
 void prefer_huge_pages(const void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    // Below this the saving is a handful of faults, not worth a system call.
-    if (bytes < 4 * huge) return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + huge - 1) & ~(huge - 1);
     const std::uintptr_t last = (begin + bytes) & ~(huge - 1);
