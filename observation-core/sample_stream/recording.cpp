@@ -129,7 +129,8 @@ Result<void> check_frame_run_in_parts(std::span<const std::uint8_t> body, std::u
         results[i] = check_frame_run(body.subspan(first * frame_size, (last - first) * frame_size), frame_size,
                                      base_index + first);
     };
-    std::vector<std::thread> helpers;
+    // Joined on every way out, a check that throws included.
+    std::vector<std::jthread> helpers;
     helpers.reserve(parts - 1);
     for (unsigned i = 1; i < parts; ++i) {
         try {

@@ -9,8 +9,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "observation-core/sample_stream/display_bucket.h"
@@ -662,48 +660,24 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     // and every frame bound is written below.
     for (auto& tile : tiles) tile = std::make_shared_for_overwrite<BucketTile>();
     // The frames of one grid bucket are a contiguous run, found from the
-    // rate, so no frame time is computed per frame.  Grid buckets past the
-    // last frame hold no frames.
-    std::array<std::uint64_t, kTileBucketCount + 1>& bounds = tiles.front()->frame_bounds;
+    // rate, so no frame time is computed per frame.
+    std::vector<FlatBucket> folded;
     GridBoundaryWalk walk(rec, *end, t0, width);
     std::uint64_t frame = *begin;
     std::size_t pos = 0;
     for (; pos < kTileBucketCount && frame < *end; ++pos) {
         auto run_end = walk.next(frame);
         if (!run_end) return fail(std::move(run_end.error()));
-        bounds[pos] = frame;
+        for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
+        if (*run_end > frame) {
+            folder.fold(frame, *run_end, folded);
+            for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
+        }
         frame = *run_end;
     }
-    std::fill(bounds.begin() + static_cast<std::ptrdiff_t>(pos), bounds.end(), frame);
-    for (auto& tile : tiles) tile->frame_bounds = bounds;
-
-    auto fold_buckets = [&](std::size_t first, std::size_t last) {
-        std::vector<FlatBucket> folded;
-        for (std::size_t b = first; b < last; ++b) {
-            if (bounds[b + 1] <= bounds[b]) continue;
-            folder.fold(bounds[b], bounds[b + 1], folded);
-            for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[b] = folded[i];
-        }
-    };
-    // A tile of many megabytes is folded on a few cores: one core reads
-    // frames about as fast as memory feeds one core.  Each grid bucket is
-    // folded whole by one thread, so the buckets are the same.
-    constexpr std::uint64_t kBytesPerPart = std::uint64_t{1} << 20;
-    const std::uint64_t bytes = (frame - *begin) * rec.frame_size;
-    const std::size_t parts =
-        static_cast<std::size_t>(std::min<std::uint64_t>({4, std::max(1u, std::thread::hardware_concurrency()),
-                                                          std::max<std::uint64_t>(1, bytes / kBytesPerPart), pos}));
-    std::vector<std::thread> helpers;
-    if (parts > 1) helpers.reserve(parts - 1);
-    for (std::size_t i = 1; i < parts; ++i) {
-        try {
-            helpers.emplace_back(fold_buckets, pos * i / parts, pos * (i + 1) / parts);
-        } catch (const std::system_error&) {
-            fold_buckets(pos * i / parts, pos * (i + 1) / parts);  // no thread to spare
-        }
-    }
-    fold_buckets(0, pos / std::max<std::size_t>(parts, 1));
-    for (auto& helper : helpers) helper.join();
+    // Grid buckets past the last frame hold no frames.
+    for (auto& tile : tiles)
+        std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
     return tiles;
 }
 

@@ -179,30 +179,4 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
     }
 }
 
-// A tile of megabytes is folded by several threads, each taking whole grid
-// buckets: every bucket is still exactly its frames, at any bucket width.
-TEST(RawBucketProjection, TilesOfMegabytesSummariseExactlyTheirFrames) {
-    using T = SampleType;
-    auto data = std::make_shared<const SampleStreamRecording>(
-        mixed_recording(200000, 41, {T::I16, T::I16, T::U16, T::I32, T::F32}, 0));  // 3.2 MB of 16-byte frames
-    const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
-    const observation_replay::SampleDataLoader never = [] {
-        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
-            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not here"})));
-    };
-    for (const std::uint32_t width : {2u, 3u, 100u, 1000u}) {
-        SCOPED_TRACE("width " + std::to_string(width));
-        auto cache = rc::new_observation_replay_cache();
-        cache->sample_data.insert(rc::sample_data_key_text(key), data);
-        ProtocolPlorimethViewViewport viewport;
-        viewport.visible_start_us = 1000;
-        viewport.visible_end_us = 470000000;
-        viewport.plot_pixel_width = width;
-        viewport.plot_pixel_height = 10;
-        auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-        ASSERT_TRUE(projected.has_value());
-        expect_buckets_match_frames(*data, *projected->projection);
-    }
-}
-
 }  // namespace
