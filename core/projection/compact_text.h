@@ -71,7 +71,8 @@ private:
     // Only on an empty or released text.
     void assign(std::string_view text) {
         if (text.size() <= in_place) {
-            std::memcpy(bytes_, text.data(), text.size());
+            // An empty view may hold no pointer at all, which memcpy must not get.
+            if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
             tag_ = static_cast<std::uint8_t>(text.size());
             return;
         }
