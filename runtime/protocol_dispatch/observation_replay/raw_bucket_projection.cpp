@@ -639,11 +639,87 @@ private:
     bool walking_ = false;
 };
 
+// The view buckets of a view none of whose tiles was cached, folded while
+// its tiles are: a grid bucket that a view bucket bound cuts is folded in
+// its two parts, each part merged into its grid bucket and into its view
+// bucket, so no frame is read twice (assembling the view from the tiles
+// would fold every cut grid bucket again, and a view's bounds rarely fall
+// on the grid, so that is nearly every one).  Tiles are folded in time
+// order, so the view buckets are walked forwards.
+class ViewFold {
+public:
+    ViewFold(std::uint64_t s, std::uint64_t d, std::uint32_t n, std::size_t channel_count)
+        : s_(s),
+          e_(s + d),
+          n_(n),
+          step_q_(d / n),
+          step_r_(d % n),
+          k_end_(s),
+          channels_(channel_count),
+          buckets_(std::size_t{n} * channel_count) {
+        step();
+    }
+
+    std::uint64_t start() const { return s_; }
+    std::uint64_t end() const { return e_; }
+
+    // The end of the view bucket holding time t (start() <= t < end()),
+    // which becomes the bucket the next merge goes to.
+    std::uint64_t seek(std::uint64_t t) {
+        while (k_end_ <= t) {
+            ++k_;
+            step();
+        }
+        return k_end_;
+    }
+
+    void merge(const std::vector<FlatBucket>& part) {
+        FlatBucket* into = &buckets_[std::size_t{k_} * channels_];
+        for (std::size_t p = 0; p < channels_; ++p) merge_flat(into[p], part[p]);
+    }
+
+    // The view buckets of every plotted channel, in the walk's bounds.
+    void append_to(ProtocolPlorimethViewProjection& projection) const {
+        std::uint64_t end = s_, end_r = 0;
+        for (std::uint32_t k = 0; k < n_ && channels_ != 0; ++k) {
+            const std::uint64_t start = end;
+            end += step_q_;
+            end_r += step_r_;
+            if (end_r >= n_) {
+                end_r -= n_;
+                ++end;
+            }
+            for (std::size_t p = 0; p < channels_; ++p)
+                append_view_bucket(projection.channels[p].buckets, buckets_[std::size_t{k} * channels_ + p], k, start,
+                                   end);
+        }
+    }
+
+private:
+    void step() {
+        k_end_ += step_q_;
+        k_end_r_ += step_r_;
+        if (k_end_r_ >= n_) {
+            k_end_r_ -= n_;
+            ++k_end_;
+        }
+    }
+
+    std::uint64_t s_, e_;
+    std::uint32_t n_;
+    std::uint64_t step_q_, step_r_;
+    std::uint32_t k_ = 0;                // the view bucket [.., k_end_) the walk is in
+    std::uint64_t k_end_, k_end_r_ = 0;  // its end, and the end's remainder of k d / n
+    std::size_t channels_;
+    std::vector<FlatBucket> buckets_;  // bucket k of channel p at k * channels + p
+};
+
 // Tile t of the given channels (by descriptor position), each grid bucket
-// folded from its own run of frames straight into the tiles' arrays.
+// folded from its own run of frames straight into the tiles' arrays; with
+// `view`, the view's buckets are folded from the same runs.
 std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> compute_tiles(
     const SampleStreamRecording& rec, const RunFolder& folder, std::size_t channel_count, std::uint64_t width,
-    std::uint64_t t) {
+    std::uint64_t t, ViewFold* view) {
     if (width >= (std::uint64_t{1} << 57)) return overflow();
     std::uint64_t b0 = 0, t0 = 0, span = 0, t1 = 0;
     if (__builtin_mul_overflow(t, kTileBucketCount, &b0) || __builtin_mul_overflow(b0, width, &t0) ||
@@ -669,11 +745,44 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
         auto run_end = walk.next(frame);
         if (!run_end) return fail(std::move(run_end.error()));
         for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
-        if (*run_end > frame) {
-            folder.fold(frame, *run_end, folded);
-            for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
+        const std::uint64_t g_start = t0 + pos * width, g_end = g_start + width;
+        if (!view || g_end <= view->start() || g_start >= view->end()) {
+            if (*run_end > frame) {
+                folder.fold(frame, *run_end, folded);
+                for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
+            }
+            frame = *run_end;
+            continue;
         }
-        frame = *run_end;
+        // The grid bucket in parts, cut where the view starts, where each of
+        // its buckets ends and where it ends; the first part with frames is
+        // the grid bucket's start, the later ones are merged onto it.
+        bool first_part = true;
+        for (std::uint64_t from_time = g_start; from_time < g_end;) {
+            const bool in_view = from_time >= view->start() && from_time < view->end();
+            const std::uint64_t cut = std::min(g_end, in_view                     ? view->seek(from_time)
+                                                      : from_time < view->start() ? view->start()
+                                                                                  : g_end);
+            std::uint64_t to = *run_end;
+            if (cut < g_end) {
+                auto found = first_frame_at_or_after(rec, frame, *run_end, cut);
+                if (!found) return fail(std::move(found.error()));
+                to = *found;
+            }
+            if (to > frame) {
+                folder.fold(frame, to, folded);
+                for (std::size_t i = 0; i < channel_count; ++i) {
+                    if (first_part)
+                        tiles[i]->buckets[pos] = folded[i];
+                    else
+                        merge_flat(tiles[i]->buckets[pos], folded[i]);
+                }
+                first_part = false;
+                if (in_view) view->merge(folded);
+            }
+            frame = to;
+            from_time = cut;
+        }
     }
     // Grid buckets past the last frame hold no frames.
     for (auto& tile : tiles)
@@ -846,23 +955,29 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     std::vector<std::vector<SharedBucketTile>> tiles(plotted.size(), std::vector<SharedBucketTile>(tile_count));
     std::vector<std::string> tile_prefixes, tile_keys(plotted.size());
     for (const std::size_t c : plotted) tile_prefixes.push_back(tile_key_prefix(key, descriptor_channels[c].id, w));
-    for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
-        bool missing = false;
-        for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
-        {
-            std::lock_guard lock(cache.mutex);
-            for (std::size_t p = 0; p < plotted.size(); ++p) {
-                const auto& text = tile_keys[p];
-                if (const auto* found = cache.bucket_tiles.find(text)) {
+    bool any_cached = false;
+    {
+        std::lock_guard lock(cache.mutex);
+        for (std::uint64_t t = first_tile; t <= last_tile; ++t)
+            for (std::size_t p = 0; p < plotted.size(); ++p)
+                if (const auto* found = cache.bucket_tiles.find(tile_key_text(tile_prefixes[p], t))) {
                     ++cache.bucket_tiles.counters.hits;
                     tiles[p][t - first_tile] = *found;
-                } else {
-                    missing = true;
+                    any_cached = true;
                 }
-            }
-        }
+    }
+    // A view none of whose tiles is cached (the first view of a recording,
+    // or of a new zoom) is folded with its tiles, unless each of its buckets
+    // is one grid bucket: then no bucket is cut and the tiles answer alone.
+    const bool on_grid = s % w == 0 && d % n == 0 && d / n == w;
+    std::optional<ViewFold> view_fold;
+    if (!any_cached && !on_grid && !plotted.empty()) view_fold.emplace(s, d, n, plotted.size());
+    for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
+        bool missing = false;
+        for (std::size_t p = 0; p < plotted.size(); ++p) missing = missing || !tiles[p][t - first_tile];
         if (!missing) continue;
-        auto computed = compute_tiles(rec, folder, plotted.size(), w, t);
+        for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
+        auto computed = compute_tiles(rec, folder, plotted.size(), w, t, view_fold ? &*view_fold : nullptr);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
         // A tile folded while a mapped frame file was cut short holds zeros
@@ -888,9 +1003,13 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
         projection.channels.back().buckets.reserve(n);
     }
-    if (auto assembled = assemble_view_buckets(rec, folder, tiles, first_tile, last_tile, s, d, n, w, projection);
-        !assembled)
+    if (view_fold) {
+        view_fold->append_to(projection);
+    } else if (auto assembled =
+                   assemble_view_buckets(rec, folder, tiles, first_tile, last_tile, s, d, n, w, projection);
+               !assembled) {
         return std::unexpected(std::move(assembled.error()));
+    }
 
     observation_replay_cache::CachedViewProjection result{std::move(shared_projection),
                                                           sample_stream::sample_stream_duration_us(rec)};
