@@ -141,8 +141,14 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
         std::uint32_t width;
     };
     // Aligned and unaligned windows, few and many buckets, past the end.
-    const Case cases[] = {{0, 14000000, 100},      {1234567, 9876543, 37}, {0, 14000000, 2000},
-                          {13000000, 20000000, 5}, {5, 6, 1},              {0, 14000000, 0}};
+    // A window off the grid is first folded together with its tiles (none
+    // is cached yet); the shifted window after it is assembled from those
+    // tiles, so both ways of making the buckets are checked against the
+    // frames, and so, by a window on the same grid, are the tiles the first
+    // way leaves in the cache.
+    // More buckets than microseconds leaves most of them empty.
+    const Case cases[] = {{0, 14000000, 100}, {1234567, 9876543, 37}, {0, 14000000, 2000},     {13000000, 20000000, 5},
+                          {5, 6, 1},          {0, 14000000, 0},       {7001000, 7001900, 3000}};
     const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
     const observation_replay::SampleDataLoader never = [] {
         return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
@@ -175,6 +181,17 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
             auto shifted = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
             ASSERT_TRUE(shifted.has_value());
             expect_buckets_match_frames(*data, *shifted->projection);
+            // A window on the same grid, each of its buckets one grid bucket,
+            // is answered from the cached tiles' own values.
+            ASSERT_TRUE(projected->projection->tile_grid.has_value());
+            const std::uint64_t w = projected->projection->tile_grid->resolution_bucket_us;
+            const std::uint64_t n = projected->projection->bucket_count;
+            viewport.visible_start_us = (c.start + w - 1) / w * w;
+            viewport.visible_end_us = viewport.visible_start_us + n * w;
+            auto on_grid = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+            ASSERT_TRUE(on_grid.has_value());
+            ASSERT_EQ(on_grid->projection->tile_grid->resolution_bucket_us, w);
+            expect_buckets_match_frames(*data, *on_grid->projection);
         }
     }
 }
