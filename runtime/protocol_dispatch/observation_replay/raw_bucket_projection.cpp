@@ -639,6 +639,31 @@ private:
     bool walking_ = false;
 };
 
+// The bounds of view buckets 0, 1, ... in turn: bucket k spans
+// [s + floor(k d / n), s + floor((k + 1) d / n)), walked by adding the
+// quotient and remainder of d / n instead of dividing for each bucket.
+class ViewBucketBounds {
+public:
+    ViewBucketBounds(std::uint64_t s, std::uint64_t d, std::uint32_t n) : end_(s), q_(d / n), r_(d % n), n_(n) {}
+
+    // Moves to the next bucket and gives its start; end() is then its end.
+    std::uint64_t next() {
+        const std::uint64_t start = end_;
+        end_ += q_;
+        rem_ += r_;
+        if (rem_ >= n_) {
+            rem_ -= n_;
+            ++end_;
+        }
+        return start;
+    }
+    std::uint64_t end() const { return end_; }
+
+private:
+    std::uint64_t end_, q_, r_, rem_ = 0;
+    std::uint32_t n_;
+};
+
 // The view buckets of a view none of whose tiles was cached, folded while
 // its tiles are: a grid bucket that a view bucket bound cuts is folded in
 // its two parts, each part merged into its grid bucket and into its view
@@ -649,28 +674,21 @@ private:
 class ViewFold {
 public:
     ViewFold(std::uint64_t s, std::uint64_t d, std::uint32_t n, std::size_t channel_count)
-        : s_(s),
-          e_(s + d),
-          n_(n),
-          step_q_(d / n),
-          step_r_(d % n),
-          k_end_(s),
-          channels_(channel_count),
-          buckets_(std::size_t{n} * channel_count) {
-        step();
+        : s_(s), d_(d), n_(n), walk_(s, d, n), channels_(channel_count), buckets_(std::size_t{n} * channel_count) {
+        walk_.next();
     }
 
     std::uint64_t start() const { return s_; }
-    std::uint64_t end() const { return e_; }
+    std::uint64_t end() const { return s_ + d_; }
 
     // The end of the view bucket holding time t (start() <= t < end()),
     // which becomes the bucket the next merge goes to.
     std::uint64_t seek(std::uint64_t t) {
-        while (k_end_ <= t) {
+        while (walk_.end() <= t) {
             ++k_;
-            step();
+            walk_.next();
         }
-        return k_end_;
+        return walk_.end();
     }
 
     void merge(const std::vector<FlatBucket>& part) {
@@ -678,38 +696,22 @@ public:
         for (std::size_t p = 0; p < channels_; ++p) merge_flat(into[p], part[p]);
     }
 
-    // The view buckets of every plotted channel, in the walk's bounds.
+    // The view buckets of every plotted channel.
     void append_to(ProtocolPlorimethViewProjection& projection) const {
-        std::uint64_t end = s_, end_r = 0;
+        ViewBucketBounds bounds(s_, d_, n_);
         for (std::uint32_t k = 0; k < n_ && channels_ != 0; ++k) {
-            const std::uint64_t start = end;
-            end += step_q_;
-            end_r += step_r_;
-            if (end_r >= n_) {
-                end_r -= n_;
-                ++end;
-            }
+            const std::uint64_t start = bounds.next();
             for (std::size_t p = 0; p < channels_; ++p)
                 append_view_bucket(projection.channels[p].buckets, buckets_[std::size_t{k} * channels_ + p], k, start,
-                                   end);
+                                   bounds.end());
         }
     }
 
 private:
-    void step() {
-        k_end_ += step_q_;
-        k_end_r_ += step_r_;
-        if (k_end_r_ >= n_) {
-            k_end_r_ -= n_;
-            ++k_end_;
-        }
-    }
-
-    std::uint64_t s_, e_;
+    std::uint64_t s_, d_;
     std::uint32_t n_;
-    std::uint64_t step_q_, step_r_;
-    std::uint32_t k_ = 0;                // the view bucket [.., k_end_) the walk is in
-    std::uint64_t k_end_, k_end_r_ = 0;  // its end, and the end's remainder of k d / n
+    ViewBucketBounds walk_;  // at view bucket k_
+    std::uint32_t k_ = 0;
     std::size_t channels_;
     std::vector<FlatBucket> buckets_;  // bucket k of channel p at k * channels + p
 };
@@ -798,23 +800,16 @@ std::expected<void, RawProjectionError> assemble_view_buckets(const SampleStream
                                                               std::uint64_t s, std::uint64_t d, std::uint32_t n,
                                                               std::uint64_t w,
                                                               ProtocolPlorimethViewProjection& projection) {
-    // View bucket k spans [s + floor(k d / n), s + floor((k + 1) d / n)) and
-    // the grid buckets [floor(start / w), ceil(end / w)); all four bounds
-    // only grow with k, so they are walked rather than divided for.
-    const std::uint64_t step_q = d / n, step_r = d % n;
-    std::uint64_t end = s, end_r = 0;
+    // View bucket k covers the grid buckets [floor(start / w), ceil(end / w));
+    // all four bounds only grow with k, so they are walked rather than
+    // divided for.
+    ViewBucketBounds bounds(s, d, n);
     std::uint64_t g_lo = s / w, g_lo_start = g_lo * w;   // first grid bucket and its start
     std::uint64_t g_hi = g_lo, g_hi_start = g_lo_start;  // first grid bucket at or after the end
     std::vector<FlatBucket> merged(tiles.size());
     std::vector<FlatBucket> part;
     for (std::uint32_t k = 0; k < n && !tiles.empty(); ++k) {
-        const std::uint64_t start = end;
-        end += step_q;
-        end_r += step_r;
-        if (end_r >= n) {
-            end_r -= n;
-            ++end;
-        }
+        const std::uint64_t start = bounds.next(), end = bounds.end();
         std::uint64_t end_round = 0;
         if (__builtin_add_overflow(end, w - 1, &end_round)) return overflow();
         while (start - g_lo_start >= w) {
