@@ -162,35 +162,22 @@ void TextSink::newline_indent() {
     out_.append(levels_.size() * 2, ' ');
 }
 
-void TextSink::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (levels_.empty()) return;
-    Level& l = levels_.back();
-    if (l.any) out_ += ',';
-    l.any = true;
-    if (pretty_) newline_indent();
-}
-
-// What must precede the next value: the pretty layout writes its separator
-// and indent at once; the compact one leaves its comma (if any) to the
-// value's own write.
+// What must precede the next value.  The compact layout leaves its comma
+// (if any) to the value's own write; the pretty one writes its separator
+// and indent at once.
 std::string_view TextSink::separator() {
     if (after_key_) {
         after_key_ = false;
-        return {};
-    }
-    if (pretty_) {
-        before_value();
         return {};
     }
     if (levels_.empty()) return {};
     Level& l = levels_.back();
     const bool comma = l.any;
     l.any = true;
-    return comma ? std::string_view(",") : std::string_view();
+    if (!pretty_) return comma ? std::string_view(",") : std::string_view();
+    if (comma) out_ += ',';
+    newline_indent();
+    return {};
 }
 
 void TextSink::null() { out_.append(separator()).append("null"); }

@@ -56,7 +56,6 @@ public:
     void end_object() override;
 
 private:
-    void before_value();
     std::string_view separator();
     void newline_indent();
     std::string& out_;
