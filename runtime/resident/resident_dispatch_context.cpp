@@ -55,3 +55,8 @@ std::expected<ProjectionHeader, ValidationError> build_projection_header(const R
     }
     return header;
 }
+
+ProjectionEnvelope project_with_header(const WorkflowRunProjectionState& state, ProjectionHeader header) {
+    if (state.source_watermark) header.projection_revision = *state.source_watermark;
+    return build_workflow_run_projection(state, std::move(header));
+}

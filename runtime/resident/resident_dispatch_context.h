@@ -39,4 +39,10 @@ std::expected<ProjectionHeader, ValidationError> build_projection_header(
     const ResidentDispatchContext& context, std::optional<std::string> projection_id = std::nullopt,
     std::optional<ClientContext> client_context = std::nullopt);
 
+// The projection of `state` under `header`, its revision made the state's
+// own watermark.  Callers project under a hold of the read lock; an append
+// since the header read the watermark would otherwise leave the revision
+// naming an older state than the one projected.
+ProjectionEnvelope project_with_header(const WorkflowRunProjectionState& state, ProjectionHeader header);
+
 std::expected<ClientContext, ValidationError> default_client_context();

@@ -178,12 +178,8 @@ std::expected<ProtocolPanelSurface, ResidentErrorPair> build_panel_surface(const
     // runtime lock held, so the two are never nested the wrong way round.
     std::vector<InteractionRequest> interactions;
     ProjectionEnvelope projection = runtime.read_state([&](const WorkflowRunProjectionState& state) {
-        // The header read the watermark under an earlier hold of the lock;
-        // an append since then would leave its revision naming an older
-        // state than the one projected.
-        if (state.source_watermark) header->projection_revision = *state.source_watermark;
         for (const InteractionRequest* request : visible_interaction_requests(state)) interactions.push_back(*request);
-        return build_workflow_run_projection(state, std::move(*header));
+        return project_with_header(state, std::move(*header));
     });
 
     std::vector<ProtocolPanelControl> answer_controls;

@@ -110,13 +110,8 @@ ResidentDispatchResult answer_refresh_projection(const ResidentDispatchContext& 
                                                  std::optional<ClientContext> client_context) {
     auto header = build_projection_header(context, std::move(projection_id), std::move(client_context));
     if (!header) return std::unexpected(resident_error_pair(header.error()));
-    ProjectionEnvelope envelope = context.runtime.read_state([&](const WorkflowRunProjectionState& state) {
-        // The header read the watermark under an earlier hold of the lock;
-        // an append since then would leave the revision naming an older
-        // state than the one projected.
-        if (state.source_watermark) header->projection_revision = *state.source_watermark;
-        return build_workflow_run_projection(state, std::move(*header));
-    });
+    ProjectionEnvelope envelope = context.runtime.read_state(
+        [&](const WorkflowRunProjectionState& state) { return project_with_header(state, std::move(*header)); });
     return replay_answer<Answer::projection>(ProtocolProjection{std::move(envelope)});
 }
 
