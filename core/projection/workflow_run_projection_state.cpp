@@ -363,8 +363,9 @@ template <class Entry> void reset_list(std::vector<Entry>& list, std::size_t cou
 }
 
 // The state a full fold works in, one per thread so that folds on several
-// threads never share it. Between folds it holds no entries, only the
-// memory of its lists and indexes.
+// threads never share it. Between folds its lists hold no entries, only
+// their memory, and nothing else is set; its indexes are emptied when the
+// next fold sizes them.
 WorkflowRunProjectionState& replay_scratch() {
     thread_local WorkflowRunProjectionState state;
     return state;
@@ -417,8 +418,6 @@ ProjectionReplaySummary replay_projection(const std::vector<EventEnvelope>& jour
     state.interaction_index.reset(count(EventFamily::interaction));
     reset_list(state.notices, count(EventFamily::notice));
     state.notice_index.reset(count(EventFamily::notice));
-    state.last_command_result.reset();
-    state.source_watermark.reset();
     // Event ids are new as a rule, so each probe of the id index lands on a
     // slot nothing has touched lately; on a long journal the index outgrows
     // the cache and every probe would wait for memory. The slot of the event
