@@ -116,19 +116,34 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
     return {};
 }
 
-Result<void> check_frame_run_in_parts(std::span<const std::uint8_t> body, std::uint64_t frame_size,
-                                      std::uint64_t base_index, unsigned parts) {
+Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
+                                      unsigned parts) {
     const std::uint64_t count = frame_size < 2 ? 0 : body.size() / frame_size;
-    parts = static_cast<unsigned>(std::min<std::uint64_t>(parts, count));
-    // Indexes that leave 64 bits are reported by the single pass.
-    if (parts <= 1 || base_index > std::numeric_limits<std::uint64_t>::max() - (count - 1))
-        return check_frame_run(body, frame_size, base_index);
-    std::vector<Result<void>> results(parts);
-    auto check_part = [&](unsigned i) {
-        const std::uint64_t first = count * i / parts, last = count * (i + 1) / parts;
-        results[i] = check_frame_run(body.subspan(first * frame_size, (last - first) * frame_size), frame_size,
-                                     base_index + first);
+    // Indexes that leave 64 bits (and a frame size that is no frame) are
+    // reported by the single pass.
+    if (count == 0 || base_index > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
+        auto r = check_frame_run(body.span(), frame_size, base_index);
+        body.drop_resident(0, body.size());
+        return r;
+    }
+    parts = static_cast<unsigned>(std::clamp<std::uint64_t>(parts, 1, count));
+    // Frames [first, last) in slices, each dropped once checked, so a check
+    // of mapped frames never holds more than a slice per part.
+    constexpr std::uint64_t kSliceBytes = std::uint64_t{2} << 20;
+    const std::uint64_t slice = std::max<std::uint64_t>(1, kSliceBytes / frame_size);
+    auto check_frames = [&](std::uint64_t first, std::uint64_t last) -> Result<void> {
+        for (std::uint64_t from = first, to = 0; from < last; from = to) {
+            to = last - from > slice ? from + slice : last;
+            auto r = check_frame_run(body.span().subspan(from * frame_size, (to - from) * frame_size), frame_size,
+                                     base_index + from);
+            body.drop_resident(from * frame_size, to * frame_size);
+            if (!r) return r;
+        }
+        return {};
     };
+    if (parts == 1) return check_frames(0, count);
+    std::vector<Result<void>> results(parts);
+    auto check_part = [&](unsigned i) { results[i] = check_frames(count * i / parts, count * (i + 1) / parts); };
     // Joined on every way out, a check that throws included.
     std::vector<std::jthread> helpers;
     helpers.reserve(parts - 1);
@@ -197,7 +212,7 @@ Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor 
     const unsigned parts =
         static_cast<unsigned>(std::min<std::uint64_t>({4, std::max(1u, std::thread::hardware_concurrency()),
                                                        std::max<std::uint64_t>(1, payload.size() / kBytesPerPart)}));
-    if (auto r = check_frame_run_in_parts(payload.span(), rec->frame_size, first_sample_index, parts); !r)
+    if (auto r = check_frame_run_in_parts(payload, rec->frame_size, first_sample_index, parts); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);
     return rec;

@@ -44,6 +44,8 @@ public:
     virtual ~FrameBytesOwner() = default;
     // The file whose bytes were lost, once any were.
     virtual std::optional<std::filesystem::path> lost_file() const = 0;
+    // Bytes [first, last) of the range are not read again soon.
+    virtual void drop_resident(std::size_t first, std::size_t last) const = 0;
 };
 
 // A recording's frames: a buffer of its own, or a read-only range kept alive
@@ -88,6 +90,16 @@ public:
     // The file whose bytes were lost under this recording, if any.
     std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
     bool borrowed() const { return owner_ != nullptr; }
+    // Bytes [first, last) (clamped to the frames) are not read again soon.
+    // Where they are mapped from their files, their whole pages leave the
+    // process's resident set: they stay in the page cache, and the next read
+    // maps them again without copying.  A pass over a long recording calls
+    // this behind itself, so the viewer's memory grows with what it keeps,
+    // not with the recordings it has read.  Owned bytes are kept as they are.
+    void drop_resident(std::size_t first, std::size_t last) const {
+        last = std::min(last, size_);
+        if (owner_ && first < last) owner_->drop_resident(first, last);
+    }
 
     friend bool operator==(const FrameBytes& a, const FrameBytes& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -133,8 +145,11 @@ Result<SampleFrame> decode_sample_frame_body(const std::vector<SampleChannelDesc
 Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t frame_size, std::uint64_t base_index);
 // The same check split into up to `parts` runs of frames checked at once on
 // their own threads; the result is the single pass's (its first fault).
-Result<void> check_frame_run_in_parts(std::span<const std::uint8_t> body, std::uint64_t frame_size,
-                                      std::uint64_t base_index, unsigned parts);
+// Checked frames are dropped from the resident set behind the check (see
+// FrameBytes::drop_resident): loading reads every frame once and a view
+// reads only the ones it needs again.
+Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
+                                      unsigned parts);
 
 // The frame decoding pass: whole frames of `body` as decoded frames.
 Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8_t> body,

@@ -27,6 +27,7 @@ public:
     std::string artifact_id;
     std::vector<std::string> paths;
     std::vector<std::uint64_t> starts;  // each piece's offset in the range
+    std::vector<bool> mapped;           // the piece is mapped from its file (else read in)
     std::uint64_t total = 0;
     std::uint8_t* base = nullptr;
     std::size_t reserved = 0;
@@ -40,6 +41,7 @@ public:
         if (piece < 0) return std::nullopt;
         return std::filesystem::path(paths[static_cast<std::size_t>(piece)]);
     }
+    void drop_resident(std::size_t first, std::size_t last) const override;
 };
 
 // The ranges the handler answers for.  A slot is filled owner first and
@@ -165,6 +167,23 @@ MappedFrameFiles::~MappedFrameFiles() {
     if (base != nullptr) ::munmap(base, reserved);
 }
 
+void MappedFrameFiles::drop_resident(std::size_t first, std::size_t last) const {
+    // Only pages mapped from a file: they are read from the page cache
+    // again, where dropping a read-in page would lose its bytes.  A mapped
+    // piece starts on a page and owns its pages whole (the last piece also
+    // its tail page), so pages are taken inwards except at the range's end.
+    const std::uint64_t page = g_page_size;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), std::uint64_t{first});
+    for (auto i = static_cast<std::size_t>(after - starts.begin()) - 1; i < starts.size() && starts[i] < last; ++i) {
+        if (!mapped[i]) continue;
+        const std::uint64_t piece_end = i + 1 < starts.size() ? starts[i + 1] : total;
+        const std::uint64_t lo = (std::max<std::uint64_t>(first, starts[i]) + page - 1) & ~(page - 1);
+        std::uint64_t hi = std::min<std::uint64_t>(last, piece_end);
+        hi = hi == total ? std::min<std::uint64_t>((hi + page - 1) & ~(page - 1), reserved) : hi & ~(page - 1);
+        if (hi > lo) ::madvise(base + lo, static_cast<std::size_t>(hi - lo), MADV_DONTNEED);
+    }
+}
+
 struct FileCloser {
     int fd;
     ~FileCloser() {
@@ -194,6 +213,7 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
         files->paths.push_back(piece.path.string());
         files->total += piece.length;
     }
+    files->mapped.assign(pieces.size(), false);
     if (files->total < kMinMappedFrameBytes || files->total > SIZE_MAX / 2 || !install_handler()) return std::nullopt;
     files->artifact_id = std::string(artifact_id);
     const std::uint64_t page = g_page_size;
@@ -220,6 +240,7 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
         // may run past its length only where nothing follows in the range.
         if (start % page == 0 && (length % page == 0 || i + 1 == pieces.size())) {
             if (::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.fd, 0) == MAP_FAILED) return std::nullopt;
+            files->mapped[i] = true;
             any_mapped = true;
         } else if (!read_fully(file.fd, at, length)) {
             return std::nullopt;

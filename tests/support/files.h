@@ -1,7 +1,9 @@
 #pragma once
 // File helpers every test program shares: whole files in and out, gzip
-// members built in memory, and a fresh temporary folder per test.
+// members built in memory, the process's resident file pages, and a fresh
+// temporary folder per test.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ std::string read_file(const std::filesystem::path& path);
 
 // One gzip member holding `bytes`, compressed at level 6.
 std::string gzip(std::string_view bytes);
+
+// How much of files mapped into this process is resident now (its
+// status file's RssFile), in bytes.
+std::uint64_t resident_file_bytes();
 
 // A fresh, uniquely named folder below the system's temporary folder,
 // removed with everything in it when the object goes.

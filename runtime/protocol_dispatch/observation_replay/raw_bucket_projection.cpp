@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "observation-core/sample_stream/display_bucket.h"
+#include "observation-core/sample_stream/frame_read_ahead.h"
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
@@ -718,10 +719,11 @@ private:
 
 // Tile t of the given channels (by descriptor position), each grid bucket
 // folded from its own run of frames straight into the tiles' arrays; with
-// `view`, the view's buckets are folded from the same runs.
+// `view`, the view's buckets are folded from the same runs.  The frames
+// are read forwards within `pass`.
 std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> compute_tiles(
     const SampleStreamRecording& rec, const RunFolder& folder, std::size_t channel_count, std::uint64_t width,
-    std::uint64_t t, ViewFold* view) {
+    std::uint64_t t, ViewFold* view, sample_stream::FrameReadAhead& pass) {
     if (width >= (std::uint64_t{1} << 57)) return overflow();
     std::uint64_t b0 = 0, t0 = 0, span = 0, t1 = 0;
     if (__builtin_mul_overflow(t, kTileBucketCount, &b0) || __builtin_mul_overflow(b0, width, &t0) ||
@@ -744,6 +746,7 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     std::uint64_t frame = *begin;
     std::size_t pos = 0;
     for (; pos < kTileBucketCount && frame < *end; ++pos) {
+        pass.passed(frame * rec.frame_size);
         auto run_end = walk.next(frame);
         if (!run_end) return fail(std::move(run_end.error()));
         for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
@@ -786,10 +789,28 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
             from_time = cut;
         }
     }
+    pass.passed(frame * rec.frame_size);
     // Grid buckets past the last frame hold no frames.
     for (auto& tile : tiles)
         std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
     return tiles;
+}
+
+bool all_cached(const std::vector<std::vector<SharedBucketTile>>& tiles) {
+    for (const auto& channel : tiles)
+        for (const auto& tile : channel)
+            if (!tile) return false;
+    return true;
+}
+
+// The first frame at or after the start of tile t of grid width w (the
+// frame count when that start is past 64 bits).
+sample_stream::Result<std::uint64_t> frame_at_tile_start(const SampleStreamRecording& rec, std::uint64_t t,
+                                                         std::uint64_t w) {
+    std::uint64_t bucket = 0, start = 0;
+    if (__builtin_mul_overflow(t, kTileBucketCount, &bucket) || __builtin_mul_overflow(bucket, w, &start))
+        return rec.frame_count();
+    return first_frame_at_or_after(rec, 0, rec.frame_count(), start);
 }
 
 // The view buckets of every plotted channel, from the tiles and, where a
@@ -967,12 +988,21 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const bool on_grid = s % w == 0 && d % n == 0 && d / n == w;
     std::optional<ViewFold> view_fold;
     if (!any_cached && !on_grid && !plotted.empty()) view_fold.emplace(s, d, n, plotted.size());
+    // The tiles to compute are folded in one pass forwards over their frames.
+    std::optional<sample_stream::FrameReadAhead> pass;
+    if (!all_cached(tiles)) {
+        auto from = frame_at_tile_start(rec, first_tile, w);
+        if (!from) return fail(std::move(from.error()));
+        auto to = frame_at_tile_start(rec, last_tile + 1, w);
+        if (!to) return fail(std::move(to.error()));
+        pass.emplace(rec.frame_bytes, *from * rec.frame_size, *to * rec.frame_size);
+    }
     for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
         bool missing = false;
         for (std::size_t p = 0; p < plotted.size(); ++p) missing = missing || !tiles[p][t - first_tile];
         if (!missing) continue;
         for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
-        auto computed = compute_tiles(rec, folder, plotted.size(), w, t, view_fold ? &*view_fold : nullptr);
+        auto computed = compute_tiles(rec, folder, plotted.size(), w, t, view_fold ? &*view_fold : nullptr, *pass);
         if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
         // A tile folded while a mapped frame file was cut short holds zeros

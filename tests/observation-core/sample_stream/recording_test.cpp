@@ -113,39 +113,60 @@ TEST(LoadRecording, PayloadCases) {
 
 // Checked in parts on several threads, a run reports what one pass reports:
 // the first fault in frame order, whichever part holds it and whichever part
-// finishes first.
+// finishes first.  Large frames put faults on both sides of the bounds of
+// the slices each part checks in.
 TEST(LoadRecording, CheckInPartsReportsTheFirstFault) {
-    constexpr std::uint64_t kFrameSize = 6, kFrames = 1000;
-    std::vector<std::uint8_t> clean(kFrameSize * kFrames, 0);
-    for (std::uint64_t k = 0; k < kFrames; ++k) clean[k * kFrameSize + 1] = 0xFF;
     struct Fault {
         std::uint64_t frame;
         std::uint8_t service, inverse;
     };
-    const std::vector<std::vector<Fault>> cases = {
-        {},
-        {{0, 0x01, 0xFF}},
-        {{999, 0x40, 0xBF}},
-        {{250, 0x02, 0xFD}, {750, 0x01, 0xFF}},  // a later part's fault must not win
-        {{749, 0x80, 0x7F}, {751, 0x01, 0xFF}},
-        {{500, 0x01, 0x00}, {100, 0x40, 0xBF}},
+    struct Geometry {
+        std::uint64_t frame_size, frames;
+        std::vector<std::vector<Fault>> cases;
     };
-    for (const auto& faults : cases) {
-        auto body = clean;
-        for (const auto& f : faults) {
-            body[f.frame * kFrameSize] = f.service;
-            body[f.frame * kFrameSize + 1] = f.inverse;
+    const Geometry geometries[] = {
+        {6,
+         1000,
+         {
+             {},
+             {{0, 0x01, 0xFF}},
+             {{999, 0x40, 0xBF}},
+             {{250, 0x02, 0xFD}, {750, 0x01, 0xFF}},  // a later part's fault must not win
+             {{749, 0x80, 0x7F}, {751, 0x01, 0xFF}},
+             {{500, 0x01, 0x00}, {100, 0x40, 0xBF}},
+         }},
+        // 256 KiB frames: a slice is 8 frames.
+        {std::uint64_t{256} << 10,
+         40,
+         {
+             {{7, 0x01, 0xFF}},
+             {{8, 0x40, 0xBF}, {7 + 16, 0x01, 0xFF}},
+             {{39, 0x80, 0x7F}},
+             {{31, 0x01, 0x00}, {32, 0x40, 0xBF}},
+         }},
+    };
+    for (const auto& g : geometries) {
+        std::vector<std::uint8_t> clean(g.frame_size * g.frames, 0);
+        for (std::uint64_t k = 0; k < g.frames; ++k) clean[k * g.frame_size + 1] = 0xFF;
+        for (const auto& faults : g.cases) {
+            auto body = clean;
+            for (const auto& f : faults) {
+                body[f.frame * g.frame_size] = f.service;
+                body[f.frame * g.frame_size + 1] = f.inverse;
+            }
+            const std::string one_pass = error_text(check_frame_run(body, g.frame_size, 40));
+            const FrameBytes frames(std::move(body));
+            for (unsigned parts : {1u, 2u, 3u, 4u, 7u, 5000u})
+                EXPECT_EQ(error_text(check_frame_run_in_parts(frames, g.frame_size, 40, parts)), one_pass)
+                    << g.frame_size << " " << parts;
         }
-        const std::string one_pass = error_text(check_frame_run(body, kFrameSize, 40));
-        for (unsigned parts : {1u, 2u, 3u, 4u, 7u, 5000u})
-            EXPECT_EQ(error_text(check_frame_run_in_parts(body, kFrameSize, 40, parts)), one_pass) << parts;
+        const std::string overflow =
+            error_text(check_frame_run(clean, g.frame_size, std::numeric_limits<std::uint64_t>::max() - 10));
+        EXPECT_EQ(overflow, "OffsetOverflow");
+        EXPECT_EQ(error_text(check_frame_run_in_parts(FrameBytes(clean), g.frame_size,
+                                                      std::numeric_limits<std::uint64_t>::max() - 10, 4)),
+                  overflow);
     }
-    const std::string overflow =
-        error_text(check_frame_run(clean, kFrameSize, std::numeric_limits<std::uint64_t>::max() - 10));
-    EXPECT_EQ(overflow, "OffsetOverflow");
-    EXPECT_EQ(
-        error_text(check_frame_run_in_parts(clean, kFrameSize, std::numeric_limits<std::uint64_t>::max() - 10, 4)),
-        overflow);
 }
 
 TEST(StoredRecording, RoundTripAndRefusals) {

@@ -12,6 +12,7 @@
 #include "tests/support/files.h"
 
 using namespace stream_artifact;
+using test_support::resident_file_bytes;
 using test_support::TempFolder;
 using test_support::write_file;
 
@@ -76,12 +77,43 @@ TEST(MappedFrameFiles, PiecesReadAsTheirFilesOrAreLeftToTheReader) {
         EXPECT_TRUE(bytes->borrowed());
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), layout.expected);
         EXPECT_FALSE(bytes->lost_file());
+        // Dropped pages, whole or cut at odd bounds, read the same again;
+        // a piece read into the range must keep its bytes.
+        for (const auto& [first, last] : std::vector<std::pair<std::size_t, std::size_t>>{
+                 {kMiB - 3, kMiB + 4 * kPage + 1}, {1, bytes->size() - 1}, {0, SIZE_MAX}}) {
+            bytes->drop_resident(first, last);
+            ASSERT_EQ(std::string(bytes->begin(), bytes->end()), layout.expected) << first << ".." << last;
+        }
     }
 
     TempFolder dir;
     std::filesystem::create_directories(dir / "folder");
     EXPECT_FALSE(map_frame_file_pieces("a", {{dir / "folder", kMiB}}));
     EXPECT_FALSE(map_frame_file_pieces("a", {{dir / "missing.bin", kMiB}}));
+}
+
+// Read mapped frames count in the process's memory; dropped, they no longer
+// do, however they were read.
+TEST(MappedFrameFiles, DroppedPagesLeaveTheResidentSet) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    TempFolder dir;
+    const Layout layout = write_pieces(dir, {{8 * kMiB, 8 * kMiB}, {8 * kMiB, 8 * kMiB}});
+    auto bytes = map_frame_file_pieces("a", layout.pieces);
+    ASSERT_TRUE(bytes);
+    const auto touch = [&] {
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < bytes->size(); i += kPage) sum += (*bytes)[i];
+        return sum;
+    };
+    const std::uint64_t before = resident_file_bytes();
+    const unsigned sum = touch();
+    const std::uint64_t read = resident_file_bytes();
+    ASSERT_GE(read, before + 15 * kMiB);
+    bytes->drop_resident(0, 12 * kMiB);
+    EXPECT_LE(resident_file_bytes(), read - 11 * kMiB);
+    EXPECT_EQ(touch(), sum);
+    bytes->drop_resident(0, bytes->size());
+    EXPECT_LE(resident_file_bytes(), read - 15 * kMiB);
 }
 
 // Another program cuts a file short while its bytes are mapped: reading them

@@ -1,0 +1,52 @@
+#pragma once
+// One reader's pass forwards over a recording's frames, with the frames it
+// has passed dropped from the resident set behind it (see
+// FrameBytes::drop_resident).
+//
+// Frames mapped from their files and dropped are mapped again, page by page,
+// by the next read, which adds about half to a long pass's time.  Over
+// a long run of mapped frames a helper thread therefore reads a few
+// megabytes ahead of the reader, so the reader finds its pages mapped, and
+// drops them once the reader has passed; the pass then holds no more than
+// that lead and its own position.  A short run, or frames the recording
+// owns, is passed without a thread.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+#include "observation-core/sample_stream/recording.h"
+
+namespace sample_stream {
+
+class FrameReadAhead {
+public:
+    // Bytes [first, last) of `frames` are about to be read forwards; the
+    // frames outlive the pass.
+    FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last);
+    // Drops what the pass read and what the helper mapped ahead of it.
+    ~FrameReadAhead();
+    FrameReadAhead(const FrameReadAhead&) = delete;
+    FrameReadAhead& operator=(const FrameReadAhead&) = delete;
+
+    // The reader will not read the bytes before `to` again.  Cheap enough to
+    // call for every few kilobytes read.
+    void passed(std::size_t to);
+
+private:
+    void read_ahead();
+
+    const FrameBytes& frames_;
+    std::size_t first_, last_;
+    // The reader's position as the helper sees it, or kStopped; one value,
+    // so a stop can never slip in between the helper's look and its wait.
+    std::atomic<std::size_t> passed_;
+    static constexpr std::size_t kStopped = SIZE_MAX;
+    std::size_t published_;          // the reader's position, handed on in steps
+    std::size_t dropped_;            // the bytes before it are dropped
+    std::size_t helper_mapped_ = 0;  // the helper's own, read once it is joined
+    std::jthread helper_;
+};
+
+}  // namespace sample_stream
