@@ -39,45 +39,50 @@ FrameReadAhead::~FrameReadAhead() {
         passed_.notify_all();
         helper_.join();
     }
-    frames_.drop_resident(dropped_, std::max(published_, helper_mapped_));
+    frames_.drop_resident(std::min(dropped_, helper_from_), std::max(published_, helper_mapped_));
 }
 
 void FrameReadAhead::passed(std::size_t to) {
     to = std::clamp(to, published_, last_);
     if (to - published_ < kStep && to != last_) return;
     published_ = to;
+    // Handed on before the pages are dropped, so a helper that maps pages
+    // and then sees a position past them knows they may be behind this drop.
     if (helper_.joinable()) {
         passed_.store(to);
         passed_.notify_one();
-        return;
     }
+    // Dropped by the reader itself, so the pass holds no more than its lead
+    // even when the helper is given no time to run.
     frames_.drop_resident(dropped_, to);
     dropped_ = to;
 }
 
-// Owns dropped_ while it runs; the reader touches it again only after the join.
 void FrameReadAhead::read_ahead() {
     const std::uint8_t* bytes = frames_.data();
-    std::size_t mapped = first_;
+    std::size_t mapped = first_, from = last_;
     for (;;) {
         const std::size_t reader = passed_.load();
         if (reader == kStopped) break;
-        if (reader - dropped_ >= kStep || (reader == last_ && reader > dropped_)) {
-            frames_.drop_resident(dropped_, reader);
-            dropped_ = reader;
-        }
         if (mapped < last_ && mapped < reader + kLead) {
             // A step's pages mapped by reading a byte of each; pages the
             // reader has already passed are not mapped again.
-            const std::size_t from = std::max(mapped, reader), to = std::min(last_, from + kStep);
+            from = std::max(mapped, reader);
+            const std::size_t to = std::min(last_, from + kStep);
             unsigned sum = 0;
             for (std::size_t at = from; at < to; at += kPageStride) sum += bytes[at];
             asm volatile("" : : "r"(sum));
             mapped = to;
+            // The reader may have passed some of them meanwhile, and dropped
+            // them before they were mapped again: those go again here.
+            const std::size_t now = passed_.load();
+            if (now != kStopped && now > from) frames_.drop_resident(from, std::min(to, now));
             continue;
         }
         passed_.wait(reader);
     }
+    // The last step's pages may lie behind the reader's last drop.
+    helper_from_ = from;
     helper_mapped_ = mapped;
 }
 

@@ -6,10 +6,10 @@
 // Frames mapped from their files and dropped are mapped again, page by page,
 // by the next read, which adds about half to a long pass's time.  Over
 // a long run of mapped frames a helper thread therefore reads a few
-// megabytes ahead of the reader, so the reader finds its pages mapped, and
-// drops them once the reader has passed; the pass then holds no more than
-// that lead and its own position.  A short run, or frames the recording
-// owns, is passed without a thread.
+// megabytes ahead of the reader, so the reader finds its pages mapped; the
+// reader drops them as it passes, so the pass holds no more than that lead
+// and its own position.  A short run, or frames the recording owns, is
+// passed without a thread.
 
 #include <atomic>
 #include <cstddef>
@@ -43,9 +43,11 @@ private:
     // so a stop can never slip in between the helper's look and its wait.
     std::atomic<std::size_t> passed_;
     static constexpr std::size_t kStopped = SIZE_MAX;
-    std::size_t published_;          // the reader's position, handed on in steps
-    std::size_t dropped_;            // the bytes before it are dropped
-    std::size_t helper_mapped_ = 0;  // the helper's own, read once it is joined
+    std::size_t published_;  // the reader's position, handed on in steps
+    std::size_t dropped_;    // the bytes before it are dropped
+    // Where the helper's last step began and where it stopped mapping; the
+    // helper's own, read once it is joined.
+    std::size_t helper_from_ = SIZE_MAX, helper_mapped_ = 0;
     std::jthread helper_;
 };
 
