@@ -72,7 +72,9 @@ TEST(FrameReadAhead, APassHoldsItsLeadAndLeavesNothingResident) {
         SCOPED_TRACE(stop);
         const std::uint64_t before = resident_file_bytes();
         const auto [sum, peak] = read_forwards(frames.bytes, stop);
-        if (stop == frames.bytes.size()) EXPECT_EQ(sum, frames.page_sum);
+        if (stop == frames.bytes.size()) {
+            EXPECT_EQ(sum, frames.page_sum);
+        }
         EXPECT_LE(peak, before + 20 * kMiB);
         EXPECT_LE(resident_file_bytes(), before + kMiB);
         // The dropped pages read as they did.
