@@ -7,9 +7,7 @@ namespace sample_stream {
 
 namespace {
 
-// Pages are dropped, and the reader's position handed on, in steps of this
-// many bytes; the helper keeps at most kLead bytes mapped ahead of the reader.
-constexpr std::size_t kStep = std::size_t{2} << 20;
+// The helper keeps at most this many bytes mapped ahead of the reader.
 constexpr std::size_t kLead = std::size_t{8} << 20;
 // Below this, a thread costs more than the pages it would map.
 constexpr std::size_t kHelpedBytes = std::size_t{16} << 20;
@@ -42,9 +40,9 @@ FrameReadAhead::~FrameReadAhead() {
     frames_.drop_resident(std::min(dropped_, helper_from_), std::max(published_, helper_mapped_));
 }
 
-void FrameReadAhead::passed(std::size_t to) {
+void FrameReadAhead::hand_on(std::size_t to) {
     to = std::clamp(to, published_, last_);
-    if (to - published_ < kStep && to != last_) return;
+    if (to == published_) return;
     published_ = to;
     // Handed on before the pages are dropped, so a helper that maps pages
     // and then sees a position past them knows they may be behind this drop.

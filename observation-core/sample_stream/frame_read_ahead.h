@@ -31,10 +31,18 @@ public:
     FrameReadAhead& operator=(const FrameReadAhead&) = delete;
 
     // The reader will not read the bytes before `to` again.  Cheap enough to
-    // call for every few kilobytes read.
-    void passed(std::size_t to);
+    // call for every few kilobytes read: only every kStep bytes is it more
+    // than a comparison.
+    void passed(std::size_t to) {
+        if (to >= published_ + kStep || to >= last_) hand_on(to);
+    }
 
 private:
+    // Pages are dropped, and the reader's position handed on, in steps of
+    // this many bytes.
+    static constexpr std::size_t kStep = std::size_t{2} << 20;
+
+    void hand_on(std::size_t to);
     void read_ahead();
 
     const FrameBytes& frames_;
