@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -137,8 +138,56 @@ void BM_VectorSumOfFrameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data->frame_bytes.size()));
 }
 
+// The projection and the floor in turn within each iteration, so both are
+// timed in the same moments: on a shared machine the two separate
+// benchmarks above run seconds apart, and the machine's speed drifts by a
+// third over seconds, which the ratio of their figures then carries.
+// Reports the projection's time and, as counters, the floor's time over the
+// same iterations and the floor's share of the projection's.
+void BM_ViewProjectionBesideVectorSum(benchmark::State& state) {
+    const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
+    const auto& data = cached_recording(seconds);
+    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
+    ProtocolPlorimethViewViewport viewport;
+    viewport.visible_start_us = 0;
+    viewport.visible_end_us = seconds * 1000000;
+    viewport.plot_pixel_width = 2000;
+    viewport.plot_pixel_height = 400;
+    viewport.device_pixel_ratio = 1.0;
+    const observation_replay::SampleDataLoader never = [] {
+        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
+            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not loaded here"})));
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration projecting{}, floor{};
+    for (auto _ : state) {
+        auto cache = cache_ns::new_observation_replay_cache();
+        cache->sample_data.insert(cache_ns::sample_data_key_text(key), data);
+        const auto start = Clock::now();
+        {
+            auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+            if (!projected || projected->projection->channels.size() != kChannels)
+                state.SkipWithError("projection failed");
+            benchmark::DoNotOptimize(projected);
+            cache.reset();
+        }
+        const auto between = Clock::now();
+        benchmark::DoNotOptimize(bench_floor::vector_byte_sum(data->frame_bytes.data(), data->frame_bytes.size()));
+        const auto end = Clock::now();
+        projecting += between - start;
+        floor += end - between;
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
+    }
+    const double p = std::chrono::duration<double>(projecting).count(),
+                 f = std::chrono::duration<double>(floor).count();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = n != 0 ? 1000 * f / n : 0;
+    state.counters["floor_share"] = p != 0 ? f / p : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ViewProjectionBesideVectorSum)->Arg(60)->Arg(3600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewProjectionFromRawSamples)->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewProjectionIntoAnswer)->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScanOfFrameBytes)->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);

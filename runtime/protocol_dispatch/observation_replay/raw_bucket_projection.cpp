@@ -127,16 +127,18 @@ void merge_flat(FlatBucket& into, const FlatBucket& later) {
 }
 
 // Appends the view bucket of a flat bucket to the answer, every member given
-// at once (a bucket made empty and then filled costs a second pass).
-void append_view_bucket(std::vector<ProtocolPlorimethViewBucket>& out, const FlatBucket& b, std::uint32_t k,
-                        std::uint64_t start, std::uint64_t end) {
+// at once (a bucket made empty and then filled costs a second pass over the
+// answer's memory).  Inlined where the view buckets are made: it runs once
+// per channel and view bucket, and a call costs a fifth of it.
+[[gnu::always_inline]] inline void append_view_bucket(std::vector<ProtocolPlorimethViewBucket>& out,
+                                                      const FlatBucket& b, std::uint32_t k, std::uint64_t start,
+                                                      std::uint64_t end) {
     std::vector<std::string> flags;
     if (b.quality_flags.count() != 0) {
         flags.reserve(b.quality_flags.count());
         for (std::uint32_t i = 0; i < b.quality_flags.count(); ++i)
             flags.emplace_back(sample_stream::kQualityFlagNames[b.quality_flags.at(i)]);
     }
-    // Made in place from every member, so no empty bucket is cleared first.
     using Value = std::optional<double>;
     using Annotations = std::vector<ProtocolPlorimethViewBucketAnnotation>;
     if (b.sample_count != 0)
@@ -251,9 +253,10 @@ template <class Int> struct SampleWindow {
 // The bucket of one integer channel as the stream core's grid fold makes it
 // (see sample_stream::scaled_bucket): the stored values are 16 or 32 bits
 // wide, so they are exact as doubles, and the scaling is monotonic, so the
-// scaled extremes are the extremes scaled (swapped for a negative factor).
-void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, PackedFlagOrder flags,
-                    FlatBucket& b) {
+// scaled extremes are the extremes scaled (swapped for a negative factor:
+// `decreasing`, worked out once per channel).
+void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, bool decreasing,
+                    PackedFlagOrder flags, FlatBucket& b) {
     b.quality_flags = flags;
     b.sample_count = s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count);
     if (s.count == 0) {
@@ -262,7 +265,6 @@ void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueRead
         return;
     }
     b.coverage = Coverage::representative;
-    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
     // Two values a vector: the same correctly rounded products and
     // quotients as one at a time, at half the divisions.
     typedef double Pair __attribute__((vector_size(16)));
@@ -421,7 +423,11 @@ template <class Int> struct SampleBlock {
 class RunFolder {
 public:
     RunFolder(const SampleStreamRecording& rec, const std::vector<std::size_t>& channels) : rec_(rec), channels_(channels) {
-        for (const std::size_t c : channels) readers_.push_back(sample_stream::ChannelValueReader::of(rec, c));
+        for (const std::size_t c : channels) {
+            const auto& r = readers_.emplace_back(sample_stream::ChannelValueReader::of(rec, c));
+            decreasing_.push_back(r.scaled && ((r.num < 0) != (r.den < 0)));
+            any_float_ = any_float_ || r.type == sample_stream::SampleType::F32;
+        }
         for (auto type : {sample_stream::SampleType::I16, sample_stream::SampleType::U16, sample_stream::SampleType::I32}) {
             Group g;
             g.type = type;
@@ -441,12 +447,18 @@ public:
 
     // One bucket per channel (in the order given) over frames [begin, end).
     void fold(std::uint64_t begin, std::uint64_t end, std::vector<FlatBucket>& out) const {
-        // Every entry is overwritten below unless the run is empty.
-        out.resize(channels_.size());
+        // Every entry is overwritten unless the run is empty.
+        if (out.size() != channels_.size()) out.resize(channels_.size());
         if (begin >= end) {
             for (auto& b : out) b = FlatBucket{};
             return;
         }
+        fold_into(begin, end, [&](std::size_t i) -> FlatBucket& { return out[i]; });
+    }
+
+    // The same over a run that holds frames, each channel's bucket written
+    // where `at(i)` says (a tile's bucket, so it is not copied there after).
+    template <class At> void fold_into(std::uint64_t begin, std::uint64_t end, At at) const {
         const std::uint64_t fs = rec_.frame_size;
         const std::uint8_t* run = rec_.frame_bytes.data() + begin * fs;
         const std::uint8_t* run_end = rec_.frame_bytes.data() + end * fs;
@@ -485,16 +497,16 @@ public:
                         ? IntegerStats{passes[g].lo[m], passes[g].hi[m], load(groups_[g].type, run + offset),
                                        load(groups_[g].type, run_end - fs + offset), count}
                         : exact_stats(groups_[g].type, run, run_end, offset);
-                integer_bucket(s, readers_[i], flags, out[i]);
+                integer_bucket(s, readers_[i], decreasing_[i], flags, at(i));
             }
         }
-        for (std::size_t i = 0; i < readers_.size(); ++i) {
+        for (std::size_t i = 0; any_float_ && i < readers_.size(); ++i) {
             if (readers_[i].type != sample_stream::SampleType::F32) continue;
             // Floats may be non-finite, which adds a flag where it is first
             // met: folded sample by sample.
             sample_stream::DisplayBucketAccumulator acc;
             for (const std::uint8_t* p = run; p < run_end; p += fs) acc.add(readers_[i].value(p), p[0]);
-            FlatBucket& b = out[i];
+            FlatBucket& b = at(i);
             b = FlatBucket{};
             b.sample_count = acc.count();
             b.coverage = acc.coverage();
@@ -586,6 +598,8 @@ private:
     const SampleStreamRecording& rec_;
     std::vector<std::size_t> channels_;
     std::vector<sample_stream::ChannelValueReader> readers_;
+    std::vector<std::uint8_t> decreasing_;  // per reader: a negative scale factor
+    bool any_float_ = false;
     std::vector<Group> groups_;
 };
 
@@ -752,10 +766,8 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
         for (auto& tile : tiles) tile->frame_bounds[pos] = frame;
         const std::uint64_t g_start = t0 + pos * width, g_end = g_start + width;
         if (!view || g_end <= view->start() || g_start >= view->end()) {
-            if (*run_end > frame) {
-                folder.fold(frame, *run_end, folded);
-                for (std::size_t i = 0; i < channel_count; ++i) tiles[i]->buckets[pos] = folded[i];
-            }
+            if (*run_end > frame)
+                folder.fold_into(frame, *run_end, [&](std::size_t i) -> FlatBucket& { return tiles[i]->buckets[pos]; });
             frame = *run_end;
             continue;
         }
