@@ -72,6 +72,27 @@ const std::shared_ptr<const SampleStreamRecording>& cached_recording(std::uint64
     return seconds == 60 ? minute : hour;
 }
 
+// The whole recording in 2000 display buckets, its samples already in the
+// cache (the loader is never called).
+struct RawView {
+    cache_ns::ReplayCacheKey key;
+    ProtocolPlorimethViewViewport viewport;
+    observation_replay::SampleDataLoader never;
+    static RawView of(std::uint64_t seconds) {
+        RawView v{{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"}, {}, [] {
+                      return stream_artifact::ArtifactResult<SampleStreamRecording>(
+                          std::unexpected(stream_artifact::RuntimeStreamArtifactError(
+                              stream_artifact::artifact_error::Codec{"not loaded here"})));
+                  }};
+        v.viewport.visible_start_us = 0;
+        v.viewport.visible_end_us = seconds * 1000000;
+        v.viewport.plot_pixel_width = 2000;
+        v.viewport.plot_pixel_height = 400;
+        v.viewport.device_pixel_ratio = 1.0;
+        return v;
+    }
+};
+
 // With `into_answer`, the answer record is also made from the shared
 // projection as the view handler makes it (it shares the projection the
 // cache keeps), so the projection's own figure is not read as the whole of a
@@ -79,17 +100,8 @@ const std::shared_ptr<const SampleStreamRecording>& cached_recording(std::uint64
 void project_raw_view(benchmark::State& state, bool into_answer) {
     const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
     const auto& data = cached_recording(seconds);
-    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
-    ProtocolPlorimethViewViewport viewport;
-    viewport.visible_start_us = 0;
-    viewport.visible_end_us = seconds * 1000000;
-    viewport.plot_pixel_width = 2000;
-    viewport.plot_pixel_height = 400;
-    viewport.device_pixel_ratio = 1.0;
-    const observation_replay::SampleDataLoader never = [] {
-        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
-            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not loaded here"})));
-    };
+    const RawView view = RawView::of(seconds);
+    const auto& [key, viewport, never] = view;
     for (auto _ : state) {
         state.PauseTiming();
         auto cache = cache_ns::new_observation_replay_cache();
@@ -147,17 +159,8 @@ void BM_VectorSumOfFrameBytes(benchmark::State& state) {
 void BM_ViewProjectionBesideVectorSum(benchmark::State& state) {
     const std::uint64_t seconds = static_cast<std::uint64_t>(state.range(0));
     const auto& data = cached_recording(seconds);
-    const cache_ns::ReplayCacheKey key{"cap-1", "sample-1", "artifact://sample-streams/sample-1", "revision"};
-    ProtocolPlorimethViewViewport viewport;
-    viewport.visible_start_us = 0;
-    viewport.visible_end_us = seconds * 1000000;
-    viewport.plot_pixel_width = 2000;
-    viewport.plot_pixel_height = 400;
-    viewport.device_pixel_ratio = 1.0;
-    const observation_replay::SampleDataLoader never = [] {
-        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
-            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not loaded here"})));
-    };
+    const RawView view = RawView::of(seconds);
+    const auto& [key, viewport, never] = view;
     using Clock = std::chrono::steady_clock;
     Clock::duration projecting{}, floor{};
     for (auto _ : state) {
