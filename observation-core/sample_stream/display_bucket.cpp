@@ -44,8 +44,10 @@ DisplayBucket DisplayBucketAccumulator::finish(std::uint64_t bucket_index, std::
 
 ChannelValueReader ChannelValueReader::of(const SampleStreamRecording& recording, std::size_t channel) {
     const auto& c = recording.descriptor.channels[channel];
-    return {recording.slots[channel].type, recording.slots[channel].offset, c.kind == SampleChannelKind::Continuous,
-            static_cast<double>(c.scale_num), static_cast<double>(c.scale_den)};
+    const bool scaled = c.kind == SampleChannelKind::Continuous;
+    const double num = static_cast<double>(c.scale_num), den = static_cast<double>(c.scale_den);
+    return {recording.slots[channel].type,     recording.slots[channel].offset, scaled, num, den,
+            scaled && ((num < 0) != (den < 0))};
 }
 
 namespace {

@@ -94,6 +94,9 @@ struct ChannelValueReader {
     std::uint64_t offset;
     bool scaled;
     double num, den;
+    // The scaling reverses the order of values (a negative factor), so the
+    // scaled extremes are the raw ones swapped.
+    bool decreasing;
     static ChannelValueReader of(const SampleStreamRecording& recording, std::size_t channel);
     double value(const std::uint8_t* frame) const {
         const double raw = SampleValue::load(type, frame + offset).as_f64();
@@ -126,9 +129,8 @@ inline DisplayBucket scaled_bucket(const RawRunStats& s, const ChannelValueReade
     }
     b.coverage = ProtocolPlorimethBucketCoverage::representative;
     auto f = [&](double raw) { return reader.scaled ? (reader.num * raw) / reader.den : raw; };
-    const bool decreasing = reader.scaled && ((reader.num < 0) != (reader.den < 0));
-    b.y_min = f(decreasing ? s.max : s.min);
-    b.y_max = f(decreasing ? s.min : s.max);
+    b.y_min = f(reader.decreasing ? s.max : s.min);
+    b.y_max = f(reader.decreasing ? s.min : s.max);
     b.y_first = f(s.first);
     b.y_last = f(s.last);
     return b;

@@ -253,10 +253,9 @@ template <class Int> struct SampleWindow {
 // The bucket of one integer channel as the stream core's grid fold makes it
 // (see sample_stream::scaled_bucket): the stored values are 16 or 32 bits
 // wide, so they are exact as doubles, and the scaling is monotonic, so the
-// scaled extremes are the extremes scaled (swapped for a negative factor:
-// `decreasing`, worked out once per channel).
-void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, bool decreasing,
-                    PackedFlagOrder flags, FlatBucket& b) {
+// scaled extremes are the extremes scaled (swapped for a negative factor).
+void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueReader& reader, PackedFlagOrder flags,
+                    FlatBucket& b) {
     b.quality_flags = flags;
     b.sample_count = s.count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(s.count);
     if (s.count == 0) {
@@ -268,7 +267,8 @@ void integer_bucket(const IntegerStats& s, const sample_stream::ChannelValueRead
     // Two values a vector: the same correctly rounded products and
     // quotients as one at a time, at half the divisions.
     typedef double Pair __attribute__((vector_size(16)));
-    Pair extremes = {static_cast<double>(decreasing ? s.max : s.min), static_cast<double>(decreasing ? s.min : s.max)};
+    Pair extremes = {static_cast<double>(reader.decreasing ? s.max : s.min),
+                     static_cast<double>(reader.decreasing ? s.min : s.max)};
     Pair ends = {static_cast<double>(s.first), static_cast<double>(s.last)};
     if (reader.scaled) {
         extremes = (reader.num * extremes) / reader.den;
@@ -425,7 +425,6 @@ public:
     RunFolder(const SampleStreamRecording& rec, const std::vector<std::size_t>& channels) : rec_(rec), channels_(channels) {
         for (const std::size_t c : channels) {
             const auto& r = readers_.emplace_back(sample_stream::ChannelValueReader::of(rec, c));
-            decreasing_.push_back(r.scaled && ((r.num < 0) != (r.den < 0)));
             any_float_ = any_float_ || r.type == sample_stream::SampleType::F32;
         }
         for (auto type : {sample_stream::SampleType::I16, sample_stream::SampleType::U16, sample_stream::SampleType::I32}) {
@@ -497,7 +496,7 @@ public:
                         ? IntegerStats{passes[g].lo[m], passes[g].hi[m], load(groups_[g].type, run + offset),
                                        load(groups_[g].type, run_end - fs + offset), count}
                         : exact_stats(groups_[g].type, run, run_end, offset);
-                integer_bucket(s, readers_[i], decreasing_[i], flags, at(i));
+                integer_bucket(s, readers_[i], flags, at(i));
             }
         }
         for (std::size_t i = 0; any_float_ && i < readers_.size(); ++i) {
@@ -598,7 +597,6 @@ private:
     const SampleStreamRecording& rec_;
     std::vector<std::size_t> channels_;
     std::vector<sample_stream::ChannelValueReader> readers_;
-    std::vector<std::uint8_t> decreasing_;  // per reader: a negative scale factor
     bool any_float_ = false;
     std::vector<Group> groups_;
 };
