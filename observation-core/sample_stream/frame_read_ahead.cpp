@@ -16,14 +16,15 @@ constexpr std::size_t kPageStride = 4096;
 
 }  // namespace
 
-FrameReadAhead::FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last)
+FrameReadAhead::FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last, bool helped)
     : frames_(frames),
       first_(std::min(first, frames.size())),
       last_(std::clamp(last, first_, frames.size())),
       passed_(first_),
       published_(first_),
       dropped_(first_) {
-    if (!frames.borrowed() || last_ - first_ < kHelpedBytes || std::thread::hardware_concurrency() < 2) return;
+    if (!helped || !frames.borrowed() || last_ - first_ < kHelpedBytes || std::thread::hardware_concurrency() < 2)
+        return;
     try {
         helper_ = std::jthread([this] { read_ahead(); });
     } catch (const std::system_error&) {

@@ -8,8 +8,9 @@
 // a long run of mapped frames a helper thread therefore reads a few
 // megabytes ahead of the reader, so the reader finds its pages mapped; the
 // reader drops them as it passes, so the pass holds no more than that lead
-// and its own position.  A short run, or frames the recording owns, is
-// passed without a thread.
+// and its own position.  A short run, frames the recording owns, or a pass
+// that is one of several run at once (whose readers map their own pages on
+// their own cores) is passed without a thread.
 
 #include <atomic>
 #include <cstddef>
@@ -23,8 +24,8 @@ namespace sample_stream {
 class FrameReadAhead {
 public:
     // Bytes [first, last) of `frames` are about to be read forwards; the
-    // frames outlive the pass.
-    FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last);
+    // frames outlive the pass.  Without `helped`, never with a helper.
+    FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last, bool helped = true);
     // Drops what the pass read and what the helper mapped ahead of it.
     ~FrameReadAhead();
     FrameReadAhead(const FrameReadAhead&) = delete;

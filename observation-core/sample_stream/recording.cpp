@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
-#include <system_error>
-#include <thread>
+
+#include "observation-core/sample_stream/frame_pass_parts.h"
 
 namespace sample_stream {
 namespace {
@@ -141,21 +141,9 @@ Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t fram
         }
         return {};
     };
-    if (parts == 1) return check_frames(0, count);
     std::vector<Result<void>> results(parts);
-    auto check_part = [&](unsigned i) { results[i] = check_frames(count * i / parts, count * (i + 1) / parts); };
-    // Joined on every way out, a check that throws included.
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts - 1);
-    for (unsigned i = 1; i < parts; ++i) {
-        try {
-            helpers.emplace_back(check_part, i);
-        } catch (const std::system_error&) {
-            check_part(i);  // no thread to spare: checked here instead
-        }
-    }
-    check_part(0);
-    for (auto& helper : helpers) helper.join();
+    run_frame_pass_parts(parts,
+                         [&](unsigned i) { results[i] = check_frames(count * i / parts, count * (i + 1) / parts); });
     // Parts lie in frame order, so the first part's fault is the run's first.
     for (auto& result : results)
         if (!result) return result;
@@ -205,13 +193,8 @@ Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor 
     if (!rec) return rec;
     if (payload.size() % rec->frame_size != 0)
         return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
-    // One core checks frames about as fast as memory feeds one core, and
-    // the first read of mapped frames also sets up their pages; a recording
-    // of many megabytes is checked in parts on a few cores instead.
-    constexpr std::uint64_t kBytesPerPart = std::uint64_t{16} << 20;
-    const unsigned parts =
-        static_cast<unsigned>(std::min<std::uint64_t>({4, std::max(1u, std::thread::hardware_concurrency()),
-                                                       std::max<std::uint64_t>(1, payload.size() / kBytesPerPart)}));
+    // A recording of many megabytes is checked in parts on a few cores.
+    const unsigned parts = frame_pass_parts(payload.size());
     if (auto r = check_frame_run_in_parts(payload, rec->frame_size, first_sample_index, parts); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "observation-core/sample_stream/display_bucket.h"
+#include "observation-core/sample_stream/frame_pass_parts.h"
 #include "observation-core/sample_stream/frame_read_ahead.h"
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/channel_headers.h"
@@ -709,6 +710,12 @@ public:
         for (std::size_t p = 0; p < channels_; ++p) merge_flat(into[p], part[p]);
     }
 
+    // Merges the fold of the same view over later frames (merging is
+    // associative and an untouched bucket merges as nothing).
+    void merge_later(const ViewFold& later) {
+        for (std::size_t i = 0; i < buckets_.size(); ++i) merge_flat(buckets_[i], later.buckets_[i]);
+    }
+
     // The view buckets of every plotted channel.
     void append_to(ProtocolPlorimethViewProjection& projection) const {
         ViewBucketBounds bounds(s_, d_, n_);
@@ -804,13 +811,6 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
     for (auto& tile : tiles)
         std::fill(tile->frame_bounds.begin() + static_cast<std::ptrdiff_t>(pos), tile->frame_bounds.end(), frame);
     return tiles;
-}
-
-bool all_cached(const std::vector<std::vector<SharedBucketTile>>& tiles) {
-    for (const auto& channel : tiles)
-        for (const auto& tile : channel)
-            if (!tile) return false;
-    return true;
 }
 
 // The first frame at or after the start of tile t of grid width w (the
@@ -998,22 +998,55 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     const bool on_grid = s % w == 0 && d % n == 0 && d / n == w;
     std::optional<ViewFold> view_fold;
     if (!any_cached && !on_grid && !plotted.empty()) view_fold.emplace(s, d, n, plotted.size());
-    // The tiles to compute are folded in one pass forwards over their frames.
-    std::optional<sample_stream::FrameReadAhead> pass;
-    if (!all_cached(tiles)) {
-        auto from = frame_at_tile_start(rec, first_tile, w);
+    // The tiles to compute, in time order, are folded in a pass forwards
+    // over their frames; the frames of many megabytes are split into parts
+    // of whole tiles folded at once, each part with the view buckets its
+    // frames fall into, merged in time order afterwards.
+    std::vector<std::uint64_t> missing_tiles;
+    for (std::uint64_t t = first_tile; t <= last_tile; ++t)
+        for (std::size_t p = 0; p < plotted.size(); ++p)
+            if (!tiles[p][t - first_tile]) {
+                missing_tiles.push_back(t);
+                break;
+            }
+    using ComputedTiles = std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError>;
+    std::vector<ComputedTiles> computed(missing_tiles.size());
+    if (!missing_tiles.empty()) {
+        auto from = frame_at_tile_start(rec, missing_tiles.front(), w);
         if (!from) return fail(std::move(from.error()));
-        auto to = frame_at_tile_start(rec, last_tile + 1, w);
+        auto to = frame_at_tile_start(rec, missing_tiles.back() + 1, w);
         if (!to) return fail(std::move(to.error()));
-        pass.emplace(rec.frame_bytes, *from * rec.frame_size, *to * rec.frame_size);
+        const unsigned parts = static_cast<unsigned>(std::min<std::uint64_t>(
+            missing_tiles.size(), sample_stream::frame_pass_parts((*to - *from) * rec.frame_size)));
+        std::vector<std::optional<ViewFold>> part_folds(parts);
+        if (view_fold)
+            for (unsigned i = 1; i < parts; ++i) part_folds[i].emplace(s, d, n, plotted.size());
+        // Part i folds tiles [lo, hi) of the list; its first failure ends it
+        // (the earliest part's is the one reported, as a single pass would).
+        auto fold_part = [&](unsigned i) {
+            const std::size_t lo = missing_tiles.size() * i / parts, hi = missing_tiles.size() * (i + 1) / parts;
+            auto part_from = frame_at_tile_start(rec, missing_tiles[lo], w);
+            auto part_to = frame_at_tile_start(rec, missing_tiles[hi - 1] + 1, w);
+            if (!part_from || !part_to) {
+                computed[lo] = fail(std::move(!part_from ? part_from.error() : part_to.error()));
+                return;
+            }
+            ViewFold* part_view = !view_fold ? nullptr : i == 0 ? &*view_fold : &*part_folds[i];
+            sample_stream::FrameReadAhead pass(rec.frame_bytes, *part_from * rec.frame_size, *part_to * rec.frame_size,
+                                               parts == 1);
+            for (std::size_t m = lo; m < hi; ++m) {
+                computed[m] = compute_tiles(rec, folder, plotted.size(), w, missing_tiles[m], part_view, pass);
+                if (!computed[m]) return;
+            }
+        };
+        sample_stream::run_frame_pass_parts(parts, fold_part);
+        for (unsigned i = 1; i < parts; ++i)
+            if (part_folds[i]) view_fold->merge_later(*part_folds[i]);
     }
-    for (std::uint64_t t = first_tile; t <= last_tile; ++t) {
-        bool missing = false;
-        for (std::size_t p = 0; p < plotted.size(); ++p) missing = missing || !tiles[p][t - first_tile];
-        if (!missing) continue;
+    for (std::size_t m = 0; m < missing_tiles.size(); ++m) {
+        if (!computed[m]) return std::unexpected(std::move(computed[m].error()));
+        const std::uint64_t t = missing_tiles[m];
         for (std::size_t p = 0; p < plotted.size(); ++p) tile_keys[p] = tile_key_text(tile_prefixes[p], t);
-        auto computed = compute_tiles(rec, folder, plotted.size(), w, t, view_fold ? &*view_fold : nullptr, *pass);
-        if (!computed) return std::unexpected(std::move(computed.error()));
         std::lock_guard lock(cache.mutex);
         // A tile folded while a mapped frame file was cut short holds zeros
         // for the lost bytes: it answers this request (which fails) and is
@@ -1022,7 +1055,7 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         for (std::size_t p = 0; p < plotted.size(); ++p) {
             auto& slot = tiles[p][t - first_tile];
             if (slot) continue;
-            SharedBucketTile computed_tile = std::move((*computed)[p]);
+            SharedBucketTile computed_tile = std::move((*computed[m])[p]);
             const SharedBucketTile* held = keep ? nullptr : cache.bucket_tiles.find(tile_keys[p]);
             bool fresh = !held;
             if (keep)

@@ -1,10 +1,13 @@
 // The raw bucket projection against the stream core's own fold: every view
 // bucket must summarise exactly the frames whose times fall into it, however
-// the grid tiles and the cut grid buckets combine to answer it.
+// the grid tiles and the cut grid buckets combine to answer it, and however
+// many threads fold a long recording's parts (threaded: these tests also run
+// under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "observation-core/sample_stream/display_bucket.h"
@@ -16,11 +19,8 @@ namespace {
 using namespace sample_stream;
 namespace rc = observation_replay_cache;
 
-// Channels of the given sample types (the second with a negative scale),
-// service bytes with flags (and `every_frame` in every frame), invalid frames
-// and gaps, and a non-finite float now and then.
-SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, const std::vector<SampleType>& types,
-                                      std::uint8_t every_frame) {
+// Channels of the given sample types, the second with a negative scale.
+SampleStreamDescriptor mixed_descriptor(const std::vector<SampleType>& types) {
     SampleStreamDescriptor d;
     d.format_id = "sample-stream";
     d.format_version = 2;
@@ -35,16 +35,30 @@ SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, 
         c.scale_den = 4;
         d.channels.push_back(c);
     }
+    return d;
+}
+
+// A service byte with `every_frame` and, now and then, flags and the marks
+// of an invalid frame or a gap.
+std::uint8_t service_byte(std::mt19937& random, std::uint8_t every_frame) {
+    std::uint8_t service = every_frame;
+    const std::uint32_t flags = random();
+    if (flags % 97 == 0) service |= 0x01;
+    if (flags % 211 == 0) service |= 0x08;
+    if (flags % 389 == 0) service |= 0x10;
+    if (flags % 503 == 0) service |= 0x20;
+    return service;
+}
+
+// Frames of the given sample types with service bytes as above and a
+// non-finite float now and then.
+SampleStreamRecording mixed_recording(std::uint64_t frames, std::uint32_t seed, const std::vector<SampleType>& types,
+                                      std::uint8_t every_frame) {
+    const SampleStreamDescriptor d = mixed_descriptor(types);
     std::mt19937 random(seed);
     std::vector<SampleFrame> list;
     for (std::uint64_t k = 0; k < frames; ++k) {
-        std::uint8_t service = every_frame;
-        const std::uint32_t flags = random();
-        if (flags % 97 == 0) service |= 0x01;
-        if (flags % 211 == 0) service |= 0x08;
-        if (flags % 389 == 0) service |= 0x10;
-        if (flags % 503 == 0) service |= 0x20;
-        SampleFrame frame{{}, service};
+        SampleFrame frame{{}, service_byte(random, every_frame)};
         for (const auto type : types) {
             const std::uint32_t r = random();
             switch (type) {
@@ -118,6 +132,56 @@ void expect_buckets_match_frames(const SampleStreamRecording& data, const Protoc
     }
 }
 
+struct ViewCase {
+    std::uint64_t start, end;
+    std::uint32_t width;
+};
+
+// Each window first asked of a fresh cache (folded together with its tiles,
+// none of which is cached yet, unless the window is on the grid), then again
+// (the cached answer itself), shifted by less than a bucket on the same
+// bucket width (assembled from the cached tiles, cut elsewhere), and on the
+// same grid (each bucket one grid bucket, from the tiles' own values): every
+// answer checked against the frames.
+void expect_views_match_frames(const std::shared_ptr<const SampleStreamRecording>& data,
+                               const std::vector<ViewCase>& cases) {
+    const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
+    const observation_replay::SampleDataLoader never = [] {
+        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
+            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not here"})));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " in " + std::to_string(c.width));
+        auto cache = rc::new_observation_replay_cache();
+        cache->sample_data.insert(rc::sample_data_key_text(key), data);
+        ProtocolPlorimethViewViewport viewport;
+        viewport.visible_start_us = c.start;
+        viewport.visible_end_us = c.end;
+        viewport.plot_pixel_width = c.width;
+        viewport.plot_pixel_height = 10;
+        auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+        ASSERT_TRUE(projected.has_value());
+        expect_buckets_match_frames(*data, *projected->projection);
+        auto again = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->projection.get(), projected->projection.get());
+        viewport.visible_start_us += 333;
+        viewport.visible_end_us += 333;
+        auto shifted = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+        ASSERT_TRUE(shifted.has_value());
+        expect_buckets_match_frames(*data, *shifted->projection);
+        ASSERT_TRUE(projected->projection->tile_grid.has_value());
+        const std::uint64_t w = projected->projection->tile_grid->resolution_bucket_us;
+        const std::uint64_t n = projected->projection->bucket_count;
+        viewport.visible_start_us = (c.start + w - 1) / w * w;
+        viewport.visible_end_us = viewport.visible_start_us + n * w;
+        auto on_grid = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
+        ASSERT_TRUE(on_grid.has_value());
+        ASSERT_EQ(on_grid->projection->tile_grid->resolution_bucket_us, w);
+        expect_buckets_match_frames(*data, *on_grid->projection);
+    }
+}
+
 TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
     using T = SampleType;
     // Frame layouts that take each way of folding a run: 16-byte frames read
@@ -136,64 +200,40 @@ TEST(RawBucketProjection, EveryBucketSummarisesExactlyItsFrames) {
                                          {{T::I32, T::I16}},
                                          {{T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::F32}},
                                          {{T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16, T::I16}}};
-    struct Case {
-        std::uint64_t start, end;
-        std::uint32_t width;
-    };
     // Aligned and unaligned windows, few and many buckets, past the end.
-    // A window off the grid is first folded together with its tiles (none
-    // is cached yet); the shifted window after it is assembled from those
-    // tiles, so both ways of making the buckets are checked against the
-    // frames, and so, by a window on the same grid, are the tiles the first
-    // way leaves in the cache.
     // More buckets than microseconds leaves most of them empty.
-    const Case cases[] = {{0, 14000000, 100}, {1234567, 9876543, 37}, {0, 14000000, 2000},     {13000000, 20000000, 5},
-                          {5, 6, 1},          {0, 14000000, 0},       {7001000, 7001900, 3000}};
-    const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
-    const observation_replay::SampleDataLoader never = [] {
-        return stream_artifact::ArtifactResult<SampleStreamRecording>(std::unexpected(
-            stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::Codec{"not here"})));
-    };
+    const std::vector<ViewCase> cases = {
+        {0, 14000000, 100}, {1234567, 9876543, 37}, {0, 14000000, 2000},     {13000000, 20000000, 5},
+        {5, 6, 1},          {0, 14000000, 0},       {7001000, 7001900, 3000}};
     for (std::size_t l = 0; l < layouts.size(); ++l) {
-        auto data = std::make_shared<const SampleStreamRecording>(
-            mixed_recording(6000, 7 + static_cast<std::uint32_t>(l), layouts[l].types, layouts[l].every_frame));
-        for (const auto& c : cases) {
-            SCOPED_TRACE("layout " + std::to_string(l) + ": " + std::to_string(c.start) + ".." + std::to_string(c.end) +
-                         " in " + std::to_string(c.width));
-            auto cache = rc::new_observation_replay_cache();
-            cache->sample_data.insert(rc::sample_data_key_text(key), data);
-            ProtocolPlorimethViewViewport viewport;
-            viewport.visible_start_us = c.start;
-            viewport.visible_end_us = c.end;
-            viewport.plot_pixel_width = c.width;
-            viewport.plot_pixel_height = 10;
-            auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-            ASSERT_TRUE(projected.has_value());
-            expect_buckets_match_frames(*data, *projected->projection);
-            // The same view again is the cached answer itself, not a copy.
-            auto again = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-            ASSERT_TRUE(again.has_value());
-            EXPECT_EQ(again->projection.get(), projected->projection.get());
-            // A view shifted by less than a bucket, on the same bucket width,
-            // reads the cached tiles and cuts them elsewhere.
-            viewport.visible_start_us += 333;
-            viewport.visible_end_us += 333;
-            auto shifted = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-            ASSERT_TRUE(shifted.has_value());
-            expect_buckets_match_frames(*data, *shifted->projection);
-            // A window on the same grid, each of its buckets one grid bucket,
-            // is answered from the cached tiles' own values.
-            ASSERT_TRUE(projected->projection->tile_grid.has_value());
-            const std::uint64_t w = projected->projection->tile_grid->resolution_bucket_us;
-            const std::uint64_t n = projected->projection->bucket_count;
-            viewport.visible_start_us = (c.start + w - 1) / w * w;
-            viewport.visible_end_us = viewport.visible_start_us + n * w;
-            auto on_grid = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, never);
-            ASSERT_TRUE(on_grid.has_value());
-            ASSERT_EQ(on_grid->projection->tile_grid->resolution_bucket_us, w);
-            expect_buckets_match_frames(*data, *on_grid->projection);
-        }
+        SCOPED_TRACE("layout " + std::to_string(l));
+        expect_views_match_frames(
+            std::make_shared<const SampleStreamRecording>(
+                mixed_recording(6000, 7 + static_cast<std::uint32_t>(l), layouts[l].types, layouts[l].every_frame)),
+            cases);
     }
+}
+
+// Tens of megabytes of frames are folded in parts at once (given the cores):
+// view buckets and their flags that straddle two parts, and the tiles each
+// part leaves in the cache, must still summarise exactly their frames.
+TEST(RawBucketProjection, ARecordingFoldedInPartsSummarisesItsFrames) {
+    const std::vector<SampleType> types(4, SampleType::I16);
+    const SampleStreamDescriptor d = mixed_descriptor(types);
+    constexpr std::uint64_t kFrames = 4'000'000, kFrameSize = 2 + 4 * 2;  // 40 MB: three parts
+    std::vector<std::uint8_t> bytes(kFrames * kFrameSize);
+    std::mt19937 random(11);
+    for (std::uint8_t* p = bytes.data(); p != bytes.data() + bytes.size(); p += kFrameSize) {
+        p[0] = service_byte(random, 0);
+        p[1] = static_cast<std::uint8_t>(~p[0]);
+        const std::uint64_t r = (std::uint64_t{random()} << 32) | random();
+        std::memcpy(p + 2, &r, 8);
+    }
+    auto recording = load_sample_stream_recording(d, 0, 0, bytes);
+    ASSERT_TRUE(recording.has_value());
+    const std::uint64_t end = *sample_index_to_timestamp_us(*recording, kFrames - 1) + 1;
+    expect_views_match_frames(std::make_shared<const SampleStreamRecording>(std::move(*recording)),
+                              {{0, end, 37}, {1234567, end - 999, 2000}});
 }
 
 }  // namespace

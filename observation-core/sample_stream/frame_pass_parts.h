@@ -1,0 +1,21 @@
+#pragma once
+// A pass over many megabytes of frames split into parts run at once: one
+// core reads frames about as fast as memory feeds one core, and the first
+// read of mapped frames also sets up their pages, so a few cores go faster.
+
+#include <cstdint>
+#include <functional>
+
+namespace sample_stream {
+
+// The parts a pass over `bytes` bytes of frames is split into: one for each
+// 16 MiB begun, at most four and at most the machine's cores.
+unsigned frame_pass_parts(std::uint64_t bytes);
+
+// Runs part(0), ..., part(parts - 1) at once: part 0 on the calling thread,
+// each other on a thread of its own, or on the calling thread when no thread
+// can be had.  Returns once every part has ended; when a part run on the
+// calling thread throws, the others are joined before the exception leaves.
+void run_frame_pass_parts(unsigned parts, const std::function<void(unsigned)>& part);
+
+}  // namespace sample_stream
