@@ -716,8 +716,9 @@ public:
         for (std::size_t i = 0; i < buckets_.size(); ++i) merge_flat(buckets_[i], later.buckets_[i]);
     }
 
-    // The view buckets of every plotted channel.
-    void append_to(ProtocolPlorimethViewProjection& projection) const {
+    // The view buckets of every plotted channel.  Everything it calls is
+    // inlined, as in assemble_view_buckets.
+    [[gnu::flatten]] void append_to(ProtocolPlorimethViewProjection& projection) const {
         ViewBucketBounds bounds(s_, d_, n_);
         for (std::uint32_t k = 0; k < n_ && channels_ != 0; ++k) {
             const std::uint64_t start = bounds.next();
@@ -825,12 +826,13 @@ sample_stream::Result<std::uint64_t> frame_at_tile_start(const SampleStreamRecor
 
 // The view buckets of every plotted channel, from the tiles and, where a
 // view bucket cuts a grid bucket, from that bucket's frames again.
-std::expected<void, RawProjectionError> assemble_view_buckets(const SampleStreamRecording& rec, const RunFolder& folder,
-                                                              const std::vector<std::vector<SharedBucketTile>>& tiles,
-                                                              std::uint64_t first_tile, std::uint64_t last_tile,
-                                                              std::uint64_t s, std::uint64_t d, std::uint32_t n,
-                                                              std::uint64_t w,
-                                                              ProtocolPlorimethViewProjection& projection) {
+// Everything it calls is inlined: otherwise the compiler may leave the
+// destruction of the (moved-from) lists each view bucket is made from to a
+// call per bucket, which costs more than making the bucket.
+[[gnu::flatten]] std::expected<void, RawProjectionError> assemble_view_buckets(
+    const SampleStreamRecording& rec, const RunFolder& folder, const std::vector<std::vector<SharedBucketTile>>& tiles,
+    std::uint64_t first_tile, std::uint64_t last_tile, std::uint64_t s, std::uint64_t d, std::uint32_t n,
+    std::uint64_t w, ProtocolPlorimethViewProjection& projection) {
     // View bucket k covers the grid buckets [floor(start / w), ceil(end / w));
     // all four bounds only grow with k, so they are walked rather than
     // divided for.
