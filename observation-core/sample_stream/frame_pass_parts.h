@@ -14,8 +14,8 @@ unsigned frame_pass_parts(std::uint64_t bytes);
 
 // Runs part(0), ..., part(parts - 1) at once: part 0 on the calling thread,
 // each other on a thread of its own, or on the calling thread when no thread
-// can be had.  Returns once every part has ended; when a part run on the
-// calling thread throws, the others are joined before the exception leaves.
+// can be had.  Returns once every part has ended; then the exception of the
+// first part that threw, if any, is thrown again here.
 void run_frame_pass_parts(unsigned parts, const std::function<void(unsigned)>& part);
 
 }  // namespace sample_stream
