@@ -1020,30 +1020,34 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
         if (!to) return fail(std::move(to.error()));
         const unsigned parts = static_cast<unsigned>(std::min<std::uint64_t>(
             missing_tiles.size(), sample_stream::frame_pass_parts((*to - *from) * rec.frame_size)));
-        std::vector<std::optional<ViewFold>> part_folds(parts);
+        // Part i folds the listed tiles [first_tile_of(i), first_tile_of(i +
+        // 1)), frames [part_frames[2i], part_frames[2i + 1]), whose bounds are
+        // found before any part starts; its first failure ends it (the
+        // earliest part's is the one reported, as a single pass would).
+        auto first_tile_of = [&](unsigned i) { return missing_tiles.size() * i / parts; };
+        std::vector<std::uint64_t> part_frames{*from};
+        for (unsigned i = 1; i < parts; ++i) {
+            auto end = frame_at_tile_start(rec, missing_tiles[first_tile_of(i) - 1] + 1, w);
+            if (!end) return fail(std::move(end.error()));
+            auto start = frame_at_tile_start(rec, missing_tiles[first_tile_of(i)], w);
+            if (!start) return fail(std::move(start.error()));
+            part_frames.insert(part_frames.end(), {*end, *start});
+        }
+        part_frames.push_back(*to);
+        std::vector<ViewFold> later_folds;
         if (view_fold)
-            for (unsigned i = 1; i < parts; ++i) part_folds[i].emplace(s, d, n, plotted.size());
-        // Part i folds tiles [lo, hi) of the list; its first failure ends it
-        // (the earliest part's is the one reported, as a single pass would).
+            for (unsigned i = 1; i < parts; ++i) later_folds.emplace_back(s, d, n, plotted.size());
         auto fold_part = [&](unsigned i) {
-            const std::size_t lo = missing_tiles.size() * i / parts, hi = missing_tiles.size() * (i + 1) / parts;
-            auto part_from = frame_at_tile_start(rec, missing_tiles[lo], w);
-            auto part_to = frame_at_tile_start(rec, missing_tiles[hi - 1] + 1, w);
-            if (!part_from || !part_to) {
-                computed[lo] = fail(std::move(!part_from ? part_from.error() : part_to.error()));
-                return;
-            }
-            ViewFold* part_view = !view_fold ? nullptr : i == 0 ? &*view_fold : &*part_folds[i];
-            sample_stream::FrameReadAhead pass(rec.frame_bytes, *part_from * rec.frame_size, *part_to * rec.frame_size,
-                                               parts == 1);
-            for (std::size_t m = lo; m < hi; ++m) {
+            ViewFold* part_view = !view_fold ? nullptr : i == 0 ? &*view_fold : &later_folds[i - 1];
+            sample_stream::FrameReadAhead pass(rec.frame_bytes, part_frames[2 * i] * rec.frame_size,
+                                               part_frames[2 * i + 1] * rec.frame_size, parts == 1);
+            for (std::size_t m = first_tile_of(i); m < first_tile_of(i + 1); ++m) {
                 computed[m] = compute_tiles(rec, folder, plotted.size(), w, missing_tiles[m], part_view, pass);
                 if (!computed[m]) return;
             }
         };
         sample_stream::run_frame_pass_parts(parts, fold_part);
-        for (unsigned i = 1; i < parts; ++i)
-            if (part_folds[i]) view_fold->merge_later(*part_folds[i]);
+        for (const ViewFold& later : later_folds) view_fold->merge_later(later);
     }
     for (std::size_t m = 0; m < missing_tiles.size(); ++m) {
         if (!computed[m]) return std::unexpected(std::move(computed[m].error()));
