@@ -52,6 +52,7 @@ function(plorimeth_add_library target)
   if(arg_SOURCES)
     add_library(${target} STATIC ${arg_SOURCES})
     set(scope PUBLIC)
+    plorimeth_use_pch(${target} plorimeth_pch_library)
   else()
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
@@ -62,3 +63,47 @@ function(plorimeth_add_library target)
     target_link_libraries(${target} ${scope} ${arg_DEPENDS})
   endif()
 endfunction()
+
+# --- Precompiled headers ---------------------------------------------------
+#
+# Most of a compile is spent reading the same standard, codec and test
+# framework headers again. They are compiled once per build: one small
+# object library per set owns the precompiled header, and every library or
+# program made with the same flags reuses it (a precompiled header is only
+# valid for the flags it was made with, so the test programs, which define
+# PLORIMETH_SOURCE_DIR and see GoogleTest, have a set of their own).
+# PLORIMETH_PRECOMPILE_HEADERS=OFF builds every source from its own includes.
+
+set(PLORIMETH_PCH_LIBRARY_HEADERS
+  <algorithm> <array> <chrono> <cstddef> <cstdint> <cstring> <expected>
+  <filesystem> <functional> <limits> <map> <memory> <mutex> <optional> <set>
+  <span> <string> <string_view> <tuple> <type_traits> <unordered_map>
+  <utility> <variant> <vector>
+  "${PROJECT_SOURCE_DIR}/protocol/codec/codec.h"
+  "${PROJECT_SOURCE_DIR}/protocol/codec/declare.h")
+set(PLORIMETH_PCH_TEST_HEADERS
+  ${PLORIMETH_PCH_LIBRARY_HEADERS}
+  <gtest/gtest.h> <gmock/gmock.h>)
+
+# plorimeth_pch_owner(<owner target> <set: LIBRARY or TEST>)
+# The object library that owns one set's precompiled header; its only source
+# is an empty file, so the header is ready before the first real compile.
+function(plorimeth_pch_owner owner set)
+  set(anchor "${PROJECT_BINARY_DIR}/precompiled/${owner}.cpp")
+  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// Owns the precompiled header of ${owner}.\n")
+  add_library(${owner} OBJECT "${anchor}")
+  target_include_directories(${owner} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_features(${owner} PRIVATE cxx_std_23)
+  target_precompile_headers(${owner} PRIVATE ${PLORIMETH_PCH_${set}_HEADERS})
+endfunction()
+
+# plorimeth_use_pch(<target> <owner target>)
+function(plorimeth_use_pch target owner)
+  if(PLORIMETH_PRECOMPILE_HEADERS AND TARGET ${owner})
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+  endif()
+endfunction()
+
+if(PLORIMETH_PRECOMPILE_HEADERS)
+  plorimeth_pch_owner(plorimeth_pch_library LIBRARY)
+endif()

@@ -171,17 +171,6 @@ PLORIMETH_VARIANT_RECORD(P::QueryEvents, required("cursor", &T::cursor));
 
 PLORIMETH_UNION_TABLE(ProtocolRequestPayload, "", kVariants);
 
-static_assert(std::is_nothrow_move_constructible_v<ProtocolRequestPayload::Value> &&
-              std::is_nothrow_move_assignable_v<ProtocolRequestPayload::Value>);
-
-ProtocolRequestPayload::ProtocolRequestPayload() = default;
-ProtocolRequestPayload::ProtocolRequestPayload(const ProtocolRequestPayload&) = default;
-ProtocolRequestPayload::ProtocolRequestPayload(ProtocolRequestPayload&&) noexcept = default;
-ProtocolRequestPayload& ProtocolRequestPayload::operator=(const ProtocolRequestPayload&) = default;
-ProtocolRequestPayload& ProtocolRequestPayload::operator=(ProtocolRequestPayload&&) noexcept = default;
-ProtocolRequestPayload::~ProtocolRequestPayload() = default;
-bool operator==(const ProtocolRequestPayload&, const ProtocolRequestPayload&) = default;
-
 codec::Result<std::size_t> match_protocol_request_operation_name(std::string_view name) {
     for (std::size_t v = 0; v < kProtocolRequestVariantCount; ++v) {
         const std::string_view candidate = kProtocolRequestOperationNames[v];

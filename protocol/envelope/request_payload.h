@@ -112,9 +112,9 @@ struct ProtocolRequestPayload {
         ProtocolShutdownResidentSessionBody>;
     Value value;
 
-    // Defined in the envelope's own file: with 115 alternatives, copying,
+    // Defined in the envelope's own files: with 115 alternatives, copying,
     // moving, destroying and comparing are too much code to compile in every
-    // file that hands a request on.
+    // file that hands a request on, or even all together in one.
     ProtocolRequestPayload();
     ProtocolRequestPayload(const ProtocolRequestPayload&);
     ProtocolRequestPayload(ProtocolRequestPayload&&) noexcept;

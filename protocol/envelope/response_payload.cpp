@@ -122,14 +122,6 @@ const std::array<std::string_view, kProtocolResponseKindCount> kProtocolResponse
 
 PLORIMETH_UNION_TABLE(ProtocolResponsePayload, "", kVariants);
 
-static_assert(std::is_nothrow_move_constructible_v<ProtocolResponsePayload::Value> &&
-              std::is_nothrow_move_assignable_v<ProtocolResponsePayload::Value>);
-
-ProtocolResponsePayload::ProtocolResponsePayload() = default;
-ProtocolResponsePayload::ProtocolResponsePayload(ProtocolResponsePayload&&) noexcept = default;
-ProtocolResponsePayload& ProtocolResponsePayload::operator=(ProtocolResponsePayload&&) noexcept = default;
-ProtocolResponsePayload::~ProtocolResponsePayload() = default;
-
 std::string_view protocol_response_payload_kind_name(const ProtocolResponsePayload& answer) {
     return kProtocolResponseKindNames[answer.value.index()];
 }

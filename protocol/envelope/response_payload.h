@@ -95,8 +95,8 @@ struct ProtocolResponsePayload {
     Value value;
 
     // Destroying or moving 77 alternatives is a lot of code; it is compiled
-    // once, in the envelope's own file, and not in every file that passes an
-    // answer on.
+    // once, in a file of its own (response_payload_lifetime.cpp), and not in
+    // every file that passes an answer on.
     ProtocolResponsePayload();
     // Builds alternative I in place: unlike assigning or emplacing, this never
     // destroys a previous alternative, so it compiles only the one.
