@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the C++ suites through ctest, then
-# the web front end's Node and browser tests. Extra arguments go to the
-# configure step (scripts/build.sh), e.g. -DPLORIMETH_WARNINGS_AS_ERRORS=ON.
+# the web front end's Node and browser tests, then the end-to-end stages.
+# Extra arguments go to the configure step (scripts/build.sh), e.g.
+# -DPLORIMETH_WARNINGS_AS_ERRORS=ON. Each step's start, end and duration are
+# printed, and a table of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
+trap step_table EXIT
 
-scripts/install-deps.sh
-scripts/build.sh "$@"
+step install-deps scripts/install-deps.sh
+step build scripts/build.sh "$@"
 
 # A build that registers no test at all is a broken build, not a pass.
-ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+step ctest ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 
 # The web front end: Node tests of the pure logic, then the page in Chromium.
 if [[ -x web/run-tests.sh ]]; then
-  web/run-tests.sh
+  step web-tests web/run-tests.sh
 fi
 
 # The end-to-end self-test: the built viewer under Xvfb, one run per stage.
-scripts/e2e.sh
+step e2e scripts/e2e.sh
