@@ -39,7 +39,8 @@ function(plorimeth_collect_sources out_var dir)
   set(${out_var} "${kept}" PARENT_SCOPE)
 endfunction()
 
-# plorimeth_add_library(<target> SOURCES <file>... [DEPENDS <target>...])
+# plorimeth_add_library(<target> SOURCES <file>... [DEPENDS <target>...]
+#                       [PRECOMPILE <header>...])
 #
 # A static library of SOURCES with the repository root as its include root,
 # so code includes headers by their path from the root
@@ -47,12 +48,18 @@ endfunction()
 # yet still has to be linkable by the folders above it, so with no SOURCES the
 # target is an INTERFACE library carrying the same include root and
 # dependencies; it becomes a static library as soon as a .cpp appears.
+# PRECOMPILE names the headers most of its sources include (see
+# plorimeth_precompile below).
 function(plorimeth_add_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPENDS;PRECOMPILE")
   if(arg_SOURCES)
     add_library(${target} STATIC ${arg_SOURCES})
     set(scope PUBLIC)
-    plorimeth_use_pch(${target} plorimeth_pch_library)
+    # Precompiling pays for itself only over several sources.
+    list(LENGTH arg_SOURCES source_count)
+    if(source_count GREATER 3)
+      plorimeth_precompile(${target} HEADERS ${arg_PRECOMPILE})
+    endif()
   else()
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
@@ -66,44 +73,37 @@ endfunction()
 
 # --- Precompiled headers ---------------------------------------------------
 #
-# Most of a compile is spent reading the same standard, codec and test
-# framework headers again. They are compiled once per build: one small
-# object library per set owns the precompiled header, and every library or
-# program made with the same flags reuses it (a precompiled header is only
-# valid for the flags it was made with, so the test programs, which define
-# PLORIMETH_SOURCE_DIR and see GoogleTest, have a set of their own).
-# PLORIMETH_PRECOMPILE_HEADERS=OFF builds every source from its own includes.
+# Most of a library's compile is spent reading the same headers again: the
+# standard library, the codec, the wire records its folder works with. Each
+# library compiles the headers most of its sources include once, into a
+# precompiled header of its own (one is only valid for the flags it was made
+# with, and each folder reads other records). A header listed for a library is
+# one most of its sources include anyway, so a change to it rebuilds little
+# that it would not have rebuilt. Test programs have none: their time goes to
+# instantiating and optimising the tests, and a precompiled header made them
+# slower. PLORIMETH_PRECOMPILE_HEADERS=OFF builds every source from its own
+# includes.
 
-set(PLORIMETH_PCH_LIBRARY_HEADERS
+set(PLORIMETH_PCH_BASE_HEADERS
   <algorithm> <array> <chrono> <cstddef> <cstdint> <cstring> <expected>
   <filesystem> <functional> <limits> <map> <memory> <mutex> <optional> <set>
   <span> <string> <string_view> <tuple> <type_traits> <unordered_map>
   <utility> <variant> <vector>
   "${PROJECT_SOURCE_DIR}/protocol/codec/codec.h"
   "${PROJECT_SOURCE_DIR}/protocol/codec/declare.h")
-set(PLORIMETH_PCH_TEST_HEADERS
-  ${PLORIMETH_PCH_LIBRARY_HEADERS}
-  <gtest/gtest.h> <gmock/gmock.h>)
 
-# plorimeth_pch_owner(<owner target> <set: LIBRARY or TEST>)
-# The object library that owns one set's precompiled header; its only source
-# is an empty file, so the header is ready before the first real compile.
-function(plorimeth_pch_owner owner set)
-  set(anchor "${PROJECT_BINARY_DIR}/precompiled/${owner}.cpp")
-  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// Owns the precompiled header of ${owner}.\n")
-  add_library(${owner} OBJECT "${anchor}")
-  target_include_directories(${owner} PRIVATE "${PROJECT_SOURCE_DIR}")
-  target_compile_features(${owner} PRIVATE cxx_std_23)
-  target_precompile_headers(${owner} PRIVATE ${PLORIMETH_PCH_${set}_HEADERS})
-endfunction()
-
-# plorimeth_use_pch(<target> <owner target>)
-function(plorimeth_use_pch target owner)
-  if(PLORIMETH_PRECOMPILE_HEADERS AND TARGET ${owner})
-    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+# plorimeth_precompile(<target> [HEADERS <header>...])
+#
+# The base headers and HEADERS, paths from the repository root, precompiled
+# for <target>.
+function(plorimeth_precompile target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS")
+  if(NOT PLORIMETH_PRECOMPILE_HEADERS)
+    return()
   endif()
+  set(headers ${PLORIMETH_PCH_BASE_HEADERS})
+  foreach(header IN LISTS arg_HEADERS)
+    list(APPEND headers "${PROJECT_SOURCE_DIR}/${header}")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
-
-if(PLORIMETH_PRECOMPILE_HEADERS)
-  plorimeth_pch_owner(plorimeth_pch_library LIBRARY)
-endif()
