@@ -149,6 +149,8 @@ function recordingGroup(opened, track, sharedDescription, multiple, extents) {
     xySelection: new ReplayUI.xy.PlorimethXySelection(),
     xyTrajectory: new ReplayUI.xy.PlorimethXyTrajectory(),
     xyKey: null,
+    // The latest document to ask for a reading at the cursor, of each cursor session.
+    cursorAskers: { pose: null, meter: null },
     // View variables, kept across the documents of the group.
     cursor: null,
     activeChannel: null,

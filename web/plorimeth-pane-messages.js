@@ -23,6 +23,9 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
       var dw = Math.round(Math.min(8192, Math.max(80, cssW)) * ratio);
       var dh = Math.round(Math.min(800, Math.max(120, cssH)) * ratio);
       if (dw === shared.canvas.width && dh === shared.canvas.height) return;
+      // A pan or zoom not yet settled keeps the window it shows: its transform is in pixels of
+      // the plot it was made on.
+      var kept = shared.identity() ? null : shared.visibleWindow();
       shared.canvas.width = dw;
       shared.canvas.height = dh;
       if (shared.overlay) {
@@ -34,7 +37,15 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
       shared.plotH = Math.max(1, shared.height - shared.AXIS_H);
       shared.PAD_L = shared.leftPad();
       shared.plotW = Math.max(1, shared.width - shared.PAD_L);
-      shared.view.anchorX = shared.PAD_L;
+      var w = shared.win();
+      var view = { panPx: 0, scale: 1, anchorX: shared.PAD_L };
+      if (kept) {
+        view.scale = w.span / (kept.visibleEndUs - kept.visibleStartUs);
+        view.panPx = (-(kept.visibleStartUs - w.start) / w.span) * shared.plotW * view.scale;
+      }
+      // A drag goes on from the same window.
+      if (shared.pan) shared.pan.panPx += view.panPx - shared.view.panPx;
+      shared.view = view;
       shared.draw(shared.hover && !shared.pan && !shared.yDrag ? shared.hover.x : null, shared.hover ? shared.hover.y : null);
     }
 

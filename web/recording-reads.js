@@ -29,13 +29,17 @@ function spatialState(group) {
 }
 
 // A cursor read: the session decides which reads to send (at most one unanswered); each
-// answer goes back to it, and what it adopts goes to the document while it is current.
+// answer goes back to it, and what it adopts goes to the document that asked last while that
+// one is current. A document written while a read is out is refused a read of its own, so the
+// read out and the ones after it answer that document: sent only to the one that started
+// them, a new document of the same view would never get its reading.
 async function cursorRead(group, turn, timeUs, kind) {
   if (!Number.isFinite(timeUs)) return;
   group.cursor = timeUs;
   const v = ReplayUI.v;
   const pose = kind === "pose";
   const session = pose ? group.spatialSession : group.meterSession;
+  group.cursorAskers[pose ? "pose" : "meter"] = { turn, timeUs, kind };
   let request = session.requestCursorRead(timeUs);
   while (request) {
     let answer;
@@ -56,7 +60,8 @@ async function cursorRead(group, turn, timeUs, kind) {
     const frame = v.plorimethReplayFrameAtCursorFromResponse(answer);
     // The session outlives the document, so its slot is freed even for a document gone.
     const adopted = session.completeCursorRead(request.token, group.replayId, frame);
-    const current = displayEpoch === turn;
+    const last = group.cursorAskers[pose ? "pose" : "meter"];
+    const current = displayEpoch === last.turn;
     if (pose) {
       if (adopted && current) send({ command: "plorimethSpatialPose", presentation: adopted });
     } else if (adopted) {
@@ -64,7 +69,7 @@ async function cursorRead(group, turn, timeUs, kind) {
       group.replayMeters = presentation;
       if (group.state) group.state.replayMeters = presentation;
       if (current) send({ command: "plorimethReplayMeters", presentation });
-      if (kind === "xy") xyMarker(group, presentation, timeUs, current);
+      if (last.kind === "xy") xyMarker(group, presentation, last.timeUs, current);
     }
     if (!current) return;
     request = session.nextCursorRead(request.token);

@@ -5,9 +5,6 @@
 
 const VERIFY_POLL_MS = 80;
 const VERIFY_TIMEOUT_MS = 60000;
-// A document counts as settled once no newer view document has been written for this long:
-// the first paint reports the real plot width, which redraws once.
-const VERIFY_SETTLE_MS = 300;
 
 function paneWindow() {
   const frame = document.getElementById("pane");
@@ -76,18 +73,12 @@ async function libraryList() {
   return checkJson(await fetch("/library"));
 }
 
-// Waits for a drawn plot whose document has not been replaced for a while.
+// Waits for a drawn plot whose document stays: the first paint reports the real plot width,
+// which may write the document once more, and only the document written for it is kept.
 async function settledDocument(label) {
-  let seen = displayEpoch;
-  let since = Date.now();
   return until(() => {
-    if (displayEpoch !== seen) {
-      seen = displayEpoch;
-      since = Date.now();
-      return false;
-    }
     const graph = paneReport("graph");
-    return graph && graph.value.drawn && Date.now() - since >= VERIFY_SETTLE_MS ? currentDocument() : null;
+    return graph && graph.value.drawn && displaySettled() ? currentDocument() : null;
   }, label);
 }
 
@@ -264,11 +255,11 @@ async function verifyReopen() {
       () => [...document.querySelectorAll("#entries .recording-link")].find((b) => b.firstChild && b.firstChild.textContent === entry.name),
       "library entry",
     );
-    // Save already reads "Saved" for the entry opened before; only a new view epoch tells
-    // that this entry has replaced it.
-    const before = displayEpoch;
+    // Save already reads "Saved" for the entry opened before, and a view of that one may
+    // still be written again (a late size report): only the Library id of the shown recording
+    // tells that this entry has replaced it.
     button.click();
-    await until(() => displayEpoch !== before && saveReads("Saved"), "open from library");
+    await until(() => currentLibraryId === entry.id && saveReads("Saved"), "open from library");
     await verifyViews(entry.name);
   }
 }

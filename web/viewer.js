@@ -17,6 +17,12 @@ let views = [];
 let shownView = -1;
 let shownViews = null;
 let respond = null;
+// How far the document of a display turn has come: loaded, and whether its plot, if it shows
+// one, has reported its size (the pane reports it once laid out, and the report rewrites the
+// document at a plot width the view did not know). See displaySettled.
+let shownDocument = null;
+// A window resize that the view has not yet been told about: it may fit the plot again.
+let resizeTimer = null;
 // Known before the route answers, so that a failure during start-up can still be reported.
 let inputs = { names: [], testStage: "", verify: false };
 let currentPackage = null;
@@ -433,17 +439,37 @@ async function display(index) {
   const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
   shownView = index;
   shownViews = views;
+  const progress = { turn, loaded: false, plot: false, reported: false };
+  shownDocument = progress;
   const onLoad = () => {
     frame.removeEventListener("load", onLoad);
     if (turn !== displayEpoch) return;
     const doc = frameDocument();
     if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
+    progress.loaded = true;
+    progress.plot = plotShown(doc);
     // What the document is sent must wait for the document itself: sent earlier, it would
     // reach the previous one.
     if (loaded.shown) loaded.shown();
   };
   frame.addEventListener("load", onLoad);
   frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
+}
+
+// Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose
+// plot is hidden or absent never reports its size.
+function plotShown(doc) {
+  const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+  return Boolean(wrap && wrap.getClientRects().length > 0);
+}
+
+// True when the current document stays as it is until the user (or a reply) changes the view:
+// it has loaded (and was not fitted to the window again then), its plot has reported its size
+// without being rewritten for it, and no window resize is waiting to be handled. A report that
+// rewrites the document calls `display`, which moves `displayEpoch` on at once.
+function displaySettled() {
+  const progress = shownDocument;
+  return Boolean(progress && progress.turn === displayEpoch && progress.loaded && (progress.reported || !progress.plot) && resizeTimer === null);
 }
 
 function handlePane(turn, action, payload) {
@@ -458,6 +484,7 @@ function handlePane(turn, action, payload) {
   } catch (error) {
     problem(error);
   }
+  if (action === "reportViewport" && shownDocument && shownDocument.turn === turn) shownDocument.reported = true;
 }
 
 function reportPane(turn, message) {
@@ -531,10 +558,12 @@ function wirePage() {
     else deletion = null;
   });
   $("pane").addEventListener("load", syncPaneTheme);
-  let resizeTimer = null;
   window.addEventListener("resize", () => {
     clearTimeout(resizeTimer);
-    resizeTimer = setTimeout(() => handlePane(displayEpoch, "windowResized", {}), 200);
+    resizeTimer = setTimeout(() => {
+      resizeTimer = null;
+      handlePane(displayEpoch, "windowResized", {});
+    }, 200);
   });
   window.addEventListener("unhandledrejection", (event) => problem(event.reason));
   applyTheme();

@@ -101,6 +101,9 @@ const statusText = (selector) => page.evaluate((s) => {
   const el = window.paneWindow().document.querySelector(s);
   return el && !el.hidden ? el.textContent : "";
 }, selector);
+// The Spatial document draws a change on its next animation frame; a frame callback asked
+// for after the change runs after that drawing.
+const drawn = () => page.evaluate(() => new Promise((resolve) => window.paneWindow().requestAnimationFrame(() => resolve())));
 // With PLORIMETH_SCREENSHOTS set to a folder, each picture is also kept there to be looked at.
 let shots = 0;
 const frameShot = async () => {
@@ -130,13 +133,13 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   const part = await spatialPart();
   assert.equal(part.value.at_reset_view, true);
   assert.equal(part.value.reference_planes, "one");
-  await page.waitForTimeout(100);
+  await drawn();
   const before = await frameShot();
   const tooltip = await page.evaluate(() => window.paneWindow().document.querySelector("[data-spatial-readout]").title);
   assert.equal(tooltip, "Quaternion: 0.0000, 0.0000, 0.0000, 1.0000");
 
   await poseAbout([0, 0, 1], 90, 430000);
-  await page.waitForTimeout(150);
+  await drawn();
   const after = await frameShot();
   assert.notEqual(after, before, "the picture changes with the pose");
   const doc = await page.evaluate(() => {
@@ -161,7 +164,7 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   const now = await spatialPart();
   assert.equal(now.value.reference_planes, "three");
   assert.equal(now.value.at_reset_view, false);
-  await page.waitForTimeout(100);
+  await drawn();
   await frameShot();
   const actions = await page.evaluate(() => window.actions.map((a) => a.action + " " + JSON.stringify(a.payload)));
   assert.ok(actions.includes('setSpatialGrid {"planes":"three"}'));
@@ -187,11 +190,25 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   assert.ok(sent.length >= 2 && sent.length <= 3, "cursor posts: " + sent);
   assert.equal(sent[sent.length - 1], 10000);
 
-  // The screen height is reported after a quiet 250 ms, and not for a 1 px change.
+  // The screen height is reported after a quiet 250 ms, and not for a 1 px change. A timer of
+  // 250 ms started when the pane has seen the new size runs after any the pane started then.
   const heights = async (px) => {
     const before = await page.evaluate(() => window.actions.length);
-    await page.evaluate((h) => (window.paneWindow().document.querySelector("[data-spatial-canvas-host]").style.height = h + "px"), px);
-    await page.waitForTimeout(450);
+    await page.evaluate(
+      (h) =>
+        new Promise((resolve) => {
+          const pane = window.paneWindow();
+          const host = pane.document.querySelector("[data-spatial-canvas-host]");
+          // Made after the pane's own observer, so told of the same change after it.
+          const seen = new pane.ResizeObserver(() => {
+            seen.disconnect();
+            pane.setTimeout(resolve, 250);
+          });
+          host.style.height = h + "px";
+          seen.observe(host);
+        }),
+      px,
+    );
     return page.evaluate((n) => window.actions.slice(n).filter((a) => a.action === "setSpatialScreenHeight").map((a) => a.payload.plot_pixel_height), before);
   };
   assert.deepEqual(await heights(361), []);
@@ -212,7 +229,8 @@ test("Spatial pane: a model referring outside itself is refused without any requ
   const seen = server.requests.length;
   await page.evaluate((m) => window.sendPane({ command: "plorimethSpatialModel", sourceKey: "replay:r1", sha256: m.sha256, status: "ready", bytesBase64: m.base64 }), model);
   await until(page, (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text, SPATIAL_TEXTS.modelUnavailable);
-  await page.waitForTimeout(200);
+  // A model the loader had tried to complete would fail only once its request was answered, so
+  // any such request has reached the server by the time the status says so.
   assert.deepEqual(server.requests.slice(seen), []);
 });
 
@@ -330,9 +348,19 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   await sendPage(3, 2, 1);
   await until(page, () => window.paneWindow().presentationParts.raster().value.shown_frame_us === 0);
   assert.equal((await rasterPixels()).sum, first.sum, "the first frame again");
-  // A page of an older seek than the one started is dropped.
+  // A page of an older seek than the one started is dropped: none of its packets reaches a
+  // decoder, whose pictures would come later.
+  await page.evaluate(() => {
+    const pane = window.paneWindow();
+    const decode = pane.VideoDecoder.prototype.decode;
+    pane.decodedChunks = 0;
+    pane.VideoDecoder.prototype.decode = function (...chunk) {
+      pane.decodedChunks++;
+      return decode.apply(this, chunk);
+    };
+  });
   await sendPage(4, 1, 3);
-  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => window.paneWindow().decodedChunks), 0);
   assert.equal((await rasterPart()).shown_frame_us, 0);
   // Before the first frame: an empty final page says from when images exist.
   await page.evaluate(() => window.paneWindow().presentationGestures.rasterCursor({ cursor_us: 10 }));

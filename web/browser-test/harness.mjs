@@ -39,8 +39,10 @@ export async function openProfile() {
   };
 }
 
-export async function openPage(context, url) {
+// `viewport`, when given, is the page's size from before it loads.
+export async function openPage(context, url, viewport) {
   const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
   const messages = [];
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));

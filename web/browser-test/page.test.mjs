@@ -19,9 +19,10 @@ after(async () => {
   await profile.close();
 });
 
-async function withPage(options, body) {
+// `viewport` sizes the page before it loads, so that no window resize comes after.
+async function withPage({ viewport, ...options }, body) {
   const server = await startServer(options);
-  const opened = await openPage(profile.context, server.url);
+  const opened = await openPage(profile.context, server.url, viewport);
   try {
     await body({ ...opened, server });
   } finally {
@@ -31,21 +32,16 @@ async function withPage(options, body) {
 }
 
 // The pane frame object stays the same across the documents written into it.
-// The drawn pane's first size report redraws it once; the epoch that follows is the one
-// a later step must keep.
+// The drawn pane's first size report may write it once more; once the host tells that the
+// current document stays, its epoch is the one a later step must keep, and the frame can be
+// read without its document going away.
 async function settledEpoch(page) {
-  const frame = await paneFrame(page);
-  await frame.waitForFunction(() => {
-    const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
-    return g && g.value && g.value.drawn;
+  const epoch = await page.waitForFunction(() => {
+    const parts = displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+    const g = parts && parts.graph && parts.graph();
+    return g && g.value && g.value.drawn ? displayEpoch : null;
   });
-  let epoch = await page.evaluate(() => displayEpoch);
-  for (;;) {
-    await page.waitForTimeout(400);
-    const now = await page.evaluate(() => displayEpoch);
-    if (now === epoch) return epoch;
-    epoch = now;
-  }
+  return epoch.jsonValue();
 }
 
 async function paneFrame(page) {
@@ -130,6 +126,7 @@ async function reopenedStartsLight(page) {
     assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "light");
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
+    await settledEpoch(page);
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "light");
     await page.click("#theme");
     assert.equal(await page.evaluate(() => localStorage.getItem("plorimeth-replay.theme")), "dark");
@@ -265,8 +262,7 @@ test("a recording that cannot be opened names itself and leaves the shown one in
 });
 
 test("a new document of the same view opens where the user had scrolled to", async () => {
-  await withPage({ names: ["a.rcrd"] }, async ({ page }) => {
-    await page.setViewportSize({ width: 900, height: 420 });
+  await withPage({ names: ["a.rcrd"], viewport: { width: 900, height: 420 } }, async ({ page }) => {
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
     await settledEpoch(page);
@@ -277,12 +273,8 @@ test("a new document of the same view opens where the user had scrolled to", asy
     assert.ok(scrolled > 0, "the pane document scrolls in a low window");
     const before = await page.evaluate(() => displayEpoch);
     await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
-    await page.waitForFunction((b) => {
-      const doc = document.getElementById("pane").contentDocument;
-      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-      return displayEpoch > b && meta && Number(meta.content) === displayEpoch && doc.readyState === "complete";
-    }, before);
-    await page.waitForTimeout(200);
+    // The new document may be fitted to the window once more; the last one keeps the place.
+    await page.waitForFunction((b) => displayEpoch > b && displaySettled(), before);
     assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);
   });
 });

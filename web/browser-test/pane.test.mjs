@@ -20,11 +20,16 @@ const HARNESS = `<!doctype html><html><head><meta charset="utf-8">${SCRIPTS.map(
 <iframe id="pane"></iframe>
 <script>
 window.posts = [];
-window.handlePane = function (action, payload) { posts.push({ action: action, payload: payload }); };
+// As the host does, only the posts of the latest document are kept: a timer of the one before
+// may still fire while the next is being written.
+window.shownDocument = 0;
+window.handlePane = function (doc, action, payload) { if (doc === shownDocument) posts.push({ action: action, payload: payload }); };
 window.showPane = function (state, light) {
   const frame = document.getElementById("pane");
+  const doc = ++shownDocument;
+  posts = [];
   const preamble = "window.presentationGestures = {}; window.presentationParts = {};" +
-    "window._hostApi = { postMessage: function (m) { if (m && m.command === 'plorimethAction') parent.handlePane(m.action, m.payload); } };" +
+    "window._hostApi = { postMessage: function (m) { if (m && m.command === 'plorimethAction') parent.handlePane(" + doc + ", m.action, m.payload); } };" +
     "window.onerror = function (m) { parent.posts.push({ action: 'error', payload: String(m) }); };";
   frame.srcdoc = "<!doctype html><html><head><meta charset='utf-8'><style>" + ReplayUI.theme +
     "\\nbody{margin:8px;font:14px sans-serif;background:var(--sx-bg);color:var(--sx-text)}</style></head><body class='" + (light ? "sx-force-light" : "") + "'><script>" +
@@ -146,14 +151,23 @@ function paneState(n, input = {}, state = {}) {
   );
 }
 
+// The document is drawn at once, then its size observer fits the canvas to the plot's box and
+// the size is reported: only after that report do the canvas size and the plot's left edge
+// stay as a test measures them.
 async function show(state, light = false) {
-  await page.evaluate(({ state, light }) => {
-    window.posts = [];
-    return window.showPane(state, light);
-  }, { state, light });
+  await page.evaluate(({ state, light }) => window.showPane(state, light), { state, light });
   const frame = page.frame({ url: "about:srcdoc" }) || page.frames()[1];
   await frame.waitForFunction(() => window.presentationParts.graph && window.presentationParts.graph().value && window.presentationParts.graph().value.drawn);
+  await postSeen("reportViewport");
   return frame;
+}
+
+// Waits for a post of the shown document: the action, with these values in its payload.
+function postSeen(action, values = {}) {
+  return page.waitForFunction(
+    ({ action, values }) => window.posts.some((p) => p.action === action && Object.entries(values).every(([key, value]) => p.payload[key] === value)),
+    { action, values },
+  );
 }
 
 const posts = () => page.evaluate(() => window.posts.slice());
@@ -346,10 +360,15 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   const frame2 = await show(await paneState(400));
   left = await plotLeft(frame2);
   plotW = W - left;
-  const pointer = left + 0.5 * plotW;
-  await page.mouse.move(box.x + pointer * s, plotY);
+  // Wheel events carry whole CSS pixels (pointer moves do not): the pointer rests on one near
+  // the middle of the plot, so that the wheel and the pointer agree on where it is.
+  const at = Math.round(box.x + (left + 0.5 * plotW) * s);
+  const pointer = (at - box.x) / s;
+  await page.mouse.move(at, plotY);
   for (let i = 0; i < 5; i++) await page.mouse.wheel(0, -100);
-  await page.waitForTimeout(350);
+  // Each notch has been handled when its wheel call returns, so a post for fewer notches would
+  // come before this one and be counted.
+  await postSeen("setTimeViewport");
   viewport = (await posts()).filter((p) => p.action === "setTimeViewport");
   assert.equal(viewport.length, 1);
   const { visible_start_us: start, visible_end_us: end } = viewport[0].payload;
@@ -370,6 +389,42 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   assert.equal(display.length, 1);
   assert.deepEqual([display[0].payload.channel_id, Math.round(display[0].payload.offset * 100) / 100, display[0].payload.auto], ["yaw", 1, true]);
   assert.equal((await graph(frame3)).value.channel_display.yaw.offset, display[0].payload.offset);
+});
+
+// The window to within the microsecond that rounding a transform can move it.
+function sameWindow(actual, expected, message) {
+  const near = Math.abs(actual.visible_start_us - expected.visible_start_us) <= 1 && Math.abs(actual.visible_end_us - expected.visible_end_us) <= 1;
+  assert.ok(near, message + ": " + JSON.stringify([actual, expected]));
+}
+
+test("a plot resized in the middle of a pan or a zoom keeps the window the gesture shows", async () => {
+  const gestures = {
+    // Three notches, settled by the pane's own timer.
+    zoom: { begin: async () => { for (let i = 0; i < 3; i++) await page.mouse.wheel(0, -100); }, end: async () => {} },
+    // A drag held still while the plot changes size, then let go.
+    pan: { begin: async (x, y) => { await page.mouse.down(); await page.mouse.move(x - 60, y, { steps: 3 }); }, end: () => page.mouse.up() },
+  };
+  for (const [name, gesture] of Object.entries(gestures)) {
+    const frame = await show(await paneState(400));
+    const box = await canvasBox(frame);
+    const [x, y] = [box.x + box.width * 0.7, box.y + 100];
+    await page.mouse.move(x, y);
+    await gesture.begin(x, y);
+    const timeWindow = async () => {
+      const { visible_start_us, visible_end_us } = (await graph(frame)).value;
+      return { visible_start_us, visible_end_us };
+    };
+    const shown = await timeWindow();
+    assert.notDeepEqual(shown, { visible_start_us: 0, visible_end_us: 400000 }, name + " moves the window");
+    await frame.$eval("[data-plorimeth-canvas-wrap]", (w) => {
+      w.style.width = "601px";
+    });
+    await frame.waitForFunction(() => document.querySelector("[data-plorimeth-canvas]").width === 601);
+    sameWindow(await timeWindow(), shown, name + ": the resized plot shows the same window");
+    await gesture.end();
+    await postSeen("setTimeViewport");
+    sameWindow((await posts()).find((p) => p.action === "setTimeViewport").payload, shown, name + ": the settled window");
+  }
 });
 
 test("typed gain and offset, double-click calipers, size report", async () => {
@@ -397,7 +452,7 @@ test("typed gain and offset, double-click calipers, size report", async () => {
   await frame.$eval("[data-plorimeth-canvas-wrap]", (w) => {
     w.style.width = "401px";
   });
-  await page.waitForTimeout(400);
+  await postSeen("reportViewport", { plot_pixel_width: 401 });
   const reports = (await posts()).filter((p) => p.action === "reportViewport");
   assert.deepEqual(reports[reports.length - 1].payload, { plot_pixel_width: 401, plot_pixel_height: 300, device_pixel_ratio: 1 });
   assert.equal(await frame.$eval("[data-plorimeth-canvas]", (c) => c.width), 401);
@@ -450,6 +505,9 @@ test("the page opens a recording into a drawn pane document that reaches its las
     const { page: host, errors } = await openPage(profile.context, app.url);
     await host.waitForFunction(() => document.getElementById("status").textContent === "Spatial.rcrd");
     await host.evaluate(() => display(views.findIndex((choice) => choice.mode === "waveform")));
+    // The plot's first size report may write its document once more; the frame is read once
+    // the document stays.
+    await host.waitForFunction(() => displaySettled());
     const frame = await (await host.$("#pane")).contentFrame();
     await frame.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
@@ -468,25 +526,20 @@ test("the page opens a recording into a drawn pane document that reaches its las
     const extent = projected.time_extent;
     assert.ok(extent.start_us === 0 && extent.end_us_exclusive > 9980000, JSON.stringify(extent));
     assert.deepEqual([g.value.visible_start_us, g.value.visible_end_us], [extent.start_us, extent.end_us_exclusive]);
-    // The first report gives the host the plot's box size, as the application would store it.
-    await host.waitForTimeout(400);
-    const reported = app.state.requests.filter((r) => r.route.startsWith("replay/read/")).length;
-    assert.ok(reported >= 1);
+    // The first report gives the host the plot's box size, as the application would store it:
+    // the document that stays was projected at that width.
+    const box = await frame.$eval("[data-plorimeth-canvas-wrap]", (w) => Math.round(w.getBoundingClientRect().width));
+    const widths = app.state.requests.map((r) => /"plot_pixel_width":(\d+)/.exec(String(r.body))).filter(Boolean).map((m) => Number(m[1]));
+    assert.ok(Math.abs(widths[widths.length - 1] - box) <= 1, JSON.stringify([widths, box]));
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
     // The display button moves to the meters screen, whose tiles draw from the cursor read.
-    // The host rewrites the document after the size report; click once no new one came for 300 ms.
-    const epoch = () => frame.evaluate(() => document.querySelector('meta[name="view-epoch"]')?.content ?? null).catch(() => null);
-    for (let last = await epoch(), since = Date.now(); Date.now() - since < 300; ) {
-      await host.waitForTimeout(50);
-      const now = await epoch();
-      if (now !== last) [last, since] = [now, Date.now()];
-    }
     await frame.click("[data-plorimeth-display-mode]");
     const meters = await (await host.$("#pane")).contentFrame();
     await meters.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
       return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";
     });
+    await host.waitForFunction(() => displaySettled());
     const tiles = await meters.evaluate(() => window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id));
     assert.ok(tiles.includes("stab_yaw"), JSON.stringify(tiles));
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page-meters.png") });

@@ -6,21 +6,26 @@ import { streamAnswerIds } from "./page-library.mjs";
 import { b64 } from "./cbor-writer.mjs";
 
 // The Spatial, raster and scene views of an opened recording: the recording views drive the
-// real sessions, and what they send to the document is collected.
-function harness(answers) {
+// real sessions, and what they send to the document is collected. Cursor reads can be held:
+// each waits in `held` until called.
+function harness(answers, holdCursorReads = false) {
   const { reads, fetch } = replayReads(answers, { failure: { code: "x", message: "not here" } });
+  const held = [];
   const page = loadHostPage({
     document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
     window: { devicePixelRatio: 1 },
     location: { origin: "viewer://app" },
     crypto: globalThis.crypto,
-    fetch,
+    fetch: (path, init) => (holdCursorReads && init.body.includes("frame_at_cursor") ? new Promise((resolve) => held.push(() => resolve(fetch(path, init)))) : fetch(path, init)),
   });
   page.get("display = async () => {}");
   page.context.sent = [];
   page.get("send = (m) => sent.push(JSON.parse(JSON.stringify(m)))");
-  return { page, reads, sent: () => plain(page.context.sent) };
+  return { page, reads, held, sent: () => plain(page.context.sent) };
 }
+
+// Until every answer given so far has been taken in.
+const answered = () => new Promise((resolve) => setImmediate(resolve));
 
 const model = Buffer.from("glTF model bytes");
 const SHA = crypto.createHash("sha256").update(model).digest("hex");
@@ -85,8 +90,8 @@ const answers = {
   }),
 };
 
-async function views() {
-  const h = harness(answers);
+async function views(holdCursorReads = false) {
+  const h = harness(answers, holdCursorReads);
   const choices = await h.page.get("offlineViews")(opened);
   h.page.context.loaded = choices;
   h.page.get("views = loaded; displayEpoch = 1");
@@ -112,6 +117,28 @@ test("Spatial: the ready document gets the checked model and the pose at the cur
   assert.equal(pose.presentation.status, "current");
   assert.deepEqual(pose.presentation.quaternion, [0, 0, 0, 1]);
   assert.deepEqual(plain(reads.find((r) => r.operation === "read_observation_replay_sample_frame_at_cursor").record.channel_ids), ["qx", "qy", "qz", "qw"]);
+});
+
+test("a document written again while its view's reading is out gets that reading", async () => {
+  const cases = [
+    // The meter tiles read at the cursor once shown, the Spatial view once its document is ready.
+    { name: "meters", index: 2, ask: (loaded) => loaded.shown(), command: "plorimethReplayMeters" },
+    { name: "Spatial pose", index: 0, ask: (loaded) => loaded.handle("spatialReady", { source_key: "replay:capture-1" }), command: "plorimethSpatialPose" },
+  ];
+  for (const c of cases) {
+    const { page, choices, held, sent } = await views(true);
+    c.ask(await choices[c.index].load(1));
+    while (held.length === 0) await answered();
+    // The view's document is written again (for the plot width it reported, say).
+    page.get("displayEpoch = 2");
+    c.ask(await choices[c.index].load(2));
+    await answered();
+    assert.equal(held.length, 1, c.name + ": one read at a time");
+    assert.deepEqual(sent().filter((m) => m.command === c.command), [], c.name);
+    held.shift()();
+    await answered();
+    assert.equal(sent().filter((m) => m.command === c.command).length, 1, c.name + ": the reading reaches the new document");
+  }
 });
 
 test("raster and scene: the document's ready and cursor actions read pages and frames", async () => {

@@ -210,3 +210,74 @@ test("Spatial archive model must match its descriptor", async () => {
   });
   assert.equal(await p.get("sha256Hex")(Uint8Array.from(model)), sha256);
 });
+
+// The pane frame of `display`: the documents written into it, and a load of the last one,
+// with or without a laid-out plot.
+function paneFrame() {
+  const listeners = new Set();
+  const written = [];
+  const frame = {
+    contentDocument: null,
+    addEventListener: (type, listener) => listeners.add(listener),
+    removeEventListener: (type, listener) => listeners.delete(listener),
+    set srcdoc(text) {
+      written.push(Number(/name="view-epoch" content="(\d+)"/.exec(text)[1]));
+    },
+    written,
+    load(plot) {
+      const meta = { content: String(written[written.length - 1]) };
+      const wrap = { getClientRects: () => (plot ? [{ width: 800 }] : []) };
+      frame.contentDocument = {
+        scrollingElement: { scrollTop: 0 },
+        querySelector: (selector) => (selector === 'meta[name="view-epoch"]' ? meta : selector === "[data-plorimeth-canvas-wrap]" ? wrap : null),
+      };
+      for (const listener of [...listeners]) listener();
+    },
+  };
+  return frame;
+}
+
+test("a display settles once its document has loaded and its plot's size was taken in without a new document", async () => {
+  // Steps: "load" (with a plot, or "bare" without), "report" (kept, or "report-new" that writes
+  // the document again), "fit" (a load after which the view fits the plot's height anew),
+  // "resize" (a window resize waiting); each with whether the display is settled after it.
+  const cases = [
+    ["a plot reported at the width it was drawn for", [["load", false], ["report", true]]],
+    ["a report that writes the document again", [["load", false], ["report-new", false], ["load", false], ["report", true]]],
+    ["a report before the load", [["report", false], ["load", true]]],
+    ["a view without a plot", [["bare", true]]],
+    ["a load that fits the plot anew", [["fit", false], ["load", false], ["report", true]]],
+    ["a window resize waiting", [["load", false], ["report", true], ["resize", false]]],
+  ];
+  for (const [name, steps] of cases) {
+    const frame = paneFrame();
+    const elements = { pane: frame, views: {} };
+    const p = loadHostPage({ document: { getElementById: (id) => elements[id] }, window: { devicePixelRatio: 1 }, location: { origin: "viewer://app" } });
+    let pending = Promise.resolve();
+    let fit = false;
+    const redraw = () => {
+      pending = p.get("display")(0);
+    };
+    p.context.testViews = [
+      {
+        mode: "waveform",
+        load: async () => ({
+          html: "",
+          handle: (action, payload) => (action === "reportViewport" && payload.width !== 800 ? redraw() : undefined),
+          shown: () => (fit ? redraw() : undefined),
+        }),
+      },
+    ];
+    p.get("views = testViews");
+    await p.get("display")(0);
+    const settled = p.get("displaySettled");
+    for (const [step, expected] of steps) {
+      fit = step === "fit";
+      if (step === "load" || step === "fit" || step === "bare") frame.load(step !== "bare");
+      if (step === "report" || step === "report-new") p.get("handlePane")(frame.written[frame.written.length - 1], "reportViewport", { width: step === "report" ? 800 : 700 });
+      if (step === "resize") p.get("resizeTimer = 1");
+      await pending;
+      assert.equal(settled(), expected, name + ", after " + step);
+    }
+  }
+});
