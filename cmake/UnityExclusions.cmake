@@ -66,3 +66,16 @@ set_source_files_properties(
     tests/runtime/stream_inspection/stream_inspection_test.cpp
     tests/tools/sample_recordings/sample_recordings_test.cpp
   DIRECTORY tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The request and answer envelopes' members are each about as much code as a
+# whole batch (that is why they have files of their own): together in one
+# batch they made the build's longest compile, and its largest in memory.
+set_source_files_properties(
+    protocol/envelope/request_payload.cpp
+    protocol/envelope/request_payload_assign.cpp
+    protocol/envelope/request_payload_compare.cpp
+    protocol/envelope/request_payload_copy.cpp
+    protocol/envelope/request_payload_lifetime.cpp
+    protocol/envelope/response_payload.cpp
+    protocol/envelope/response_payload_lifetime.cpp
+  DIRECTORY protocol PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -26,6 +26,8 @@ if [[ ! -x "$viewer" || ! -f "$build/CTestTestfile.cmake" ]]; then
   echo "stress: build the tree first (scripts/build.sh); nothing at $build" >&2
   exit 2
 fi
+build="$(cd "$build" && pwd)"
+viewer="$build/plorimeth-replay-viewer/plorimeth-replay"
 rm -rf "$logs"
 mkdir -p "$logs"
 logs="$(cd "$logs" && pwd)"
@@ -57,7 +59,7 @@ note_failure() {
   failures[$name]=$((${failures[$name]:-0} + 1))
 }
 
-export PLORIMETH_BUILD_DIR="$PWD/$build"
+export PLORIMETH_BUILD_DIR="$build"
 for ((round = 1; round <= page_rounds; round++)); do
   out="$logs/page-$round.log"
   (cd web && node --test browser-test/) >"$out" 2>&1
