@@ -1,7 +1,6 @@
 #include "observation-core/event_stream/selection_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 std::vector<SampleWaveformChannelSummary> select_waveform_channel_summaries(
     const std::vector<sample_stream::SampleChannelDescriptor>& channels) {
@@ -25,15 +24,3 @@ std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
     }
     return out;
 }
-
-std::vector<double> single_sided_spectrum_magnitudes(const std::vector<SpectrumBin>& bins, std::uint64_t n, double w,
-                                                     std::size_t first, std::size_t end) {
-    std::vector<double> out;
-    for (std::size_t k = first; k < end && k < bins.size(); ++k) {
-        double m = w > 0 ? std::hypot(bins[k].re, bins[k].im) / w : 0.0;
-        if (!(k == 0 || (n % 2 == 0 && k == n / 2))) m *= 2;
-        out.push_back(m);
-    }
-    return out;
-}
-

@@ -1,6 +1,6 @@
 #pragma once
-// List-building steps whose selection rules the sidecar writer, the spectrum
-// and recording storage share.
+// List-building steps whose selection rules the sidecar writer and recording
+// storage share.
 
 #include <cstdint>
 #include <map>
@@ -35,12 +35,4 @@ std::vector<SampleWaveformChannelSummary> select_waveform_channel_summaries(
 std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
     const std::map<std::size_t, std::vector<sample_stream::DisplayBucket>>& table,
     const std::vector<std::string>& channel_ids);
-
-struct SpectrumBin {
-    double re = 0;
-    double im = 0;
-};
-// |X_k| / W, doubled except at 0 and at N/2 for even N; 0 when W <= 0.
-std::vector<double> single_sided_spectrum_magnitudes(const std::vector<SpectrumBin>& bins, std::uint64_t n, double w,
-                                                     std::size_t first, std::size_t end);
 

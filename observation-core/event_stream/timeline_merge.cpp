@@ -7,18 +7,6 @@
 #include "observation-core/event_stream/timeline_mapping_validation.h"
 #include "observation-core/event_stream/timeline_query.h"
 
-namespace {
-
-bool same_grid(const std::optional<ProtocolPlorimethTileGrid>& a, const std::optional<ProtocolPlorimethTileGrid>& b) {
-    if (!a || !b) return !a && !b;
-    return a->time_origin_us == b->time_origin_us && a->resolution_bucket_us == b->resolution_bucket_us &&
-           a->tile_bucket_count == b->tile_bucket_count && a->first_bucket_index == b->first_bucket_index &&
-           a->last_bucket_index_exclusive == b->last_bucket_index_exclusive &&
-           a->first_tile_index == b->first_tile_index && a->last_tile_index_exclusive == b->last_tile_index_exclusive;
-}
-
-}  // namespace
-
 TimelineMergeResult merge_behavior_timeline_projections(std::vector<ProtocolBehaviorTimelineProjection> input) {
     std::vector<ProtocolBehaviorTimelineProjection> kept;
     for (auto& p : input)
@@ -44,7 +32,7 @@ TimelineMergeResult merge_behavior_timeline_projections(std::vector<ProtocolBeha
         auto& p = kept[i];
         if (p.session_id != base.session_id || p.visible_start_us != base.visible_start_us ||
             p.visible_end_us != base.visible_end_us || p.bucket_count != base.bucket_count ||
-            !same_grid(p.tile_grid, base.tile_grid))
+            p.tile_grid != base.tile_grid)
             return TimelineMergeFailure{"behavior timeline projections use inconsistent viewport/grid metadata"};
         base.drawable_device_pixel_width = std::max(base.drawable_device_pixel_width, p.drawable_device_pixel_width);
         base.display_pressure.insert(base.display_pressure.end(), p.display_pressure.begin(), p.display_pressure.end());

@@ -64,6 +64,18 @@ std::expected<std::uint64_t, SpectrumError> spectrum_transform_length(std::uint6
     return largest_power_of_two_not_above(m);
 }
 
+std::vector<double> single_sided_spectrum_magnitudes(std::span<const std::complex<double>> bins, std::uint64_t n,
+                                                     double w, std::size_t first, std::size_t end) {
+    std::vector<double> out;
+    if (end > first) out.reserve(std::min(end, bins.size()) - std::min(first, bins.size()));
+    for (std::size_t k = first; k < end && k < bins.size(); ++k) {
+        double m = w > 0 ? std::hypot(bins[k].real(), bins[k].imag()) / w : 0.0;
+        if (!(k == 0 || (n % 2 == 0 && k == n / 2))) m = m + m;
+        out.push_back(m);
+    }
+    return out;
+}
+
 std::vector<double> windowed_magnitude_spectrum(std::span<const double> values) {
     const std::size_t n = values.size();
     std::vector<std::complex<double>> buffer(n);
@@ -76,15 +88,7 @@ std::vector<double> windowed_magnitude_spectrum(std::span<const double> values) 
     }
     forward_fft_in_place(buffer);
     const double divisor = (sum / static_cast<double>(n)) * static_cast<double>(n);
-    std::vector<double> magnitudes;
-    magnitudes.reserve(n / 2 + 1);
-    for (std::size_t k = 0; k <= n / 2 && k < n; ++k) {
-        double m = 0;
-        if (divisor > 0) m = std::hypot(buffer[k].real(), buffer[k].imag()) / divisor;
-        if (!(k == 0 || (n % 2 == 0 && k == n / 2))) m = m + m;
-        magnitudes.push_back(m);
-    }
-    return magnitudes;
+    return single_sided_spectrum_magnitudes(buffer, n, divisor, 0, n / 2 + 1);
 }
 
 SpectrumPeak find_spectrum_peak(std::span<const double> magnitudes, double bin_width_hz) {

@@ -70,15 +70,19 @@ struct FrameRange {
     std::uint64_t end = 0;
     friend bool operator==(const FrameRange&, const FrameRange&) = default;
 };
-// The stored frames whose sample times lie in [start_us, end_us).  A window
-// reaching beyond the representable sample indexes is clamped to the
-// recording instead of failing.
+// The stored frames whose sample times lie in [start_us, end_us), clamped to
+// the recording's frames.  A bound whose sample index leaves 64 bits is
+// refused (RuntimeIntegerBounds), not clamped.
 std::expected<FrameRange, SpectrumError> sample_index_range_for_window(const SampleStreamRecording& recording,
                                                                        std::uint64_t start_us, std::uint64_t end_us);
 
 // N: the largest power of two not above min(sample_count, 2c - 2, 4096).
 std::expected<std::uint64_t, SpectrumError> spectrum_transform_length(std::uint64_t sample_count,
                                                                       std::optional<std::uint32_t> max_bin_count);
+// The single-sided magnitudes of bins [first, end): |X_k| / W, doubled except
+// at 0 and, for even N, at N/2; 0 when W <= 0.
+std::vector<double> single_sided_spectrum_magnitudes(std::span<const std::complex<double>> bins, std::uint64_t n,
+                                                     double w, std::size_t first, std::size_t end);
 std::vector<double> windowed_magnitude_spectrum(std::span<const double> values);
 struct SpectrumPeak {
     std::optional<double> frequency_hz;

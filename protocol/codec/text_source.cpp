@@ -45,9 +45,6 @@ constexpr const char* kTrailingComma = "trailing comma";
 constexpr const char* kTrailingCharacters = "trailing characters";
 constexpr const char* kUnexpectedEndOfHex = "unexpected end of hex escape";
 constexpr const char* kRecursionLimit = "recursion limit exceeded";
-// The nesting levels a document starts with (the reader's initial depth):
-// a depth still at this value means no array or object is open.
-constexpr int kDocumentDepth = 128;
 
 bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
@@ -781,15 +778,6 @@ Result<std::size_t> TextSource::variant_identifier(const UnionDesc& desc) {
 }
 
 Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
-    // A data variant named bare.  Inside a record or list the refusal is
-    // placed where that container stopped, as every error raised after a
-    // value is; as the whole document nothing else would place it, so it
-    // takes the position just behind the name.
-    auto bare_data_variant = [&](std::string_view expected) -> Result<void> {
-        std::string text = message::invalid_type(found::unit_variant(), expected);
-        if (depth_ == kDocumentDepth) return std::unexpected(error(std::move(text)));
-        return fail(std::move(text));
-    };
     int c = peek_ws();
     if (c == -1) return std::unexpected(peek_error(kEofValue));
     if (c == '"') {
@@ -801,8 +789,13 @@ Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
         const VariantDesc& v = desc.variants[static_cast<std::size_t>(index)];
         switch (v.shape) {
             case Shape::bare: v.emplace(object, static_cast<std::size_t>(index)); return {};
-            case Shape::newtype: return bare_data_variant("newtype variant");
-            case Shape::fields: return bare_data_variant("struct variant");
+            // A data variant named bare.  The refusal is left unplaced: inside
+            // a record, list or map that read places it where it stopped; as
+            // the whole document nothing encloses it, so it keeps no position.
+            case Shape::newtype:
+                return fail(message::invalid_type(found::unit_variant(), "newtype variant"));
+            case Shape::fields:
+                return fail(message::invalid_type(found::unit_variant(), "struct variant"));
         }
     }
     if (c != '{') return std::unexpected(peek_error(kExpectedValue));

@@ -1,11 +1,7 @@
 #pragma once
-// Records that the envelopes carry but whose declarations belong to the
-// subsystems that own them.  Until a subsystem's records land, each is held
-// here as a well-formed JSON value: a request body of that type reads as any
-// JSON value (so the operation is judged exactly as it will be once the real
-// reader is in place, provided the body is well formed), and an answer body
-// is written as it is held.  Landing a record means changing its one line to
-// name the real type.
+// The names under which the request and answer envelopes carry records whose
+// declarations belong to the subsystems that own them: each line names the
+// owning subsystem's record, read and written by that record's own codec.
 
 #include "protocol/codec/value.h"
 #include "protocol/connection_authority/requests.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
-#include "protocol/observation/validated_text_alias.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/presentation/presentation_records.h"
 
 // ---- Trust vocabulary of hardware actions

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/observation/adapter_action.h"
-#include "protocol/observation/validated_text_alias.h"
 
 PLORIMETH_ENUM(ProtocolObservationAdapterControlInvokability, disabled, ready, busy);
 PLORIMETH_ENUM(ProtocolObservationAdapterControlOutcomeKind, none, accepted, rejected, error);

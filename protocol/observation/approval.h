@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/observation/adapter_action.h"
-#include "protocol/observation/validated_text_alias.h"
 
 PLORIMETH_ENUM(ProtocolObservationApprovalScope, once, until_disconnect);
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/observation/catalog_connection_requests.h"
-#include "protocol/observation/validated_text_alias.h"
 
 struct ProtocolProjectCatalogEntryRef {
     ProtocolCatalogArchiveKind kind = ProtocolCatalogArchiveKind::build_variant;

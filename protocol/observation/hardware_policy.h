@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/adapter_requests.h"
 #include "protocol/observation/approval.h"
-#include "protocol/observation/validated_text_alias.h"
 #include "protocol/sample_stream/frame.h"
 
 // An access granted until the adapter session disconnects, with the texts

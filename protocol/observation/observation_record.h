@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/presentation/vocabularies.h"
-#include "protocol/observation/validated_text_alias.h"
 
 // Enumerations.  Declaration order is the wire order: the index of a value is
 // its position among the wire names, and unknown-name errors list them so.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/validated_text.h"
 #include "protocol/observation/adapter_action.h"
-#include "protocol/observation/validated_text_alias.h"
 
 // Both members optional: `{}` reads the terminal of no named session from
 // its start.

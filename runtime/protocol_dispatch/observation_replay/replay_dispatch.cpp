@@ -76,11 +76,6 @@ bool is_admitted_replay_operation(Kind kind) {
            kAdmittedReplayOperations.end();
 }
 
-bool is_replay_bound_operation(Kind kind) {
-    return is_admitted_replay_operation(kind) && kind != Kind::list_observation_replays &&
-           kind != Kind::read_observation_model;
-}
-
 DispatchResult dispatch_viewer_observation_replay_request(ObservationReplayRuntime& runtime,
                                                           ProtocolRequestPayload request) {
     const Kind kind = operation_kind_of_request_payload(request);

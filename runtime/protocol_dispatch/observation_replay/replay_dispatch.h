@@ -30,8 +30,6 @@ inline constexpr std::array<ProtocolOperationKind, 13> kAdmittedReplayOperations
 };
 
 bool is_admitted_replay_operation(ProtocolOperationKind kind);
-// Every admitted read except the listing and the model reads stream data.
-bool is_replay_bound_operation(ProtocolOperationKind kind);
 
 DispatchResult dispatch_viewer_observation_replay_request(ObservationReplayRuntime& runtime,
                                                           ProtocolRequestPayload request);

@@ -4,14 +4,6 @@
 
 namespace {
 
-TEST(SelectionRulesTest, SpectrumMagnitudes) {
-    const std::vector<SpectrumBin> bins(5, SpectrumBin{0, 4});
-    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 8, 4, 0, 5), (std::vector<double>{1, 2, 2, 2, 1}));
-    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 7, 4, 0, 4), (std::vector<double>{1, 2, 2, 2}));
-    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 8, 0, 0, 5), (std::vector<double>(5, 0.0)));
-    EXPECT_TRUE(single_sided_spectrum_magnitudes(bins, 8, 4, 3, 3).empty());
-}
-
 TEST(SelectionRulesTest, WaveformChannelSummaries) {
     using sample_stream::SampleChannelDescriptor;
     SampleChannelDescriptor speed;

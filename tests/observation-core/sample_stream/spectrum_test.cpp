@@ -64,6 +64,17 @@ TEST(Spectrum, MatchesReferenceDftOnKnownSines) {
     EXPECT_EQ(*peak.magnitude, m[512]);
 }
 
+TEST(Spectrum, SingleSidedMagnitudes) {
+    const std::vector<std::complex<double>> bins(5, {0, 4});
+    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 8, 4, 0, 5), (std::vector<double>{1, 2, 2, 2, 1}));
+    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 7, 4, 0, 4), (std::vector<double>{1, 2, 2, 2}));
+    EXPECT_EQ(single_sided_spectrum_magnitudes(bins, 8, 0, 0, 5), (std::vector<double>(5, 0.0)));
+    EXPECT_TRUE(single_sided_spectrum_magnitudes(bins, 8, 4, 3, 3).empty());
+    // The length of a bin's vector is taken without intermediate overflow.
+    const std::vector<std::complex<double>> huge(1, {std::ldexp(3.0, 1000), std::ldexp(4.0, 1000)});
+    EXPECT_EQ(single_sided_spectrum_magnitudes(huge, 8, std::ldexp(5.0, 1000), 0, 1), (std::vector<double>{1}));
+}
+
 TEST(Spectrum, PeakRules) {
     const std::vector<double> flat(5, 0.0);
     EXPECT_EQ(*find_spectrum_peak(flat, 10).frequency_hz, 40.0);  // ties move to the last bin

@@ -119,9 +119,9 @@ TEST(ExternalUnions, VariantShapes) {
         {"bare with null", "{\"none\":null}", "ok", "ok", "ok"},
         {"bare with a value", "{\"none\":1}", "invalid type: integer `1`, expected unit at line 1 column 9",
          "invalid type: integer `1`, expected unit", "invalid type: integer `1`, expected unit"},
-        // As the whole document the refusal stands just behind the name.
-        {"newtype as a name", "\"replay\"", newtype + " at line 1 column 8", newtype, newtype},
-        {"fields as a name", "\"live\"", fields + " at line 1 column 6", fields, fields},
+        // The union's own refusal has no position when nothing encloses it.
+        {"newtype as a name", "\"replay\"", newtype, newtype, newtype},
+        {"fields as a name", "\"live\"", fields, fields, fields},
         {"newtype", "{\"replay\":{\"replay_id\":\"r\"}}", "ok", "ok", "ok"},
         {"newtype record in array form", "{\"replay\":[\"r\"]}", "ok", "ok", "ok"},
         {"newtype content fails", "{\"replay\":{}}", "missing field `replay_id` at line 1 column 12",

@@ -232,9 +232,13 @@ TEST(RequestPayload, TextFormErrorsAndPositions) {
         {"escaped name", R"("close\u005fsession")", ""},
         {"unit with object", R"({"close_session":{}})", "invalid type: map, expected unit at line 1 column 17"},
         {"unit misspelt null", R"({"close_session":nul})", "expected ident at line 1 column 21"},
-        {"bare newtype", R"("describe_observation_replay")",
-         "invalid type: unit variant, expected newtype variant at line 1 column 29"},
-        {"bare struct", R"("poll_events")", "invalid type: unit variant, expected struct variant at line 1 column 13"},
+        // A bare name that is the whole request has nothing around it to
+        // place its refusal: no position.
+        {"bare newtype", R"("describe_observation_replay")", "invalid type: unit variant, expected newtype variant"},
+        {"bare field-less record", R"("read_project_catalog_archive")",
+         "invalid type: unit variant, expected newtype variant"},
+        {"bare struct", R"("poll_events")", "invalid type: unit variant, expected struct variant"},
+        {"bare panel read", R"( "inspect_panel_state" )", "invalid type: unit variant, expected struct variant"},
         {"empty body", "", "EOF while parsing a value at line 1 column 0"},
         {"empty object", "{}", "expected value at line 1 column 2"},
         {"array", "[]", "expected value at line 1 column 1"},

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "protocol/codec/codec.h"
@@ -177,9 +176,5 @@ template <class T> std::string outcome(std::string_view text) {
     if (!r) return r.error().to_string();
     return "ok " + codec::write_json_text(*r);
 }
-
-// Validated texts are plain strings until their own family is merged; the
-// tests of their checks wait for it.
-inline constexpr bool validated_texts_checked = !std::is_same_v<Identifier, std::string>;
 
 }  // namespace observation_fixtures

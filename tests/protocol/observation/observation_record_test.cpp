@@ -633,7 +633,6 @@ struct BlankText {
 };
 
 TEST(ObservationRecordReading, BlankValidatedTexts) {
-    if (!validated_texts_checked) GTEST_SKIP() << "validated texts are plain strings here";
     const std::vector<BlankText> cases = {
         {"record id of two spaces", &outcome<ProtocolObservationRecord>, R"({"record_id":"  "})",
          "identifier: must not be empty"},

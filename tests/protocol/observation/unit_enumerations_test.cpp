@@ -74,7 +74,7 @@ TEST(UnitEnumerations, StoredDocumentForms) {
          "unknown variant `structural`, expected one of `start`, `stop`, `center`, `marker` at line 1 column 12"},
         {read<ProtocolEventStreamPayloadLayout>(R"("none")"), R"("none")"},
         {read<ProtocolEventStreamPayloadLayout>(R"("fixed_bytes")"),
-         "invalid type: unit variant, expected struct variant at line 1 column 13"},
+         "invalid type: unit variant, expected struct variant"},
         {read<ProtocolEventStreamPayloadLayout>(R"({"fixed_bytes":{"size":8}})"), R"({"fixed_bytes":{"size":8}})"},
         {read<ProtocolEventStreamPayloadLayout>(R"({"fixed_bytes":[8]})"), R"({"fixed_bytes":{"size":8}})"},
         {read<ProtocolEventStreamPayloadLayout>(R"({"fixed_fields":["s",2]})"),
