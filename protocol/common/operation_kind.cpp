@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "protocol/codec/value_object.h"
+
 std::string_view protocol_operation_kind_wire_name(ProtocolOperationKind kind) {
     return kProtocolOperationKindWireNames[protocol_operation_kind_index(kind)];
 }
@@ -23,6 +25,4 @@ codec::Result<void> write_protocol_operation_kind(ProtocolOperationKind kind, st
     return {};
 }
 
-codec::Result<std::string> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind) {
-    return codec::fail("expected value");
-}
+codec::Result<codec::JsonValue> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind) { return codec::no_raw_value(); }

@@ -227,4 +227,4 @@ codec::JsonValue serialize_protocol_operation_kind_to_value(ProtocolOperationKin
 codec::Result<void> write_protocol_operation_kind(ProtocolOperationKind kind, std::string& out);
 // No record places an operation kind where pre-formatted raw JSON is
 // expected; the conversion refuses every kind.
-codec::Result<std::string> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind kind);
+codec::Result<codec::JsonValue> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind kind);

@@ -4,6 +4,7 @@
 // that clients which hold numbers as doubles still compare it exactly.
 
 #include <cstdint>
+#include <string_view>
 
 #include "protocol/codec/codec.h"
 
@@ -15,6 +16,21 @@ struct ConnectionSnapshotRevision {
 // Writes `value` as a JSON string of its shortest decimal digits.  Only the
 // snapshot revision is written this way; every other counter is a number.
 void write_decimal_text(std::uint64_t value, codec::Sink& sink);
+
+namespace codec {
+class ValueObject;
+}
+
+// The revision as a JSON value: the string of its decimal digits.
+codec::JsonValue serialize_decimal_revision_to_value(std::uint64_t revision);
+// Its raw-value twin: the same digits read as JSON text, so the number they
+// spell.  Only the builder's raw-value form ever asks for it.
+codec::Result<codec::JsonValue> serialize_decimal_revision_to_raw_value(std::uint64_t revision);
+// The member writer of a revision: the decimal string in the normal form;
+// in the raw-value form, the number under the marker key and "expected
+// value" under any other.
+codec::Result<void> write_decimal_revision_field_value(codec::ValueObject& object, std::string_view key,
+                                                       std::uint64_t revision);
 
 namespace codec {
 template <> struct Codec<ConnectionSnapshotRevision> {

@@ -1,6 +1,7 @@
 #include "protocol/envelope/command_envelope.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/codec/value_object.h"
 
 PLORIMETH_RECORD(ObjectReference,
     required("object_type", &T::object_type),
@@ -84,9 +85,7 @@ codec::Result<void> write_bounded_extension_surface(BoundedExtensionSurface surf
     codec::write_json_text(surface, out);
     return {};
 }
-codec::Result<std::string> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface) {
-    return codec::fail("expected value");
-}
+codec::Result<codec::JsonValue> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface) { return codec::no_raw_value(); }
 
 codec::JsonValue serialize_bounded_extension_data_to_value(const BoundedExtensionData& data) {
     return codec::write_json_value(data);

@@ -98,7 +98,7 @@ codec::JsonValue serialize_bounded_extension_surface_to_value(BoundedExtensionSu
 codec::Result<void> write_bounded_extension_surface(BoundedExtensionSurface surface, std::string& out);
 // No record places a surface where pre-formatted raw JSON is expected; the
 // conversion refuses every surface.
-codec::Result<std::string> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface surface);
+codec::Result<codec::JsonValue> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface surface);
 
 codec::JsonValue serialize_bounded_extension_data_to_value(const BoundedExtensionData& data);
 codec::Result<void> write_bounded_extension_data(const BoundedExtensionData& data, std::string& out);
