@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "protocol/store/observation_store_error.h"
 #include "protocol/stored/stored_document.h"
+#include "protocol/stored/tile_sidecar_manifest.h"
 
 namespace recording_exchange {
 
@@ -146,77 +148,110 @@ std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip
     return text;
 }
 
-// What the packed indexes of the package's artifacts reach.  A body file is
-// kept only up to the last byte an index needs, and a file under "frames/"
-// or "chunks/" that is neither an index nor named by one is refused: neither
-// could ever be read, and both would let a small package claim any amount of
-// disk.  An artifact
-// whose index is absent or does not parse is left to the file check, which
-// refuses it when it claims to be readable.
+// What governs each stored file of a package artifact, and so how much of it
+// the import keeps.  A body file (under "frames/", "chunks/" or
+// "plorimeth-tiles/") is kept only up to the last byte that its artifact's
+// packed index or tile manifest needs; the documents read whole are bounded
+// by the size their readers accept; a model by the largest model the model
+// check admits.  A file that nothing of its artifact would ever read is
+// refused: it could never be used, and it would let a small package claim
+// any amount of disk.  An artifact whose index is absent or does not parse
+// names no body, so any body it brings is refused too.
 struct IndexReach {
-    std::set<std::string> governed;              // "artifacts/<id>/" prefixes
-    std::map<std::string, std::uint64_t> ends;   // entry name -> bytes needed
-    std::set<std::string> indexes;               // the index entries themselves
+    std::map<std::string, std::uint64_t> ends;              // body entry name -> bytes needed
+    std::map<std::string, RuntimeStreamArtifactKind> kinds;  // "artifacts/<id>/" prefix -> kind
 };
 
 constexpr std::string_view kFrameIndexEntry = "frames/packed-index.json";
 constexpr std::string_view kChunkIndexEntry = "chunks/packed-index.json.gz";
 // Read by the stream core beside the chunk index; it names no body.
 constexpr std::string_view kBehaviorStateIndexEntry = "chunks/behavior-state-index.json.gz";
+constexpr std::string_view kTileManifestEntry = "plorimeth-tiles/manifest.json";
+constexpr std::string_view kTileFolder = "plorimeth-tiles/";
+
+void reach_to(IndexReach& reach, const std::string& name, std::uint64_t offset, std::uint64_t length) {
+    const std::uint64_t end = offset + length < offset ? UINT64_MAX : offset + length;
+    auto& slot = reach.ends[name];
+    slot = std::max(slot, end);
+}
 
 IndexReach read_index_reach(Archive& archive, const Package& package) {
     IndexReach reach;
+    const auto locate = [&](const std::string& name) -> std::optional<zip_uint64_t> {
+        const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
+        if (located < 0) return std::nullopt;
+        return static_cast<zip_uint64_t>(located);
+    };
     for (const auto& artifact : package.artifacts) {
         const std::string prefix = "artifacts/" + artifact.manifest.artifact_id + "/";
         const bool sample = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
         const bool event = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
         if (!sample && !event) continue;
-        const std::string name = prefix + std::string(sample ? kFrameIndexEntry : kChunkIndexEntry);
-        const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
-        if (located < 0) continue;
-        const auto index = static_cast<zip_uint64_t>(located);
+        reach.kinds.emplace(prefix, artifact.manifest.artifact_kind);
         if (sample) {
-            auto text = read_bounded_entry(archive, index, kPackageDocumentLimit);
-            if (!text) continue;
-            auto parsed = stored::read_sample_stream_packed_frame_index_document(*text);
-            if (!parsed) continue;
-            for (const auto& chunk : parsed->chunks) {
-                auto& end = reach.ends[prefix + chunk.body_file];
-                end = std::max(end, chunk.body_len);
+            if (const auto frames = locate(prefix + std::string(kFrameIndexEntry))) {
+                if (auto text = read_bounded_entry(archive, *frames, kPackageDocumentLimit)) {
+                    if (auto index = stored::read_sample_stream_packed_frame_index_document(*text)) {
+                        for (const auto& chunk : index->chunks)
+                            reach_to(reach, prefix + chunk.body_file, 0, chunk.body_len);
+                    }
+                }
+            }
+            if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
+                if (auto text = read_bounded_entry(archive, *tiles, kPackageDocumentLimit)) {
+                    if (auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(*text)) {
+                        for (const auto& level : manifest->levels)
+                            for (const auto& tile : level.tiles)
+                                reach_to(reach, prefix + std::string(kTileFolder) + tile.body_file, tile.byte_offset,
+                                         tile.byte_len);
+                    }
+                }
             }
         } else {
-            auto bytes = read_bounded_entry(archive, index, kPackageDocumentLimit + kPackageDocumentLimit / 16 + 65536);
+            const auto chunks = locate(prefix + std::string(kChunkIndexEntry));
+            auto bytes = chunks ? read_bounded_entry(archive, *chunks, kPackagePackedDocumentLimit) : fail("");
             if (!bytes) continue;
-            auto parsed = stream_artifact::read_gzip_event_chunk_index(*bytes);
-            if (!parsed) continue;
-            for (const auto& chunk : parsed->chunks) {
-                const std::uint64_t end = chunk.body_offset + chunk.body_len < chunk.body_offset
-                                              ? UINT64_MAX
-                                              : chunk.body_offset + chunk.body_len;
-                auto& slot = reach.ends[prefix + chunk.body_file];
-                slot = std::max(slot, end);
-            }
+            auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
+            if (!index) continue;
+            for (const auto& chunk : index->chunks)
+                reach_to(reach, prefix + chunk.body_file, chunk.body_offset, chunk.body_len);
         }
-        reach.governed.insert(prefix);
-        reach.indexes.insert(name);
     }
     return reach;
 }
 
-// How many bytes of a listed file are stored: all of them, or for a body
-// file of an indexed artifact only what its index reaches.
+std::expected<std::uint64_t, std::string> bounded(const PackageFile& file, std::uint64_t limit, std::string text) {
+    if (file.size > limit) return fail(std::move(text));
+    return file.size;
+}
+
+// How many bytes of a listed file are stored, or why it is refused.  The
+// format check has made every path "artifacts/<id>/" and an allowed shape.
 std::expected<std::uint64_t, std::string> stored_length(const IndexReach& reach, const PackageFile& file) {
     const std::string_view name = file.path;
-    for (const auto& prefix : reach.governed) {
-        if (!name.starts_with(prefix)) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        if (!rest.starts_with("frames/") && !rest.starts_with("chunks/")) return file.size;
-        if (reach.indexes.count(file.path) || rest == kBehaviorStateIndexEntry) return file.size;
-        auto it = reach.ends.find(file.path);
-        if (it == reach.ends.end()) return fail("unreferenced package entry: " + file.path);
-        return std::min(file.size, it->second);
+    const std::size_t folder_end = name.find('/', name.find('/') + 1);
+    const auto kind = reach.kinds.find(std::string(name.substr(0, folder_end + 1)));
+    const std::string_view rest = name.substr(folder_end + 1);
+    const bool sample = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::SampleStream;
+    const bool event = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::EventStream;
+    const std::string document_limit = "package file exceeds the document limit of 8 MiB: " + file.path;
+    // Written anew by the import, so nothing of the package's copy is kept.
+    if (rest == "manifest.txt") return 0;
+    if (rest == "descriptor.json") return bounded(file, kPackageDocumentLimit, document_limit);
+    if (sample) {
+        if (rest == "model.glb")
+            return bounded(file, kPackageModelLimit, "package file exceeds the model limit of 8 MiB: " + file.path);
+        if (rest == kFrameIndexEntry) return bounded(file, kPackageDocumentLimit, "recording index is too large");
+        if (rest == kTileManifestEntry) return bounded(file, kPackageDocumentLimit, "recording metadata is too large");
     }
-    return file.size;
+    if (event) {
+        if (rest == "behavior-timeline.json") return bounded(file, kPackageDocumentLimit, document_limit);
+        if (rest == kChunkIndexEntry || rest == kBehaviorStateIndexEntry)
+            return bounded(file, kPackagePackedDocumentLimit, "recording index is too large");
+    }
+    auto it = reach.ends.find(file.path);
+    if (it == reach.ends.end()) return fail("unreferenced package entry: " + file.path);
+    return std::min(file.size, it->second);
 }
 
 // The whole inflated size is bounded before anything is written, and what

@@ -22,6 +22,12 @@ inline constexpr std::size_t kPackageEntryLimit = 100001;       // archive entri
 // 64 MiB that the stream writers let one recording reach, so a real
 // recording never meets it while a small bomb cannot claim the disk.
 inline constexpr std::uint64_t kPackageInflatedLimit = 0x100000000;  // 4 GiB
+// A retained model is admitted only with a byte length of at most 8 MiB (the
+// model descriptor check), so a larger "model.glb" could never be served.
+inline constexpr std::uint64_t kPackageModelLimit = 0x800000;
+// The most a gzip-packed document of at most kPackageDocumentLimit bytes can
+// take packed: deflate adds a few bytes per block, the gzip frame a few more.
+inline constexpr std::uint64_t kPackagePackedDocumentLimit = kPackageDocumentLimit + kPackageDocumentLimit / 16 + 65536;
 
 enum class PackageArtifactKind { event_stream, sample_stream, other };
 PackageArtifactKind package_artifact_kind(RuntimeStreamArtifactKind kind);

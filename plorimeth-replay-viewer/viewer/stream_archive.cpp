@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -133,12 +134,22 @@ std::uint64_t json_value_bound(std::string_view text) {
     return count;
 }
 
+// `budget` is what the request may still bring into memory: the declared
+// sizes took their share before reading, and an index's inflated bytes take
+// theirs here, since each of many small indexes may inflate to the full
+// per-index limit and together they would hold gigabytes.
 std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, std::string content,
-                                                        std::uint64_t& value_budget) {
+                                                        std::uint64_t& budget, std::uint64_t& value_budget) {
     if (name.ends_with("json.gz")) {
-        auto inflated = gunzip_bounded(content, kArchiveInflatedIndexLimit);
-        if (!inflated) return std::unexpected(std::move(inflated.error()));
+        const std::uint64_t limit = std::min(kArchiveInflatedIndexLimit, budget);
+        auto inflated = gunzip_bounded(content, limit);
+        if (!inflated) {
+            if (limit < kArchiveInflatedIndexLimit && inflated.error() == "Index exceeds prototype limit")
+                return std::unexpected(kArchiveMemoryLimitText);
+            return std::unexpected(std::move(inflated.error()));
+        }
         content = std::move(*inflated);
+        budget -= content.size();
     } else if (!name.ends_with(".json")) {
         return codec::JsonValue(encode_base64(content));
     }
@@ -206,7 +217,7 @@ std::expected<std::string, std::string> load_posted_recording_archive(std::strin
         auto content = read_entry(entry.get(), declared);
         if (!content) return std::unexpected(std::move(content.error()));
         if (answer.contains(name)) return std::unexpected("Duplicate recording entry");
-        auto value = entry_value(name, std::move(*content), value_budget);
+        auto value = entry_value(name, std::move(*content), budget, value_budget);
         if (!value) return std::unexpected(std::move(value.error()));
         answer.emplace(name, std::move(*value));
     }

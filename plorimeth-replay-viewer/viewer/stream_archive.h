@@ -13,6 +13,9 @@ namespace viewer {
 inline constexpr std::uint64_t kArchiveEntryLimit = 30000;
 inline constexpr std::uint64_t kArchiveDeclaredBudget = 201326592;  // 192 MiB
 inline constexpr std::uint64_t kArchiveInflatedIndexLimit = 16777216;  // 16 MiB
+// The refusal when the inflated indexes, counted with the declared sizes
+// against the one budget of a request, would pass it.
+inline constexpr std::string_view kArchiveMemoryLimitText = "Recording exceeds the memory limit of 192 MiB";
 // The JSON values all entries together may parse into.  A parsed value costs
 // tens of bytes however short its text, so the text budget alone lets a small
 // upload of "[0,0,...]" cost gigabytes; real indexes and descriptors hold a

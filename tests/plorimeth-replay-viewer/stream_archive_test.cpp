@@ -104,6 +104,23 @@ TEST(StreamArchive, GzipIndexIsBoundedWhenInflated) {
               "Index exceeds prototype limit");
 }
 
+TEST(StreamArchive, InflatedIndexesCountAgainstTheRequestBudget) {
+    // A JSON entry takes all of the budget but 8 MiB; an index that would
+    // inflate to 9 MiB, though under its own limit, no longer fits.
+    std::string big(viewer::kArchiveDeclaredBudget - (8u << 20), ' ');
+    big[0] = '7';
+    std::string index(9u << 20, ' ');
+    index[0] = '1';
+    EXPECT_EQ(failure_of({{.name = "recording.json", .content = big, .deflate = true},
+                          {.name = "c/packed-index.json.gz", .content = gzip(index)}}),
+              "Recording exceeds the memory limit of 192 MiB");
+    // What is left after the declared sizes still takes an index of 7 MiB.
+    index.resize(7u << 20);
+    EXPECT_EQ(answer_of({{.name = "recording.json", .content = big, .deflate = true},
+                         {.name = "c/packed-index.json.gz", .content = gzip(index)}}),
+              "{\"c/packed-index.json.gz\":1,\"recording.json\":7}");
+}
+
 struct FailureCase {
     const char* name;
     std::vector<ZipEntry> entries;

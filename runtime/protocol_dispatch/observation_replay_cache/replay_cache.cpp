@@ -73,12 +73,32 @@ std::size_t SeededHash::operator()(const std::string& text) const {
     return static_cast<std::size_t>(mix(fold_product(a ^ k1, b ^ h ^ k2) ^ h));
 }
 
+std::size_t view_projection_bytes(const CachedViewProjection& cached) {
+    if (!cached.projection) return 0;
+    const auto text = [](const std::string& t) { return t.capacity() > 15 ? t.capacity() : 0; };
+    const ProtocolPlorimethViewProjection& p = *cached.projection;
+    std::size_t bytes = sizeof(p) + p.channels.capacity() * sizeof(ProtocolPlorimethViewChannelProjection);
+    for (const auto& pressure : p.display_pressure) bytes += sizeof(pressure) + text(pressure);
+    for (const auto& channel : p.channels) {
+        bytes += text(channel.channel_id) + text(channel.name) + text(channel.unit);
+        bytes += channel.zones.capacity() * sizeof(ProtocolSampleStreamZone);
+        bytes += channel.state_values.capacity() * sizeof(ProtocolSampleStreamStateValueDescriptor);
+        bytes += channel.buckets.capacity() * sizeof(ProtocolPlorimethViewBucket);
+        for (const auto& bucket : channel.buckets) {
+            bytes += bucket.quality_flags.capacity() * sizeof(std::string);
+            for (const auto& flag : bucket.quality_flags) bytes += text(flag);
+            bytes += bucket.annotations.capacity() * sizeof(ProtocolPlorimethViewBucketAnnotation);
+        }
+    }
+    return bytes;
+}
+
 ObservationReplayCache::ObservationReplayCache()
     : sample_clocks(kSampleClockCapacity, fresh_seed()),
       sample_data(kSampleDataCapacity, fresh_seed()),
       segment_aware_replays(kSegmentAwareCapacity, fresh_seed()),
       bucket_tiles(kBucketTileCapacity, fresh_seed()),
-      view_projections(kViewProjectionCapacity, fresh_seed()) {}
+      view_projections(kViewProjectionCapacity, kViewProjectionByteCapacity, view_projection_bytes, fresh_seed()) {}
 
 std::shared_ptr<ObservationReplayCache> new_observation_replay_cache() {
     return std::make_shared<ObservationReplayCache>();

@@ -5,6 +5,7 @@
 // for lookups, inserts and counter updates.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,6 +35,11 @@ inline constexpr std::size_t kSegmentAwareCapacity = 4;
 inline constexpr std::size_t kSampleDataCapacity = 8;
 inline constexpr std::size_t kBucketTileCapacity = 1024;
 inline constexpr std::size_t kViewProjectionCapacity = 256;
+// Projections are held whole, and one of a recording with hundreds of
+// channels drawn across a wide plot takes tens of megabytes, so the entry
+// count alone would let normal viewing hold gigabytes.  Older projections
+// leave while the held ones weigh more than this.
+inline constexpr std::size_t kViewProjectionByteCapacity = std::size_t{256} << 20;  // 256 MiB
 inline constexpr std::size_t kTileBucketCount = 128;
 
 // Names one decoded sample stream: any change of the artifact's catalog entry
@@ -77,6 +83,10 @@ struct SectionCounters {
 template <class Value> class CacheSection {
 public:
     CacheSection(std::size_t capacity, std::uint64_t seed) : capacity_(capacity), map_(16, SeededHash{seed}) {}
+    // A section that also bounds the bytes its values hold, as `weigh` counts
+    // them; the newest entry stays even when it alone weighs more.
+    CacheSection(std::size_t capacity, std::size_t byte_capacity, std::size_t (*weigh)(const Value&), std::uint64_t seed)
+        : capacity_(capacity), byte_capacity_(byte_capacity), weigh_(weigh), map_(16, SeededHash{seed}) {}
 
     const Value* find(const std::string& key) const {
         auto it = map_.find(key);
@@ -87,17 +97,19 @@ public:
     void insert(std::string key, Value value) {
         auto [it, fresh] = map_.try_emplace(std::move(key), std::move(value));
         if (!fresh) {
+            bytes_ -= weight(it->second);
             it->second = std::move(value);
+            bytes_ += weight(it->second);
             return;
         }
-        admit(it->first);
+        admit(it->first, weight(it->second));
     }
     // Keeps the value already held under the key, if any, and answers the
     // held value and whether it is the new one: one lookup for a
     // find-or-insert.
     std::pair<const Value*, bool> insert_if_absent(std::string key, Value value) {
         auto [it, fresh] = map_.try_emplace(std::move(key), std::move(value));
-        if (fresh) admit(it->first);
+        if (fresh) admit(it->first, weight(it->second));
         return {&it->second, fresh};
     }
     // Drops every entry (and its queue position) whose value matches.
@@ -105,11 +117,14 @@ public:
         std::erase_if(queue_, [&](const std::string* key) {
             auto it = map_.find(*key);
             if (it == map_.end() || !pred(it->second)) return false;
+            bytes_ -= weight(it->second);
             map_.erase(it);
             return true;
         });
     }
     std::size_t size() const { return map_.size(); }
+    // What the held values weigh (0 for a section that does not weigh them).
+    std::size_t bytes() const { return bytes_; }
     SectionCounters counters;
 
 private:
@@ -117,15 +132,22 @@ private:
     // they are until their entry leaves), so a key is stored once.  The new
     // entry goes in first, and then the oldest others leave while the
     // section is over capacity.
-    void admit(const std::string& key) {
-        while (map_.size() > capacity_ && !queue_.empty()) {
-            map_.erase(map_.find(*queue_.front()));
+    void admit(const std::string& key, std::size_t weight) {
+        bytes_ += weight;
+        while ((map_.size() > capacity_ || bytes_ > byte_capacity_) && !queue_.empty()) {
+            auto oldest = map_.find(*queue_.front());
+            bytes_ -= this->weight(oldest->second);
+            map_.erase(oldest);
             queue_.pop_front();
         }
         queue_.push_back(&key);
     }
+    std::size_t weight(const Value& value) const { return weigh_ ? weigh_(value) : 0; }
 
     std::size_t capacity_;
+    std::size_t byte_capacity_ = SIZE_MAX;
+    std::size_t (*weigh_)(const Value&) = nullptr;
+    std::size_t bytes_ = 0;
     std::unordered_map<std::string, Value, SeededHash> map_;
     std::deque<const std::string*> queue_;
 };
@@ -190,6 +212,8 @@ struct CachedViewProjection {
     std::shared_ptr<const ProtocolPlorimethViewProjection> projection;
     std::optional<ProtocolPlorimethTimeExtent> sample_time_extent;
 };
+// The bytes a cached projection holds: its records, their lists and texts.
+std::size_t view_projection_bytes(const CachedViewProjection& cached);
 
 struct ObservationReplayCache {
     ObservationReplayCache();

@@ -207,3 +207,124 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
 }
 
 }  // namespace
+
+namespace {
+
+void drop_entry(PackageParts& parts, const std::string& name) {
+    std::erase_if(parts.metadata.files, [&](const PackageFile& f) { return f.path == name; });
+    std::erase_if(parts.entries, [&](const auto& e) { return e.first == name; });
+}
+
+void mark_unreadable(PackageParts& parts, std::string_view artifact_id) {
+    for (auto& artifact : parts.metadata.artifacts)
+        if (artifact.manifest.artifact_id == artifact_id) artifact.shallow_valid = false;
+}
+
+// A tile manifest whose one tile lies at [offset, offset + length) of `body_file`.
+std::string tile_manifest(std::string_view body_file, std::uint64_t offset, std::uint64_t length) {
+    return std::string(R"({"format_id":"runtime.plorimeth_tiles","format_version":2,)") +
+           R"("body_format_id":"runtime.plorimeth_tiles_packed_body","body_format_version":1,)"
+           R"("sample_artifact_id":"sample-000000000001","sample_artifact_uri":"artifact://sample-streams/sample-000000000001",)"
+           R"("sample_artifact_content_revision":"r","descriptor_revision":"d","tile_pyramid_revision":"p",)"
+           R"("sample_time_extent":null,"channels":[],"levels":[{"level_id":"l0","time_origin_us":0,)"
+           R"("resolution_bucket_us":10000,"tile_bucket_count":128,"first_bucket_index":0,)"
+           R"("last_bucket_index_exclusive":3,"first_tile_index":0,"last_tile_index_exclusive":1,)"
+           R"("tiles":[{"tile_index":0,"body_file":")" +
+           std::string(body_file) + R"(","byte_offset":)" + std::to_string(offset) + R"(,"byte_len":)" +
+           std::to_string(length) + R"(,"codec":"none"}]}]})";
+}
+
+// Every stored file is bounded by what governs it: an index or tile
+// manifest for a body, the reader's limit for a document, the model check's
+// limit for a model; a file that nothing of its artifact reads is refused.
+TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
+    using Build = std::function<void(PackageParts&)>;
+    struct Case {
+        const char* name;
+        Build build;
+        std::string outcome;     // "imported" or the exact refusal
+        std::string stored;      // for an import: a file below the new sample folder ...
+        std::size_t stored_size = 0;  // ... and the size it must have there
+    };
+    // Compress to a few kilobytes each; just past the 8 MiB that bounds a
+    // model and a document.
+    const std::string past_limit((8u << 20) + 1, '\0');
+    const std::string tile = kSampleFolder + "plorimeth-tiles/tiles/body-0.bin";
+    const Case cases[] = {
+        {"model past the model limit",
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "model.glb", past_limit); },
+         "package file exceeds the model limit of 8 MiB: " + kSampleFolder + "model.glb"},
+        {"model beside an event stream, which never reads one",
+         [&](PackageParts& p) { put_entry(p, kEventFolder + "model.glb", "glTF"); },
+         "unreferenced package entry: " + kEventFolder + "model.glb"},
+        {"descriptor past the document limit",
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", past_limit); },
+         "package file exceeds the document limit of 8 MiB: " + kSampleFolder + "descriptor.json"},
+        {"behavior timeline past the document limit",
+         [&](PackageParts& p) { put_entry(p, kEventFolder + "behavior-timeline.json", past_limit); },
+         "package file exceeds the document limit of 8 MiB: " + kEventFolder + "behavior-timeline.json"},
+        {"frame body of an unreadable artifact whose index does not parse",
+         [&](PackageParts& p) {
+             mark_unreadable(p, kSampleId);
+             put_entry(p, kSampleFolder + "frames/packed-index.json", "not an index");
+         },
+         "unreferenced package entry: " + kSampleFolder + "frames/chunk-0.bin"},
+        {"chunk body of an unreadable artifact without a chunk index",
+         [&](PackageParts& p) {
+             mark_unreadable(p, kEventId);
+             drop_entry(p, kEventFolder + "chunks/packed-index.json.gz");
+         },
+         "unreferenced package entry: " + kEventFolder + "chunks/body-0.bin"},
+        {"tile file without a tile manifest",
+         [&](PackageParts& p) { put_entry(p, tile, "x"); },
+         "unreferenced package entry: " + tile},
+        {"tile file the tile manifest does not name",
+         [&](PackageParts& p) {
+             put_entry(p, kSampleFolder + "plorimeth-tiles/manifest.json", tile_manifest("tiles/body-0.bin", 0, 4));
+             put_entry(p, tile, "tile");
+             put_entry(p, kSampleFolder + "plorimeth-tiles/tiles/body-1.bin", "x");
+         },
+         "unreferenced package entry: " + kSampleFolder + "plorimeth-tiles/tiles/body-1.bin"},
+        {"tile body far longer than its manifest reaches",
+         [&](PackageParts& p) {
+             put_entry(p, kSampleFolder + "plorimeth-tiles/manifest.json", tile_manifest("tiles/body-0.bin", 2, 4));
+             put_entry(p, tile, "tile" + past_limit);
+         },
+         "imported", "plorimeth-tiles/tiles/body-0.bin", 6},
+        {"large manifest.txt, which the import writes anew",
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "manifest.txt", past_limit); },
+         "imported", "manifest.txt", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        c.build(parts);
+        write_package(package_, parts);
+        const Snapshot before = snapshot(lib_dir_.path);
+        const ChildOutcome outcome = import_in_child(
+            [&]() { return import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_); });
+        EXPECT_EQ(outcome.text, c.outcome);
+        EXPECT_LT(outcome.peak_growth_kib, kPeakGrowthBoundKib);
+        const Snapshot after = snapshot(lib_dir_.path);
+        if (c.outcome != "imported") {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        std::size_t found = 0;
+        for (const auto& [path, bytes] : after) {
+            if (before.count(path) || !path.starts_with("replays/sample-streams/") || !path.ends_with("/" + c.stored))
+                continue;
+            ++found;
+            // manifest.txt is the import's own ten lines, never the package's.
+            if (c.stored == "manifest.txt")
+                EXPECT_TRUE(bytes.starts_with("artifact_id=")) << path;
+            else
+                EXPECT_EQ(bytes.size(), c.stored_size) << path;
+        }
+        EXPECT_EQ(found, 1u);
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+}  // namespace
