@@ -54,6 +54,16 @@ std::expected<std::uint64_t, std::string> check_export_destination(
     context.capture = *capture;
     if (!is_saved_capture_id(context.capture.capture_id))
         return std::unexpected(std::string("only saved recordings can be transferred"));
+    // A delete interrupted after its marks were written may already have
+    // removed some of the files: a package of the rest would pass as whole.
+    for (const auto& entry : catalog.artifacts) {
+        const RuntimeStreamArtifactManifest& manifest = entry.second;
+        if (manifest.capture_id != capture_id) continue;
+        const auto& state = manifest.publication_state.value;
+        if (std::holds_alternative<RuntimeStreamArtifactPublicationStatePendingCleanup>(state) ||
+            std::holds_alternative<RuntimeStreamArtifactPublicationStateCleaned>(state))
+            return std::unexpected(std::string("recording is partly deleted; delete it again to finish"));
+    }
     // Held until the export ends, so packed artifacts stay readable.
     auto unpacked = recording_storage::unpack_recording_archive(storage, catalog, capture_id);
     if (!unpacked) return std::unexpected(unpacked.error().to_string());

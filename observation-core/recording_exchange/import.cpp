@@ -378,6 +378,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
             }
             auto target = stream_artifact::stream_artifact_folder(s.storage.root(), rewritten);
             if (!target) return fail(target.error().to_string());
+            if (auto safe = recording_storage::check_storage_path_chain(s.storage.root(), *target); !safe)
+                return std::unexpected(safe.error());
             auto taken = path_exists(*target);
             if (!taken) return std::unexpected(taken.error());
             if (*taken) return fail("allocated artifact path already exists");
@@ -484,6 +486,7 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
     auto present = path_exists(folder);
     if (!present) return std::unexpected(present.error());
     if (!*present) return {};
+    if (auto safe = recording_storage::check_storage_path_chain(storage.root(), folder); !safe) return safe;
     if (auto safe = recording_storage::check_recording_path_safety(folder); !safe) return safe;
     const fs::path journal_path = folder / "journal.json";
     auto journaled = path_exists(journal_path);
@@ -517,6 +520,8 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
         auto exists = path_exists(*artifact_folder);
         if (!exists) return std::unexpected(exists.error());
         if (*exists) {
+            if (auto safe = recording_storage::check_storage_path_chain(storage.root(), *artifact_folder); !safe)
+                return safe;
             if (auto safe = recording_storage::check_recording_path_safety(*artifact_folder); !safe) return safe;
             if (auto removed = recording_storage::remove_recording_tree(*artifact_folder); !removed) return removed;
         }
@@ -531,6 +536,10 @@ std::expected<ImportResult, std::string> import_recording_package(const Recordin
     auto full_source = full_path(source);
     if (!full_source) return std::unexpected(full_source.error());
     const fs::path folder = recording_import_folder(storage.root());
+    // The import folder is created, filled and removed: a linked folder on
+    // its way would put all of that outside the library.
+    if (auto safe = recording_storage::check_storage_path_chain(storage.root(), folder); !safe)
+        return std::unexpected(safe.error());
     auto present = path_exists(folder);
     if (!present) return std::unexpected(present.error());
     if (*present) {

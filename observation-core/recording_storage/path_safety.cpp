@@ -50,6 +50,24 @@ std::expected<void, std::string> check_recording_path_safety(const fs::path& pat
     return {};
 }
 
+std::expected<void, std::string> check_storage_path_chain(const fs::path& root, const fs::path& path) {
+    const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return std::unexpected(std::string("recording path lies outside its storage"));
+    fs::path walked = root;
+    for (const auto& component : relative) {
+        if (component == ".") continue;
+        walked /= component;
+        struct stat st {};
+        if (::lstat(walked.c_str(), &st) != 0) {
+            if (errno == ENOENT) return {};
+            return std::unexpected(system_text(errno));
+        }
+        if (S_ISLNK(st.st_mode)) return std::unexpected(std::string("recording paths must not be symbolic links"));
+    }
+    return {};
+}
+
 std::string atomic_temporary_name(const fs::path& target, std::uint64_t pid, unsigned __int128 nanoseconds) {
     std::string base = target.filename().string();
     if (base.empty()) base = "observation-store";

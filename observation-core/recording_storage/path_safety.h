@@ -21,6 +21,14 @@ namespace recording_storage {
 // examined (a missing one included) fails with the system's text.
 std::expected<void, std::string> check_recording_path_safety(const std::filesystem::path& path);
 
+// Refuses a symbolic link at `path` or at any folder between `root` and it
+// (the root itself may be a link: the user chose it), so that creating,
+// moving or removing below the root never lands outside it.  A missing
+// component ends the walk: nothing below it exists to be followed.  A path
+// that does not lie below `root` is refused.
+std::expected<void, std::string> check_storage_path_chain(const std::filesystem::path& root,
+                                                          const std::filesystem::path& path);
+
 // Replaces `target` so that readers see the old or the new bytes, never a
 // mix: a uniquely named temporary file beside it is written, flushed to the
 // disk, renamed over the target, and the folder is flushed too.

@@ -259,6 +259,7 @@ ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorag
         if (!copy) {
             const fs::path copy_folder = storage.root() / "replays" / "tmp" / "unpacked" / key;
             auto build = [&]() -> std::expected<void, std::string> {
+                if (auto safe = check_storage_path_chain(storage.root(), copy_folder); !safe) return safe;
                 std::error_code ec;
                 if (fs::exists(fs::symlink_status(copy_folder, ec))) {
                     if (auto removed = remove_recording_tree(copy_folder); !removed) return removed;
@@ -279,7 +280,7 @@ ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorag
                 return {};
             };
             if (auto built = build(); !built) {
-                (void)remove_recording_tree(copy_folder);
+                if (check_storage_path_chain(storage.root(), copy_folder)) (void)remove_recording_tree(copy_folder);
                 return std::unexpected(
                     RuntimeStreamArtifactError(artifact_error::Io{"recording_storage", copy_folder, built.error()}));
             }
@@ -305,6 +306,10 @@ ArtifactResult<fs::path> resolve_readable_artifact_folder(const RecordingStorage
                                                          const RuntimeStreamArtifactManifest& manifest) {
     auto folder = stream_artifact::stream_artifact_folder(storage.root(), manifest);
     if (!folder) return folder;
+    // Reads, the export and the file check all start here; none may leave
+    // the library through a linked folder.
+    if (auto safe = check_storage_path_chain(storage.root(), *folder); !safe)
+        return std::unexpected(RuntimeStreamArtifactError(artifact_error::Io{"resolve", *folder, safe.error()}));
     RecordingStorageState& state = *storage.state();
     std::lock_guard guard(state.mutex);
     for (const auto& [key, weak] : state.working_copies) {
@@ -379,17 +384,29 @@ ArtifactResult<void> remove_artifact_folder_if_present(const fs::path& folder) {
     return {};
 }
 
+namespace {
+
+// A link at any folder on the way would make the removal land outside the
+// library.
+ArtifactResult<void> check_removal_path(const RecordingStorage& storage, const fs::path& folder) {
+    if (auto safe = check_storage_path_chain(storage.root(), folder); !safe)
+        return std::unexpected(RuntimeStreamArtifactError(artifact_error::Io{"remove_dir_all", folder, safe.error()}));
+    return {};
+}
+
+}  // namespace
+
 ArtifactResult<void> remove_stream_artifact_storage(const RecordingStorage& storage,
                                                     const RuntimeStreamArtifactManifest& manifest) {
-    if (auto r = remove_artifact_folder_if_present(
-            stream_artifact::stream_artifact_staging_folder(storage.root(), manifest.artifact_id));
-        !r)
-        return r;
+    const fs::path staging = stream_artifact::stream_artifact_staging_folder(storage.root(), manifest.artifact_id);
+    if (auto safe = check_removal_path(storage, staging); !safe) return safe;
+    if (auto r = remove_artifact_folder_if_present(staging); !r) return r;
     const bool stream = manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream ||
                         manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
     if (manifest.artifact_uri && stream) {
         auto folder = stream_artifact::stream_artifact_folder(storage.root(), manifest);
         if (!folder) return std::unexpected(folder.error());
+        if (auto safe = check_removal_path(storage, *folder); !safe) return safe;
         auto lock = acquire_recording_path_lock(*storage.state(), *folder);
         lock->deleted.store(true);
         std::error_code ec;
@@ -401,13 +418,14 @@ ArtifactResult<void> remove_stream_artifact_storage(const RecordingStorage& stor
         }
         return remove_artifact_folder_if_present(*folder);
     }
+    std::optional<fs::path> folder;
     if (manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream)
-        return remove_artifact_folder_if_present(
-            stream_artifact::event_stream_artifact_folder(storage.root(), manifest.artifact_id));
+        folder = stream_artifact::event_stream_artifact_folder(storage.root(), manifest.artifact_id);
     if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream)
-        return remove_artifact_folder_if_present(
-            stream_artifact::sample_stream_artifact_folder(storage.root(), manifest.artifact_id));
-    return {};
+        folder = stream_artifact::sample_stream_artifact_folder(storage.root(), manifest.artifact_id);
+    if (!folder) return {};
+    if (auto safe = check_removal_path(storage, *folder); !safe) return safe;
+    return remove_artifact_folder_if_present(*folder);
 }
 
 }  // namespace recording_storage

@@ -162,6 +162,82 @@ SpatialCheck validate_model_descriptor(const ProtocolObservationModelDescriptor&
     return std::nullopt;
 }
 
+// A size, offset or count member: absent is `fallback`; anything but a whole
+// number from 0 to 2^64-1 reads as more than any model holds.
+std::uint64_t size_member(const codec::JsonValue& object, std::string_view key, std::uint64_t fallback) {
+    const auto* value = object.find(key);
+    if (value == nullptr) return fallback;
+    if (const auto* u = std::get_if<std::uint64_t>(&value->data)) return *u;
+    return UINT64_MAX;
+}
+
+std::uint64_t accessor_element_bytes(const codec::JsonValue& accessor) {
+    std::uint64_t component = 1;
+    switch (size_member(accessor, "componentType", 0)) {
+        case 5122: case 5123: component = 2; break;
+        case 5125: case 5126: component = 4; break;
+        default: break;
+    }
+    std::uint64_t components = 1;
+    if (const auto* type = accessor.find("type"); type && type->as_string()) {
+        const std::string& t = *type->as_string();
+        if (t == "VEC2") components = 2;
+        if (t == "VEC3") components = 3;
+        if (t == "VEC4" || t == "MAT2") components = 4;
+        if (t == "MAT3") components = 9;
+        if (t == "MAT4") components = 16;
+    }
+    return component * components;
+}
+
+// The sizes the page's loader allocates from: a buffer, a view into it and
+// an accessor's elements must all lie within the bytes the model carries,
+// or a model of a few kilobytes makes the loader reserve gigabytes.
+SpatialCheck check_glb_sizes(const codec::JsonValue& json, std::uint64_t bin_length, std::uint64_t limit) {
+    std::vector<std::uint64_t> buffer_lengths;
+    if (const auto* buffers = json.find("buffers"); buffers && buffers->as_array()) {
+        for (std::size_t i = 0; i < buffers->as_array()->size(); ++i) {
+            const auto& buffer = (*buffers->as_array())[i];
+            const bool embedded = !buffer.is_object() || buffer.find("uri") == nullptr;
+            const std::uint64_t length = buffer.is_object() ? size_member(buffer, "byteLength", 0) : 0;
+            if (length > (embedded ? bin_length : limit)) return "GLB buffer is longer than the model's data";
+            buffer_lengths.push_back(length);
+        }
+    }
+    std::vector<std::uint64_t> view_lengths;
+    if (const auto* views = json.find("bufferViews"); views && views->as_array()) {
+        for (const auto& view : *views->as_array()) {
+            if (!view.is_object()) return "GLB buffer view lies outside its buffer";
+            const std::uint64_t buffer = size_member(view, "buffer", UINT64_MAX);
+            const std::uint64_t offset = size_member(view, "byteOffset", 0);
+            const std::uint64_t length = size_member(view, "byteLength", 0);
+            if (buffer >= buffer_lengths.size() || offset > buffer_lengths[buffer] ||
+                length > buffer_lengths[buffer] - offset)
+                return "GLB buffer view lies outside its buffer";
+            view_lengths.push_back(length);
+        }
+    }
+    if (const auto* accessors = json.find("accessors"); accessors && accessors->as_array()) {
+        for (const auto& accessor : *accessors->as_array()) {
+            if (!accessor.is_object()) continue;
+            const std::uint64_t count = size_member(accessor, "count", 0);
+            const std::uint64_t element = accessor_element_bytes(accessor);
+            // Without a view the loader fills the elements with zeros, so
+            // they are bounded by the model's size all the same.
+            std::uint64_t room = limit;
+            if (accessor.find("bufferView") != nullptr) {
+                const std::uint64_t view = size_member(accessor, "bufferView", UINT64_MAX);
+                if (view >= view_lengths.size()) return "GLB accessor lies outside its buffer view";
+                const std::uint64_t offset = size_member(accessor, "byteOffset", 0);
+                if (offset > view_lengths[view]) return "GLB accessor lies outside its buffer view";
+                room = view_lengths[view] - offset;
+            }
+            if (count > room / element) return "GLB accessor lies outside its buffer view";
+        }
+    }
+    return std::nullopt;
+}
+
 SpatialCheck validate_glb_container(std::span<const std::uint8_t> b) {
     const std::size_t n = b.size();
     if (n < 4 || n > model_byte_limit || word(b, 0) != glb_magic) return bounded_glb;
@@ -171,6 +247,7 @@ SpatialCheck validate_glb_container(std::span<const std::uint8_t> b) {
     if (word(b, 8) != n) return bounded_glb;
     std::optional<codec::JsonValue> json;
     bool bin = false;
+    std::uint64_t bin_length = 0;
     for (std::size_t at = 12; at < n;) {
         if (n - at < 8) return "truncated GLB header/chunk";
         const std::uint64_t len = word(b, at), type = word(b, at + 4);
@@ -186,6 +263,7 @@ SpatialCheck validate_glb_container(std::span<const std::uint8_t> b) {
             return "duplicate GLB JSON/BIN chunk";
         } else if (type == glb_bin) {
             bin = true;
+            bin_length = len;
         }
         at = data + len;
     }
@@ -205,7 +283,7 @@ SpatialCheck validate_glb_container(std::span<const std::uint8_t> b) {
             if (!has_uri && (i != 0 || !bin)) return "GLB buffer without URI must refer to its BIN chunk";
         }
     }
-    return std::nullopt;
+    return check_glb_sizes(*json, bin_length, model_byte_limit);
 }
 
 LoadedObservationModelResult load_observation_model(const ProtocolObservationModelDescriptor& d,

@@ -33,4 +33,10 @@ struct LibraryGuard {
 
 std::expected<LibraryGuard, std::string> lock_library_for_operation(const std::filesystem::path& library_folder);
 
+// The same for an operation that only reads: on a read-only disk the lock
+// file is opened for reading (or is absent and cannot be made) and the
+// recovery of an unfinished import is left out.  An operation that changes
+// the library fails there with the system's text.
+std::expected<LibraryGuard, std::string> lock_library_for_reading(const std::filesystem::path& library_folder);
+
 }  // namespace viewer

@@ -63,7 +63,7 @@ RouteResponse list_library_recordings(const std::filesystem::path& library_folde
     if (!exists) return route_error(std::move(exists.error()));
     if (!*exists) return json_answer("[]");
 
-    auto guard = lock_library_for_operation(library_folder);
+    auto guard = lock_library_for_reading(library_folder);
     if (!guard) return route_error(std::move(guard.error()));
     auto catalog = read_file_if_present(library_folder / "replays" / "catalog.json");
     if (!catalog) return route_error(std::move(catalog.error()));

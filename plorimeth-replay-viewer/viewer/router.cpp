@@ -70,7 +70,9 @@ std::filesystem::path sessions_folder_of(const std::filesystem::path& library_fo
     return library_folder.parent_path() / "Sessions";
 }
 
-RouteResponse route_viewer_request(RouteContext& context) {
+namespace {
+
+RouteResponse route_request(RouteContext& context) {
     const std::string_view path = context.path;
     const std::string_view method = context.request.method;
     const std::string_view body = context.request.body;
@@ -97,6 +99,48 @@ RouteResponse route_viewer_request(RouteContext& context) {
     if (path.empty() || path == "index.html") return RouteBody{"text/html", std::string(front_end_page())};
     if (path == "plorimeth.png") return RouteBody{"image/png", std::string(front_end_icon())};
     return asset(path);
+}
+
+// Replaces every "<folder>/" in the text by `replacement`, for the folder as
+// given and in its absolute normal form.
+void strip_folder(std::string& text, const std::filesystem::path& folder, std::string_view replacement) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
+    for (const std::filesystem::path& form : {folder, error ? folder : full}) {
+        std::string prefix = form.string();
+        if (prefix.empty()) continue;
+        if (prefix.back() != '/') prefix.push_back('/');
+        for (std::size_t at = text.find(prefix); at != std::string::npos;
+             at = text.find(prefix, at + replacement.size()))
+            text.replace(at, prefix.size(), replacement);
+    }
+}
+
+}  // namespace
+
+std::string relative_failure_text(std::string text, const std::filesystem::path& library_folder) {
+    // A file an import checks before it commits is named as it will be in
+    // the library; a replay session's files as they are in its recording.
+    strip_folder(text, library_folder / "replays" / "recording-import" / "checked", "");
+    strip_folder(text, library_folder, "");
+    // Each session has its own folder below "Sessions": the path inside it
+    // is what names the file.
+    const std::filesystem::path sessions = sessions_folder_of(library_folder);
+    std::string prefix = sessions.string() + "/";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        const std::size_t slash = text.find('/', at + prefix.size());
+        text.erase(at, (slash == std::string::npos ? text.size() : slash + 1) - at);
+    }
+    return text;
+}
+
+RouteResponse route_viewer_request(RouteContext& context) {
+    RouteResponse response = route_request(context);
+    // Failure texts reach the page: they name files by where they lie in the
+    // library or the recording, not by where the library lies on this
+    // machine.
+    if (!response) response.error().text = relative_failure_text(std::move(response.error().text), context.library_folder);
+    return response;
 }
 
 }  // namespace viewer

@@ -26,6 +26,11 @@ struct RouteContext {
 
 RouteResponse route_viewer_request(RouteContext& context);
 
+// A failure text with the machine's folders taken out: paths inside the
+// library are named relative to it, paths inside a replay session's folder
+// relative to that folder.
+std::string relative_failure_text(std::string text, const std::filesystem::path& library_folder);
+
 // One text per input: its final component, invalid UTF-8 replaced; the empty
 // text when the path has none.
 std::vector<std::string> list_input_names(std::span<const std::filesystem::path> inputs);

@@ -431,7 +431,7 @@ template <class T, std::size_t I> void write_alternative(const T& value, Sink& s
 template <class T, std::size_t... I>
 void write_union_at(const T& value, Sink& sink, std::index_sequence<I...>) {
     const std::size_t index = value.value.index();
-    ((index == I ? (write_alternative<T, I>(value, sink), true) : false) || ...);
+    (void)((index == I ? (write_alternative<T, I>(value, sink), true) : false) || ...);
 }
 
 template <class T> void write_union(const T& value, Sink& sink) {

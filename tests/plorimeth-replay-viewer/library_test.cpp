@@ -1,6 +1,8 @@
 // The library routes and the library lock.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,3 +314,74 @@ TEST(TempEntries, FailureNamesTheSystemTextAndTheQuotedPath) {
 }
 
 }  // namespace
+
+// A library on a read-only disk lists its recordings, with or without a lock
+// file left from when it was writable; every change is refused with the
+// system's text.  The disk is made read-only in a mount namespace of a
+// child process, where the system allows one.
+TEST_F(Library, ReadOnlyLibraryIsListedAndRefusesChanges) {
+    write_catalog(R"({"schema_version": 1, "captures": [{"capture_id": "capture-000000000001", "name": "First"}],
+                     "artifacts": []})");
+    const std::string listed = R"([{"id":"capture-000000000001","name":"First","recordedAt":null}])";
+    const std::string refused = "Could not open the library for this operation: Read-only file system";
+    for (const bool with_lock_file : {false, true}) {
+        SCOPED_TRACE(with_lock_file ? "lock file present" : "no lock file");
+        std::filesystem::remove(library / "library.lock");
+        if (with_lock_file) write_file(library / "library.lock", "");
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(answer[0]);
+            const std::string dir = library.string();
+            const bool read_only = unshare(CLONE_NEWNS) == 0 &&
+                                   mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                   mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+                                   mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+            std::string text = "skip";
+            if (read_only) {
+                auto text_of = [](const viewer::RouteResponse& r) { return r ? r->body : r.error().text; };
+                text = text_of(viewer::list_library_recordings(library)) + "\n" +
+                       text_of(viewer::import_library_recording(library, "bytes")) + "\n" +
+                       text_of(viewer::delete_library_recording(library, "capture-000000000001"));
+            }
+            (void)!write(answer[1], text.data(), text.size());
+            _exit(0);
+        }
+        close(answer[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(answer[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+        close(answer[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (text == "skip") GTEST_SKIP() << "no mount namespace for a read-only disk here";
+        EXPECT_EQ(text, listed + "\n" + refused + "\n" + refused);
+    }
+}
+
+// Failure texts reach the page without the machine's folders in them.
+TEST(FailureTexts, NameFilesRelativeToTheLibraryOrTheRecording) {
+    const std::filesystem::path library = "/home/someone/Plorimeth Replay/Library";
+    const std::string checked = library.string() + "/replays/recording-import/checked";
+    const std::string sessions = "/home/someone/Plorimeth Replay/Sessions";
+    struct Case {
+        std::string text;
+        std::string relative;
+    };
+    const Case cases[] = {
+        {"sample-stream packed frame body is truncated at " + checked +
+             "/replays/sample-streams/sample-000000000003/frames/chunk-000002.bin",
+         "sample-stream packed frame body is truncated at replays/sample-streams/sample-000000000003/frames/"
+         "chunk-000002.bin"},
+        {"stream artifact catalog file " + library.string() + "/replays/catalog.json is malformed: expected value",
+         "stream artifact catalog file replays/catalog.json is malformed: expected value"},
+        {"failed to read " + sessions + "/.tmpAb12Cd/replays/event-streams/event-1/chunks/body-0.bin: gone; and " +
+             sessions + "/.tmpAb12Cd/descriptor.json",
+         "failed to read replays/event-streams/event-1/chunks/body-0.bin: gone; and descriptor.json"},
+        {"failed at " + library.string() + "/./replays/x", "failed at ./replays/x"},
+        {"no path here: /usr/share/elsewhere", "no path here: /usr/share/elsewhere"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(viewer::relative_failure_text(c.text, library), c.relative) << c.text;
+}

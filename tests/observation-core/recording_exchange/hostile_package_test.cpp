@@ -15,6 +15,7 @@
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/stream_artifact/cleanup.h"
 
 namespace {
 
@@ -200,6 +201,78 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
             EXPECT_EQ(bytes.size(), 12u) << path;
         }
         EXPECT_EQ(bodies, 2u);
+        // Back to the library with its one capture.
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+// Library folders that are links, and a delete that stopped half-way: no
+// import, delete or export may reach outside the library through a link, and
+// a recording whose files are partly gone is never exported as if whole.
+TEST_F(HostilePackage, LinkedLibraryFoldersAndUnfinishedDeletesAreRefused) {
+    using Tamper = std::function<void(Library&, const fs::path& root, const fs::path& outside)>;
+    using Operation = std::function<std::string()>;
+    // Moves a library folder out and leaves a link to it in its place.
+    auto link_out = [](std::string relative) -> Tamper {
+        return [relative](Library&, const fs::path& root, const fs::path& outside) {
+            const fs::path moved = outside / fs::path(relative).filename();
+            fs::create_directories(root / relative);
+            fs::rename(root / relative, moved);
+            fs::create_directory_symlink(moved, root / relative);
+        };
+    };
+    const Tamper interrupted_delete = [](Library& lib, const fs::path& root, const fs::path&) {
+        auto& manifest = lib.catalog.artifacts.at(kSampleId);
+        manifest.publication_state.value =
+            RuntimeStreamArtifactPublicationStatePendingCleanup{"deleted from the viewer library"};
+        ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(lib.storage, lib.catalog));
+        fs::remove_all(root / "replays" / "sample-streams" / kSampleId);
+    };
+    const Operation import = [this]() -> std::string {
+        auto result = import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_);
+        return result ? "imported" : result.error();
+    };
+    const Operation remove = [this]() -> std::string {
+        auto report = stream_artifact::cleanup_library_recording_artifacts(lib_.storage, lib_.catalog, kCaptureId,
+                                                                           "deleted from the viewer library");
+        if (!report) return report.error().to_string();
+        return report->failure_message.value_or("deleted");
+    };
+    const Operation export_again = [this]() -> std::string {
+        auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId,
+                                             out_dir_.path / "again.rcrd");
+        return size ? "exported" : size.error();
+    };
+    struct Case {
+        const char* name;
+        Tamper tamper;
+        Operation operation;
+        std::string outcome;
+    };
+    const std::string linked = "recording paths must not be symbolic links";
+    const Case cases[] = {
+        {"import into a linked sample-stream folder", link_out("replays/sample-streams"), import, linked},
+        {"import into a linked event-stream folder", link_out("replays/event-streams"), import, linked},
+        {"import below a linked replays folder", link_out("replays"), import, linked},
+        {"delete through a linked sample-stream folder", link_out("replays/sample-streams"), remove,
+         "1 stream artifact cleanup action(s) failed"},
+        {"delete through a linked staging folder", link_out("replays/tmp"), remove,
+         "2 stream artifact cleanup action(s) failed"},
+        {"export through a linked event-stream folder", link_out("replays/event-streams"), export_again,
+         "failed to resolve stream artifact path " + (lib_dir_.path / "replays/event-streams" / kEventId).string() +
+             ": " + linked},
+        {"export after a delete stopped half-way", interrupted_delete, export_again,
+         "recording is partly deleted; delete it again to finish"},
+        {"a second delete finishes it", interrupted_delete, remove, "deleted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder outside;
+        c.tamper(lib_, lib_dir_.path, outside.path);
+        const Snapshot outside_before = snapshot(outside.path);
+        EXPECT_EQ(c.operation(), c.outcome);
+        EXPECT_EQ(snapshot(outside.path), outside_before);
         // Back to the library with its one capture.
         for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
         lib_ = build_library(lib_dir_.path);
