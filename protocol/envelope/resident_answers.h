@@ -141,11 +141,11 @@ struct ProtocolResidentSessionClosed {
 
 PLORIMETH_ENUM(ProtocolRuntimeHealthState, unknown, ready, degraded, unavailable);
 
-struct ProtocolRuntimeHealthStatus {
+struct ProtocolRuntimeHealth {
     std::optional<std::string> runtime_instance_id;
     std::optional<std::string> source_watermark;
     ProtocolRuntimeHealthState status = ProtocolRuntimeHealthState::unknown;
-    PLORIMETH_CODEC_TYPE(ProtocolRuntimeHealthStatus);
+    PLORIMETH_CODEC_TYPE(ProtocolRuntimeHealth);
 };
 
 // "panel_controls" stands for the catalog's `controls` list; `actions` has no class.

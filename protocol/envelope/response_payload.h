@@ -61,7 +61,7 @@ struct ProtocolResponsePayload {
         ProtocolPanelControlApprovalRequestBody, ProtocolPanelControlApprovalBody,
         std::unique_ptr<ProtocolPanelStreamOpenedBody>, ProtocolPanelStreamSequenceAckedBody,
         ProtocolProjectionAnswerBody, std::vector<ProtocolEventRecordBody>, ProtocolEventBatch,
-        ProtocolRuntimeHealthStatus, ProtocolEventStreamDescriptorBody, ProtocolEventStreamSessionSummaryBody,
+        ProtocolRuntimeHealth, ProtocolEventStreamDescriptorBody, ProtocolEventStreamSessionSummaryBody,
         std::vector<ProtocolEventStreamChunkMetadataBody>, ProtocolEventStreamDumpBody,
         ProtocolStreamArtifactMaintenanceBody, ProtocolSampleStreamDescriptorBody,
         ProtocolSampleStreamSessionSummaryBody, std::vector<ProtocolSampleStreamFrameMetadataBody>,

@@ -98,7 +98,7 @@ ResidentDispatchResult answer_runtime_health(const ResidentRuntime& runtime) {
     ProjectionHealthReport report = runtime.inspect_projection_health();
     auto instance = Identifier::make(runtime_instance);
     if (!instance) return std::unexpected(resident_error_pair(instance.error()));
-    ProtocolRuntimeHealthStatus health;
+    ProtocolRuntimeHealth health;
     health.runtime_instance_id = instance->text();
     health.source_watermark = std::move(report.source_watermark);
     health.status = report.caught_up ? ProtocolRuntimeHealthState::ready : ProtocolRuntimeHealthState::degraded;

@@ -193,7 +193,7 @@ TEST(ResidentAnswers, CursorBatchSessionAndOutcomeForms) {
                                               "stage_running", "stop_after_stage_requested", "transition_held",
                                               "workflow_run_id"}));
 
-    ProtocolRuntimeHealthStatus health;
+    ProtocolRuntimeHealth health;
     health.status = ProtocolRuntimeHealthState::degraded;
     EXPECT_EQ(text_of(answer_of<19>(health)),
               R"({"runtime_health":{"runtime_instance_id":null,"source_watermark":null,"status":"degraded"}})");
