@@ -139,12 +139,12 @@ struct ProtocolResidentSessionClosed {
     PLORIMETH_CODEC_TYPE(ProtocolResidentSessionClosed);
 };
 
-PLORIMETH_ENUM(ProtocolRuntimeHealthState, unknown, ready, degraded, unavailable);
+PLORIMETH_ENUM(ProtocolRuntimeHealthStatus, unknown, ready, degraded, unavailable);
 
 struct ProtocolRuntimeHealth {
     std::optional<std::string> runtime_instance_id;
     std::optional<std::string> source_watermark;
-    ProtocolRuntimeHealthState status = ProtocolRuntimeHealthState::unknown;
+    ProtocolRuntimeHealthStatus status = ProtocolRuntimeHealthStatus::unknown;
     PLORIMETH_CODEC_TYPE(ProtocolRuntimeHealth);
 };
 

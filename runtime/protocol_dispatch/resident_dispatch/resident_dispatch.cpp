@@ -101,7 +101,7 @@ ResidentDispatchResult answer_runtime_health(const ResidentRuntime& runtime) {
     ProtocolRuntimeHealth health;
     health.runtime_instance_id = instance->text();
     health.source_watermark = std::move(report.source_watermark);
-    health.status = report.caught_up ? ProtocolRuntimeHealthState::ready : ProtocolRuntimeHealthState::degraded;
+    health.status = report.caught_up ? ProtocolRuntimeHealthStatus::ready : ProtocolRuntimeHealthStatus::degraded;
     return replay_answer<Answer::runtime_health>(std::move(health));
 }
 

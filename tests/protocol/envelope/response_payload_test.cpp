@@ -194,7 +194,7 @@ TEST(ResidentAnswers, CursorBatchSessionAndOutcomeForms) {
                                               "workflow_run_id"}));
 
     ProtocolRuntimeHealth health;
-    health.status = ProtocolRuntimeHealthState::degraded;
+    health.status = ProtocolRuntimeHealthStatus::degraded;
     EXPECT_EQ(text_of(answer_of<19>(health)),
               R"({"runtime_health":{"runtime_instance_id":null,"source_watermark":null,"status":"degraded"}})");
     ProtocolControlSubmission submission{"rs", "k", ProtocolControlSubmissionPhase::settled, false, std::nullopt, true};

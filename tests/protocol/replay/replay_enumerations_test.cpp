@@ -223,7 +223,7 @@ std::vector<EnumRow> rows() {
         row<ProtocolProcedureInvocationStatus>("ProtocolProcedureInvocationStatus",
                                                {"running", "returned", "interrupted"}),
         row<ProtocolDebugTargetState>("ProtocolDebugTargetState", {"unknown", "running", "stopped", "exited"}),
-        row<ProtocolRuntimeHealthState>("ProtocolRuntimeHealthState", {"unknown", "ready", "degraded", "unavailable"}),
+        row<ProtocolRuntimeHealthStatus>("ProtocolRuntimeHealthStatus", {"unknown", "ready", "degraded", "unavailable"}),
         row<ProtocolPanelSettingsControlKind>("ProtocolPanelSettingsControlKind",
                                               {"display", "dropdown", "text", "number"}),
         row<ProtocolPanelStageAdapterSelectionStatus>("ProtocolPanelStageAdapterSelectionStatus",

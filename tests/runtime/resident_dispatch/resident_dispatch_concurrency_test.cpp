@@ -86,7 +86,7 @@ TEST(ResidentDispatchThreads, ReadersPageWhileTheOwnerAppends) {
                     case 1: {
                         other = dispatch(context, request_of<Kind::inspect_runtime_health>());
                         const auto* health = body_of<Answer::runtime_health>(other);
-                        answered = health && health->status == ProtocolRuntimeHealthState::ready;
+                        answered = health && health->status == ProtocolRuntimeHealthStatus::ready;
                         break;
                     }
                     case 2: {
