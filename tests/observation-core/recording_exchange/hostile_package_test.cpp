@@ -326,38 +326,38 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
     const Case cases[] = {
         {"model past the model limit",
          [&](PackageParts& p) { put_entry(p, kSampleFolder + "model.glb", past_limit); },
-         "package file exceeds the model limit of 8 MiB: " + kSampleFolder + "model.glb"},
+         "package file exceeds the model limit of 8 MiB: " + kSampleFolder + "model.glb", "", 0},
         {"model beside an event stream, which never reads one",
          [&](PackageParts& p) { put_entry(p, kEventFolder + "model.glb", "glTF"); },
-         "unreferenced package entry: " + kEventFolder + "model.glb"},
+         "unreferenced package entry: " + kEventFolder + "model.glb", "", 0},
         {"descriptor past the document limit",
          [&](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", past_limit); },
-         "package file exceeds the document limit of 8 MiB: " + kSampleFolder + "descriptor.json"},
+         "package file exceeds the document limit of 8 MiB: " + kSampleFolder + "descriptor.json", "", 0},
         {"behavior timeline past the document limit",
          [&](PackageParts& p) { put_entry(p, kEventFolder + "behavior-timeline.json", past_limit); },
-         "package file exceeds the document limit of 8 MiB: " + kEventFolder + "behavior-timeline.json"},
+         "package file exceeds the document limit of 8 MiB: " + kEventFolder + "behavior-timeline.json", "", 0},
         {"frame body of an unreadable artifact whose index does not parse",
          [&](PackageParts& p) {
              mark_unreadable(p, kSampleId);
              put_entry(p, kSampleFolder + "frames/packed-index.json", "not an index");
          },
-         "unreferenced package entry: " + kSampleFolder + "frames/chunk-0.bin"},
+         "unreferenced package entry: " + kSampleFolder + "frames/chunk-0.bin", "", 0},
         {"chunk body of an unreadable artifact without a chunk index",
          [&](PackageParts& p) {
              mark_unreadable(p, kEventId);
              drop_entry(p, kEventFolder + "chunks/packed-index.json.gz");
          },
-         "unreferenced package entry: " + kEventFolder + "chunks/body-0.bin"},
+         "unreferenced package entry: " + kEventFolder + "chunks/body-0.bin", "", 0},
         {"tile file without a tile manifest",
          [&](PackageParts& p) { put_entry(p, tile, "x"); },
-         "unreferenced package entry: " + tile},
+         "unreferenced package entry: " + tile, "", 0},
         {"tile file the tile manifest does not name",
          [&](PackageParts& p) {
              put_entry(p, kSampleFolder + "plorimeth-tiles/manifest.json", tile_manifest("tiles/body-0.bin", 0, 4));
              put_entry(p, tile, "tile");
              put_entry(p, kSampleFolder + "plorimeth-tiles/tiles/body-1.bin", "x");
          },
-         "unreferenced package entry: " + kSampleFolder + "plorimeth-tiles/tiles/body-1.bin"},
+         "unreferenced package entry: " + kSampleFolder + "plorimeth-tiles/tiles/body-1.bin", "", 0},
         {"tile body far longer than its manifest reaches",
          [&](PackageParts& p) {
              put_entry(p, kSampleFolder + "plorimeth-tiles/manifest.json", tile_manifest("tiles/body-0.bin", 2, 4));
