@@ -1,8 +1,9 @@
 // Throughput of the JSON codec on a catalog-like document of about 10 MB: a
 // list of records with texts, integers, floats, optional members, a nested
 // record, a short list and an enumeration.  Typed reading and compact
-// writing with the codec, beside a DOM parse of the same bytes by RapidJSON
-// and by nlohmann::json as reference points.
+// writing with the codec, each paired in the same iterations with RapidJSON
+// and simdjson doing the same work into the same structs; a DOM parse by
+// nlohmann::json stays as a further reference point.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,11 @@
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
+
+#include "bench/paired.h"
 
 #include "protocol/codec/codec.h"
 #include "protocol/codec/declare.h"
@@ -156,17 +162,323 @@ void BM_CodecCompactWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_CodecCompactWrite)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonDomParse(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) {
-        rapidjson::Document d;
-        d.Parse(text.data(), text.size());
-        if (d.HasParseError()) state.SkipWithError("RapidJSON refused the document");
-        benchmark::DoNotOptimize(d);
+// RapidJSON doing the codec's work: a DOM parse at full precision (the
+// codec's doubles round-trip exactly) and the extraction of the same structs,
+// with the same checks of member types, required members and the strict
+// range record.
+template <class Value> bool rapid_string(const Value& object, const char* name, std::string& out) {
+    const auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsString()) return false;
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+}
+
+template <class Value> bool rapid_u64(const Value& object, const char* name, std::uint64_t& out) {
+    const auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsUint64()) return false;
+    out = it->value.GetUint64();
+    return true;
+}
+
+template <class Value> bool rapid_double(const Value& object, const char* name, double& out) {
+    const auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsNumber()) return false;
+    out = it->value.GetDouble();
+    return true;
+}
+
+template <class Value> bool rapid_kind(const Value& value, BenchKind& out) {
+    if (!value.IsString()) return false;
+    const std::string_view text(value.GetString(), value.GetStringLength());
+    if (text == "sample_stream")
+        out = BenchKind::sample_stream;
+    else if (text == "event_stream")
+        out = BenchKind::event_stream;
+    else if (text == "scene")
+        out = BenchKind::scene;
+    else if (text == "raster")
+        out = BenchKind::raster;
+    else
+        return false;
+    return true;
+}
+
+template <class Value> bool rapid_entry(const Value& v, BenchEntry& e) {
+    if (!v.IsObject()) return false;
+    if (!rapid_string(v, "artifact_id", e.artifact_id) || !rapid_string(v, "display_name", e.display_name) ||
+        !rapid_u64(v, "size_bytes", e.size_bytes) || !rapid_u64(v, "created_at_us", e.created_at_us) ||
+        !rapid_double(v, "rate_hz", e.rate_hz))
+        return false;
+    const auto kind = v.FindMember("kind");
+    if (kind == v.MemberEnd() || !rapid_kind(kind->value, e.kind)) return false;
+    if (const auto note = v.FindMember("note"); note != v.MemberEnd() && !note->value.IsNull()) {
+        if (!note->value.IsString()) return false;
+        e.note.emplace(note->value.GetString(), note->value.GetStringLength());
     }
+    if (const auto parent = v.FindMember("parent_generation"); parent != v.MemberEnd() && !parent->value.IsNull()) {
+        if (!parent->value.IsUint64()) return false;
+        e.parent_generation = parent->value.GetUint64();
+    }
+    const auto range = v.FindMember("range");
+    if (range == v.MemberEnd() || !range->value.IsObject() || range->value.MemberCount() != 2 ||
+        !rapid_double(range->value, "min", e.range.min) || !rapid_double(range->value, "max", e.range.max))
+        return false;
+    if (const auto tags = v.FindMember("tags"); tags != v.MemberEnd()) {
+        if (!tags->value.IsArray()) return false;
+        e.tags.reserve(tags->value.Size());
+        for (const auto& tag : tags->value.GetArray()) {
+            if (!tag.IsString()) return false;
+            e.tags.emplace_back(tag.GetString(), tag.GetStringLength());
+        }
+    }
+    if (const auto archived = v.FindMember("archived"); archived != v.MemberEnd()) {
+        if (!archived->value.IsBool()) return false;
+        e.archived = archived->value.GetBool();
+    }
+    return true;
+}
+
+bool rapid_read_catalog(const std::string& text, BenchCatalog& out) {
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (d.HasParseError() || !d.IsObject()) return false;
+    const auto version = d.FindMember("format_version");
+    if (version == d.MemberEnd() || !version->value.IsUint()) return false;
+    out.format_version = version->value.GetUint();
+    const auto entries = d.FindMember("entries");
+    if (entries == d.MemberEnd() || !entries->value.IsArray()) return false;
+    out.entries.resize(entries->value.Size());
+    std::size_t i = 0;
+    for (const auto& v : entries->value.GetArray())
+        if (!rapid_entry(v, out.entries[i++])) return false;
+    return true;
+}
+
+// simdjson's on-demand reader into the same structs, members taken in the
+// order they come, as a hand-written reader would.
+bool simd_kind(std::string_view text, BenchKind& out) {
+    if (text == "sample_stream")
+        out = BenchKind::sample_stream;
+    else if (text == "event_stream")
+        out = BenchKind::event_stream;
+    else if (text == "scene")
+        out = BenchKind::scene;
+    else if (text == "raster")
+        out = BenchKind::raster;
+    else
+        return false;
+    return true;
+}
+
+bool simd_entry(simdjson::ondemand::value value, BenchEntry& e) {
+    simdjson::ondemand::object object;
+    if (value.get_object().get(object)) return false;
+    unsigned required = 0;
+    for (auto field : object) {
+        std::string_view key;
+        if (field.unescaped_key().get(key)) return false;
+        auto v = field.value();
+        std::string_view text;
+        if (key == "artifact_id") {
+            if (v.get_string().get(text)) return false;
+            e.artifact_id.assign(text);
+            required |= 1;
+        } else if (key == "display_name") {
+            if (v.get_string().get(text)) return false;
+            e.display_name.assign(text);
+            required |= 2;
+        } else if (key == "kind") {
+            if (v.get_string().get(text) || !simd_kind(text, e.kind)) return false;
+            required |= 4;
+        } else if (key == "size_bytes") {
+            if (v.get_uint64().get(e.size_bytes)) return false;
+            required |= 8;
+        } else if (key == "created_at_us") {
+            if (v.get_uint64().get(e.created_at_us)) return false;
+            required |= 16;
+        } else if (key == "rate_hz") {
+            if (v.get_double().get(e.rate_hz)) return false;
+            required |= 32;
+        } else if (key == "note") {
+            if (v.is_null()) continue;
+            if (v.get_string().get(text)) return false;
+            e.note.emplace(text);
+        } else if (key == "parent_generation") {
+            if (v.is_null()) continue;
+            std::uint64_t parent = 0;
+            if (v.get_uint64().get(parent)) return false;
+            e.parent_generation = parent;
+        } else if (key == "range") {
+            simdjson::ondemand::object range;
+            if (v.get_object().get(range)) return false;
+            unsigned seen = 0;
+            for (auto bound : range) {
+                std::string_view name;
+                if (bound.unescaped_key().get(name)) return false;
+                if (name == "min" && !(seen & 1)) {
+                    if (bound.value().get_double().get(e.range.min)) return false;
+                    seen |= 1;
+                } else if (name == "max" && !(seen & 2)) {
+                    if (bound.value().get_double().get(e.range.max)) return false;
+                    seen |= 2;
+                } else {
+                    return false;
+                }
+            }
+            if (seen != 3) return false;
+            required |= 64;
+        } else if (key == "tags") {
+            simdjson::ondemand::array tags;
+            if (v.get_array().get(tags)) return false;
+            for (auto tag : tags) {
+                if (tag.get_string().get(text)) return false;
+                e.tags.emplace_back(text);
+            }
+        } else if (key == "archived") {
+            if (v.get_bool().get(e.archived)) return false;
+        }
+    }
+    return required == 127;
+}
+
+bool simd_read_catalog(simdjson::ondemand::parser& parser, const simdjson::padded_string& text, BenchCatalog& out) {
+    simdjson::ondemand::document doc;
+    if (parser.iterate(text).get(doc)) return false;
+    simdjson::ondemand::object root;
+    if (doc.get_object().get(root)) return false;
+    bool version = false;
+    bool entries = false;
+    for (auto field : root) {
+        std::string_view key;
+        if (field.unescaped_key().get(key)) return false;
+        if (key == "format_version") {
+            std::uint64_t v = 0;
+            if (field.value().get_uint64().get(v) || v > UINT32_MAX) return false;
+            out.format_version = static_cast<std::uint32_t>(v);
+            version = true;
+        } else if (key == "entries") {
+            simdjson::ondemand::array list;
+            if (field.value().get_array().get(list)) return false;
+            for (auto item : list) {
+                simdjson::ondemand::value value;
+                if (item.get(value)) return false;
+                if (!simd_entry(value, out.entries.emplace_back())) return false;
+            }
+            entries = true;
+        }
+    }
+    return version && entries;
+}
+
+// The typed read beside RapidJSON and simdjson doing the same work, turn
+// about in every iteration.  simdjson's padded copy of the input is made
+// once, outside the timing.
+void BM_TypedReadBesideReferences(benchmark::State& state) {
+    const std::string& text = document();
+    const simdjson::padded_string padded(text);
+    simdjson::ondemand::parser parser;
+    std::size_t entries = 0;
+    const bench_paired::Turn codec_read{"codec", [&] {
+                                            auto r = codec::read_json_text<BenchCatalog>(text);
+                                            if (r) entries = r->entries.size();
+                                            return r.has_value();
+                                        }};
+    const std::vector<bench_paired::Turn> floors{
+        {"rapidjson",
+         [&] {
+             BenchCatalog out;
+             return rapid_read_catalog(text, out) && out.entries.size() == entries;
+         }},
+        {"simdjson",
+         [&] {
+             BenchCatalog out;
+             return simd_read_catalog(parser, padded, out) && out.entries.size() == entries;
+         }},
+    };
+    bench_paired::run_paired(state, codec_read, floors);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypedReadBesideReferences)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+    bench_paired::with_spread(b);
+});
+
+void rapid_write_catalog(const BenchCatalog& c, rapidjson::StringBuffer& buffer) {
+    static const char* const kinds[] = {"sample_stream", "event_stream", "scene", "raster"};
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("format_version");
+    w.Uint(c.format_version);
+    w.Key("entries");
+    w.StartArray();
+    for (const auto& e : c.entries) {
+        w.StartObject();
+        w.Key("artifact_id");
+        w.String(e.artifact_id.data(), static_cast<rapidjson::SizeType>(e.artifact_id.size()));
+        w.Key("display_name");
+        w.String(e.display_name.data(), static_cast<rapidjson::SizeType>(e.display_name.size()));
+        w.Key("kind");
+        w.String(kinds[static_cast<int>(e.kind)]);
+        w.Key("size_bytes");
+        w.Uint64(e.size_bytes);
+        w.Key("created_at_us");
+        w.Uint64(e.created_at_us);
+        w.Key("rate_hz");
+        w.Double(e.rate_hz);
+        if (e.note) {
+            w.Key("note");
+            w.String(e.note->data(), static_cast<rapidjson::SizeType>(e.note->size()));
+        }
+        w.Key("parent_generation");
+        if (e.parent_generation)
+            w.Uint64(*e.parent_generation);
+        else
+            w.Null();
+        w.Key("range");
+        w.StartObject();
+        w.Key("min");
+        w.Double(e.range.min);
+        w.Key("max");
+        w.Double(e.range.max);
+        w.EndObject();
+        w.Key("tags");
+        w.StartArray();
+        for (const auto& tag : e.tags) w.String(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
+        w.EndArray();
+        w.Key("archived");
+        w.Bool(e.archived);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+// Compact writing beside RapidJSON's writer of the same members, both into
+// a buffer reserved to the document's size.
+void BM_CompactWriteBesideRapidJson(benchmark::State& state) {
+    const BenchCatalog& c = catalog();
+    const std::size_t size = document().size();
+    const bench_paired::Turn codec_write{"codec", [&] {
+                                             std::string out;
+                                             out.reserve(size);
+                                             codec::write_json_text(c, out);
+                                             benchmark::DoNotOptimize(out.data());
+                                             return !out.empty();
+                                         }};
+    const std::vector<bench_paired::Turn> floors{
+        {"rapidjson",
+         [&] {
+             rapidjson::StringBuffer buffer(nullptr, size);
+             rapid_write_catalog(c, buffer);
+             benchmark::DoNotOptimize(buffer.GetString());
+             return buffer.GetSize() > 0;
+         }},
+    };
+    bench_paired::run_paired(state, codec_write, floors);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_CompactWriteBesideRapidJson)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+    bench_paired::with_spread(b);
+});
 
 void BM_NlohmannParse(benchmark::State& state) {
     const std::string& text = document();

@@ -3,7 +3,8 @@
 //
 // - the first view of a 64 MiB recording (a fresh runtime, so nothing is
 //   cached: files on disk to answer written), beside the floor of reading its
-//   frame files once, in process and with `cat` to /dev/null;
+//   frame files once, with `pread` in process and with `cat` to /dev/null,
+//   in the same iterations;
 // - the warm redraw of that view and of a 1-hour 10 kHz recording (the
 //   runtime and its cache kept), and the writing of a 2000-bucket, 8-channel
 //   view answer on its own;
@@ -16,12 +17,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "bench/paired.h"
+#include "bench/process_floor.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
@@ -102,47 +104,52 @@ void view_or_fail(benchmark::State& state, observation_replay::ObservationReplay
     benchmark::DoNotOptimize(answer);
 }
 
-void BM_FirstViewFromStoredFiles(benchmark::State& state) {
+// The first view beside its floors, turn about in every iteration: every
+// frame file read once with `pread` in large blocks, in process, and the
+// same files through `cat` to /dev/null, started directly (no shell).
+void BM_FirstViewBesideFrameReads(benchmark::State& state) {
     const Library* lib = library("64MiB");
     if (!lib) return state.SkipWithError("library could not be written");
-    for (auto _ : state) {
-        auto runtime = recording_fixture::open_replay_runtime(lib->root);
-        if (!runtime) return state.SkipWithError(runtime.error().c_str());
-        view_or_fail(state, *runtime, *lib);
-    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::vector<std::string> cat{"cat"};
+    for (const auto& path : lib->frame_files) cat.push_back(path.string());
+    std::string failure;
+    const bench_paired::Turn view{"view", [&] {
+                                      auto runtime = recording_fixture::open_replay_runtime(lib->root);
+                                      if (!runtime) {
+                                          failure = runtime.error();
+                                          return false;
+                                      }
+                                      auto answer = answer_plot_view(*runtime, lib->capture_id, lib->artifact_id, 0,
+                                                                     lib->end_us, 2000);
+                                      if (!answer) failure = answer.error();
+                                      return answer.has_value();
+                                  }};
+    const std::vector<bench_paired::Turn> floors{
+        {"pread",
+         [&] {
+             std::uint64_t total = 0;
+             for (const auto& path : lib->frame_files) {
+                 const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                 if (fd < 0) return false;
+                 off_t at = 0;
+                 for (ssize_t n; (n = ::pread(fd, buffer.data(), buffer.size(), at)) > 0;) {
+                     at += n;
+                     total += static_cast<std::uint64_t>(n);
+                 }
+                 ::close(fd);
+             }
+             return total == lib->frame_bytes;
+         }},
+        {"cat", [&] { return bench_floor::run_pipeline({cat}); }},
+    };
+    bench_paired::run_paired(state, view, floors);
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lib->frame_bytes));
 }
-BENCHMARK(BM_FirstViewFromStoredFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor: every frame file read once into one small buffer, as `cat` does.
-void BM_ReadFrameFilesOnce(benchmark::State& state) {
-    const Library* lib = library("64MiB");
-    if (!lib) return state.SkipWithError("library could not be written");
-    std::vector<char> buffer(1 << 17);
-    for (auto _ : state) {
-        std::uint64_t total = 0;
-        for (const auto& path : lib->frame_files) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) return state.SkipWithError("frame file could not be opened");
-            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::uint64_t>(n);
-            ::close(fd);
-        }
-        if (total != lib->frame_bytes) state.SkipWithError("short read");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lib->frame_bytes));
-}
-BENCHMARK(BM_ReadFrameFilesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CatFrameFilesToDevNull(benchmark::State& state) {
-    const Library* lib = library("64MiB");
-    if (!lib) return state.SkipWithError("library could not be written");
-    const std::string command =
-        "cat '" + (lib->frame_files.front().parent_path() / "").string() + "'*.bin > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lib->frame_bytes));
-}
-BENCHMARK(BM_CatFrameFilesToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstViewBesideFrameReads)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+    bench_paired::with_spread(b);
+});
 
 // The same view asked again of the same runtime: its cache holds the frames.
 void BM_WarmRedraw(benchmark::State& state) {

@@ -1,22 +1,35 @@
-// Importing a 64 MiB recording package, beside the physical floors of the
-// same work, measured in the same run on the same file: inflating every entry
-// and hashing it (`unzip -p` piped to `sha256sum`), and the hash alone at
-// OpenSSL's speed.
+// Importing a 64 MiB recording package, random (frames of noise) and
+// compressible (a slow ramp), each beside the floors of the same work in the
+// same run and the same iterations, taking turns:
+//
+// - `read_hash`: the package read in large blocks and hashed with OpenSSL's
+//   SHA-256, in process: what an import that only read and checked its
+//   package would cost;
+// - `inflate_hash`: every entry inflated with libzip and hashed, in process;
+// - `unzip_openssl`: `unzip -p package | openssl dgst -sha256` as processes,
+//   started directly rather than through a shell.
+//
+// The import itself also writes every entry and makes it durable.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <openssl/evp.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/paired.h"
+#include "bench/process_floor.h"
 #include "observation-core/recording_exchange/import.h"
-#include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "observation-core/recording_storage/observation_store.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
@@ -26,76 +39,118 @@ namespace fs = std::filesystem;
 struct PackageFile {
     fs::path folder;
     fs::path package;
-    PackageFile() {
-        folder = fs::temp_directory_path() / ("import-benchmark-" + std::to_string(::getpid()));
+    bool made = false;
+    explicit PackageFile(bool compressible) {
+        folder = fs::temp_directory_path() /
+                 ("import-benchmark-" + std::to_string(::getpid()) + (compressible ? "-ramp" : "-noise"));
         fs::remove_all(folder);
         fs::create_directories(folder);
         package = folder / "recording.rcrd";
-        auto built = recording_fixture::write_recording_fixture(folder / "library",
-                                                                recording_fixture::sized_recording_fixture_spec(64u << 20));
-        if (!built || !recording_fixture::export_recording_fixture(folder / "library", built->capture_id, package))
-            std::abort();
+        auto spec = recording_fixture::sized_recording_fixture_spec(64u << 20);
+        spec.sample_streams.front().slow_ramp = compressible;
+        auto built = recording_fixture::write_recording_fixture(folder / "library", spec);
+        made = built && recording_fixture::export_recording_fixture(folder / "library", built->capture_id, package);
+        fs::remove_all(folder / "library");
     }
     ~PackageFile() { fs::remove_all(folder); }
 };
 
-const PackageFile& package_file() {
-    static PackageFile file;
-    return file;
+const PackageFile& package_file(bool compressible) {
+    static std::map<bool, std::unique_ptr<PackageFile>> made;
+    auto& slot = made[compressible];
+    if (!slot) slot = std::make_unique<PackageFile>(compressible);
+    return *slot;
 }
 
-void BM_ImportRecordingPackage(benchmark::State& state) {
-    const auto& file = package_file();
-    const fs::path session = file.folder / "session";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(session);
-        const auto storage = recording_storage::open_recording_storage_from_path(session);
-        state.ResumeTiming();
-        auto result = recording_exchange::import_recording_package(
-            storage, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(),
-            file.package);
-        if (!result) state.SkipWithError(result.error().c_str());
+using Digest = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+bool read_and_hash(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    Digest digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
+    static std::vector<char> block(std::size_t{1} << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        EVP_DigestUpdate(digest.get(), block.data(), static_cast<std::size_t>(n));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(file.package)));
-}
-BENCHMARK(BM_ImportRecordingPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_InflateAndHashFloor(benchmark::State& state) {
-    const auto& file = package_file();
-    const std::string command = "unzip -p '" + file.package.string() + "' | sha256sum > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("unzip or sha256sum failed");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(file.package)));
-}
-BENCHMARK(BM_InflateAndHashFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The hash alone at the machine's own speed: OpenSSL's SHA-256 over the
-// package's bytes in memory, and the same through `openssl dgst -sha256`.
-void BM_Sha256Floor(benchmark::State& state) {
-    const auto& file = package_file();
-    std::ifstream in(file.package, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    ::close(fd);
+    unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    for (auto _ : state) {
-        if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-            state.SkipWithError("sha256 failed");
-        benchmark::DoNotOptimize(digest);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    EVP_DigestFinal_ex(digest.get(), md, &length);
+    benchmark::DoNotOptimize(md);
+    return ok;
 }
-BENCHMARK(BM_Sha256Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpensslDgstSha256Floor(benchmark::State& state) {
-    const auto& file = package_file();
-    const std::string command = "openssl dgst -sha256 '" + file.package.string() + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("openssl dgst failed");
+bool inflate_and_hash(const fs::path& path) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!archive) return false;
+    static std::vector<char> block(std::size_t{1} << 16);
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!entry) {
+            ok = false;
+            break;
+        }
+        Digest digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
+        for (zip_int64_t n; (n = zip_fread(entry, block.data(), block.size())) != 0;) {
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            EVP_DigestUpdate(digest.get(), block.data(), static_cast<std::size_t>(n));
+        }
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(digest.get(), md, &length);
+        benchmark::DoNotOptimize(md);
+        zip_fclose(entry);
     }
+    zip_discard(archive);
+    return ok;
+}
+
+// 0: a package of noise frames (barely compresses); 1: a slow ramp (compresses).
+void BM_ImportBesideReadAndHash(benchmark::State& state) {
+    const PackageFile& file = package_file(state.range(0) == 1);
+    if (!file.made) return state.SkipWithError("the package could not be written");
+    const fs::path session = file.folder / "session";
+    std::string failure;
+    const bench_paired::Turn import{"import", [&] {
+                                        const auto storage =
+                                            recording_storage::open_recording_storage_from_path(session);
+                                        auto result = recording_exchange::import_recording_package(
+                                            storage, stream_artifact::new_stream_artifact_catalog(),
+                                            recording_storage::new_empty_observation_store(), file.package);
+                                        if (!result) failure = result.error();
+                                        return result.has_value();
+                                    }};
+    const std::vector<bench_paired::Turn> floors{
+        {"read_hash", [&] { return read_and_hash(file.package); }},
+        {"inflate_hash", [&] { return inflate_and_hash(file.package); }},
+        {"unzip_openssl",
+         [&] {
+             return bench_floor::run_pipeline({{"unzip", "-p", file.package.string()}, {"openssl", "dgst", "-sha256"}});
+         }},
+    };
+    bench_paired::run_paired(state, import, floors, [&] { fs::remove_all(session); });
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    fs::remove_all(session);
+    state.counters["package_bytes"] = static_cast<double>(fs::file_size(file.package));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(file.package)));
 }
-BENCHMARK(BM_OpensslDgstSha256Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportBesideReadAndHash)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 
 }  // namespace

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzip-dev zlib1g-dev libssl-dev libkissfft-dev libvpx-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  rapidjson-dev nlohmann-json3-dev
+  rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   nodejs npm
   xvfb xauth chromium
 )

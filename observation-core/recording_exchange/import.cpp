@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,19 +54,61 @@ std::expected<void, std::string> create_folders(const fs::path& folder) {
     return {};
 }
 
-std::expected<void, std::string> rename_path(const fs::path& from, const fs::path& to) {
+// Within the import folder nothing needs to be durable on its own: until
+// "journal.json" exists recovery discards the folder, and the journal is
+// written only after one sync of the whole file system has made everything
+// staged there durable.  Outside it, a rename is synced as it happens.
+enum class Durability { at_journal, now };
+
+std::expected<void, std::string> rename_path(const fs::path& from, const fs::path& to,
+                                             Durability durability = Durability::now) {
     if (::rename(from.c_str(), to.c_str()) != 0) return fail(system_error_text(errno));
-    recording_storage::fsync_folder(to.parent_path());
+    if (durability == Durability::now) recording_storage::fsync_folder(to.parent_path());
     return {};
 }
 
+// Packages are read through one large buffer: libzip asks for a few
+// kilobytes at a time, and each of those would otherwise be a system call.
+constexpr std::size_t kPackageReadBuffer = std::size_t{1} << 20;
+
 struct Archive {
+    // The package file's stdio buffer; libzip closes the file when the
+    // archive is discarded, before this goes.
+    std::unique_ptr<char[]> read_buffer;
     zip_t* handle = nullptr;
     ~Archive() {
         if (handle) zip_discard(handle);
     }
     std::string error() const { return zip_strerror(handle); }
 };
+
+std::expected<void, std::string> open_package(Archive& archive, const fs::path& source) {
+    FILE* file = std::fopen(source.c_str(), "rbe");
+    if (!file) {
+        // The texts libzip gives when it opens the file itself.
+        return fail(zip_open_error_text(errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN));
+    }
+    // glibc ignores the size unless it is given the buffer.
+    archive.read_buffer = std::make_unique<char[]>(kPackageReadBuffer);
+    std::setvbuf(file, archive.read_buffer.get(), _IOFBF, kPackageReadBuffer);
+    zip_error_t failure;
+    zip_error_init(&failure);
+    zip_source_t* src = zip_source_filep_create(file, 0, -1, &failure);
+    if (!src) {
+        std::fclose(file);
+        std::string text = zip_error_strerror(&failure);
+        zip_error_fini(&failure);
+        return fail(std::move(text));
+    }
+    archive.handle = zip_open_from_source(src, ZIP_RDONLY, &failure);
+    const int code = zip_error_code_zip(&failure);
+    zip_error_fini(&failure);
+    if (!archive.handle) {
+        zip_source_free(src);  // also closes the file
+        return fail(zip_open_error_text(code));
+    }
+    return {};
+}
 
 struct ZipEntry {
     zip_file_t* handle = nullptr;
@@ -333,19 +376,17 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
             ::close(fd);
             return fail("entry checksum mismatch: " + name);
         }
-        const bool synced = ::fsync(fd) == 0;
-        const int err = errno;
-        ::close(fd);
-        if (!synced) return fail(system_error_text(err));
+        // Write-back starts now, while the next entries are inflated and
+        // hashed; the sync before the journal then finds little left to do.
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (::close(fd) != 0) return fail(system_error_text(errno));
     }
     return {};
 }
 
 std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
     Archive archive;
-    int code = 0;
-    archive.handle = zip_open(s.source.c_str(), ZIP_RDONLY, &code);
-    if (!archive.handle) return fail(zip_open_error_text(code));
+    if (auto opened = open_package(archive, s.source); !opened) return std::unexpected(opened.error());
     auto package = read_metadata(archive);
     if (!package) return std::unexpected(package.error());
     if (auto ok = stage_entries(archive, *package, s.import_folder); !ok) return std::unexpected(ok.error());
@@ -387,7 +428,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
             if (!checked_folder) return fail(checked_folder.error().to_string());
             if (auto ok = step("place " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
             if (auto ok = create_folders(checked_folder->parent_path()); !ok) return std::unexpected(ok.error());
-            if (auto ok = rename_path(staged, *checked_folder); !ok) return std::unexpected(ok.error());
+            if (auto ok = rename_path(staged, *checked_folder, Durability::at_journal); !ok)
+                return std::unexpected(ok.error());
             if (artifact.shallow_valid) {
                 if (auto ok = verify_stream_artifact_files(checked, rewritten); !ok) return std::unexpected(ok.error());
             }
@@ -438,7 +480,11 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         if (auto ok = step("journal-sync"); !ok) return fail("sync import journal: " + ok.error());
         const int fd = ::open(pending.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) return fail("sync import journal: " + system_error_text(errno));
-        const bool synced = ::fsync(fd) == 0;
+        // One sync of the file system makes every staged file, folder and
+        // rename of the import folder durable together with the journal,
+        // before the rename below lets recovery act on it.  The fsync then
+        // reports any write-back error of the journal itself.
+        const bool synced = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
         const int err = errno;
         ::close(fd);
         if (!synced) return fail("sync import journal: " + system_error_text(err));
