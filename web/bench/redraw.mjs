@@ -14,6 +14,7 @@
 //   main       the renderer's main-thread busy time over that redraw (CDP TaskDuration)
 //   doc        the size of the written document (kB)
 // It is a measurement, not a test: nothing fails on a slow number.
+/* global displaySettled, displayEpoch */
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -93,10 +94,6 @@ async function settled(page) {
     return g && g.value && g.value.drawn ? displayEpoch : null;
   }, null, { timeout: 120000 });
 }
-
-// The first frame on screen after the current document's plot was painted: a frame of the
-// page ends after its animation callbacks, so a task queued from one runs after that paint.
-const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)));
 
 async function measureCase(browser, channels, buckets, data) {
   const bytes = recording(channels, data);
