@@ -365,7 +365,8 @@
         var big = 0;
         for (k = 0; k < values.length; k++) {
           var r = Math.round(values[k] * scale);
-          if (r / scale !== values[k] || Math.abs(r) > 2147483647) break;
+          // Integers hold no negative zero; a float column keeps it.
+          if (r / scale !== values[k] || Math.abs(r) > 2147483647 || Object.is(values[k], -0)) break;
           if (Math.abs(r) > big) big = Math.abs(r);
         }
         if (k === values.length) {
