@@ -138,7 +138,7 @@ test("packed plot points come back exactly, in a few bytes per point", () => {
       points.push({ x: i === 7 ? 9 : i, timeUs: 1000 + i * 125, yFirst: missing ? null : value(i), yLast: missing || i % 9 === 0 ? null : value(i + 1), yMin: missing ? null : value(i) - 1, yMax: missing ? null : value(i) + 1, coverage: missing ? "missing" : i % 3 ? "representative" : "sparse", loss: i % 11 === 0 });
     }
     const text = JSON.stringify(h.packPlotPoints(points));
-    assert.deepEqual(plain(h.unpackPlotPoints(JSON.parse(text))), points, name);
+    assert.deepEqual(plain(h.unpackPlotPoints(JSON.parse(text))), plain(points), name);
     assert.ok(text.length < JSON.stringify(points).length / 2, name + ": " + text.length);
   }
   const untimed = [{ x: 0, timeUs: null, yFirst: 1, yLast: 1, yMin: 1, yMax: 1, coverage: "representative", loss: false }, { x: 1, timeUs: 2.5, yFirst: 2, yLast: 2, yMin: 2, yMax: 2, coverage: "sparse", loss: true }];
