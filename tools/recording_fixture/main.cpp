@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
         s.values.assign(s.frame_count, std::vector<double>(s.channel_count));
         for (std::uint64_t k = 0; k < s.frame_count; ++k)
             for (std::uint32_t c = 0; c < s.channel_count; ++c)
-                s.values[k][c] = 10.0 * std::sin(6.283185307179586 * (static_cast<double>(k) / static_cast<double>(s.frame_count) + c / 8.0));
+                s.values[k][c] =
+                    10.0 * std::sin(6.283185307179586 *
+                                    (static_cast<double>(k) / static_cast<double>(s.frame_count) + c / 8.0));
     }
     auto built = recording_fixture::write_recording_fixture(argv[1], spec);
     if (!built) {
