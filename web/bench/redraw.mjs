@@ -14,7 +14,7 @@
 //   main       the renderer's main-thread busy time over that redraw (CDP TaskDuration)
 //   doc        the size of the written document (kB)
 // It is a measurement, not a test: nothing fails on a slow number.
-/* global displaySettled, displayEpoch */
+/* global display, displaySettled, displayEpoch */
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -113,7 +113,7 @@ async function measureCase(browser, channels, buckets, data) {
     await settled(page);
     const waveform = await page.evaluate(() => Array.from(document.getElementById("views").options).findIndex((o) => o.textContent === "Waveform"));
     if ((await page.evaluate(() => document.getElementById("views").value)) !== String(waveform)) {
-      await page.selectOption("#views", String(waveform));
+      await page.evaluate((index) => display(index), waveform);
       await page.waitForFunction(() => document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'));
       await settled(page);
     }
