@@ -201,7 +201,7 @@ std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip
 // any amount of disk.  An artifact whose index is absent or does not parse
 // names no body, so any body it brings is refused too.
 struct IndexReach {
-    std::map<std::string, std::uint64_t> ends;              // body entry name -> bytes needed
+    std::map<std::string, std::uint64_t> ends;               // body entry name -> bytes needed
     std::map<std::string, RuntimeStreamArtifactKind> kinds;  // "artifacts/<id>/" prefix -> kind
 };
 

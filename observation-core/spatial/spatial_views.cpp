@@ -174,8 +174,10 @@ std::uint64_t size_member(const codec::JsonValue& object, std::string_view key, 
 std::uint64_t accessor_element_bytes(const codec::JsonValue& accessor) {
     std::uint64_t component = 1;
     switch (size_member(accessor, "componentType", 0)) {
-        case 5122: case 5123: component = 2; break;
-        case 5125: case 5126: component = 4; break;
+        case 5122:
+        case 5123: component = 2; break;
+        case 5125:
+        case 5126: component = 4; break;
         default: break;
     }
     std::uint64_t components = 1;

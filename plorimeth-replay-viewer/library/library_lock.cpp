@@ -32,8 +32,7 @@ std::string open_failure(std::string_view text) {
     return "Could not open the library for this operation: " + std::string(text);
 }
 
-std::expected<LibraryGuard, std::string> lock_library(const std::filesystem::path& library_folder,
-                                                      bool reading) {
+std::expected<LibraryGuard, std::string> lock_library(const std::filesystem::path& library_folder, bool reading) {
     std::error_code error;
     std::filesystem::create_directories(library_folder, error);
     if (error) return std::unexpected(error.message());

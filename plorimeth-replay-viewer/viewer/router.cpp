@@ -139,7 +139,8 @@ RouteResponse route_viewer_request(RouteContext& context) {
     // Failure texts reach the page: they name files by where they lie in the
     // library or the recording, not by where the library lies on this
     // machine.
-    if (!response) response.error().text = relative_failure_text(std::move(response.error().text), context.library_folder);
+    if (!response)
+        response.error().text = relative_failure_text(std::move(response.error().text), context.library_folder);
     return response;
 }
 

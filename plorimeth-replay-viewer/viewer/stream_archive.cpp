@@ -139,7 +139,7 @@ std::uint64_t json_value_bound(std::string_view text) {
 // theirs here, since each of many small indexes may inflate to the full
 // per-index limit and together they would hold gigabytes.
 std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, std::string content,
-                                                        std::uint64_t& budget, std::uint64_t& value_budget) {
+                                                         std::uint64_t& budget, std::uint64_t& value_budget) {
     if (name.ends_with("json.gz")) {
         const std::uint64_t limit = std::min(kArchiveInflatedIndexLimit, budget);
         auto inflated = gunzip_bounded(content, limit);

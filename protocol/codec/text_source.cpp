@@ -792,10 +792,8 @@ Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
             // A data variant named bare.  The refusal is left unplaced: inside
             // a record, list or map that read places it where it stopped; as
             // the whole document nothing encloses it, so it keeps no position.
-            case Shape::newtype:
-                return fail(message::invalid_type(found::unit_variant(), "newtype variant"));
-            case Shape::fields:
-                return fail(message::invalid_type(found::unit_variant(), "struct variant"));
+            case Shape::newtype: return fail(message::invalid_type(found::unit_variant(), "newtype variant"));
+            case Shape::fields: return fail(message::invalid_type(found::unit_variant(), "struct variant"));
         }
     }
     if (c != '{') return std::unexpected(peek_error(kExpectedValue));

@@ -25,4 +25,6 @@ codec::Result<void> write_protocol_operation_kind(ProtocolOperationKind kind, st
     return {};
 }
 
-codec::Result<codec::JsonValue> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind) { return codec::no_raw_value(); }
+codec::Result<codec::JsonValue> serialize_protocol_operation_kind_to_raw_value(ProtocolOperationKind) {
+    return codec::no_raw_value();
+}

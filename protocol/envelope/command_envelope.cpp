@@ -85,7 +85,9 @@ codec::Result<void> write_bounded_extension_surface(BoundedExtensionSurface surf
     codec::write_json_text(surface, out);
     return {};
 }
-codec::Result<codec::JsonValue> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface) { return codec::no_raw_value(); }
+codec::Result<codec::JsonValue> serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface) {
+    return codec::no_raw_value();
+}
 
 codec::JsonValue serialize_bounded_extension_data_to_value(const BoundedExtensionData& data) {
     return codec::write_json_value(data);

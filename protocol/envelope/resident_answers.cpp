@@ -107,10 +107,8 @@ PLORIMETH_RECORD(ProtocolResidentSessionClosed,
     required("runtime_session_id", &T::runtime_session_id),
     required("canonical_workspace_state_root", &T::canonical_workspace_state_root));
 
-PLORIMETH_RECORD(ProtocolRuntimeHealth,
-    optional("runtime_instance_id", &T::runtime_instance_id),
-    optional("source_watermark", &T::source_watermark),
-    required("status", &T::status));
+PLORIMETH_RECORD(ProtocolRuntimeHealth, optional("runtime_instance_id", &T::runtime_instance_id),
+                 optional("source_watermark", &T::source_watermark), required("status", &T::status));
 
 PLORIMETH_RECORD(ProtocolResidentAccessCatalogOverflow,
     required("entry_class", &T::entry_class),

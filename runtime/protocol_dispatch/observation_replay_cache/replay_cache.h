@@ -86,7 +86,8 @@ public:
     CacheSection(std::size_t capacity, std::uint64_t seed) : capacity_(capacity), map_(16, SeededHash{seed}) {}
     // A section that also bounds the bytes its values hold, as `weigh` counts
     // them; the newest entry stays even when it alone weighs more.
-    CacheSection(std::size_t capacity, std::size_t byte_capacity, std::size_t (*weigh)(const Value&), std::uint64_t seed)
+    CacheSection(std::size_t capacity, std::size_t byte_capacity, std::size_t (*weigh)(const Value&),
+                 std::uint64_t seed)
         : capacity_(capacity), byte_capacity_(byte_capacity), weigh_(weigh), map_(16, SeededHash{seed}) {}
 
     const Value* find(const std::string& key) const {

@@ -315,8 +315,8 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
     struct Case {
         const char* name;
         Build build;
-        std::string outcome;     // "imported" or the exact refusal
-        std::string stored;      // for an import: a file below the new sample folder ...
+        std::string outcome;          // "imported" or the exact refusal
+        std::string stored;           // for an import: a file below the new sample folder ...
         std::size_t stored_size = 0;  // ... and the size it must have there
     };
     // Compress to a few kilobytes each; just past the 8 MiB that bounds a
@@ -324,8 +324,7 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
     const std::string past_limit((8u << 20) + 1, '\0');
     const std::string tile = kSampleFolder + "plorimeth-tiles/tiles/body-0.bin";
     const Case cases[] = {
-        {"model past the model limit",
-         [&](PackageParts& p) { put_entry(p, kSampleFolder + "model.glb", past_limit); },
+        {"model past the model limit", [&](PackageParts& p) { put_entry(p, kSampleFolder + "model.glb", past_limit); },
          "package file exceeds the model limit of 8 MiB: " + kSampleFolder + "model.glb", "", 0},
         {"model beside an event stream, which never reads one",
          [&](PackageParts& p) { put_entry(p, kEventFolder + "model.glb", "glTF"); },
@@ -348,8 +347,7 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
              drop_entry(p, kEventFolder + "chunks/packed-index.json.gz");
          },
          "unreferenced package entry: " + kEventFolder + "chunks/body-0.bin", "", 0},
-        {"tile file without a tile manifest",
-         [&](PackageParts& p) { put_entry(p, tile, "x"); },
+        {"tile file without a tile manifest", [&](PackageParts& p) { put_entry(p, tile, "x"); },
          "unreferenced package entry: " + tile, "", 0},
         {"tile file the tile manifest does not name",
          [&](PackageParts& p) {
@@ -365,8 +363,8 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
          },
          "imported", "plorimeth-tiles/tiles/body-0.bin", 6},
         {"large manifest.txt, which the import writes anew",
-         [&](PackageParts& p) { put_entry(p, kSampleFolder + "manifest.txt", past_limit); },
-         "imported", "manifest.txt", 0},
+         [&](PackageParts& p) { put_entry(p, kSampleFolder + "manifest.txt", past_limit); }, "imported", "manifest.txt",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -181,8 +181,7 @@ TEST(ValueObjectMembers, EveryWriterInBothForms) {
          "EOF while parsing a list at line 1 column 1", R"({"status":"before"})"},
         {"list of lists of text", Start::normal,
          [](ValueObject& o) {
-             if (auto r = codec::insert_member_value(o, "empty", std::vector<std::vector<std::string>>{}); !r)
-                 return r;
+             if (auto r = codec::insert_member_value(o, "empty", std::vector<std::vector<std::string>>{}); !r) return r;
              return codec::insert_member_value(o, "one_empty", std::vector<std::vector<std::string>>{{}});
          },
          "ok", R"({"empty":[],"one_empty":[[]],"status":"before"})"},
@@ -218,8 +217,8 @@ TEST(ValueObjectMembers, EveryWriterInBothForms) {
          [](ValueObject& o) { return codec::insert_string_value_field(o, "status", "1"); }, "expected value",
          "raw \"held\""},
         {"raw text under a key one byte short of the marker", Start::raw,
-         [](ValueObject& o) { return codec::insert_string_value_field(o, kMarker.substr(1), "1"); },
-         "expected value", "raw \"held\""},
+         [](ValueObject& o) { return codec::insert_string_value_field(o, kMarker.substr(1), "1"); }, "expected value",
+         "raw \"held\""},
         {"raw text array with white space around it", Start::raw,
          [](ValueObject& o) { return codec::insert_string_value_field(o, kMarker, " \n[1, {\"b\":2,\"a\":1}]\t "); },
          "ok", R"(raw [1,{"a":1,"b":2}])"},

@@ -57,7 +57,8 @@ TEST(ReplayCacheKey, AChangedArtifactIsReadAgain) {
 // more than its byte capacity, whatever room its entry count leaves.
 TEST(ReplayCacheSection, EvictsOldestPastItsByteCapacity) {
     using observation_replay_cache::CacheSection;
-    CacheSection<std::size_t> section(256, 100, [](const std::size_t& v) { return v; }, 1);
+    CacheSection<std::size_t> section(
+        256, 100, [](const std::size_t& v) { return v; }, 1);
     section.insert("a", 40);
     section.insert("b", 40);
     EXPECT_EQ(section.bytes(), 80u);
