@@ -107,7 +107,7 @@ std::string spectrum_body(const Library& lib, std::uint64_t start_us) {
     return R"({"project_observation_replay_plorimeth_spectrum":{"replay":{"replay_id":")" + lib.capture_id +
            R"("},"sample_artifact_id":")" + lib.sample_artifact_id +
            R"(","channel_id":"ch1","time_range":{"start_us":)" + std::to_string(start_us) + R"(,"end_us_exclusive":)" +
-           std::to_string(start_us + 4096 * 1000000 / kRateHz) + R"(},"max_bin_count":null}})";
+           std::to_string(start_us + 4096ull * 1000000 / kRateHz) + R"(},"max_bin_count":null}})";
 }
 
 std::string overlay_body(const Library& lib, std::uint64_t start_us) {

@@ -145,7 +145,7 @@ std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, 
         auto inflated = gunzip_bounded(content, limit);
         if (!inflated) {
             if (limit < kArchiveInflatedIndexLimit && inflated.error() == "Index exceeds prototype limit")
-                return std::unexpected(kArchiveMemoryLimitText);
+                return std::unexpected(std::string(kArchiveMemoryLimitText));
             return std::unexpected(std::move(inflated.error()));
         }
         content = std::move(*inflated);

@@ -313,8 +313,6 @@ TEST(TempEntries, FailureNamesTheSystemTextAndTheQuotedPath) {
               "too many temporary files exist at path \"C:\\\\data\\\\Library\"");
 }
 
-}  // namespace
-
 // A library on a read-only disk lists its recordings, with or without a lock
 // file left from when it was writable; every change is refused with the
 // system's text.  The disk is made read-only in a mount namespace of a
@@ -385,3 +383,5 @@ TEST(FailureTexts, NameFilesRelativeToTheLibraryOrTheRecording) {
     };
     for (const Case& c : cases) EXPECT_EQ(viewer::relative_failure_text(c.text, library), c.relative) << c.text;
 }
+
+}  // namespace
