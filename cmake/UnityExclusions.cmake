@@ -79,12 +79,3 @@ set_source_files_properties(
     protocol/envelope/response_payload.cpp
     protocol/envelope/response_payload_lifetime.cpp
   DIRECTORY protocol PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# The kernel's change-notification header defines short macro names (IN_OPEN,
-# IN_CREATE ...) that must not reach the other sources of a batch; the test
-# of that watch keeps helper names of its own.
-set_source_files_properties(
-    runtime/protocol_dispatch/observation_replay_cache/stored_files_watch.cpp
-  DIRECTORY runtime PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-set_source_files_properties(
-    tests/runtime/handlers/changed_files_test.cpp
-  DIRECTORY tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -26,25 +26,17 @@ struct ReplayRecord {
     std::optional<std::string> event_artifact_id;
 };
 
-// Whether the summary's `total_size_bytes` is measured: it takes a look at
-// every file of the recording, so only the reads that show the summary (the
-// description, the window, the listing) ask for it; the stream reads, which
-// answer with the revision, tracks and diagnostics alone, leave it absent.
-enum class ReplaySummaryScope { whole, without_total_size };
-
 struct ReplayPublicationState {
     ReplayRecord record;
     std::size_t last_store_position = 0;
 };
 
-std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(
-    const ReplayRequestContext& context, std::string_view replay_id,
-    ReplaySummaryScope scope = ReplaySummaryScope::whole);
+std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const ReplayRequestContext& context,
+                                                                        std::string_view replay_id);
 
 std::optional<ReplayPublicationState> build_replay_publication_state(
     const ReplayRequestContext& context, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id,
-    ReplaySummaryScope scope = ReplaySummaryScope::whole);
+    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id);
 
 std::vector<std::string> collect_replay_artifact_uris(const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
                                                       const RuntimeStreamCaptureRecord& capture);

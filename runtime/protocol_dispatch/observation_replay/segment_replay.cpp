@@ -203,7 +203,6 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> align_segment_aware_rep
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_sample_replay(
     observation_replay_cache::ObservationReplayCache& cache, const RuntimeStreamArtifactManifest& artifact,
     const std::filesystem::path& folder, const SegmentReplayClock& replay_clock) {
-    observation_replay_cache::check_stored_folder(cache, folder);
     const std::string key = segment_key_text(artifact, replay_clock);
     {
         std::lock_guard lock(cache.mutex);

@@ -23,7 +23,6 @@
 #include "observation-core/sample_stream/sample.h"
 #include "protocol/sample_stream/plot_view_projection.h"
 #include "protocol/sample_stream/plot_view_request.h"
-#include "runtime/protocol_dispatch/observation_replay_cache/stored_files_watch.h"
 
 namespace observation_replay {
 struct SegmentAwareSampleReplay;
@@ -225,14 +224,7 @@ struct ObservationReplayCache {
     CacheSection<SegmentAwareEntry> segment_aware_replays;
     CacheSection<SharedBucketTile> bucket_tiles;
     CacheSection<CachedViewProjection> view_projections;
-    StoredFilesWatches stored_files;
 };
-
-// Called before a read of an artifact folder that may be answered from the
-// cache: when the folder changed since it was first watched (or was not
-// watched yet), everything the cache keeps is dropped, so the read finds the
-// files as they are now, with their failures.
-void check_stored_folder(ObservationReplayCache& cache, const std::filesystem::path& folder);
 
 std::shared_ptr<ObservationReplayCache> new_observation_replay_cache();
 

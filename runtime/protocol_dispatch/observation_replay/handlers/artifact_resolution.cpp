@@ -117,7 +117,7 @@ std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> res
 
 std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact(
     const ReplayRequestContext& context, std::string_view replay_id, const std::optional<Identifier>& artifact_id) {
-    auto record = resolve_observation_replay(context, replay_id, ReplaySummaryScope::without_total_size);
+    auto record = resolve_observation_replay(context, replay_id);
     if (!record) return std::unexpected(std::move(record.error()));
     std::optional<std::string> requested;
     if (artifact_id) requested = artifact_id->text();
@@ -138,7 +138,6 @@ std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_
         if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));
         return std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
     }
-    observation_replay_cache::check_stored_folder(*context.replay_cache, readable.folder);
     const auto key = make_replay_cache_key(artifact.record.summary.replay_id.text(), artifact.artifact.artifact,
                                            artifact.opened.manifest);
     auto shared = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, load);

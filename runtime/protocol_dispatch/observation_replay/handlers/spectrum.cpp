@@ -4,7 +4,6 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
-#include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 
@@ -144,8 +143,7 @@ std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_a
 ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
-    auto record =
-        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
+    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
     if (!record) return fail(std::move(record.error()));
     std::optional<std::string> requested;
     if (request.sample_artifact_id) requested = request.sample_artifact_id->text();
@@ -178,15 +176,9 @@ ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observat
         if (!spectrum) return fail(std::move(spectrum.error()));
         return assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum));
     }
-    // The stream is the one the cursor, XY and view reads share through the
-    // session's sample-data cache, so that a spectrum costs its window, not
-    // a read of the whole recording; the cache is kept only while the
-    // artifact's files are unchanged, so its failures are those of a read.
-    const auto key = make_replay_cache_key(record->summary.replay_id.text(), artifact->artifact, opened->manifest);
-    auto frames = observation_replay_cache::get_or_load_replay_sample_data(
-        cache, key, [&] { return stream_artifact::read_admitted_sample_stream(*opened); });
+    auto frames = stream_artifact::read_admitted_sample_stream(*opened);
     if (!frames) return fail(stream_artifact_error_failure(frames.error()));
-    auto answer = project_sample_spectrum(**frames, request, std::move(frame));
+    auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));
     return std::move(*answer);
 }
