@@ -203,6 +203,9 @@ std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip
 struct IndexReach {
     std::map<std::string, std::uint64_t> ends;               // body entry name -> bytes needed
     std::map<std::string, RuntimeStreamArtifactKind> kinds;  // "artifacts/<id>/" prefix -> kind
+    // An index that names a body by a path no package may hold refuses the
+    // package with the text the staged artifact's check gives it.
+    std::string refusal;
 };
 
 constexpr std::string_view kFrameIndexEntry = "frames/packed-index.json";
@@ -234,6 +237,9 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
         if (sample) {
             if (const auto frames = locate(prefix + std::string(kFrameIndexEntry))) {
                 if (auto text = read_bounded_entry(archive, *frames, kPackageDocumentLimit)) {
+                    if (auto ok = check_package_index_text_body_references(kFrameIndexEntry, *text);
+                        !ok && reach.refusal.empty())
+                        reach.refusal = ok.error();
                     if (auto index = stored::read_sample_stream_packed_frame_index_document(*text)) {
                         for (const auto& chunk : index->chunks)
                             reach_to(reach, prefix + chunk.body_file, 0, chunk.body_len);
@@ -242,6 +248,9 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
             }
             if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
                 if (auto text = read_bounded_entry(archive, *tiles, kPackageDocumentLimit)) {
+                    if (auto ok = check_package_index_text_body_references(kTileManifestEntry, *text);
+                        !ok && reach.refusal.empty())
+                        reach.refusal = ok.error();
                     if (auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(*text)) {
                         for (const auto& level : manifest->levels)
                             for (const auto& tile : level.tiles)
@@ -322,6 +331,7 @@ std::expected<std::map<std::string_view, std::uint64_t>, std::string> plan_store
 
 std::expected<void, std::string> stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
     const IndexReach reach = read_index_reach(archive, package);
+    if (!reach.refusal.empty()) return fail(reach.refusal);
     auto lengths = plan_stored_lengths(reach, package, import_folder);
     if (!lengths) return std::unexpected(lengths.error());
     std::map<std::string_view, const PackageFile*> listed;

@@ -252,6 +252,16 @@ std::expected<std::string, std::string> read_bounded_file(const std::filesystem:
     return stream_artifact::inflate_single_gzip_member(out, limit, too_large);
 }
 
+std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
+                                                                         std::string_view text) {
+    const std::string_view prefix =
+        index_entry == "plorimeth-tiles/manifest.json" ? "artifacts/check/plorimeth-tiles/" : "artifacts/check/";
+    auto value = codec::parse_json(text);
+    // Text that is no JSON names no body; the artifact's readers refuse it.
+    if (!value) return {};
+    return walk_body_files(*value, prefix);
+}
+
 std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder) {
     struct Index {
         const char* name;

@@ -54,6 +54,10 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
 
 // The body files that a staged artifact's index files name must themselves be
 // package paths, so an index cannot point the import outside its artifact.
+// The same check on an index's text as the package holds it (its entry name
+// below the artifact folder, e.g. "frames/packed-index.json").
+std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
+                                                                         std::string_view text);
 std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder);
 
 // Reads a whole file, inflating it when its name ends in ".gz", refusing more
