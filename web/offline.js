@@ -58,8 +58,7 @@ async function offlineViews(opened, track, sharedDescription) {
   }
   const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
   if (track === undefined && tracks.length > 1) {
-    const labels = distinctTrackLabels(tracks);
-    const groups = tracks.map((t, i) => recordingGroup(opened, t, description, true, null, labels[i]));
+    const groups = tracks.map((t) => recordingGroup(opened, t, description, true));
     return groups.flatMap((group) => group.choices);
   }
   const extents = await readExtents(opened, description);
@@ -104,14 +103,7 @@ function trackLabel(track) {
   return names.length > 0 ? names.join(" / ") : String(track.trackId);
 }
 
-// Tracks whose channels share their first two names would offer the same view names twice;
-// such a label names its track as well.
-function distinctTrackLabels(tracks) {
-  const labels = tracks.map(trackLabel);
-  return labels.map((label, i) => (labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label));
-}
-
-function recordingGroup(opened, track, sharedDescription, multiple, extents, label) {
+function recordingGroup(opened, track, sharedDescription, multiple, extents) {
   const v = ReplayUI.v;
   const replayId = opened.replay.replay_id;
   const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
@@ -209,7 +201,7 @@ function recordingGroup(opened, track, sharedDescription, multiple, extents, lab
   // A recording of scenes alone opens on its scene, not on an empty plot.
   const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
   const ordered = [first, ...found.filter((c) => c !== first)];
-  const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
+  const prefix = multiple ? trackLabel(track) + " — " : "";
   group.choices = ordered.map((c) => {
     const choice = { ...c, label: prefix + c.label, multiple, compared: false };
     choice.load = (turn) => loadChoice(group, choice, turn ?? displayEpoch);
