@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures (once) and builds everything into build/. Extra arguments go to
 # the configure step, e.g. scripts/build.sh -DPLORIMETH_BUILD_BENCH=OFF.
+# PLORIMETH_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +11,4 @@ if [[ ! -f build/CMakeCache.txt ]]; then
   configure_args+=(-G Ninja)
 fi
 cmake "${configure_args[@]}" "$@"
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${PLORIMETH_JOBS:-$(nproc)}"

@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the C++ suites through ctest, then
 # the web front end's Node and browser tests, then the end-to-end stages.
 # Extra arguments go to the configure step (scripts/build.sh), e.g.
-# -DPLORIMETH_WARNINGS_AS_ERRORS=ON. Each step's start, end and duration are
+# -DPLORIMETH_WARNINGS_AS_ERRORS=ON. PLORIMETH_JOBS caps the parallel build and
+# test jobs (default: every core). Each step's start, end and duration are
 # printed, and a table of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ step install-deps scripts/install-deps.sh
 step build scripts/build.sh "$@"
 
 # A build that registers no test at all is a broken build, not a pass.
-step ctest ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+step ctest ctest --test-dir build --output-on-failure --no-tests=error -j"${PLORIMETH_JOBS:-$(nproc)}"
 
 # The web front end: Node tests of the pure logic, then the page in Chromium.
 if [[ -x web/run-tests.sh ]]; then
