@@ -253,7 +253,7 @@ std::expected<std::string, std::string> read_bounded_file(const std::filesystem:
 }
 
 std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
-                                                                         std::string_view text) {
+                                                                          std::string_view text) {
     const std::string_view prefix =
         index_entry == "plorimeth-tiles/manifest.json" ? "artifacts/check/plorimeth-tiles/" : "artifacts/check/";
     auto value = codec::parse_json(text);

@@ -57,7 +57,7 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
 // The same check on an index's text as the package holds it (its entry name
 // below the artifact folder, e.g. "frames/packed-index.json").
 std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
-                                                                         std::string_view text);
+                                                                          std::string_view text);
 std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder);
 
 // Reads a whole file, inflating it when its name ends in ".gz", refusing more
