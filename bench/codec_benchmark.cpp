@@ -187,9 +187,8 @@ template <class Value> bool rapid_double(const Value& object, const char* name, 
     return true;
 }
 
-template <class Value> bool rapid_kind(const Value& value, BenchKind& out) {
-    if (!value.IsString()) return false;
-    const std::string_view text(value.GetString(), value.GetStringLength());
+// The kind names both floors read, as the codec's enumeration spells them.
+bool kind_from_text(std::string_view text, BenchKind& out) {
     if (text == "sample_stream")
         out = BenchKind::sample_stream;
     else if (text == "event_stream")
@@ -201,6 +200,10 @@ template <class Value> bool rapid_kind(const Value& value, BenchKind& out) {
     else
         return false;
     return true;
+}
+
+template <class Value> bool rapid_kind(const Value& value, BenchKind& out) {
+    return value.IsString() && kind_from_text(std::string_view(value.GetString(), value.GetStringLength()), out);
 }
 
 template <class Value> bool rapid_entry(const Value& v, BenchEntry& e) {
@@ -256,19 +259,6 @@ bool rapid_read_catalog(const std::string& text, BenchCatalog& out) {
 
 // simdjson's on-demand reader into the same structs, members taken in the
 // order they come, as a hand-written reader would.
-bool simd_kind(std::string_view text, BenchKind& out) {
-    if (text == "sample_stream")
-        out = BenchKind::sample_stream;
-    else if (text == "event_stream")
-        out = BenchKind::event_stream;
-    else if (text == "scene")
-        out = BenchKind::scene;
-    else if (text == "raster")
-        out = BenchKind::raster;
-    else
-        return false;
-    return true;
-}
 
 bool simd_entry(simdjson::ondemand::value value, BenchEntry& e) {
     simdjson::ondemand::object object;
@@ -288,7 +278,7 @@ bool simd_entry(simdjson::ondemand::value value, BenchEntry& e) {
             e.display_name.assign(text);
             required |= 2;
         } else if (key == "kind") {
-            if (v.get_string().get(text) || !simd_kind(text, e.kind)) return false;
+            if (v.get_string().get(text) || !kind_from_text(text, e.kind)) return false;
             required |= 4;
         } else if (key == "size_bytes") {
             if (v.get_uint64().get(e.size_bytes)) return false;
