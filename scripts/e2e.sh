@@ -41,6 +41,7 @@ trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
 results=()
+failures=()
 
 # run_stage <stage> <data folder> <input>...
 run_stage() {
@@ -59,6 +60,7 @@ run_stage() {
   else
     failed=$((failed + 1))
     results+=("FAIL  $stage (exit code $status; last line: ${last:-nothing})")
+    failures+=("$stage")
   fi
 }
 
@@ -96,6 +98,13 @@ run_stage meters-open "$work/meters-open" "$exe_dir/Mixed.rcrd" "$exe_dir/Spatia
 run_stage theme "$work/theme"
 run_stage theme-reopen "$work/theme"
 
+# A failed stage's last words, so that a log read from its end says what went wrong.
+for stage in "${failures[@]}"; do
+  echo "--- $stage: the last lines it printed"
+  tail -n 15 "$logs/$stage.stdout" | cut -c1-400
+  echo "--- $stage: the last lines of its error output"
+  tail -n 25 "$logs/$stage.stderr" | cut -c1-400
+done
 printf '%s\n' "${results[@]}"
 echo "$passed passed, $failed failed"
 [[ "$failed" == 0 ]]
