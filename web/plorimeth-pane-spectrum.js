@@ -87,6 +87,16 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
         c2.lineTo(P.w, gy + 0.5);
         c2.stroke();
       }
+      // The peak line goes under the bars, so that the peak's own bar stays in sight.
+      var hasPeak = finiteNumber(s.peakFrequencyHz) && nyquist > 0;
+      var px = hasPeak ? left + Math.min(1, s.peakFrequencyHz / nyquist) * pw : 0;
+      if (hasPeak) {
+        c2.strokeStyle = "#d4a25f";
+        c2.beginPath();
+        c2.moveTo(px, 0);
+        c2.lineTo(px, ph);
+        c2.stroke();
+      }
       c2.strokeStyle = "#5fb3d4";
       c2.beginPath();
       mags.forEach(function (m, k) {
@@ -117,13 +127,7 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
         var half = c2.measureText(tickText).width / 2;
         c2.fillText(tickText, Math.min(P.w - half - 1, Math.max(left + half, fxp)), ph + 4);
       }
-      if (finiteNumber(s.peakFrequencyHz) && nyquist > 0) {
-        var px = left + Math.min(1, s.peakFrequencyHz / nyquist) * pw;
-        c2.strokeStyle = "#d4a25f";
-        c2.beginPath();
-        c2.moveTo(px, 0);
-        c2.lineTo(px, ph);
-        c2.stroke();
+      if (hasPeak) {
         c2.font = "bold 10px sans-serif";
         c2.textAlign = "left";
         var peakText = spectrumFrequencyText(s.peakFrequencyHz);
