@@ -89,6 +89,8 @@ run_stage delete-reopen "$library" "${sources[@]}"
 run_stage picker-open "$work/picker-open" \
   "$exe_dir/Spatial.rcrd" "$exe_dir/Raster.rcrd" "$exe_dir/Scene.rcrd" "$exe_dir/Mixed.rcrd"
 run_stage picker-save "$work/picker-save" "$exe_dir/Mixed.rcrd"
+# The shown recording deleted from the Library, then saved again and reopened.
+run_stage delete-save "$work/delete-save" "$exe_dir/Mixed.rcrd"
 # The last frame and the whole length of the ten-second recording are reachable.
 run_stage extent "$work/extent" "$exe_dir/Spatial.rcrd"
 # Meters show the reading at the cursor as soon as they are shown.

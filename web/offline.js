@@ -58,7 +58,8 @@ async function offlineViews(opened, track, sharedDescription) {
   }
   const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
   if (track === undefined && tracks.length > 1) {
-    const groups = tracks.map((t) => recordingGroup(opened, t, description, true));
+    const labels = distinctTrackLabels(tracks);
+    const groups = tracks.map((t, i) => recordingGroup(opened, t, description, true, null, labels[i]));
     return groups.flatMap((group) => group.choices);
   }
   const extents = await readExtents(opened, description);
@@ -103,7 +104,14 @@ function trackLabel(track) {
   return names.length > 0 ? names.join(" / ") : String(track.trackId);
 }
 
-function recordingGroup(opened, track, sharedDescription, multiple, extents) {
+// Tracks whose channels share their first two names would offer the same view names twice;
+// such a label names its track as well.
+function distinctTrackLabels(tracks) {
+  const labels = tracks.map(trackLabel);
+  return labels.map((label, i) => (labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label));
+}
+
+function recordingGroup(opened, track, sharedDescription, multiple, extents, label) {
   const v = ReplayUI.v;
   const replayId = opened.replay.replay_id;
   const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
@@ -201,7 +209,7 @@ function recordingGroup(opened, track, sharedDescription, multiple, extents) {
   // A recording of scenes alone opens on its scene, not on an empty plot.
   const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
   const ordered = [first, ...found.filter((c) => c !== first)];
-  const prefix = multiple ? trackLabel(track) + " — " : "";
+  const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
   group.choices = ordered.map((c) => {
     const choice = { ...c, label: prefix + c.label, multiple, compared: false };
     choice.load = (turn) => loadChoice(group, choice, turn ?? displayEpoch);

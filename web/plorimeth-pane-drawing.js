@@ -5,6 +5,8 @@
 ReplayUI.define("plorimethPaneDrawing", function (exports) {
   "use strict";
 
+  var NO_CHANNELS_TEXT = "This recording has no sample channels to plot.";
+
   function plorimethPaneDrawing(shared) {
     shared.draw = draw;
     shared.line = line;
@@ -136,10 +138,34 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       shared.drawZeroMarkers();
       var scaled = shared.scaleChannel();
       if (scaled) shared.drawActiveScale(scaled);
+      drawNoChannels();
       if (w.span > 0 && (finiteNumber(shared.measure.aUs) || finiteNumber(shared.measure.bUs))) shared.drawCalipers(w, seg);
       if (shared.identity() && hx !== null && hx !== undefined && hx >= shared.PAD_L && hx <= shared.width && hy >= 0 && hy <= shared.height && w.span > 0) {
         shared.drawHover(hx, hy, w, origin, markerXs);
       }
+    }
+
+    // A recording without sample channels (a video alone, scenes alone) still offers the
+    // waveform display; its plot says why it stays empty rather than show a bare grid.
+    function drawNoChannels() {
+      if (shared.channels.length > 0) {
+        if (shared.canvas.getAttribute("aria-label") === NO_CHANNELS_TEXT) shared.canvas.removeAttribute("aria-label");
+        return;
+      }
+      shared.canvas.setAttribute("aria-label", NO_CHANNELS_TEXT);
+      shared.ctx.save();
+      shared.ctx.font = "12px sans-serif";
+      shared.ctx.textAlign = "center";
+      shared.ctx.textBaseline = "middle";
+      var x = shared.PAD_L + shared.plotW / 2;
+      var y = shared.plotH / 2;
+      var textW = shared.ctx.measureText(NO_CHANNELS_TEXT).width;
+      // On a box of its own, so that the grid lines do not run through it.
+      shared.ctx.fillStyle = shared.T.plotBg;
+      shared.ctx.fillRect(x - textW / 2 - 6, y - 10, textW + 12, 20);
+      shared.ctx.fillStyle = shared.T.axisText;
+      shared.ctx.fillText(NO_CHANNELS_TEXT, x, y);
+      shared.ctx.restore();
     }
 
     function line(x0, y0, x1, y1) {

@@ -82,6 +82,8 @@ async function settledDocument(label) {
   }, label);
 }
 
+const NO_SAMPLE_CHANNELS = "This recording has no sample channels to plot.";
+
 async function verifyGraphView(name, choice, mode) {
   const report = await until(() => {
     const graph = paneReport("graph");
@@ -103,7 +105,11 @@ async function verifyGraphView(name, choice, mode) {
   }
   const chips = [...currentDocument().querySelectorAll("[data-plorimeth-channel]")].map((e) => e.getAttribute("data-plorimeth-channel"));
   if (chips.length === 0) {
-    tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length }));
+    // A plot without sample channels says so instead of showing a bare grid.
+    const canvas = currentDocument().querySelector("[data-plorimeth-canvas]");
+    const message = await until(() => canvas.getAttribute("aria-label"), "the empty plot's message");
+    if (message !== NO_SAMPLE_CHANNELS) throw new Error("The empty plot reads " + message);
+    tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, message }));
     return;
   }
   const channel = channels.includes("stab_yaw") ? "stab_yaw" : chips[0];
@@ -441,6 +447,39 @@ async function verifyPickerSave() {
   tell("Saved the picked " + name + " and opened it from the Library.");
 }
 
+// The shown recording deleted from the Library stays on screen with Save disabled; opened
+// again, it can be saved once more, and the Library holds it and opens it.
+async function verifyDeleteThenSave() {
+  if ((await libraryList()).length !== 0) throw new Error("Expected an empty isolated library");
+  const name = inputs.names[0];
+  const save = document.getElementById("save");
+  const saveShown = async () => {
+    await openPicked(await pickedFile(0));
+    if (save.disabled) throw new Error("Save is unavailable for " + name);
+    save.click();
+    await until(() => saveReads("Saved"), "Save " + name);
+    const list = await libraryList();
+    if (list.length !== 1) throw new Error("Expected one saved recording, found " + list.length);
+    return list[0];
+  };
+  const first = await saveShown();
+  const shownEpoch = displayEpoch;
+  const rows = await libraryRows("library rows");
+  rows[0].querySelector(".delete-button").click();
+  document.getElementById("delete-confirm").click();
+  const dialog = document.getElementById("delete-dialog");
+  const failure = document.getElementById("delete-error");
+  await until(() => !dialog.open || !failure.hidden, "library deletion");
+  if (!failure.hidden) throw new Error(failure.textContent);
+  if (!saveReads("Save") || displayEpoch !== shownEpoch) throw new Error("Deleting the shown recording changed its view or Save.");
+  if (!document.getElementById("status").textContent.endsWith(" · Removed from Library")) throw new Error("The status does not tell the removal.");
+  if ((await libraryList()).length !== 0) throw new Error("The deleted recording is still listed.");
+  const second = await saveShown();
+  await openSaved(second);
+  await verifyViews(second.name);
+  tell("Deleted the shown " + name + ", saved it again as " + second.id + " and opened it from the Library.");
+}
+
 // The cursor reaches the last frame, and zooming out reaches the whole recording: checked on
 // the shipped Spatial recording, ten seconds at 50 frames per second.
 const SPATIAL_LAST_FRAME = "9.980 s";
@@ -510,6 +549,7 @@ async function verify() {
   else if (stage === "reopen") await verifyReopen();
   else if (stage === "picker-open") await verifyPickerOpen();
   else if (stage === "picker-save") await verifyPickerSave();
+  else if (stage === "delete-save") await verifyDeleteThenSave();
   else if (stage === "extent") await verifyExtent();
   else if (stage === "meters-open") await verifyMetersOnOpen();
   else {

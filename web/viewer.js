@@ -224,10 +224,15 @@ async function openRecording(loader, name) {
   }
 }
 
+// What the ZIP reader answers for bytes that are not a whole archive. Alone, its words do not
+// tell a user that the file itself is at fault.
+const DAMAGED_ARCHIVE_TEXTS = ["Not a zip archive", "Zip archive inconsistent", "Premature end of file", "CRC error", "Compression error"];
+
 // The message of a failed open names the file; `kept` tells whether the previous recording is
 // still shown.
 function openFailure(name, error, kept) {
-  const text = errorText(error);
+  let text = errorText(error);
+  if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known))) text = "the file is truncated or damaged (" + text + ")";
   const failure = new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
   failure.kept = kept;
   return failure;

@@ -246,6 +246,14 @@ test("a failing open leaves nothing half shown", async () => {
   });
 });
 
+test("a recording cut short is named as truncated or damaged", async () => {
+  const whole = recordingBytes("Mixed.rcrd");
+  await withPage({ names: ["cut.rcrd"], samples: { "cut.rcrd": whole.subarray(0, Math.floor(whole.length / 2)) } }, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Could not open cut.rcrd: "));
+    assert.equal(await page.textContent("#status"), "Could not open cut.rcrd: the file is truncated or damaged (Not a zip archive)");
+  });
+});
+
 test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
   await withPage({ samples: { "a.rcrd": recordingBytes("Mixed.rcrd") } }, async ({ page }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");

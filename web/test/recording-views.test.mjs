@@ -103,6 +103,21 @@ test("several sample tracks: labelled groups, each projected at its own window",
   assert.equal(projections[0].record.viewport.plot_pixel_height, 320);
 });
 
+test("several tracks with the same channel names offer views that name their track", async () => {
+  const description = baseDescription({ summary: { replay_id: "capture-1", revision: 1, tracks: [] } });
+  const channels = [scaled("c0", { name: "Channel 0" }), scaled("c1", { name: "Channel 1" })];
+  const tracks = [
+    { trackId: "t-a", artifactId: "sample-a", descriptor: { channels } },
+    { trackId: "t-b", artifactId: "sample-b", descriptor: { channels } },
+    { trackId: "t-c", artifactId: "sample-c", label: "Bench", descriptor: { channels } },
+  ];
+  const { offlineViews, opened } = views(description, tracks, viewTracks(() => ({ view_tracks: [] })));
+  const labels = plain((await offlineViews(opened)).map((c) => c.label));
+  assert.equal(new Set(labels).size, labels.length, "no view name is offered twice: " + labels.join(", "));
+  assert.deepEqual(labels.slice(0, 2), ["Channel 0 / Channel 1 (t-a) — Waveform", "Channel 0 / Channel 1 (t-a) — Meters"]);
+  assert.equal(labels[labels.length - 1], "Bench — Meters", "a label of its own is kept as it is");
+});
+
 async function loadedWaveform(answers = {}) {
   const description = baseDescription({ sample_descriptor: { channels: [scaled("a")] } });
   const harness = views(description, [], { ...viewTracks(() => ({ view_tracks: [] })), ...answers });
