@@ -463,6 +463,7 @@ async function verifyDeleteThenSave() {
     return list[0];
   };
   const first = await saveShown();
+  await settledDocument("the saved recording's view");
   const shownEpoch = displayEpoch;
   const rows = await libraryRows("library rows");
   rows[0].querySelector(".delete-button").click();
@@ -474,6 +475,7 @@ async function verifyDeleteThenSave() {
   if (!saveReads("Save") || displayEpoch !== shownEpoch) throw new Error("Deleting the shown recording changed its view or Save.");
   if (!document.getElementById("status").textContent.endsWith(" · Removed from Library")) throw new Error("The status does not tell the removal.");
   if ((await libraryList()).length !== 0) throw new Error("The deleted recording is still listed.");
+  if ((await fetch(libraryRoute(first.id))).ok) throw new Error("The deleted recording is still available.");
   const second = await saveShown();
   await openSaved(second);
   await verifyViews(second.name);
