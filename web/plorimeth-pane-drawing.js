@@ -5,9 +5,9 @@
 ReplayUI.define("plorimethPaneDrawing", function (exports) {
   "use strict";
 
-  var NO_CHANNELS_TEXT = "This recording has no sample channels to plot.";
-
   function plorimethPaneDrawing(shared) {
+    // Inside the function: the pane document gets this function's source text, not the module's.
+    var NO_CHANNELS_TEXT = "This recording has no sample channels to plot.";
     shared.draw = draw;
     shared.line = line;
     shared.recordPaint = recordPaint;

@@ -25,6 +25,9 @@ async function withPage({ viewport, ...options }, body) {
   const opened = await openPage(profile.context, server.url, viewport);
   try {
     await body({ ...opened, server });
+    // A script error in the page or in a view document fails the test that met it, even
+    // when what it checked was drawn before the error.
+    assert.deepEqual(opened.errors, [], "no script error in the page or its view documents");
   } finally {
     await opened.page.close();
     await server.close();
