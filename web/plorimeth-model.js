@@ -592,6 +592,11 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
 
   const DRAW_CHANNEL_KEYS = ["channelId", "name", "unit", "colorHint", "exactInteger", "kind", "stateValues", "visible", "active", "yMin", "yMax", "gain", "offset", "auto", "coupling", "displayMin", "displayMax", "points", "gaps"];
 
+  function copyPoints(points) {
+    if (!Array.isArray(points)) return null;
+    return points.map((p) => (!isObject(p) ? clone(p ?? null) : { x: p.x, timeUs: p.timeUs, yFirst: p.yFirst, yLast: p.yLast, yMin: p.yMin, yMax: p.yMax, coverage: p.coverage, loss: p.loss }));
+  }
+
   function buildPlorimethCanvasCommandModel(modelIn) {
     const model = isObject(modelIn) ? modelIn : {};
     const timing = model.sampleTiming || null;
@@ -606,7 +611,9 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       displayTimeOriginUs: model.displayTimeOriginUs ?? 0,
       channels: list(model.channels).map((c) => {
         const out = {};
-        for (const key of DRAW_CHANNEL_KEYS) out[key] = clone(c[key] ?? null);
+        // Points are flat records of numbers and texts: a copy of each field is a whole copy,
+        // without the text round trip of `clone` over every bucket.
+        for (const key of DRAW_CHANNEL_KEYS) out[key] = key === "points" ? copyPoints(c.points) : clone(c[key] ?? null);
         return out;
       }),
       behaviorTimeline: clone(model.behaviorTimeline ?? null),

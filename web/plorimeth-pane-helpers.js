@@ -341,6 +341,135 @@
     return s === "" ? 0 : h % 6;
   }
 
+  // The points of a channel as the pane document carries them: one flag byte per point
+  // (coverage, loss, which values are null) and each number column in the narrowest typed
+  // array that gives every value back exactly (decimal fixed point in 16 or 32 bits, else 32
+  // or 64-bit floats), as base64. A bucket then costs some ten bytes of the document instead
+  // of a JSON object, and the pane reads it without parsing a second text.
+  function packPlotPoints(points) {
+    var n = points.length;
+    var COVERAGE = { representative: 0, sparse: 1, missing: 2 };
+    var FIELDS = ["yFirst", "yLast", "yMin", "yMax"];
+    var flags = new Uint8Array(n);
+    var b64 = function (array) {
+      var bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+      var text = "";
+      for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    var column = function (values) {
+      var d;
+      var k;
+      for (d = 0; d <= 6; d++) {
+        var scale = Math.pow(10, d);
+        var big = 0;
+        for (k = 0; k < values.length; k++) {
+          var r = Math.round(values[k] * scale);
+          // Integers hold no negative zero; a float column keeps it.
+          if (r / scale !== values[k] || Math.abs(r) > 2147483647 || Object.is(values[k], -0)) break;
+          if (Math.abs(r) > big) big = Math.abs(r);
+        }
+        if (k === values.length) {
+          var ints = big <= 32767 ? new Int16Array(values.length) : new Int32Array(values.length);
+          for (k = 0; k < values.length; k++) ints[k] = Math.round(values[k] * scale);
+          return { type: big <= 32767 ? "i16" : "i32", scale: scale, data: b64(ints) };
+        }
+      }
+      var single = true;
+      for (k = 0; k < values.length && single; k++) single = Math.fround(values[k]) === values[k];
+      var floats = single ? new Float32Array(values) : new Float64Array(values);
+      return { type: single ? "f32" : "f64", scale: 1, data: b64(floats) };
+    };
+    var out = { count: n, flags: null, x: null, time: null, values: {} };
+    var dense = true;
+    var times = [];
+    var timeNull = false;
+    for (var i = 0; i < n; i++) {
+      var p = points[i];
+      var f = p.coverage in COVERAGE ? COVERAGE[p.coverage] : 0;
+      if (p.loss) f |= 4;
+      for (var j = 0; j < FIELDS.length; j++) if (typeof p[FIELDS[j]] !== "number") f |= 8 << j;
+      if (typeof p.timeUs !== "number") {
+        f |= 128;
+        timeNull = true;
+      }
+      flags[i] = f;
+      if (p.x !== i) dense = false;
+    }
+    out.flags = b64(flags);
+    if (!dense) {
+      out.x = column(points.map(function (p) {
+        return p.x;
+      }));
+    }
+    // Times go as steps from the one before when every step is a whole number, so that the
+    // sum gives each time back exactly.
+    var integral = !timeNull;
+    for (i = 0; i < n; i++) {
+      var t = timeNull ? (typeof points[i].timeUs === "number" ? points[i].timeUs : 0) : points[i].timeUs;
+      var step = i === 0 ? t : t - points[i - 1].timeUs;
+      if (integral && (!Number.isSafeInteger(t) || !Number.isSafeInteger(step))) integral = false;
+      times.push(t);
+    }
+    if (integral) {
+      out.time = column(times.map(function (t, k) {
+        return k === 0 ? t : t - times[k - 1];
+      }));
+      out.time.steps = true;
+    } else out.time = column(times);
+    FIELDS.forEach(function (field) {
+      out.values[field] = column(points.map(function (p) {
+        return typeof p[field] === "number" ? p[field] : 0;
+      }));
+    });
+    return out;
+  }
+
+  // The points of `packPlotPoints` back as the draw model's point records.
+  function unpackPlotPoints(packed) {
+    var COVERAGE = ["representative", "sparse", "missing", "representative"];
+    var bytes = function (text) {
+      var raw = atob(text);
+      var out = new Uint8Array(raw.length);
+      for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
+      return out;
+    };
+    var column = function (c) {
+      if (!c) return null;
+      var buffer = bytes(c.data).buffer;
+      var array = c.type === "i16" ? new Int16Array(buffer) : c.type === "i32" ? new Int32Array(buffer) : c.type === "f32" ? new Float32Array(buffer) : new Float64Array(buffer);
+      if (c.scale === 1) return array;
+      var scaled = new Float64Array(array.length);
+      for (var i = 0; i < array.length; i++) scaled[i] = array[i] / c.scale;
+      return scaled;
+    };
+    var n = packed.count;
+    var flags = bytes(packed.flags);
+    var xs = column(packed.x);
+    var times = column(packed.time);
+    var first = column(packed.values.yFirst);
+    var last = column(packed.values.yLast);
+    var min = column(packed.values.yMin);
+    var max = column(packed.values.yMax);
+    var points = new Array(n);
+    var t = 0;
+    for (var i = 0; i < n; i++) {
+      var f = flags[i];
+      t = packed.time.steps ? t + times[i] : times[i];
+      points[i] = {
+        x: xs ? xs[i] : i,
+        timeUs: f & 128 ? null : t,
+        yFirst: f & 8 ? null : first[i],
+        yLast: f & 16 ? null : last[i],
+        yMin: f & 32 ? null : min[i],
+        yMax: f & 64 ? null : max[i],
+        coverage: COVERAGE[f & 3],
+        loss: (f & 4) !== 0,
+      };
+    }
+    return points;
+  }
+
   const PANE_HELPERS = [
     finiteNumber,
     scaleY,
@@ -364,9 +493,11 @@
     segmentProbe,
     zoomStep,
     markerKindIndex,
+    unpackPlotPoints,
   ];
 
   const helpers = modules.plorimethPaneHelpers || (modules.plorimethPaneHelpers = Object.create(null));
   for (const fn of PANE_HELPERS) helpers[fn.name] = fn;
   helpers.PANE_HELPERS = PANE_HELPERS;
+  helpers.packPlotPoints = packPlotPoints;
 })(ReplayUI.modules);

@@ -110,6 +110,12 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       shared.plotH = Math.max(1, shared.height - shared.AXIS_H);
       shared.plotW = Math.max(1, shared.width - shared.PAD_L);
       shared.channels = Array.isArray(shared.model.channels) ? shared.model.channels : [];
+      shared.channels.forEach(function (c) {
+        if (c && c.packedPoints) {
+          c.points = unpackPlotPoints(c.packedPoints);
+          delete c.packedPoints;
+        }
+      });
       shared.markers = Array.isArray(shared.model.markers) ? shared.model.markers : [];
       shared.annotations = Array.isArray(shared.model.segmentAnnotations) ? shared.model.segmentAnnotations : [];
       shared.globalMaxX = 1;

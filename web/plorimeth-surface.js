@@ -295,6 +295,9 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
     const xy = isObject(model.xy) ? model.xy : null;
     const draw = renderModel.buildPlorimethCanvasCommandModel(model);
     draw.display = { autoscale: state.autoscale !== false, commonScale: state.commonScale === true };
+    // The document carries the points packed; its script unpacks them before the first draw.
+    const packable = (points) => Array.isArray(points) && points.every(isObject);
+    const embedded = { ...draw, channels: draw.channels.map((c) => (packable(c.points) ? { ...c, points: null, packedPoints: helpers.packPlotPoints(c.points) } : c)) };
     const wrapHeight = Math.min(520, Math.max(120, size.cssHeight));
     const caption = mode === "waveform" ? text.valueAxis || "" : other ? other.caption || "" : "";
     const cursor = isObject(state.replayMeterCursor) ? state.replayMeterCursor : null;
@@ -370,7 +373,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
     }
     const navLaneIds = list(model.navTargets).flatMap((t) => (t.kind !== "state" ? [] : t.members ? t.members.map((m) => m.laneId) : [t.id]));
     const config = {
-      model: draw,
+      model: embedded,
       mode: replay ? "replay" : "live",
       requestToken: state.requestToken ?? null,
       xyMarker: state.xyMarker || null,

@@ -4,12 +4,14 @@
 //
 //   recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N]
 //                     [--events N] [--policy continuous|rolling_window|triggered]
-//                     [--size-mib N]
+//                     [--size-mib N] [--smooth]
 //
 // --frames, --channels and --policy shape the first sample stream, --events
 // the marker stream; --size-mib makes the recording about that many
-// mebibytes, for benchmarks.
+// mebibytes, for benchmarks; --smooth makes the channels slow sine waves
+// instead of noise, so that a benchmark can compare the two.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,7 +24,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N] [--events N]\n"
-                 "                         [--policy continuous|rolling_window|triggered] [--size-mib N]\n");
+                 "                         [--policy continuous|rolling_window|triggered] [--size-mib N] [--smooth]\n");
     return 2;
 }
 
@@ -40,7 +42,13 @@ int main(int argc, char** argv) {
     auto& samples = spec.sample_streams.front();
     auto& events = spec.event_streams.front();
     std::uint64_t size_mib = 0;
+    bool smooth = false;
     for (int i = 3; i < argc; i += 2) {
+        if (std::string_view(argv[i]) == "--smooth") {
+            smooth = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         const std::string_view option = argv[i];
         std::uint64_t n = 0;
@@ -60,6 +68,21 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (size_mib) spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
+    if (smooth && !size_mib) {
+        // One slow period over the recording, each channel a phase further on, in
+        // millivolts on an i16 channel.
+        auto& s = spec.sample_streams.front();
+        s.channels.clear();
+        for (std::uint32_t c = 0; c < s.channel_count; ++c)
+            s.channels.push_back({"ch" + std::to_string(c), "Channel " + std::to_string(c), "V",
+                                  ProtocolSampleStreamSampleType::i16, 1, 1000});
+        s.values.assign(s.frame_count, std::vector<double>(s.channel_count));
+        for (std::uint64_t k = 0; k < s.frame_count; ++k)
+            for (std::uint32_t c = 0; c < s.channel_count; ++c)
+                s.values[k][c] =
+                    10.0 * std::sin(6.283185307179586 *
+                                    (static_cast<double>(k) / static_cast<double>(s.frame_count) + c / 8.0));
+    }
     auto built = recording_fixture::write_recording_fixture(argv[1], spec);
     if (!built) {
         std::fprintf(stderr, "recording-fixture: %s\n", built.error().c_str());

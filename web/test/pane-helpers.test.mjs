@@ -123,3 +123,24 @@ test("zoom notches keep the time under the pointer in place", () => {
   assert.ok(Math.abs(screen(out, pointer) - pointer) < 1e-9 && Math.abs(out.scale - 1.2 ** 4) < 1e-12);
   assert.deepEqual([h.markerKindIndex(""), h.markerKindIndex("a"), h.markerKindIndex("ab")], [0, 97 % 6, (97 * 31 + 98) % 6]);
 });
+
+test("packed plot points come back exactly, in a few bytes per point", () => {
+  const cases = [
+    ["decimal", (i) => Math.round(Math.sin(i) * 10000) / 1000],
+    ["integer", (i) => (i * 7919) % 65536 - 32768],
+    ["float", (i) => Math.sin(i) * 1e-3 + 1 / 3],
+    ["large", (i) => 2 ** 40 + i],
+  ];
+  for (const [name, value] of cases) {
+    const points = [];
+    for (let i = 0; i < 500; i++) {
+      const missing = i % 50 === 0;
+      points.push({ x: i === 7 ? 9 : i, timeUs: 1000 + i * 125, yFirst: missing ? null : value(i), yLast: missing || i % 9 === 0 ? null : value(i + 1), yMin: missing ? null : value(i) - 1, yMax: missing ? null : value(i) + 1, coverage: missing ? "missing" : i % 3 ? "representative" : "sparse", loss: i % 11 === 0 });
+    }
+    const text = JSON.stringify(h.packPlotPoints(points));
+    assert.deepEqual(plain(h.unpackPlotPoints(JSON.parse(text))), plain(points), name);
+    assert.ok(text.length < JSON.stringify(points).length / 2, name + ": " + text.length);
+  }
+  const untimed = [{ x: 0, timeUs: null, yFirst: 1, yLast: 1, yMin: 1, yMax: 1, coverage: "representative", loss: false }, { x: 1, timeUs: 2.5, yFirst: 2, yLast: 2, yMin: 2, yMax: 2, coverage: "sparse", loss: true }];
+  assert.deepEqual(plain(h.unpackPlotPoints(JSON.parse(JSON.stringify(h.packPlotPoints(untimed))))), untimed);
+});
