@@ -217,14 +217,11 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         var xs = buckets.map(function (b) {
           return shared.screenX(shared.PAD_L + ((b.tStartUs - w.start) / w.span) * shared.plotW);
         });
-        shared.ctx.beginPath();
-        buckets.forEach(function (b, i) {
-          shared.ctx[i ? "lineTo" : "moveTo"](xs[i], shared.yOf(c, b.yMax));
-        });
-        for (var i = buckets.length - 1; i >= 0; i--) shared.ctx.lineTo(xs[i], shared.yOf(c, buckets[i].yMin));
-        shared.ctx.closePath();
-        shared.ctx.fillStyle = colour + "0c";
-        shared.ctx.fill();
+        fillEnvelope(shared.ctx, xs, buckets.map(function (b) {
+          return shared.yOf(c, b.yMax);
+        }), buckets.map(function (b) {
+          return shared.yOf(c, b.yMin);
+        }), colour + "0c");
         shared.ctx.strokeStyle = colour + "88";
         ["yMax", "yMin"].forEach(function (key) {
           shared.ctx.beginPath();
@@ -312,89 +309,33 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
           shared.line(x, Math.min(top, bottom) - 0.5, x, Math.max(top, bottom) + 0.5);
           return;
         }
-        envelopePath(run.map(xOf), run.map(function (p) {
+        fillEnvelope(shared.ctx, run.map(xOf), run.map(function (p) {
           return shared.yOf(c, p.yMax);
         }), run.map(function (p) {
           return shared.yOf(c, p.yMin);
-        }));
-        shared.ctx.fillStyle = colour + "33";
-        shared.ctx.fill();
+        }), colour + "33");
         var valueOf = function (p) {
           return finiteNumber(p.yLast) ? p.yLast : (p.yMin + p.yMax) / 2;
         };
         var aggregate = function (p) {
           return Math.abs(shared.yOf(c, p.yMax) - shared.yOf(c, p.yMin)) > 1;
         };
-        shared.ctx.beginPath();
+        var vx = [];
+        var vy = [];
         var prevY = 0;
         run.forEach(function (p, k) {
           var x = xOf(p);
           var y = shared.yOf(c, valueOf(p));
-          if (k === 0) shared.ctx.moveTo(x, y);
-          else if (shared.smoothing && !aggregate(p) && !aggregate(run[k - 1])) shared.ctx.lineTo(x, y);
-          else {
-            shared.ctx.lineTo(x, prevY);
-            shared.ctx.lineTo(x, y);
+          if (k > 0 && !(shared.smoothing && !aggregate(p) && !aggregate(run[k - 1]))) {
+            vx.push(x);
+            vy.push(prevY);
           }
+          vx.push(x);
+          vy.push(y);
           prevY = y;
         });
-        shared.ctx.stroke();
+        strokePolyline(shared.ctx, vx, vy, colour);
       });
-    }
-
-    // The band between the maxima and the minima of a run, as one rectangle per pixel column
-    // spanning what the band covers in that column. The outline itself would be the same
-    // picture, but a noisy one crosses itself on every bucket and the software rasteriser
-    // sorts its edges anew on every row; upright rectangles keep that linear in the columns.
-    function envelopePath(xs, tops, bottoms) {
-      var left = Math.max(0, Math.floor(Math.min(xs[0], xs[xs.length - 1])));
-      var right = Math.min(shared.width, Math.ceil(Math.max(xs[0], xs[xs.length - 1])));
-      var count = Math.max(0, right - left);
-      var hi = new Float64Array(count).fill(Infinity);
-      var lo = new Float64Array(count).fill(-Infinity);
-      var cover = function (col, a, b) {
-        var k = col - left;
-        if (k < 0 || k >= count) return;
-        if (a < hi[k]) hi[k] = a;
-        if (b > lo[k]) lo[k] = b;
-      };
-      for (var i = 1; i < xs.length; i++) {
-        var x0 = xs[i - 1];
-        var x1 = xs[i];
-        if (x1 < x0) {
-          var swap = x0;
-          x0 = x1;
-          x1 = swap;
-        }
-        var dx = xs[i] - xs[i - 1];
-        var at = function (series, x) {
-          return dx === 0 ? series[i] : series[i - 1] + ((series[i] - series[i - 1]) * (x - xs[i - 1])) / dx;
-        };
-        var first = Math.max(left, Math.floor(x0));
-        var last = Math.min(right - 1, Math.ceil(x1) - 1);
-        if (dx === 0) {
-          cover(Math.floor(x0), Math.min(tops[i - 1], tops[i], bottoms[i - 1], bottoms[i]), Math.max(tops[i - 1], tops[i], bottoms[i - 1], bottoms[i]));
-          continue;
-        }
-        for (var col = first; col <= last; col++) {
-          var a = Math.max(x0, col);
-          var b = Math.min(x1, col + 1);
-          var ta = at(tops, a);
-          var tb = at(tops, b);
-          var ba = at(bottoms, a);
-          var bb = at(bottoms, b);
-          cover(col, Math.min(ta, tb, ba, bb), Math.max(ta, tb, ba, bb));
-        }
-      }
-      var start = Math.max(left, Math.min(xs[0], xs[xs.length - 1]));
-      var end = Math.min(right, Math.max(xs[0], xs[xs.length - 1]));
-      shared.ctx.beginPath();
-      for (var k = 0; k < count; k++) {
-        if (!(lo[k] >= hi[k])) continue;
-        var l = Math.max(start, left + k);
-        var r = Math.min(end, left + k + 1);
-        if (r > l) shared.ctx.rect(l, hi[k], r - l, lo[k] - hi[k]);
-      }
     }
 
     function drawZeroReference(c) {

@@ -341,6 +341,312 @@
     return s === "" ? 0 : h % 6;
   }
 
+  // The value line through the vertices, as one stroke of the context's line width would
+  // draw it. A long stroke that crosses itself (a noisy line on every bucket) costs the
+  // software rasteriser time that grows with its length times its height, so its upright
+  // and level pieces are filled as rectangles (exactly what a butt-capped, mitred stroke
+  // covers there, its corner squares once each), and its slanted pieces are stroked a few
+  // dozen vertices at a time.
+  function strokePolyline(ctx, vx, vy, colour) {
+    var half = ctx.lineWidth / 2;
+    var n = vx.length;
+    var axis = function (i) {
+      // Of the segment from vertex i to vertex i + 1: "h", "v", "d" (slanted) or "" (none).
+      if (vx[i] === vx[i + 1] && vy[i] === vy[i + 1]) return "";
+      if (vy[i] === vy[i + 1]) return "h";
+      if (vx[i] === vx[i + 1]) return "v";
+      return "d";
+    };
+    var kinds = [];
+    for (var i = 0; i + 1 < n; i++) kinds.push(axis(i));
+    var neighbour = function (i, step) {
+      for (var j = i + step; j >= 0 && j < kinds.length; j += step) if (kinds[j] !== "") return kinds[j];
+      return "";
+    };
+    var slanted = [];
+    var flushSlanted = function () {
+      if (slanted.length < 2) {
+        slanted = [];
+        return;
+      }
+      ctx.strokeStyle = colour;
+      for (var from = 0; from + 1 < slanted.length; from += 32) {
+        ctx.beginPath();
+        ctx.moveTo(slanted[from][0], slanted[from][1]);
+        for (var k = from + 1; k <= Math.min(slanted.length - 1, from + 32); k++) ctx.lineTo(slanted[k][0], slanted[k][1]);
+        ctx.stroke();
+      }
+      slanted = [];
+    };
+    ctx.fillStyle = colour;
+    for (i = 0; i < kinds.length; i++) {
+      var kind = kinds[i];
+      if (kind === "") continue;
+      if (kind === "d") {
+        if (slanted.length === 0) slanted.push([vx[i], vy[i]]);
+        slanted.push([vx[i + 1], vy[i + 1]]);
+        continue;
+      }
+      flushSlanted();
+      var before = neighbour(i, -1);
+      var after = neighbour(i, 1);
+      // A corner with a level or upright piece before it was filled by that piece.
+      var trimStart = before !== "" && before !== "d" && before !== kind;
+      var extendEnd = after !== "" && after !== "d" && after !== kind;
+      var a = kind === "h" ? vx[i] : vy[i];
+      var b = kind === "h" ? vx[i + 1] : vy[i + 1];
+      var dir = b > a ? 1 : -1;
+      var start = trimStart ? a + dir * half : a;
+      var end = extendEnd ? b + dir * half : b;
+      if ((end - start) * dir <= 0) continue;
+      var lo = Math.min(start, end);
+      var len = Math.abs(end - start);
+      if (kind === "h") ctx.fillRect(lo, vy[i] - half, len, 2 * half);
+      else ctx.fillRect(vx[i] - half, lo, 2 * half, len);
+    }
+    flushSlanted();
+  }
+
+  // The band between the maxima and the minima of a run: the polygon along the maxima and back
+  // along the minima, filled column by column of the canvas. One polygon of a noisy run has a
+  // crossing on every bucket, and the software rasteriser then walks every edge of it on every
+  // row it spans (half a second for 2000 buckets). In each pixel column the band covers in
+  // full the stretch between the lowest point of its upper edge and the highest point of its
+  // lower edge, and the stretches its edges cross in part; the full stretch is filled solid,
+  // the edge stretches at the share of them the polygon covers, so each column holds the
+  // polygon's own amount of colour and differs from it only in how its edge pixels are shaded.
+  function fillEnvelope(ctx, xs, tops, bottoms, fill) {
+    var n = xs.length;
+    var width = ctx.canvas.width;
+    var count = Math.max(0, Math.min(width, Math.ceil(Math.max(xs[0], xs[n - 1]))) - Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1]))));
+    var origin = Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1])));
+    if (count === 0) return;
+    var topLo = new Float64Array(count).fill(Infinity);
+    var topHi = new Float64Array(count).fill(-Infinity);
+    var botLo = new Float64Array(count).fill(Infinity);
+    var botHi = new Float64Array(count).fill(-Infinity);
+    var area = new Float64Array(count);
+    var from = new Float64Array(count).fill(Infinity);
+    var to = new Float64Array(count).fill(-Infinity);
+    var take = function (k, a, b, ta, tb, ba, bb) {
+      if (ta < topLo[k]) topLo[k] = ta;
+      if (tb < topLo[k]) topLo[k] = tb;
+      if (ta > topHi[k]) topHi[k] = ta;
+      if (tb > topHi[k]) topHi[k] = tb;
+      if (ba < botLo[k]) botLo[k] = ba;
+      if (bb < botLo[k]) botLo[k] = bb;
+      if (ba > botHi[k]) botHi[k] = ba;
+      if (bb > botHi[k]) botHi[k] = bb;
+      area[k] += ((b - a) * (ba - ta + (bb - tb))) / 2;
+      if (a < from[k]) from[k] = a;
+      if (b > to[k]) to[k] = b;
+    };
+    for (var i = 1; i < n; i++) {
+      var x0 = xs[i - 1];
+      var x1 = xs[i];
+      var dx = x1 - x0;
+      if (dx === 0) {
+        var c0 = Math.floor(x0) - origin;
+        if (c0 >= 0 && c0 < count) take(c0, x0, x0, tops[i - 1], tops[i], bottoms[i - 1], bottoms[i]);
+        continue;
+      }
+      var left = Math.min(x0, x1);
+      var right = Math.max(x0, x1);
+      var first = Math.max(origin, Math.floor(left));
+      var last = Math.min(origin + count - 1, Math.ceil(right) - 1);
+      for (var col = first; col <= last; col++) {
+        var a = Math.max(left, col);
+        var b = Math.min(right, col + 1);
+        if (!(b > a)) continue;
+        var fa = (a - x0) / dx;
+        var fb = (b - x0) / dx;
+        take(col - origin, a, b, tops[i - 1] + (tops[i] - tops[i - 1]) * fa, tops[i - 1] + (tops[i] - tops[i - 1]) * fb, bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fa, bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fb);
+      }
+    }
+    var alpha = ctx.globalAlpha;
+    ctx.fillStyle = fill;
+    for (var k = 0; k < count; k++) {
+      var w = to[k] - from[k];
+      if (!(w > 0) || !(botHi[k] >= topLo[k])) continue;
+      var solidTop = topHi[k];
+      var solidBottom = botLo[k];
+      var solid = solidBottom > solidTop ? solidBottom - solidTop : 0;
+      var edges = solid > 0 ? topHi[k] - topLo[k] + (botHi[k] - botLo[k]) : botHi[k] - topLo[k];
+      if (solid > 0) ctx.fillRect(from[k], solidTop, w, solid);
+      if (edges > 0) {
+        var share = Math.min(1, Math.max(0, (area[k] - w * solid) / (w * edges)));
+        if (share > 0) {
+          ctx.globalAlpha = alpha * share;
+          if (solid > 0) {
+            ctx.fillRect(from[k], topLo[k], w, topHi[k] - topLo[k]);
+            ctx.fillRect(from[k], botLo[k], w, botHi[k] - botLo[k]);
+          } else ctx.fillRect(from[k], topLo[k], w, botHi[k] - topLo[k]);
+          ctx.globalAlpha = alpha;
+        }
+      }
+    }
+  }
+
+
+
+  // Bytes of a typed array as base64, and back.
+  function packBase64(array) {
+    var bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+    var text = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  function unpackBase64(text) {
+    var raw = atob(text);
+    var out = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
+    return out;
+  }
+
+  // Numbers in the narrowest typed array that gives every one back exactly: decimal fixed
+  // point in 16 or 32 bits, else 32 or 64-bit floats.
+  function packNumberColumn(values) {
+    var d;
+    var k;
+    for (d = 0; d <= 6; d++) {
+      var scale = Math.pow(10, d);
+      var big = 0;
+      for (k = 0; k < values.length; k++) {
+        var r = Math.round(values[k] * scale);
+        // Integers hold no negative zero; a float column keeps it.
+        if (r / scale !== values[k] || Math.abs(r) > 2147483647 || Object.is(values[k], -0)) break;
+        if (Math.abs(r) > big) big = Math.abs(r);
+      }
+      if (k === values.length) {
+        var ints = big <= 32767 ? new Int16Array(values.length) : new Int32Array(values.length);
+        for (k = 0; k < values.length; k++) ints[k] = Math.round(values[k] * scale);
+        return { type: big <= 32767 ? "i16" : "i32", scale: scale, data: packBase64(ints) };
+      }
+    }
+    var single = true;
+    for (k = 0; k < values.length && single; k++) single = Math.fround(values[k]) === values[k];
+    var floats = single ? new Float32Array(values) : new Float64Array(values);
+    return { type: single ? "f32" : "f64", scale: 1, data: packBase64(floats) };
+  }
+
+  function unpackNumberColumn(c) {
+    if (!c) return null;
+    var buffer = unpackBase64(c.data).buffer;
+    var array = c.type === "i16" ? new Int16Array(buffer) : c.type === "i32" ? new Int32Array(buffer) : c.type === "f32" ? new Float32Array(buffer) : new Float64Array(buffer);
+    if (c.scale === 1) return array;
+    var scaled = new Float64Array(array.length);
+    for (var i = 0; i < array.length; i++) scaled[i] = array[i] / c.scale;
+    return scaled;
+  }
+
+  // Long lists of flat records of one shape (the overview's and the behavior lanes' buckets)
+  // as columns: numbers packed as above (with the places of nulls), anything else as a list.
+  // A document then carries a few bytes per bucket, not its keys and digits, and the pane
+  // reads it back with `unpackRecords` before anything else looks at it.
+  var PACKED_RECORDS = "$plorimethRecords";
+  function packRecords(value) {
+    if (Array.isArray(value)) {
+      var first = value[0];
+      var keys = value.length >= 64 && first && typeof first === "object" && !Array.isArray(first) ? Object.keys(first) : null;
+      var flat =
+        keys &&
+        value.every(function (r) {
+          if (!r || typeof r !== "object" || Array.isArray(r)) return false;
+          var own = Object.keys(r);
+          return own.length === keys.length && own.every(function (k, i) {
+            var v = r[k];
+            var plainCell = function (x) {
+              return x === null || typeof x !== "object";
+            };
+            return k === keys[i] && (plainCell(v) || (Array.isArray(v) && v.every(plainCell)));
+          });
+        });
+      if (!flat) return value.map(packRecords);
+      var columns = keys.map(function (k) {
+        var cells = value.map(function (r) {
+          return r[k];
+        });
+        if (cells.every(function (v) {
+          return typeof v === "boolean";
+        })) return { bools: cells.map(function (v) {
+          return v ? "1" : "0";
+        }).join("") };
+        var numbers = cells.every(function (v) {
+          return v === null || (typeof v === "number" && isFinite(v));
+        });
+        if (!numbers || cells.every(function (v) {
+          return v === null;
+        })) return { list: cells };
+        var nulls = [];
+        cells.forEach(function (v, i) {
+          if (v === null) nulls.push(i);
+        });
+        // Whole numbers without a gap (times, mostly) go as steps from the one before when
+        // those fit a narrower column; the sums give each back exactly.
+        var whole = nulls.length === 0 && cells.every(function (v) {
+          return Number.isSafeInteger(v);
+        });
+        var plainColumn = packNumberColumn(cells.map(function (v) {
+          return v === null ? 0 : v;
+        }));
+        if (whole) {
+          var steps = packNumberColumn(cells.map(function (v, i) {
+            return i === 0 ? v : v - cells[i - 1];
+          }));
+          if (steps.data.length < plainColumn.data.length) return { numbers: steps, nulls: nulls, steps: true };
+        }
+        return { numbers: plainColumn, nulls: nulls };
+      });
+      var packed = {};
+      packed[PACKED_RECORDS] = { count: value.length, keys: keys, columns: columns };
+      return packed;
+    }
+    if (value && typeof value === "object") {
+      var out = {};
+      Object.keys(value).forEach(function (k) {
+        out[k] = packRecords(value[k]);
+      });
+      return out;
+    }
+    return value;
+  }
+
+  function unpackRecords(value) {
+    if (Array.isArray(value)) {
+      for (var i = 0; i < value.length; i++) value[i] = unpackRecords(value[i]);
+      return value;
+    }
+    if (!value || typeof value !== "object") return value;
+    var packed = value.$plorimethRecords;
+    if (!packed) {
+      for (var k in value) if (Object.prototype.hasOwnProperty.call(value, k)) value[k] = unpackRecords(value[k]);
+      return value;
+    }
+    var columns = packed.columns.map(function (c) {
+      if (c.list) return c.list;
+      if (typeof c.bools === "string") return c.bools.split("").map(function (b) {
+        return b === "1";
+      });
+      var numbers = unpackNumberColumn(c.numbers);
+      var cells = new Array(numbers.length);
+      for (var j = 0; j < numbers.length; j++) cells[j] = c.steps && j > 0 ? cells[j - 1] + numbers[j] : numbers[j];
+      c.nulls.forEach(function (j) {
+        cells[j] = null;
+      });
+      return cells;
+    });
+    var records = new Array(packed.count);
+    for (var r = 0; r < packed.count; r++) {
+      var record = {};
+      for (var c = 0; c < packed.keys.length; c++) {
+        record[packed.keys[c]] = columns[c][r];
+      }
+      records[r] = record;
+    }
+    return records;
+  }
+
   // The points of a channel as the pane document carries them: one flag byte per point
   // (coverage, loss, which values are null) and each number column in the narrowest typed
   // array that gives every value back exactly (decimal fixed point in 16 or 32 bits, else 32
@@ -351,35 +657,6 @@
     var COVERAGE = { representative: 0, sparse: 1, missing: 2 };
     var FIELDS = ["yFirst", "yLast", "yMin", "yMax"];
     var flags = new Uint8Array(n);
-    var b64 = function (array) {
-      var bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
-      var text = "";
-      for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      return btoa(text);
-    };
-    var column = function (values) {
-      var d;
-      var k;
-      for (d = 0; d <= 6; d++) {
-        var scale = Math.pow(10, d);
-        var big = 0;
-        for (k = 0; k < values.length; k++) {
-          var r = Math.round(values[k] * scale);
-          // Integers hold no negative zero; a float column keeps it.
-          if (r / scale !== values[k] || Math.abs(r) > 2147483647 || Object.is(values[k], -0)) break;
-          if (Math.abs(r) > big) big = Math.abs(r);
-        }
-        if (k === values.length) {
-          var ints = big <= 32767 ? new Int16Array(values.length) : new Int32Array(values.length);
-          for (k = 0; k < values.length; k++) ints[k] = Math.round(values[k] * scale);
-          return { type: big <= 32767 ? "i16" : "i32", scale: scale, data: b64(ints) };
-        }
-      }
-      var single = true;
-      for (k = 0; k < values.length && single; k++) single = Math.fround(values[k]) === values[k];
-      var floats = single ? new Float32Array(values) : new Float64Array(values);
-      return { type: single ? "f32" : "f64", scale: 1, data: b64(floats) };
-    };
     var out = { count: n, flags: null, x: null, time: null, values: {} };
     var dense = true;
     var times = [];
@@ -396,9 +673,9 @@
       flags[i] = f;
       if (p.x !== i) dense = false;
     }
-    out.flags = b64(flags);
+    out.flags = packBase64(flags);
     if (!dense) {
-      out.x = column(points.map(function (p) {
+      out.x = packNumberColumn(points.map(function (p) {
         return p.x;
       }));
     }
@@ -412,13 +689,13 @@
       times.push(t);
     }
     if (integral) {
-      out.time = column(times.map(function (t, k) {
+      out.time = packNumberColumn(times.map(function (t, k) {
         return k === 0 ? t : t - times[k - 1];
       }));
       out.time.steps = true;
-    } else out.time = column(times);
+    } else out.time = packNumberColumn(times);
     FIELDS.forEach(function (field) {
-      out.values[field] = column(points.map(function (p) {
+      out.values[field] = packNumberColumn(points.map(function (p) {
         return typeof p[field] === "number" ? p[field] : 0;
       }));
     });
@@ -428,29 +705,14 @@
   // The points of `packPlotPoints` back as the draw model's point records.
   function unpackPlotPoints(packed) {
     var COVERAGE = ["representative", "sparse", "missing", "representative"];
-    var bytes = function (text) {
-      var raw = atob(text);
-      var out = new Uint8Array(raw.length);
-      for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
-      return out;
-    };
-    var column = function (c) {
-      if (!c) return null;
-      var buffer = bytes(c.data).buffer;
-      var array = c.type === "i16" ? new Int16Array(buffer) : c.type === "i32" ? new Int32Array(buffer) : c.type === "f32" ? new Float32Array(buffer) : new Float64Array(buffer);
-      if (c.scale === 1) return array;
-      var scaled = new Float64Array(array.length);
-      for (var i = 0; i < array.length; i++) scaled[i] = array[i] / c.scale;
-      return scaled;
-    };
     var n = packed.count;
-    var flags = bytes(packed.flags);
-    var xs = column(packed.x);
-    var times = column(packed.time);
-    var first = column(packed.values.yFirst);
-    var last = column(packed.values.yLast);
-    var min = column(packed.values.yMin);
-    var max = column(packed.values.yMax);
+    var flags = unpackBase64(packed.flags);
+    var xs = unpackNumberColumn(packed.x);
+    var times = unpackNumberColumn(packed.time);
+    var first = unpackNumberColumn(packed.values.yFirst);
+    var last = unpackNumberColumn(packed.values.yLast);
+    var min = unpackNumberColumn(packed.values.yMin);
+    var max = unpackNumberColumn(packed.values.yMax);
     var points = new Array(n);
     var t = 0;
     for (var i = 0; i < n; i++) {
@@ -493,11 +755,17 @@
     segmentProbe,
     zoomStep,
     markerKindIndex,
+    unpackBase64,
+    unpackNumberColumn,
+    unpackRecords,
     unpackPlotPoints,
+    strokePolyline,
+    fillEnvelope,
   ];
 
   const helpers = modules.plorimethPaneHelpers || (modules.plorimethPaneHelpers = Object.create(null));
   for (const fn of PANE_HELPERS) helpers[fn.name] = fn;
   helpers.PANE_HELPERS = PANE_HELPERS;
   helpers.packPlotPoints = packPlotPoints;
+  helpers.packRecords = packRecords;
 })(ReplayUI.modules);

@@ -12,7 +12,8 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   const PANE_PART_MODULES = ["plorimethPaneState", "plorimethPaneDrawing", "plorimethPaneAxes", "plorimethPaneHover", "plorimethPaneTimeline", "plorimethPaneMeters", "plorimethPaneSpectrum", "plorimethPaneXy", "plorimethPaneInput", "plorimethPaneMessages"];
 
   function plorimethPaneRuntime(C) {
-    var shared = { C: C };
+    // The document carries long bucket lists as columns (plorimeth-pane-helpers.js).
+    var shared = { C: unpackRecords(C) };
     var starts = [plorimethPaneState, plorimethPaneDrawing, plorimethPaneAxes, plorimethPaneHover, plorimethPaneTimeline, plorimethPaneMeters, plorimethPaneSpectrum, plorimethPaneXy, plorimethPaneInput, plorimethPaneMessages].map(function (part) {
       return part(shared);
     });

@@ -420,7 +420,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       // The script text is ours; this guards against a later edit that would end the element.
       if (/<\/script/i.test(runtimeText)) throw new Error("pane script contains an end tag");
     }
-    return "(function(){" + runtimeText + "(" + scriptJson(config) + ");})();";
+    return "(function(){" + runtimeText + "(" + scriptJson(helpers.packRecords(config)) + ");})();";
   }
 
   Object.assign(exports, {

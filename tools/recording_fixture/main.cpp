@@ -4,12 +4,13 @@
 //
 //   recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N]
 //                     [--events N] [--policy continuous|rolling_window|triggered]
-//                     [--size-mib N] [--smooth]
+//                     [--rate-hz N] [--size-mib N] [--smooth] [--samples-only]
 //
-// --frames, --channels and --policy shape the first sample stream, --events
+// --frames, --rate-hz, --channels and --policy shape the first sample stream, --events
 // the marker stream; --size-mib makes the recording about that many
 // mebibytes, for benchmarks; --smooth makes the channels slow sine waves
-// instead of noise, so that a benchmark can compare the two.
+// instead of noise, so that a benchmark can compare the two; --samples-only
+// keeps the first sample stream and the event streams alone.
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N] [--events N]\n"
-                 "                         [--policy continuous|rolling_window|triggered] [--size-mib N] [--smooth]\n");
+                 "                         [--policy continuous|rolling_window|triggered] [--size-mib N] [--smooth]\n"
+                 "                         [--rate-hz N] [--samples-only]\n");
     return 2;
 }
 
@@ -43,9 +45,10 @@ int main(int argc, char** argv) {
     auto& events = spec.event_streams.front();
     std::uint64_t size_mib = 0;
     bool smooth = false;
+    bool samples_only = false;
     for (int i = 3; i < argc; i += 2) {
-        if (std::string_view(argv[i]) == "--smooth") {
-            smooth = true;
+        if (std::string_view(argv[i]) == "--smooth" || std::string_view(argv[i]) == "--samples-only") {
+            (std::string_view(argv[i]) == "--smooth" ? smooth : samples_only) = true;
             --i;
             continue;
         }
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         }
         if (!parse_count(argv[i + 1], n)) return usage();
         if (option == "--frames") samples.frame_count = n;
+        else if (option == "--rate-hz" && n > 0) samples.rate_hz = n;
         else if (option == "--channels") samples.channel_count = static_cast<std::uint32_t>(n);
         else if (option == "--events") events.event_count = n;
         else if (option == "--size-mib") size_mib = n;
@@ -82,6 +86,13 @@ int main(int argc, char** argv) {
                 s.values[k][c] =
                     10.0 * std::sin(6.283185307179586 *
                                     (static_cast<double>(k) / static_cast<double>(s.frame_count) + c / 8.0));
+    }
+    if (samples_only) {
+        // One sample stream with its markers and behavior timeline: the first sample stream is
+        // then the recording's own, and its extent the recording's.
+        spec.sample_streams.resize(1);
+        spec.raster_streams.clear();
+        spec.scene_streams.clear();
     }
     auto built = recording_fixture::write_recording_fixture(argv[1], spec);
     if (!built) {

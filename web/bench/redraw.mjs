@@ -9,6 +9,7 @@
 // Per case it reports, min/median/max over the runs, in milliseconds:
 //   notch      a wheel notch on the plot to its optimistic picture on screen
 //   answer     a settled "setTimeViewport" to the view-tracks answer read
+//   written    ... to the new document handed to the frame
 //   loaded     ... to the new document's load event
 //   drawn      ... to the first frame after the document painted its plot
 //   main       the renderer's main-thread busy time over that redraw (CDP TaskDuration)
@@ -35,7 +36,10 @@ const dataKinds = option("data", "smooth,noise").split(",");
 const jsonOut = option("json", "");
 
 const DEVICE_SCALE = 1.8;
+// The recording opens on the window of its markers (about 60 ms); at 100 kHz that window holds
+// some 6000 frames, more than the widest plot has device pixels.
 const FRAMES = 200000;
+const RATE_HZ = 100000;
 
 function chromiumPath() {
   return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
@@ -46,8 +50,8 @@ function recording(channels, data) {
   const file = path.join(recordingCache, data + "-" + channels + ".rcrd");
   if (!fs.existsSync(file)) {
     const root = fs.mkdtempSync(path.join(recordingCache, "root-"));
-    const extra = data === "smooth" ? ["--smooth"] : [];
-    execFileSync(path.join(buildDir, "tools", "recording-fixture"), [root, file, "--frames", String(FRAMES), "--channels", String(channels), ...extra]);
+    const extra = ["--samples-only", ...(data === "smooth" ? ["--smooth"] : [])];
+    execFileSync(path.join(buildDir, "tools", "recording-fixture"), [root, file, "--frames", String(FRAMES), "--rate-hz", String(RATE_HZ), "--channels", String(channels), ...extra]);
   }
   return fs.readFileSync(file);
 }
@@ -64,7 +68,17 @@ const fmt = (s) => (s ? s.min.toFixed(0) + "/" + s.median.toFixed(0) + "/" + s.m
 function instrument() {
   if (window.top !== window) return;
   window.webkit = { messageHandlers: { plorimeth: { postMessage: () => {} } } };
-  window.__bench = { answers: [], loads: [], frames: [], actions: [] };
+  window.__bench = { answers: [], loads: [], frames: [], actions: [], written: [] };
+  const srcdoc = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, "srcdoc");
+  Object.defineProperty(HTMLIFrameElement.prototype, "srcdoc", {
+    get() {
+      return srcdoc.get.call(this);
+    },
+    set(text) {
+      window.__bench.written.push(performance.now());
+      srcdoc.set.call(this, text);
+    },
+  });
   const json = Response.prototype.json;
   Response.prototype.json = function () {
     const url = this.url;
@@ -106,17 +120,23 @@ async function measureCase(browser, channels, buckets, data) {
   const cdp = await context.newCDPSession(page);
   await cdp.send("Performance.enable");
   const mainTime = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
-  const result = { channels, buckets, data, notch: [], answer: [], loaded: [], drawn: [], main: [], doc: [], drawnBuckets: null };
+  const result = { channels, buckets, data, notch: [], answer: [], written: [], loaded: [], drawn: [], main: [], doc: [], drawnBuckets: null };
   try {
     await page.goto(server.url);
     await page.waitForFunction(() => document.getElementById("views") && document.getElementById("views").options.length > 0, null, { timeout: 120000 });
     await settled(page);
-    const waveform = await page.evaluate(() => Array.from(document.getElementById("views").options).findIndex((o) => o.textContent === "Waveform"));
+    const waveform = await page.evaluate(() => Array.from(document.getElementById("views").options).findIndex((o) => o.textContent === "Waveform" || o.textContent.endsWith(" — Waveform")));
     if ((await page.evaluate(() => document.getElementById("views").value)) !== String(waveform)) {
       await page.evaluate((index) => display(index), waveform);
       await page.waitForFunction(() => document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'));
       await settled(page);
     }
+    // The whole recording, as the Full recording button shows it: the plot then has a bucket
+    // per device pixel (a recording opens on its first fraction of a second).
+    const beforeFull = await page.evaluate(() => displayEpoch);
+    await page.evaluate(() => document.getElementById("pane").contentDocument.querySelector("[data-plorimeth-full-capture]").click());
+    await page.waitForFunction((epoch) => displayEpoch > epoch, beforeFull);
+    await settled(page);
     for (let run = 0; run < runs + 1; run++) {
       // A wheel notch at the plot's centre: its optimistic picture, then the settle's action and
       // the new document (zooming in and out in turn keeps the window inside the recording).
@@ -126,7 +146,7 @@ async function measureCase(browser, channels, buckets, data) {
         const canvas = frameWindow.document.querySelector("[data-plorimeth-canvas]");
         const box = canvas.getBoundingClientRect();
         const bench = window.__bench;
-        const marks = { answers: bench.answers.length, loads: bench.loads.length, actions: bench.actions.length };
+        const marks = { answers: bench.answers.length, loads: bench.loads.length, actions: bench.actions.length, written: bench.written.length };
         const epoch = displayEpoch;
         const start = performance.now();
         canvas.dispatchEvent(new frameWindow.WheelEvent("wheel", { deltaY: zoomIn ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, cancelable: true }));
@@ -146,16 +166,20 @@ async function measureCase(browser, channels, buckets, data) {
         return {
           notch,
           answer: bench.answers[marks.answers] - action.at,
+          written: bench.written[marks.written] - action.at,
           loaded: loaded - action.at,
           drawn: bench.frames[marks.loads] - action.at,
           doc: document.getElementById("pane").srcdoc.length,
           buckets: g.drawn.channels.map((c) => c.data_buckets + c.missing_buckets),
+          window: [g.visible_start_us, g.visible_end_us],
         };
       }, run % 2 === 0);
       const after = await mainTime();
+      if (process.env.BENCH_DEBUG) console.log(run, timing.buckets.join(","), timing.doc, timing.window);
       if (run === 0) continue; // the first redraw warms the caches
       result.notch.push(timing.notch);
       result.answer.push(timing.answer);
+      result.written.push(timing.written);
       result.loaded.push(timing.loaded);
       result.drawn.push(timing.drawn);
       // The main thread's time over the whole notch, less the settle's quiet 200 ms.
@@ -173,14 +197,14 @@ async function measureCase(browser, channels, buckets, data) {
 const browser = await chromium.launch({ executablePath: chromiumPath(), args: ["--no-sandbox", "--disable-gpu"] });
 const results = [];
 try {
-  console.log("case".padEnd(22) + ["buckets", "notch", "answer", "loaded", "drawn", "main", "doc kB"].map((h) => h.padStart(14)).join(""));
+  console.log("case".padEnd(22) + ["buckets", "notch", "answer", "written", "loaded", "drawn", "main", "doc kB"].map((h) => h.padStart(14)).join(""));
   for (const data of dataKinds) {
     for (const buckets of bucketCounts) {
       for (const channels of channelCounts) {
         const r = await measureCase(browser, channels, buckets, data);
-        results.push({ ...r, stats: Object.fromEntries(["notch", "answer", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])])) });
+        results.push({ ...r, stats: Object.fromEntries(["notch", "answer", "written", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])])) });
         const s = results[results.length - 1].stats;
-        console.log((data + " " + channels + "ch " + buckets).padEnd(22) + [String(r.drawnBuckets), fmt(s.notch), fmt(s.answer), fmt(s.loaded), fmt(s.drawn), fmt(s.main), fmt(s.doc)].map((v) => v.padStart(14)).join(""));
+        console.log((data + " " + channels + "ch " + buckets).padEnd(22) + [String(r.drawnBuckets), fmt(s.notch), fmt(s.answer), fmt(s.written), fmt(s.loaded), fmt(s.drawn), fmt(s.main), fmt(s.doc)].map((v) => v.padStart(14)).join(""));
       }
     }
   }

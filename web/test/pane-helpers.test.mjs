@@ -144,3 +144,23 @@ test("packed plot points come back exactly, in a few bytes per point", () => {
   const untimed = [{ x: 0, timeUs: null, yFirst: 1, yLast: 1, yMin: 1, yMax: 1, coverage: "representative", loss: false }, { x: 1, timeUs: 2.5, yFirst: 2, yLast: 2, yMin: 2, yMax: 2, coverage: "sparse", loss: true }];
   assert.deepEqual(plain(h.unpackPlotPoints(JSON.parse(JSON.stringify(h.packPlotPoints(untimed))))), untimed);
 });
+
+test("long lists of flat records travel as columns and come back the same", () => {
+  const buckets = [];
+  for (let i = 0; i < 300; i++) {
+    buckets.push({ tStartUs: i * 97656, tEndUs: (i + 1) * 97656, occupancy: i % 4 ? i / 7 : null, qualityFlags: i % 50 ? [] : ["gap", 2], missing: i % 13 === 0, loss: false, note: i % 2 ? "a" : null });
+  }
+  const overview = [];
+  for (let i = 0; i < 80; i++) overview.push({ tStartUs: i * 1000, tEndUs: i * 1000 + 1000, yMin: -0.031 * i, yMax: 0.5 + Math.sin(i) });
+  const config = {
+    model: { lanes: [{ laneId: "mode.run", buckets }], channels: [{ points: null }], short: [{ a: 1 }, { a: 2 }] },
+    overview: { ch0: overview },
+    mixed: Array.from({ length: 70 }, (_, i) => (i === 5 ? { other: 1 } : { a: i })),
+  };
+  const text = JSON.stringify(h.packRecords(config));
+  assert.deepEqual(plain(h.unpackRecords(JSON.parse(text))), plain(config));
+  assert.ok(text.length < JSON.stringify(config).length / 3, "packed: " + text.length + " of " + JSON.stringify(config).length);
+  // Records of different shapes, and short lists, stay as they are.
+  assert.ok(JSON.stringify(h.packRecords(config.mixed)).startsWith("[{"));
+  assert.deepEqual(plain(h.packRecords(config.model.short)), config.model.short);
+});
