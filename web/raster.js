@@ -385,7 +385,16 @@
       ackDue = false;
       post("rasterPageDone", { source_key: cfg.sourceKey, generation: decoderGeneration });
     };
+    // A decode that fails again from the key frame before any frame came out will fail on
+    // every try: the packets cannot be decoded here. The document then says so once and stops
+    // asking for them.
+    var failedSinceFrame = false;
     var restart = function (generation) {
+      if (failedSinceFrame) {
+        becomeUnavailable();
+        return;
+      }
+      failedSinceFrame = true;
       closeDecoder();
       post("rasterDecoderRestart", { source_key: cfg.sourceKey, generation: generation });
     };
@@ -405,6 +414,7 @@
             try {
               if (d === decoder) {
                 outputs++;
+                failedSinceFrame = false;
                 if (!replay || frame.timestamp === target) {
                   draw(frame);
                   shownUs = frame.timestamp;

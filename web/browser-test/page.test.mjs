@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
-import { recordingBytes } from "./program.mjs";
+import { fixtureRecordingBytes, recordingBytes } from "./program.mjs";
 import { openPage, openProfile } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -311,5 +311,25 @@ test("self-test failures are reported even when the inputs cannot be read", asyn
   await withPage({ verify: true, testStage: "save", names: ["a.rcrd"], saved: ["Mixed.rcrd"] }, async ({ page, messages }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "Expected an empty isolated library");
     assert.deepEqual(messages, ["FAIL Expected an empty isolated library"]);
+  });
+});
+
+test("a video whose packets do not decode says so once and stops asking for them", async () => {
+  await withPage({ names: ["fixture.rcrd"], samples: { "fixture.rcrd": fixtureRecordingBytes() } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "fixture.rcrd");
+    const camera = await page.evaluate(() => [...document.getElementById("views").options].find((o) => o.textContent.endsWith("Camera")).value);
+    await page.selectOption("#views", camera);
+    const f = await paneFrame(page);
+    await f.waitForFunction(() => {
+      const raster = window.presentationParts.raster && window.presentationParts.raster();
+      return raster && raster.value && raster.value.unavailable;
+    });
+    const reads = () => server.state.requests.filter((r) => r.body.toString("utf8").includes("read_observation_replay_raster_prefix")).length;
+    const settled = reads();
+    // Each failed decode used to ask for the same frames again, hundreds of times a minute.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.equal(reads(), settled, "no raster read after the failure was shown");
+    assert.ok(settled <= 2, settled + " raster reads: the first, and one from the key frame again");
+    assert.ok((await f.textContent("[data-raster-status]")).length > 0, "the document says the video cannot be shown");
   });
 });

@@ -2,8 +2,9 @@
 // (tools/route-harness --serve) holds one worker, with one replay session, for as long as a
 // test server lives, and each request the page makes is handed to it as the web view would.
 // The recordings are the ones the build writes beside the viewer.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { webDir } from "../test-support/load.mjs";
 
@@ -22,6 +23,20 @@ export function recordingPath(name) {
 }
 export function recordingBytes(name) {
   return fs.readFileSync(recordingPath(name));
+}
+
+// A recording the build's recording-fixture writes, with its arguments after the two paths
+// (tools/recording_fixture/main.cpp): by default every kind of stream, its video packets
+// filler bytes that no decoder takes.
+export function fixtureRecordingBytes(args = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-fixture-"));
+  try {
+    const file = path.join(dir, "fixture.rcrd");
+    execFileSync(needBuild(path.join(buildDir, "tools", "recording-fixture")), [path.join(dir, "root"), file, ...args]);
+    return fs.readFileSync(file);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // options: libraryDir, inputs (paths), verify, testStage.
