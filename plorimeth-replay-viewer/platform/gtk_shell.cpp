@@ -241,11 +241,15 @@ public:
         if (view_ == nullptr) return std::unexpected("cannot create the web view");
         g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
         g_signal_connect(view_, "create", G_CALLBACK(on_create), nullptr);
-        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         gtk_widget_show_all(window_);
         webkit_web_view_load_uri(view_, settings_.start_uri.c_str());
         return {};
+    }
+
+    void reload_web_view() override {
+        if (view_ != nullptr) webkit_web_view_load_uri(view_, settings_.start_uri.c_str());
     }
 
     void post_user_event(int exit_code) override {
@@ -353,14 +357,15 @@ private:
 
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-    // The page is gone with its process and the window stays blank; the
-    // error output says why, which is all a user or a self-test run that
-    // waits for the page can learn of it.
-    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    // The page is gone with its process and the window is blank: the error
+    // output says why, and the viewer decides what comes next.
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
         const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
-                          : reason == WEBKIT_WEB_PROCESS_CRASHED            ? "it crashed"
-                                                                            : "it was ended";
+                          : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed"
+                                                                             : "it was ended";
         std::fprintf(stderr, "plorimeth-replay: the page's web process ended: %s\n", why);
+        auto* shell = static_cast<GtkShell*>(self);
+        if (shell->settings_.page_ended) shell->settings_.page_ended(why);
     }
 
     std::function<void(const WindowEvent&)> handler_;

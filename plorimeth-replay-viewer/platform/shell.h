@@ -34,6 +34,9 @@ struct WebViewSettings {
     std::function<void(ViewerRequest, Responder)> protocol_request;
     // Each text that the top-level page posts through its message channel.
     std::function<void(std::string)> message;
+    // The page's own process ended (crashed, or was ended for its memory):
+    // why, in words. The window is blank until the page is loaded again.
+    std::function<void(std::string)> page_ended;
 };
 
 class Shell {
@@ -44,6 +47,8 @@ public:
     virtual std::expected<void, std::string> create_window(const WindowSettings& settings) = 0;
     virtual std::expected<void, std::string> create_web_context(const std::filesystem::path& data_folder) = 0;
     virtual std::expected<void, std::string> create_web_view(WebViewSettings settings) = 0;
+    // Loads the start page again in a new page process.
+    virtual void reload_web_view() = 0;
     // Queues a user event with an exit code; safe from any thread.
     virtual void post_user_event(int exit_code) = 0;
     // Makes run() return with this code once the current event is handled.

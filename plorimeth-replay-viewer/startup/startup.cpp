@@ -190,6 +190,16 @@ std::expected<int, StartupError> run_viewer(platform::Shell& shell, const Proces
     web_view.message = [&shell, self_test = values->self_test, output = start.self_test_output](std::string body) {
         handle_ipc_message(shell, self_test, output, body);
     };
+    // A self-test run ends with the failure at once instead of waiting for a
+    // page that is gone; a user gets the start page back, and with it the
+    // Library, rather than a blank window.
+    web_view.page_ended = [&shell, self_test = values->self_test, output = start.self_test_output](std::string why) {
+        if (self_test) {
+            handle_ipc_message(shell, true, output, "FAIL The page's web process ended: " + why);
+        } else {
+            shell.reload_web_view();
+        }
+    };
     if (auto made = shell.create_web_view(std::move(web_view)); !made) {
         // The worker would end once every sender is gone; a stop item makes
         // that independent of what the shell still holds.

@@ -2,6 +2,7 @@
 // shutdown, driven through a shell without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <future>
@@ -150,6 +151,7 @@ public:
         web_view = std::move(s);
         return step_result("web view");
     }
+    void reload_web_view() override { calls.push_back("reload"); }
     void post_user_event(int code) override {
         std::lock_guard lock(mutex_);
         user_events_.push_back(code);
@@ -248,6 +250,20 @@ TEST_F(RunViewer, FailVerdictEndsWithOne) {
     shell.script = [](ScriptedShell& s) { s.web_view.message("FAIL Timeout waiting"); };
     EXPECT_EQ(viewer::run_viewer(shell, start).value(), 1);
     EXPECT_EQ(printed(), "FAIL Timeout waiting\n");
+}
+
+TEST_F(RunViewer, APageWhoseProcessEndedFailsTheSelfTestAndIsLoadedAgainForAUser) {
+    shell.script = [](ScriptedShell& s) { s.web_view.page_ended("it crashed"); };
+    start.arguments = {"--verify"};
+    EXPECT_EQ(viewer::run_viewer(shell, start).value(), 1);
+    EXPECT_EQ(printed(), "FAIL The page's web process ended: it crashed\n");
+    EXPECT_EQ(std::count(shell.calls.begin(), shell.calls.end(), "reload"), 0);
+
+    ScriptedShell user_shell;
+    user_shell.script = [](ScriptedShell& s) { s.web_view.page_ended("it crashed"); };
+    start.arguments = {};
+    EXPECT_EQ(viewer::run_viewer(user_shell, start).value(), 0);
+    EXPECT_EQ(user_shell.calls.back(), "reload");
 }
 
 TEST_F(RunViewer, WithoutSelfTestMessagesAreIgnoredAndClosingEndsWithZero) {
