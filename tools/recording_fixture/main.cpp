@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         }
         if (!parse_count(argv[i + 1], n)) return usage();
         if (option == "--frames") samples.frame_count = n;
-        else if (option == "--rate-hz") samples.rate_hz = std::max<std::uint64_t>(1, n);
+        else if (option == "--rate-hz")
+            samples.rate_hz = std::max<std::uint64_t>(1, n);
         else if (option == "--channels") samples.channel_count = static_cast<std::uint32_t>(n);
         else if (option == "--events") events.event_count = n;
         else if (option == "--size-mib") size_mib = n;
