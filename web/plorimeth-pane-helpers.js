@@ -341,6 +341,23 @@
     return s === "" ? 0 : h % 6;
   }
 
+  // How many times, on average, a path through these heights crosses a row of the span it
+  // covers: the software rasteriser's work per row grows with it.
+  function rowCrossings(series) {
+    var travel = 0;
+    var lo = Infinity;
+    var hi = -Infinity;
+    for (var s = 0; s < series.length; s++) {
+      var ys = series[s];
+      for (var i = 0; i < ys.length; i++) {
+        if (i > 0) travel += Math.abs(ys[i] - ys[i - 1]);
+        if (ys[i] < lo) lo = ys[i];
+        if (ys[i] > hi) hi = ys[i];
+      }
+    }
+    return travel / Math.max(1, hi - lo);
+  }
+
   // The value line through the vertices, as one stroke of the context's line width would
   // draw it. A long stroke that crosses itself (a noisy line on every bucket) costs the
   // software rasteriser time that grows with its length times its height, so its upright
@@ -350,6 +367,14 @@
   function strokePolyline(ctx, vx, vy, colour) {
     var half = ctx.lineWidth / 2;
     var n = vx.length;
+    if (rowCrossings([vy]) < 16) {
+      // A line that crosses each row a few times is cheap as it is.
+      ctx.strokeStyle = colour;
+      ctx.beginPath();
+      for (var v = 0; v < n; v++) ctx[v ? "lineTo" : "moveTo"](vx[v], vy[v]);
+      ctx.stroke();
+      return;
+    }
     var axis = function (i) {
       // Of the segment from vertex i to vertex i + 1: "h", "v", "d" (slanted) or "" (none).
       if (vx[i] === vx[i + 1] && vy[i] === vy[i + 1]) return "";
@@ -417,6 +442,16 @@
   // polygon's own amount of colour and differs from it only in how its edge pixels are shaded.
   function fillEnvelope(ctx, xs, tops, bottoms, fill) {
     var n = xs.length;
+    if (rowCrossings([tops, bottoms]) < 16) {
+      // A band whose edges cross each row a few times is cheap as the one polygon.
+      ctx.fillStyle = fill;
+      ctx.beginPath();
+      for (var p = 0; p < n; p++) ctx[p ? "lineTo" : "moveTo"](xs[p], tops[p]);
+      for (p = n - 1; p >= 0; p--) ctx.lineTo(xs[p], bottoms[p]);
+      ctx.closePath();
+      ctx.fill();
+      return;
+    }
     var width = ctx.canvas.width;
     var count = Math.max(0, Math.min(width, Math.ceil(Math.max(xs[0], xs[n - 1]))) - Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1]))));
     var origin = Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1])));
@@ -759,6 +794,7 @@
     unpackNumberColumn,
     unpackRecords,
     unpackPlotPoints,
+    rowCrossings,
     strokePolyline,
     fillEnvelope,
   ];

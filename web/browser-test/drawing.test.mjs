@@ -21,7 +21,7 @@ async function compare(setup, reference, fast, tolerance = 96) {
   const page = await profile.context.newPage();
   try {
     await page.setContent("<canvas id=a width=600 height=200></canvas><canvas id=b width=600 height=200></canvas>");
-    await page.addScriptTag({ content: h.strokePolyline.toString() + "\n" + h.fillEnvelope.toString() });
+    await page.addScriptTag({ content: [h.rowCrossings, h.strokePolyline, h.fillEnvelope].map(String).join("\n") });
     return await page.evaluate(
       ({ setup, reference, fast, tolerance }) => {
         const data = new Function("return (" + setup + ")()")();
