@@ -8,8 +8,11 @@
 # Stages that must see what an earlier one stored share one user data folder
 # (and with it one library and one web-view profile): save, reopen, delete
 # and delete-reopen share one; theme and theme-reopen share another; every
-# other stage gets its own. Each run is stopped after E2E_TIMEOUT seconds
-# (default 120). The output of every stage is kept in E2E_LOG_DIR (default
+# other stage gets its own. The virtual display has only Mesa's software GL,
+# whose rasteriser crashed the page's web process about once in 30 stages
+# while the web view painted its composited layers; the stages therefore run
+# with the web view's compositing mode off (WebGL still draws). Each run is
+# stopped after E2E_TIMEOUT seconds (default 120). The output of every stage is kept in E2E_LOG_DIR (default
 # build/e2e).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +52,7 @@ run_stage() {
   shift 2
   local out="$logs/$stage.stdout" err="$logs/$stage.stderr" status=0
   mkdir -p "$data"
-  LOCALAPPDATA="$data" PLORIMETH_LIBRARY_TEST="$stage" \
+  LOCALAPPDATA="$data" PLORIMETH_LIBRARY_TEST="$stage" WEBKIT_DISABLE_COMPOSITING_MODE=1 \
     timeout --kill-after=10 "${E2E_TIMEOUT:-120}" \
     xvfb-run -a "$viewer" --verify "$@" >"$out" 2>"$err" || status=$?
   local last
