@@ -99,6 +99,30 @@ protected:
     }
     void TearDown() override { set_import_free_space_probe({}); }
 
+    struct Imported {
+        ChildOutcome outcome;
+        Snapshot before, after;  // the library's files
+    };
+    // Imports these parts as a package in a child process, the free space it
+    // sees set when given, within the memory bound every case keeps.
+    Imported import_parts(const PackageParts& parts, std::optional<std::uint64_t> free_space = std::nullopt) {
+        write_package(package_, parts);
+        Imported run;
+        run.before = snapshot(lib_dir_.path);
+        run.outcome = import_in_child([&]() {
+            if (free_space) {
+                set_import_free_space_probe(
+                    [space = *free_space](const fs::path&) -> std::expected<std::uint64_t, std::string> {
+                        return space;
+                    });
+            }
+            return import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_);
+        });
+        EXPECT_LT(run.outcome.peak_growth_kib, kPeakGrowthBoundKib);
+        run.after = snapshot(lib_dir_.path);
+        return run;
+    }
+
     TempFolder lib_dir_, out_dir_;
     Library lib_;
     fs::path package_;
@@ -176,21 +200,13 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         SCOPED_TRACE(c.name);
         PackageParts parts = good_;
         c.build(parts);
-        write_package(package_, parts);
-        const Snapshot before = snapshot(lib_dir_.path);
-        const std::uint64_t free_space = c.free_space;
-        const ChildOutcome outcome = import_in_child([&]() {
-            set_import_free_space_probe(
-                [free_space](const fs::path&) -> std::expected<std::uint64_t, std::string> { return free_space; });
-            return import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_);
-        });
-        EXPECT_EQ(outcome.text, c.outcome);
         // Nothing holds an entry whole: the 64 MiB body streams through.
-        EXPECT_LT(outcome.peak_growth_kib, kPeakGrowthBoundKib);
+        const Imported run = import_parts(parts, c.free_space);
+        EXPECT_EQ(run.outcome.text, c.outcome);
         EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
-        const Snapshot after = snapshot(lib_dir_.path);
+        const Snapshot& after = run.after;
         if (c.outcome != "imported") {
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(after, run.before);
             continue;
         }
         // Every stored frame body is exactly what the index reaches.
@@ -370,13 +386,10 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
         SCOPED_TRACE(c.name);
         PackageParts parts = good_;
         c.build(parts);
-        write_package(package_, parts);
-        const Snapshot before = snapshot(lib_dir_.path);
-        const ChildOutcome outcome = import_in_child(
-            [&]() { return import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_); });
-        EXPECT_EQ(outcome.text, c.outcome);
-        EXPECT_LT(outcome.peak_growth_kib, kPeakGrowthBoundKib);
-        const Snapshot after = snapshot(lib_dir_.path);
+        const Imported run = import_parts(parts);
+        EXPECT_EQ(run.outcome.text, c.outcome);
+        const Snapshot& before = run.before;
+        const Snapshot& after = run.after;
         if (c.outcome != "imported") {
             EXPECT_EQ(after, before);
             continue;
