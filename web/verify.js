@@ -543,6 +543,45 @@ async function verifyMetersOnOpen() {
   }
 }
 
+// The plot's redraw as a user meets it, timed in this web view (web/bench/redraw.mjs runs it):
+// for each of eight wheel notches, zooming in and out in turn on the first waveform, the
+// optimistic picture, then from the settled action the new document's load and first frame.
+function nextFrameIn(win) {
+  return new Promise((resolve) => win.requestAnimationFrame(() => win.setTimeout(() => resolve(performance.now()), 0)));
+}
+
+async function verifyRedrawTimes() {
+  await openSample(0);
+  const waveform = views.findIndex((c) => c.mode === "waveform");
+  if (waveform < 0) throw new Error("No waveform view in " + inputs.names[0]);
+  if (waveform > 0) await display(waveform);
+  await settledDocument("the waveform");
+  let actionAt = null;
+  const handle = window.handlePane;
+  window.handlePane = (turn, action, payload) => {
+    if (action === "setTimeViewport") actionAt = performance.now();
+    return handle(turn, action, payload);
+  };
+  const frame = document.getElementById("pane");
+  for (let run = 0; run < 9; run++) {
+    const doc = await settledDocument("the settled redraw");
+    const win = doc.defaultView;
+    const canvas = doc.querySelector("[data-plorimeth-canvas]");
+    const box = canvas.getBoundingClientRect();
+    actionAt = null;
+    const loaded = new Promise((resolve) => frame.addEventListener("load", () => resolve(performance.now()), { once: true }));
+    const start = performance.now();
+    canvas.dispatchEvent(new win.WheelEvent("wheel", { deltaY: run % 2 === 0 ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, cancelable: true }));
+    const notch = (await nextFrameIn(win)) - start;
+    const loadedAt = await loaded;
+    const drawnAt = await nextFrameIn(frame.contentWindow);
+    const drawn = await settledDocument("the settled redraw");
+    const channels = drawnChannels(paneReport("graph"));
+    tell(JSON.stringify({ redraw: run, notch, loaded: loadedAt - actionAt, drawn: drawnAt - actionAt, doc: frame.srcdoc.length, buckets: Math.max(0, ...channels.map((c) => c.data_buckets + c.missing_buckets)), channels: channels.length, ok: Boolean(drawn) }));
+  }
+  window.handlePane = handle;
+}
+
 async function verify() {
   const stage = inputs.testStage;
   if (stage === "theme" || stage === "theme-reopen") await verifyTheme(stage === "theme-reopen");
@@ -554,6 +593,7 @@ async function verify() {
   else if (stage === "delete-save") await verifyDeleteThenSave();
   else if (stage === "extent") await verifyExtent();
   else if (stage === "meters-open") await verifyMetersOnOpen();
+  else if (stage === "redraw-times") await verifyRedrawTimes();
   else {
     for (let i = 0; i < inputs.names.length; i++) {
       await openSample(i);

@@ -4,7 +4,10 @@
 // channels of smooth (sine) and noise data, drawn at about 1000 and 2000 buckets.
 //
 //   node web/bench/redraw.mjs [--runs N] [--channels 2,8,16] [--buckets 1000,2000]
-//                             [--data smooth,noise] [--json FILE]
+//                             [--data smooth,noise] [--json FILE] [--webkit]
+//
+// --webkit times the same in the real viewer's WebKitGTK web view under Xvfb instead
+// (notch, loaded, drawn and doc only; eight runs a case).
 //
 // Per case it reports, min/median/max over the runs, in milliseconds:
 //   notch      a wheel notch on the plot to its optimistic picture on screen
@@ -47,13 +50,42 @@ function chromiumPath() {
 
 const recordingCache = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-bench-"));
 function recording(channels, data) {
+  return fs.readFileSync(recordingFile(channels, data));
+}
+function recordingFile(channels, data) {
   const file = path.join(recordingCache, data + "-" + channels + ".rcrd");
   if (!fs.existsSync(file)) {
     const root = fs.mkdtempSync(path.join(recordingCache, "root-"));
     const extra = ["--samples-only", ...(data === "smooth" ? ["--smooth"] : [])];
     execFileSync(path.join(buildDir, "tools", "recording-fixture"), [root, file, "--frames", String(FRAMES), "--rate-hz", String(RATE_HZ), "--channels", String(channels), ...extra]);
   }
-  return fs.readFileSync(file);
+  return file;
+}
+
+// The same redraw in the real viewer's WebKitGTK web view on a virtual display, through its
+// self-test stage "redraw-times" (web/verify.js): eight notches after a first that warms the
+// caches. The window is 1000 by 750; a display scale of 2 gives the plot about 1800 device
+// pixels, and so about as many buckets. Compositing is off, as in the end-to-end stages.
+function measureWebKit(channels, buckets, data) {
+  const viewer = path.join(buildDir, "plorimeth-replay-viewer", "plorimeth-replay");
+  const home = fs.mkdtempSync(path.join(recordingCache, "viewer-"));
+  const env = { ...process.env, GDK_SCALE: buckets > 1500 ? "2" : "1", WEBKIT_DISABLE_COMPOSITING_MODE: "1", LOCALAPPDATA: home, PLORIMETH_LIBRARY_TEST: "redraw-times" };
+  const out = execFileSync("xvfb-run", ["-a", "-s", "-screen 0 2200x1700x24", viewer, "--verify", recordingFile(channels, data)], { env, encoding: "utf8", timeout: 300000 });
+  const lines = out.split("\n").filter((l) => l.startsWith('{"redraw"')).map((l) => JSON.parse(l)).filter((r) => r.redraw > 0);
+  if (!out.trimEnd().endsWith("PASS")) throw new Error("the viewer's redraw stage failed: " + out.slice(-400));
+  return {
+    channels,
+    buckets,
+    data,
+    notch: lines.map((r) => r.notch),
+    answer: [],
+    written: [],
+    loaded: lines.map((r) => r.loaded),
+    drawn: lines.map((r) => r.drawn),
+    main: [],
+    doc: lines.map((r) => r.doc / 1000),
+    drawnBuckets: Math.max(...lines.map((r) => r.buckets)),
+  };
 }
 
 const stats = (values) => {
@@ -194,14 +226,15 @@ async function measureCase(browser, channels, buckets, data) {
   return result;
 }
 
-const browser = await chromium.launch({ executablePath: chromiumPath(), args: ["--no-sandbox", "--disable-gpu"] });
+const webkit = args.includes("--webkit");
+const browser = webkit ? null : await chromium.launch({ executablePath: chromiumPath(), args: ["--no-sandbox", "--disable-gpu"] });
 const results = [];
 try {
   console.log("case".padEnd(22) + ["buckets", "notch", "answer", "written", "loaded", "drawn", "main", "doc kB"].map((h) => h.padStart(14)).join(""));
   for (const data of dataKinds) {
     for (const buckets of bucketCounts) {
       for (const channels of channelCounts) {
-        const r = await measureCase(browser, channels, buckets, data);
+        const r = webkit ? measureWebKit(channels, buckets, data) : await measureCase(browser, channels, buckets, data);
         results.push({ ...r, stats: Object.fromEntries(["notch", "answer", "written", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])])) });
         const s = results[results.length - 1].stats;
         console.log((data + " " + channels + "ch " + buckets).padEnd(22) + [String(r.drawnBuckets), fmt(s.notch), fmt(s.answer), fmt(s.written), fmt(s.loaded), fmt(s.drawn), fmt(s.main), fmt(s.doc)].map((v) => v.padStart(14)).join(""));
@@ -209,7 +242,7 @@ try {
     }
   }
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   fs.rmSync(recordingCache, { recursive: true, force: true });
 }
 if (jsonOut) fs.writeFileSync(jsonOut, JSON.stringify(results, null, 1));
