@@ -320,8 +320,10 @@ test("a video whose packets do not decode says so once and stops asking for them
     const camera = await page.evaluate(() => [...document.getElementById("views").options].find((o) => o.textContent.endsWith("Camera")).value);
     await page.selectOption("#views", camera);
     const f = await paneFrame(page);
+    // The frame's document may still be being written: its reporting functions come with it.
     await f.waitForFunction(() => {
-      const raster = window.presentationParts.raster && window.presentationParts.raster();
+      const parts = window.presentationParts;
+      const raster = parts && parts.raster && parts.raster();
       return raster && raster.value && raster.value.unavailable;
     });
     const reads = () => server.state.requests.filter((r) => r.body.toString("utf8").includes("read_observation_replay_raster_prefix")).length;
