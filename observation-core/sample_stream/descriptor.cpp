@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "observation-core/spatial/spatial_views.h"
+#include "protocol/envelope/value_checks.h"
 
 namespace sample_stream {
 namespace {
@@ -164,15 +165,6 @@ std::optional<std::string> check_spatial_views(const SampleStreamDescriptor& d) 
 
 }  // namespace
 
-bool is_hex_color_hint(std::string_view text) {
-    if (text.size() != 7 || text[0] != '#') return false;
-    for (char ch : text.substr(1)) {
-        const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-        if (!hex) return false;
-    }
-    return true;
-}
-
 Result<std::uint64_t> frame_size_of_channels(const std::vector<SampleChannelDescriptor>& channels) {
     std::uint64_t size = 2;
     for (const auto& c : channels) {
@@ -202,7 +194,7 @@ std::vector<SampleChannelDescriptor> convert_sample_channel_descriptor_list(
         r.name = c.name;
         r.unit = c.unit;
         r.display_range = c.display_range;
-        if (c.color_hint && is_hex_color_hint(*c.color_hint)) r.color_hint = std::string(*c.color_hint);
+        if (c.color_hint && is_hex_rgb_color(*c.color_hint)) r.color_hint = std::string(*c.color_hint);
         r.zones = c.zones;
         r.kind = c.kind == ProtocolSampleStreamChannelKind::state ? SampleChannelKind::State
                                                                    : SampleChannelKind::Continuous;

@@ -71,9 +71,6 @@ struct SampleStreamDescriptor {
 
 inline RateScale rate_of(const SampleStreamDescriptor& d) { return {d.rate_numerator, d.rate_denominator}; }
 
-// True for exactly "#" followed by six hexadecimal digits.
-bool is_hex_color_hint(std::string_view text);
-
 // 2 + the widths of the channels; OffsetOverflow when the sum leaves 64 bits.
 Result<std::uint64_t> frame_size_of_channels(const std::vector<SampleChannelDescriptor>& channels);
 

@@ -1,8 +1,5 @@
 #include "protocol/envelope/value_checks.h"
 
-#include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,31 +15,6 @@ TEST(ValueChecks, HexRgbColor) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_hex_rgb_color(c.text), c.ok) << c.text;
-}
-
-TEST(ValueChecks, BodyFromModelQuaternion) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double x, y, z, w;
-        bool ok;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 1, true},       {0, 0, 0, -1, true},        {0.5, 0.5, 0.5, 0.5, true},
-        {0, 0, 0, 0.99995, true}, {0, 0, 0, 1.00004, true},   {0, 0, 0, 1.00005, false},
-        {0, 0, 0, 0, false},      {nan, 0, 0, 1, false},      {0, inf, 0, 1, false},
-        {0, 0, -inf, 1, false},
-    };
-    for (const auto& c : cases) {
-        auto checked = check_body_from_model_quaternion(c.x, c.y, c.z, c.w);
-        EXPECT_EQ(checked.has_value(), c.ok) << c.x << " " << c.y << " " << c.z << " " << c.w;
-        if (checked) {
-            EXPECT_EQ((*checked)[3], c.w);  // kept as read, never normalised
-        } else {
-            EXPECT_EQ(checked.error().to_string(), "body_from_model must be a finite unit quaternion in xyzw order");
-        }
-    }
-    EXPECT_EQ(kBodyFromModelQuaternionMessage.size(), 62u);
 }
 
 }  // namespace

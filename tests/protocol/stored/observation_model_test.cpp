@@ -17,9 +17,15 @@ std::string model_with(const std::string& body) {
 }
 
 TEST(ObservationModel, BodyFromModelQuaternion) {
-    struct { const char* body; const char* expected; } cases[] = {
+    struct Case {
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
         {"[0,0,0,1]", "ok"},
         {"[0.5,0.5,0.5,0.5]", "ok"},
+        {"[0,0,0,-1]", "ok"},
+        {"[0,0,0,0.99995]", "ok"},
         {"[0,0,0,1.00004]", "ok"},
         {"[0,0,0,1.00005]", kQuaternionError},
         {"[0,0,0,0]", kQuaternionError},
