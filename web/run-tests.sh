@@ -12,7 +12,7 @@ if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules
 fi
 
 npx --no-install eslint .
-# The spec reporter ends with the failing tests and their errors, so a failure is
+# Node's "spec" reporter ends with the failing tests and their errors, so a failure is
 # found at the bottom of a long log.
 node --test --test-reporter=spec test/
 node --test --test-reporter=spec browser-test/
