@@ -504,11 +504,9 @@ function send(message) {
   win.dispatchEvent(new win.MessageEvent("message", { data: message }));
 }
 
+// The page's base64 bodies decode as the pane documents' do.
 function unpack64(text) {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  return ReplayUI.modules.plorimethPaneHelpers.unpackBase64(text);
 }
 
 function pack64(bytes) {
