@@ -318,6 +318,16 @@ test("a video whose packets do not decode says so once and stops asking for them
   await withPage({ names: ["fixture.rcrd"], samples: { "fixture.rcrd": fixtureRecordingBytes() } }, async ({ page, server }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "fixture.rcrd");
     const camera = await page.evaluate(() => [...document.getElementById("views").options].find((o) => o.textContent.endsWith("Camera")).value);
+    // The pane may be written twice (again once its size is known); each document opens its
+    // own decoder, so the reads are bounded per document.
+    await page.evaluate(() => {
+      window.rasterAsks = { rasterReady: 0, rasterDecoderRestart: 0 };
+      const handle = window.handlePane;
+      window.handlePane = (turn, action, payload) => {
+        if (action in window.rasterAsks) window.rasterAsks[action]++;
+        return handle(turn, action, payload);
+      };
+    });
     await page.selectOption("#views", camera);
     const f = await paneFrame(page);
     // The frame's document may still be being written: its reporting functions come with it.
@@ -331,7 +341,9 @@ test("a video whose packets do not decode says so once and stops asking for them
     // Each failed decode used to ask for the same frames again, hundreds of times a minute.
     await new Promise((resolve) => setTimeout(resolve, 1500));
     assert.equal(reads(), settled, "no raster read after the failure was shown");
-    assert.ok(settled <= 2, settled + " raster reads: the first, and one from the key frame again");
+    const asks = await page.evaluate(() => window.rasterAsks);
+    assert.ok(asks.rasterReady >= 1 && asks.rasterDecoderRestart <= asks.rasterReady, "one restart at most per document: " + JSON.stringify(asks));
+    assert.ok(settled <= asks.rasterReady + asks.rasterDecoderRestart, settled + " raster reads for " + JSON.stringify(asks) + ": the first, and one from the key frame again");
     assert.ok((await f.textContent("[data-raster-status]")).length > 0, "the document says the video cannot be shown");
   });
 });
