@@ -23,12 +23,6 @@ ProtocolResponsePayload unsupported(Kind kind) {
     return protocol_failure_response(unsupported_protocol_operation_failure(kind));
 }
 
-// Until every request body is read by its own record, a body that does not
-// read as the operation's record is answered here instead of by a handler.
-ProtocolResponsePayload invalid_request(const codec::Error& error) {
-    return protocol_failure_response(new_protocol_failure("observation_replay_request_invalid", error.to_string()));
-}
-
 // Stream data of a saved recording may still be packed; it stays unpacked
 // while the handler runs.
 std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prologue(
@@ -56,16 +50,15 @@ ProtocolResponsePayload wrap_answer(const stream_artifact::MappedFrameLossWatch&
 template <class Request, ProtocolResponseKind Answer, class Handler>
 ProtocolResponsePayload run_handler(ReplayRequestContext& context, const ProtocolRequestPayload& request,
                                     Handler handler) {
-    auto typed = request_record<Request>(request);
-    if (!typed) return invalid_request(typed.error());
-    if constexpr (requires { typed->replay.replay_id; }) {
-        auto working_copy = replay_prologue(context, typed->replay.replay_id.text());
+    const Request& typed = request_record<Request>(request);
+    if constexpr (requires { typed.replay.replay_id; }) {
+        auto working_copy = replay_prologue(context, typed.replay.replay_id.text());
         if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
         const stream_artifact::MappedFrameLossWatch watch;
-        return wrap_answer<Answer>(watch, handler(context, *typed));
+        return wrap_answer<Answer>(watch, handler(context, typed));
     } else {
         const stream_artifact::MappedFrameLossWatch watch;
-        return wrap_answer<Answer>(watch, handler(context, *typed));
+        return wrap_answer<Answer>(watch, handler(context, typed));
     }
 }
 
@@ -94,10 +87,9 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
                 context, request, handle_list_observation_replays);
         case Kind::preview_observation_replay_repair:
         case Kind::run_observation_replay_repair: {
-            auto typed = request_record<ProtocolObservationReplayRepairRequest>(request);
-            if (!typed) return invalid_request(typed.error());
+            const auto& typed = request_record<ProtocolObservationReplayRepairRequest>(request);
             return replay_answer<Answer::observation_replay_repair>(handle_observation_replay_repair(
-                context, typed->reason_code, kind == Kind::run_observation_replay_repair));
+                context, typed.reason_code, kind == Kind::run_observation_replay_repair));
         }
         case Kind::describe_observation_replay:
             return run_handler<ProtocolObservationReplayDescribeRequest, Answer::observation_replay_description>(

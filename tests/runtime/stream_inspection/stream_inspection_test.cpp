@@ -376,8 +376,7 @@ TEST(StreamInspection, RequestsArriveAsTheirRecords) {
         codec::read_json_text<ProtocolRequestPayload>(R"({"inspect_event_stream_session_summary":)" + body + "}");
     ASSERT_TRUE(request) << request.error().to_string();
     auto record = observation_replay::request_record<ProtocolEventStreamInspectRequest>(*request);
-    ASSERT_TRUE(record) << record.error().to_string();
-    EXPECT_EQ(answer_text(answer_inspect_event_stream_session_summary(std::move(*record))),
+    EXPECT_EQ(answer_text(answer_inspect_event_stream_session_summary(std::move(record))),
               answer_text(answer_inspect_event_stream_session_summary({tick_session()})));
 
     // The body is read as the record before any handler sees it.
