@@ -101,32 +101,6 @@ using sample_stream::QualityFlagOrder;
 
 using observation_replay_cache::FlatBucket;
 
-// Merges a later bucket into an earlier one: the later flags not yet held
-// are appended in their order (each flag is one bit, so this is the merge of
-// the name lists), extremes widen, the first value stays and the last
-// follows, counts add up saturating, and an empty bucket that meets a missing
-// one is missing.
-void merge_flat(FlatBucket& into, const FlatBucket& later) {
-    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i)
-        into.quality_flags.append(later.quality_flags.at(i));
-    if (later.sample_count != 0) {
-        if (into.sample_count == 0) {
-            into.y_min = later.y_min;
-            into.y_max = later.y_max;
-            into.y_first = later.y_first;
-        } else {
-            into.y_min = std::min(into.y_min, later.y_min);
-            into.y_max = std::max(into.y_max, later.y_max);
-        }
-        into.y_last = later.y_last;
-        into.sample_count = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(std::uint64_t{into.sample_count} + later.sample_count, UINT32_MAX));
-        into.coverage = Coverage::representative;
-    } else if (later.coverage == Coverage::missing && into.sample_count == 0) {
-        into.coverage = Coverage::missing;
-    }
-}
-
 // Appends the view bucket of a flat bucket to the answer, every member given
 // at once (a bucket made empty and then filled costs a second pass over the
 // answer's memory).  Inlined where the view buckets are made: it runs once
@@ -506,17 +480,7 @@ public:
             // met: folded sample by sample.
             sample_stream::DisplayBucketAccumulator acc;
             for (const std::uint8_t* p = run; p < run_end; p += fs) acc.add(readers_[i].value(p), p[0]);
-            FlatBucket& b = at(i);
-            b = FlatBucket{};
-            b.sample_count = acc.count();
-            b.coverage = acc.coverage();
-            b.quality_flags = PackedFlagOrder::of(acc.flags());
-            if (acc.count() != 0) {
-                b.y_min = acc.min();
-                b.y_max = acc.max();
-                b.y_first = acc.first();
-                b.y_last = acc.last();
-            }
+            at(i) = observation_replay_cache::flat_bucket_of(acc);
         }
     }
 
@@ -707,13 +671,13 @@ public:
 
     void merge(const std::vector<FlatBucket>& part) {
         FlatBucket* into = &buckets_[std::size_t{k_} * channels_];
-        for (std::size_t p = 0; p < channels_; ++p) merge_flat(into[p], part[p]);
+        for (std::size_t p = 0; p < channels_; ++p) merge_flat_bucket(into[p], part[p]);
     }
 
     // Merges the fold of the same view over later frames (merging is
     // associative and an untouched bucket merges as nothing).
     void merge_later(const ViewFold& later) {
-        for (std::size_t i = 0; i < buckets_.size(); ++i) merge_flat(buckets_[i], later.buckets_[i]);
+        for (std::size_t i = 0; i < buckets_.size(); ++i) merge_flat_bucket(buckets_[i], later.buckets_[i]);
     }
 
     // The view buckets of every plotted channel.  Everything it calls is
@@ -798,7 +762,7 @@ std::expected<std::vector<std::shared_ptr<BucketTile>>, RawProjectionError> comp
                     if (first_part)
                         tiles[i]->buckets[pos] = folded[i];
                     else
-                        merge_flat(tiles[i]->buckets[pos], folded[i]);
+                        merge_flat_bucket(tiles[i]->buckets[pos], folded[i]);
                 }
                 first_part = false;
                 if (in_view) view->merge(folded);
@@ -873,7 +837,7 @@ sample_stream::Result<std::uint64_t> frame_at_tile_start(const SampleStreamRecor
             const std::uint64_t g_start = g * w, g_end = g_start + w;
             if (g_start >= start && g_end <= end) {
                 for (std::size_t p = 0; p < tiles.size(); ++p)
-                    merge_flat(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
+                    merge_flat_bucket(merged[p], tiles[p][tile_index - first_tile]->buckets[pos]);
                 continue;
             }
             // The view bucket cuts this grid bucket: its own frames are folded again.
@@ -885,7 +849,7 @@ sample_stream::Result<std::uint64_t> frame_at_tile_start(const SampleStreamRecor
             if (!to) return fail(std::move(to.error()));
             if (*from == *to) continue;
             folder.fold(*from, *to, part);
-            for (std::size_t p = 0; p < tiles.size(); ++p) merge_flat(merged[p], part[p]);
+            for (std::size_t p = 0; p < tiles.size(); ++p) merge_flat_bucket(merged[p], part[p]);
         }
         for (std::size_t p = 0; p < tiles.size(); ++p)
             append_view_bucket(projection.channels[p].buckets, merged[p], k, start, end);

@@ -4,6 +4,7 @@
 // first-out section of fixed capacity, all behind one mutex that is held only
 // for lookups, inserts and counter updates.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -162,6 +163,7 @@ using SharedSampleData = std::shared_ptr<const sample_stream::SampleStreamRecord
 // count, three bits per flag follow in order, bits 24-30 the set of flags.
 struct PackedFlagOrder {
     std::uint32_t bits = 0;
+    friend bool operator==(const PackedFlagOrder&, const PackedFlagOrder&) = default;
     static PackedFlagOrder of(const sample_stream::QualityFlagOrder& order) {
         PackedFlagOrder p;
         for (std::uint8_t i = 0; i < order.count; ++i) p.append(order.order[i]);
@@ -185,7 +187,48 @@ struct FlatBucket {
     std::uint32_t sample_count = 0;
     ProtocolPlorimethBucketCoverage coverage = ProtocolPlorimethBucketCoverage::sparse;
     PackedFlagOrder quality_flags;
+    friend bool operator==(const FlatBucket&, const FlatBucket&) = default;
 };
+
+// The bucket the stream core's accumulator holds, flat.
+inline FlatBucket flat_bucket_of(const sample_stream::DisplayBucketAccumulator& acc) {
+    FlatBucket b;
+    b.sample_count = acc.count();
+    b.coverage = acc.coverage();
+    b.quality_flags = PackedFlagOrder::of(acc.flags());
+    if (acc.count() != 0) {
+        b.y_min = acc.min();
+        b.y_max = acc.max();
+        b.y_first = acc.first();
+        b.y_last = acc.last();
+    }
+    return b;
+}
+
+// Merges the bucket of a later run of samples into an earlier one, as if its
+// samples had been folded one by one after those of `into`: the later flags
+// not yet held are appended in their order, extremes widen, the first value
+// stays and the last follows, counts add up saturating, and an empty bucket
+// that meets a missing one is missing.
+inline void merge_flat_bucket(FlatBucket& into, const FlatBucket& later) {
+    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i) into.quality_flags.append(later.quality_flags.at(i));
+    if (later.sample_count != 0) {
+        if (into.sample_count == 0) {
+            into.y_min = later.y_min;
+            into.y_max = later.y_max;
+            into.y_first = later.y_first;
+        } else {
+            into.y_min = std::min(into.y_min, later.y_min);
+            into.y_max = std::max(into.y_max, later.y_max);
+        }
+        into.y_last = later.y_last;
+        into.sample_count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{into.sample_count} + later.sample_count, UINT32_MAX));
+        into.coverage = ProtocolPlorimethBucketCoverage::representative;
+    } else if (later.coverage == ProtocolPlorimethBucketCoverage::missing && into.sample_count == 0) {
+        into.coverage = ProtocolPlorimethBucketCoverage::missing;
+    }
+}
 
 // 128 consecutive grid buckets of one channel, held flat: an array of plain
 // bucket values (read together, so one cache line a bucket), so a tile is one

@@ -1,4 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(AccumulateBucketSample, ABucketWithoutSamplesIsUntouchedAndCompletesSparse)
 
 // A view bucket merges the summaries of the grid buckets it covers; the
 // result must be what folding all their samples in order gives.
-TEST(MergeDisplayBucket, MergingRunsAgreesWithFoldingSampleBySample) {
+TEST(MergeFlatBucket, MergingRunsAgreesWithFoldingSampleBySample) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -93,9 +94,9 @@ TEST(MergeDisplayBucket, MergingRunsAgreesWithFoldingSampleBySample) {
         sample_stream::DisplayBucketAccumulator first, later, all;
         for (const auto& s : c.first) first.add(s.value, s.service), all.add(s.value, s.service);
         for (const auto& s : c.later) later.add(s.value, s.service), all.add(s.value, s.service);
-        auto merged = first.finish(0, 0, 1);
-        merge_display_bucket(merged, later.finish(0, 0, 1));
-        EXPECT_EQ(merged, all.finish(0, 0, 1));
+        auto merged = observation_replay_cache::flat_bucket_of(first);
+        observation_replay_cache::merge_flat_bucket(merged, observation_replay_cache::flat_bucket_of(later));
+        EXPECT_EQ(merged, observation_replay_cache::flat_bucket_of(all));
     }
 }
 

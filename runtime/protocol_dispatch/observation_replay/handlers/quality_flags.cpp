@@ -1,7 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
 
-#include <algorithm>
-
 #include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/artifact_state_forms.h"
 
@@ -14,28 +12,6 @@ std::string optional_timestamp(const std::optional<std::uint64_t>& value) {
 }
 
 }  // namespace
-
-void merge_display_bucket(sample_stream::DisplayBucket& into, const sample_stream::DisplayBucket& later) {
-    for (const auto& flag : later.quality_flags)
-        if (std::find(into.quality_flags.begin(), into.quality_flags.end(), flag) == into.quality_flags.end())
-            into.quality_flags.push_back(flag);
-    if (later.sample_count != 0) {
-        if (into.sample_count == 0) {
-            into.y_min = later.y_min;
-            into.y_max = later.y_max;
-            into.y_first = later.y_first;
-        } else {
-            into.y_min = std::min(*into.y_min, *later.y_min);
-            into.y_max = std::max(*into.y_max, *later.y_max);
-        }
-        into.y_last = later.y_last;
-        into.sample_count = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(std::uint64_t{into.sample_count} + later.sample_count, UINT32_MAX));
-        into.coverage = ProtocolPlorimethBucketCoverage::representative;
-    } else if (later.coverage == ProtocolPlorimethBucketCoverage::missing && into.sample_count == 0) {
-        into.coverage = ProtocolPlorimethBucketCoverage::missing;
-    }
-}
 
 ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket) {
     ProtocolPlorimethViewBucket out;

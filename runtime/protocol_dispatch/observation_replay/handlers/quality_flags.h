@@ -22,10 +22,6 @@ inline void accumulate_bucket_sample(sample_stream::DisplayBucketAccumulator& bu
     bucket.add(value, service);
 }
 
-// Folds the summary of a later run of samples into `into`, as if its
-// samples had been added one by one after those of `into`.
-void merge_display_bucket(sample_stream::DisplayBucket& into, const sample_stream::DisplayBucket& later);
-
 // The accumulated bucket as a plot view bucket (no annotations).
 ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket);
 
