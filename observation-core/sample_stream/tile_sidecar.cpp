@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "observation-core/sample_stream/display_bucket.h"
+#include "observation-core/sample_stream/selection_rules.h"
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/codec/declare.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
@@ -113,10 +114,7 @@ public:
             readers_.push_back({c.kind == SampleChannelKind::Continuous, static_cast<double>(c.scale_num),
                                 static_cast<double>(c.scale_den)});
         }
-        channel_order_.resize(d_.channels.size());
-        for (std::size_t i = 0; i < channel_order_.size(); ++i) channel_order_[i] = i;
-        std::stable_sort(channel_order_.begin(), channel_order_.end(),
-                         [&](std::size_t a, std::size_t b) { return d_.channels[a].id < d_.channels[b].id; });
+        for (const auto& c : d_.channels) channel_ids_.push_back(c.id);
         const auto durations = tile_level_durations(d_.rate_numerator, d_.rate_denominator);
         for (std::size_t i = 0; i < durations.size(); ++i) {
             LevelState l;
@@ -167,19 +165,21 @@ public:
         }
         const std::uint64_t tile = *level.current_tile;
         level.current_tile.reset();
-        TileBody body{level.id, tile, {}};
-        for (std::size_t j : channel_order_) {
-            DisplayBucketChannel channel{d_.channels[j].id, {}};
+        std::map<std::size_t, std::vector<DisplayBucket>> touched;
+        for (std::size_t j = 0; j < d_.channels.size(); ++j) {
             for (std::uint32_t slot = 0; slot < kTileBucketCount; ++slot) {
                 auto& acc = level.open[j * kTileBucketCount + slot];
                 if (!acc.touched()) continue;
                 const std::uint64_t b = tile * kTileBucketCount + slot;
-                channel.buckets.push_back(acc.finish(b, b * level.duration, b * level.duration + level.duration));
+                touched[j].push_back(acc.finish(b, b * level.duration, b * level.duration + level.duration));
                 acc = DisplayBucketAccumulator{};
             }
-            if (!channel.buckets.empty()) body.channels.push_back(std::move(channel));
         }
         level.open_count = 0;
+        TileBody body{level.id, tile, sorted_channel_bucket_lists(touched, channel_ids_)};
+        // A tile lists its channels by id; equal ids keep descriptor order.
+        std::stable_sort(body.channels.begin(), body.channels.end(),
+                         [](const auto& a, const auto& b) { return a.channel_id < b.channel_id; });
         std::error_code ec;
         fs::create_directories(level.dir, ec);
         if (ec) return warning("io_fault", "plorimeth tile sidecar staging directory failed: " + ec.message());
@@ -224,7 +224,7 @@ private:
     const SampleStreamDescriptor& d_;
     fs::path staging_;
     std::vector<Reader> readers_;
-    std::vector<std::size_t> channel_order_;
+    std::vector<std::string> channel_ids_;
     std::vector<LevelState> levels_;
 };
 

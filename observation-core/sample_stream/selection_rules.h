@@ -1,6 +1,6 @@
 #pragma once
-// List-building steps whose selection rules the sidecar writer and recording
-// storage share.
+// The lists a tile sidecar is built from: the channels it covers and the
+// per-channel bucket lists of one tile.
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "observation-core/event_stream/selection_rules.h"
+#include "observation-core/sample_stream/selection_rules.h"
 
 #include <gtest/gtest.h>
 
