@@ -1,7 +1,7 @@
 #include "observation-core/event_stream/artifact_selection.h"
 
 std::vector<const RuntimeStreamArtifactManifest*> select_capture_stream_artifacts(
-    const std::vector<std::string>& ids, const std::map<std::string, RuntimeStreamArtifactManifest, std::less<>>& table,
+    const std::vector<std::string>& ids, const std::unordered_map<std::string, RuntimeStreamArtifactManifest>& table,
     std::string_view capture_id) {
     std::vector<const RuntimeStreamArtifactManifest*> out;
     for (const auto& id : ids) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 
+#include "observation-core/event_stream/artifact_selection.h"
 #include "observation-core/recording_storage/path_safety.h"
 #include "observation-core/recording_storage/recording_archive.h"
 #include "observation-core/recording_storage/recording_workers.h"
@@ -218,16 +219,7 @@ std::expected<void, std::string> extract_recording_archive(const fs::path& archi
 ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorage& storage,
                                                            const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
                                                            std::string_view capture_id) {
-    std::vector<const RuntimeStreamArtifactManifest*> selected;
-    for (const auto& id : catalog.artifact_order) {
-        auto it = catalog.artifacts.find(id);
-        if (it == catalog.artifacts.end()) continue;
-        const auto& m = it->second;
-        if (m.capture_id == capture_id && m.artifact_uri &&
-            (m.artifact_kind == RuntimeStreamArtifactKind::EventStream ||
-             m.artifact_kind == RuntimeStreamArtifactKind::SampleStream))
-            selected.push_back(&m);
-    }
+    const auto selected = select_capture_stream_artifacts(catalog.artifact_order, catalog.artifacts, capture_id);
     UnpackedRecording result;
     if (selected.empty()) return result;
     RecordingStorageState& state = *storage.state();

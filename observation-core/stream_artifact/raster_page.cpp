@@ -1,6 +1,7 @@
 #include "observation-core/stream_artifact/raster_page.h"
 
 #include "observation-core/common/encoding.h"
+#include "observation-core/event_stream/artifact_selection.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/raster_views.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
@@ -68,10 +69,9 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
     const RuntimeEventStreamPackedChunkIndex& index = **loaded;
     std::vector<const RuntimeEventStreamPackedChunkRef*> chunks;
     std::vector<const RuntimeRasterChunkIndexEntry*> entries;
-    for (const auto& chunk : index.chunks) {
-        if (!chunk.raster || chunk.raster->view_id.text() != view_id) continue;
-        chunks.push_back(&chunk);
-        entries.push_back(&*chunk.raster);
+    for (const auto& ref : select_view_chunk_refs(index, view_id)) {
+        chunks.push_back(ref.chunk);
+        entries.push_back(ref.raster);
     }
 
     RasterPage page;

@@ -38,7 +38,7 @@ TEST(SmallRoutinesTest, CollectionFilters) {
 }
 
 TEST(SmallRoutinesTest, ArtifactSelections) {
-    std::map<std::string, RuntimeStreamArtifactManifest, std::less<>> table;
+    std::unordered_map<std::string, RuntimeStreamArtifactManifest> table;
     auto add = [&](std::string id, std::string capture, RuntimeStreamArtifactKind kind, bool uri) {
         RuntimeStreamArtifactManifest m;
         m.artifact_id = id;
