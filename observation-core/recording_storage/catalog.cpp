@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "observation-core/event_stream/collection_filters.h"
 #include "observation-core/recording_storage/compression.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr std::string_view kStaleTemporaryCode = "stream_artifact_stale_temporary_on_reload";
 constexpr std::string_view kStaleTemporaryMessage = "stream artifact reloaded from retained temporary catalog state";
+
+const std::string& capture_id_of(const RuntimeStreamCaptureRecord& capture) { return capture.capture_id; }
 
 std::string padded(std::uint64_t n) {
     char buf[32];
@@ -181,8 +184,8 @@ ArtifactResult<void> persist_stream_artifact_catalog(const recording_storage::Re
 }
 
 std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStreamArtifactCatalog& catalog) {
-    std::unordered_set<std::string> cleaned;
-    std::set<std::string> affected_captures;
+    std::set<std::string, std::less<>> cleaned;
+    std::set<std::string, std::less<>> affected_captures;
     for (const auto& id : catalog.artifact_order) {
         auto it = catalog.artifacts.find(id);
         if (it != catalog.artifacts.end() && is_cleaned(it->second)) {
@@ -191,15 +194,17 @@ std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStrea
         }
     }
     if (cleaned.empty()) return {0, 0};
-    std::erase_if(catalog.artifact_order, [&](const std::string& id) { return cleaned.count(id) != 0; });
+    remove_texts_in_set(catalog.artifact_order, cleaned);
     for (const auto& id : cleaned) catalog.artifacts.erase(id);
-    std::unordered_set<std::string> still_owning;
+    std::set<std::string, std::less<>> still_owning;
     for (const auto& [id, m] : catalog.artifacts) still_owning.insert(m.capture_id);
 
     for (auto& capture : catalog.captures) {
         if (!affected_captures.count(capture.capture_id)) continue;
         for (auto& track : capture.logical_tracks)
-            std::erase_if(track.generations, [&](const auto& g) { return cleaned.count(g.artifact_id) != 0; });
+            remove_records_whose_text_in_set(track.generations, cleaned, [](const auto& g) -> const std::string& {
+                return g.artifact_id;
+            });
         std::erase_if(capture.logical_tracks, [](const auto& t) { return t.generations.empty(); });
         capture.prepared_artifact_count = 0;
         capture.finalized_artifact_count = 0;
@@ -224,9 +229,7 @@ std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStrea
         }
     }
     const std::size_t before = catalog.captures.size();
-    std::erase_if(catalog.captures, [&](const auto& c) {
-        return affected_captures.count(c.capture_id) != 0 && still_owning.count(c.capture_id) == 0;
-    });
+    remove_records_in_set_unless_kept(catalog.captures, affected_captures, still_owning, capture_id_of);
     return {cleaned.size(), before - catalog.captures.size()};
 }
 
@@ -383,7 +386,7 @@ std::optional<CurrentRecordingInspection> finalize_current_recording_capture(Run
     const auto inspection = inspect_current_recording_capture(catalog);
     if (!inspection) return inspection;
     if (*inspection == CurrentRecordingInspection::empty) {
-        std::erase_if(catalog.captures, [](const auto& c) { return c.capture_id == kCurrentRecordingCaptureId; });
+        remove_records_with_key(catalog.captures, kCurrentRecordingCaptureId, capture_id_of);
         return inspection;
     }
     std::string id;

@@ -1,7 +1,6 @@
 #include "observation-core/stream_artifact/cleanup.h"
 
-#include <algorithm>
-
+#include "observation-core/event_stream/collection_filters.h"
 #include "observation-core/recording_storage/working_copy.h"
 
 namespace stream_artifact {
@@ -37,7 +36,8 @@ ArtifactResult<RuntimeStreamArtifactCleanupReport> cleanup_library_recording_art
     report.counters.selected_for_cleanup_count = selected.size();
 
     auto drop_capture = [&](RuntimeStreamArtifactCatalog& c) {
-        std::erase_if(c.captures, [&](const auto& rec) { return rec.capture_id == capture_id; });
+        remove_records_with_key(c.captures, capture_id,
+                                [](const RuntimeStreamCaptureRecord& rec) -> const std::string& { return rec.capture_id; });
     };
     if (selected.empty()) {
         drop_capture(catalog);
@@ -99,9 +99,7 @@ ArtifactResult<RuntimeStreamArtifactCleanupReport> cleanup_library_recording_art
     }
     RuntimeStreamArtifactCatalog copy = catalog;
     for (const auto& id : selected) copy.artifacts.erase(id);
-    std::erase_if(copy.artifact_order, [&](const std::string& id) {
-        return std::find(selected.begin(), selected.end(), id) != selected.end();
-    });
+    remove_texts_in_set(copy.artifact_order, {selected.begin(), selected.end()});
     drop_capture(copy);
     if (auto p = persist_stream_artifact_catalog(storage, copy); !p) return std::unexpected(p.error());
     catalog = std::move(copy);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "observation-core/event_stream/collection_filters.h"
 #include "protocol/stored/stored_document.h"
 
 namespace stream_artifact {
@@ -24,7 +25,7 @@ std::unexpected<RuntimeStreamArtifactError> invalid_index(std::string_view id, s
 
 using Event = RuntimeSampleStreamRecordingEventIndexEntry;
 using Segment = RuntimeSampleStreamRecordingSegmentIndexEntry;
-using EventMap = std::map<std::string, const Event*>;
+using EventMap = std::unordered_map<std::string, const Event*>;
 
 bool start_stop_metadata_ok(const Event& start, const Event& stop) {
     return start.event_kind_id == "recording.start" && stop.event_kind_id == "recording.stop" &&
@@ -210,16 +211,12 @@ bool is_confined_body_file(std::string_view path) {
     }
 }
 
-std::map<std::string, const Event*> build_recording_event_map(const RuntimeSampleStreamPackedFrameIndex& index) {
-    EventMap map;
-    for (const auto& e : index.recording_events) map[e.event_id] = &e;
-    return map;
-}
-
 ArtifactResult<void> check_sample_stream_recording_model(std::string_view id, const RuntimeSampleStreamPackedFrameIndex& index) {
     if (index.sample_lane_id != kSampleLaneId || index.segments.empty())
         return invalid_index(id, "sample-stream recording segment model is invalid");
-    const EventMap events = build_recording_event_map(index);
+    // Events are referred to by id, so two with one id make the model invalid.
+    const EventMap events =
+        index_records_by_first_text(index.recording_events, [](const Event& e) -> const std::string& { return e.event_id; });
     if (events.size() != index.recording_events.size())
         return invalid_index(id, "sample-stream recording event ids are invalid");
     for (const auto& s : index.segments) {

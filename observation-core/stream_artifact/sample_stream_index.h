@@ -5,7 +5,6 @@
 // say whether derived files were built from the same content.
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +47,6 @@ ArtifactResult<void> check_sample_stream_packed_frame_index(std::string_view art
 ArtifactResult<void> check_sample_stream_recording_model(std::string_view artifact_id,
                                                          const RuntimeSampleStreamPackedFrameIndex& index);
 
-// Later events replace earlier ones with the same id.
-std::map<std::string, const RuntimeSampleStreamRecordingEventIndexEntry*> build_recording_event_map(
-    const RuntimeSampleStreamPackedFrameIndex& index);
 bool all_segments_are_continuous(const RuntimeSampleStreamPackedFrameIndex& index);
 
 // Content and descriptor revision texts of a catalog entry.

@@ -1,20 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "observation-core/event_stream/artifact_selection.h"
-#include "observation-core/event_stream/validated_texts.h"
+#include "observation-core/event_stream/collection_filters.h"
 
 namespace {
-
-TEST(SmallRoutinesTest, ValidatedTexts) {
-    for (std::string blank : {"   ", "\t", ""}) {
-        EXPECT_EQ(new_ordering_token(blank).error(), (ValidationError{"ordering_token", "must not be empty"}));
-        EXPECT_EQ(new_identifier(blank).error().to_string(), "identifier: must not be empty");
-    }
-    EXPECT_EQ(new_ordering_token(" a ").value(), " a ");
-    EXPECT_EQ(new_identifier(" x").value(), " x");
-    EXPECT_EQ(debugging_form(ValidationError{"identifier", "must not be empty"}),
-              "ValidationError { field: \"identifier\", message: \"must not be empty\" }");
-}
 
 TEST(SmallRoutinesTest, CollectionFilters) {
     struct Rec {
@@ -27,6 +16,10 @@ TEST(SmallRoutinesTest, CollectionFilters) {
     remove_records_in_set_unless_kept(kept, {"a", "b"}, {"b"}, key);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].key, "b");
+    auto without_a = records;
+    remove_records_with_key(without_a, "a", key);
+    ASSERT_EQ(without_a.size(), 2u);
+    EXPECT_EQ(without_a[0].key, "b");
     auto by_ref = records;
     remove_records_whose_text_in_set(by_ref, {"x"}, [](const Rec& r) { return r.ref; });
     EXPECT_EQ(by_ref.size(), 2u);

@@ -1,27 +1,12 @@
 #pragma once
-// The validated texts as the stream core builds and reads them, and a few
-// small list routines that recording storage and the catalog use.
+// Small list routines that recording storage and the catalog use to check
+// and keep their lists consistent.
 
-#include <expected>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "protocol/codec/codec.h"
-#include "protocol/codec/source.h"
-#include "protocol/common/validated_text.h"
-#include "protocol/common/debugging_form.h"
-
-std::expected<Identifier, ValidationError> new_identifier(std::string text);
-std::expected<OrderingToken, ValidationError> new_ordering_token(std::string text);
-
-// JSON readers: a string checked by the rule, the error carrying the text of
-// the ValidationError.
-codec::Result<OrderingToken> read_ordering_token(codec::Source& source);
-codec::Result<Identifier> read_identifier(codec::Source& source);
-codec::Result<std::string> read_timestamp(codec::Source& source);
 
 // Keyed by each record's first text field; a later record with an equal key
 // replaces the earlier one, so a map shorter than the list means repeats.
