@@ -168,6 +168,48 @@ TEST(ReplayEntry, DumpsAWindowOfSampleFrames) {
     EXPECT_EQ(at(dump, "truncated"), JsonValue(true));
 }
 
+// A host with a resident-session dispatcher installs it as the context's
+// hook; the dispatcher hands it exactly the operations it has no case for.
+TEST(ReplayDispatcher, HandsOperationsOutsideItsCasesToTheResidentHook) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    auto dispatch = [](observation_replay::ReplayRequestContext& context, const std::string& request_json) {
+        auto request = parse_protocol_request_body(request_json);
+        EXPECT_TRUE(request) << request.error().to_string();
+        return observation_replay::dispatch_observation_replay_request(context, std::move(*request));
+    };
+    auto text_of = [](const observation_replay::DispatchResult& result) {
+        std::string text;
+        if (result) {
+            EXPECT_TRUE(write_protocol_response_payload(*result, text));
+        }
+        return text;
+    };
+    std::vector<ProtocolOperationKind> handed;
+    auto hooked = observation_replay::new_replay_request_context(runtime.storage, runtime.publication_store);
+    hooked.resident_runtime = [&](ProtocolOperationKind kind, std::optional<ExplanationReference> explanation,
+                                  ProtocolRequestPayload) -> observation_replay::DispatchResult {
+        EXPECT_FALSE(explanation);
+        handed.push_back(kind);
+        return std::unexpected(observation_replay::ReplayDispatchError{"resident refusal"});
+    };
+    auto bare = observation_replay::new_replay_request_context(runtime.storage, runtime.publication_store);
+
+    const std::string described = text_of(dispatch(hooked, describe_request()));
+    EXPECT_TRUE(described.starts_with(R"({"observation_replay_description":)")) << described;
+    EXPECT_EQ(described, text_of(dispatch(bare, describe_request())));
+    EXPECT_TRUE(handed.empty());
+
+    const std::string health = R"("inspect_runtime_health")";
+    auto refused = dispatch(hooked, health);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "resident refusal");
+    EXPECT_EQ(handed, std::vector<ProtocolOperationKind>{ProtocolOperationKind::inspect_runtime_health});
+    EXPECT_EQ(text_of(dispatch(bare, health)),
+              R"({"failure":{"code":"unsupported_protocol_operation",)"
+              R"("message":"protocol operation InspectRuntimeHealth is not supported","explanation":null}})");
+}
+
 TEST(ReplayView, ProjectsRawSamplesIntoDisplayBuckets) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
