@@ -202,9 +202,8 @@ std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStrea
     for (auto& capture : catalog.captures) {
         if (!affected_captures.count(capture.capture_id)) continue;
         for (auto& track : capture.logical_tracks)
-            remove_records_whose_text_in_set(track.generations, cleaned, [](const auto& g) -> const std::string& {
-                return g.artifact_id;
-            });
+            remove_records_whose_text_in_set(track.generations, cleaned,
+                                             [](const auto& g) -> const std::string& { return g.artifact_id; });
         std::erase_if(capture.logical_tracks, [](const auto& t) { return t.generations.empty(); });
         capture.prepared_artifact_count = 0;
         capture.finalized_artifact_count = 0;

@@ -36,8 +36,9 @@ ArtifactResult<RuntimeStreamArtifactCleanupReport> cleanup_library_recording_art
     report.counters.selected_for_cleanup_count = selected.size();
 
     auto drop_capture = [&](RuntimeStreamArtifactCatalog& c) {
-        remove_records_with_key(c.captures, capture_id,
-                                [](const RuntimeStreamCaptureRecord& rec) -> const std::string& { return rec.capture_id; });
+        remove_records_with_key(
+            c.captures, capture_id,
+            [](const RuntimeStreamCaptureRecord& rec) -> const std::string& { return rec.capture_id; });
     };
     if (selected.empty()) {
         drop_capture(catalog);

@@ -215,8 +215,8 @@ ArtifactResult<void> check_sample_stream_recording_model(std::string_view id, co
     if (index.sample_lane_id != kSampleLaneId || index.segments.empty())
         return invalid_index(id, "sample-stream recording segment model is invalid");
     // Events are referred to by id, so two with one id make the model invalid.
-    const EventMap events =
-        index_records_by_first_text(index.recording_events, [](const Event& e) -> const std::string& { return e.event_id; });
+    const EventMap events = index_records_by_first_text(
+        index.recording_events, [](const Event& e) -> const std::string& { return e.event_id; });
     if (events.size() != index.recording_events.size())
         return invalid_index(id, "sample-stream recording event ids are invalid");
     for (const auto& s : index.segments) {

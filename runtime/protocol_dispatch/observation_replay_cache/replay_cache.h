@@ -211,7 +211,8 @@ inline FlatBucket flat_bucket_of(const sample_stream::DisplayBucketAccumulator& 
 // stays and the last follows, counts add up saturating, and an empty bucket
 // that meets a missing one is missing.
 inline void merge_flat_bucket(FlatBucket& into, const FlatBucket& later) {
-    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i) into.quality_flags.append(later.quality_flags.at(i));
+    for (std::uint32_t i = 0; i < later.quality_flags.count(); ++i)
+        into.quality_flags.append(later.quality_flags.at(i));
     if (later.sample_count != 0) {
         if (into.sample_count == 0) {
             into.y_min = later.y_min;
