@@ -11,6 +11,7 @@
 #   FUZZ_JOBS      parallel compile jobs (default: nproc)
 #   FUZZ_PARALLEL  targets run at once (default: nproc)
 #   CXX_CLANG      the clang++ to build with (default: clang++-19)
+#   FUZZ_WARNINGS_AS_ERRORS  ON (default) fails the build on any clang warning
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +51,9 @@ configure_args+=(
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
   -DPLORIMETH_FUZZ=ON
+  # clang sees what GCC does not (it once printed 74 warnings at one line of
+  # the codec), so its build fails on a warning too.
+  "-DPLORIMETH_WARNINGS_AS_ERRORS=${FUZZ_WARNINGS_AS_ERRORS:-ON}"
   -DPLORIMETH_BUILD_BENCH=OFF
   -DPLORIMETH_BUILD_VIEWER=OFF
 )

@@ -300,7 +300,7 @@ void upsert_projected_object(WorkflowRunProjectionState& state, ProjectedObject 
     const std::uint32_t found = state.object_index.find_or_insert(
         object_hash(object.kind, object.object_id), next_position(state.objects.size()), [&](std::uint32_t at) {
             const ProjectedObject& stored = state.objects[at];
-            return stored.kind == object.kind && stored.object_id == object.object_id;
+            return stored.kind == object.kind && stored.object_id == object.object_id.view();
         });
     if (found == PositionIndex::none) {
         state.objects.push_back(std::move(object));
