@@ -38,6 +38,25 @@ std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, c
 
 bool is_view(const std::string& answer) { return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0; }
 
+// The written answer of channel ch0's spectrum over [start_us, end_us).
+std::string spectrum_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
+                            const std::string& artifact, std::uint64_t start_us, std::uint64_t end_us) {
+    const std::string body = R"({"project_observation_replay_plorimeth_spectrum":{"replay":{"replay_id":")" + replay +
+                             R"("},"sample_artifact_id":")" + artifact +
+                             R"(","channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start_us) +
+                             R"(,"end_us_exclusive":)" + std::to_string(end_us) + R"(},"max_bin_count":null}})";
+    auto request = parse_protocol_request_body(body);
+    if (!request) return "request: " + request.error().to_string();
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    std::string text;
+    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
+    return text;
+}
+
+bool is_spectrum(const std::string& answer) {
+    return answer.rfind(R"({"observation_replay_plorimeth_spectrum":)", 0) == 0;
+}
+
 constexpr std::uint64_t kChunkFrames = 65536;
 constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;  // at 10 kHz: the last chunk is [13.1072 s, 13.2072 s)
 constexpr std::uint64_t kEndUs = kFrames * 100;
@@ -79,6 +98,10 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     auto runtime = fixture.runtime();
     const std::string whole = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs);
     ASSERT_TRUE(is_view(whole)) << whole.substr(0, 400);
+    // The spectrum reads the frames the view holds, and twice the same.
+    const std::string spectrum = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    ASSERT_TRUE(is_spectrum(spectrum)) << spectrum.substr(0, 400);
+    EXPECT_EQ(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000), spectrum);
 
     // 227 frames of the last chunk stay; the view reads frames past them.
     ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
@@ -95,6 +118,39 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     // The held recording is dropped; read again, the file is too short now.
     const std::string again = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs - 1000);
     EXPECT_FALSE(is_view(again));
+    EXPECT_NE(again.find("payload body file is unreadable at " + last.string() +
+                         ": sample-stream packed frame body is shorter than its index"),
+              std::string::npos)
+        << again;
+    const std::string spectrum_again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_NE(spectrum_again.find("payload body file is unreadable at " + last.string() +
+                                  ": sample-stream packed frame body is shorter than its index"),
+              std::string::npos)
+        << spectrum_again;
+}
+
+// The spectrum reads the frames the session holds for the view; when it is the
+// first read after the cut, it is the one that meets the lost bytes.
+TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
+    const handler_fixture::RecordedFixture fixture(eight_channels());
+    auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
+    ASSERT_TRUE(artifact) << artifact.error();
+    const fs::path folder = stream_artifact::sample_stream_artifact_folder(fixture.root(), *artifact);
+    fs::path last;
+    for (const auto& entry : fs::directory_iterator(folder / "frames"))
+        if (entry.path().extension() == ".bin" && (last.empty() || fs::file_size(entry.path()) < fs::file_size(last)))
+            last = entry.path();
+
+    auto runtime = fixture.runtime();
+    ASSERT_TRUE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs)));
+    ASSERT_TRUE(is_spectrum(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
+    ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
+    const std::string cut = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_NE(cut.find("payload body file is unreadable at " + last.string() +
+                       ": sample-stream packed frame body was cut short while it was mapped"),
+              std::string::npos)
+        << cut;
+    const std::string again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
     EXPECT_NE(again.find("payload body file is unreadable at " + last.string() +
                          ": sample-stream packed frame body is shorter than its index"),
               std::string::npos)

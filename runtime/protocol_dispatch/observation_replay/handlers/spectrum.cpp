@@ -4,7 +4,9 @@
 #include "runtime/protocol_dispatch/observation_replay/handlers/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/handlers/segment_collection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_handlers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
+#include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 
 namespace observation_replay {
@@ -176,8 +178,21 @@ ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observat
         if (!spectrum) return fail(std::move(spectrum.error()));
         return assemble_spectrum_answer(std::move(frame), request.channel_id, std::move(*spectrum));
     }
-    auto frames = stream_artifact::read_admitted_sample_stream(*opened);
-    if (!frames) return fail(stream_artifact_error_failure(frames.error()));
+    // The frames are the ones the view reads: checked once per stored
+    // content and kept in the session's cache, so a spectrum does not map and
+    // check the whole stream again for its window.
+    const auto load = [&] { return stream_artifact::read_admitted_sample_stream(*opened); };
+    observation_replay_cache::SharedSampleData frames;
+    if (context.replay_cache) {
+        const auto key = make_replay_cache_key(record->summary.replay_id.text(), artifact->artifact, opened->manifest);
+        auto shared = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, load);
+        if (!shared) return fail(stream_artifact_error_failure(shared.error()));
+        frames = std::move(*shared);
+    } else {
+        auto loaded = load();
+        if (!loaded) return fail(stream_artifact_error_failure(loaded.error()));
+        frames = std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
+    }
     auto answer = project_sample_spectrum(*frames, request, std::move(frame));
     if (!answer) return fail(std::move(answer.error()));
     return std::move(*answer);
