@@ -165,7 +165,7 @@ void refresh_replay_diagnostics(ReplayRecord& record, const stream_artifact::Run
 
 std::optional<ReplayPublicationState> build_replay_publication_state(
     const ReplayRequestContext& context, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id) {
+    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id, ReplaySummaryScope scope) {
     if (!context.publication_store) return std::nullopt;
     std::vector<recording_storage::RecordForUri> pairs;
     for (const auto& uri : collect_replay_artifact_uris(catalog, capture)) {
@@ -200,8 +200,9 @@ std::optional<ReplayPublicationState> build_replay_publication_state(
                                             : ProtocolObservationReplayPersistenceState::saved;
         if (all_temporary && context.current_temporary_replay_id == replay_id) s.is_current_temporary = true;
     }
-    if (auto size = recording_storage::walk_recording_directory(context.storage, catalog, replay_id))
-        s.total_size_bytes = *size;
+    if (scope == ReplaySummaryScope::whole)
+        if (auto size = recording_storage::walk_recording_directory(context.storage, catalog, replay_id))
+            s.total_size_bytes = *size;
     return state;
 }
 
@@ -258,14 +259,15 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
 }
 
 std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const ReplayRequestContext& context,
-                                                                        std::string_view replay_id) {
+                                                                        std::string_view replay_id,
+                                                                        ReplaySummaryScope scope) {
     auto catalog = context_catalog(context);
     if (!catalog)
         return std::unexpected(new_protocol_failure("observation_replay_authority_unavailable",
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* capture = stream_artifact::find_capture_record_by_id(**catalog, replay_id);
     if (!capture) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
-    auto state = build_replay_publication_state(context, **catalog, *capture, replay_id);
+    auto state = build_replay_publication_state(context, **catalog, *capture, replay_id, scope);
     if (!state) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
     ReplayRecord record = std::move(state->record);
     const auto& tracks = record.summary.tracks;

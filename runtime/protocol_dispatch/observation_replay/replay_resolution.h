@@ -26,17 +26,25 @@ struct ReplayRecord {
     std::optional<std::string> event_artifact_id;
 };
 
+// Whether the summary's `total_size_bytes` is measured: it looks at every
+// file of the recording, so only the reads that show the summary (the
+// description, the window, the listing) ask for it; the stream reads, which
+// answer with the revision, tracks and diagnostics alone, leave it absent.
+enum class ReplaySummaryScope { whole, without_total_size };
+
 struct ReplayPublicationState {
     ReplayRecord record;
     std::size_t last_store_position = 0;
 };
 
-std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const ReplayRequestContext& context,
-                                                                        std::string_view replay_id);
+std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(
+    const ReplayRequestContext& context, std::string_view replay_id,
+    ReplaySummaryScope scope = ReplaySummaryScope::whole);
 
 std::optional<ReplayPublicationState> build_replay_publication_state(
     const ReplayRequestContext& context, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id);
+    const RuntimeStreamCaptureRecord& capture, std::string_view replay_id,
+    ReplaySummaryScope scope = ReplaySummaryScope::whole);
 
 std::vector<std::string> collect_replay_artifact_uris(const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
                                                       const RuntimeStreamCaptureRecord& capture);

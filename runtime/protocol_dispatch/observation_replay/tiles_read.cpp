@@ -238,7 +238,8 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
 ReplayAnswer<ProtocolObservationReplayPlorimethTiles> handle_read_observation_replay_plorimeth_tiles(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethTileRequest& request) {
     if (auto refused = check_plorimeth_tile_request(request)) return std::unexpected(std::move(*refused));
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return std::unexpected(std::move(record.error()));
     std::optional<std::string> requested;
     if (request.sample_artifact_id) requested = request.sample_artifact_id->text();

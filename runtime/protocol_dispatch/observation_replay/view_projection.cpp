@@ -148,7 +148,8 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
 
 ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request) {
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return std::unexpected(std::move(record.error()));
     ProtocolObservationReplayPlorimethView answer;
     answer.replay = ProtocolObservationReplayIdentity{record->summary.replay_id};

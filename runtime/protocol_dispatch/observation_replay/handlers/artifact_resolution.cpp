@@ -117,7 +117,7 @@ std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> res
 
 std::expected<ReplayStreamArtifact, ProtocolFailure> open_replay_sample_artifact(
     const ReplayRequestContext& context, std::string_view replay_id, const std::optional<Identifier>& artifact_id) {
-    auto record = resolve_observation_replay(context, replay_id);
+    auto record = resolve_observation_replay(context, replay_id, ReplaySummaryScope::without_total_size);
     if (!record) return std::unexpected(std::move(record.error()));
     std::optional<std::string> requested;
     if (artifact_id) requested = artifact_id->text();

@@ -81,7 +81,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_obse
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     if (auto invalid = check_overlay_viewport(request.viewport)) return fail(std::move(*invalid));
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return fail(std::move(record.error()));
     std::optional<std::string> requested;
     if (request.event_artifact_id) requested = request.event_artifact_id->text();

@@ -139,7 +139,8 @@ void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_art
 
 std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_replay_raster_prefix(
     const ReplayRequestContext& context, const ProtocolReadObservationReplayRasterPrefix& request) {
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return std::unexpected(std::move(record.error()));
     if (auto stale = check_raster_revision(record->summary.revision, request)) return std::unexpected(std::move(*stale));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());

@@ -65,7 +65,8 @@ std::expected<ProtocolObservationReplaySceneFrame, ProtocolFailure> read_scene_f
 ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay_scene_frame(
     const ReplayRequestContext& context, const ProtocolReadObservationReplaySceneFrame& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return fail(std::move(record.error()));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
     if (!artifact) return fail(std::move(artifact.error()));

@@ -145,7 +145,8 @@ std::expected<sample_stream::ChannelSpectrum, ProtocolFailure> project_segment_a
 ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observation_replay_plorimeth_spectrum(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return fail(std::move(record.error()));
     std::optional<std::string> requested;
     if (request.sample_artifact_id) requested = request.sample_artifact_id->text();

@@ -155,7 +155,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observ
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewTrackRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };
     if (auto invalid = check_overlay_viewport(request.viewport)) return fail(std::move(*invalid));
-    auto record = resolve_observation_replay(context, request.replay.replay_id.text());
+    auto record =
+        resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return fail(std::move(record.error()));
 
     ProtocolObservationReplayPlorimethViewTracks answer;
