@@ -1,13 +1,17 @@
 // A posted package through the library import route.  A refused package must
 // leave the library byte for byte as it was; an accepted one may add its
-// recording, but never a temporary entry.
+// recording, but never a temporary entry.  Inputs are mutated as packages
+// whose listing stays sealed (fuzz/package_reseal.h), so that they reach the
+// checks behind the archive reader and the entry digests.
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/package_reseal.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 
@@ -61,6 +65,17 @@ Library& library() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     library();
     return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                              unsigned int seed) {
+    return package_reseal::mutate(data, size, max_size, seed);
+}
+
+extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
+                                                const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
+                                                std::size_t max_out_size, unsigned int seed) {
+    return package_reseal::cross_over(data1, size1, data2, size2, out, max_out_size, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
