@@ -86,8 +86,7 @@ std::string* path_of(codec::JsonValue& element) {
 
 // Parses the listing, lets `edit` change its "files" list and writes it
 // back when `edit` says it changed something.
-template <class Edit>
-void edit_listing(std::vector<Entry>& entries, Edit edit) {
+template <class Edit> void edit_listing(std::vector<Entry>& entries, Edit edit) {
     Entry* listing = listing_entry(entries);
     if (!listing) return;
     auto parsed = codec::parse_json(listing->bytes);
@@ -156,7 +155,8 @@ codec::JsonValue changed_number(const codec::JsonValue& value, Random& rng) {
     std::uint64_t was = 0;
     if (const auto* u = std::get_if<std::uint64_t>(&value.data)) was = *u;
     if (const auto* i = std::get_if<std::int64_t>(&value.data)) was = static_cast<std::uint64_t>(*i);
-    if (const auto* d = std::get_if<double>(&value.data)) was = *d >= 0 && *d < 1e19 ? static_cast<std::uint64_t>(*d) : 0;
+    if (const auto* d = std::get_if<double>(&value.data))
+        was = *d >= 0 && *d < 1e19 ? static_cast<std::uint64_t>(*d) : 0;
     switch (below(rng, 12)) {
         case 0: return codec::JsonValue(std::uint64_t{0});
         case 1: return codec::JsonValue(std::uint64_t{1});
@@ -423,7 +423,8 @@ std::optional<std::vector<Entry>> read_entries(std::string_view zip, std::size_t
         const char* name = zip_get_name(archive.archive, index, ZIP_FL_ENC_RAW);
         zip_stat_t st;
         zip_stat_init(&st);
-        if (!name || zip_stat_index(archive.archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+        if (!name || zip_stat_index(archive.archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return std::nullopt;
         if (st.size > limit - total) return std::nullopt;
         Entry entry;
         entry.name = name;

@@ -20,7 +20,7 @@ namespace package_reseal {
 
 struct Entry {
     std::string name;
-    std::string bytes;  // uncompressed
+    std::string bytes;       // uncompressed
     std::uint8_t opsys = 3;  // ZIP_OPSYS_UNIX
     std::uint32_t attributes = 0100644u << 16;
 };
