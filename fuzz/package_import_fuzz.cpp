@@ -11,7 +11,6 @@
 #include <map>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/package_reseal.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 
@@ -65,17 +64,6 @@ Library& library() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     library();
     return 0;
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
-                                               unsigned int seed) {
-    return package_reseal::mutate(data, size, max_size, seed);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
-                                                 const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
-                                                 std::size_t max_out_size, unsigned int seed) {
-    return package_reseal::cross_over(data1, size1, data2, size2, out, max_out_size, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

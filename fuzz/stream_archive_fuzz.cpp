@@ -7,20 +7,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/package_reseal.h"
 #include "plorimeth-replay-viewer/viewer/stream_archive.h"
 #include "protocol/codec/codec.h"
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
-                                               unsigned int seed) {
-    return package_reseal::mutate(data, size, max_size, seed);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
-                                                 const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
-                                                 std::size_t max_out_size, unsigned int seed) {
-    return package_reseal::cross_over(data1, size1, data2, size2, out, max_out_size, seed);
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto answer = viewer::load_posted_recording_archive(fuzz_support::text_of(data, size));

@@ -18,6 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The written answer of one request body, or what kept it from one.
+std::string answer_of(observation_replay::ObservationReplayRuntime& runtime, const std::string& body) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return "request: " + request.error().to_string();
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    std::string text;
+    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
+    return text;
+}
+
 // The whole written answer of a 2000-pixel view over [start_us, end_us).
 std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
                         const std::string& artifact, std::uint64_t start_us, std::uint64_t end_us) {
@@ -28,12 +38,7 @@ std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, c
                              std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
                              R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
                              R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
-    auto request = parse_protocol_request_body(body);
-    if (!request) return "request: " + request.error().to_string();
-    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
-    std::string text;
-    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
-    return text;
+    return answer_of(runtime, body);
 }
 
 bool is_view(const std::string& answer) { return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0; }
@@ -45,17 +50,23 @@ std::string spectrum_answer(observation_replay::ObservationReplayRuntime& runtim
                              R"("},"sample_artifact_id":")" + artifact +
                              R"(","channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start_us) +
                              R"(,"end_us_exclusive":)" + std::to_string(end_us) + R"(},"max_bin_count":null}})";
-    auto request = parse_protocol_request_body(body);
-    if (!request) return "request: " + request.error().to_string();
-    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
-    std::string text;
-    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
-    return text;
+    return answer_of(runtime, body);
 }
 
 bool is_spectrum(const std::string& answer) {
     return answer.rfind(R"({"observation_replay_plorimeth_spectrum":)", 0) == 0;
 }
+
+// Whether the answer is the failure naming `file` with `reason`.
+testing::AssertionResult unreadable(const std::string& answer, const fs::path& file, std::string_view reason) {
+    if (answer.find("payload body file is unreadable at " + file.string() + ": " + std::string(reason)) !=
+        std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << answer.substr(0, 600);
+}
+
+constexpr std::string_view kCutWhileMapped = "sample-stream packed frame body was cut short while it was mapped";
+constexpr std::string_view kShorterThanIndex = "sample-stream packed frame body is shorter than its index";
 
 constexpr std::uint64_t kChunkFrames = 65536;
 constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;  // at 10 kHz: the last chunk is [13.1072 s, 13.2072 s)
@@ -107,10 +118,7 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
     const std::string cut = view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
     EXPECT_FALSE(is_view(cut));
-    EXPECT_NE(cut.find("payload body file is unreadable at " + last.string() +
-                       ": sample-stream packed frame body was cut short while it was mapped"),
-              std::string::npos)
-        << cut;
+    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
     // What that view folded from the lost bytes was not kept: asked again,
     // it is read again and fails.
     EXPECT_FALSE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
@@ -118,15 +126,9 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     // The held recording is dropped; read again, the file is too short now.
     const std::string again = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs - 1000);
     EXPECT_FALSE(is_view(again));
-    EXPECT_NE(again.find("payload body file is unreadable at " + last.string() +
-                         ": sample-stream packed frame body is shorter than its index"),
-              std::string::npos)
-        << again;
+    EXPECT_TRUE(unreadable(again, last, kShorterThanIndex));
     const std::string spectrum_again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
-    EXPECT_NE(spectrum_again.find("payload body file is unreadable at " + last.string() +
-                                  ": sample-stream packed frame body is shorter than its index"),
-              std::string::npos)
-        << spectrum_again;
+    EXPECT_TRUE(unreadable(spectrum_again, last, kShorterThanIndex));
 }
 
 // The spectrum reads the frames the session holds for the view; when it is the
@@ -146,15 +148,9 @@ TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
     ASSERT_TRUE(is_spectrum(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
     ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
     const std::string cut = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
-    EXPECT_NE(cut.find("payload body file is unreadable at " + last.string() +
-                       ": sample-stream packed frame body was cut short while it was mapped"),
-              std::string::npos)
-        << cut;
+    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
     const std::string again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
-    EXPECT_NE(again.find("payload body file is unreadable at " + last.string() +
-                         ": sample-stream packed frame body is shorter than its index"),
-              std::string::npos)
-        << again;
+    EXPECT_TRUE(unreadable(again, last, kShorterThanIndex));
 }
 
 }  // namespace
