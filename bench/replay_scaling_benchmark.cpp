@@ -1,0 +1,143 @@
+// What one replay read costs as the recording grows: the same reads of a
+// 1-minute, a 1-hour and a 10-hour recording (1 kHz, 4 channels), each asked
+// through the replay router and written as the text the page receives, of a
+// runtime that stays open (as a viewer session does).  A read's cost should
+// follow what it reads, not the recording's length:
+//
+// - the sample frame at a cursor in the middle of the recording;
+// - the spectrum of a fixed 4096-sample window;
+// - the view of a new 10-second window on every iteration (the windows walk
+//   through the recording, so no answer is served from the view cache).
+//
+// Argument: the recording's length in minutes.  Every library is written
+// once per run by the recording fixture builder.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tools/recording_fixture/recorded_view.h"
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kRateHz = 1000;
+
+struct Library {
+    fs::path root;
+    std::string capture_id;
+    std::string artifact_id;
+    std::uint64_t end_us = 0;
+    std::unique_ptr<observation_replay::ObservationReplayRuntime> runtime;
+    ~Library() {
+        runtime.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+std::unique_ptr<Library> write_library(std::uint64_t minutes) {
+    auto out = std::make_unique<Library>();
+    out->root = fs::temp_directory_path() /
+                ("replay-scaling-bench-" + std::to_string(::getpid()) + "-" + std::to_string(minutes));
+    fs::remove_all(out->root);
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    samples.channel_count = 4;
+    samples.rate_hz = kRateHz;
+    samples.frame_count = minutes * 60 * kRateHz;
+    samples.frames_per_chunk = 65536;
+    spec.sample_streams.push_back(samples);
+    auto built = recording_fixture::write_recording_fixture(out->root, spec);
+    if (!built) return nullptr;
+    out->capture_id = built->capture_id;
+    auto artifact = recording_fixture::largest_sample_artifact(out->root, out->capture_id);
+    if (!artifact) return nullptr;
+    out->artifact_id = *artifact;
+    out->end_us = samples.frame_count * 1000000 / kRateHz;
+    auto runtime = recording_fixture::open_replay_runtime(out->root);
+    if (!runtime) return nullptr;
+    out->runtime = std::make_unique<observation_replay::ObservationReplayRuntime>(std::move(*runtime));
+    return out;
+}
+
+Library* library(std::uint64_t minutes) {
+    static std::map<std::uint64_t, std::unique_ptr<Library>> made;
+    auto& slot = made[minutes];
+    if (!slot) slot = write_library(minutes);
+    return slot.get();
+}
+
+// The written answer of one request body; empty when it is not the answer
+// `kind` names.
+std::string answer(Library& lib, const std::string& body, std::string_view kind) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return {};
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(*lib.runtime, std::move(*request));
+    std::string text;
+    if (!result || !write_protocol_response_payload(*result, text)) return {};
+    if (text.compare(2, kind.size(), kind) != 0) return {};
+    return text;
+}
+
+std::string replay_of(const Library& lib) {
+    return R"({"replay_id":")" + lib.capture_id + R"("},"sample_artifact_id":")" + lib.artifact_id + R"(")";
+}
+
+void run_reads(benchmark::State& state, std::string_view kind, const auto& body_of) {
+    Library* lib = library(static_cast<std::uint64_t>(state.range(0)));
+    if (!lib) return state.SkipWithError("library could not be written");
+    std::uint64_t turn = 0;
+    if (answer(*lib, body_of(*lib, turn), kind).empty()) return state.SkipWithError("the first read failed");
+    for (auto _ : state) {
+        const std::string text = answer(*lib, body_of(*lib, ++turn), kind);
+        if (text.empty()) return state.SkipWithError("a read failed");
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_CursorRead(benchmark::State& state) {
+    run_reads(state, "observation_replay_sample_frame_at_cursor", [](const Library& lib, std::uint64_t) {
+        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + replay_of(lib) +
+               R"(,"cursor_us":)" + std::to_string(lib.end_us / 2) + R"(,"channel_ids":["ch0","ch1"]}})";
+    });
+}
+
+void BM_Spectrum4096Samples(benchmark::State& state) {
+    run_reads(state, "observation_replay_plorimeth_spectrum", [](const Library& lib, std::uint64_t) {
+        const std::uint64_t start = lib.end_us / 2;
+        return R"({"project_observation_replay_plorimeth_spectrum":{"replay":)" + replay_of(lib) +
+               R"(,"channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start) +
+               R"(,"end_us_exclusive":)" + std::to_string(start + std::uint64_t{4096} * 1000000 / kRateHz) +
+               R"(},"max_bin_count":null}})";
+    });
+}
+
+void BM_NewTenSecondWindow(benchmark::State& state) {
+    run_reads(state, "observation_replay_plorimeth_view", [](const Library& lib, std::uint64_t turn) {
+        constexpr std::uint64_t span = 10'000'000;
+        const std::uint64_t start = (turn * span) % (lib.end_us - span);
+        return R"({"project_observation_replay_plorimeth_view":{"replay":)" + replay_of(lib) +
+               R"(,"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(start + span) +
+               R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+    });
+}
+
+void lengths(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond); }
+
+}  // namespace
+
+BENCHMARK(BM_CursorRead)->Apply(lengths);
+BENCHMARK(BM_Spectrum4096Samples)->Apply(lengths);
+BENCHMARK(BM_NewTenSecondWindow)->Apply(lengths);
