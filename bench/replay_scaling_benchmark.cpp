@@ -7,7 +7,9 @@
 // - the sample frame at a cursor in the middle of the recording;
 // - the spectrum of a fixed 4096-sample window;
 // - the view of a new 10-second window on every iteration (the windows walk
-//   through the recording, so no answer is served from the view cache).
+//   through the recording, so no answer is served from the view cache);
+// - the event overlay (one marker a second) of a new 10-second window, and
+//   of the same window asked again.
 //
 // Argument: the recording's length in minutes.  Every library is written
 // once per run by the recording fixture builder.
@@ -57,6 +59,10 @@ std::unique_ptr<Library> write_library(std::uint64_t minutes) {
     samples.frame_count = minutes * 60 * kRateHz;
     samples.frames_per_chunk = 65536;
     spec.sample_streams.push_back(samples);
+    recording_fixture::EventStreamSpec markers;
+    markers.event_count = minutes * 60;
+    markers.spacing_us = 1'000'000;
+    spec.event_streams.push_back(markers);
     auto built = recording_fixture::write_recording_fixture(out->root, spec);
     if (!built) return nullptr;
     out->capture_id = built->capture_id;
@@ -93,6 +99,13 @@ std::string replay_of(const Library& lib) {
     return R"({"replay_id":")" + lib.capture_id + R"("},"sample_artifact_id":")" + lib.artifact_id + R"(")";
 }
 
+std::string ten_second_viewport(std::uint64_t start) {
+    return R"("viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" + std::to_string(start) +
+           R"(,"visible_end_us":)" + std::to_string(start + 10'000'000) +
+           R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+           R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"})";
+}
+
 void run_reads(benchmark::State& state, std::string_view kind, const auto& body_of) {
     Library* lib = library(static_cast<std::uint64_t>(state.range(0)));
     if (!lib) return state.SkipWithError("library could not be written");
@@ -107,8 +120,8 @@ void run_reads(benchmark::State& state, std::string_view kind, const auto& body_
 
 void BM_CursorRead(benchmark::State& state) {
     run_reads(state, "observation_replay_sample_frame_at_cursor", [](const Library& lib, std::uint64_t) {
-        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + replay_of(lib) +
-               R"(,"cursor_us":)" + std::to_string(lib.end_us / 2) + R"(,"channel_ids":["ch0","ch1"]}})";
+        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + replay_of(lib) + R"(,"cursor_us":)" +
+               std::to_string(lib.end_us / 2) + R"(,"channel_ids":["ch0","ch1"]}})";
     });
 }
 
@@ -116,22 +129,33 @@ void BM_Spectrum4096Samples(benchmark::State& state) {
     run_reads(state, "observation_replay_plorimeth_spectrum", [](const Library& lib, std::uint64_t) {
         const std::uint64_t start = lib.end_us / 2;
         return R"({"project_observation_replay_plorimeth_spectrum":{"replay":)" + replay_of(lib) +
-               R"(,"channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start) +
-               R"(,"end_us_exclusive":)" + std::to_string(start + std::uint64_t{4096} * 1000000 / kRateHz) +
-               R"(},"max_bin_count":null}})";
+               R"(,"channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" +
+               std::to_string(start + std::uint64_t{4096} * 1000000 / kRateHz) + R"(},"max_bin_count":null}})";
     });
 }
 
 void BM_NewTenSecondWindow(benchmark::State& state) {
     run_reads(state, "observation_replay_plorimeth_view", [](const Library& lib, std::uint64_t turn) {
-        constexpr std::uint64_t span = 10'000'000;
-        const std::uint64_t start = (turn * span) % (lib.end_us - span);
-        return R"({"project_observation_replay_plorimeth_view":{"replay":)" + replay_of(lib) +
-               R"(,"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
-               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(start + span) +
-               R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
-               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+        const std::uint64_t start = (turn * 10'000'000) % (lib.end_us - 10'000'000);
+        return R"({"project_observation_replay_plorimeth_view":{"replay":)" + replay_of(lib) + "," +
+               ten_second_viewport(start) + "}}";
     });
+}
+
+std::string overlay_body(const Library& lib, std::uint64_t start) {
+    return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" + lib.capture_id +
+           R"("},)" + ten_second_viewport(start) + "}}";
+}
+
+void BM_EventOverlayNewWindow(benchmark::State& state) {
+    run_reads(state, "observation_replay_plorimeth_event_overlay", [](const Library& lib, std::uint64_t turn) {
+        return overlay_body(lib, (turn * 10'000'000) % (lib.end_us - 10'000'000));
+    });
+}
+
+void BM_EventOverlayRepeated(benchmark::State& state) {
+    run_reads(state, "observation_replay_plorimeth_event_overlay",
+              [](const Library& lib, std::uint64_t) { return overlay_body(lib, lib.end_us / 2); });
 }
 
 void lengths(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond); }
@@ -141,3 +165,5 @@ void lengths(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(60)->Arg(600)->
 BENCHMARK(BM_CursorRead)->Apply(lengths);
 BENCHMARK(BM_Spectrum4096Samples)->Apply(lengths);
 BENCHMARK(BM_NewTenSecondWindow)->Apply(lengths);
+BENCHMARK(BM_EventOverlayNewWindow)->Apply(lengths);
+BENCHMARK(BM_EventOverlayRepeated)->Apply(lengths);
