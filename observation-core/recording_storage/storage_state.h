@@ -15,6 +15,7 @@
 
 struct RuntimeEventStreamPackedChunkIndex;
 struct RuntimeEventStreamBehaviorStateIndex;
+struct ProtocolEventStreamDescriptor;
 namespace stream_artifact {
 struct EventBehaviorTimelineState;
 }
@@ -95,6 +96,9 @@ struct StreamArtifactReadCache {
     StreamArtifactReadCacheMap<RuntimeEventStreamPackedChunkIndex> packed_chunk_indexes;
     StreamArtifactReadCacheMap<RuntimeEventStreamBehaviorStateIndex> behavior_state_indexes;
     StreamArtifactReadCacheMap<stream_artifact::EventBehaviorTimelineState> behavior_timelines;
+    // The descriptor an event overlay answers with when the stream declares
+    // no views: it comes from the whole recording, so it is read once.
+    StreamArtifactReadCacheMap<ProtocolEventStreamDescriptor> overlay_descriptors;
 };
 
 }  // namespace recording_storage

@@ -179,9 +179,20 @@ ArtifactResult<ProtocolEventStreamDescriptor> read_event_overlay_descriptor(cons
     if (!documents) return std::unexpected(documents.error());
     if (!documents->descriptor.views.empty() || !documents->descriptor.scene_views.empty())
         return std::move(documents->descriptor);
+    // Decoding every chunk of the stream on every overlay would make a read
+    // of one window cost the whole recording.
+    const auto key = read_cache_key(artifact);
+    auto& cache = *artifact.read_cache;
+    {
+        std::lock_guard guard(cache.mutex);
+        if (auto hit = cache.overlay_descriptors.find(key)) return *hit;
+    }
     auto opened = open_event_stream_recording(artifact);
     if (!opened) return std::unexpected(opened.error());
-    return convert_event_stream_recording_descriptor_to_protocol(opened->recording);
+    auto descriptor = std::make_shared<const ProtocolEventStreamDescriptor>(
+        convert_event_stream_recording_descriptor_to_protocol(opened->recording));
+    std::lock_guard guard(cache.mutex);
+    return *cache.overlay_descriptors.insert_first_wins(key, std::move(descriptor));
 }
 
 ArtifactResult<ProtocolEventStreamDump> read_event_stream_window(const RuntimeOpenedStreamArtifact& artifact,
