@@ -24,6 +24,7 @@
 
 #include "bench/paired.h"
 #include "bench/process_floor.h"
+#include "bench/recorded_library.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
@@ -36,31 +37,14 @@ namespace {
 namespace fs = std::filesystem;
 using recording_fixture::answer_plot_view;
 
-struct Library {
-    fs::path root;
-    std::string capture_id;
-    std::string artifact_id;
-    std::uint64_t end_us = 0;
+struct Library : bench_recorded::RecordedLibrary {
     std::vector<fs::path> frame_files;
     std::uint64_t frame_bytes = 0;
-    ~Library() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
 };
 
 std::unique_ptr<Library> write_library(const std::string& name, recording_fixture::RecordingFixtureSpec spec) {
     auto out = std::make_unique<Library>();
-    out->root = fs::temp_directory_path() / ("recorded-view-bench-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(out->root);
-    auto built = recording_fixture::write_recording_fixture(out->root, spec);
-    if (!built) return nullptr;
-    out->capture_id = built->capture_id;
-    auto artifact = recording_fixture::largest_sample_artifact(out->root, out->capture_id);
-    if (!artifact) return nullptr;
-    out->artifact_id = *artifact;
-    const auto& samples = spec.sample_streams.front();
-    out->end_us = samples.frame_count * 1000000 / samples.rate_hz;
+    if (!bench_recorded::write_recorded_library(*out, "recorded-view-bench", name, spec)) return nullptr;
     const fs::path frames = stream_artifact::sample_stream_artifact_folder(out->root, out->artifact_id) / "frames";
     for (const auto& entry : fs::directory_iterator(frames))
         if (entry.path().extension() == ".bin") {

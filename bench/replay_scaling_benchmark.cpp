@@ -15,13 +15,13 @@
 // once per run by the recording fixture builder.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/recorded_library.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
@@ -34,24 +34,13 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kRateHz = 1000;
 
-struct Library {
-    fs::path root;
-    std::string capture_id;
-    std::string artifact_id;
-    std::uint64_t end_us = 0;
+// The runtime goes before the folder it reads.
+struct Library : bench_recorded::RecordedLibrary {
     std::unique_ptr<observation_replay::ObservationReplayRuntime> runtime;
-    ~Library() {
-        runtime.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
 };
 
 std::unique_ptr<Library> write_library(std::uint64_t minutes) {
     auto out = std::make_unique<Library>();
-    out->root = fs::temp_directory_path() /
-                ("replay-scaling-bench-" + std::to_string(::getpid()) + "-" + std::to_string(minutes));
-    fs::remove_all(out->root);
     recording_fixture::RecordingFixtureSpec spec;
     recording_fixture::SampleStreamSpec samples;
     samples.channel_count = 4;
@@ -63,13 +52,8 @@ std::unique_ptr<Library> write_library(std::uint64_t minutes) {
     markers.event_count = minutes * 60;
     markers.spacing_us = 1'000'000;
     spec.event_streams.push_back(markers);
-    auto built = recording_fixture::write_recording_fixture(out->root, spec);
-    if (!built) return nullptr;
-    out->capture_id = built->capture_id;
-    auto artifact = recording_fixture::largest_sample_artifact(out->root, out->capture_id);
-    if (!artifact) return nullptr;
-    out->artifact_id = *artifact;
-    out->end_us = samples.frame_count * 1000000 / kRateHz;
+    if (!bench_recorded::write_recorded_library(*out, "replay-scaling-bench", std::to_string(minutes), spec))
+        return nullptr;
     auto runtime = recording_fixture::open_replay_runtime(out->root);
     if (!runtime) return nullptr;
     out->runtime = std::make_unique<observation_replay::ObservationReplayRuntime>(std::move(*runtime));
