@@ -15,8 +15,8 @@ RecordedLibrary::~RecordedLibrary() {
 
 bool write_recorded_library(RecordedLibrary& out, std::string_view program, std::string_view name,
                             const recording_fixture::RecordingFixtureSpec& spec) {
-    out.root = fs::temp_directory_path() /
-               (std::string(program) + "-" + std::to_string(::getpid()) + "-" + std::string(name));
+    out.root =
+        fs::temp_directory_path() / (std::string(program) + "-" + std::to_string(::getpid()) + "-" + std::string(name));
     fs::remove_all(out.root);
     auto built = recording_fixture::write_recording_fixture(out.root, spec);
     if (!built) return false;

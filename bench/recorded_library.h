@@ -15,7 +15,7 @@ namespace bench_recorded {
 struct RecordedLibrary {
     std::filesystem::path root;
     std::string capture_id;
-    std::string artifact_id;  // the largest sample artifact
+    std::string artifact_id;   // the largest sample artifact
     std::uint64_t end_us = 0;  // of the first sample stream
     RecordedLibrary() = default;
     RecordedLibrary(const RecordedLibrary&) = delete;
