@@ -48,19 +48,35 @@ export function startProgram(options = {}) {
   if (options.testStage) args.push("--test-stage", options.testStage);
   const child = spawn(needBuild(harnessPath), args, { stdio: ["pipe", "pipe", "inherit"] });
   const waiting = [];
-  let buffer = Buffer.alloc(0);
+  // Chunks not yet taken as answers; joined only once an answer is whole, so a body of
+  // megabytes costs one copy, not one per chunk.
+  let chunks = [];
+  let pending = 0;
   let ended = null;
 
   // Each answer: "=== label", "status: N", headers, "body-length: N", a blank line, the
   // body and a newline.
+  let need = 0;
   function takeAnswer() {
+    if (pending < need) return null;
+    const buffer = chunks.length === 1 ? chunks[0] : Buffer.concat(chunks, pending);
+    chunks = [buffer];
     const head = buffer.indexOf("\n\n");
-    if (head < 0) return null;
+    if (head < 0) {
+      need = pending + 1;
+      return null;
+    }
     const lines = buffer.subarray(0, head).toString("utf8").split("\n");
     const length = Number(lines.find((l) => l.startsWith("body-length: ")).slice(13));
-    if (buffer.length < head + 2 + length + 1) return null;
+    if (buffer.length < head + 2 + length + 1) {
+      need = head + 2 + length + 1;
+      return null;
+    }
     const body = Buffer.from(buffer.subarray(head + 2, head + 2 + length));
-    buffer = buffer.subarray(head + 2 + length + 1);
+    const rest = buffer.subarray(head + 2 + length + 1);
+    chunks = rest.length ? [rest] : [];
+    pending = rest.length;
+    need = 0;
     const headers = {};
     for (const line of lines.slice(2, -1)) {
       const colon = line.indexOf(": ");
@@ -69,7 +85,8 @@ export function startProgram(options = {}) {
     return { status: Number(lines[1].slice(8)), headers, body };
   }
   child.stdout.on("data", (chunk) => {
-    buffer = Buffer.concat([buffer, chunk]);
+    chunks.push(chunk);
+    pending += chunk.length;
     for (let answer = takeAnswer(); answer; answer = takeAnswer()) waiting.shift().resolve(answer);
   });
   child.on("exit", (code) => {

@@ -73,7 +73,21 @@ export async function startServer(options = {}) {
     }
     if (route === "replay/open" || route.startsWith("replay/read/")) {
       const answer = await program.request(method, "/" + route, body);
-      if (answer.status === 200) state.answers.push({ route, request: body.length && route !== "replay/open" ? JSON.parse(body.toString("utf8")) : null, answer: JSON.parse(answer.body.toString("utf8")) });
+      // Parsed when a test reads it: a view answer is megabytes, and parsing each one here
+      // would sit in the page's wait for every read.
+      if (answer.status === 200) {
+        const requestText = body.length && route !== "replay/open" ? body.toString("utf8") : null;
+        const answerBytes = answer.body;
+        state.answers.push({
+          route,
+          get request() {
+            return requestText === null ? null : JSON.parse(requestText);
+          },
+          get answer() {
+            return JSON.parse(answerBytes.toString("utf8"));
+          },
+        });
+      }
       return send(answer.status, answer.headers["Content-Type"], answer.body);
     }
     if (route.startsWith("sample/")) {
