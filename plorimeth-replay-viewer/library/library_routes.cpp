@@ -71,7 +71,8 @@ RouteResponse list_library_recordings(const std::filesystem::path& library_folde
     return library_entries_from_catalog(**catalog);
 }
 
-RouteResponse import_library_recording(const std::filesystem::path& library_folder, std::string_view package) {
+RouteResponse import_library_recording(const std::filesystem::path& library_folder, std::string_view package,
+                                       std::string* package_owner) {
     auto guard = lock_library_for_operation(library_folder);
     if (!guard) return route_error(std::move(guard.error()));
     // Declared after the guard, so the file is removed before the lock goes.
@@ -79,6 +80,7 @@ RouteResponse import_library_recording(const std::filesystem::path& library_fold
     if (!upload) return route_error(std::move(upload.error()));
     if (auto written = upload->write_all(package); !written) return route_error(std::move(written.error()));
     upload->close();
+    if (package_owner != nullptr) release_written_bytes(*package_owner);
 
     auto catalog = backend::load_stream_artifact_catalog(guard->storage);
     if (!catalog) return route_error(std::move(catalog.error()));

@@ -14,7 +14,11 @@
 namespace viewer {
 
 RouteResponse list_library_recordings(const std::filesystem::path& library_folder);
-RouteResponse import_library_recording(const std::filesystem::path& library_folder, std::string_view package);
+// With `package_owner` (the string `package` views), the bytes are freed as
+// soon as they are on disk, so a large recording is not held twice while it
+// is imported.
+RouteResponse import_library_recording(const std::filesystem::path& library_folder, std::string_view package,
+                                       std::string* package_owner = nullptr);
 RouteResponse export_library_recording(const std::filesystem::path& library_folder, std::string_view id);
 RouteResponse delete_library_recording(const std::filesystem::path& library_folder, std::string_view id);
 

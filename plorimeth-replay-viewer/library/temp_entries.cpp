@@ -1,6 +1,9 @@
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +221,17 @@ void remove_crash_leftovers(const std::filesystem::path& library_folder, const s
     // A session lives outside any library operation, so only its folder's
     // own lock tells a crashed session from a live one.
     for (const auto& path : temp_entries_in(sessions_folder)) remove_unlocked_folder(path);
+}
+
+void release_written_bytes(std::string& bytes) {
+    std::string().swap(bytes);
+    release_free_memory();
+}
+
+void release_free_memory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace viewer

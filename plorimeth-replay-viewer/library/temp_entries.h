@@ -71,6 +71,13 @@ bool is_temp_entry_name(std::string_view name);
 // are ignored; nothing else is touched, and a missing folder stays missing.
 void remove_crash_leftovers(const std::filesystem::path& library_folder, const std::filesystem::path& sessions_folder);
 
+// Frees bytes that are now on disk and hands free memory back to the
+// system at once. A posted body was allocated by another thread, whose
+// allocator area would otherwise keep its pages while this one works.
+void release_written_bytes(std::string& bytes);
+// Hands memory freed so far back to the system.
+void release_free_memory();
+
 // The failure text of a temporary entry: the cause, " at path ", the path quoted.
 std::string temp_entry_error(std::string_view cause, const std::filesystem::path& path);
 

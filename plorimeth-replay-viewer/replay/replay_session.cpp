@@ -75,7 +75,7 @@ std::expected<OpenReplaySession, std::string> import_and_describe(LibraryTempFol
 
 std::expected<std::string, std::string> open_replay_session(ReplaySession& session,
                                                             const std::filesystem::path& sessions_folder,
-                                                            std::string_view body) {
+                                                            std::string_view body, std::string* body_owner) {
     std::error_code error;
     std::filesystem::create_directories(sessions_folder, error);
     if (error) return std::unexpected(error.message());
@@ -86,6 +86,7 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
     if (!package) return std::unexpected(std::move(package.error()));
     if (auto written = package->write_all(body); !written) return std::unexpected(std::move(written.error()));
     package->close();
+    if (body_owner != nullptr) release_written_bytes(*body_owner);
 
     auto opened = import_and_describe(std::move(*session_folder), package->path());
     // The package copy goes now; the session folder stays with the session.

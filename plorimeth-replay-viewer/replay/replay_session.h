@@ -34,10 +34,11 @@ struct ReplaySession {
 };
 
 // Answers the compact JSON {"description","replay","sampleTracks","token"}.
-// A failed open leaves the session as it was.
+// A failed open leaves the session as it was. With `body_owner` (the string
+// `body` views), the posted bytes are freed once they are on disk.
 std::expected<std::string, std::string> open_replay_session(ReplaySession& session,
                                                             const std::filesystem::path& sessions_folder,
-                                                            std::string_view body);
+                                                            std::string_view body, std::string* body_owner = nullptr);
 
 // Makes an opened recording the current one: raises the token and replaces
 // the previous session. Fails only when the token counter is exhausted, and

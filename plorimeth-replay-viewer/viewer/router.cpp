@@ -80,7 +80,7 @@ RouteResponse route_request(RouteContext& context) {
     const bool post = method == "POST";
 
     if (path == "library" && get) return list_library_recordings(context.library_folder);
-    if (path == "library" && post) return import_library_recording(context.library_folder, body);
+    if (path == "library" && post) return import_library_recording(context.library_folder, body, context.body_owner);
     if (path == "inputs") return RouteBody{std::string(kJson), inputs_document(context)};
     if (path.starts_with("library/")) {
         const std::string_view id = path.substr(std::string_view("library/").size());
@@ -89,7 +89,8 @@ RouteResponse route_request(RouteContext& context) {
     }
     if (path == "open" && post) return json_route(load_posted_recording_archive(body));
     if (path == "replay/open" && post) {
-        return json_route(open_replay_session(context.replay, sessions_folder_of(context.library_folder), body));
+        return json_route(
+            open_replay_session(context.replay, sessions_folder_of(context.library_folder), body, context.body_owner));
     }
     if (path.starts_with("replay/read/") && post) {
         const std::string_view token = path.substr(std::string_view("replay/read/").size());

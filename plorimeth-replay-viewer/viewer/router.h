@@ -22,6 +22,9 @@ struct RouteContext {
     const ViewerRequest& request;
     const std::filesystem::path& library_folder;
     ReplaySession& replay;
+    // The request's body when a route may take it: a posted recording is
+    // then freed once it is on disk instead of being held through its import.
+    std::string* body_owner = nullptr;
 };
 
 RouteResponse route_viewer_request(RouteContext& context);

@@ -138,12 +138,13 @@ namespace {
 
 // A failure inside a route answers that one request and leaves the worker
 // serving: the page sees a 400, standard error gets one line.
-ViewerResponse serve_one(WorkerContext& context, ReplaySession& replay, const ViewerRequest& request) {
+ViewerResponse serve_one(WorkerContext& context, ReplaySession& replay, ViewerRequest& request) {
     const std::string path = route_path_of_uri(request.uri);
     std::string failure;
     try {
-        RouteContext route{path, context.self_test, context.test_stage, context.inputs,
-                           request, context.library_folder, replay};
+        RouteContext route{path,           context.self_test, context.test_stage,
+                           context.inputs, request,           context.library_folder,
+                           replay,         &request.body};
         return make_viewer_response(route_viewer_request(route));
     } catch (const std::bad_alloc&) {
         failure = "out of memory";
@@ -157,6 +158,11 @@ ViewerResponse serve_one(WorkerContext& context, ReplaySession& replay, const Vi
     return make_viewer_response(route_error("The viewer could not answer this request: " + failure));
 }
 
+// A recording posted whole, or a view answer of many megabytes: once it is
+// freed, the allocator would otherwise keep its pages, and the viewer would
+// hold the size of the last file opened for as long as it runs.
+constexpr std::size_t kLargeExchangeBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 void run_protocol_worker(WorkerContext context) {
@@ -164,11 +170,18 @@ void run_protocol_worker(WorkerContext context) {
     // for a leftover of a run that was killed.
     remove_crash_leftovers(context.library_folder, sessions_folder_of(context.library_folder));
     ReplaySession replay;
-    while (std::optional<WorkerMessage> message = context.receiver.receive()) {
-        auto* item = std::get_if<ProtocolRequest>(&message->value);
-        if (item == nullptr) break;
-        ViewerResponse response = serve_one(context, replay, item->request);
-        item->responder(std::move(response));
+    for (;;) {
+        std::size_t moved_bytes = 0;
+        {
+            std::optional<WorkerMessage> message = context.receiver.receive();
+            auto* item = message ? std::get_if<ProtocolRequest>(&message->value) : nullptr;
+            if (item == nullptr) break;
+            moved_bytes = item->request.body.size();
+            ViewerResponse response = serve_one(context, replay, item->request);
+            moved_bytes += response.body.size();
+            item->responder(std::move(response));
+        }
+        if (moved_bytes >= kLargeExchangeBytes) release_free_memory();
     }
     // The open replay (and its session folder) goes before the rest of the context.
     replay.open.reset();
