@@ -16,6 +16,7 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
 #include "protocol/stored/stored_document.h"
+#include "protocol/common/stream_text.h"
 
 namespace stream_artifact {
 
@@ -92,8 +93,13 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
         if (!exists && !ec) return new_stream_artifact_catalog();
         return std::unexpected(RuntimeStreamArtifactError(Io{"read_catalog", path, ec ? ec.message() : std::string(std::strerror(errno))}));
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes = codec::read_rest_of_stream(in);
     if (in.bad()) return std::unexpected(RuntimeStreamArtifactError(Io{"read_catalog", path, "read failed"}));
+    const std::shared_ptr<recording_storage::StreamArtifactReadCache>& cache = storage.read_cache();
+    if (cache) {
+        std::lock_guard guard(cache->mutex);
+        if (cache->parsed_catalog && cache->catalog_text == bytes) return *cache->parsed_catalog;
+    }
 
     auto file = stored::read_stream_artifact_catalog_document(bytes);
     if (!file) return std::unexpected(RuntimeStreamArtifactError(CatalogFileMalformed{path, file.error().to_string()}));
@@ -155,6 +161,14 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
     catalog.next_artifact_sequence = file->next_artifact_sequence;
 
     const auto [removed_artifacts, removed_captures] = compact_stream_artifact_catalog(catalog);
+    if (removed_artifacts == 0 && removed_captures == 0 && cache) {
+        // Only a catalog the text gives whole: a compacted one is written
+        // back, and the next load reads the new text.
+        auto parsed = std::make_shared<const RuntimeStreamArtifactCatalog>(catalog);
+        std::lock_guard guard(cache->mutex);
+        cache->catalog_text = std::move(bytes);
+        cache->parsed_catalog = std::move(parsed);
+    }
     if (removed_artifacts != 0 || removed_captures != 0) {
         if (auto persisted = persist_stream_artifact_catalog(storage, catalog); !persisted) {
             catalog.warnings.push_back(RuntimeStreamArtifactDiagnostic{

@@ -8,6 +8,7 @@
 
 #include "observation-core/recording_storage/path_safety.h"
 #include "protocol/stored/observation_store_snapshot.h"
+#include "protocol/common/stream_text.h"
 
 namespace recording_storage {
 
@@ -123,7 +124,7 @@ StoreResult<ObservationStore> load_observation_store(const fs::path& path) {
     if (!in)
         return std::unexpected(ObservationStoreError{PersistenceError{
             PersistenceError::IoFailed{PersistenceOperation::Read, path, std::strerror(errno)}}});
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes = codec::read_rest_of_stream(in);
     if (in.bad())
         return std::unexpected(
             ObservationStoreError{PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Read, path, "read failed"}}});

@@ -18,6 +18,7 @@ struct RuntimeEventStreamBehaviorStateIndex;
 struct ProtocolEventStreamDescriptor;
 namespace stream_artifact {
 struct EventBehaviorTimelineState;
+struct RuntimeStreamArtifactCatalog;
 }
 
 namespace recording_storage {
@@ -99,6 +100,11 @@ struct StreamArtifactReadCache {
     // The descriptor an event overlay answers with when the stream declares
     // no views: it comes from the whole recording, so it is read once.
     StreamArtifactReadCacheMap<ProtocolEventStreamDescriptor> overlay_descriptors;
+    // The catalog as last parsed, beside the text it came from. One replay
+    // read loads the catalog several times, and parsing it was most of a
+    // small read's cost; a load that reads the same bytes takes a copy.
+    std::string catalog_text;
+    std::shared_ptr<const stream_artifact::RuntimeStreamArtifactCatalog> parsed_catalog;
 };
 
 }  // namespace recording_storage

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "protocol/codec/codec.h"
+#include "protocol/common/stream_text.h"
 
 struct ValidationError {
     std::string_view field;
@@ -137,7 +138,7 @@ codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
 }
 template <class T>
 codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = codec::read_rest_of_stream(in);
     return codec::read_json_text<T>(text);
 }
 template <class T>

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "protocol/codec/declare.h"
+#include "protocol/common/stream_text.h"
 
 PLORIMETH_RECORD(ProtocolSampleStreamRateRational,
     required("numerator", &T::numerator),
@@ -94,7 +95,7 @@ codec::Result<ProtocolSampleStreamDescriptor> read_wire_descriptor_document(std:
 
 codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(
     std::istream& stream) {
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::string bytes = codec::read_rest_of_stream(stream);
     return read_wire_descriptor_document(bytes);
 }
 

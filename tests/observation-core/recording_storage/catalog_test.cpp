@@ -235,6 +235,33 @@ TEST_F(CatalogTest, WritingLeavesCleanedArtifactsInMemoryButNotInTheFile) {
     EXPECT_FALSE(fs::exists(catalog_path().string() + ".tmp"));
 }
 
+// Loads through one storage reuse the last parse only for the very same
+// bytes: a file rewritten in place, even to the same length within one tick
+// of the file clock, is parsed again, and a broken one fails.
+TEST_F(CatalogTest, ALoadAfterTheFileChangedReadsItAnew) {
+    const auto m = manifest("sample-1", "capture-1");
+    write_file(file_with({capture("capture-1", 1)}, {m}, 1, 1));
+    const std::string first_text = read_text();
+    auto first = load_stream_artifact_catalog(storage_);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->next_capture_sequence, 1u);
+
+    write_file(file_with({capture("capture-1", 1)}, {m}, 2, 1));
+    ASSERT_EQ(read_text().size(), first_text.size());
+    auto second = load_stream_artifact_catalog(storage_);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->next_capture_sequence, 2u);
+
+    write_text(first_text);
+    auto again = load_stream_artifact_catalog(storage_);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->next_capture_sequence, 1u);
+    EXPECT_EQ(codec::write_json_pretty(again->captures), codec::write_json_pretty(first->captures));
+
+    write_text(first_text.substr(0, first_text.size() - 1));
+    EXPECT_NE(load_error(), "loaded");
+}
+
 TEST_F(CatalogTest, RoundTripIsByteStable) {
     RuntimeStreamArtifactCatalog catalog;
     auto rec = allocate_capture_record(catalog, std::string("run"), std::nullopt);
