@@ -2,10 +2,12 @@
 // Whether an artifact's stored files are complete enough to replay: the
 // descriptor parses, the packed index parses and passes its checks, and every
 // body file that the index names exists and is long enough.  Body files are
-// never read, only their sizes asked for.
+// never read, only their sizes asked for.  The import adds to that check the
+// recording as the replay reads it.
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "observation-core/recording_storage/storage.h"
 #include "protocol/stored/artifact_manifest.h"
@@ -14,5 +16,19 @@ namespace recording_exchange {
 
 std::expected<void, std::string> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
                                                               const RuntimeStreamArtifactManifest& manifest);
+
+// The check of an artifact that a package brings marked readable: the file
+// check, then the whole recording read by the replay's own readers.  Files can
+// pass the file check and still make a recording that every read refuses
+// (frames whose service byte and complement disagree, a rate under which the
+// frames' times leave 64 bits, view packets that do not move forward in time,
+// a sample-stream descriptor longer than admission takes), and an import that
+// stored one would report success for a recording nobody can open.  Reading it
+// with the readers the replay uses keeps what the import accepts and what the
+// reads accept from drifting apart.  A refusal names the file by its path in
+// the package: `package_folder` ("artifacts/<id>/") and the path below it.
+std::expected<void, std::string> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
+                                                                 const RuntimeStreamArtifactManifest& manifest,
+                                                                 std::string_view package_folder);
 
 }  // namespace recording_exchange

@@ -441,7 +441,9 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
             if (auto ok = rename_path(staged, *checked_folder, Durability::at_journal); !ok)
                 return std::unexpected(ok.error());
             if (artifact.shallow_valid) {
-                if (auto ok = verify_stream_artifact_files(checked, rewritten); !ok) return std::unexpected(ok.error());
+                const std::string package_folder = "artifacts/" + artifact.manifest.artifact_id + "/";
+                if (auto ok = verify_imported_stream_artifact(checked, rewritten, package_folder); !ok)
+                    return std::unexpected(ok.error());
             }
             journal_manifests.push_back(rewritten);
             moves.push_back(Move{*checked_folder, *target});

@@ -132,12 +132,17 @@ std::map<std::string, std::string> event_artifact_files() {
         R"({"format_id":"runtime.event_stream_packed_chunks","format_version":2,"chunk_max_bytes":64,"chunks":[)"
         R"({"metadata":["event_batch",16,0,1,4,0,0,0,0,["not_present",null]],"body_file":"chunks/body-0.bin",)"
         R"("body_offset":0,"body_len":4,"codec":"none"}]})";
+    // One marker at time 0 that carries two bytes: a stream the replay's
+    // reads take, as the import requires of a readable artifact.
     return {
-        {"descriptor.json", R"({"format_id":"event-stream","format_version":1,"producer_id":"p",)"
-                            R"("timebase":{"timestamp_unit":"us","origin":"session_start"},)"
-                            R"("event_kinds":[],"sources":[],"event_flags":[]})"},
+        {"descriptor.json",
+         R"({"format_id":"event-stream","format_version":1,"producer_id":"p",)"
+         R"("timebase":{"timestamp_unit":"us","origin":"session_start"},)"
+         R"("event_kinds":[{"index":0,"id":"marker","display_label":"Marker","source_policy":"none",)"
+         R"("payload_layout":{"fixed_bytes":{"size":2}},"presence_bitset_bits":0}],)"
+         R"("sources":[],"event_flags":[]})"},
         {"chunks/packed-index.json.gz", gzip(index)},
-        {"chunks/body-0.bin", "abcd"},
+        {"chunks/body-0.bin", std::string("\0\0cd", 4)},
     };
 }
 

@@ -16,6 +16,8 @@
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/stream_artifact/cleanup.h"
+#include "protocol/codec/codec.h"
+#include "tests/observation-core/stream_artifact/artifact_fixture.h"
 
 namespace {
 
@@ -46,6 +48,77 @@ std::string sample_descriptor_with_rate(const char* numerator, const char* denom
            R"("timebase":{"samples_per_second":{"numerator":)" + numerator + R"(,"denominator":)" + denominator +
            R"(}},"frame_size_bytes":4,)"
            R"("channels":[{"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}}]})";
+}
+
+// A descriptor written exactly as the stream core projects it, its one
+// channel's name padded so that the whole text is `length` bytes: the length
+// the admission measures is then the file's own.
+std::string projected_sample_descriptor_of_length(std::size_t length) {
+    const std::string head =
+        R"({"format_id":"sample-stream","format_version":2,"series_id":null,"series_start_time":"t0",)"
+        R"("timebase":{"samples_per_second":{"numerator":100,"denominator":1}},"expected_duration_ms":null,)"
+        R"("frame_size_bytes":4,"channels":[{"id":"a","name":")";
+    const std::string tail = R"(","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}}]})";
+    return head + std::string(length - head.size() - tail.size(), 'A') + tail;
+}
+
+enum class ViewKind { raster, scene };
+
+// Replaces the event artifact's files by a stream of one view with a packet
+// at each of `times`: for a raster view a key packet and then deltas that
+// depend on it, for a scene view one frame document per packet.
+void put_view_stream(PackageParts& parts, ViewKind view_kind, const std::vector<std::uint64_t>& times) {
+    using Role = ProtocolEventStreamEventKindRole;
+    using Source = ProtocolEventStreamSourcePolicy;
+    const bool scene = view_kind == ViewKind::scene;
+    // A scene frame is the document [1, "b1", [], []]: nothing drawn on base "b1".
+    const fixtures::Bytes payload =
+        scene ? fixtures::Bytes{0x84, 0x01, 0x62, 'b', '1', 0x80, 0x80} : fixtures::Bytes{1, 2, 3, 4};
+    const auto packet_kind = [](std::string id) {
+        return fixtures::kind(std::move(id), std::nullopt, fixtures::variable(4096), 3, Source::none, Role::structural);
+    };
+    // A scene view claims every kind of its stream, so it has only one.
+    auto d = fixtures::descriptor(scene ? std::vector{packet_kind("frame")}
+                                        : std::vector{packet_kind("key"), packet_kind("delta")});
+    if (scene) {
+        ProtocolSceneView view;
+        view.view_id = Identifier("plot");
+        view.display_name = "Plot";
+        view.scene_width = 100;
+        view.scene_height = 100;
+        view.frame_event_kind_id = "frame";
+        view.bases = {{"b1", encode_base64(fixtures::Bytes{0x83, 0x01, 0x80, 0x80})}};  // [1, [], []]
+        d.scene_views = {view};
+    } else {
+        ProtocolEventStreamView view;
+        view.view_id = Identifier("cam");
+        view.display_name = "Camera";
+        view.codec = "vp8";
+        view.coded_width = 64;
+        view.coded_height = 48;
+        view.key_event_kind_id = "key";
+        view.delta_event_kind_id = "delta";
+        d.views = {view};
+    }
+    artifact_fixtures::EventArtifact a(std::move(d));
+    for (std::uint64_t seq = 1; seq <= times.size(); ++seq) {
+        const bool key = scene || seq == 1;
+        fixtures::Bytes body;
+        fixtures::leb(body, 0);
+        fixtures::leb(body, key ? 0 : 1);
+        body.push_back(4);  // presence: the sequence follows the payload
+        fixtures::leb(body, payload.size());
+        body.insert(body.end(), payload.begin(), payload.end());
+        fixtures::leb(body, seq);
+        const std::uint64_t time = times[seq - 1];
+        auto& ref = a.add_chunk(body, time, 1, 0, 0, seq);
+        ref.body_file = "chunks/body-0.bin";
+        ref.raster = RuntimeRasterChunkIndexEntry{
+            Identifier(scene ? "plot" : "cam"), seq, time, key, payload.size(), key ? seq : 1};
+    }
+    put_entry(parts, kEventFolder + "descriptor.json", codec::write_json_text(a.descriptor));
+    put_entry(parts, kEventFolder + "chunks/packed-index.json.gz", gzip(codec::write_json_text(a.index)));
+    put_entry(parts, kEventFolder + "chunks/body-0.bin", a.body);
 }
 
 struct ChildOutcome {
@@ -140,6 +213,10 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
     // Compresses to a few kilobytes; stored whole it would be 64 MiB.
     const std::string bomb(64u << 20, '\0');
     const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    const std::string packets_must_advance =
+        "event-stream artifact admission failed at " + kEventFolder +
+        "chunks/packed-index.json.gz: InvalidViewProjection { reason: \"timed_raster presentation timestamps must "
+        "increase\" }";
     const Case cases[] = {
         {"body far longer than its index reaches",
          [&](PackageParts& p) {
@@ -185,6 +262,50 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
          [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("200", "2")); },
          "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second must be reduced to "
          "lowest terms\" }"},
+        // Each of these passes the file check, but no read of the recording
+        // could ever read it, so it is refused naming the file.
+        {"rate under which frame times leave 64 bits",
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("1", "18446744073709551615"));
+         },
+         "sample-stream artifact admission failed at " + kSampleFolder + "descriptor.json: OffsetOverflow"},
+        {"frame whose service complement is wrong",
+         [&](PackageParts& p) {
+             put_entry(p, chunk, std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
+         },
+         "sample-stream artifact admission failed at " + chunk +
+             ": InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }"},
+        {"raster packets all at one time",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {100, 100, 100});
+         },
+         packets_must_advance},
+        {"scene frames all at one time",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::scene, {100, 100});
+         },
+         packets_must_advance},
+        {"raster packets all at the last microsecond",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {UINT64_MAX, UINT64_MAX});
+         },
+         packets_must_advance},
+        {"raster packets that advance up to the last microsecond",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {UINT64_MAX - 2, UINT64_MAX - 1, UINT64_MAX});
+         },
+         "imported"},
+        {"descriptor one byte past what admission takes",
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", projected_sample_descriptor_of_length(65537));
+         },
+         "sample-stream artifact admission failed at " + kSampleFolder +
+             "descriptor.json: DescriptorLengthExceedsLimit { descriptor_len: 65537, limit: 65536 }"},
+        {"descriptor as long as admission takes",
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", projected_sample_descriptor_of_length(65536));
+         },
+         "imported"},
         // Already refused before these bounds existed; kept beside them.
         {"entry inflating past its declared size",
          [&](PackageParts& p) {
@@ -207,17 +328,17 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         const Snapshot& after = run.after;
         if (c.outcome != "imported") {
             EXPECT_EQ(after, run.before);
-            continue;
+        } else {
+            // Every stored frame body is exactly what the index reaches.
+            std::size_t bodies = 0;
+            for (const auto& [path, bytes] : after) {
+                if (!path.starts_with("replays/sample-streams/") || !path.ends_with("/frames/chunk-0.bin")) continue;
+                ++bodies;
+                EXPECT_EQ(bytes.size(), 12u) << path;
+            }
+            EXPECT_EQ(bodies, 2u);
         }
-        // Every stored frame body is exactly what the index reaches.
-        std::size_t bodies = 0;
-        for (const auto& [path, bytes] : after) {
-            if (!path.starts_with("replays/sample-streams/") || !path.ends_with("/frames/chunk-0.bin")) continue;
-            ++bodies;
-            EXPECT_EQ(bytes.size(), 12u) << path;
-        }
-        EXPECT_EQ(bodies, 2u);
-        // Back to the library with its one capture.
+        // Back to the library with its one capture, after a wrong import too.
         for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
         lib_ = build_library(lib_dir_.path);
     }
