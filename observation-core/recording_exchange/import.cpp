@@ -70,6 +70,8 @@ std::expected<void, std::string> rename_path(const fs::path& from, const fs::pat
 // Packages are read through one large buffer: libzip asks for a few
 // kilobytes at a time, and each of those would otherwise be a system call.
 constexpr std::size_t kPackageReadBuffer = std::size_t{1} << 20;
+// Entries from this size on start their write-back as soon as they are staged.
+constexpr std::uint64_t kEarlyWriteBackBytes = std::uint64_t{1} << 20;
 
 struct Archive {
     // The package file's stdio buffer; libzip closes the file when the
@@ -337,6 +339,16 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
     std::map<std::string_view, const PackageFile*> listed;
     for (const auto& file : package.files) listed.emplace(file.path, &file);
     std::set<std::string> seen;
+    // Entries of one folder come one after another: its folders are made
+    // once, and its files are created through one open handle of it rather
+    // than by walking the whole path again for each.
+    fs::path made_folder;
+    struct FolderHandle {
+        int fd = -1;
+        ~FolderHandle() {
+            if (fd >= 0) ::close(fd);
+        }
+    } folder_handle;
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -363,10 +375,17 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
 
         if (auto ok = step("stage " + name); !ok) return ok;
         const fs::path target = import_folder / name;
-        if (auto ok = create_folders(target.parent_path()); !ok) return ok;
+        if (target.parent_path() != made_folder) {
+            if (auto ok = create_folders(target.parent_path()); !ok) return ok;
+            if (folder_handle.fd >= 0) ::close(folder_handle.fd);
+            folder_handle.fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (folder_handle.fd < 0) return fail(system_error_text(errno));
+            made_folder = target.parent_path();
+        }
         ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
         if (!entry.handle) return fail(archive.error());
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = ::openat(folder_handle.fd, target.filename().c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return fail(system_error_text(errno));
         // Every byte is hashed; only the first `keep` reach the disk.
         std::uint64_t keep = lengths->at(file.path);
@@ -386,9 +405,10 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
             ::close(fd);
             return fail("entry checksum mismatch: " + name);
         }
-        // Write-back starts now, while the next entries are inflated and
-        // hashed; the sync before the journal then finds little left to do.
-        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        // Write-back of a large body starts now, while the next entries are
+        // inflated and hashed; the sync before the journal then finds little
+        // left to do. For a small file the call would cost more than it saves.
+        if (file.size >= kEarlyWriteBackBytes) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (::close(fd) != 0) return fail(system_error_text(errno));
     }
     return {};
