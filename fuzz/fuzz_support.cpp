@@ -8,6 +8,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "plorimeth-replay-viewer/library/library_routes.h"
+#include "protocol/codec/codec.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace fuzz_support {
@@ -42,6 +44,35 @@ std::filesystem::path scratch_folder(std::string_view purpose) {
     return pattern;
 }
 
+namespace {
+
+SmallRecording export_fixture(const recording_fixture::RecordingFixtureSpec& spec) {
+    SmallRecording out;
+    const std::filesystem::path root = scratch_folder("recording");
+    out.storage = root / "storage";
+    auto built = recording_fixture::write_recording_fixture(out.storage, spec);
+    if (!built) broken("the fixture builder failed", built.error());
+    const std::filesystem::path package = root / "small.rcrd";
+    if (auto size = recording_fixture::export_recording_fixture(out.storage, built->capture_id, package); !size) {
+        broken("the fixture export failed", size.error());
+    }
+    std::ifstream in(package, std::ios::binary);
+    out.package.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.capture_id = built->capture_id;
+    out.artifact_ids = built->artifact_ids;
+    return out;
+}
+
+recording_fixture::SampleStreamSpec small_spatial_stream() {
+    recording_fixture::SampleStreamSpec spatial =
+        recording_fixture::spatial_sample_stream_spec(recording_fixture::box_model_glb());
+    spatial.track_id = "pose";
+    spatial.frame_count = 16;
+    return spatial;
+}
+
+}  // namespace
+
 SmallRecording build_small_recording() {
     using namespace recording_fixture;
     RecordingFixtureSpec spec;
@@ -51,31 +82,43 @@ SmallRecording build_small_recording() {
     samples.frame_count = 64;
     samples.frames_per_chunk = 32;
     spec.sample_streams.push_back(samples);
-    SampleStreamSpec spatial = spatial_sample_stream_spec(box_model_glb());
-    spatial.track_id = "pose";
-    spatial.frame_count = 16;
-    spec.sample_streams.push_back(spatial);
+    spec.sample_streams.push_back(small_spatial_stream());
     EventStreamSpec markers;
     markers.event_count = 8;
     markers.events_per_chunk = 4;
     markers.annotated = true;
     spec.event_streams.push_back(markers);
     spec.scene_streams.push_back(SceneStreamSpec{});
+    return export_fixture(spec);
+}
 
-    SmallRecording out;
-    const std::filesystem::path root = scratch_folder("recording");
-    out.storage = root / "storage";
-    auto built = write_recording_fixture(out.storage, spec);
-    if (!built) broken("the fixture builder failed", built.error());
-    const std::filesystem::path package = root / "small.rcrd";
-    if (auto size = export_recording_fixture(out.storage, built->capture_id, package); !size) {
-        broken("the fixture export failed", size.error());
-    }
-    std::ifstream in(package, std::ios::binary);
-    out.package.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    out.capture_id = built->capture_id;
-    out.artifact_ids = built->artifact_ids;
-    return out;
+SmallRecording build_every_artifact_recording() {
+    using namespace recording_fixture;
+    RecordingFixtureSpec spec;
+    spec.name = "Fuzz seed recording of every artifact";
+    // Two chunks of frames, so that the index and the reads have a boundary
+    // to get wrong; the sidecar of 64 frames still has all 16 levels.
+    SampleStreamSpec samples;
+    samples.channel_count = 2;
+    samples.frame_count = 64;
+    samples.frames_per_chunk = 32;
+    samples.tile_sidecar = true;
+    spec.sample_streams.push_back(samples);
+    spec.sample_streams.push_back(small_spatial_stream());
+    EventStreamSpec markers;
+    markers.event_count = 8;
+    markers.events_per_chunk = 4;
+    markers.annotated = true;
+    spec.event_streams.push_back(markers);
+    EventStreamSpec behavior;
+    behavior.track_id = "behavior";
+    behavior.event_count = 12;
+    behavior.events_per_chunk = 5;  // states open across chunk boundaries
+    behavior.behavior_timeline = true;
+    spec.event_streams.push_back(behavior);
+    spec.raster_streams.push_back(RasterStreamSpec{});
+    spec.scene_streams.push_back(SceneStreamSpec{});
+    return export_fixture(spec);
 }
 
 std::vector<std::string> replay_request_bodies(const SmallRecording& r) {
@@ -105,6 +148,28 @@ std::vector<std::string> replay_request_bodies(const SmallRecording& r) {
         R"({"read_observation_model":{"source":{"replay":)" + replay + R"(},"sha256":"00"}})",
         R"("inspect_runtime_health")",
     };
+}
+
+void reset_library(const std::filesystem::path& library_folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(library_folder, ignored);
+    std::filesystem::create_directories(library_folder);
+    if (viewer::import_library_recording(library_folder, "")) broken("an empty package was imported");
+}
+
+viewer::RouteResponse route(std::string_view method, std::string_view path, std::string body,
+                            const std::filesystem::path& library_folder, viewer::ReplaySession& session) {
+    const viewer::ViewerRequest request{
+        std::string(method), "plorimeth://app/" + std::string(path), {}, std::move(body)};
+    viewer::RouteContext context{path, false, {}, {}, request, library_folder, session};
+    return viewer::route_viewer_request(context);
+}
+
+codec::JsonValue parsed_answer(const viewer::RouteBody& answer, std::string_view what) {
+    auto parsed = codec::parse_json(answer.body);
+    if (!parsed)
+        broken(std::string(what) + " answered success with a body that is not JSON", parsed.error().to_string());
+    return std::move(*parsed);
 }
 
 void broken(std::string_view what, std::string_view detail) {

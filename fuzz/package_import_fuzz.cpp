@@ -41,18 +41,10 @@ struct Library {
     std::map<std::string, std::string> baseline;
 };
 
-// The library as a first refused import leaves it (lock and storage folders).
-void reset(Library& library) {
-    std::error_code ignored;
-    fs::remove_all(library.folder, ignored);
-    fs::create_directories(library.folder);
-    if (viewer::import_library_recording(library.folder, "")) broken("an empty package was imported");
-}
-
 Library& library() {
     static Library lib = [] {
         Library l{fuzz_support::scratch_folder("import") / "Library", {}};
-        reset(l);
+        fuzz_support::reset_library(l.folder);
         l.baseline = tree_of(l.folder);
         return l;
     }();
@@ -89,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("an import left a temporary entry", name);
         }
     }
-    reset(lib);
+    fuzz_support::reset_library(lib.folder);
     if (tree_of(lib.folder) != lib.baseline) broken("the library does not return to its first state");
     return 0;
 }

@@ -7,7 +7,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
-#include "protocol/codec/codec.h"
 
 namespace {
 
@@ -40,14 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     OpenRecording& open = open_recording();
-    viewer::ViewerRequest request{
-        "POST", "plorimeth://app/" + open.path, {}, std::string(fuzz_support::text_of(data, size))};
-    viewer::RouteContext context{open.path, false, {}, {}, request, open.library, open.session};
-    auto answer = viewer::route_viewer_request(context);
-    if (answer) {
-        if (auto parsed = codec::parse_json(answer->body); !parsed) {
-            fuzz_support::broken("a read answered success with a body that is not JSON", parsed.error().to_string());
-        }
-    }
+    auto answer = fuzz_support::route("POST", open.path, std::string(fuzz_support::text_of(data, size)), open.library,
+                                      open.session);
+    if (answer) fuzz_support::parsed_answer(*answer, "a read");
     return 0;
 }

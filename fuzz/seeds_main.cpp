@@ -1,6 +1,6 @@
 // Writes the seed corpus of every fuzz target into the folder named on the
 // command line, one subfolder per target, from the recording fixture
-// builder: the package, its JSON documents, the read requests, the scene
+// builder: the packages, their JSON documents, the read requests, the scene
 // documents and the model.  Nothing binary is kept in the tree.
 
 #include <cstdio>
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
 
     put(root / "package_import", "small.rcrd", recording.package);
     put(root / "stream_archive", "small.rcrd", recording.package);
+    put(root / "recording_reads", "every-artifact.rcrd", fuzz_support::build_every_artifact_recording().package);
 
     // Each request is answered once here, so a seed that stopped matching
     // the readers shows in the log instead of silently fuzzing refusals.

@@ -24,7 +24,7 @@ jobs="${FUZZ_JOBS:-$(nproc)}"
 cxx="${CXX_CLANG:-clang++-19}"
 cc="${cxx/clang++/clang}"
 
-all_targets=(replay_read_route json_text package_import stream_archive scene_cbor glb_check)
+all_targets=(replay_read_route json_text package_import stream_archive recording_reads scene_cbor glb_check)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")
@@ -37,6 +37,7 @@ declare -A max_len=(
   [json_text]=8192
   [package_import]=262144
   [stream_archive]=262144
+  [recording_reads]=131072
   [scene_cbor]=16384
   [glb_check]=16384
 )
