@@ -229,8 +229,7 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         {"frame file no index names",
          [&](PackageParts& p) { put_entry(p, kSampleFolder + "frames/chunk-9.bin", bomb); },
          "unreferenced package entry: " + kSampleFolder + "frames/chunk-9.bin"},
-        {"chunk file no index names",
-         [&](PackageParts& p) { put_entry(p, kEventFolder + "chunks/body-7.bin", "x"); },
+        {"chunk file no index names", [&](PackageParts& p) { put_entry(p, kEventFolder + "chunks/body-7.bin", "x"); },
          "unreferenced package entry: " + kEventFolder + "chunks/body-7.bin"},
         {"chunk folder inside a sample artifact",
          [&](PackageParts& p) { put_entry(p, kSampleFolder + "chunks/body-0.bin", "x"); },
@@ -251,15 +250,21 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
          },
          "imported", 1u << 20},
         {"zero rate numerator",
-         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1")); },
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1"));
+         },
          "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second numerator must be "
          "non-zero\" }"},
         {"zero rate denominator",
-         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("50", "0")); },
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("50", "0"));
+         },
          "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second denominator must be "
          "non-zero\" }"},
         {"rate not in lowest terms",
-         [](PackageParts& p) { put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("200", "2")); },
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("200", "2"));
+         },
          "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second must be reduced to "
          "lowest terms\" }"},
         // Each of these passes the file check, but no read of the recording
@@ -313,8 +318,7 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
                  if (n == chunk) b += bomb;
          },
          "entry size mismatch: " + chunk},
-        {"climbing entry name",
-         [](PackageParts& p) { put_entry(p, "artifacts/../../escape.bin", "x"); },
+        {"climbing entry name", [](PackageParts& p) { put_entry(p, "artifacts/../../escape.bin", "x"); },
          "invalid recording package path: artifacts/../../escape.bin"},
     };
     for (const auto& c : cases) {
