@@ -73,14 +73,20 @@ recording_fixture::SampleStreamSpec small_spatial_stream() {
 
 }  // namespace
 
-SmallRecording build_small_recording() {
+namespace {
+
+// Two chunks of frames and of markers, so that the indexes and the reads
+// have a boundary to get wrong, a posed stream and a scene view.
+recording_fixture::RecordingFixtureSpec small_fixture(std::string name, bool tile_sidecar) {
     using namespace recording_fixture;
     RecordingFixtureSpec spec;
-    spec.name = "Fuzz seed recording";
+    spec.name = std::move(name);
     SampleStreamSpec samples;
     samples.channel_count = 2;
     samples.frame_count = 64;
     samples.frames_per_chunk = 32;
+    // The sidecar of 64 frames still has all 16 levels.
+    samples.tile_sidecar = tile_sidecar;
     spec.sample_streams.push_back(samples);
     spec.sample_streams.push_back(small_spatial_stream());
     EventStreamSpec markers;
@@ -89,27 +95,16 @@ SmallRecording build_small_recording() {
     markers.annotated = true;
     spec.event_streams.push_back(markers);
     spec.scene_streams.push_back(SceneStreamSpec{});
-    return export_fixture(spec);
+    return spec;
 }
+
+}  // namespace
+
+SmallRecording build_small_recording() { return export_fixture(small_fixture("Fuzz seed recording", false)); }
 
 SmallRecording build_every_artifact_recording() {
     using namespace recording_fixture;
-    RecordingFixtureSpec spec;
-    spec.name = "Fuzz seed recording of every artifact";
-    // Two chunks of frames, so that the index and the reads have a boundary
-    // to get wrong; the sidecar of 64 frames still has all 16 levels.
-    SampleStreamSpec samples;
-    samples.channel_count = 2;
-    samples.frame_count = 64;
-    samples.frames_per_chunk = 32;
-    samples.tile_sidecar = true;
-    spec.sample_streams.push_back(samples);
-    spec.sample_streams.push_back(small_spatial_stream());
-    EventStreamSpec markers;
-    markers.event_count = 8;
-    markers.events_per_chunk = 4;
-    markers.annotated = true;
-    spec.event_streams.push_back(markers);
+    RecordingFixtureSpec spec = small_fixture("Fuzz seed recording of every artifact", true);
     EventStreamSpec behavior;
     behavior.track_id = "behavior";
     behavior.event_count = 12;
@@ -117,7 +112,6 @@ SmallRecording build_every_artifact_recording() {
     behavior.behavior_timeline = true;
     spec.event_streams.push_back(behavior);
     spec.raster_streams.push_back(RasterStreamSpec{});
-    spec.scene_streams.push_back(SceneStreamSpec{});
     return export_fixture(spec);
 }
 
