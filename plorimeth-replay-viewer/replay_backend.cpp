@@ -60,10 +60,14 @@ std::expected<PublicationStore, std::string> prune_dangling_publication_records(
     return std::move(pruned->store);
 }
 
-std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage, ArtifactCatalog catalog,
-                                                                       PublicationStore store,
-                                                                       const std::filesystem::path& package) {
-    auto imported = recording_exchange::import_recording_package(storage, catalog, store, package);
+std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage,
+                                                                       ArtifactCatalog catalog, PublicationStore store,
+                                                                       const std::filesystem::path& package,
+                                                                       bool durable) {
+    auto imported = recording_exchange::import_recording_package(
+        storage, catalog, store, package,
+        durable ? recording_exchange::ImportDurability::durable
+                : recording_exchange::ImportDurability::discarded_on_crash);
     if (!imported) return std::unexpected(std::move(imported.error()));
     return ImportedRecording{std::move(imported->catalog), std::move(imported->store), std::move(imported->capture_id)};
 }

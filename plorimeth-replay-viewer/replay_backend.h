@@ -63,10 +63,11 @@ struct ImportedRecording {
     std::string capture_id;
 };
 // Imports the package file at an absolute path; the import's failure text.
+// `durable` false is for a storage that a crash discards whole.
 std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage,
-                                                                       ArtifactCatalog catalog,
-                                                                       PublicationStore store,
-                                                                       const std::filesystem::path& package);
+                                                                       ArtifactCatalog catalog, PublicationStore store,
+                                                                       const std::filesystem::path& package,
+                                                                       bool durable = true);
 
 // Writes the saved recording `id` as a package file at `destination`.
 std::expected<void, std::string> check_export_destination(RecordingStorage& storage, const ArtifactCatalog& catalog,

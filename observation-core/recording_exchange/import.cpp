@@ -138,6 +138,7 @@ struct Staging {
     const ObservationStore& store;
     fs::path source;
     fs::path import_folder;
+    ImportDurability durability = ImportDurability::durable;
 };
 
 std::expected<Package, std::string> read_metadata(Archive& archive) {
@@ -508,8 +509,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         ::close(fd);
         if (!written) return std::unexpected(written.error());
     }
-    {
-        if (auto ok = step("journal-sync"); !ok) return fail("sync import journal: " + ok.error());
+    if (auto ok = step("journal-sync"); !ok) return fail("sync import journal: " + ok.error());
+    if (s.durability == ImportDurability::durable) {
         const int fd = ::open(pending.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) return fail("sync import journal: " + system_error_text(errno));
         // One sync of the file system makes every staged file, folder and
@@ -609,7 +610,8 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
 
 std::expected<ImportResult, std::string> import_recording_package(const RecordingStorage& storage,
                                                                   const RuntimeStreamArtifactCatalog& catalog,
-                                                                  const ObservationStore& store, const fs::path& source) {
+                                                                  const ObservationStore& store, const fs::path& source,
+                                                                  ImportDurability durability) {
     if (!source.is_absolute()) return fail("import source must be an absolute path");
     auto full_source = full_path(source);
     if (!full_source) return std::unexpected(full_source.error());
@@ -630,7 +632,7 @@ std::expected<ImportResult, std::string> import_recording_package(const Recordin
     if (auto recovered = recover_import_transaction(storage); !recovered) return std::unexpected(recovered.error());
     if (auto ok = create_folders(folder); !ok) return std::unexpected(ok.error());
 
-    auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder});
+    auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder, durability});
     if (!result) {
         if (auto recovered = recover_import_transaction(storage); !recovered)
             return fail(result.error() + "; import rollback requires recovery: " + recovered.error());

@@ -28,11 +28,19 @@ struct ImportResult {
 
 std::filesystem::path recording_import_folder(const std::filesystem::path& root);
 
+// Whether an import must survive a crash of the machine. The library's must:
+// one sync of the file system makes what it staged durable before its
+// journal. A storage that a crash discards whole (a replay session's copy of
+// an opened file) has nothing to recover, so its import skips that sync and
+// the write-out it forces.
+enum class ImportDurability { durable, discarded_on_crash };
+
 // The catalog and store are the caller's copies of what the storage holds;
 // they are left unchanged, the result carries the new versions.
 std::expected<ImportResult, std::string> import_recording_package(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
-    const recording_storage::ObservationStore& store, const std::filesystem::path& source);
+    const recording_storage::ObservationStore& store, const std::filesystem::path& source,
+    ImportDurability durability = ImportDurability::durable);
 
 std::expected<void, std::string> recover_import_transaction(const recording_storage::RecordingStorage& storage);
 

@@ -51,8 +51,11 @@ std::expected<codec::JsonArray, std::string> read_sample_tracks(const std::vecto
 std::expected<OpenReplaySession, std::string> import_and_describe(LibraryTempFolder session_folder,
                                                                   const std::filesystem::path& package) {
     backend::RecordingStorage storage = backend::open_recording_storage(session_folder.path());
+    // The session folder goes with the session, and a run that crashed
+    // leaves it to the next start's clean-up: nothing of it must survive.
     auto imported = backend::import_recording_package(storage, backend::new_empty_stream_artifact_catalog(),
-                                                      backend::new_empty_observation_store(), package);
+                                                      backend::new_empty_observation_store(), package,
+                                                      /*durable=*/false);
     if (!imported) return std::unexpected(std::move(imported.error()));
     std::string replay_id = std::move(imported->capture_id);
     backend::select_active_artifact_working_copy(storage, replay_id);
