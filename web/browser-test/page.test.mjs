@@ -72,7 +72,8 @@ test("opening the first input: views, frame document and Save", async () => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     assert.equal(await page.isVisible("#examples"), true, "two inputs show the list");
     assert.equal(await page.isHidden("#views"), true, "a native recording whose first view is single keeps the list hidden");
-    assert.equal(await page.isEnabled("#save"), true);
+    // The status names the file before its first view is drawn; Save becomes usable once it is.
+    await page.waitForFunction(() => !document.getElementById("save").disabled);
     const f = await paneFrame(page);
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
     await settledEpoch(page);
