@@ -59,21 +59,13 @@ struct BenchCatalog {
 using namespace codec_bench;
 
 PLORIMETH_STRICT_RECORD(BenchRange, required("min", &T::min), required("max", &T::max));
-PLORIMETH_RECORD(BenchEntry,
-    required("artifact_id", &T::artifact_id),
-    required("display_name", &T::display_name),
-    required("kind", &T::kind),
-    required("size_bytes", &T::size_bytes),
-    required("created_at_us", &T::created_at_us),
-    required("rate_hz", &T::rate_hz),
-    optional("note", &T::note, WriteRule::omit_absent),
-    optional("parent_generation", &T::parent_generation),
-    required("range", &T::range),
-    defaulted("tags", &T::tags),
-    defaulted("archived", &T::archived));
-PLORIMETH_RECORD(BenchCatalog,
-    required("format_version", &T::format_version),
-    required("entries", &T::entries));
+PLORIMETH_RECORD(BenchEntry, required("artifact_id", &T::artifact_id), required("display_name", &T::display_name),
+                 required("kind", &T::kind), required("size_bytes", &T::size_bytes),
+                 required("created_at_us", &T::created_at_us), required("rate_hz", &T::rate_hz),
+                 optional("note", &T::note, WriteRule::omit_absent),
+                 optional("parent_generation", &T::parent_generation), required("range", &T::range),
+                 defaulted("tags", &T::tags), defaulted("archived", &T::archived));
+PLORIMETH_RECORD(BenchCatalog, required("format_version", &T::format_version), required("entries", &T::entries));
 
 namespace {
 
@@ -87,8 +79,8 @@ struct Lcg {
 };
 
 BenchCatalog make_catalog(std::size_t target_bytes) {
-    static const char* const words[] = {"pressure", "left", "sensor", "élan", "axis", "Kraft", "raw", "filtered",
-                                        "channel", "trigger", "\"quoted\"", "line\nbreak"};
+    static const char* const words[] = {"pressure", "left",     "sensor",  "élan",    "axis",       "Kraft",
+                                        "raw",      "filtered", "channel", "trigger", "\"quoted\"", "line\nbreak"};
     Lcg rng;
     BenchCatalog catalog;
     std::size_t estimate = 0;

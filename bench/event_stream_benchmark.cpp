@@ -26,10 +26,20 @@ ProtocolEventStreamDescriptor bench_descriptor() {
     d.format_version = 1;
     d.producer_id = "bench";
     d.timebase.timestamp_unit = "us";
-    d.event_kinds.push_back({0, "state.mode", {}, ProtocolEventStreamEventKindRole::structural,
-                             ProtocolEventStreamSourcePolicy::none, {ProtocolEventStreamPayloadLayoutFixedBytes{2}}, 4});
-    d.event_kinds.push_back({1, "note", {}, ProtocolEventStreamEventKindRole::marker,
-                             ProtocolEventStreamSourcePolicy::optional, {ProtocolEventStreamPayloadLayoutVariableBytes{64}}, 4});
+    d.event_kinds.push_back({0,
+                             "state.mode",
+                             {},
+                             ProtocolEventStreamEventKindRole::structural,
+                             ProtocolEventStreamSourcePolicy::none,
+                             {ProtocolEventStreamPayloadLayoutFixedBytes{2}},
+                             4});
+    d.event_kinds.push_back({1,
+                             "note",
+                             {},
+                             ProtocolEventStreamEventKindRole::marker,
+                             ProtocolEventStreamSourcePolicy::optional,
+                             {ProtocolEventStreamPayloadLayoutVariableBytes{64}},
+                             4});
     d.sources.push_back({0, "core0", {}, "cpu"});
     return d;
 }
@@ -38,7 +48,8 @@ ProtocolBehaviorTimelineEventMapping bench_mapping() {
     ProtocolBehaviorTimelineEventMapping m;
     m.group_id = "mode";
     m.group_name = "Mode";
-    m.source.value = ProtocolBehaviorTimelineEventTransition{"state.mode", {0, 2, true, ProtocolBehaviorTimelinePayloadEndian::little}, 0};
+    m.source.value = ProtocolBehaviorTimelineEventTransition{
+        "state.mode", {0, 2, true, ProtocolBehaviorTimelinePayloadEndian::little}, 0};
     for (int k = 1; k <= 4; ++k) {
         ProtocolBehaviorTimelineLaneMapping lane;
         lane.lane_id = "mode." + std::to_string(k);

@@ -192,7 +192,8 @@ void BM_ViewFromWritersTileSidecar(benchmark::State& state) {
         return state.SkipWithError("the view fell back to the raw samples");
     for (auto _ : state) view_or_fail(state, *runtime, *lib);
     std::uint64_t sidecar_bytes = 0;
-    const fs::path sidecar = stream_artifact::sample_stream_artifact_folder(lib->root, lib->artifact_id) / "plorimeth-tiles";
+    const fs::path sidecar =
+        stream_artifact::sample_stream_artifact_folder(lib->root, lib->artifact_id) / "plorimeth-tiles";
     for (const auto& entry : fs::recursive_directory_iterator(sidecar))
         if (entry.is_regular_file()) sidecar_bytes += entry.file_size();
     state.counters["sidecar_bytes"] = static_cast<double>(sidecar_bytes);

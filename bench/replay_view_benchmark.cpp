@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-
 #include "bench/byte_floor.h"
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/recording.h"

@@ -103,11 +103,13 @@ std::optional<std::string> find_artifact_id_by_uri(const ArtifactCatalog& catalo
     return manifest->artifact_id;
 }
 
-std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage& storage, const ArtifactCatalog& catalog,
+std::expected<OpenedArtifact, std::string> open_stream_artifact(RecordingStorage& storage,
+                                                                const ArtifactCatalog& catalog,
                                                                 std::string_view artifact_id) {
     auto opened = stream_artifact::open_stream_artifact(storage, catalog, artifact_id);
     if (!opened) return std::unexpected(opened.error().to_string());
-    return OpenedArtifact{opened->folder, std::make_shared<stream_artifact::RuntimeOpenedStreamArtifact>(std::move(*opened))};
+    return OpenedArtifact{opened->folder,
+                          std::make_shared<stream_artifact::RuntimeOpenedStreamArtifact>(std::move(*opened))};
 }
 
 std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std::string_view descriptor_json) {
@@ -116,7 +118,8 @@ std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std:
     return codec::write_json_value(*descriptor);
 }
 
-ReplayRuntime new_observation_replay_runtime(RecordingStorage storage, ArtifactCatalog catalog, PublicationStore store) {
+ReplayRuntime new_observation_replay_runtime(RecordingStorage storage, ArtifactCatalog catalog,
+                                             PublicationStore store) {
     return ReplayRuntime{std::make_shared<observation_replay::ObservationReplayRuntime>(
         observation_replay::new_observation_replay_runtime(std::move(storage), std::move(catalog), std::move(store)))};
 }

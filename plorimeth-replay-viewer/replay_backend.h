@@ -108,8 +108,7 @@ std::expected<codec::JsonValue, std::string> sample_stream_descriptor_value(std:
 
 // --- Replay dispatch ----------------------------------------------------------
 
-ReplayRuntime new_observation_replay_runtime(RecordingStorage storage, ArtifactCatalog catalog,
-                                             PublicationStore store);
+ReplayRuntime new_observation_replay_runtime(RecordingStorage storage, ArtifactCatalog catalog, PublicationStore store);
 
 // One track of a description answer, as far as the open needs it.
 struct DescribedTrack {

@@ -16,7 +16,8 @@ std::vector<const RuntimeStreamArtifactManifest*> select_capture_stream_artifact
     return out;
 }
 
-std::vector<ViewChunkRef> select_view_chunk_refs(const RuntimeEventStreamPackedChunkIndex& index, std::string_view view_id) {
+std::vector<ViewChunkRef> select_view_chunk_refs(const RuntimeEventStreamPackedChunkIndex& index,
+                                                 std::string_view view_id) {
     std::vector<ViewChunkRef> out;
     for (std::size_t i = 0; i < index.chunks.size(); ++i) {
         const auto& c = index.chunks[i];

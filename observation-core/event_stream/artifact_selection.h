@@ -23,4 +23,5 @@ struct ViewChunkRef {
     std::size_t position;
     const RuntimeRasterChunkIndexEntry* raster;
 };
-std::vector<ViewChunkRef> select_view_chunk_refs(const RuntimeEventStreamPackedChunkIndex& index, std::string_view view_id);
+std::vector<ViewChunkRef> select_view_chunk_refs(const RuntimeEventStreamPackedChunkIndex& index,
+                                                 std::string_view view_id);

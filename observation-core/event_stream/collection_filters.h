@@ -11,7 +11,8 @@
 // Keyed by each record's first text field; a later record with an equal key
 // replaces the earlier one, so a map shorter than the list means repeats.
 template <class Record, class Key>
-std::unordered_map<std::string, const Record*> index_records_by_first_text(const std::vector<Record>& records, Key key) {
+std::unordered_map<std::string, const Record*> index_records_by_first_text(const std::vector<Record>& records,
+                                                                           Key key) {
     std::unordered_map<std::string, const Record*> index;
     for (const auto& r : records) index[std::string(key(r))] = &r;
     return index;

@@ -17,8 +17,7 @@ EventStreamResult<std::vector<std::uint64_t>> resolve_indexes(const Table& table
     const std::uint64_t n = table.size();
     std::unordered_set<std::uint64_t> used;
     for (const auto& entry : table)
-        if (entry.index && !used.insert(*entry.index).second)
-            return event_stream_failure(DuplicateIndex{*entry.index});
+        if (entry.index && !used.insert(*entry.index).second) return event_stream_failure(DuplicateIndex{*entry.index});
     for (const auto& entry : table)
         if (entry.index && *entry.index >= n)
             return event_stream_failure(ese::DescriptorIndexOutOfRange{name, *entry.index, n});
@@ -69,11 +68,13 @@ EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descript
         return event_stream_failure(ese::InvalidFormat{d.format_id, d.format_version});
     if (d.event_kinds.empty()) return event_stream_failure(ese::EmptyEventKindCatalog{});
 
-    auto kind_indexes = resolve_indexes<decltype(d.event_kinds), ese::DuplicateEventKindIndex>(d.event_kinds, "event_kinds");
+    auto kind_indexes =
+        resolve_indexes<decltype(d.event_kinds), ese::DuplicateEventKindIndex>(d.event_kinds, "event_kinds");
     if (!kind_indexes) return std::unexpected(kind_indexes.error());
     auto source_indexes = resolve_indexes<decltype(d.sources), ese::DuplicateSourceIndex>(d.sources, "sources");
     if (!source_indexes) return std::unexpected(source_indexes.error());
-    auto flag_indexes = resolve_indexes<decltype(d.event_flags), ese::DuplicateEventFlagIndex>(d.event_flags, "event_flags");
+    auto flag_indexes =
+        resolve_indexes<decltype(d.event_flags), ese::DuplicateEventFlagIndex>(d.event_flags, "event_flags");
     if (!flag_indexes) return std::unexpected(flag_indexes.error());
 
     ValidatedEventStreamDescriptor v;
@@ -84,8 +85,8 @@ EventStreamResult<ValidatedEventStreamDescriptor> validate_event_stream_descript
         if (k.presence_bitset_bits > 64)
             return event_stream_failure(ese::InvalidPresenceBitset{(*kind_indexes)[i], k.presence_bitset_bits});
         auto label = label_or_title(std::move(k.display_label), k.id);
-        v.event_kinds.push_back({std::move(k.id), std::move(label), std::move(k.payload_layout),
-                                 (*kind_indexes)[i], k.event_kind_role, k.source_policy, k.presence_bitset_bits});
+        v.event_kinds.push_back({std::move(k.id), std::move(label), std::move(k.payload_layout), (*kind_indexes)[i],
+                                 k.event_kind_role, k.source_policy, k.presence_bitset_bits});
     }
     ids.clear();
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
@@ -172,7 +173,8 @@ std::vector<EventSourceDescriptor> convert_event_sources_from_protocol(
     return convert_event_sources<EventSourceDescriptor>(sources);
 }
 
-std::vector<ProtocolEventStreamEventKindDescriptor> convert_event_kinds_to_protocol(std::span<const EventKindEntry> kinds) {
+std::vector<ProtocolEventStreamEventKindDescriptor> convert_event_kinds_to_protocol(
+    std::span<const EventKindEntry> kinds) {
     return convert_event_kinds<ProtocolEventStreamEventKindDescriptor>(kinds);
 }
 

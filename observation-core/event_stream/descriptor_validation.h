@@ -23,7 +23,8 @@ std::vector<EventKindDescriptor> convert_event_kinds_from_protocol(
     std::span<const ProtocolEventStreamEventKindDescriptor> kinds);
 std::vector<EventSourceDescriptor> convert_event_sources_from_protocol(
     std::span<const ProtocolEventStreamSourceDescriptor> sources);
-std::vector<ProtocolEventStreamEventKindDescriptor> convert_event_kinds_to_protocol(std::span<const EventKindEntry> kinds);
+std::vector<ProtocolEventStreamEventKindDescriptor> convert_event_kinds_to_protocol(
+    std::span<const EventKindEntry> kinds);
 std::vector<ProtocolEventStreamSourceDescriptor> convert_event_sources_to_protocol(
     std::span<const EventSourceEntry> sources);
 

@@ -15,7 +15,9 @@ EventStreamError malformed(std::string reason) { return EventStreamError{ese::Ma
 
 // Failures after an event's time delta are reported inside MalformedChunkBody
 // so that the caller can tell a damaged event from a damaged chunk frame.
-EventStreamError wrapped(const EventStreamError& inner) { return EventStreamError{ese::MalformedChunkBody{debug_text(inner)}}; }
+EventStreamError wrapped(const EventStreamError& inner) {
+    return EventStreamError{ese::MalformedChunkBody{debug_text(inner)}};
+}
 
 std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n) {
     std::uint64_t v = 0;
@@ -104,10 +106,18 @@ std::optional<EventStreamError> read_event_tail(const ValidatedEventStreamDescri
             return std::nullopt;
         }
         std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutNone&) { return std::nullopt; }
-        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutFixedBytes& l) { return fixed(l.size); }
-        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutFixedFields& l) { return fixed(l.size); }
-        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutVariableBytes& l) { return variable(l.max_size); }
-        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutPayloadRef& l) { return variable(l.max_size); }
+        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutFixedBytes& l) {
+            return fixed(l.size);
+        }
+        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutFixedFields& l) {
+            return fixed(l.size);
+        }
+        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutVariableBytes& l) {
+            return variable(l.max_size);
+        }
+        std::optional<EventStreamError> operator()(const ProtocolEventStreamPayloadLayoutPayloadRef& l) {
+            return variable(l.max_size);
+        }
     };
     if (auto f = std::visit(PayloadRead{c, e, kind.index}, kind.payload_layout.value)) return f;
 
@@ -163,7 +173,8 @@ EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStr
     switch (m.chunk_kind) {
         case ProtocolEventStreamChunkKind::descriptor_amendment:
             if (m.chunk_kind_code == 2) return event_stream_failure(ese::DescriptorAmendmentUnsupported{});
-            return event_stream_failure(ese::ProtocolAdmissionChunkKindMismatch{"descriptor_amendment", m.chunk_kind_code});
+            return event_stream_failure(
+                ese::ProtocolAdmissionChunkKindMismatch{"descriptor_amendment", m.chunk_kind_code});
         case ProtocolEventStreamChunkKind::event_batch:
             if (m.chunk_kind_code != 16)
                 return event_stream_failure(ese::ProtocolAdmissionChunkKindMismatch{"event_batch", m.chunk_kind_code});
@@ -175,13 +186,15 @@ EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStr
     }
     const std::string& hex = chunk.body_hex;
     if (hex.size() % 2 != 0)
-        return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::OddLength{hex.size()}}});
+        return event_stream_failure(
+            ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::OddLength{hex.size()}}});
     EventChunk out;
     out.body.resize(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         const int hi = hex_digit(hex[i]);
         if (hi < 0)
-            return event_stream_failure(ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{i}}});
+            return event_stream_failure(
+                ese::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{i}}});
         const int lo = hex_digit(hex[i + 1]);
         if (lo < 0)
             return event_stream_failure(
@@ -224,8 +237,7 @@ EventStreamResult<std::vector<EventRecord>> decode_event_chunk_body(const Valida
     while (c.at < c.bytes.size()) {
         auto delta = read_leb128_u64(c.bytes, c.at);
         if (!delta) return std::unexpected(delta.error());
-        if (__builtin_add_overflow(running, *delta, &running))
-            return event_stream_failure(ese::TimestampOverflow{});
+        if (__builtin_add_overflow(running, *delta, &running)) return event_stream_failure(ese::TimestampOverflow{});
         EventRecord& e = events.emplace_back();
         e.timestamp = running;
         if (auto f = read_event_tail(d, kinds, c, e)) return std::unexpected(wrapped(*f));

@@ -14,9 +14,9 @@
 
 EventStreamResult<EventChunk> decode_protocol_event_chunk(const ProtocolEventStreamChunk& chunk);
 
-EventStreamResult<std::vector<EventRecord>> decode_event_chunk_body(
-    const ValidatedEventStreamDescriptor& descriptor, std::optional<std::uint64_t> previous_timestamp,
-    const EventChunk& chunk);
+EventStreamResult<std::vector<EventRecord>> decode_event_chunk_body(const ValidatedEventStreamDescriptor& descriptor,
+                                                                    std::optional<std::uint64_t> previous_timestamp,
+                                                                    const EventChunk& chunk);
 
 EventStreamResult<std::uint64_t> read_leb128_u64(std::span<const std::uint8_t> bytes, std::size_t& cursor);
 

@@ -45,7 +45,8 @@ EventStreamResult<ProtocolEventStreamDump> dump_event_stream(const ValidatedEven
     if (!b.record_count_limit && !b.start_timestamp && !b.end_timestamp && !b.start_chunk_sequence &&
         !b.end_chunk_sequence && b.event_kind_indexes.empty() && b.source_indexes.empty() && !b.byte_limit)
         return event_stream_failure(ese::DumpBoundsRequired{});
-    const std::uint64_t limit = std::min(b.record_count_limit.value_or(event_dump_record_limit), event_dump_record_limit);
+    const std::uint64_t limit =
+        std::min(b.record_count_limit.value_or(event_dump_record_limit), event_dump_record_limit);
     ProtocolEventStreamDump dump;
     dump.descriptor = convert_validated_event_stream_descriptor_to_protocol(d);
     dump.bounds = b;
@@ -64,13 +65,12 @@ EventStreamResult<ProtocolEventStreamDump> dump_event_stream(const ValidatedEven
         for (const auto& e : *events) {
             if (b.end_timestamp && e.timestamp > *b.end_timestamp) continue;
             if (b.start_timestamp && e.timestamp < *b.start_timestamp) continue;
-            if (!b.event_kind_indexes.empty() &&
-                std::find(b.event_kind_indexes.begin(), b.event_kind_indexes.end(), e.event_kind_index) ==
-                    b.event_kind_indexes.end())
+            if (!b.event_kind_indexes.empty() && std::find(b.event_kind_indexes.begin(), b.event_kind_indexes.end(),
+                                                           e.event_kind_index) == b.event_kind_indexes.end())
                 continue;
             if (!b.source_indexes.empty() &&
-                (!e.source_index ||
-                 std::find(b.source_indexes.begin(), b.source_indexes.end(), *e.source_index) == b.source_indexes.end()))
+                (!e.source_index || std::find(b.source_indexes.begin(), b.source_indexes.end(), *e.source_index) ==
+                                        b.source_indexes.end()))
                 continue;
             if (dump.events.size() >= limit) {
                 dump.truncated = true;

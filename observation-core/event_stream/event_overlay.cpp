@@ -21,7 +21,8 @@ constexpr std::uint64_t overlay_marker_limit = 1024;
 std::optional<codec::JsonValue> parse_payload(std::span<const std::uint8_t> payload) {
     // Only an object can summarise or coalesce; anything else is shown as hex.
     std::size_t i = 0;
-    while (i < payload.size() && (payload[i] == ' ' || payload[i] == '\t' || payload[i] == '\n' || payload[i] == '\r')) ++i;
+    while (i < payload.size() && (payload[i] == ' ' || payload[i] == '\t' || payload[i] == '\n' || payload[i] == '\r'))
+        ++i;
     if (i == payload.size() || payload[i] != '{') return std::nullopt;
     auto v = codec::parse_json(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
     if (!v || !v->is_object()) return std::nullopt;
@@ -79,7 +80,8 @@ std::optional<std::string> control_summary(const codec::JsonValue& v) {
     return short_action_name(*action) + " = " + value;
 }
 
-std::optional<std::string> summary_of(std::span<const std::uint8_t> payload, const std::optional<codec::JsonValue>& json) {
+std::optional<std::string> summary_of(std::span<const std::uint8_t> payload,
+                                      const std::optional<codec::JsonValue>& json) {
     if (payload.empty()) return std::nullopt;
     if (json) {
         if (auto s = control_summary(*json)) return s;
@@ -109,8 +111,10 @@ std::optional<CoalescingKey> coalescing_key(const codec::JsonValue& v, std::uint
     const auto* gap = v.find("coalescing_max_inter_marker_gap_us");
     std::uint64_t max_gap = 0;
     if (gap == nullptr) return std::nullopt;
-    if (const auto* u = std::get_if<std::uint64_t>(&gap->data)) max_gap = *u;
-    else if (const auto* s = std::get_if<std::int64_t>(&gap->data); s && *s > 0) max_gap = static_cast<std::uint64_t>(*s);
+    if (const auto* u = std::get_if<std::uint64_t>(&gap->data))
+        max_gap = *u;
+    else if (const auto* s = std::get_if<std::int64_t>(&gap->data); s && *s > 0)
+        max_gap = static_cast<std::uint64_t>(*s);
     if (max_gap == 0) return std::nullopt;
     std::string text = std::to_string(kind_index);
     for (const auto* part : {invocation, action, actor}) {
@@ -149,7 +153,7 @@ std::optional<std::string> event_payload_summary(std::span<const std::uint8_t> p
 }
 
 EventStreamResult<ProtocolPlorimethEventMarkerIndexEntry> build_event_marker(const ValidatedEventStreamDescriptor& d,
-                                                                           const EventRecord& e) {
+                                                                             const EventRecord& e) {
     const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
     if (kind == nullptr) return event_stream_failure(ese::UnknownEventKindIndex{e.event_kind_index});
     ProtocolPlorimethEventMarkerIndexEntry m{e.timestamp, kind->id, kind->index, kind->event_kind_role, {}, {}};
@@ -212,7 +216,8 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
         if (filter.event_kind_roles.empty() ? kind->event_kind_role != ProtocolEventStreamEventKindRole::marker
                                             : !contains(filter.event_kind_roles, kind->event_kind_role))
             continue;
-        if (kind_filter && !contains(filter.event_kind_indexes, kind->index) && !contains(filter.event_kind_ids, kind->id))
+        if (kind_filter && !contains(filter.event_kind_indexes, kind->index) &&
+            !contains(filter.event_kind_ids, kind->id))
             continue;
         if (source_filter) {
             const EventSourceEntry* source = e.source_index ? d.source_by_index(*e.source_index) : nullptr;
@@ -295,7 +300,11 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
                 const auto& g = coalescing[c.group];
                 m.coalescing = ProtocolPlorimethEventOverlayMarkerCoalescing{
                     ProtocolPlorimethEventOverlayMarkerCoalescingPolicy::latest_wins_window,
-                    g.raw_count, g.first, g.last, g.selected, m.payload_summary};
+                    g.raw_count,
+                    g.first,
+                    g.last,
+                    g.selected,
+                    m.payload_summary};
             }
             m.x_bucket_index = static_cast<std::uint32_t>(bucket);
             out.markers.push_back(std::move(m));

@@ -36,10 +36,10 @@ std::uint64_t event_kind_payload_size(const ProtocolEventStreamPayloadLayout& la
     return std::visit(Size{}, layout.value);
 }
 
-void push_error_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code,
-                           std::string path, std::string_view message) {
-    list.push_back({std::string(code), std::move(path), std::string(message),
-                    BehaviorTimelineDiagnosticSeverity::error});
+void push_error_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code, std::string path,
+                           std::string_view message) {
+    list.push_back(
+        {std::string(code), std::move(path), std::string(message), BehaviorTimelineDiagnosticSeverity::error});
 }
 void push_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code,
                      BehaviorTimelineDiagnosticSeverity severity, std::string path, std::string message) {

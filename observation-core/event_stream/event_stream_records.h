@@ -191,8 +191,8 @@ struct BehaviorTimelineDiagnostic {
     friend bool operator==(const BehaviorTimelineDiagnostic&, const BehaviorTimelineDiagnostic&) = default;
 };
 
-void push_error_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code,
-                           std::string path, std::string_view message);
+void push_error_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code, std::string path,
+                           std::string_view message);
 void push_diagnostic(std::vector<BehaviorTimelineDiagnostic>& list, std::string_view code,
                      BehaviorTimelineDiagnosticSeverity severity, std::string path, std::string message);
 

@@ -24,5 +24,5 @@ struct LaneBucketGrid {
 };
 
 EventStreamResult<std::vector<ProtocolBehaviorTimelineOccupancyBucket>> compute_lane_occupancy_buckets(
-    const ProtocolPlorimethViewViewport& viewport, std::uint64_t bucket_count, const std::optional<LaneBucketGrid>& grid,
-    const std::vector<EventStreamTimelineInterval>& intervals);
+    const ProtocolPlorimethViewViewport& viewport, std::uint64_t bucket_count,
+    const std::optional<LaneBucketGrid>& grid, const std::vector<EventStreamTimelineInterval>& intervals);

@@ -8,17 +8,20 @@ using ese = EventStreamError;
 
 EventStreamResult<void> validate_raster_views(const ValidatedEventStreamDescriptor& d) {
     if (d.views.empty()) return {};
-    if (d.timebase.timestamp_unit != "us") return invalid_view_projection("timed_raster timestamps must use microseconds");
+    if (d.timebase.timestamp_unit != "us")
+        return invalid_view_projection("timed_raster timestamps must use microseconds");
     std::unordered_set<std::string> view_ids;
     std::unordered_set<std::uint64_t> claimed;
     for (const auto& view : d.views) {
         if (!view_ids.insert(view.view_id).second || !has_non_whitespace(view.display_name) ||
             !has_non_whitespace(view.codec) || view.coded_width == 0 || view.coded_height == 0)
-            return invalid_view_projection("timed_raster view requires unique identity, name and decoder configuration");
+            return invalid_view_projection(
+                "timed_raster view requires unique identity, name and decoder configuration");
         for (const std::string* kind_id : {&view.key_event_kind_id, &view.delta_event_kind_id}) {
             const EventKindEntry* kind = d.kind_by_id(*kind_id);
             if (kind == nullptr) return invalid_view_projection("timed_raster references an unknown event kind");
-            const auto* variable = std::get_if<ProtocolEventStreamPayloadLayoutVariableBytes>(&kind->payload_layout.value);
+            const auto* variable =
+                std::get_if<ProtocolEventStreamPayloadLayoutVariableBytes>(&kind->payload_layout.value);
             if (claimed.contains(kind->index) || kind->presence_bitset_bits < 3 ||
                 kind->event_kind_role != ProtocolEventStreamEventKindRole::structural || variable == nullptr ||
                 variable->max_size == 0)
@@ -46,10 +49,10 @@ ViewPacketRole map_view_packet(const ValidatedEventStreamDescriptor& d, const Ev
 
 EventStreamResult<std::size_t> trim_dependency_groups(const ValidatedEventStreamDescriptor& d,
                                                       std::span<const EventRecord> retained,
-                                                      std::span<const std::uint64_t> sizes,
-                                                      const EventRecord& packet, std::uint64_t packet_size,
-                                                      std::uint64_t limit) {
-    if (retained.size() != sizes.size()) return invalid_view_projection("timed_raster chunk/record index is inconsistent");
+                                                      std::span<const std::uint64_t> sizes, const EventRecord& packet,
+                                                      std::uint64_t packet_size, std::uint64_t limit) {
+    if (retained.size() != sizes.size())
+        return invalid_view_projection("timed_raster chunk/record index is inconsistent");
     const std::size_t n = retained.size() + 1;
     auto entry = [&](std::size_t i) -> const EventRecord& { return i < retained.size() ? retained[i] : packet; };
     auto size_at = [&](std::size_t i) { return i < sizes.size() ? sizes[i] : packet_size; };
@@ -100,4 +103,3 @@ EventStreamResult<std::size_t> trim_dependency_groups(const ValidatedEventStream
     if (start < n) return start;
     return event_stream_failure(ese::RecordingLimitBelowDependencyGroup{limit});
 }
-

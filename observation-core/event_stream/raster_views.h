@@ -27,6 +27,5 @@ ViewPacketRole map_view_packet(const ValidatedEventStreamDescriptor& descriptor,
 // arriving packet fit `limit` and start each view on a key packet.
 EventStreamResult<std::size_t> trim_dependency_groups(const ValidatedEventStreamDescriptor& descriptor,
                                                       std::span<const EventRecord> retained,
-                                                      std::span<const std::uint64_t> sizes,
-                                                      const EventRecord& packet, std::uint64_t packet_size,
-                                                      std::uint64_t limit);
+                                                      std::span<const std::uint64_t> sizes, const EventRecord& packet,
+                                                      std::uint64_t packet_size, std::uint64_t limit);

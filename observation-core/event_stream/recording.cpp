@@ -96,8 +96,7 @@ void track_producer_sequences(EventStreamRecording& r, std::span<const EventReco
                 r.producer_event_flag_counts[f->id] = saturating_add(r.producer_event_flag_counts[f->id], 1);
         if (!e.sequence) continue;
         const std::uint64_t s = *e.sequence;
-        if (r.last_producer_sequence && s > *r.last_producer_sequence &&
-            s - *r.last_producer_sequence > 1) {
+        if (r.last_producer_sequence && s > *r.last_producer_sequence && s - *r.last_producer_sequence > 1) {
             r.transport_loss_count = saturating_add(r.transport_loss_count, s - *r.last_producer_sequence - 1);
             record_recording_warning(r, "transport_loss", "event-stream producer sequence has a gap");
         }
@@ -153,8 +152,10 @@ void remove_view_packets_of_view(EventStreamRecording& r, const std::string& vie
     kept.reserve(r.view_packets.size());
     for (auto& e : r.view_packets) {
         const auto role = map_view_packet(r.descriptor, e);
-        if (role.view_id && *role.view_id == view_id) uncount_live(r, e);
-        else kept.push_back(std::move(e));
+        if (role.view_id && *role.view_id == view_id)
+            uncount_live(r, e);
+        else
+            kept.push_back(std::move(e));
     }
     r.view_packets = std::move(kept);
 }
@@ -236,8 +237,9 @@ EventStreamResult<void> admit_event_chunk(EventStreamRecording& r, EventChunk ch
         if (!trim) {
             if (std::holds_alternative<ese::RecordingLimitBelowDependencyGroup>(trim.error().value)) {
                 r.limit_reached = true;
-                record_recording_warning(r, "raster_dependency_group_exceeds_limit",
-                                         "recording cannot retain the current raster dependency group within its byte limit");
+                record_recording_warning(
+                    r, "raster_dependency_group_exceeds_limit",
+                    "recording cannot retain the current raster dependency group within its byte limit");
             }
             return std::unexpected(trim.error());
         }

@@ -22,10 +22,12 @@ struct EventStreamTimeExtent {
 
 inline constexpr std::uint64_t event_stream_loader_limit_bytes = 16777216;  // 16 MiB
 
-EventStreamResult<EventStreamRecording> load_event_stream_recording(const ProtocolEventStreamInspectionSession& session);
+EventStreamResult<EventStreamRecording> load_event_stream_recording(
+    const ProtocolEventStreamInspectionSession& session);
 EventStreamResult<void> admit_event_chunk(EventStreamRecording& recording, EventChunk chunk);
 std::optional<EventStreamTimeExtent> event_stream_recording_time_extent(const EventStreamRecording& recording);
-ProtocolEventStreamDescriptor convert_event_stream_recording_descriptor_to_protocol(const EventStreamRecording& recording);
+ProtocolEventStreamDescriptor convert_event_stream_recording_descriptor_to_protocol(
+    const EventStreamRecording& recording);
 
 // Steps of admission, named for the callers that need them alone.
 void track_producer_sequences(EventStreamRecording& recording, std::span<const EventRecord> events);

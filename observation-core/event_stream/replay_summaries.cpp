@@ -21,8 +21,9 @@ EventStreamResult<std::vector<ProtocolPlorimethEventMarkerIndexEntry>> collect_m
     return out;
 }
 
-EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(
-    const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events, std::uint64_t limit) {
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(const ValidatedEventStreamDescriptor& d,
+                                                                           std::span<const EventRecord> events,
+                                                                           std::uint64_t limit) {
     auto markers = collect_marker_events(events, d);
     if (!markers) return std::unexpected(markers.error());
     ProtocolPlorimethEventMarkerIndex index;
@@ -37,7 +38,7 @@ EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(
 }
 
 EventStreamResult<ProtocolPlorimethEventMarkerIndex> recording_event_markers(const EventStreamRecording& r,
-                                                                                    std::uint64_t limit) {
+                                                                             std::uint64_t limit) {
     return collect_event_markers(r.descriptor, r.events, limit);
 }
 
@@ -141,9 +142,9 @@ EventStreamResult<std::vector<ProtocolBehaviorTimelineStateOccurrences>> summari
     return summarise_behavior_lanes(d, events, mappings, limit, ranges);
 }
 
-EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex>> project_running_context_segments(
-    const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events, const EventMappingList& mappings,
-    std::uint64_t limit) {
+EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex>>
+project_running_context_segments(const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events,
+                                 const EventMappingList& mappings, std::uint64_t limit) {
     const ProtocolBehaviorTimelineEventMapping* m = nullptr;
     for (const auto& candidate : mappings)
         if (candidate.running_context) {
@@ -190,8 +191,10 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrence
         if (start >= end || it == by_key.end()) return;
         auto& c = contexts[it->second];
         c.total_count = saturating_add(c.total_count, 1);
-        if (c.occurrences.size() < per_context) c.occurrences.push_back({start, end, depth, std::move(flags)});
-        else c.truncated = true;
+        if (c.occurrences.size() < per_context)
+            c.occurrences.push_back({start, end, depth, std::move(flags)});
+        else
+            c.truncated = true;
     };
     // A plain flag rather than std::optional: g++ cannot follow the optional's
     // engaged state through this loop and warns that its payload may be read
@@ -208,12 +211,15 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrence
         if (!key) return std::unexpected(key.error());
         auto depth = extract_payload_scalar(e->payload, m->running_context->nesting_depth);
         if (!depth) return std::unexpected(depth.error());
-        if (*depth < 0 || *depth > static_cast<std::int64_t>(UINT32_MAX)) return std::unexpected(negative_nesting_depth_error());
+        if (*depth < 0 || *depth > static_cast<std::int64_t>(UINT32_MAX))
+            return std::unexpected(negative_nesting_depth_error());
         const auto n = static_cast<std::uint32_t>(*depth);
         if (current.open && current.key == *key && current.depth == n) continue;
         if (current.open) record(current.key, current.start, e->timestamp, current.depth, {});
-        if (*key != t->inactive_key) current = Current{*key, n, e->timestamp, true};
-        else current.open = false;
+        if (*key != t->inactive_key)
+            current = Current{*key, n, e->timestamp, true};
+        else
+            current.open = false;
     }
     if (current.open && current.start < data_end) record(current.key, current.start, data_end, current.depth, {"open"});
 

@@ -22,8 +22,8 @@ EventStreamResult<std::vector<ProtocolPlorimethEventMarkerIndexEntry>> collect_m
 
 EventStreamResult<ProtocolPlorimethEventMarkerIndex> collect_event_markers(
     const ValidatedEventStreamDescriptor& descriptor, std::span<const EventRecord> events, std::uint64_t limit);
-EventStreamResult<ProtocolPlorimethEventMarkerIndex> recording_event_markers(
-    const EventStreamRecording& recording, std::uint64_t limit);
+EventStreamResult<ProtocolPlorimethEventMarkerIndex> recording_event_markers(const EventStreamRecording& recording,
+                                                                             std::uint64_t limit);
 
 // A recorded range [start, end) and the display time of its start.
 struct BehaviorSummaryRange {
@@ -39,8 +39,8 @@ EventStreamResult<std::vector<ProtocolBehaviorTimelineStateOccurrences>> summari
     const ValidatedEventStreamDescriptor& descriptor, std::span<const EventRecord> events,
     const EventMappingList& mappings, std::uint64_t limit);
 
-EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex>> project_running_context_segments(
-    const ValidatedEventStreamDescriptor& descriptor, std::span<const EventRecord> events,
-    const EventMappingList& mappings, std::uint64_t limit);
+EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex>>
+project_running_context_segments(const ValidatedEventStreamDescriptor& descriptor, std::span<const EventRecord> events,
+                                 const EventMappingList& mappings, std::uint64_t limit);
 EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextOccurrenceIndex>>
 recording_running_context_segments(const EventStreamRecording& recording, std::uint64_t limit);

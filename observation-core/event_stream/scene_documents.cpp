@@ -30,8 +30,8 @@ EventStreamResult<void> expect_text(const CborItem& item) {
     return {};
 }
 
-#define SCENE_TRY(expr)                                    \
-    do {                                                   \
+#define SCENE_TRY(expr)                                                \
+    do {                                                               \
         if (auto r_ = (expr); !r_) return std::unexpected(r_.error()); \
     } while (0)
 
@@ -169,11 +169,16 @@ EventStreamResult<std::vector<double>> parse_scene_series_values(const CborItem&
     if (a[1].kind != Kind::bytes) return fail("numeric values require bytes");
     const std::string& dtype = a[0].text;
     std::size_t size = 0;
-    if (dtype == "u8") size = 1;
-    else if (dtype == "i16") size = 2;
-    else if (dtype == "f32") size = 4;
-    else if (dtype == "f64") size = 8;
-    else return fail("numeric dtype");
+    if (dtype == "u8")
+        size = 1;
+    else if (dtype == "i16")
+        size = 2;
+    else if (dtype == "f32")
+        size = 4;
+    else if (dtype == "f64")
+        size = 8;
+    else
+        return fail("numeric dtype");
     const auto& data = a[1].bytes;
     if (data.empty() || data.size() % size != 0) return fail("numeric byte length");
     SCENE_TRY(expect_number(a[2]));
@@ -205,8 +210,8 @@ EventStreamResult<SceneAxisTable> parse_scene_base_document(std::span<const std:
         for (int i = 4; i <= 7; ++i) SCENE_TRY(expect_number(x[i]));
         const bool log10 = x[3].text == "log10";
         const double d0 = x[4].number, d1 = x[5].number, s0 = x[6].number, s1 = x[7].number;
-        const bool endpoints_ok = d0 != d1 && s0 != s1 && std::isfinite(d1 - d0) && std::isfinite(s1 - s0) &&
-                                  (!log10 || (d0 > 0 && d1 > 0));
+        const bool endpoints_ok =
+            d0 != d1 && s0 != s1 && std::isfinite(d1 - d0) && std::isfinite(s1 - s0) && (!log10 || (d0 > 0 && d1 > 0));
         if (!endpoints_ok || axes.contains(x[0].text)) return fail("axis endpoints or duplicate id");
         axes.emplace(x[0].text, log10);
     }

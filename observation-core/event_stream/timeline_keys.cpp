@@ -26,8 +26,10 @@ EventStreamResult<std::int64_t> extract_payload_scalar(std::span<const std::uint
     std::uint64_t v = 0;
     for (unsigned i = 0; i < w; ++i) {
         const std::uint64_t b = payload[x.offset_bytes + i];
-        if (x.endian == ProtocolBehaviorTimelinePayloadEndian::little) v |= b << (8 * i);
-        else v = v << 8 | b;
+        if (x.endian == ProtocolBehaviorTimelinePayloadEndian::little)
+            v |= b << (8 * i);
+        else
+            v = v << 8 | b;
     }
     if (x.is_signed && w > 0 && w < 8 && ((v >> (8 * w - 1)) & 1u)) v |= ~std::uint64_t{0} << (8 * w);
     return static_cast<std::int64_t>(v);
@@ -57,7 +59,8 @@ EventStreamResult<ExpandedMappings> expand_unmapped_key_lanes(const ValidatedEve
                                                               const std::optional<KnownMappingKeys>& known,
                                                               std::span<const std::string> asked) {
     bool any = false;
-    for (const auto& m : mappings) any = any || m.unmapped_key_policy == ProtocolBehaviorTimelineUnmappedKeyPolicy::show_by_key;
+    for (const auto& m : mappings)
+        any = any || m.unmapped_key_policy == ProtocolBehaviorTimelineUnmappedKeyPolicy::show_by_key;
     if (!any) return ExpandedMappings::borrowed(mappings);
 
     EventMappingList out = mappings;

@@ -45,9 +45,9 @@ void check_payload_extractor(std::vector<BehaviorTimelineDiagnostic>& out, const
                              const ProtocolBehaviorTimelinePayloadScalarExtractor& x, const std::string& path) {
     const auto w = x.width_bytes;
     if (w != 1 && w != 2 && w != 4 && w != 8)
-        push_error_diagnostic(out, "behavior_timeline_extractor_width_invalid", path + ".width_bytes",
-                              "behavior timeline extractor for '" + kind.id + "' has unsupported width " +
-                                  std::to_string(w));
+        push_error_diagnostic(
+            out, "behavior_timeline_extractor_width_invalid", path + ".width_bytes",
+            "behavior timeline extractor for '" + kind.id + "' has unsupported width " + std::to_string(w));
     std::uint64_t end = 0;
     if (__builtin_add_overflow(x.offset_bytes, std::uint64_t{w}, &end))
         push_error_diagnostic(out, "behavior_timeline_extractor_offset_overflow", path,
@@ -71,7 +71,8 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
         const auto* begin_end = std::get_if<ProtocolBehaviorTimelineEventBeginEnd>(&m.source.value);
         if (m.unmapped_key_policy == ProtocolBehaviorTimelineUnmappedKeyPolicy::show_by_key &&
             (m.running_context || transition == nullptr))
-            push_error_diagnostic(d, "behavior_timeline_unmapped_key_policy_source_invalid", base + ".unmapped_key_policy",
+            push_error_diagnostic(d, "behavior_timeline_unmapped_key_policy_source_invalid",
+                                  base + ".unmapped_key_policy",
                                   "show_by_key requires an ordinary event_transition mapping without running_context");
         if (blank(m.group_id.text()))
             push_error_diagnostic(d, "behavior_timeline_group_id_empty", base + ".group_id",
@@ -93,15 +94,17 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
                 check_payload_extractor(d, *kind, transition->key, base + ".source.event_transition.key");
                 if (m.running_context) {
                     if (running_contexts > 0)
-                        push_error_diagnostic(d, "behavior_timeline_running_context_duplicate", base + ".running_context",
+                        push_error_diagnostic(d, "behavior_timeline_running_context_duplicate",
+                                              base + ".running_context",
                                               "behavior timeline may declare only one running_context mapping");
                     ++running_contexts;
                     check_payload_extractor(d, *kind, m.running_context->nesting_depth,
                                             base + ".running_context.nesting_depth");
                 }
             } else {
-                push_error_diagnostic(d, "behavior_timeline_event_kind_unknown", kind_path,
-                                      "behavior timeline references unknown event kind '" + transition->event_kind_id + "'");
+                push_error_diagnostic(
+                    d, "behavior_timeline_event_kind_unknown", kind_path,
+                    "behavior timeline references unknown event kind '" + transition->event_kind_id + "'");
             }
         } else {
             const std::string key_path = base + ".source.event_begin_end.key";
@@ -111,17 +114,17 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
                 check_timeline_event_kind_role(d, *kind, begin_path);
                 check_payload_extractor(d, *kind, begin_end->key, key_path);
             } else {
-                push_error_diagnostic(d, "behavior_timeline_begin_event_kind_unknown", begin_path,
-                                      "behavior timeline references unknown begin event kind '" +
-                                          begin_end->begin_event_kind_id + "'");
+                push_error_diagnostic(
+                    d, "behavior_timeline_begin_event_kind_unknown", begin_path,
+                    "behavior timeline references unknown begin event kind '" + begin_end->begin_event_kind_id + "'");
             }
             if (const auto* kind = find_kind(kinds, begin_end->end_event_kind_id)) {
                 check_timeline_event_kind_role(d, *kind, end_path);
                 check_payload_extractor(d, *kind, begin_end->key, key_path);
             } else {
-                push_error_diagnostic(d, "behavior_timeline_end_event_kind_unknown", end_path,
-                                      "behavior timeline references unknown end event kind '" +
-                                          begin_end->end_event_kind_id + "'");
+                push_error_diagnostic(
+                    d, "behavior_timeline_end_event_kind_unknown", end_path,
+                    "behavior timeline references unknown end event kind '" + begin_end->end_event_kind_id + "'");
             }
             if (m.running_context)
                 push_error_diagnostic(d, "behavior_timeline_running_context_source_invalid", base + ".running_context",
@@ -133,8 +136,9 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
             const std::string lp = base + ".lanes[" + std::to_string(j) + "]";
             if (m.running_context) {
                 if (lane.legend_key)
-                    push_error_diagnostic(d, "behavior_timeline_legend_invalid", lp + ".legend_key",
-                                          "legend_key applies to ordinary states; running_context uses its context identity");
+                    push_error_diagnostic(
+                        d, "behavior_timeline_legend_invalid", lp + ".legend_key",
+                        "legend_key applies to ordinary states; running_context uses its context identity");
             } else if (lane.legend_key) {
                 if (auto msg = check_shared_legend(legend, *lane.legend_key, lane.name, lane.color_hint))
                     push_error_diagnostic(d, "behavior_timeline_legend_invalid", lp + ".legend_key", *msg);
@@ -146,17 +150,17 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
                 push_error_diagnostic(d, "behavior_timeline_lane_name_empty", lp + ".name",
                                       "behavior timeline lane '" + lane.lane_id.text() + "' name must be non-empty");
             if (!lane_ids.insert(lane.lane_id).second)
-                push_error_diagnostic(d, "behavior_timeline_lane_id_duplicate", lp + ".lane_id",
-                                      "behavior timeline lane '" + lane.lane_id.text() + "' is declared more than once");
+                push_error_diagnostic(
+                    d, "behavior_timeline_lane_id_duplicate", lp + ".lane_id",
+                    "behavior timeline lane '" + lane.lane_id.text() + "' is declared more than once");
             if (!values.insert(lane.value).second)
                 push_error_diagnostic(d, "behavior_timeline_lane_value_duplicate", lp + ".value",
                                       "behavior timeline group '" + m.group_id.text() + "' maps key " +
                                           std::to_string(lane.value) + " more than once");
             if (m.running_context && !lane.display_lane)
-                push_error_diagnostic(d, "behavior_timeline_running_context_lane_display_lane_missing",
-                                      lp + ".display_lane",
-                                      "behavior timeline running_context lane '" + lane.lane_id.text() +
-                                          "' must declare display_lane");
+                push_error_diagnostic(
+                    d, "behavior_timeline_running_context_lane_display_lane_missing", lp + ".display_lane",
+                    "behavior timeline running_context lane '" + lane.lane_id.text() + "' must declare display_lane");
             const std::string position = std::to_string(lane.display_lane ? *lane.display_lane : lane.order);
             for (std::size_t k = 0; k < lane.details.size(); ++k)
                 if (trimmed(lane.details[k].value) == position)

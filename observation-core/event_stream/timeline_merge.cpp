@@ -19,7 +19,8 @@ TimelineMergeResult merge_behavior_timeline_projections(std::vector<ProtocolBeha
     std::vector<ProtocolBehaviorTimelineGroup> groups;
     std::unordered_map<std::string, std::size_t> group_index;
     for (auto& g : base.groups) {
-        if (auto it = group_index.find(g.group_id); it != group_index.end()) groups[it->second] = g;
+        if (auto it = group_index.find(g.group_id); it != group_index.end())
+            groups[it->second] = g;
         else {
             group_index.emplace(g.group_id, groups.size());
             groups.push_back(g);
@@ -45,7 +46,8 @@ TimelineMergeResult merge_behavior_timeline_projections(std::vector<ProtocolBeha
             if (auto it = group_index.find(g.group_id); it != group_index.end()) {
                 const auto& known = groups[it->second];
                 if (known.name != g.name || known.order != g.order)
-                    return TimelineMergeFailure{"behavior timeline group '" + g.group_id + "' has inconsistent metadata"};
+                    return TimelineMergeFailure{"behavior timeline group '" + g.group_id +
+                                                "' has inconsistent metadata"};
                 continue;
             }
             group_index.emplace(g.group_id, groups.size());

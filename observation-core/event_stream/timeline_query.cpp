@@ -9,14 +9,16 @@ using ese = EventStreamError;
 namespace {
 
 std::unexpected<EventStreamError> unknown_kind(std::string_view what, const std::string& id) {
-    return event_stream_failure(ese::InvalidBehaviorTimelineMapping{
-        "behavior timeline references unknown " + std::string(what) + "event kind '" + id + "'"});
+    return event_stream_failure(ese::InvalidBehaviorTimelineMapping{"behavior timeline references unknown " +
+                                                                    std::string(what) + "event kind '" + id + "'"});
 }
 
 void add_range(std::vector<TimelineExclusionRange>& ranges, std::uint64_t s, std::uint64_t t) {
     if (s >= t) return;
-    if (!ranges.empty() && ranges.back().end >= s) ranges.back().end = std::max(ranges.back().end, t);
-    else ranges.push_back({s, t});
+    if (!ranges.empty() && ranges.back().end >= s)
+        ranges.back().end = std::max(ranges.back().end, t);
+    else
+        ranges.push_back({s, t});
 }
 
 std::uint64_t default_data_end(std::span<const EventRecord> events, std::uint64_t fallback) {
@@ -62,7 +64,8 @@ EventStreamResult<std::vector<ProtocolBehaviorTimelineLane>> project_behavior_ti
 }
 
 EventStreamError negative_nesting_depth_error() {
-    return EventStreamError{ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
+    return EventStreamError{
+        ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
 }
 
 std::uint32_t saturate_width(std::uint64_t target) {
@@ -133,7 +136,10 @@ EventStreamResult<LaneIntervalsByKey> build_transition_lane_intervals(
     const auto& t = std::get<ProtocolBehaviorTimelineEventTransition>(m.source.value);
     const EventKindEntry* kind = d.kind_by_id(t.event_kind_id);
     if (kind == nullptr) return unknown_kind("", t.event_kind_id);
-    struct State { std::int64_t key; std::uint64_t start; };
+    struct State {
+        std::int64_t key;
+        std::uint64_t start;
+    };
     std::optional<State> state;
     if (snapshot)
         for (const auto& s : snapshot->event_transition_states)
@@ -149,8 +155,10 @@ EventStreamResult<LaneIntervalsByKey> build_transition_lane_intervals(
         if (state && state->key == *x) continue;
         if (state && state->start < e.timestamp && values.contains(state->key))
             out[state->key].push_back({{}, state->start, e.timestamp});
-        if (*x != t.inactive_key) state = State{*x, e.timestamp};
-        else state.reset();
+        if (*x != t.inactive_key)
+            state = State{*x, e.timestamp};
+        else
+            state.reset();
     }
     if (state && values.contains(state->key) && state->start < data_end)
         out[state->key].push_back({{flag}, state->start, data_end});
@@ -256,7 +264,8 @@ EventStreamResult<TimelineExclusionTable> build_behavior_timeline_exclusions(con
                     ++g;
                 }
                 const auto& e = events[i];
-                if (open_count == 0 || (e.event_kind_index != begin->index && e.event_kind_index != end->index)) continue;
+                if (open_count == 0 || (e.event_kind_index != begin->index && e.event_kind_index != end->index))
+                    continue;
                 auto x = extract_payload_scalar(e.payload, be.key);
                 if (!x) return std::unexpected(x.error());
                 // Lanes sharing a value are re-established together.
@@ -346,12 +355,15 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineRunningContextProjection
         if (!x) return std::unexpected(x.error());
         auto n = extract_payload_scalar(e.payload, m->running_context->nesting_depth);
         if (!n) return std::unexpected(n.error());
-        if (*n < 0 || *n > static_cast<std::int64_t>(UINT32_MAX)) return std::unexpected(negative_nesting_depth_error());
+        if (*n < 0 || *n > static_cast<std::int64_t>(UINT32_MAX))
+            return std::unexpected(negative_nesting_depth_error());
         const auto depth = static_cast<std::uint32_t>(*n);
         if (current.open && current.key == *x && current.depth == depth) continue;
         if (current.open) push(current.key, current.start, e.timestamp, current.depth, {});
-        if (*x != t->inactive_key) current = Current{*x, e.timestamp, depth, true};
-        else current.open = false;
+        if (*x != t->inactive_key)
+            current = Current{*x, e.timestamp, depth, true};
+        else
+            current.open = false;
     }
     if (current.open && current.start < data_end) push(current.key, current.start, data_end, current.depth, {flag});
     // Clipped to the visible range; intervals that become empty go.
@@ -466,9 +478,9 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> project_eve
     auto target = event_stream_timeline_viewport_target(viewport);
     if (!target) return std::unexpected(target.error());
     const std::uint64_t count = std::min({cap, std::max<std::uint64_t>(*target, 1), std::uint64_t{UINT32_MAX}});
-    auto result = query_event_stream_behavior_timeline(recording.descriptor, recording.events,
-                                                       recording.behavior_timeline, viewport, count, std::nullopt,
-                                                       snapshot, data_end, flag, exclusions);
+    auto result =
+        query_event_stream_behavior_timeline(recording.descriptor, recording.events, recording.behavior_timeline,
+                                             viewport, count, std::nullopt, snapshot, data_end, flag, exclusions);
     if (result && *result && *target > count)
         (*result)->display_pressure.push_back("behavior_timeline_bucket_count_capped");
     return result;

@@ -40,8 +40,8 @@ struct BehaviorTimelineLaneResult {
 
 // The lane record of one result, with its occupancy buckets over the viewport.
 EventStreamResult<ProtocolBehaviorTimelineLane> build_behavior_timeline_lane(
-    const BehaviorTimelineLaneResult& result, const ProtocolPlorimethViewViewport& viewport,
-    std::uint64_t bucket_count, const std::optional<ProtocolPlorimethTileGrid>& tile_grid);
+    const BehaviorTimelineLaneResult& result, const ProtocolPlorimethViewViewport& viewport, std::uint64_t bucket_count,
+    const std::optional<ProtocolPlorimethTileGrid>& tile_grid);
 // Every result in order; the first lane that fails ends the pass with its error.
 EventStreamResult<std::vector<ProtocolBehaviorTimelineLane>> project_behavior_timeline_lanes(
     std::span<const BehaviorTimelineLaneResult> results, const ProtocolPlorimethViewViewport& viewport,

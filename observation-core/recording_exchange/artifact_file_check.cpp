@@ -44,7 +44,8 @@ std::expected<void, std::string> check_sample_stream(const RuntimeStreamArtifact
     // refuses is not replayable and must not pass as such.
     auto core = sample_stream::convert_sample_stream_descriptor_from_protocol(*parsed);
     if (core) {
-        if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid) core = std::unexpected(valid.error());
+        if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid)
+            core = std::unexpected(valid.error());
     }
     if (!core) return std::unexpected("sample-stream descriptor is invalid: " + debugging_form(core.error()));
     const fs::path index_path = folder / "frames" / "packed-index.json";
@@ -77,9 +78,8 @@ std::expected<void, std::string> check_event_stream(const RuntimeStreamArtifactM
         return std::unexpected(ok.error().to_string());
     std::map<std::string, std::uint64_t> body_ends;
     for (const auto& chunk : index->chunks) {
-        const std::uint64_t end = chunk.body_offset + chunk.body_len < chunk.body_offset
-                                      ? UINT64_MAX
-                                      : chunk.body_offset + chunk.body_len;
+        const std::uint64_t end =
+            chunk.body_offset + chunk.body_len < chunk.body_offset ? UINT64_MAX : chunk.body_offset + chunk.body_len;
         auto& slot = body_ends[chunk.body_file];
         if (end > slot) slot = end;
     }

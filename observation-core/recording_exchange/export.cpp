@@ -149,8 +149,8 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0) return std::unexpected(system_error_text(errno));
             auto copied = copy_package_entry_checked(
-                file_descriptor_reader(fd), [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; },
-                std::nullopt);
+                file_descriptor_reader(fd),
+                [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
             ::close(fd);
             if (!copied) return std::unexpected(copied.error());
             // The archive takes exactly the bytes that were hashed.

@@ -75,7 +75,8 @@ std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::pa
     if (!object) return std::unexpected(std::string("tile manifest is not a JSON object"));
     (*object)["sample_artifact_id"] = codec::JsonValue(rewritten.artifact_id);
     (*object)["sample_artifact_uri"] = codec::JsonValue(rewritten.artifact_uri.value_or(std::string()));
-    (*object)["sample_artifact_content_revision"] = codec::JsonValue(stream_artifact::format_artifact_cache_key(rewritten));
+    (*object)["sample_artifact_content_revision"] =
+        codec::JsonValue(stream_artifact::format_artifact_cache_key(rewritten));
     (*object)["descriptor_revision"] = codec::JsonValue(stream_artifact::format_optional_pair_key(rewritten));
     // Objects keep their members in key order, so the compact text is sorted.
     const std::string text = codec::to_json_text(*value);
@@ -107,8 +108,8 @@ void rewrite_capture_record(const ImportIdentities& ids, stream_artifact::Runtim
     if (auto* slot = stream_artifact::find_capture_record_by_id(catalog, ids.capture_id)) *slot = std::move(record);
 }
 
-std::vector<ProtocolObservationRecord> rewrite_publication_records(ImportIdentities& ids,
-                                                                   const std::vector<ProtocolObservationRecord>& records) {
+std::vector<ProtocolObservationRecord> rewrite_publication_records(
+    ImportIdentities& ids, const std::vector<ProtocolObservationRecord>& records) {
     std::vector<ProtocolObservationRecord> out;
     out.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -43,7 +43,7 @@ std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::pa
 void rewrite_capture_record(const ImportIdentities& ids, stream_artifact::RuntimeStreamArtifactCatalog& catalog,
                             const RuntimeStreamCaptureRecord& package_capture);
 
-std::vector<ProtocolObservationRecord> rewrite_publication_records(ImportIdentities& ids,
-                                                                   const std::vector<ProtocolObservationRecord>& records);
+std::vector<ProtocolObservationRecord> rewrite_publication_records(
+    ImportIdentities& ids, const std::vector<ProtocolObservationRecord>& records);
 
 }  // namespace recording_exchange

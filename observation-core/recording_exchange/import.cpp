@@ -332,7 +332,8 @@ std::expected<std::map<std::string_view, std::uint64_t>, std::string> plan_store
     return lengths;
 }
 
-std::expected<void, std::string> stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
+std::expected<void, std::string> stage_entries(Archive& archive, const Package& package,
+                                               const fs::path& import_folder) {
     const IndexReach reach = read_index_reach(archive, package);
     if (!reach.refusal.empty()) return fail(reach.refusal);
     auto lengths = plan_stored_lengths(reach, package, import_folder);
@@ -391,7 +392,8 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
         // Every byte is hashed; only the first `keep` reach the disk.
         std::uint64_t keep = lengths->at(file.path);
         const auto write_fd = file_descriptor_writer(fd);
-        const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> std::expected<void, std::string> {
+        const EntryWriter writer = [&keep, &write_fd](const char* bytes,
+                                                      std::size_t size) -> std::expected<void, std::string> {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
             keep -= n;
             if (n == 0) return {};
@@ -475,7 +477,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
     rewrite_capture_record(ids, catalog, package->capture);
 
     ObservationStore store = s.store;
-    auto appended = recording_storage::append_observation_records(store, rewrite_publication_records(ids, package->publications));
+    auto appended =
+        recording_storage::append_observation_records(store, rewrite_publication_records(ids, package->publications));
     if (!appended) {
         if (const auto* record = std::get_if<ObservationRecordError>(&appended.error().value))
             return fail(store::debugging_form(*record));
@@ -495,7 +498,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         auto bytes = read_whole_file(records_path);
         if (!bytes) return std::unexpected(bytes.error());
         // Durable before the journal names it as the way back.
-        if (auto written = recording_storage::write_file_atomically(s.import_folder / "old-records.json", *bytes); !written)
+        if (auto written = recording_storage::write_file_atomically(s.import_folder / "old-records.json", *bytes);
+            !written)
             return fail(persistence_text(written.error()));
     }
     const ImportJournal journal{ids.capture_id, journal_manifests, *had_records};

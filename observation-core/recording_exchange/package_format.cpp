@@ -97,7 +97,8 @@ std::expected<void, std::string> check_recording_package_path(std::string_view p
     } else if (parts.size() == 4) {
         ok = (parts[2] == "frames" || parts[2] == "chunks" || parts[2] == "plorimeth-tiles") && is_index_name(parts[3]);
     } else if (parts.size() == 5) {
-        ok = parts[2] == "plorimeth-tiles" && parts[3] == "tiles" && parts[4].size() >= 4 && ends_with(parts[4], ".bin");
+        ok =
+            parts[2] == "plorimeth-tiles" && parts[3] == "tiles" && parts[4].size() >= 4 && ends_with(parts[4], ".bin");
     } else if (parts.size() == 6) {
         // The tile sidecar writer's own layout: one folder per level holding
         // its packed bodies, and the JSON tiles it stages beside them.
@@ -164,8 +165,9 @@ std::expected<void, std::string> check_recording_package_format(const Package& p
         if (!artifact_ids.insert(m.artifact_id).second || m.capture_id != package.capture.capture_id)
             return fail("invalid package artifact ownership");
         const bool sample = m.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
-        const bool format_ok = sample ? m.format_id == "sample-stream" && (m.format_version == 1 || m.format_version == 2)
-                                      : m.format_id == "event-stream" && m.format_version == 1;
+        const bool format_ok = sample
+                                   ? m.format_id == "sample-stream" && (m.format_version == 1 || m.format_version == 2)
+                                   : m.format_id == "event-stream" && m.format_version == 1;
         if (!format_ok) return fail("unsupported recording stream format");
         if (m.artifact_uri) {
             const std::string expected =
@@ -194,7 +196,8 @@ std::expected<void, std::string> check_recording_package_format(const Package& p
         const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
         if (!ref) return fail("unexpected recording publication payload");
         auto it = uri_to_id.find(ref->uri);
-        if (it == uri_to_id.end() || it->second != ref->artifact_id) return fail("publication points outside recording");
+        if (it == uri_to_id.end() || it->second != ref->artifact_id)
+            return fail("publication points outside recording");
     }
     return {};
 }

@@ -16,13 +16,14 @@ const char* artifact_kind_text(RuntimeStreamArtifactKind kind) {
 }
 
 const char* publication_state_text(const RuntimeStreamArtifactPublicationState& state) {
-    static constexpr const char* names[] = {"temporary", "finalized", "pending_cleanup", "cleaned", "aborted", "rejected"};
+    static constexpr const char* names[] = {"temporary", "finalized", "pending_cleanup",
+                                            "cleaned",   "aborted",   "rejected"};
     return names[state.value.index()];
 }
 
 const char* integrity_status_text(const RuntimeStreamArtifactIntegrityStatus& status) {
-    static constexpr const char* names[] = {"not_checked",      "checksum_present",   "checksum_verified",
-                                            "checksum_mismatch", "truncated",         "descriptor_invalid",
+    static constexpr const char* names[] = {"not_checked",         "checksum_present", "checksum_verified",
+                                            "checksum_mismatch",   "truncated",        "descriptor_invalid",
                                             "payload_unit_invalid"};
     return names[status.value.index()];
 }
@@ -39,10 +40,18 @@ const char* file_role_text(RuntimeStreamArtifactFileRole role) {
 
 std::string RuntimeStreamArtifactCatalogError::to_string() const {
     struct V {
-        std::string operator()(const CatalogDuplicateCaptureIdError& e) const { return "duplicate capture id " + e.capture_id; }
-        std::string operator()(const CatalogDuplicateArtifactIdError& e) const { return "duplicate artifact id " + e.artifact_id; }
-        std::string operator()(const CatalogUnknownCaptureIdError& e) const { return "unknown capture id " + e.capture_id; }
-        std::string operator()(const CatalogUnknownArtifactIdError& e) const { return "unknown artifact id " + e.artifact_id; }
+        std::string operator()(const CatalogDuplicateCaptureIdError& e) const {
+            return "duplicate capture id " + e.capture_id;
+        }
+        std::string operator()(const CatalogDuplicateArtifactIdError& e) const {
+            return "duplicate artifact id " + e.artifact_id;
+        }
+        std::string operator()(const CatalogUnknownCaptureIdError& e) const {
+            return "unknown capture id " + e.capture_id;
+        }
+        std::string operator()(const CatalogUnknownArtifactIdError& e) const {
+            return "unknown artifact id " + e.artifact_id;
+        }
         std::string operator()(const CatalogInvalidCorrelationRelationKindError& e) const {
             return "invalid correlation relation kind " + e.relation_kind;
         }
@@ -93,7 +102,8 @@ std::string RuntimeStreamArtifactError::to_string() const {
                    std::to_string(e.observed_sequence);
         }
         std::string operator()(const ArtifactNotFinalized& e) const {
-            return "stream artifact " + e.artifact_id + " is not finalized: " + publication_state_text(e.publication_state);
+            return "stream artifact " + e.artifact_id +
+                   " is not finalized: " + publication_state_text(e.publication_state);
         }
         std::string operator()(const ArtifactNotHealthy& e) const {
             return "stream artifact " + e.artifact_id + " is not healthy: " + integrity_status_text(e.integrity_status);
@@ -142,8 +152,12 @@ using debugging::named;
 namespace {
 
 // Ids print wrapped in their type name: RuntimeStreamArtifactId("sample-1").
-struct ArtifactIdForm { const std::string& text; };
-struct CaptureIdForm { const std::string& text; };
+struct ArtifactIdForm {
+    const std::string& text;
+};
+struct CaptureIdForm {
+    const std::string& text;
+};
 
 void write_debugging_form(std::string& out, const ArtifactIdForm& id) {
     out += "RuntimeStreamArtifactId(";
@@ -182,14 +196,27 @@ template <class... F> void record(std::string& out, std::string_view name, const
 void write_debugging_form(std::string& out, const RuntimeStreamArtifactCatalogError& error) {
     struct V {
         std::string& out;
-        void operator()(const CatalogDuplicateCaptureIdError& e) { record(out, "DuplicateCaptureId", named("capture_id", CaptureIdForm{e.capture_id})); }
-        void operator()(const CatalogDuplicateArtifactIdError& e) { record(out, "DuplicateArtifactId", named("artifact_id", ArtifactIdForm{e.artifact_id})); }
-        void operator()(const CatalogUnknownCaptureIdError& e) { record(out, "UnknownCaptureId", named("capture_id", CaptureIdForm{e.capture_id})); }
-        void operator()(const CatalogUnknownArtifactIdError& e) { record(out, "UnknownArtifactId", named("artifact_id", ArtifactIdForm{e.artifact_id})); }
-        void operator()(const CatalogInvalidCorrelationRelationKindError& e) { record(out, "InvalidCorrelationRelationKind", named("relation_kind", e.relation_kind)); }
-        void operator()(const CatalogInvalidCorrelationTargetKindError& e) { record(out, "InvalidCorrelationTargetKind", named("target_kind", e.target_kind)); }
+        void operator()(const CatalogDuplicateCaptureIdError& e) {
+            record(out, "DuplicateCaptureId", named("capture_id", CaptureIdForm{e.capture_id}));
+        }
+        void operator()(const CatalogDuplicateArtifactIdError& e) {
+            record(out, "DuplicateArtifactId", named("artifact_id", ArtifactIdForm{e.artifact_id}));
+        }
+        void operator()(const CatalogUnknownCaptureIdError& e) {
+            record(out, "UnknownCaptureId", named("capture_id", CaptureIdForm{e.capture_id}));
+        }
+        void operator()(const CatalogUnknownArtifactIdError& e) {
+            record(out, "UnknownArtifactId", named("artifact_id", ArtifactIdForm{e.artifact_id}));
+        }
+        void operator()(const CatalogInvalidCorrelationRelationKindError& e) {
+            record(out, "InvalidCorrelationRelationKind", named("relation_kind", e.relation_kind));
+        }
+        void operator()(const CatalogInvalidCorrelationTargetKindError& e) {
+            record(out, "InvalidCorrelationTargetKind", named("target_kind", e.target_kind));
+        }
         void operator()(const CatalogInvalidPublicationTransitionError& e) {
-            record(out, "InvalidPublicationTransition", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("from", e.from), named("to", e.to));
+            record(out, "InvalidPublicationTransition", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("from", e.from), named("to", e.to));
         }
     };
     std::visit(V{out}, error.value);
@@ -203,35 +230,83 @@ void write_debugging_form(std::string& out, const RuntimeStreamArtifactError& er
             write_debugging_form(out, e.error);
             out += ')';
         }
-        void operator()(const Io& e) { record(out, "Io", named("action", e.action), named("path", e.path), named("message", e.message)); }
-        void operator()(const CatalogFileMalformed& e) { record(out, "CatalogFileMalformed", named("path", e.path), named("message", e.message)); }
-        void operator()(const CatalogSchemaUnsupported& e) { record(out, "CatalogSchemaUnsupported", named("path", e.path), named("schema_version", e.schema_version)); }
-        void operator()(const CatalogFileWrite& e) { record(out, "CatalogFileWrite", named("path", e.path), named("message", e.message)); }
-        void operator()(const CatalogFileRename& e) { record(out, "CatalogFileRename", named("from", e.from), named("to", e.to), named("message", e.message)); }
-        void operator()(const CatalogDuplicateCaptureId& e) { record(out, "CatalogDuplicateCaptureId", named("path", e.path), named("capture_id", CaptureIdForm{e.capture_id})); }
-        void operator()(const CatalogDuplicateArtifactId& e) { record(out, "CatalogDuplicateArtifactId", named("path", e.path), named("artifact_id", ArtifactIdForm{e.artifact_id})); }
-        void operator()(const CatalogArtifactOrderInvalid& e) { record(out, "CatalogArtifactOrderInvalid", named("path", e.path), named("artifact_id", ArtifactIdForm{e.artifact_id})); }
+        void operator()(const Io& e) {
+            record(out, "Io", named("action", e.action), named("path", e.path), named("message", e.message));
+        }
+        void operator()(const CatalogFileMalformed& e) {
+            record(out, "CatalogFileMalformed", named("path", e.path), named("message", e.message));
+        }
+        void operator()(const CatalogSchemaUnsupported& e) {
+            record(out, "CatalogSchemaUnsupported", named("path", e.path), named("schema_version", e.schema_version));
+        }
+        void operator()(const CatalogFileWrite& e) {
+            record(out, "CatalogFileWrite", named("path", e.path), named("message", e.message));
+        }
+        void operator()(const CatalogFileRename& e) {
+            record(out, "CatalogFileRename", named("from", e.from), named("to", e.to), named("message", e.message));
+        }
+        void operator()(const CatalogDuplicateCaptureId& e) {
+            record(out, "CatalogDuplicateCaptureId", named("path", e.path),
+                   named("capture_id", CaptureIdForm{e.capture_id}));
+        }
+        void operator()(const CatalogDuplicateArtifactId& e) {
+            record(out, "CatalogDuplicateArtifactId", named("path", e.path),
+                   named("artifact_id", ArtifactIdForm{e.artifact_id}));
+        }
+        void operator()(const CatalogArtifactOrderInvalid& e) {
+            record(out, "CatalogArtifactOrderInvalid", named("path", e.path),
+                   named("artifact_id", ArtifactIdForm{e.artifact_id}));
+        }
         void operator()(const CatalogIdSequenceRegression& e) {
             record(out, "CatalogIdSequenceRegression", named("path", e.path), named("sequence_name", e.sequence_name),
                    named("next_sequence", e.next_sequence), named("observed_sequence", e.observed_sequence));
         }
-        void operator()(const ArtifactNotFinalized& e) { record(out, "ArtifactNotFinalized", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("publication_state", e.publication_state)); }
-        void operator()(const ArtifactNotHealthy& e) { record(out, "ArtifactNotHealthy", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("integrity_status", e.integrity_status)); }
-        void operator()(const ArtifactUriMissing& e) { record(out, "ArtifactUriMissing", named("artifact_id", ArtifactIdForm{e.artifact_id})); }
-        void operator()(const ArtifactUriMalformedOrNotOwned& e) { record(out, "ArtifactUriMalformedOrNotOwned", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("artifact_uri", e.artifact_uri)); }
-        void operator()(const UnsupportedArtifactKind& e) { record(out, "UnsupportedArtifactKind", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("artifact_kind", e.artifact_kind)); }
-        void operator()(const ArtifactFileMissing& e) { record(out, "ArtifactFileMissing", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("role", e.role), named("path", e.path)); }
-        void operator()(const ArtifactFileUnreadable& e) {
-            record(out, "ArtifactFileUnreadable", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("role", e.role), named("path", e.path), named("message", e.message));
+        void operator()(const ArtifactNotFinalized& e) {
+            record(out, "ArtifactNotFinalized", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("publication_state", e.publication_state));
         }
-        void operator()(const ArtifactFileInvalid& e) { record(out, "ArtifactFileInvalid", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("role", e.role), named("message", e.message)); }
+        void operator()(const ArtifactNotHealthy& e) {
+            record(out, "ArtifactNotHealthy", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("integrity_status", e.integrity_status));
+        }
+        void operator()(const ArtifactUriMissing& e) {
+            record(out, "ArtifactUriMissing", named("artifact_id", ArtifactIdForm{e.artifact_id}));
+        }
+        void operator()(const ArtifactUriMalformedOrNotOwned& e) {
+            record(out, "ArtifactUriMalformedOrNotOwned", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("artifact_uri", e.artifact_uri));
+        }
+        void operator()(const UnsupportedArtifactKind& e) {
+            record(out, "UnsupportedArtifactKind", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("artifact_kind", e.artifact_kind));
+        }
+        void operator()(const ArtifactFileMissing& e) {
+            record(out, "ArtifactFileMissing", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("role", e.role), named("path", e.path));
+        }
+        void operator()(const ArtifactFileUnreadable& e) {
+            record(out, "ArtifactFileUnreadable", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("role", e.role), named("path", e.path), named("message", e.message));
+        }
+        void operator()(const ArtifactFileInvalid& e) {
+            record(out, "ArtifactFileInvalid", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("role", e.role), named("message", e.message));
+        }
         void operator()(const Codec& e) { record(out, "Codec", named("message", e.message)); }
         void operator()(const StoragePressure& e) {
-            record(out, "StoragePressure", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("max_bytes", e.max_bytes), named("actual_bytes", e.actual_bytes));
+            record(out, "StoragePressure", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("max_bytes", e.max_bytes), named("actual_bytes", e.actual_bytes));
         }
-        void operator()(const EventStreamAdmission& e) { record(out, "EventStreamAdmission", named("reason", e.reason)); }
-        void operator()(const SampleStreamAdmission& e) { record(out, "SampleStreamAdmission", named("reason", e.reason)); }
-        void operator()(const SampleStreamStorageIntent& e) { record(out, "SampleStreamStorageIntent", named("artifact_id", ArtifactIdForm{e.artifact_id}), named("reason", e.reason)); }
+        void operator()(const EventStreamAdmission& e) {
+            record(out, "EventStreamAdmission", named("reason", e.reason));
+        }
+        void operator()(const SampleStreamAdmission& e) {
+            record(out, "SampleStreamAdmission", named("reason", e.reason));
+        }
+        void operator()(const SampleStreamStorageIntent& e) {
+            record(out, "SampleStreamStorageIntent", named("artifact_id", ArtifactIdForm{e.artifact_id}),
+                   named("reason", e.reason));
+        }
     };
     std::visit(V{out}, error.value);
 }

@@ -16,13 +16,27 @@ namespace stream_artifact {
 enum class RuntimeStreamArtifactFileRole : std::uint8_t { Descriptor, PayloadIndex, PayloadBody, RetainedModel };
 const char* file_role_text(RuntimeStreamArtifactFileRole role);
 
-struct CatalogDuplicateCaptureIdError { std::string capture_id; };
-struct CatalogDuplicateArtifactIdError { std::string artifact_id; };
-struct CatalogUnknownCaptureIdError { std::string capture_id; };
-struct CatalogUnknownArtifactIdError { std::string artifact_id; };
-struct CatalogInvalidCorrelationRelationKindError { std::string relation_kind; };
-struct CatalogInvalidCorrelationTargetKindError { std::string target_kind; };
-struct CatalogInvalidPublicationTransitionError { std::string artifact_id, from, to; };
+struct CatalogDuplicateCaptureIdError {
+    std::string capture_id;
+};
+struct CatalogDuplicateArtifactIdError {
+    std::string artifact_id;
+};
+struct CatalogUnknownCaptureIdError {
+    std::string capture_id;
+};
+struct CatalogUnknownArtifactIdError {
+    std::string artifact_id;
+};
+struct CatalogInvalidCorrelationRelationKindError {
+    std::string relation_kind;
+};
+struct CatalogInvalidCorrelationTargetKindError {
+    std::string target_kind;
+};
+struct CatalogInvalidPublicationTransitionError {
+    std::string artifact_id, from, to;
+};
 
 struct RuntimeStreamArtifactCatalogError {
     std::variant<CatalogDuplicateCaptureIdError, CatalogDuplicateArtifactIdError, CatalogUnknownCaptureIdError,
@@ -34,29 +48,97 @@ struct RuntimeStreamArtifactCatalogError {
 
 namespace artifact_error {
 using Path = std::filesystem::path;
-struct Catalog { RuntimeStreamArtifactCatalogError error; };
-struct Io { std::string action; Path path; std::string message; };
-struct CatalogFileMalformed { Path path; std::string message; };
-struct CatalogSchemaUnsupported { Path path; std::uint16_t schema_version = 0; };
-struct CatalogFileWrite { Path path; std::string message; };
-struct CatalogFileRename { Path from, to; std::string message; };
-struct CatalogDuplicateCaptureId { Path path; std::string capture_id; };
-struct CatalogDuplicateArtifactId { Path path; std::string artifact_id; };
-struct CatalogArtifactOrderInvalid { Path path; std::string artifact_id; };
-struct CatalogIdSequenceRegression { Path path; std::string sequence_name; std::uint64_t next_sequence = 0, observed_sequence = 0; };
-struct ArtifactNotFinalized { std::string artifact_id; RuntimeStreamArtifactPublicationState publication_state; };
-struct ArtifactNotHealthy { std::string artifact_id; RuntimeStreamArtifactIntegrityStatus integrity_status; };
-struct ArtifactUriMissing { std::string artifact_id; };
-struct ArtifactUriMalformedOrNotOwned { std::string artifact_id, artifact_uri; };
-struct UnsupportedArtifactKind { std::string artifact_id; RuntimeStreamArtifactKind artifact_kind; };
-struct ArtifactFileMissing { std::string artifact_id; RuntimeStreamArtifactFileRole role; Path path; };
-struct ArtifactFileUnreadable { std::string artifact_id; RuntimeStreamArtifactFileRole role; Path path; std::string message; };
-struct ArtifactFileInvalid { std::string artifact_id; RuntimeStreamArtifactFileRole role; std::string message; };
-struct Codec { std::string message; };
-struct StoragePressure { std::string artifact_id; std::uint64_t max_bytes = 0, actual_bytes = 0; };
-struct EventStreamAdmission { std::string reason; };
-struct SampleStreamAdmission { std::string reason; };
-struct SampleStreamStorageIntent { std::string artifact_id, reason; };
+struct Catalog {
+    RuntimeStreamArtifactCatalogError error;
+};
+struct Io {
+    std::string action;
+    Path path;
+    std::string message;
+};
+struct CatalogFileMalformed {
+    Path path;
+    std::string message;
+};
+struct CatalogSchemaUnsupported {
+    Path path;
+    std::uint16_t schema_version = 0;
+};
+struct CatalogFileWrite {
+    Path path;
+    std::string message;
+};
+struct CatalogFileRename {
+    Path from, to;
+    std::string message;
+};
+struct CatalogDuplicateCaptureId {
+    Path path;
+    std::string capture_id;
+};
+struct CatalogDuplicateArtifactId {
+    Path path;
+    std::string artifact_id;
+};
+struct CatalogArtifactOrderInvalid {
+    Path path;
+    std::string artifact_id;
+};
+struct CatalogIdSequenceRegression {
+    Path path;
+    std::string sequence_name;
+    std::uint64_t next_sequence = 0, observed_sequence = 0;
+};
+struct ArtifactNotFinalized {
+    std::string artifact_id;
+    RuntimeStreamArtifactPublicationState publication_state;
+};
+struct ArtifactNotHealthy {
+    std::string artifact_id;
+    RuntimeStreamArtifactIntegrityStatus integrity_status;
+};
+struct ArtifactUriMissing {
+    std::string artifact_id;
+};
+struct ArtifactUriMalformedOrNotOwned {
+    std::string artifact_id, artifact_uri;
+};
+struct UnsupportedArtifactKind {
+    std::string artifact_id;
+    RuntimeStreamArtifactKind artifact_kind;
+};
+struct ArtifactFileMissing {
+    std::string artifact_id;
+    RuntimeStreamArtifactFileRole role;
+    Path path;
+};
+struct ArtifactFileUnreadable {
+    std::string artifact_id;
+    RuntimeStreamArtifactFileRole role;
+    Path path;
+    std::string message;
+};
+struct ArtifactFileInvalid {
+    std::string artifact_id;
+    RuntimeStreamArtifactFileRole role;
+    std::string message;
+};
+struct Codec {
+    std::string message;
+};
+struct StoragePressure {
+    std::string artifact_id;
+    std::uint64_t max_bytes = 0, actual_bytes = 0;
+};
+struct EventStreamAdmission {
+    std::string reason;
+};
+struct SampleStreamAdmission {
+    std::string reason;
+};
+struct SampleStreamStorageIntent {
+    std::string artifact_id, reason;
+};
 }  // namespace artifact_error
 
 struct RuntimeStreamArtifactError {
@@ -74,9 +156,9 @@ struct RuntimeStreamArtifactError {
         value;
 
     template <class V>
-        requires(!std::is_same_v<std::decay_t<V>, RuntimeStreamArtifactError> &&
-                 std::is_constructible_v<decltype(value), V>)
-    explicit RuntimeStreamArtifactError(V v) : value(std::move(v)) {}
+    requires(!std::is_same_v<std::decay_t<V>, RuntimeStreamArtifactError> &&
+             std::is_constructible_v<decltype(value), V>) explicit RuntimeStreamArtifactError(V v)
+        : value(std::move(v)) {}
     // The display text, as the library routes and replay answers show it.
     std::string to_string() const;
 };

@@ -84,14 +84,16 @@ RuntimeStreamArtifactDiagnostic new_stream_artifact_diagnostic(std::string code,
     return RuntimeStreamArtifactDiagnostic{std::move(code), std::move(message), false, true};
 }
 
-ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const recording_storage::RecordingStorage& storage) {
+ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(
+    const recording_storage::RecordingStorage& storage) {
     const fs::path path = stream_artifact_catalog_path(storage.root());
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::error_code ec;
         const bool exists = fs::exists(path, ec);
         if (!exists && !ec) return new_stream_artifact_catalog();
-        return std::unexpected(RuntimeStreamArtifactError(Io{"read_catalog", path, ec ? ec.message() : std::string(std::strerror(errno))}));
+        return std::unexpected(RuntimeStreamArtifactError(
+            Io{"read_catalog", path, ec ? ec.message() : std::string(std::strerror(errno))}));
     }
     std::string bytes = codec::read_rest_of_stream(in);
     if (in.bad()) return std::unexpected(RuntimeStreamArtifactError(Io{"read_catalog", path, "read failed"}));
@@ -126,7 +128,8 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
                 path, "artifact " + manifest.artifact_id + " references unknown capture " + manifest.capture_id}));
         const auto dash = manifest.artifact_id.rfind('-');
         std::optional<std::uint64_t> number;
-        if (dash != std::string::npos) number = sequence_number(std::string_view(manifest.artifact_id).substr(dash + 1));
+        if (dash != std::string::npos)
+            number = sequence_number(std::string_view(manifest.artifact_id).substr(dash + 1));
         if (!number)
             return std::unexpected(RuntimeStreamArtifactError(
                 CatalogFileMalformed{path, "artifact id " + manifest.artifact_id + " is malformed"}));
@@ -135,8 +138,8 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
             const bool marked = std::any_of(manifest.diagnostics.begin(), manifest.diagnostics.end(),
                                             [](const auto& d) { return d.code == kStaleTemporaryCode; });
             if (!marked)
-                manifest.diagnostics.push_back(
-                    new_stream_artifact_diagnostic(std::string(kStaleTemporaryCode), std::string(kStaleTemporaryMessage)));
+                manifest.diagnostics.push_back(new_stream_artifact_diagnostic(std::string(kStaleTemporaryCode),
+                                                                              std::string(kStaleTemporaryMessage)));
         }
         std::string id = manifest.artifact_id;
         if (!catalog.artifacts.emplace(id, std::move(manifest)).second)
@@ -152,8 +155,8 @@ ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const 
             return std::unexpected(RuntimeStreamArtifactError(CatalogArtifactOrderInvalid{path, id}));
     }
     if (file->artifact_order.size() != catalog.artifacts.size())
-        return std::unexpected(
-            RuntimeStreamArtifactError(CatalogFileMalformed{path, "artifact order does not cover all catalog artifacts"}));
+        return std::unexpected(RuntimeStreamArtifactError(
+            CatalogFileMalformed{path, "artifact order does not cover all catalog artifacts"}));
 
     catalog.captures = std::move(file->captures);
     catalog.artifact_order = std::move(file->artifact_order);
@@ -234,7 +237,8 @@ std::pair<std::size_t, std::size_t> compact_stream_artifact_catalog(RuntimeStrea
                 capture.finalized_payload_bytes = sum < capture.finalized_payload_bytes ? UINT64_MAX : sum;
             } else if (holds<RuntimeStreamArtifactPublicationStateRejected>(m.publication_state)) {
                 ++capture.rejected_artifact_count;
-                if (std::any_of(m.diagnostics.begin(), m.diagnostics.end(), [](const auto& d) { return d.storage_pressure; }))
+                if (std::any_of(m.diagnostics.begin(), m.diagnostics.end(),
+                                [](const auto& d) { return d.storage_pressure; }))
                     ++capture.pressure_rejection_count;
             } else if (holds<RuntimeStreamArtifactPublicationStateAborted>(m.publication_state)) {
                 ++capture.aborted_artifact_count;
@@ -262,9 +266,11 @@ std::string serialize_stream_artifact_catalog(const RuntimeStreamArtifactCatalog
     return codec::write_json_pretty(file);
 }
 
-ArtifactResult<void> write_stream_artifact_catalog_file(const fs::path& path, const RuntimeStreamArtifactCatalog& catalog) {
+ArtifactResult<void> write_stream_artifact_catalog_file(const fs::path& path,
+                                                        const RuntimeStreamArtifactCatalog& catalog) {
     const fs::path parent = path.parent_path();
-    if (parent.empty()) return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{path, "catalog path has no parent"}));
+    if (parent.empty())
+        return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{path, "catalog path has no parent"}));
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec) return std::unexpected(RuntimeStreamArtifactError(Io{"create_catalog_dir", parent, ec.message()}));
@@ -280,8 +286,10 @@ ArtifactResult<void> write_stream_artifact_catalog_file(const fs::path& path, co
         const bool flushed = written && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
         const int flush_err = errno;
         std::fclose(f);
-        if (!written) return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{temporary, std::strerror(err)}));
-        if (!flushed) return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{temporary, std::strerror(flush_err)}));
+        if (!written)
+            return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{temporary, std::strerror(err)}));
+        if (!flushed)
+            return std::unexpected(RuntimeStreamArtifactError(CatalogFileWrite{temporary, std::strerror(flush_err)}));
     }
     fs::rename(temporary, path, ec);
     if (ec) return std::unexpected(RuntimeStreamArtifactError(CatalogFileRename{temporary, path, ec.message()}));
@@ -314,7 +322,8 @@ const RuntimeStreamCaptureRecord* find_capture_record_by_id(const RuntimeStreamA
     return nullptr;
 }
 
-RuntimeStreamCaptureRecord* find_capture_record_by_id(RuntimeStreamArtifactCatalog& catalog, std::string_view capture_id) {
+RuntimeStreamCaptureRecord* find_capture_record_by_id(RuntimeStreamArtifactCatalog& catalog,
+                                                      std::string_view capture_id) {
     for (auto& c : catalog.captures)
         if (c.capture_id == capture_id) return &c;
     return nullptr;
@@ -360,15 +369,16 @@ fs::path stream_artifact_staging_folder(const fs::path& root, std::string_view a
 }
 
 ArtifactResult<fs::path> stream_artifact_folder(const fs::path& root, const RuntimeStreamArtifactManifest& manifest) {
-    if (!manifest.artifact_uri) return std::unexpected(RuntimeStreamArtifactError(ArtifactUriMissing{manifest.artifact_id}));
+    if (!manifest.artifact_uri)
+        return std::unexpected(RuntimeStreamArtifactError(ArtifactUriMissing{manifest.artifact_id}));
     const std::string& uri = *manifest.artifact_uri;
     std::string_view prefix;
     switch (manifest.artifact_kind) {
         case RuntimeStreamArtifactKind::EventStream: prefix = "artifact://event-streams/"; break;
         case RuntimeStreamArtifactKind::SampleStream: prefix = "artifact://sample-streams/"; break;
         default:
-            return std::unexpected(RuntimeStreamArtifactError(
-                UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
+            return std::unexpected(
+                RuntimeStreamArtifactError(UnsupportedArtifactKind{manifest.artifact_id, manifest.artifact_kind}));
     }
     // The URI must name exactly this artifact: its id is also the folder name,
     // so nothing else may reach the path.
@@ -384,7 +394,8 @@ bool is_readable_stream_artifact(const RuntimeStreamArtifactManifest& manifest) 
     return is_finalized(manifest) && manifest.integrity_status.value.index() <= 2;
 }
 
-std::optional<CurrentRecordingInspection> inspect_current_recording_capture(const RuntimeStreamArtifactCatalog& catalog) {
+std::optional<CurrentRecordingInspection> inspect_current_recording_capture(
+    const RuntimeStreamArtifactCatalog& catalog) {
     const auto* capture = find_capture_record_by_id(catalog, kCurrentRecordingCaptureId);
     if (!capture) return std::nullopt;
     for (const auto& [id, m] : catalog.artifacts)
@@ -392,7 +403,8 @@ std::optional<CurrentRecordingInspection> inspect_current_recording_capture(cons
     if (capture->prepared_artifact_count || capture->finalized_artifact_count || capture->rejected_artifact_count ||
         capture->aborted_artifact_count)
         return CurrentRecordingInspection::has_content;
-    return capture->logical_tracks.empty() ? CurrentRecordingInspection::empty : CurrentRecordingInspection::has_content;
+    return capture->logical_tracks.empty() ? CurrentRecordingInspection::empty
+                                           : CurrentRecordingInspection::has_content;
 }
 
 std::optional<CurrentRecordingInspection> finalize_current_recording_capture(RuntimeStreamArtifactCatalog& catalog) {

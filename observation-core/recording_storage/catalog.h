@@ -40,7 +40,8 @@ bool is_cleaned(const RuntimeStreamArtifactManifest& manifest);
 std::filesystem::path stream_artifact_catalog_path(const std::filesystem::path& root);
 
 RuntimeStreamArtifactCatalog new_stream_artifact_catalog();
-ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(const recording_storage::RecordingStorage& storage);
+ArtifactResult<RuntimeStreamArtifactCatalog> load_stream_artifact_catalog(
+    const recording_storage::RecordingStorage& storage);
 ArtifactResult<void> persist_stream_artifact_catalog(const recording_storage::RecordingStorage& storage,
                                                      const RuntimeStreamArtifactCatalog& catalog);
 ArtifactResult<void> write_stream_artifact_catalog_file(const std::filesystem::path& path,
@@ -80,7 +81,8 @@ bool is_readable_stream_artifact(const RuntimeStreamArtifactManifest& manifest);
 // The reserved capture of the recording in progress.
 inline constexpr std::string_view kCurrentRecordingCaptureId = "current-recording";
 enum class CurrentRecordingInspection { empty, has_content };
-std::optional<CurrentRecordingInspection> inspect_current_recording_capture(const RuntimeStreamArtifactCatalog& catalog);
+std::optional<CurrentRecordingInspection> inspect_current_recording_capture(
+    const RuntimeStreamArtifactCatalog& catalog);
 std::optional<CurrentRecordingInspection> finalize_current_recording_capture(RuntimeStreamArtifactCatalog& catalog);
 
 }  // namespace stream_artifact

@@ -44,10 +44,9 @@ const char* direction_name(ProtocolObservationChannelDirection d) {
 
 // Byte order, a prefix before what it prefixes.
 bool token_greater(std::string_view next, std::string_view previous) {
-    return std::lexicographical_compare(previous.begin(), previous.end(), next.begin(), next.end(),
-                                        [](char a, char b) {
-                                            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-                                        });
+    return std::lexicographical_compare(previous.begin(), previous.end(), next.begin(), next.end(), [](char a, char b) {
+        return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+    });
 }
 
 void index_record(ObservationStore& store, std::size_t position) {
@@ -85,8 +84,8 @@ StoreResult<void> check_observation_record(const ProtocolObservationRecord& reco
             return std::unexpected(record_error({ObservationRecordError::NonReadOnlySafetyDeclaration{
                 "channel_direction", direction_name(s.channel_direction)}}));
         if (channel->direction != ProtocolObservationChannelDirection::in)
-            return std::unexpected(record_error(
-                {ObservationRecordError::NonReadOnlySafetyDeclaration{"direction", direction_name(channel->direction)}}));
+            return std::unexpected(record_error({ObservationRecordError::NonReadOnlySafetyDeclaration{
+                "direction", direction_name(channel->direction)}}));
     }
     return {};
 }
@@ -122,17 +121,18 @@ StoreResult<ObservationStore> rebuild_observation_store(std::vector<ProtocolObse
 StoreResult<ObservationStore> load_observation_store(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::unexpected(ObservationStoreError{PersistenceError{
-            PersistenceError::IoFailed{PersistenceOperation::Read, path, std::strerror(errno)}}});
+        return std::unexpected(ObservationStoreError{
+            PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Read, path, std::strerror(errno)}}});
     std::string bytes = codec::read_rest_of_stream(in);
     if (in.bad())
-        return std::unexpected(
-            ObservationStoreError{PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Read, path, "read failed"}}});
+        return std::unexpected(ObservationStoreError{
+            PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Read, path, "read failed"}}});
     auto snapshot = codec::read_json_text<RuntimeObservationStoreSnapshot>(bytes);
-    if (!snapshot) return std::unexpected(ObservationStoreError{ObservationStoreError::Codec{snapshot.error().to_string()}});
+    if (!snapshot)
+        return std::unexpected(ObservationStoreError{ObservationStoreError::Codec{snapshot.error().to_string()}});
     if (snapshot->schema_version != kObservationStoreSchemaVersion)
-        return std::unexpected(ObservationStoreError{ObservationStoreError::Codec{
-            "unsupported observation store schema version: " + snapshot->schema_version}});
+        return std::unexpected(ObservationStoreError{
+            ObservationStoreError::Codec{"unsupported observation store schema version: " + snapshot->schema_version}});
     return rebuild_observation_store(std::move(snapshot->records));
 }
 
@@ -155,7 +155,8 @@ StoreResult<std::size_t> observation_store_size(const ObservationStore& store) {
     return bytes->size();
 }
 
-std::vector<ProtocolObservationArtifactReference> artifact_references_of_record(const ProtocolObservationRecord& record) {
+std::vector<ProtocolObservationArtifactReference> artifact_references_of_record(
+    const ProtocolObservationRecord& record) {
     std::vector<ProtocolObservationArtifactReference> refs;
     if (const auto* marker = std::get_if<ProtocolObservationMarkerRecord>(&record.payload.value)) {
         if (marker->payload_ref) refs.push_back(*marker->payload_ref);
@@ -167,8 +168,8 @@ std::vector<ProtocolObservationArtifactReference> artifact_references_of_record(
     return refs;
 }
 
-StoreResult<PruneOutcome> prune_dangling_publication_records(const ObservationStore& store,
-                                                             const stream_artifact::RuntimeStreamArtifactCatalog& catalog) {
+StoreResult<PruneOutcome> prune_dangling_publication_records(
+    const ObservationStore& store, const stream_artifact::RuntimeStreamArtifactCatalog& catalog) {
     auto live = [&](const ProtocolObservationArtifactReference& ref) {
         // The first catalog artifact with that URI decides, in catalog order.
         for (const auto& id : catalog.artifact_order) {

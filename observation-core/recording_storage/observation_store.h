@@ -64,9 +64,10 @@ StoreResult<ObservationStore> rebuild_observation_store(std::vector<ProtocolObse
 StoreResult<AppendOutcome> append_observation_records(ObservationStore& store,
                                                       std::vector<ProtocolObservationRecord> records);
 StoreResult<void> check_observation_record(const ProtocolObservationRecord& record);
-std::vector<ProtocolObservationArtifactReference> artifact_references_of_record(const ProtocolObservationRecord& record);
-StoreResult<PruneOutcome> prune_dangling_publication_records(const ObservationStore& store,
-                                                             const stream_artifact::RuntimeStreamArtifactCatalog& catalog);
+std::vector<ProtocolObservationArtifactReference> artifact_references_of_record(
+    const ProtocolObservationRecord& record);
+StoreResult<PruneOutcome> prune_dangling_publication_records(
+    const ObservationStore& store, const stream_artifact::RuntimeStreamArtifactCatalog& catalog);
 std::uint64_t highest_runtime_session_number(const std::vector<ProtocolObservationRecord>& records);
 PublicationState new_publication_state(ObservationStore store);
 std::vector<RecordForUri> records_for_artifact_uri(const ObservationStore& store, std::string_view uri);

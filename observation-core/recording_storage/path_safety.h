@@ -33,7 +33,7 @@ std::expected<void, std::string> check_storage_path_chain(const std::filesystem:
 // mix: a uniquely named temporary file beside it is written, flushed to the
 // disk, renamed over the target, and the folder is flushed too.
 std::expected<void, PersistenceError> write_file_atomically(const std::filesystem::path& target,
-                                                           std::string_view bytes);
+                                                            std::string_view bytes);
 
 // Name of the temporary file write_file_atomically uses for `target`.
 std::string atomic_temporary_name(const std::filesystem::path& target, std::uint64_t pid,
@@ -44,8 +44,7 @@ inline constexpr std::size_t kRecordingFileLimit = 100000;
 // Every file below `root`, as "/"-separated paths relative to it, sorted by
 // bytes.  Fails on the first unsafe path, listing error, non-UTF-8 name, or
 // when the tree holds more than kRecordingFileLimit files.
-std::expected<std::vector<std::string>, std::string> list_recording_files(
-    const std::filesystem::path& root);
+std::expected<std::vector<std::string>, std::string> list_recording_files(const std::filesystem::path& root);
 
 // Removes a recording folder, but only after the whole tree listed safely:
 // a link anywhere below it leaves everything in place.

@@ -19,7 +19,7 @@ struct ProtocolEventStreamDescriptor;
 namespace stream_artifact {
 struct EventBehaviorTimelineState;
 struct RuntimeStreamArtifactCatalog;
-}
+}  // namespace stream_artifact
 
 namespace recording_storage {
 

@@ -295,7 +295,7 @@ ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorag
 }
 
 ArtifactResult<fs::path> resolve_readable_artifact_folder(const RecordingStorage& storage,
-                                                         const RuntimeStreamArtifactManifest& manifest) {
+                                                          const RuntimeStreamArtifactManifest& manifest) {
     auto folder = stream_artifact::stream_artifact_folder(storage.root(), manifest);
     if (!folder) return folder;
     // Reads, the export and the file check all start here; none may leave
@@ -341,7 +341,8 @@ std::expected<std::uint64_t, std::string> walk_recording_directory(
         const fs::path archive = archive_path_of(*folder);
         struct stat st {};
         if (::lstat(archive.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (!add(static_cast<std::uint64_t>(st.st_size))) return std::unexpected(std::string("recording file size overflows"));
+            if (!add(static_cast<std::uint64_t>(st.st_size)))
+                return std::unexpected(std::string("recording file size overflows"));
             continue;
         }
         std::vector<fs::path> stack{*folder};

@@ -101,7 +101,8 @@ std::expected<std::vector<double>, SceneNumericError> decode_numeric_elements(st
         }
         const double product = raw * scale;
         const double value = product + offset;
-        if (!std::isfinite(value)) return std::unexpected(SceneNumericError{"timed_scene: numeric value overflow/nonfinite"});
+        if (!std::isfinite(value))
+            return std::unexpected(SceneNumericError{"timed_scene: numeric value overflow/nonfinite"});
         out.push_back(value);
     }
     return out;

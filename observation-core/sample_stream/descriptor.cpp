@@ -50,13 +50,14 @@ bool is_blank(std::string_view text) {
 }
 
 SampleStreamError sample_type_refused(const SampleChannelDescriptor& c, std::uint16_t version) {
-    return SampleStreamError{SampleStreamError::InvalidFormat{c.id + ": sample type " + std::string(sample_type_name(c.sample_type)) +
-                                            " is invalid for " + std::string(kind_name(c.kind)) + " in version " +
-                                            std::to_string(version)}};
+    return SampleStreamError{SampleStreamError::InvalidFormat{
+        c.id + ": sample type " + std::string(sample_type_name(c.sample_type)) + " is invalid for " +
+        std::string(kind_name(c.kind)) + " in version " + std::to_string(version)}};
 }
 
 SampleStreamError display_metadata(const SampleChannelDescriptor& c, std::string field, std::string reason) {
-    return SampleStreamError{SampleStreamError::InvalidChannelDisplayMetadata{c.id, std::move(field), std::move(reason)}};
+    return SampleStreamError{
+        SampleStreamError::InvalidChannelDisplayMetadata{c.id, std::move(field), std::move(reason)}};
 }
 
 Result<void> validate_channel(const SampleChannelDescriptor& c, std::uint16_t version) {
@@ -66,8 +67,7 @@ Result<void> validate_channel(const SampleChannelDescriptor& c, std::uint16_t ve
         if (c.display_range) {
             const auto& r = *c.display_range;
             if (!(r.min < r.max) || !std::isfinite(r.max - r.min))
-                return std::unexpected(
-                    display_metadata(c, "display_range", "requires min < max and a finite span"));
+                return std::unexpected(display_metadata(c, "display_range", "requires min < max and a finite span"));
         }
         for (std::size_t i = 0; i < c.zones.size(); ++i) {
             const auto& z = c.zones[i];
@@ -77,8 +77,7 @@ Result<void> validate_channel(const SampleChannelDescriptor& c, std::uint16_t ve
             if (i >= 1) {
                 const auto& prev = c.zones[i - 1];
                 if (!prev.max || !z.min || *z.min < *prev.max)
-                    return std::unexpected(
-                        display_metadata(c, field, "intervals must be ordered and non-overlapping"));
+                    return std::unexpected(display_metadata(c, field, "intervals must be ordered and non-overlapping"));
             }
         }
     } else {
@@ -180,7 +179,8 @@ SampleBehaviorTimelineMapping convert_behavior_timeline_channel_mapping(
     SampleBehaviorTimelineMapping out{mapping.group_id, mapping.group_name, mapping.group_order, {}};
     out.lanes.reserve(mapping.lanes.size());
     for (const auto& l : mapping.lanes)
-        out.lanes.push_back({l.lane_id, l.name, l.value, l.order, l.legend_key, l.display_lane, l.color_hint, l.details});
+        out.lanes.push_back(
+            {l.lane_id, l.name, l.value, l.order, l.legend_key, l.display_lane, l.color_hint, l.details});
     return out;
 }
 
@@ -196,8 +196,8 @@ std::vector<SampleChannelDescriptor> convert_sample_channel_descriptor_list(
         r.display_range = c.display_range;
         if (c.color_hint && is_hex_rgb_color(*c.color_hint)) r.color_hint = std::string(*c.color_hint);
         r.zones = c.zones;
-        r.kind = c.kind == ProtocolSampleStreamChannelKind::state ? SampleChannelKind::State
-                                                                   : SampleChannelKind::Continuous;
+        r.kind =
+            c.kind == ProtocolSampleStreamChannelKind::state ? SampleChannelKind::State : SampleChannelKind::Continuous;
         r.state_values = c.state_values;
         if (c.behavior_timeline) r.behavior_timeline = convert_behavior_timeline_channel_mapping(*c.behavior_timeline);
         r.sample_waveform = c.presentation.sample_waveform;
@@ -230,8 +230,8 @@ std::vector<ProtocolSampleStreamChannelDescriptor> project_sample_channel_descri
             pm.group_name = m.group_name;
             pm.group_order = m.group_order;
             for (const auto& l : m.lanes)
-                pm.lanes.push_back({l.legend_key, l.value, l.lane_id, l.name, l.order, l.display_lane, l.color_hint,
-                                    l.details});
+                pm.lanes.push_back(
+                    {l.legend_key, l.value, l.lane_id, l.name, l.order, l.display_lane, l.color_hint, l.details});
             p.behavior_timeline = std::move(pm);
         }
         p.presentation.sample_waveform = c.sample_waveform;
@@ -248,8 +248,7 @@ std::set<std::int64_t> collect_state_value_set(const SampleChannelDescriptor& ch
     return out;
 }
 
-Result<SampleStreamDescriptor> convert_sample_stream_descriptor_from_protocol(
-    const ProtocolSampleStreamDescriptor& p) {
+Result<SampleStreamDescriptor> convert_sample_stream_descriptor_from_protocol(const ProtocolSampleStreamDescriptor& p) {
     if (p.format_id != kFormatId || (p.format_version != 1 && p.format_version != 2))
         return fail(SampleStreamError::InvalidFormat{format_text(p.format_id, p.format_version)});
     SampleStreamDescriptor d;
@@ -277,13 +276,11 @@ Result<SampleStreamDescriptor> parse_sample_stream_descriptor_text(std::string_v
 }
 
 std::optional<std::string> register_shared_legend(SharedLegendRegistry& registry,
-                                                  const std::optional<std::string>& legend_key,
-                                                  std::string_view name,
+                                                  const std::optional<std::string>& legend_key, std::string_view name,
                                                   const std::optional<std::string>& color_hint) {
     if (!legend_key) return std::nullopt;
     const std::string& key = *legend_key;
-    if (!color_hint || is_blank(*color_hint))
-        return "shared legend '" + key + "' requires an explicit color_hint";
+    if (!color_hint || is_blank(*color_hint)) return "shared legend '" + key + "' requires an explicit color_hint";
     if (is_blank(key) || is_blank(name)) return "shared legend key and name must be non-empty";
     if (auto it = registry.entries.find(key); it != registry.entries.end()) {
         if (it->second.name != name || it->second.color_hint != *color_hint)

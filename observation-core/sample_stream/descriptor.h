@@ -103,8 +103,7 @@ struct SharedLegendRegistry {
     std::map<std::string, Entry, std::less<>> entries;
 };
 std::optional<std::string> register_shared_legend(SharedLegendRegistry& registry,
-                                                  const std::optional<std::string>& legend_key,
-                                                  std::string_view name,
+                                                  const std::optional<std::string>& legend_key, std::string_view name,
                                                   const std::optional<std::string>& color_hint);
 
 }  // namespace sample_stream

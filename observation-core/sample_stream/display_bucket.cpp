@@ -6,21 +6,14 @@
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "protocol/codec/declare.h"
 
-PLORIMETH_RECORD(sample_stream::DisplayBucket,
-    required("bucket_index", &T::bucket_index),
-    required("t_start_us", &T::t_start_us),
-    required("t_end_us", &T::t_end_us),
-    optional("y_min", &T::y_min),
-    optional("y_max", &T::y_max),
-    optional("y_first", &T::y_first),
-    optional("y_last", &T::y_last),
-    required("sample_count", &T::sample_count),
-    optional("coverage", &T::coverage),
-    required("quality_flags", &T::quality_flags));
+PLORIMETH_RECORD(sample_stream::DisplayBucket, required("bucket_index", &T::bucket_index),
+                 required("t_start_us", &T::t_start_us), required("t_end_us", &T::t_end_us),
+                 optional("y_min", &T::y_min), optional("y_max", &T::y_max), optional("y_first", &T::y_first),
+                 optional("y_last", &T::y_last), required("sample_count", &T::sample_count),
+                 optional("coverage", &T::coverage), required("quality_flags", &T::quality_flags));
 
-PLORIMETH_RECORD(sample_stream::DisplayBucketChannel,
-    required("channel_id", &T::channel_id),
-    required("buckets", &T::buckets));
+PLORIMETH_RECORD(sample_stream::DisplayBucketChannel, required("channel_id", &T::channel_id),
+                 required("buckets", &T::buckets));
 
 namespace sample_stream {
 
@@ -131,16 +124,19 @@ Result<std::vector<DisplayBucketChannel>> fold_recording_into_grid(const SampleS
             const ChannelValueReader& reader = readers[c];
             switch (reader.type) {
                 case SampleType::I16:
-                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::int16_t>(run, run_end, fs, reader.offset),
-                                                           reader, bucket, start, *end, flags));
+                    out[c].buckets.push_back(
+                        scaled_bucket(fold_integer_run<std::int16_t>(run, run_end, fs, reader.offset), reader, bucket,
+                                      start, *end, flags));
                     break;
                 case SampleType::U16:
-                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::uint16_t>(run, run_end, fs, reader.offset),
-                                                           reader, bucket, start, *end, flags));
+                    out[c].buckets.push_back(
+                        scaled_bucket(fold_integer_run<std::uint16_t>(run, run_end, fs, reader.offset), reader, bucket,
+                                      start, *end, flags));
                     break;
                 case SampleType::I32:
-                    out[c].buckets.push_back(scaled_bucket(fold_integer_run<std::int32_t>(run, run_end, fs, reader.offset),
-                                                           reader, bucket, start, *end, flags));
+                    out[c].buckets.push_back(
+                        scaled_bucket(fold_integer_run<std::int32_t>(run, run_end, fs, reader.offset), reader, bucket,
+                                      start, *end, flags));
                     break;
                 case SampleType::F32: {
                     // Floats may be non-finite, which adds a flag at the frame

@@ -48,8 +48,9 @@ Result<PreparedImage> prepare_image(const ProtocolSampleStreamDescriptor& protoc
     return p;
 }
 
-Result<AdmittedSampleStreamSession> finish_admission(PreparedImage prepared, AdmittedFrameMetadata metadata,
-                                                     const std::optional<ProtocolSampleStreamInspectionIntent>& intent) {
+Result<AdmittedSampleStreamSession> finish_admission(
+    PreparedImage prepared, AdmittedFrameMetadata metadata,
+    const std::optional<ProtocolSampleStreamInspectionIntent>& intent) {
     const std::vector<std::uint8_t>& image = prepared.image;
     bool claimed = false;
     auto writer = SampleRecordingWriter::create(sample_stream_writer_options_from_intent(intent, image.size()),
@@ -77,8 +78,9 @@ bool has_any_bound(const SampleStreamDumpBounds& b) {
 using FrameAt = std::function<SampleFrame(std::uint64_t)>;
 using MetadataAt = std::function<ProtocolSampleStreamFrameMetadata(std::uint64_t)>;
 
-Result<SampleStreamDump> dump_frames(const SampleStreamRecording& recording, std::uint64_t count, const FrameAt& frame_at,
-                                     const MetadataAt& metadata_at, SampleStreamDumpBounds bounds) {
+Result<SampleStreamDump> dump_frames(const SampleStreamRecording& recording, std::uint64_t count,
+                                     const FrameAt& frame_at, const MetadataAt& metadata_at,
+                                     SampleStreamDumpBounds bounds) {
     const auto& channels = recording.descriptor.channels;
     std::vector<std::size_t> positions;
     if (bounds.channel_ids.empty()) {
@@ -118,9 +120,9 @@ Result<SampleStreamDump> dump_frames(const SampleStreamRecording& recording, std
         text.clear();
         write_sample_frame_readout(readout, text);
         const std::uint64_t size = text.size();
-        const std::uint64_t next =
-            total > std::numeric_limits<std::uint64_t>::max() - size ? std::numeric_limits<std::uint64_t>::max()
-                                                                     : total + size;
+        const std::uint64_t next = total > std::numeric_limits<std::uint64_t>::max() - size
+                                       ? std::numeric_limits<std::uint64_t>::max()
+                                       : total + size;
         if (bounds.byte_limit && next > *bounds.byte_limit) {
             dump.truncated = true;
             break;
@@ -151,7 +153,8 @@ std::expected<std::vector<std::uint8_t>, SampleHexError> decode_frame_hex(std::s
     return out;
 }
 
-ProtocolSampleStreamFrameMetadata AdmittedFrameMetadata::at(const SampleStreamRecording& recording, std::uint64_t i) const {
+ProtocolSampleStreamFrameMetadata AdmittedFrameMetadata::at(const SampleStreamRecording& recording,
+                                                            std::uint64_t i) const {
     ProtocolSampleStreamFrameMetadata m;
     m.sequence = i;
     m.body_len = frame_size;
@@ -227,7 +230,8 @@ Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(
         auto body = decode_frame_hex(frame.body_hex);
         if (!body) return fail(SampleStreamError::ProtocolAdmissionInvalidHex{body.error()});
         const auto& meta = frame.metadata;
-        if (meta.sequence != i) return fail(SampleStreamError::ProtocolAdmissionFrameSequenceMismatch{i, meta.sequence});
+        if (meta.sequence != i)
+            return fail(SampleStreamError::ProtocolAdmissionFrameSequenceMismatch{i, meta.sequence});
         const std::uint64_t n = body->size();
         if (meta.body_len != n) return fail(SampleStreamError::ProtocolAdmissionBodyLengthMismatch{meta.body_len, n});
         if (n != m) return fail(SampleStreamError::PartialFrame{n, m});
@@ -312,8 +316,10 @@ void write_sample_frame_readout(const SampleFrameReadout& r, std::string& out) {
         sink.key("channel_id");
         sink.string(s.channel_id);
         sink.key("raw_value");
-        if (s.kind == SampleChannelReading::Kind::Integer) sink.i64(s.integer);
-        else sink.f64(s.number);  // a non-finite value has no JSON number: null
+        if (s.kind == SampleChannelReading::Kind::Integer)
+            sink.i64(s.integer);
+        else
+            sink.f64(s.number);  // a non-finite value has no JSON number: null
         sink.end_object();
     }
     sink.end_array();

@@ -70,7 +70,8 @@ Result<AdmittedSampleStreamSession> admit_sample_stream_inspection_session(
 Result<AdmittedSampleStreamSession> admit_sample_stream_frame_bytes(const ProtocolSampleStreamDescriptor& descriptor,
                                                                     std::span<const std::uint8_t> frames);
 
-Result<SampleStreamDump> build_sample_stream_dump(const AdmittedSampleStreamSession& session, SampleStreamDumpBounds bounds);
+Result<SampleStreamDump> build_sample_stream_dump(const AdmittedSampleStreamSession& session,
+                                                  SampleStreamDumpBounds bounds);
 Result<SampleStreamDump> dump_sample_stream_frames(const SampleStreamRecording& recording,
                                                    std::span<const SampleFrame> frames,
                                                    std::span<const ProtocolSampleStreamFrameMetadata> metadata,

@@ -159,7 +159,8 @@ Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8
     std::vector<SampleFrame> frames;
     frames.reserve(count);
     for (std::uint64_t k = 0; k < count; ++k) {
-        if (base_index > std::numeric_limits<std::uint64_t>::max() - k) return fail(SampleStreamError::OffsetOverflow{});
+        if (base_index > std::numeric_limits<std::uint64_t>::max() - k)
+            return fail(SampleStreamError::OffsetOverflow{});
         auto f = decode_sample_frame_body(channels, base_index + k, body.subspan(k * *size, *size));
         if (!f) return std::unexpected(std::move(f.error()));
         frames.push_back(std::move(*f));
@@ -233,8 +234,8 @@ Result<SampleStreamRecording> parse_stored_sample_recording(std::span<const std:
     const std::uint64_t len = bytes.size();
     if (len > max_bytes) return fail(SampleStreamError::StreamExceedsMaxBytes{len, max_bytes});
     if (len < 4) return fail(SampleStreamError::MissingDescriptorLengthPrefix{});
-    const std::uint64_t d = std::uint64_t{bytes[0]} | (std::uint64_t{bytes[1]} << 8) |
-                            (std::uint64_t{bytes[2]} << 16) | (std::uint64_t{bytes[3]} << 24);
+    const std::uint64_t d = std::uint64_t{bytes[0]} | (std::uint64_t{bytes[1]} << 8) | (std::uint64_t{bytes[2]} << 16) |
+                            (std::uint64_t{bytes[3]} << 24);
     if (d > descriptor_limit) return fail(SampleStreamError::DescriptorLengthExceedsLimit{d, descriptor_limit});
     if (len < 4 + d) return fail(SampleStreamError::DescriptorTruncated{4 + d, len});
     const std::string_view text(reinterpret_cast<const char*>(bytes.data() + 4), d);

@@ -117,11 +117,11 @@ private:
 
 struct SampleStreamRecording {
     SampleStreamDescriptor descriptor;
-    FrameBytes frame_bytes;                 // frame_count() whole frames, stored layout
-    std::uint64_t descriptor_len = 0;       // prefix value when parsed from a stored image, else 0
+    FrameBytes frame_bytes;            // frame_count() whole frames, stored layout
+    std::uint64_t descriptor_len = 0;  // prefix value when parsed from a stored image, else 0
     std::uint64_t frame_size = 0;
-    std::uint64_t first_sample_index = 0;   // sample index of frame 0
-    std::vector<ChannelSlot> slots;         // one per descriptor channel
+    std::uint64_t first_sample_index = 0;  // sample index of frame 0
+    std::vector<ChannelSlot> slots;        // one per descriptor channel
 
     std::uint64_t frame_count() const { return frame_size == 0 ? 0 : frame_bytes.size() / frame_size; }
     const std::uint8_t* frame_data(std::uint64_t k) const { return frame_bytes.data() + k * frame_size; }

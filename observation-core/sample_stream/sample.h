@@ -33,8 +33,7 @@ struct SampleValue {
 
     // Reads one little-endian sample of `type` from `bytes`.
     static SampleValue load(SampleType type, const std::uint8_t* bytes) {
-        if (sample_type_width(type) == 2)
-            return {type, static_cast<std::uint32_t>(bytes[0] | (bytes[1] << 8))};
+        if (sample_type_width(type) == 2) return {type, static_cast<std::uint32_t>(bytes[0] | (bytes[1] << 8))};
         std::uint32_t v;
         std::memcpy(&v, bytes, 4);
         if constexpr (std::endian::native == std::endian::big) v = std::byteswap(v);
@@ -73,9 +72,8 @@ inline constexpr std::uint8_t kServiceExcludedMask = kServiceInvalidFrame | kSer
 
 // The six service flag names in bit order, then "contains_nonfinite_sample".
 inline constexpr std::string_view kQualityFlagNames[7] = {
-    "contains_marker",          "contains_trigger_marker",  "contains_stop_signal",
-    "contains_invalid_frame",   "contains_gap_or_overrun",  "contains_timing_correction",
-    "contains_nonfinite_sample"};
+    "contains_marker",         "contains_trigger_marker",    "contains_stop_signal",     "contains_invalid_frame",
+    "contains_gap_or_overrun", "contains_timing_correction", "contains_nonfinite_sample"};
 inline constexpr std::size_t kNonfiniteFlag = 6;
 
 // Quality flags in the order they were first met, kept as bit numbers so that

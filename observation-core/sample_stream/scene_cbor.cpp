@@ -58,7 +58,8 @@ std::expected<SceneCborValue, SceneCborError> decode_scene_cbor_item(SceneCborRe
         case 3: {
             auto bytes = take(r, argument);
             if (!bytes) return std::unexpected(bytes.error());
-            if (!codec::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return refuse("CBOR UTF-8");
+            if (!codec::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
+                return refuse("CBOR UTF-8");
             out.value = std::string(bytes->begin(), bytes->end());
             return out;
         }
@@ -78,9 +79,12 @@ std::expected<SceneCborValue, SceneCborError> decode_scene_cbor_item(SceneCborRe
         }
         case 7: {
             double number;
-            if (info == 26) number = static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(argument)));
-            else if (info == 27) number = std::bit_cast<double>(argument);
-            else return refuse("unsupported CBOR type");
+            if (info == 26)
+                number = static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(argument)));
+            else if (info == 27)
+                number = std::bit_cast<double>(argument);
+            else
+                return refuse("unsupported CBOR type");
             if (!std::isfinite(number)) return refuse("nonfinite number");
             out.value = number;
             return out;

@@ -35,4 +35,3 @@ std::vector<SampleWaveformChannelSummary> select_waveform_channel_summaries(
 std::vector<sample_stream::DisplayBucketChannel> sorted_channel_bucket_lists(
     const std::map<std::size_t, std::vector<sample_stream::DisplayBucket>>& table,
     const std::vector<std::string>& channel_ids);
-

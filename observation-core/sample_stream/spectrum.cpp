@@ -179,9 +179,9 @@ std::expected<ChannelSpectrum, SpectrumError> compute_channel_spectrum(const Sam
 
     ChannelSpectrum result;
     if (*n < sample_count)
-        result.diagnostics.push_back({"observation_replay_plorimeth_spectrum_transform_capped",
-                                      "spectrum transform uses " + std::to_string(*n) + " of " +
-                                          std::to_string(sample_count) + " samples"});
+        result.diagnostics.push_back(
+            {"observation_replay_plorimeth_spectrum_transform_capped",
+             "spectrum transform uses " + std::to_string(*n) + " of " + std::to_string(sample_count) + " samples"});
     std::vector<double> values;
     values.reserve(*n);
     const SampleChannelDescriptor& descriptor = channels[channel];

@@ -45,17 +45,36 @@ struct ChannelSpectrum {
 };
 
 struct SpectrumError {
-    struct WindowEmpty { std::uint64_t start_us, end_us; };
-    struct ChannelUnknown { std::string channel_id; std::vector<std::string> eligible_channel_ids; };
-    struct MaxBinCountTooSmall { std::uint32_t max_bin_count, minimum; };
-    struct WindowOutOfRange { std::uint64_t start_us, end_us, recorded_start_us, recorded_end_us; };
-    struct ChannelWindowEmpty { std::string channel_id; std::uint64_t start_us, end_us; };
-    struct TooFewSamples { std::uint64_t minimum, actual; };
-    struct MissingSamples { std::uint64_t frame_index; };  // a sample index
-    struct NonFiniteSample { std::string channel_id; std::uint64_t frame_index; };  // a stored-frame position
+    struct WindowEmpty {
+        std::uint64_t start_us, end_us;
+    };
+    struct ChannelUnknown {
+        std::string channel_id;
+        std::vector<std::string> eligible_channel_ids;
+    };
+    struct MaxBinCountTooSmall {
+        std::uint32_t max_bin_count, minimum;
+    };
+    struct WindowOutOfRange {
+        std::uint64_t start_us, end_us, recorded_start_us, recorded_end_us;
+    };
+    struct ChannelWindowEmpty {
+        std::string channel_id;
+        std::uint64_t start_us, end_us;
+    };
+    struct TooFewSamples {
+        std::uint64_t minimum, actual;
+    };
+    struct MissingSamples {
+        std::uint64_t frame_index;
+    };  // a sample index
+    struct NonFiniteSample {
+        std::string channel_id;
+        std::uint64_t frame_index;
+    };  // a stored-frame position
     struct RuntimeIntegerBounds {};
-    std::variant<WindowEmpty, ChannelUnknown, MaxBinCountTooSmall, WindowOutOfRange, ChannelWindowEmpty,
-                 TooFewSamples, MissingSamples, NonFiniteSample, RuntimeIntegerBounds>
+    std::variant<WindowEmpty, ChannelUnknown, MaxBinCountTooSmall, WindowOutOfRange, ChannelWindowEmpty, TooFewSamples,
+                 MissingSamples, NonFiniteSample, RuntimeIntegerBounds>
         value;
     template <class V> const V* get() const { return std::get_if<V>(&value); }
 };

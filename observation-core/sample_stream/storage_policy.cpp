@@ -40,11 +40,13 @@ Result<void> validate_storage_name(std::string_view name) {
 }
 
 Result<void> validate_session_intent(const SampleStreamWriterOptions& intent) {
-    if (intent.max_stream_bytes == 0) return fail(SampleStreamError::InvalidSessionIntent{"max_stream_bytes must be non-zero"});
+    if (intent.max_stream_bytes == 0)
+        return fail(SampleStreamError::InvalidSessionIntent{"max_stream_bytes must be non-zero"});
     if (intent.storage.kind != StorageIntent::Kind::none && intent.storage_buffer_max_bytes == 0)
         return fail(SampleStreamError::InvalidSessionIntent{
             "storage_buffer_max_bytes must be non-zero when storage is active"});
-    if (intent.storage.kind == StorageIntent::Kind::promote_on_complete) return validate_storage_name(intent.storage.name);
+    if (intent.storage.kind == StorageIntent::Kind::promote_on_complete)
+        return validate_storage_name(intent.storage.name);
     return {};
 }
 

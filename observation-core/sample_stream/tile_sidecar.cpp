@@ -45,7 +45,6 @@ std::optional<std::string> write_whole(const fs::path& path, std::string_view by
     return std::nullopt;
 }
 
-
 struct TileBody {
     std::string level_id;
     std::uint64_t tile_index = 0;
@@ -56,14 +55,11 @@ struct TileBody {
 }  // namespace
 }  // namespace sample_stream
 
-PLORIMETH_RECORD(sample_stream::TileBody,
-    required("level_id", &T::level_id),
-    required("tile_index", &T::tile_index),
-    required("channels", &T::channels));
+PLORIMETH_RECORD(sample_stream::TileBody, required("level_id", &T::level_id), required("tile_index", &T::tile_index),
+                 required("channels", &T::channels));
 
 namespace sample_stream {
 namespace {
-
 
 constexpr std::string_view kTrailer = "; canonical sample recording continues";
 
@@ -193,8 +189,8 @@ public:
         encode_packed_tile_body(level.id, tile, body.channels, packed);
         if (auto failed = write_whole(level.dir / kPackedBodyName, packed, true))
             return warning("io_fault", "plorimeth tile sidecar body write failed: " + *failed);
-        level.packed.push_back({tile, "levels/" + level.id + "/" + std::string(kPackedBodyName), level.packed_len,
-                                packed.size()});
+        level.packed.push_back(
+            {tile, "levels/" + level.id + "/" + std::string(kPackedBodyName), level.packed_len, packed.size()});
         level.packed_len += packed.size();
         return std::nullopt;
     }
@@ -377,7 +373,7 @@ std::expected<void, std::string> publish_tile_sidecar(const TileSidecarOutcome& 
         channel.color_hint = c.color_hint;
         channel.zones = c.zones;
         channel.kind = c.kind == SampleChannelKind::State ? ProtocolSampleStreamChannelKind::state
-                                                           : ProtocolSampleStreamChannelKind::continuous;
+                                                          : ProtocolSampleStreamChannelKind::continuous;
         channel.state_values = c.state_values;
         manifest.channels.push_back(std::move(channel));
     }
@@ -475,8 +471,7 @@ std::size_t TileSidecar::queued_blocks() const {
 
 bool TileSidecar::absent() const { return !running() && !std::holds_alternative<Unavailable>(state_); }
 
-TileSidecar TileSidecar::start(const SampleStreamDescriptor& descriptor,
-                               const std::optional<fs::path>& staging_root) {
+TileSidecar TileSidecar::start(const SampleStreamDescriptor& descriptor, const std::optional<fs::path>& staging_root) {
     TileSidecar sidecar;
     auto unavailable = [&](ProtocolDiagnostic w) {
         sidecar.state_ = Unavailable{std::move(w)};
@@ -513,9 +508,9 @@ void TileSidecar::offer_frame_block(std::uint64_t first_frame_index, const std::
     if (!running()) return;
     Running& r = *std::get<std::unique_ptr<Running>>(state_);
     if (frames.size() > kSidecarBlockMaxFrames) {
-        r.first_fault.offer(warning("frame_block_overflow",
-                                    "plorimeth tile sidecar frame block exceeded the bounded admission policy" +
-                                        std::string(kTrailer)));
+        r.first_fault.offer(warning(
+            "frame_block_overflow",
+            "plorimeth tile sidecar frame block exceeded the bounded admission policy" + std::string(kTrailer)));
         return;
     }
     if (r.first_fault.read()) return;
@@ -555,8 +550,8 @@ Result<std::optional<TileSidecarOutcome>> TileSidecar::finalize(std::uint64_t fr
         join.swap(r.join);
     }
     if (!join || !join->joinable()) {
-        outcome.warnings.push_back(warning("worker_unavailable",
-                                           "plorimeth tile sidecar worker was already finalized" + std::string(kTrailer)));
+        outcome.warnings.push_back(warning(
+            "worker_unavailable", "plorimeth tile sidecar worker was already finalized" + std::string(kTrailer)));
         return std::optional(std::move(outcome));
     }
     join->join();

@@ -49,8 +49,8 @@ public:
     enum class Offer : std::uint8_t { queued, full, closed };
     explicit FrameBlockQueue(std::size_t capacity) : capacity_(capacity) {}
     Offer try_push(FrameBlock block);
-    bool push_end();                       // false when the receiver has gone
-    std::optional<FrameBlock> pop();       // none at the end marker or when closed
+    bool push_end();                  // false when the receiver has gone
+    std::optional<FrameBlock> pop();  // none at the end marker or when closed
     void close_receiver();
     std::size_t size();
 
@@ -135,7 +135,8 @@ public:
     void offer_frame_block(std::uint64_t first_frame_index, const std::vector<SampleFrame>& frames);
     // Absent: none.  Otherwise the outcome; OffsetOverflow when the sample
     // time extent cannot be formed.
-    Result<std::optional<TileSidecarOutcome>> finalize(std::uint64_t frame_count, const SampleStreamDescriptor& descriptor);
+    Result<std::optional<TileSidecarOutcome>> finalize(std::uint64_t frame_count,
+                                                       const SampleStreamDescriptor& descriptor);
 
     bool running() const;
     bool absent() const;

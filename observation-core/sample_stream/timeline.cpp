@@ -31,11 +31,15 @@ Result<BucketCount> timeline_bucket_count(const ProtocolPlorimethViewViewport& v
     const bool zero_size = viewport.plot_pixel_width == 0 || viewport.plot_pixel_height == 0;
     if (!zero_size) {
         const double ratio = viewport.device_pixel_ratio.value_or(1.0);
-        if (!std::isfinite(ratio) || !(ratio > 0)) return std::unexpected(invalid_view("device_pixel_ratio must be positive when provided"));
+        if (!std::isfinite(ratio) || !(ratio > 0))
+            return std::unexpected(invalid_view("device_pixel_ratio must be positive when provided"));
         const double scaled = std::ceil(ratio * static_cast<double>(viewport.plot_pixel_width));
-        if (std::isnan(scaled) || scaled <= 0) target = 0;
-        else if (scaled >= 18446744073709551616.0) target = std::numeric_limits<std::uint64_t>::max();
-        else target = static_cast<std::uint64_t>(scaled);
+        if (std::isnan(scaled) || scaled <= 0)
+            target = 0;
+        else if (scaled >= 18446744073709551616.0)
+            target = std::numeric_limits<std::uint64_t>::max();
+        else
+            target = static_cast<std::uint64_t>(scaled);
     }
     std::uint64_t count = std::min(std::max<std::uint64_t>(target, 1), bucket_cap);
     count = std::min<std::uint64_t>(count, UINT32_MAX);
@@ -156,11 +160,11 @@ SampleStateTimelineResult project_sample_state_timeline(const SampleStreamRecord
     if (count->target > count->count) p.display_pressure.push_back("behavior_timeline_bucket_count_capped");
 
     for (const auto& lane : *resolved) {
-        const bool seen = std::any_of(p.groups.begin(), p.groups.end(),
-                                      [&](const auto& g) { return g.group_id == lane.group_id; });
+        const bool seen =
+            std::any_of(p.groups.begin(), p.groups.end(), [&](const auto& g) { return g.group_id == lane.group_id; });
         if (!seen)
-            p.groups.push_back({lane.group_id, lane.group_name, lane.group_order,
-                                ProtocolBehaviorTimelineGroupStacking::lane_rows});
+            p.groups.push_back(
+                {lane.group_id, lane.group_name, lane.group_order, ProtocolBehaviorTimelineGroupStacking::lane_rows});
     }
     std::stable_sort(p.groups.begin(), p.groups.end(), [](const auto& a, const auto& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -213,8 +217,8 @@ running_contexts_from_lane_mappings(const std::vector<ProtocolBehaviorTimelineLa
     out.reserve(lanes.size());
     for (const auto& l : lanes) {
         if (!l.display_lane)
-            return std::unexpected(RunningContextLaneError{"behavior timeline running_context lane '" + l.lane_id.text() +
-                                                           "' must declare display_lane"});
+            return std::unexpected(RunningContextLaneError{"behavior timeline running_context lane '" +
+                                                           l.lane_id.text() + "' must declare display_lane"});
         out.push_back({l.lane_id.text(), l.name, *l.display_lane, l.color_hint, l.details});
     }
     return out;

@@ -57,8 +57,8 @@ Result<SampleReading> read_sample_value(const SampleStreamRecording& recording, 
     return SampleReading{raw, channel.scale_num, channel.scale_den, scaled_sample_value(channel, raw)};
 }
 
-Result<SampleFrameReadout> open_sample_stream_reader(const SampleStreamRecording& recording,
-                                                     std::uint64_t sample_index, std::uint64_t timestamp_us,
+Result<SampleFrameReadout> open_sample_stream_reader(const SampleStreamRecording& recording, std::uint64_t sample_index,
+                                                     std::uint64_t timestamp_us,
                                                      std::optional<std::uint64_t> source_timestamp_us,
                                                      const SampleFrame& frame,
                                                      std::span<const std::string> requested_channel_ids) {

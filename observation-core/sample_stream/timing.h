@@ -48,8 +48,8 @@ std::optional<std::uint64_t> bucket_index_for_time(std::uint64_t t, std::uint64_
 double scaled_sample_value(const SampleChannelDescriptor& channel, SampleValue raw);
 Result<SampleReading> read_sample_value(const SampleStreamRecording& recording, std::uint64_t k, std::size_t c);
 
-Result<SampleFrameReadout> open_sample_stream_reader(const SampleStreamRecording& recording,
-                                                     std::uint64_t sample_index, std::uint64_t timestamp_us,
+Result<SampleFrameReadout> open_sample_stream_reader(const SampleStreamRecording& recording, std::uint64_t sample_index,
+                                                     std::uint64_t timestamp_us,
                                                      std::optional<std::uint64_t> source_timestamp_us,
                                                      const SampleFrame& frame,
                                                      std::span<const std::string> requested_channel_ids);

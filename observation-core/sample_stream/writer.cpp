@@ -32,10 +32,14 @@ std::string promoted_recording_identifier(std::string_view name) {
     std::string slug;
     slug.reserve(name.size());
     for (char c : name) {
-        if (c >= '0' && c <= '9') slug += c;
-        else if (c >= 'a' && c <= 'z') slug += c;
-        else if (c >= 'A' && c <= 'Z') slug += static_cast<char>(c - 'A' + 'a');
-        else slug += '-';
+        if (c >= '0' && c <= '9')
+            slug += c;
+        else if (c >= 'a' && c <= 'z')
+            slug += c;
+        else if (c >= 'A' && c <= 'Z')
+            slug += static_cast<char>(c - 'A' + 'a');
+        else
+            slug += '-';
     }
     const auto first = slug.find_first_not_of('-');
     slug = first == std::string::npos ? std::string() : slug.substr(first, slug.find_last_not_of('-') - first + 1);
@@ -173,8 +177,7 @@ Result<void> SampleRecordingWriter::admit_frames() {
     }
     if (storage_active_) {
         if (auto r = storage_append(run, true); !r) return r;
-        if (storage_active_ && !rolling())
-            add_command(StorageCommand::Frames{{run.begin(), run.end()}, f, k});
+        if (storage_active_ && !rolling()) add_command(StorageCommand::Frames{{run.begin(), run.end()}, f, k});
     }
     remove_front(pending_, c);
     return {};
@@ -240,10 +243,12 @@ Result<std::span<const std::uint8_t>> SampleRecordingWriter::stored_frames_view(
     if (!descriptor_) return fail(SampleStreamError::MissingDescriptorLengthPrefix{});
     if (!pending_.empty()) return fail(SampleStreamError::PartialFrame{pending_.size(), frame_size_});
     if (admission_.storage.status != Status::accepted)
-        return fail(SampleStreamError::InvalidSessionIntent{"sample-stream storage intent is required for artifact writing"});
+        return fail(
+            SampleStreamError::InvalidSessionIntent{"sample-stream storage intent is required for artifact writing"});
     if (pressure_ == Pressure::stopped && !(limit_reached_ && !rolling()))
         return fail(SampleStreamError::InvalidSessionIntent{"sample-stream storage is stopped"});
-    if (!storage_image_) return fail(SampleStreamError::InvalidSessionIntent{"sample-stream storage bytes are unavailable"});
+    if (!storage_image_)
+        return fail(SampleStreamError::InvalidSessionIntent{"sample-stream storage bytes are unavailable"});
     const std::uint64_t header = descriptor_len_ + 4;
     if (storage_image_->size() < header)
         return fail(SampleStreamError::DescriptorTruncated{header, storage_image_->size()});
@@ -303,7 +308,8 @@ Result<SampleRecordingOutcome> SampleRecordingWriter::finish(SampleRecordingWrit
 
     if (w.intent_.storage.kind == StorageIntent::Kind::promote_on_complete && w.pressure_ != Pressure::stopped) {
         const std::string& name = w.intent_.storage.name;
-        out.promotion = PromotionIdentity{name, promoted_recording_identifier(name), "artifact://sample-streams/" + name};
+        out.promotion =
+            PromotionIdentity{name, promoted_recording_identifier(name), "artifact://sample-streams/" + name};
     }
     if (w.missing_frames_ > 0)
         out.warnings.push_back({"sample_stream_missing_samples", std::to_string(w.missing_frames_) +

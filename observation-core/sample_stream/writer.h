@@ -27,15 +27,23 @@ inline constexpr std::uint64_t kDescriptorLengthLimit = 65536;
 inline constexpr std::string_view kLastSessionUri = "artifact://sample-streams/last-session";
 
 struct StorageCommand {
-    struct Open { std::string uri; };
-    struct Header { std::vector<std::uint8_t> bytes; };
+    struct Open {
+        std::string uri;
+    };
+    struct Header {
+        std::vector<std::uint8_t> bytes;
+    };
     struct Frames {
         std::vector<std::uint8_t> bytes;
         std::uint64_t first_frame_index = 0;
         std::uint64_t frame_count = 0;
     };
-    struct Finish { std::optional<std::uint64_t> total_len; };
-    struct Abort { std::string message; };
+    struct Finish {
+        std::optional<std::uint64_t> total_len;
+    };
+    struct Abort {
+        std::string message;
+    };
     std::variant<Open, Header, Frames, Finish, Abort> value;
 };
 

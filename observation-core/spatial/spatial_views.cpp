@@ -19,15 +19,16 @@ std::string identifier_form(const std::string& id) {
     return out;
 }
 
-const ProtocolSampleStreamChannelDescriptor* find_channel(const std::vector<ProtocolSampleStreamChannelDescriptor>& channels,
-                                                          const std::string& id) {
+const ProtocolSampleStreamChannelDescriptor* find_channel(
+    const std::vector<ProtocolSampleStreamChannelDescriptor>& channels, const std::string& id) {
     for (const auto& c : channels)
         if (c.id == id) return &c;
     return nullptr;
 }
 
 bool continuous_i16(const ProtocolSampleStreamChannelDescriptor& c) {
-    return c.kind == ProtocolSampleStreamChannelKind::continuous && c.sample_type == ProtocolSampleStreamSampleType::i16;
+    return c.kind == ProtocolSampleStreamChannelKind::continuous &&
+           c.sample_type == ProtocolSampleStreamSampleType::i16;
 }
 bool nonzero_scale(const ProtocolSampleStreamChannelDescriptor& c) { return c.scale.num != 0 && c.scale.den != 0; }
 
@@ -154,7 +155,8 @@ SpatialCheck validate_model_descriptor(const ProtocolObservationModelDescriptor&
     std::size_t start = 0;
     while (true) {
         const auto slash = path.find('/', start);
-        const std::string_view part = std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string_view part =
+            std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return confined;
         if (slash == std::string::npos) break;
         start = slash + 1;

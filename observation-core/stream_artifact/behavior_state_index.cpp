@@ -21,20 +21,25 @@ ArtifactResult<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_f
     auto text = inflate_single_gzip_member(*bytes, kInflatedIndexLimit);
     if (!text) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, std::move(text.error()));
     auto index = stored::read_behavior_state_index_document(*text);
-    if (!index) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, index.error().to_string());
+    if (!index)
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, index.error().to_string());
 
     const std::size_t chunk_count = chunks.chunks.size();
     if (index->format_id != "runtime.event_stream_behavior_state_snapshots" || index->format_version != 2 ||
         index->boundary_snapshots.size() != chunk_count + 1)
-        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "event-stream behavior state index header is invalid");
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                     "event-stream behavior state index header is invalid");
     for (std::size_t j = 0; j < index->boundary_snapshots.size(); ++j) {
         const auto& snapshot = index->boundary_snapshots[j];
         if (snapshot.boundary_chunk_index != j)
-            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "event-stream behavior state boundary order is invalid");
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "event-stream behavior state boundary order is invalid");
         // Each boundary names the chunk after it; the final one names none.
         const bool sequence_ok = j < chunk_count ? snapshot.next_chunk_sequence == chunks.chunks[j].metadata.sequence
                                                  : !snapshot.next_chunk_sequence.has_value();
-        if (!sequence_ok) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "event-stream behavior state boundary sequence is invalid");
+        if (!sequence_ok)
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "event-stream behavior state boundary sequence is invalid");
     }
     return std::move(*index);
 }
@@ -130,7 +135,8 @@ ArtifactResult<std::optional<ProtocolBehaviorTimelineProjection>> project_event_
         }
     }
     if (boundary >= (*states)->boundary_snapshots.size())
-        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "event-stream behavior state boundary is missing");
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                     "event-stream behavior state boundary is missing");
 
     auto extent = compute_event_stream_time_extent(id, index);
     if (!extent) return std::unexpected(extent.error());

@@ -67,7 +67,8 @@ ArtifactResult<RuntimeStreamArtifactCleanupReport> cleanup_library_recording_art
         RuntimeStreamArtifactCleanupAction action;
         if (removed) {
             (*m)->publication_state.value = RuntimeStreamArtifactPublicationStateCleaned{std::string(reason)};
-            (*m)->diagnostics.push_back({"stream_artifact_cleanup_completed", "stream artifact cleanup completed", false, false});
+            (*m)->diagnostics.push_back(
+                {"stream_artifact_cleanup_completed", "stream artifact cleanup completed", false, false});
             ++report.counters.cleanup_completed_count;
             ++report.counters.evicted_finalized_count;
             action.status = CleanupActionStatus::success;

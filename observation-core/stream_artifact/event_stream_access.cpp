@@ -37,7 +37,8 @@ ArtifactResult<ValidatedEventStreamDescriptor> validate_stored_event_stream_desc
 
 ArtifactResult<EventStreamRecording> load_event_stream_recording_from_chunks(
     const EventStreamDescriptorDocuments& documents, std::vector<ProtocolEventStreamChunk> chunks) {
-    auto recording = load_event_stream_recording({documents.descriptor, documents.behavior_timeline, std::move(chunks)});
+    auto recording =
+        load_event_stream_recording({documents.descriptor, documents.behavior_timeline, std::move(chunks)});
     if (!recording) return std::unexpected(event_stream_admission_error(recording.error()));
     return std::move(*recording);
 }
@@ -51,11 +52,12 @@ ArtifactResult<std::shared_ptr<const EventBehaviorTimelineState>> build_event_be
 }
 
 ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(std::string_view id,
-                                                                               const fs::path& folder) {
+                                                                                const fs::path& folder) {
     auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, folder / "descriptor.json");
     if (!bytes) return std::unexpected(bytes.error());
     auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
-    if (!descriptor) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string());
+    if (!descriptor)
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, descriptor.error().to_string());
     EventStreamDescriptorDocuments documents{std::move(*descriptor), {}};
 
     // Only a timeline file that does not exist means "no mappings": one that
@@ -70,7 +72,8 @@ ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(
     auto timeline_bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, timeline);
     if (!timeline_bytes) return std::unexpected(timeline_bytes.error());
     auto mappings = stored::read_behavior_timeline_document(*timeline_bytes);
-    if (!mappings) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, mappings.error().to_string());
+    if (!mappings)
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::Descriptor, mappings.error().to_string());
     documents.behavior_timeline = std::move(*mappings);
     return documents;
 }
@@ -136,16 +139,17 @@ ArtifactResult<std::vector<ProtocolEventStreamView>> read_event_stream_raster_vi
     return std::move(descriptor->views);
 }
 
-ArtifactResult<std::vector<ProtocolSceneView>> read_event_stream_scene_views(const RuntimeOpenedStreamArtifact& artifact) {
+ArtifactResult<std::vector<ProtocolSceneView>> read_event_stream_scene_views(
+    const RuntimeOpenedStreamArtifact& artifact) {
     auto descriptor = read_validated_descriptor(artifact);
     if (!descriptor) return std::unexpected(descriptor.error());
     return std::move(descriptor->scene_views);
 }
 
 ArtifactResult<std::optional<std::uint64_t>> find_first_view_packet_time(const RuntimeOpenedStreamArtifact& artifact,
-                                                                        std::string_view view_id,
-                                                                        std::uint64_t range_start, bool range_has_end,
-                                                                        std::uint64_t range_end) {
+                                                                         std::string_view view_id,
+                                                                         std::uint64_t range_start, bool range_has_end,
+                                                                         std::uint64_t range_end) {
     if (auto ok = require_event_stream(artifact); !ok) return std::unexpected(ok.error());
     auto loaded = load_event_stream_packed_index(artifact);
     if (!loaded) return std::unexpected(loaded.error());
@@ -173,7 +177,8 @@ ArtifactResult<std::optional<std::uint64_t>> find_first_view_packet_time(const R
     return std::optional<std::uint64_t>{};
 }
 
-ArtifactResult<ProtocolEventStreamDescriptor> read_event_overlay_descriptor(const RuntimeOpenedStreamArtifact& artifact) {
+ArtifactResult<ProtocolEventStreamDescriptor> read_event_overlay_descriptor(
+    const RuntimeOpenedStreamArtifact& artifact) {
     if (auto ok = require_event_stream(artifact); !ok) return std::unexpected(ok.error());
     auto documents = read_stream_descriptor_documents(artifact.artifact_id, artifact.folder);
     if (!documents) return std::unexpected(documents.error());
@@ -217,8 +222,8 @@ ArtifactResult<ProtocolPlorimethEventOverlayProjection> project_event_stream_ove
                                                     request.visible_end_us);
     if (!positions) return std::unexpected(positions.error());
     BodyFileCache body_files;
-    auto chunks = read_packed_chunk_bodies(artifact.artifact_id, artifact.folder, body_files,
-                                           chunk_refs_at(**index, *positions));
+    auto chunks =
+        read_packed_chunk_bodies(artifact.artifact_id, artifact.folder, body_files, chunk_refs_at(**index, *positions));
     if (!chunks) return std::unexpected(chunks.error());
     auto recording = load_event_stream_recording_from_chunks(*documents, std::move(*chunks));
     if (!recording) return std::unexpected(recording.error());

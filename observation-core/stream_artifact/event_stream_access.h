@@ -52,7 +52,7 @@ ArtifactResult<std::shared_ptr<const EventBehaviorTimelineState>> build_event_be
     const EventStreamRecording& recording);
 
 ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(std::string_view artifact_id,
-                                                                               const std::filesystem::path& folder);
+                                                                                const std::filesystem::path& folder);
 // Every chunk, bypassing the cache.
 ArtifactResult<EventStreamRecording> read_whole_event_stream_recording(std::string_view artifact_id,
                                                                        const std::filesystem::path& folder);
@@ -62,14 +62,16 @@ ArtifactResult<std::optional<ProtocolPlorimethTimeExtent>> read_event_stream_tim
     const RuntimeOpenedStreamArtifact& artifact);
 ArtifactResult<std::vector<ProtocolEventStreamView>> read_event_stream_raster_views(
     const RuntimeOpenedStreamArtifact& artifact);
-ArtifactResult<std::vector<ProtocolSceneView>> read_event_stream_scene_views(const RuntimeOpenedStreamArtifact& artifact);
+ArtifactResult<std::vector<ProtocolSceneView>> read_event_stream_scene_views(
+    const RuntimeOpenedStreamArtifact& artifact);
 // The time of the first packet of the view, in index order, from which
 // playback can start (its dependency chain is whole) within the range.
 ArtifactResult<std::optional<std::uint64_t>> find_first_view_packet_time(const RuntimeOpenedStreamArtifact& artifact,
-                                                                        std::string_view view_id,
-                                                                        std::uint64_t range_start, bool range_has_end,
-                                                                        std::uint64_t range_end);
-ArtifactResult<ProtocolEventStreamDescriptor> read_event_overlay_descriptor(const RuntimeOpenedStreamArtifact& artifact);
+                                                                         std::string_view view_id,
+                                                                         std::uint64_t range_start, bool range_has_end,
+                                                                         std::uint64_t range_end);
+ArtifactResult<ProtocolEventStreamDescriptor> read_event_overlay_descriptor(
+    const RuntimeOpenedStreamArtifact& artifact);
 ArtifactResult<ProtocolEventStreamDump> read_event_stream_window(const RuntimeOpenedStreamArtifact& artifact,
                                                                  const ProtocolEventStreamDumpBounds& request);
 // Loads only the chunks that meet the visible range.

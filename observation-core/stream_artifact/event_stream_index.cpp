@@ -40,7 +40,8 @@ std::expected<std::string, std::string> inflate_single_gzip_member(std::string_v
                                                                    std::string_view too_large) {
     z_stream stream{};
     // 16 + window bits: a gzip wrapper only, one member, trailer checked.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::unexpected(std::string("gzip decoder failed to start"));
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::unexpected(std::string("gzip decoder failed to start"));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size() > UINT_MAX ? UINT_MAX : bytes.size());
     std::size_t remaining_input = bytes.size() - stream.avail_in;
@@ -65,8 +66,8 @@ std::expected<std::string, std::string> inflate_single_gzip_member(std::string_v
         if (rc == Z_STREAM_END) break;
         if (rc == Z_OK) continue;
         std::string message = rc == Z_BUF_ERROR ? "gzip stream ends before its trailer"
-                              : stream.msg     ? stream.msg
-                                               : "gzip stream is invalid";
+                              : stream.msg      ? stream.msg
+                                                : "gzip stream is invalid";
         inflateEnd(&stream);
         return std::unexpected(std::move(message));
     }
@@ -86,12 +87,14 @@ std::expected<RuntimeEventStreamPackedChunkIndex, std::string> read_gzip_event_c
 
 ArtifactResult<void> check_event_stream_packed_chunk_index(std::string_view id,
                                                            const RuntimeEventStreamPackedChunkIndex& index) {
-    if (index.format_id != "runtime.event_stream_packed_chunks" || index.format_version != 2 || index.chunk_max_bytes == 0)
+    if (index.format_id != "runtime.event_stream_packed_chunks" || index.format_version != 2 ||
+        index.chunk_max_bytes == 0)
         return invalid_index(id, "event-stream packed chunk index header is invalid");
     std::optional<std::uint64_t> previous_end;
     std::map<std::string_view, std::uint64_t> next_offset;
     for (const auto& chunk : index.chunks) {
-        if (chunk.codec != "none" || chunk.body_len != chunk.metadata.body_len || !is_confined_body_file(chunk.body_file))
+        if (chunk.codec != "none" || chunk.body_len != chunk.metadata.body_len ||
+            !is_confined_body_file(chunk.body_file))
             return invalid_index(id, "event-stream packed chunk ref is invalid");
         if (chunk.metadata.record_count != 0) {
             auto extent = compute_chunk_time_extent(id, chunk);
@@ -110,7 +113,7 @@ ArtifactResult<void> check_event_stream_packed_chunk_index(std::string_view id,
 }
 
 ArtifactResult<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chunk_index_file(std::string_view id,
-                                                                                            const fs::path& folder) {
+                                                                                             const fs::path& folder) {
     auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadIndex,
                                            folder / "chunks" / "packed-index.json.gz");
     if (!bytes) return std::unexpected(bytes.error());
@@ -134,8 +137,8 @@ ArtifactResult<SharedPackedChunkIndex> load_event_stream_packed_index(const Runt
     return cache.packed_chunk_indexes.insert_first_wins(key, std::move(shared));
 }
 
-ArtifactResult<std::optional<ChunkTimeExtent>> compute_chunk_time_extent(std::string_view id,
-                                                                        const RuntimeEventStreamPackedChunkRef& chunk) {
+ArtifactResult<std::optional<ChunkTimeExtent>> compute_chunk_time_extent(
+    std::string_view id, const RuntimeEventStreamPackedChunkRef& chunk) {
     const auto& m = chunk.metadata;
     if (m.record_count == 0) return std::optional<ChunkTimeExtent>{};
     ChunkTimeExtent extent;
@@ -212,7 +215,8 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
     std::vector<ProtocolEventStreamChunk> out;
     out.reserve(chunks.size());
     for (const auto* chunk : chunks) {
-        if (chunk->codec != "none") return invalid_index(id, "unsupported event-stream packed chunk codec " + chunk->codec);
+        if (chunk->codec != "none")
+            return invalid_index(id, "unsupported event-stream packed chunk codec " + chunk->codec);
         auto cached = body_files.find(chunk->body_file);
         if (cached == body_files.end()) {
             auto bytes = read_stream_artifact_file_prefix(id, RuntimeStreamArtifactFileRole::PayloadBody,
@@ -225,9 +229,9 @@ ArtifactResult<std::vector<ProtocolEventStreamChunk>> read_packed_chunk_bodies(s
             return invalid_index(id, "event-stream packed chunk range overflows");
         const std::string& body = cached->second;
         if (body.size() < end)
-            return std::unexpected(RuntimeStreamArtifactError(
-                ArtifactFileUnreadable{std::string(id), RuntimeStreamArtifactFileRole::PayloadBody,
-                                       folder / chunk->body_file, "event-stream packed body is shorter than its index"}));
+            return std::unexpected(RuntimeStreamArtifactError(ArtifactFileUnreadable{
+                std::string(id), RuntimeStreamArtifactFileRole::PayloadBody, folder / chunk->body_file,
+                "event-stream packed body is shorter than its index"}));
         const auto* first = reinterpret_cast<const std::uint8_t*>(body.data()) + chunk->body_offset;
         out.push_back({chunk->metadata, hex_encode_bytes({first, static_cast<std::size_t>(chunk->body_len)})});
     }
@@ -243,8 +247,8 @@ std::string format_artifact_revision_text(const RuntimeStreamArtifactManifest& m
     const auto& p = m.payload_summary;
     return "capture=" + m.capture_id + ";artifact=" + m.artifact_id + ";kind=" + artifact_kind_text(m.artifact_kind) +
            ";format=" + m.format_id + ":" + std::to_string(m.format_version) +
-           ";descriptor=" + format_optional_pair_key(m) + ";payload=" + std::to_string(p.unit_count) +
-           ":" + std::to_string(p.byte_count) + ":" + optional_revision_form(p.first_timestamp) + ":" +
+           ";descriptor=" + format_optional_pair_key(m) + ";payload=" + std::to_string(p.unit_count) + ":" +
+           std::to_string(p.byte_count) + ":" + optional_revision_form(p.first_timestamp) + ":" +
            optional_revision_form(p.last_timestamp) + ";state=" + debugging_form_of(m.publication_state) +
            ";integrity=" + debugging_form_of(m.integrity_status);
 }
@@ -253,8 +257,9 @@ recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpened
     return {artifact.artifact_id, format_artifact_revision_text(artifact)};
 }
 
-std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view id, RuntimeStreamArtifactFileRole role,
-                                                                 std::string message) {
+std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view id,
+                                                                  RuntimeStreamArtifactFileRole role,
+                                                                  std::string message) {
     return std::unexpected(RuntimeStreamArtifactError(ArtifactFileInvalid{std::string(id), role, std::move(message)}));
 }
 

@@ -59,7 +59,7 @@ ArtifactResult<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chun
 ArtifactResult<SharedPackedChunkIndex> load_event_stream_packed_index(const RuntimeOpenedStreamArtifact& artifact);
 
 ArtifactResult<std::optional<ChunkTimeExtent>> compute_chunk_time_extent(std::string_view artifact_id,
-                                                                        const RuntimeEventStreamPackedChunkRef& chunk);
+                                                                         const RuntimeEventStreamPackedChunkRef& chunk);
 ArtifactResult<std::optional<ProtocolPlorimethTimeExtent>> compute_event_stream_time_extent(
     std::string_view artifact_id, const RuntimeEventStreamPackedChunkIndex& index);
 // Positions, ascending, of the chunks whose extent meets [window_start, window_end).
@@ -81,7 +81,8 @@ std::string format_artifact_revision_text(const RuntimeStreamArtifactManifest& m
 recording_storage::StreamArtifactReadCacheKey read_cache_key(const RuntimeOpenedStreamArtifact& artifact);
 
 std::unexpected<RuntimeStreamArtifactError> artifact_file_invalid(std::string_view artifact_id,
-                                                                 RuntimeStreamArtifactFileRole role, std::string message);
+                                                                  RuntimeStreamArtifactFileRole role,
+                                                                  std::string message);
 
 // Fails with UnsupportedArtifactKind unless the artifact is an event stream.
 ArtifactResult<void> require_event_stream(const RuntimeOpenedStreamArtifact& artifact);

@@ -13,8 +13,8 @@ ArtifactResult<RuntimeOpenedStreamArtifact> open_stream_artifact(const recording
     const std::string id(artifact_id);
     const RuntimeStreamArtifactManifest* found = get_artifact_manifest(catalog, id);
     if (!found)
-        return std::unexpected(RuntimeStreamArtifactError(
-            Catalog{RuntimeStreamArtifactCatalogError{CatalogUnknownArtifactIdError{id}}}));
+        return std::unexpected(
+            RuntimeStreamArtifactError(Catalog{RuntimeStreamArtifactCatalogError{CatalogUnknownArtifactIdError{id}}}));
     RuntimeStreamArtifactManifest manifest = *found;
     // The catalog state is checked before anything on disk is touched, so a
     // refused artifact never unpacks or locks anything.

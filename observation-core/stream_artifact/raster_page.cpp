@@ -57,12 +57,14 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
     if (auto ok = require_event_stream(artifact); !ok) return std::unexpected(ok.error());
     const std::string& id = artifact.artifact_id;
     if (payload_budget < 1 || payload_budget > RASTER_PAGE_PAYLOAD_BUDGET_MAX)
-        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster page payload budget is outside the supported range");
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                     "raster page payload budget is outside the supported range");
     auto documents = read_stream_descriptor_documents(id, artifact.folder);
     if (!documents) return std::unexpected(documents.error());
     auto descriptor = validate_stored_event_stream_descriptor(documents->descriptor);
     if (!descriptor) return std::unexpected(descriptor.error());
-    if (!names_view(*descriptor, view_id)) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "unknown raster view");
+    if (!names_view(*descriptor, view_id))
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "unknown raster view");
 
     auto loaded = load_event_stream_packed_index(artifact);
     if (!loaded) return std::unexpected(loaded.error());
@@ -96,7 +98,8 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
             target = i;
             break;
         }
-    if (!target) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster target is absent");
+    if (!target)
+        return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster target is absent");
     const std::size_t t = *target;
     page.target_sequence = entries[t]->sequence;
     page.target_source_timestamp_us = entries[t]->timestamp_us;
@@ -129,7 +132,9 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
                 previous = i;
                 break;
             }
-        if (!previous) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster continuation is outside this seek prefix");
+        if (!previous)
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "raster continuation is outside this seek prefix");
         s = *previous + 1;
     }
 
@@ -137,7 +142,8 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
     if (s <= t) {
         selection = select_page_entries(entries, s, t, payload_budget);
         if (selection.positions.empty())
-            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster page payload budget cannot hold the next packet");
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "raster page payload budget cannot hold the next packet");
     }
 
     ChunkRefList refs;
@@ -151,14 +157,18 @@ ArtifactResult<RasterPage> read_raster_page(const RuntimeOpenedStreamArtifact& a
         if (!chunk) return std::unexpected(event_stream_admission_error(chunk.error()));
         auto events = decode_event_chunk_body(*descriptor, std::nullopt, *chunk);
         if (!events) return std::unexpected(event_stream_admission_error(events.error()));
-        if (events->size() != 1) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster packet chunk must contain exactly one record");
+        if (events->size() != 1)
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "raster packet chunk must contain exactly one record");
         const EventRecord& event = events->front();
         const ViewPacketRole role = map_view_packet(*descriptor, event);
         const bool matches = event.sequence == entry.sequence && event.timestamp == entry.timestamp_us &&
                              event.payload.size() == entry.payload_bytes && role.kind != ViewPacketKind::unmapped &&
                              role.view_id && *role.view_id == view_id &&
                              (role.kind == ViewPacketKind::key) == entry.key;
-        if (!matches) return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex, "raster packet differs from its retained index");
+        if (!matches)
+            return artifact_file_invalid(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                         "raster packet differs from its retained index");
         page.packets.push_back({entry.sequence, event.timestamp, entry.key, encode_base64(event.payload.span())});
     }
     page.has_more = selection.has_more;

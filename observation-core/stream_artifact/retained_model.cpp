@@ -21,7 +21,8 @@ std::unexpected<RuntimeStreamArtifactError> unreadable(const RuntimeOpenedStream
 
 }  // namespace
 
-ArtifactResult<std::optional<LoadedObservationModel>> read_retained_model_glb(const RuntimeOpenedStreamArtifact& artifact) {
+ArtifactResult<std::optional<LoadedObservationModel>> read_retained_model_glb(
+    const RuntimeOpenedStreamArtifact& artifact) {
     const auto& manifest = artifact.manifest;
     if (manifest.artifact_kind != RuntimeStreamArtifactKind::SampleStream)
         return std::unexpected(

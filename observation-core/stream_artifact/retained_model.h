@@ -15,6 +15,7 @@ namespace stream_artifact {
 inline constexpr std::size_t kRetainedModelReadLimit = 8388609;
 
 // Nothing when the catalog entry retains no model.
-ArtifactResult<std::optional<LoadedObservationModel>> read_retained_model_glb(const RuntimeOpenedStreamArtifact& artifact);
+ArtifactResult<std::optional<LoadedObservationModel>> read_retained_model_glb(
+    const RuntimeOpenedStreamArtifact& artifact);
 
 }  // namespace stream_artifact

@@ -17,8 +17,8 @@ namespace {
 namespace ae = artifact_error;
 
 std::unexpected<RuntimeStreamArtifactError> index_invalid(std::string_view artifact_id, std::string message) {
-    return std::unexpected(RuntimeStreamArtifactError(
-        ae::ArtifactFileInvalid{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+    return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileInvalid{
+        std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
 }
 
 std::unexpected<RuntimeStreamArtifactError> admission(const SampleStreamError& error) {
@@ -46,8 +46,8 @@ std::optional<std::filesystem::path> confined_body_path(const std::filesystem::p
 
 ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
                                                                                   const std::filesystem::path& folder) {
-    auto bytes = read_stream_artifact_file(artifact_id, RuntimeStreamArtifactFileRole::Descriptor,
-                                                           folder / "descriptor.json");
+    auto bytes =
+        read_stream_artifact_file(artifact_id, RuntimeStreamArtifactFileRole::Descriptor, folder / "descriptor.json");
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto descriptor = read_wire_descriptor_document(*bytes);
     if (!descriptor)
@@ -62,7 +62,8 @@ namespace {
 ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id,
                                                     const sample_stream::SampleStreamDescriptor& descriptor,
                                                     const RuntimeSampleStreamPackedFrameIndex& index) {
-    if (auto valid = sample_stream::validate_sample_stream_descriptor(descriptor); !valid) return admission(valid.error());
+    if (auto valid = sample_stream::validate_sample_stream_descriptor(descriptor); !valid)
+        return admission(valid.error());
     auto frame_size = sample_stream::frame_size_of_channels(descriptor.channels);
     if (!frame_size) return admission(frame_size.error());
     if (*frame_size != index.frame_size_bytes)

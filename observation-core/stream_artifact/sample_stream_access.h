@@ -28,13 +28,13 @@ concept ReadableSampleArtifact = requires(const T& artifact) {
 };
 
 // "descriptor.json" of the folder in its protocol form.
-ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(
-    std::string_view artifact_id, const std::filesystem::path& folder);
+ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
+                                                                                  const std::filesystem::path& folder);
 
 // Descriptor, validated index and every body file, admitted as one recording.
 // Counts from the index are trusted only as far as the body bytes back them.
-ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(
-    std::string_view artifact_id, const std::filesystem::path& folder);
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
+                                                                               const std::filesystem::path& folder);
 
 // The frames of a checked index decoded against a runtime descriptor, for
 // callers that already hold both (segment-aware replays).  The index is
@@ -44,7 +44,8 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed
     const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index);
 
 // Fails with the unsupported-kind error unless the entry has that kind.
-ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest, RuntimeStreamArtifactKind kind);
+ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest,
+                                           RuntimeStreamArtifactKind kind);
 ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactManifest& manifest);
 
 // A dump of an admitted recording within the bounds; the stream core's
@@ -74,8 +75,8 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_admitted_sample_stream
 
 // The window's dump of an opened sample-stream artifact.
 template <ReadableSampleArtifact Opened>
-ArtifactResult<sample_stream::SampleStreamDump> query_sample_stream_window(const Opened& artifact,
-                                                                           sample_stream::SampleStreamDumpBounds bounds) {
+ArtifactResult<sample_stream::SampleStreamDump> query_sample_stream_window(
+    const Opened& artifact, sample_stream::SampleStreamDumpBounds bounds) {
     auto recording = read_sample_stream_packed_frames(artifact);
     if (!recording) return std::unexpected(std::move(recording.error()));
     return dump_sample_stream_recording(std::move(*recording), std::move(bounds));

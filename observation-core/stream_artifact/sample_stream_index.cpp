@@ -19,8 +19,8 @@ using namespace artifact_error;
 namespace {
 
 std::unexpected<RuntimeStreamArtifactError> invalid_index(std::string_view id, std::string message) {
-    return std::unexpected(
-        RuntimeStreamArtifactError(ArtifactFileInvalid{std::string(id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
+    return std::unexpected(RuntimeStreamArtifactError(
+        ArtifactFileInvalid{std::string(id), RuntimeStreamArtifactFileRole::PayloadIndex, std::move(message)}));
 }
 
 using Event = RuntimeSampleStreamRecordingEventIndexEntry;
@@ -92,11 +92,13 @@ ArtifactResult<void> check_fixed_window(std::string_view id, const RuntimeSample
         auto cause = events.find(*s.cause_event_id);
         if (cause == events.end()) return invalid_index(id, "sample-stream recording trigger event is missing");
         if (!s.window_samples) return invalid_index(id, "sample-stream fixed-window window size is missing");
-        if (!s.trigger_position_percent) return invalid_index(id, "sample-stream fixed-window trigger position is missing");
+        if (!s.trigger_position_percent)
+            return invalid_index(id, "sample-stream fixed-window trigger position is missing");
         const Event& trigger = *cause->second;
-        const bool ok = !s.start_event_id && s.capture_policy_id == policy && trigger.event_kind_id == "recording.trigger" &&
-                        !trigger.event_source_id.empty() && *s.trigger_position_percent <= 100 && *s.window_samples >= 1 &&
-                        s.absolute_end_time_us && s.absolute_start_time_us <= trigger.event_time_us &&
+        const bool ok = !s.start_event_id && s.capture_policy_id == policy &&
+                        trigger.event_kind_id == "recording.trigger" && !trigger.event_source_id.empty() &&
+                        *s.trigger_position_percent <= 100 && *s.window_samples >= 1 && s.absolute_end_time_us &&
+                        s.absolute_start_time_us <= trigger.event_time_us &&
                         trigger.event_time_us <= *s.absolute_end_time_us;
         if (!ok) return invalid_index(id, "sample-stream fixed-window segment metadata is invalid");
         if (s.incomplete_post) {
@@ -126,8 +128,8 @@ template <class Bytes>
 ArtifactResult<void> append_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
                                         const fs::path& path, std::uint64_t limit, Bytes& out) {
     auto unreadable = [&](int error) {
-        return std::unexpected(
-            RuntimeStreamArtifactError(ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(error)}));
+        return std::unexpected(RuntimeStreamArtifactError(
+            ArtifactFileUnreadable{std::string(artifact_id), role, path, std::strerror(error)}));
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -136,7 +138,8 @@ ArtifactResult<void> append_file_prefix(std::string_view artifact_id, RuntimeStr
         // link or a refused open is a file that cannot be read.
         struct stat st {};
         if (error == ENOENT && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-            return std::unexpected(RuntimeStreamArtifactError(ArtifactFileMissing{std::string(artifact_id), role, path}));
+            return std::unexpected(
+                RuntimeStreamArtifactError(ArtifactFileMissing{std::string(artifact_id), role, path}));
         return unreadable(error);
     }
     struct Closer {
@@ -179,16 +182,18 @@ ArtifactResult<void> append_file_prefix(std::string_view artifact_id, RuntimeStr
 
 }  // namespace
 
-ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
-                                                             const fs::path& path, std::uint64_t limit) {
+ArtifactResult<std::string> read_stream_artifact_file_prefix(std::string_view artifact_id,
+                                                             RuntimeStreamArtifactFileRole role, const fs::path& path,
+                                                             std::uint64_t limit) {
     std::string bytes;
-    if (auto read = append_file_prefix(artifact_id, role, path, limit, bytes); !read) return std::unexpected(read.error());
+    if (auto read = append_file_prefix(artifact_id, role, path, limit, bytes); !read)
+        return std::unexpected(read.error());
     return bytes;
 }
 
-ArtifactResult<void> append_stream_artifact_file_prefix(std::string_view artifact_id, RuntimeStreamArtifactFileRole role,
-                                                        const fs::path& path, std::uint64_t limit,
-                                                        std::vector<std::uint8_t>& out) {
+ArtifactResult<void> append_stream_artifact_file_prefix(std::string_view artifact_id,
+                                                        RuntimeStreamArtifactFileRole role, const fs::path& path,
+                                                        std::uint64_t limit, std::vector<std::uint8_t>& out) {
     return append_file_prefix(artifact_id, role, path, limit, out);
 }
 
@@ -211,7 +216,8 @@ bool is_confined_body_file(std::string_view path) {
     }
 }
 
-ArtifactResult<void> check_sample_stream_recording_model(std::string_view id, const RuntimeSampleStreamPackedFrameIndex& index) {
+ArtifactResult<void> check_sample_stream_recording_model(std::string_view id,
+                                                         const RuntimeSampleStreamPackedFrameIndex& index) {
     if (index.sample_lane_id != kSampleLaneId || index.segments.empty())
         return invalid_index(id, "sample-stream recording segment model is invalid");
     // Events are referred to by id, so two with one id make the model invalid.
@@ -233,8 +239,10 @@ ArtifactResult<void> check_sample_stream_recording_model(std::string_view id, co
     return invalid_index(id, "sample-stream recording capture policy is invalid");
 }
 
-ArtifactResult<void> check_sample_stream_packed_frame_index(std::string_view id, const RuntimeSampleStreamPackedFrameIndex& index) {
-    if (index.format_id != "runtime.sample_stream_packed_frames" || index.format_version != 2 || index.frame_size_bytes == 0)
+ArtifactResult<void> check_sample_stream_packed_frame_index(std::string_view id,
+                                                            const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (index.format_id != "runtime.sample_stream_packed_frames" || index.format_version != 2 ||
+        index.frame_size_bytes == 0)
         return invalid_index(id, "sample-stream packed frame index header is invalid");
     std::uint64_t running = 0;
     for (const auto& chunk : index.chunks) {
@@ -251,7 +259,8 @@ ArtifactResult<void> check_sample_stream_packed_frame_index(std::string_view id,
 
 ArtifactResult<RuntimeSampleStreamPackedFrameIndex> read_sample_stream_packed_frame_index(std::string_view id,
                                                                                           const fs::path& folder) {
-    auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadIndex, folder / "frames" / "packed-index.json");
+    auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::PayloadIndex,
+                                           folder / "frames" / "packed-index.json");
     if (!bytes) return std::unexpected(bytes.error());
     auto index = stored::read_sample_stream_packed_frame_index_document(*bytes);
     if (!index) return invalid_index(id, index.error().to_string());
@@ -269,8 +278,9 @@ std::string format_artifact_cache_key(const RuntimeStreamArtifactManifest& m) {
     auto optional = [](const std::optional<std::uint64_t>& v) {
         return v ? "Some(" + std::to_string(*v) + ")" : std::string("None");
     };
-    static constexpr const char* statuses[] = {"NotChecked",      "ChecksumPresent",  "ChecksumVerified", "ChecksumMismatch",
-                                               "Truncated",       "DescriptorInvalid", "PayloadUnitInvalid"};
+    static constexpr const char* statuses[] = {"NotChecked",        "ChecksumPresent", "ChecksumVerified",
+                                               "ChecksumMismatch",  "Truncated",       "DescriptorInvalid",
+                                               "PayloadUnitInvalid"};
     std::string status = statuses[m.integrity_status.value.index()];
     if (const auto* p = std::get_if<RuntimeStreamArtifactIntegrityStatusChecksumPresent>(&m.integrity_status.value))
         status += " { checksum_count: " + std::to_string(p->checksum_count) + " }";
@@ -278,7 +288,8 @@ std::string format_artifact_cache_key(const RuntimeStreamArtifactManifest& m) {
         status += " { checksum_count: " + std::to_string(v->checksum_count) + " }";
     const auto& p = m.payload_summary;
     return m.format_id + ":" + std::to_string(m.format_version) + ":" + std::to_string(p.unit_count) + ":" +
-           std::to_string(p.byte_count) + ":" + optional(p.first_timestamp) + ":" + optional(p.last_timestamp) + ":" + status;
+           std::to_string(p.byte_count) + ":" + optional(p.first_timestamp) + ":" + optional(p.last_timestamp) + ":" +
+           status;
 }
 
 std::string format_optional_pair_key(const RuntimeStreamArtifactManifest& m) {

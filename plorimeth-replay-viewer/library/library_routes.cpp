@@ -88,8 +88,8 @@ RouteResponse import_library_recording(const std::filesystem::path& library_fold
     if (!store) return route_error(std::move(store.error()));
     auto pruned = backend::prune_dangling_publication_records(*catalog, std::move(*store));
     if (!pruned) return route_error(format_library_catalog_error(pruned.error()));
-    auto imported = backend::import_recording_package(guard->storage, std::move(*catalog), std::move(*pruned),
-                                                      upload->path());
+    auto imported =
+        backend::import_recording_package(guard->storage, std::move(*catalog), std::move(*pruned), upload->path());
     if (!imported) return route_error(std::move(imported.error()));
 
     codec::JsonObject answer;
@@ -107,8 +107,7 @@ RouteResponse export_library_recording(const std::filesystem::path& library_fold
     const std::filesystem::path destination = folder->path() / "recording.rcrd";
     auto store = read_saved_recordings(library_folder);
     if (!store) return route_error(std::move(store.error()));
-    if (auto written = backend::check_export_destination(guard->storage, *catalog, *store, id, destination);
-        !written) {
+    if (auto written = backend::check_export_destination(guard->storage, *catalog, *store, id, destination); !written) {
         return route_error(std::move(written.error()));
     }
     auto bytes = read_whole_file(destination);
@@ -123,8 +122,8 @@ RouteResponse delete_library_recording(const std::filesystem::path& library_fold
     if (!catalog) return route_error(std::move(catalog.error()));
     if (!backend::has_capture_record(*catalog, id)) return json_answer("{}");
 
-    auto report = backend::cleanup_library_recording_artifacts(guard->storage, *catalog, std::string(id),
-                                                               kDeleteReason);
+    auto report =
+        backend::cleanup_library_recording_artifacts(guard->storage, *catalog, std::string(id), kDeleteReason);
     if (!report) return route_error("Could not delete the library recording: " + report.error());
     if (report->failure_message) {
         return route_error("Could not finish deleting the library recording: " + *report->failure_message +

@@ -24,8 +24,7 @@ namespace {
 constexpr int kMaxNameAttempts = 65536;
 
 std::string random_temp_name() {
-    static constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string name = ".tmp";
@@ -42,7 +41,8 @@ auto create_with_fresh_name(const std::filesystem::path& folder, Create create)
         std::filesystem::path candidate = folder / random_temp_name();
         auto made = create(candidate);
         if (made) return std::move(*made);
-        if (made.error() != EEXIST) return std::unexpected(temp_entry_error(system_error_text(made.error()), candidate));
+        if (made.error() != EEXIST)
+            return std::unexpected(temp_entry_error(system_error_text(made.error()), candidate));
     }
     return std::unexpected(temp_entry_error("too many temporary files exist", folder));
 }
@@ -127,18 +127,20 @@ void LibraryTempFolder::release() {
 }
 
 std::expected<LibraryTempFile, std::string> create_library_temp_file(const std::filesystem::path& folder) {
-    return create_with_fresh_name(folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFile, int> {
-        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return std::unexpected(errno);
-        return LibraryTempFile(candidate, fd);
-    });
+    return create_with_fresh_name(
+        folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFile, int> {
+            const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return std::unexpected(errno);
+            return LibraryTempFile(candidate, fd);
+        });
 }
 
 std::expected<LibraryTempFolder, std::string> create_library_temp_folder(const std::filesystem::path& folder) {
-    return create_with_fresh_name(folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFolder, int> {
-        if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
-        return LibraryTempFolder(candidate);
-    });
+    return create_with_fresh_name(folder,
+                                  [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFolder, int> {
+                                      if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
+                                      return LibraryTempFolder(candidate);
+                                  });
 }
 
 namespace {
@@ -186,24 +188,25 @@ bool is_temp_entry_name(std::string_view name) {
 }
 
 std::expected<LibraryTempFolder, std::string> create_locked_temp_folder(const std::filesystem::path& folder) {
-    return create_with_fresh_name(folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFolder, int> {
-        if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            ::rmdir(candidate.c_str());
-            return std::unexpected(error);
-        }
-        // A clean-up that found the new folder before it was locked either
-        // holds the lock now or has already removed the folder; both mean
-        // another name, and the folder is the clean-up's to remove.
-        struct stat st {};
-        if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
-            ::close(fd);
-            return std::unexpected(EEXIST);
-        }
-        return LibraryTempFolder(candidate, fd);
-    });
+    return create_with_fresh_name(
+        folder, [](const std::filesystem::path& candidate) -> std::expected<LibraryTempFolder, int> {
+            if (::mkdir(candidate.c_str(), 0700) != 0) return std::unexpected(errno);
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                const int error = errno;
+                ::rmdir(candidate.c_str());
+                return std::unexpected(error);
+            }
+            // A clean-up that found the new folder before it was locked either
+            // holds the lock now or has already removed the folder; both mean
+            // another name, and the folder is the clean-up's to remove.
+            struct stat st {};
+            if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+                ::close(fd);
+                return std::unexpected(EEXIST);
+            }
+            return LibraryTempFolder(candidate, fd);
+        });
 }
 
 void remove_crash_leftovers(const std::filesystem::path& library_folder, const std::filesystem::path& sessions_folder) {

@@ -92,9 +92,8 @@ gboolean finish_request(gpointer data) {
     if (pending->response) {
         ViewerResponse& answer = *pending->response;
         auto* body = new std::string(std::move(answer.body));
-        GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                                   [](gpointer text) { delete static_cast<std::string*>(text); },
-                                                   body);
+        GBytes* bytes = g_bytes_new_with_free_func(
+            body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
         GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
         WebKitURISchemeResponse* response =
             webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));

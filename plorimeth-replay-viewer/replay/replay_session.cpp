@@ -98,8 +98,7 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
     return commit_open_replay_session(session, std::move(*opened));
 }
 
-std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session,
-                                                                   OpenReplaySession opened) {
+std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session, OpenReplaySession opened) {
     if (session.recording_token_counter == std::numeric_limits<std::uint64_t>::max()) {
         return std::unexpected("Recording token exhausted");
     }
@@ -119,8 +118,8 @@ std::expected<std::string, std::string> commit_open_replay_session(ReplaySession
     return text;
 }
 
-std::expected<std::string, std::string> read_replay_session(const ReplaySession& session,
-                                                            std::string_view token_text, std::string_view body) {
+std::expected<std::string, std::string> read_replay_session(const ReplaySession& session, std::string_view token_text,
+                                                            std::string_view body) {
     auto token = parse_decimal_u64(token_text);
     if (!token) return std::unexpected(std::move(token.error()));
     // The token comes first, so a stale token is named as such even when no

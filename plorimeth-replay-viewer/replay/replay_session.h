@@ -43,11 +43,10 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
 // Makes an opened recording the current one: raises the token and replaces
 // the previous session. Fails only when the token counter is exhausted, and
 // then discards `opened` and keeps the previous session.
-std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session,
-                                                                   OpenReplaySession opened);
+std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session, OpenReplaySession opened);
 
 // Answers one request envelope for the recording named by `token_text`.
-std::expected<std::string, std::string> read_replay_session(const ReplaySession& session,
-                                                            std::string_view token_text, std::string_view body);
+std::expected<std::string, std::string> read_replay_session(const ReplaySession& session, std::string_view token_text,
+                                                            std::string_view body);
 
 }  // namespace viewer

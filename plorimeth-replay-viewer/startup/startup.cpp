@@ -164,8 +164,8 @@ std::expected<int, StartupError> run_viewer(platform::Shell& shell, const Proces
     EventLoopState loop{shell, channel.sender, std::nullopt};
     const auto fail = [](std::string text) { return std::unexpected(StartupError{std::move(text), false}); };
 
-    if (auto made = shell.create_event_loop(
-            [&loop](const platform::WindowEvent& event) { handle_window_event(loop, event); });
+    if (auto made =
+            shell.create_event_loop([&loop](const platform::WindowEvent& event) { handle_window_event(loop, event); });
         !made) {
         return fail(std::move(made.error()));
     }

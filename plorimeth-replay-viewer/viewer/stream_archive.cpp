@@ -191,7 +191,8 @@ std::expected<std::string, std::string> load_posted_recording_archive(std::strin
 
     const zip_int64_t entry_count = zip_get_num_entries(archive.get(), 0);
     if (entry_count < 0) return std::unexpected(zip_strerror(archive.get()));
-    if (static_cast<std::uint64_t>(entry_count) > kArchiveEntryLimit) return std::unexpected("Too many archive entries");
+    if (static_cast<std::uint64_t>(entry_count) > kArchiveEntryLimit)
+        return std::unexpected("Too many archive entries");
 
     codec::JsonObject answer;
     std::uint64_t budget = kArchiveDeclaredBudget;

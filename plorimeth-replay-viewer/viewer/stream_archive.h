@@ -11,7 +11,7 @@
 namespace viewer {
 
 inline constexpr std::uint64_t kArchiveEntryLimit = 30000;
-inline constexpr std::uint64_t kArchiveDeclaredBudget = 201326592;  // 192 MiB
+inline constexpr std::uint64_t kArchiveDeclaredBudget = 201326592;     // 192 MiB
 inline constexpr std::uint64_t kArchiveInflatedIndexLimit = 16777216;  // 16 MiB
 // The refusal when the inflated indexes, counted with the declared sizes
 // against the one budget of a request, would pass it.

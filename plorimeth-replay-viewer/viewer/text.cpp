@@ -84,8 +84,6 @@ std::string debug_quoted(std::string_view text) {
     return out;
 }
 
-std::string system_error_text(int error_number) {
-    return std::generic_category().message(error_number);
-}
+std::string system_error_text(int error_number) { return std::generic_category().message(error_number); }
 
 }  // namespace viewer

@@ -101,8 +101,8 @@ void forward_protocol_request(const RequestSender& sender, ViewerRequest request
 std::string route_path_of_uri(std::string_view uri) {
     std::string_view rest = uri;
     bool has_scheme = false;
-    if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos && colon > 0 &&
-                                                   rest.find_first_of("/?#") > colon) {
+    if (const std::size_t colon = rest.find(':');
+        colon != std::string_view::npos && colon > 0 && rest.find_first_of("/?#") > colon) {
         has_scheme = true;
         rest.remove_prefix(colon + 1);
         if (rest.starts_with("//")) {
@@ -187,8 +187,7 @@ void run_protocol_worker(WorkerContext context) {
     replay.open.reset();
 }
 
-std::vector<ViewerResponse> serve_request_sequence(std::string test_stage,
-                                                   std::vector<std::filesystem::path> inputs,
+std::vector<ViewerResponse> serve_request_sequence(std::string test_stage, std::vector<std::filesystem::path> inputs,
                                                    std::filesystem::path library_folder, bool self_test,
                                                    std::vector<ViewerRequest> requests) {
     RequestChannel channel = make_request_channel();

@@ -98,8 +98,7 @@ ViewerResponse make_viewer_response(RouteResponse route);
 // Starts a worker on its own thread, sends it every request in order and
 // waits for each answer: the same road a web view's requests take, with one
 // replay session for the whole sequence.
-std::vector<ViewerResponse> serve_request_sequence(std::string test_stage,
-                                                   std::vector<std::filesystem::path> inputs,
+std::vector<ViewerResponse> serve_request_sequence(std::string test_stage, std::vector<std::filesystem::path> inputs,
                                                    std::filesystem::path library_folder, bool self_test,
                                                    std::vector<ViewerRequest> requests);
 

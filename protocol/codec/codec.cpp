@@ -31,13 +31,10 @@ Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_vi
     if (!n) return std::unexpected(std::move(n.error()));
     switch (n->kind) {
         case Number::Kind::u64:
-            if (n->u > max)
-                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+            if (n->u > max) return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
             return n->u;
-        case Number::Kind::i64:
-            return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
-        case Number::Kind::f64:
-            return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+        case Number::Kind::i64: return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
+        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
     }
     return 0;
 }
@@ -54,8 +51,7 @@ Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max, 
             if (n->i < min || n->i > max)
                 return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
             return n->i;
-        case Number::Kind::f64:
-            return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
     }
     return 0;
 }

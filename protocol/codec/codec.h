@@ -33,18 +33,20 @@ template <class T> void declared_write(const T& value, Sink& sink);
 // not ones inherited from a base it was derived from.
 template <class T>
 concept HookedType = requires {
-    requires std::is_same_v<decltype(&T::codec_read_into), Result<void> (*)(Source&, T&)>;
+    requires std::is_same_v < decltype(&T::codec_read_into), Result<void>(*)
+    (Source&, T&) > ;
     requires std::is_same_v<decltype(&T::codec_write), void (*)(const T&, Sink&)>;
 };
 
 // Records and unions: the hooks their declaration defines in the family's
 // .cpp.  A type without hooks (an alternative of a union that only its own
 // family reads) is expanded where declare.h is included.
-template <class T>
-struct Codec {
+template <class T> struct Codec {
     static Result<void> read_into(Source& source, T& out) {
-        if constexpr (HookedType<T>) return T::codec_read_into(source, out);
-        else return declared_read_into(source, out);
+        if constexpr (HookedType<T>)
+            return T::codec_read_into(source, out);
+        else
+            return declared_read_into(source, out);
     }
     static Result<T> read(Source& source) {
         T out{};
@@ -52,8 +54,10 @@ struct Codec {
         return out;
     }
     static void write(const T& value, Sink& sink) {
-        if constexpr (HookedType<T>) T::codec_write(value, sink);
-        else declared_write(value, sink);
+        if constexpr (HookedType<T>)
+            T::codec_write(value, sink);
+        else
+            declared_write(value, sink);
     }
 };
 
@@ -67,7 +71,9 @@ template <std::size_t N> struct EnumDecl {
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { plorimeth_codec_enum(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    plorimeth_codec_enum(e);
+};
 
 template <NamedEnum E> struct EnumSpec<E> {
     static constexpr auto decl = plorimeth_codec_enum(E{});
@@ -100,9 +106,7 @@ template <NamedEnum E> struct Codec<E> {
         if (auto r = read_into(source, out); !r) return std::unexpected(std::move(r.error()));
         return out;
     }
-    static void write(const E& value, Sink& sink) {
-        sink.string(EnumSpec<E>::names[static_cast<std::size_t>(value)]);
-    }
+    static void write(const E& value, Sink& sink) { sink.string(EnumSpec<E>::names[static_cast<std::size_t>(value)]); }
 };
 
 // Wire name of an enumeration value.
@@ -117,8 +121,10 @@ consteval std::size_t count_enumerators(std::string_view list) {
     bool empty = true;
     std::size_t n = 1;
     for (char c : list) {
-        if (c == ',') ++n;
-        else if (c != ' ' && c != '\n' && c != '(' && c != ')') empty = false;
+        if (c == ',')
+            ++n;
+        else if (c != ' ' && c != '\n' && c != '(' && c != ')')
+            empty = false;
     }
     return empty ? 0 : n;
 }
@@ -185,17 +191,16 @@ template <> struct Codec<float> {
 };
 
 Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_view width);
-Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max,
-                                 std::string_view width);
+Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max, std::string_view width);
 
-#define PLORIMETH_CODEC_UNSIGNED(T, NAME)                                              \
-    template <> struct Codec<T> {                                                      \
-        static Result<T> read(Source& s) {                                             \
-            auto r = read_unsigned(s, static_cast<std::uint64_t>(T(~T(0))), NAME);     \
-            if (!r) return std::unexpected(std::move(r.error()));                      \
-            return static_cast<T>(*r);                                                 \
-        }                                                                              \
-        static void write(T v, Sink& k) { k.u64(static_cast<std::uint64_t>(v)); }      \
+#define PLORIMETH_CODEC_UNSIGNED(T, NAME)                                          \
+    template <> struct Codec<T> {                                                  \
+        static Result<T> read(Source& s) {                                         \
+            auto r = read_unsigned(s, static_cast<std::uint64_t>(T(~T(0))), NAME); \
+            if (!r) return std::unexpected(std::move(r.error()));                  \
+            return static_cast<T>(*r);                                             \
+        }                                                                          \
+        static void write(T v, Sink& k) { k.u64(static_cast<std::uint64_t>(v)); }  \
     };
 PLORIMETH_CODEC_UNSIGNED(std::uint8_t, "u8")
 PLORIMETH_CODEC_UNSIGNED(std::uint16_t, "u16")
@@ -204,15 +209,14 @@ PLORIMETH_CODEC_UNSIGNED(std::uint64_t, "u64")
 PLORIMETH_CODEC_UNSIGNED(usize, "usize")
 #undef PLORIMETH_CODEC_UNSIGNED
 
-#define PLORIMETH_CODEC_SIGNED(T, NAME)                                                \
-    template <> struct Codec<T> {                                                      \
-        static Result<T> read(Source& s) {                                             \
-            auto r = read_signed(s, std::numeric_limits<T>::min(),                     \
-                                 std::numeric_limits<T>::max(), NAME);                 \
-            if (!r) return std::unexpected(std::move(r.error()));                      \
-            return static_cast<T>(*r);                                                 \
-        }                                                                              \
-        static void write(T v, Sink& k) { k.i64(static_cast<std::int64_t>(v)); }       \
+#define PLORIMETH_CODEC_SIGNED(T, NAME)                                                                  \
+    template <> struct Codec<T> {                                                                        \
+        static Result<T> read(Source& s) {                                                               \
+            auto r = read_signed(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), NAME); \
+            if (!r) return std::unexpected(std::move(r.error()));                                        \
+            return static_cast<T>(*r);                                                                   \
+        }                                                                                                \
+        static void write(T v, Sink& k) { k.i64(static_cast<std::int64_t>(v)); }                         \
     };
 PLORIMETH_CODEC_SIGNED(std::int8_t, "i8")
 PLORIMETH_CODEC_SIGNED(std::int16_t, "i16")
@@ -252,7 +256,10 @@ template <class T> struct Codec<std::optional<T>> {
         }
     }
     static void write(const std::optional<T>& v, Sink& k) {
-        if (v) Codec<T>::write(*v, k); else k.null();
+        if (v)
+            Codec<T>::write(*v, k);
+        else
+            k.null();
     }
 };
 
@@ -263,7 +270,10 @@ template <class T> struct Codec<std::unique_ptr<T>> {
         return std::make_unique<T>(std::move(*r));
     }
     static void write(const std::unique_ptr<T>& v, Sink& k) {
-        if (v) Codec<T>::write(*v, k); else k.null();
+        if (v)
+            Codec<T>::write(*v, k);
+        else
+            k.null();
     }
 };
 
@@ -405,31 +415,31 @@ std::string to_json_pretty(const JsonValue& value);
 
 // In the body of a record or union: declares the hooks its declaration in
 // the family's .cpp defines (PLORIMETH_RECORD, PLORIMETH_UNION and kin).
-#define PLORIMETH_CODEC_TYPE(T)                                                        \
-    static ::codec::Result<void> codec_read_into(::codec::Source& source, T& out);    \
+#define PLORIMETH_CODEC_TYPE(T)                                                    \
+    static ::codec::Result<void> codec_read_into(::codec::Source& source, T& out); \
     static void codec_write(const T& value, ::codec::Sink& sink)
 
 // An enumeration and its wire names, from one list: `PLORIMETH_ENUM(E, a, b,
 // enum_)` declares `enum class E : std::uint8_t { a, b, enum_ }` named "a",
 // "b" and "enum".  At namespace scope, where the enumeration lives.
-#define PLORIMETH_ENUM(E, ...)                                                                         \
-    enum class E : std::uint8_t { __VA_ARGS__ };                                                       \
-    constexpr auto plorimeth_codec_enum(E) {                                                           \
-        constexpr std::size_t n = ::codec::count_enumerators(#__VA_ARGS__);                            \
-        return ::codec::EnumDecl<n>{#E, ::codec::enumerator_names<n>(#__VA_ARGS__)};                   \
-    }                                                                                                  \
+#define PLORIMETH_ENUM(E, ...)                                                       \
+    enum class E : std::uint8_t { __VA_ARGS__ };                                     \
+    constexpr auto plorimeth_codec_enum(E) {                                         \
+        constexpr std::size_t n = ::codec::count_enumerators(#__VA_ARGS__);          \
+        return ::codec::EnumDecl<n>{#E, ::codec::enumerator_names<n>(#__VA_ARGS__)}; \
+    }                                                                                \
     static_assert(true)
 
 // An enumeration whose wire names are not its enumerators' spellings, or
 // whose printed type name differs: `PLORIMETH_ENUM_NAMED(E, "E", (a, b),
 // "x", "y")`.  One name per enumerator, or it does not compile.
-#define PLORIMETH_ENUM_NAMED(E, TYPE_NAME, ENUMERATORS, ...)                                          \
-    enum class E : std::uint8_t { PLORIMETH_CODEC_UNPAREN ENUMERATORS };                               \
-    constexpr auto plorimeth_codec_enum(E) {                                                           \
-        constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});                        \
-        static_assert(names.size() == ::codec::count_enumerators(#ENUMERATORS),                        \
-                      "one wire name per enumerator of " #E);                                          \
-        return ::codec::EnumDecl<names.size()>{TYPE_NAME, names};                                      \
-    }                                                                                                  \
+#define PLORIMETH_ENUM_NAMED(E, TYPE_NAME, ENUMERATORS, ...)                    \
+    enum class E : std::uint8_t { PLORIMETH_CODEC_UNPAREN ENUMERATORS };        \
+    constexpr auto plorimeth_codec_enum(E) {                                    \
+        constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});  \
+        static_assert(names.size() == ::codec::count_enumerators(#ENUMERATORS), \
+                      "one wire name per enumerator of " #E);                   \
+        return ::codec::EnumDecl<names.size()>{TYPE_NAME, names};               \
+    }                                                                           \
     static_assert(true)
 #define PLORIMETH_CODEC_UNPAREN(...) __VA_ARGS__

@@ -72,8 +72,14 @@ namespace codec {
 template <class T> struct RecordSpec;
 template <class T> struct UnionSpec;
 
-template <class T> concept DeclaredRecord = requires { RecordSpec<T>::fields; };
-template <class T> concept DeclaredUnion = requires { UnionSpec<T>::variants; };
+template <class T>
+concept DeclaredRecord = requires {
+    RecordSpec<T>::fields;
+};
+template <class T>
+concept DeclaredUnion = requires {
+    UnionSpec<T>::variants;
+};
 
 template <class T, class M> struct FieldSpec {
     using Owner = T;
@@ -101,20 +107,17 @@ template <class T, class M> struct FieldSpec {
 };
 
 template <class T, class M>
-constexpr FieldSpec<T, M> required(std::string_view key, M T::*member,
-                                   WriteRule rule = WriteRule::always) {
+constexpr FieldSpec<T, M> required(std::string_view key, M T::*member, WriteRule rule = WriteRule::always) {
     return {key, member, Presence::required, rule};
 }
 // A std::optional (or list) member that null or a missing key leaves absent.
 template <class T, class M>
-constexpr FieldSpec<T, M> optional(std::string_view key, M T::*member,
-                                   WriteRule rule = WriteRule::always) {
+constexpr FieldSpec<T, M> optional(std::string_view key, M T::*member, WriteRule rule = WriteRule::always) {
     return {key, member, Presence::optional, rule};
 }
 // A member that keeps its default when its key is missing or the array form ended.
 template <class T, class M>
-constexpr FieldSpec<T, M> defaulted(std::string_view key, M T::*member,
-                                    WriteRule rule = WriteRule::always) {
+constexpr FieldSpec<T, M> defaulted(std::string_view key, M T::*member, WriteRule rule = WriteRule::always) {
     return {key, member, Presence::defaulted, rule};
 }
 template <class... F> constexpr auto fields(F... f) { return std::tuple<F...>(f...); }
@@ -124,18 +127,12 @@ struct VariantSpec {
     std::string_view camel;
     Shape shape;
 };
-constexpr VariantSpec bare(std::string_view wire, std::string_view camel) {
-    return {wire, camel, Shape::bare};
-}
-constexpr VariantSpec newtype(std::string_view wire, std::string_view camel) {
-    return {wire, camel, Shape::newtype};
-}
+constexpr VariantSpec bare(std::string_view wire, std::string_view camel) { return {wire, camel, Shape::bare}; }
+constexpr VariantSpec newtype(std::string_view wire, std::string_view camel) { return {wire, camel, Shape::newtype}; }
 constexpr VariantSpec fields_variant(std::string_view wire, std::string_view camel) {
     return {wire, camel, Shape::fields};
 }
-template <class... V> constexpr auto variants(V... v) {
-    return std::array<VariantSpec, sizeof...(V)>{v...};
-}
+template <class... V> constexpr auto variants(V... v) { return std::array<VariantSpec, sizeof...(V)>{v...}; }
 
 // A record's check or after_read left out of a PLORIMETH_RECORD_HOOKED.
 struct NoHook {};
@@ -264,8 +261,7 @@ template <class T, std::size_t I> struct FieldKeyText {
     static constexpr std::string_view value = std::get<I>(RecordSpec<T>::fields).key;
 };
 
-template <class T, std::size_t... I>
-void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
+template <class T, std::size_t... I> void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
     (d.fields.push_back(FieldDesc{std::get<I>(RecordSpec<T>::fields).key, std::get<I>(RecordSpec<T>::fields).presence,
                                   std::get<I>(RecordSpec<T>::fields).write_rule, &read_field<T, I>, &write_field<T, I>,
                                   &field_omitted<T, I>, key_literal<FieldKeyText<T, I>>.view()}),
@@ -273,19 +269,23 @@ void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
 }
 
 template <class T> Undeclared undeclared_policy() {
-    if constexpr (requires { RecordSpec<T>::undeclared; }) return RecordSpec<T>::undeclared;
-    else return Undeclared::skip;
+    if constexpr (requires { RecordSpec<T>::undeclared; })
+        return RecordSpec<T>::undeclared;
+    else
+        return Undeclared::skip;
 }
 
 template <class T> constexpr bool has_check_hook() {
     if constexpr (requires { RecordSpec<T>::check_hook; })
         return !std::is_same_v<std::decay_t<decltype(RecordSpec<T>::check_hook)>, NoHook>;
-    else return false;
+    else
+        return false;
 }
 template <class T> constexpr bool has_after_read_hook() {
     if constexpr (requires { RecordSpec<T>::after_read_hook; })
         return !std::is_same_v<std::decay_t<decltype(RecordSpec<T>::after_read_hook)>, NoHook>;
-    else return false;
+    else
+        return false;
 }
 
 template <class T> RecordDesc make_record_desc(std::string expected) {
@@ -336,8 +336,7 @@ template <class T, std::size_t I> const RecordDesc* variant_record() {
     using A = std::variant_alternative_t<I, V>;
     constexpr VariantSpec spec = UnionSpec<T>::variants[I];
     if constexpr (spec.shape == Shape::fields) {
-        static const RecordDesc d =
-            make_record_desc<A>(struct_variant_text(UnionSpec<T>::type_name, spec.camel));
+        static const RecordDesc d = make_record_desc<A>(struct_variant_text(UnionSpec<T>::type_name, spec.camel));
         return &d;
     } else {
         return nullptr;
@@ -345,22 +344,24 @@ template <class T, std::size_t I> const RecordDesc* variant_record() {
 }
 
 template <class T, std::size_t I> constexpr auto newtype_reader() {
-    if constexpr (UnionSpec<T>::variants[I].shape == Shape::newtype) return &read_newtype<T, I>;
-    else return static_cast<Result<void> (*)(void*, Source&)>(nullptr);
+    if constexpr (UnionSpec<T>::variants[I].shape == Shape::newtype)
+        return &read_newtype<T, I>;
+    else
+        return static_cast<Result<void> (*)(void*, Source&)>(nullptr);
 }
 
-template <class T, std::size_t... I>
-void fill_variants(UnionDesc& d, std::index_sequence<I...>) {
-    (d.variants.push_back(VariantDesc{UnionSpec<T>::variants[I].wire,
-                                      UnionSpec<T>::variants[I].camel,
-                                      UnionSpec<T>::variants[I].shape, variant_record<T, I>(),
-                                      newtype_reader<T, I>(), &emplace_variant<T, I>}),
+template <class T, std::size_t... I> void fill_variants(UnionDesc& d, std::index_sequence<I...>) {
+    (d.variants.push_back(VariantDesc{UnionSpec<T>::variants[I].wire, UnionSpec<T>::variants[I].camel,
+                                      UnionSpec<T>::variants[I].shape, variant_record<T, I>(), newtype_reader<T, I>(),
+                                      &emplace_variant<T, I>}),
      ...);
 }
 
 template <class T> std::string_view union_tag() {
-    if constexpr (requires { UnionSpec<T>::tag; }) return UnionSpec<T>::tag;
-    else return {};
+    if constexpr (requires { UnionSpec<T>::tag; })
+        return UnionSpec<T>::tag;
+    else
+        return {};
 }
 
 template <class T> const UnionDesc& union_desc() {
@@ -428,8 +429,7 @@ template <class T, std::size_t I> void write_alternative(const T& value, Sink& s
     }
 }
 
-template <class T, std::size_t... I>
-void write_union_at(const T& value, Sink& sink, std::index_sequence<I...>) {
+template <class T, std::size_t... I> void write_union_at(const T& value, Sink& sink, std::index_sequence<I...>) {
     const std::size_t index = value.value.index();
     (void)((index == I ? (write_alternative<T, I>(value, sink), true) : false) || ...);
 }
@@ -478,64 +478,62 @@ template <class T> void declared_write(const T& value, Sink& sink) {
 }  // namespace codec
 
 // The hooks PLORIMETH_CODEC_TYPE declared, defined from the declaration.
-#define PLORIMETH_CODEC_HOOKS(X)                                                        \
-    ::codec::Result<void> X::codec_read_into(::codec::Source& source, X& out) {         \
-        return ::codec::declared_read_into<X>(source, out);                             \
-    }                                                                                   \
+#define PLORIMETH_CODEC_HOOKS(X)                                                \
+    ::codec::Result<void> X::codec_read_into(::codec::Source& source, X& out) { \
+        return ::codec::declared_read_into<X>(source, out);                     \
+    }                                                                           \
     void X::codec_write(const X& value, ::codec::Sink& sink) { ::codec::declared_write<X>(value, sink); }
 
-#define PLORIMETH_RECORD_SPEC(X, TYPE_NAME, UNDECLARED, ...)                            \
-    template <> struct codec::RecordSpec<X> {                                           \
-        using T = X;                                                                    \
-        static constexpr std::string_view type_name = TYPE_NAME;                        \
-        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED;             \
-        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
-    };                                                                                  \
+#define PLORIMETH_RECORD_SPEC(X, TYPE_NAME, UNDECLARED, ...)                \
+    template <> struct codec::RecordSpec<X> {                               \
+        using T = X;                                                        \
+        static constexpr std::string_view type_name = TYPE_NAME;            \
+        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED; \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);        \
+    };                                                                      \
     PLORIMETH_CODEC_HOOKS(X) static_assert(true)
 
-#define PLORIMETH_RECORD(X, ...) \
-    PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), skip, __VA_ARGS__)
-#define PLORIMETH_STRICT_RECORD(X, ...) \
-    PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), reject, __VA_ARGS__)
+#define PLORIMETH_RECORD(X, ...) PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), skip, __VA_ARGS__)
+#define PLORIMETH_STRICT_RECORD(X, ...) PLORIMETH_RECORD_SPEC(X, ::codec::unqualified_name(#X), reject, __VA_ARGS__)
 
-#define PLORIMETH_RECORD_HOOKED(X, TYPE_NAME, UNDECLARED, CHECK, AFTER_READ, ...)     \
-    template <> struct codec::RecordSpec<X> {                                           \
-        using T = X;                                                                    \
-        static constexpr std::string_view type_name = TYPE_NAME;                        \
-        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED;             \
-        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
-        static constexpr auto check_hook = CHECK;                                       \
-        static constexpr auto after_read_hook = AFTER_READ;                             \
-    };                                                                                  \
+#define PLORIMETH_RECORD_HOOKED(X, TYPE_NAME, UNDECLARED, CHECK, AFTER_READ, ...) \
+    template <> struct codec::RecordSpec<X> {                                     \
+        using T = X;                                                              \
+        static constexpr std::string_view type_name = TYPE_NAME;                  \
+        static constexpr auto undeclared = ::codec::Undeclared::UNDECLARED;       \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);              \
+        static constexpr auto check_hook = CHECK;                                 \
+        static constexpr auto after_read_hook = AFTER_READ;                       \
+    };                                                                            \
     PLORIMETH_CODEC_HOOKS(X) static_assert(true)
 
-#define PLORIMETH_VARIANT_RECORD(X, ...)                                                \
-    template <> struct codec::RecordSpec<X> {                                           \
-        using T = X;                                                                    \
-        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+#define PLORIMETH_VARIANT_RECORD(X, ...)                             \
+    template <> struct codec::RecordSpec<X> {                        \
+        using T = X;                                                 \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__); \
     }
-#define PLORIMETH_STRICT_VARIANT_RECORD(X, ...)                                         \
-    template <> struct codec::RecordSpec<X> {                                           \
-        using T = X;                                                                    \
-        static constexpr auto undeclared = ::codec::Undeclared::reject;                 \
-        static constexpr auto fields = ::codec::fields(__VA_ARGS__);                    \
+#define PLORIMETH_STRICT_VARIANT_RECORD(X, ...)                         \
+    template <> struct codec::RecordSpec<X> {                           \
+        using T = X;                                                    \
+        static constexpr auto undeclared = ::codec::Undeclared::reject; \
+        static constexpr auto fields = ::codec::fields(__VA_ARGS__);    \
     }
 
-#define PLORIMETH_UNION_SPEC(U, TYPE_NAME, TAG, ...)                                    \
-    template <> struct codec::UnionSpec<U> {                                            \
-        static constexpr std::string_view type_name = TYPE_NAME;                        \
-        static constexpr std::string_view tag = TAG;                                    \
-        static constexpr auto variants = ::codec::variants(__VA_ARGS__);                \
-    };                                                                                  \
+#define PLORIMETH_UNION_SPEC(U, TYPE_NAME, TAG, ...)                     \
+    template <> struct codec::UnionSpec<U> {                             \
+        static constexpr std::string_view type_name = TYPE_NAME;         \
+        static constexpr std::string_view tag = TAG;                     \
+        static constexpr auto variants = ::codec::variants(__VA_ARGS__); \
+    };                                                                   \
     PLORIMETH_CODEC_HOOKS(U) static_assert(true)
 
 // A union whose variants are a table the family also reads for other ends.
-#define PLORIMETH_UNION_TABLE(U, TAG, TABLE)                                            \
-    template <> struct codec::UnionSpec<U> {                                            \
-        static constexpr std::string_view type_name = ::codec::unqualified_name(#U);    \
-        static constexpr std::string_view tag = TAG;                                    \
-        static constexpr auto variants = TABLE;                                         \
-    };                                                                                  \
+#define PLORIMETH_UNION_TABLE(U, TAG, TABLE)                                         \
+    template <> struct codec::UnionSpec<U> {                                         \
+        static constexpr std::string_view type_name = ::codec::unqualified_name(#U); \
+        static constexpr std::string_view tag = TAG;                                 \
+        static constexpr auto variants = TABLE;                                      \
+    };                                                                               \
     PLORIMETH_CODEC_HOOKS(U) static_assert(true)
 
 #define PLORIMETH_UNION(U, TAG, ...) PLORIMETH_UNION_SPEC(U, ::codec::unqualified_name(#U), TAG, __VA_ARGS__)

@@ -280,8 +280,10 @@ void ValueSink::i64(std::int64_t i) {
         *slot() = JsonValue(i);
 }
 void ValueSink::f64(double f) {
-    if (std::isfinite(f)) *slot() = JsonValue(f);
-    else *slot() = JsonValue(nullptr);
+    if (std::isfinite(f))
+        *slot() = JsonValue(f);
+    else
+        *slot() = JsonValue(nullptr);
 }
 void ValueSink::string(std::string_view s) { *slot() = JsonValue(std::string(s)); }
 void ValueSink::begin_array() {

@@ -62,7 +62,10 @@ private:
     bool pretty_;
     // One entry per open container: whether it holds anything yet, and whether
     // it is an object (whose value follows its key without a separator).
-    struct Level { bool any = false; bool object = false; };
+    struct Level {
+        bool any = false;
+        bool object = false;
+    };
     std::vector<Level> levels_;
     bool after_key_ = false;
 };

@@ -63,7 +63,7 @@ struct RecordDesc {
     Undeclared undeclared = Undeclared::skip;
     std::vector<FieldDesc> fields;
     std::vector<std::string_view> keys;
-    FieldSet required;  // fields whose absence is "missing field"
+    FieldSet required;                              // fields whose absence is "missing field"
     Result<void> (*check)(void* object) = nullptr;  // runs after the fields, inside the record
 
     // Index of the declared key, or -1.
@@ -102,14 +102,14 @@ struct VariantDesc {
     std::string_view wire;
     std::string_view camel;
     Shape shape = Shape::bare;
-    const RecordDesc* record = nullptr;                              // fields
+    const RecordDesc* record = nullptr;                                    // fields
     Result<void> (*read_newtype)(void* object, Source& source) = nullptr;  // newtype
-    void* (*emplace)(void* object, std::size_t index) = nullptr;    // bare and fields
+    void* (*emplace)(void* object, std::size_t index) = nullptr;           // bare and fields
 };
 
 struct UnionDesc {
     std::string_view type_name;
-    std::string_view tag;  // empty: externally tagged
+    std::string_view tag;         // empty: externally tagged
     std::string expected_tagged;  // "internally tagged enum U"
     std::vector<VariantDesc> variants;
     std::vector<std::string_view> names;
@@ -132,10 +132,16 @@ struct Number {
 struct SeqVisitor {
     virtual ~SeqVisitor() = default;
     // Whether another element is wanted (fixed-length arrays stop at their length).
-    virtual bool wants_more(std::size_t count) const { (void)count; return true; }
+    virtual bool wants_more(std::size_t count) const {
+        (void)count;
+        return true;
+    }
     virtual Result<void> element(Source& source) = 0;
     // Called when the elements ran out or were all taken; may refuse a short array.
-    virtual Result<void> finish(std::size_t count) { (void)count; return {}; }
+    virtual Result<void> finish(std::size_t count) {
+        (void)count;
+        return {};
+    }
 };
 
 struct TaggedSplit {
@@ -220,7 +226,7 @@ private:
     }
     int skip_ws();
     Result<void> parse_ident(std::string_view rest);
-    Result<std::string_view> parse_str();         // after the opening quote
+    Result<std::string_view> parse_str();  // after the opening quote
     Result<std::string_view> string_value(std::string_view expected);
     Result<Number> parse_number();
     Error peek_invalid_type(std::string_view expected);

@@ -37,8 +37,7 @@ constexpr const char* kInvalidEscape = "invalid escape";
 constexpr const char* kInvalidNumber = "invalid number";
 constexpr const char* kNumberOutOfRange = "number out of range";
 constexpr const char* kInvalidCodePoint = "invalid unicode code point";
-constexpr const char* kControlCharacter =
-    "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr const char* kControlCharacter = "control character (\\u0000-\\u001F) found while parsing a string";
 constexpr const char* kKeyMustBeString = "key must be a string";
 constexpr const char* kLoneSurrogate = "lone leading surrogate in hex escape";
 constexpr const char* kTrailingComma = "trailing comma";
@@ -86,7 +85,8 @@ std::size_t scan_plain(const char* p, std::size_t i, std::size_t n, bool& ascii)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         // Unsigned v <= 0x1F is min(v, 0x1F) == v.
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v);
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
         const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
         const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
         if (stops == 0) {
@@ -225,8 +225,7 @@ Result<std::string_view> TextSource::parse_str() {
                 result = text_.substr(start, pos_ - start);
             }
             ++pos_;
-            if (!ascii && !is_valid_utf8(result))
-                return std::unexpected(error(kInvalidCodePoint));
+            if (!ascii && !is_valid_utf8(result)) return std::unexpected(error(kInvalidCodePoint));
             return result;
         }
         if (c < 0x20) {
@@ -409,9 +408,8 @@ Result<Number> TextSource::parse_number() {
     }
     out.kind = Number::Kind::f64;
     if (!dropped) {
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const int scale = exponent - fraction_taken;
         if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
             double d = static_cast<double>(mantissa);
@@ -464,8 +462,16 @@ Error TextSource::peek_invalid_type(std::string_view expected) {
             break;
         }
         case '-':
-        case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9': {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
             auto n = parse_number();
             if (!n) return std::move(n.error());
             what = n->describe();
@@ -940,10 +946,16 @@ Result<JsonValue> TextSource::any_value() {
             Result<void> r;
             for (;;) {
                 auto more = has_next_element(first);
-                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
                 if (!*more) break;
                 auto e = any_value();
-                if (!e) { r = std::unexpected(std::move(e.error())); break; }
+                if (!e) {
+                    r = std::unexpected(std::move(e.error()));
+                    break;
+                }
                 a.push_back(std::move(*e));
             }
             leave();
@@ -960,15 +972,24 @@ Result<JsonValue> TextSource::any_value() {
             Result<void> r;
             for (;;) {
                 auto more = has_next_key(first);
-                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
                 if (!*more) break;
                 ++pos_;
                 auto key = parse_str();
-                if (!key) { r = std::unexpected(std::move(key.error())); break; }
+                if (!key) {
+                    r = std::unexpected(std::move(key.error()));
+                    break;
+                }
                 std::string k(*key);
                 if (r = parse_colon(); !r) break;
                 auto v = any_value();
-                if (!v) { r = std::unexpected(std::move(v.error())); break; }
+                if (!v) {
+                    r = std::unexpected(std::move(v.error()));
+                    break;
+                }
                 o.insert_or_assign(std::move(k), std::move(*v));
             }
             leave();
@@ -1024,10 +1045,16 @@ Result<Content> TextSource::any_content() {
             Result<void> r;
             for (;;) {
                 auto more = has_next_element(first);
-                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
                 if (!*more) break;
                 auto e = any_content();
-                if (!e) { r = std::unexpected(std::move(e.error())); break; }
+                if (!e) {
+                    r = std::unexpected(std::move(e.error()));
+                    break;
+                }
                 out.seq.push_back(std::move(*e));
             }
             leave();
@@ -1044,15 +1071,24 @@ Result<Content> TextSource::any_content() {
             Result<void> r;
             for (;;) {
                 auto more = has_next_key(first);
-                if (!more) { r = std::unexpected(std::move(more.error())); break; }
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
                 if (!*more) break;
                 ++pos_;
                 auto key = parse_str();
-                if (!key) { r = std::unexpected(std::move(key.error())); break; }
+                if (!key) {
+                    r = std::unexpected(std::move(key.error()));
+                    break;
+                }
                 std::string k(*key);
                 if (r = parse_colon(); !r) break;
                 auto v = any_content();
-                if (!v) { r = std::unexpected(std::move(v.error())); break; }
+                if (!v) {
+                    r = std::unexpected(std::move(v.error()));
+                    break;
+                }
                 out.map.emplace_back(std::move(k), std::move(*v));
             }
             leave();
@@ -1066,9 +1102,18 @@ Result<Content> TextSource::any_content() {
                 auto n = parse_number();
                 if (!n) return std::unexpected(std::move(n.error()));
                 switch (n->kind) {
-                    case Number::Kind::u64: out.kind = Content::Kind::u64; out.u = n->u; break;
-                    case Number::Kind::i64: out.kind = Content::Kind::i64; out.i = n->i; break;
-                    case Number::Kind::f64: out.kind = Content::Kind::f64; out.f = n->f; break;
+                    case Number::Kind::u64:
+                        out.kind = Content::Kind::u64;
+                        out.u = n->u;
+                        break;
+                    case Number::Kind::i64:
+                        out.kind = Content::Kind::i64;
+                        out.i = n->i;
+                        break;
+                    case Number::Kind::f64:
+                        out.kind = Content::Kind::f64;
+                        out.f = n->f;
+                        break;
                 }
                 return out;
             }
@@ -1097,32 +1142,53 @@ Result<void> TextSource::skip() {
             case 'f': {
                 ++pos_;
                 auto r = parse_ident(c == 'n' ? "ull" : c == 't' ? "rue" : "alse");
-                if (!r) { unwind(); return r; }
+                if (!r) {
+                    unwind();
+                    return r;
+                }
                 break;
             }
             case '"': {
                 ++pos_;
                 auto s = parse_str();
-                if (!s) { unwind(); return std::unexpected(std::move(s.error())); }
+                if (!s) {
+                    unwind();
+                    return std::unexpected(std::move(s.error()));
+                }
                 break;
             }
             case '[':
             case '{': {
-                if (!enter()) { unwind(); return std::unexpected(peek_error(kRecursionLimit)); }
+                if (!enter()) {
+                    unwind();
+                    return std::unexpected(peek_error(kRecursionLimit));
+                }
                 ++pos_;
                 open[top++] = static_cast<char>(c);
                 first = true;
                 if (c == '[') {
                     auto more = has_next_element(first);
-                    if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                    if (!more) {
+                        unwind();
+                        return std::unexpected(std::move(more.error()));
+                    }
                     if (*more) continue;
                 } else {
                     auto more = has_next_key(first);
-                    if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                    if (!more) {
+                        unwind();
+                        return std::unexpected(std::move(more.error()));
+                    }
                     if (*more) {
                         ++pos_;
-                        if (auto k = parse_str(); !k) { unwind(); return std::unexpected(std::move(k.error())); }
-                        if (auto r = parse_colon(); !r) { unwind(); return r; }
+                        if (auto k = parse_str(); !k) {
+                            unwind();
+                            return std::unexpected(std::move(k.error()));
+                        }
+                        if (auto r = parse_colon(); !r) {
+                            unwind();
+                            return r;
+                        }
                         continue;
                     }
                 }
@@ -1132,7 +1198,10 @@ Result<void> TextSource::skip() {
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) {
                     auto n = parse_number();
-                    if (!n) { unwind(); return std::unexpected(std::move(n.error())); }
+                    if (!n) {
+                        unwind();
+                        return std::unexpected(std::move(n.error()));
+                    }
                     break;
                 }
                 unwind();
@@ -1153,13 +1222,25 @@ Result<void> TextSource::skip() {
             first = false;
             if (kind == '[') {
                 auto more = has_next_element(first);
-                if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                if (!more) {
+                    unwind();
+                    return std::unexpected(std::move(more.error()));
+                }
             } else {
                 auto more = has_next_key(first);
-                if (!more) { unwind(); return std::unexpected(std::move(more.error())); }
+                if (!more) {
+                    unwind();
+                    return std::unexpected(std::move(more.error()));
+                }
                 ++pos_;
-                if (auto k = parse_str(); !k) { unwind(); return std::unexpected(std::move(k.error())); }
-                if (auto r = parse_colon(); !r) { unwind(); return r; }
+                if (auto k = parse_str(); !k) {
+                    unwind();
+                    return std::unexpected(std::move(k.error()));
+                }
+                if (auto r = parse_colon(); !r) {
+                    unwind();
+                    return r;
+                }
             }
             break;
         }

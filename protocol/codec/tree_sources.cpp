@@ -52,8 +52,8 @@ Result<void> complete(const RecordDesc& desc, void* object, const Filled& filled
 // The sequence form over any tree of elements.  `surplus` names the
 // expectation for elements beyond the record's fields.
 template <class Elem, class MakeSource>
-Result<void> record_from_elements(const RecordDesc& desc, void* object, std::vector<Elem>& elems,
-                                  MakeSource make, bool content) {
+Result<void> record_from_elements(const RecordDesc& desc, void* object, std::vector<Elem>& elems, MakeSource make,
+                                  bool content) {
     Filled filled;
     const std::size_t n = desc.fields.size();
     std::size_t taken = 0;
@@ -122,8 +122,7 @@ Result<void> ValueSource::read_record(const RecordDesc& desc, void* object) {
         for (auto& [key, member] : *o) {
             const int index = desc.match(key);
             if (index < 0) {
-                if (desc.undeclared == Undeclared::reject)
-                    return fail(message::unknown_field(key, desc.keys));
+                if (desc.undeclared == Undeclared::reject) return fail(message::unknown_field(key, desc.keys));
                 continue;
             }
             ValueSource sub(member);
@@ -133,7 +132,8 @@ Result<void> ValueSource::read_record(const RecordDesc& desc, void* object) {
         return complete(desc, object, filled);
     }
     if (auto* a = value_.as_array()) {
-        return record_from_elements(desc, object, *a, [](JsonValue& v) { return ValueSource(v); }, false);
+        return record_from_elements(
+            desc, object, *a, [](JsonValue& v) { return ValueSource(v); }, false);
     }
     return fail(message::invalid_type(found::of(value_), desc.expected));
 }
@@ -170,8 +170,7 @@ Result<void> ValueSource::read_external(const UnionDesc& desc, void* object) {
     const VariantDesc& v = desc.variants[static_cast<std::size_t>(index)];
     switch (v.shape) {
         case Shape::bare:
-            if (pending && !pending->is_null())
-                return fail(message::invalid_type(found::of(*pending), "unit"));
+            if (pending && !pending->is_null()) return fail(message::invalid_type(found::of(*pending), "unit"));
             v.emplace(object, static_cast<std::size_t>(index));
             return {};
         case Shape::newtype: {
@@ -244,9 +243,18 @@ Result<bool> ContentSource::read_bool() {
 Result<Number> ContentSource::read_number(std::string_view expected) {
     Number n;
     switch (content_.kind) {
-        case Content::Kind::u64: n.kind = Number::Kind::u64; n.u = content_.u; return n;
-        case Content::Kind::i64: n.kind = Number::Kind::i64; n.i = content_.i; return n;
-        case Content::Kind::f64: n.kind = Number::Kind::f64; n.f = content_.f; return n;
+        case Content::Kind::u64:
+            n.kind = Number::Kind::u64;
+            n.u = content_.u;
+            return n;
+        case Content::Kind::i64:
+            n.kind = Number::Kind::i64;
+            n.i = content_.i;
+            return n;
+        case Content::Kind::f64:
+            n.kind = Number::Kind::f64;
+            n.f = content_.f;
+            return n;
         default: return fail(message::invalid_type(found::of(content_), expected));
     }
 }
@@ -265,8 +273,7 @@ Result<void> ContentSource::read_record(const RecordDesc& desc, void* object) {
         for (auto& [key, member] : content_.map) {
             const int index = desc.match(key);
             if (index < 0) {
-                if (desc.undeclared == Undeclared::reject)
-                    return fail(message::unknown_field(key, desc.keys));
+                if (desc.undeclared == Undeclared::reject) return fail(message::unknown_field(key, desc.keys));
                 continue;
             }
             const auto i = static_cast<std::size_t>(index);
@@ -278,7 +285,8 @@ Result<void> ContentSource::read_record(const RecordDesc& desc, void* object) {
         return complete(desc, object, filled);
     }
     if (content_.kind == Content::Kind::seq) {
-        return record_from_elements(desc, object, content_.seq, [](Content& c) { return ContentSource(c); }, true);
+        return record_from_elements(
+            desc, object, content_.seq, [](Content& c) { return ContentSource(c); }, true);
     }
     return fail(message::invalid_type(found::of(content_), desc.expected));
 }

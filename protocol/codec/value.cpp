@@ -21,11 +21,26 @@ Content Content::from_value(JsonValue&& value) {
     struct V {
         Content& c;
         void operator()(std::nullptr_t) { c.kind = Kind::unit; }
-        void operator()(bool b) { c.kind = Kind::boolean; c.b = b; }
-        void operator()(std::uint64_t u) { c.kind = Kind::u64; c.u = u; }
-        void operator()(std::int64_t i) { c.kind = Kind::i64; c.i = i; }
-        void operator()(double f) { c.kind = Kind::f64; c.f = f; }
-        void operator()(std::string& s) { c.kind = Kind::string; c.s = std::move(s); }
+        void operator()(bool b) {
+            c.kind = Kind::boolean;
+            c.b = b;
+        }
+        void operator()(std::uint64_t u) {
+            c.kind = Kind::u64;
+            c.u = u;
+        }
+        void operator()(std::int64_t i) {
+            c.kind = Kind::i64;
+            c.i = i;
+        }
+        void operator()(double f) {
+            c.kind = Kind::f64;
+            c.f = f;
+        }
+        void operator()(std::string& s) {
+            c.kind = Kind::string;
+            c.s = std::move(s);
+        }
         void operator()(JsonArray& a) {
             c.kind = Kind::seq;
             c.seq.reserve(a.size());

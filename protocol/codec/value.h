@@ -25,8 +25,8 @@ using JsonArray = std::vector<JsonValue>;
 using JsonObject = std::map<std::string, JsonValue, std::less<>>;
 
 struct JsonValue {
-    using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
-                                 std::string, JsonArray, JsonObject>;
+    using Storage =
+        std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;
     Storage data;
 
     JsonValue() : data(nullptr) {}
@@ -45,8 +45,8 @@ struct JsonValue {
     bool is_array() const { return std::holds_alternative<JsonArray>(data); }
     bool is_object() const { return std::holds_alternative<JsonObject>(data); }
     bool is_number() const {
-        return std::holds_alternative<std::uint64_t>(data) ||
-               std::holds_alternative<std::int64_t>(data) || std::holds_alternative<double>(data);
+        return std::holds_alternative<std::uint64_t>(data) || std::holds_alternative<std::int64_t>(data) ||
+               std::holds_alternative<double>(data);
     }
     const std::string* as_string() const { return std::get_if<std::string>(&data); }
     const JsonArray* as_array() const { return std::get_if<JsonArray>(&data); }

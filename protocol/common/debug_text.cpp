@@ -18,10 +18,20 @@ std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& c) {
     }
     std::size_t len = 0;
     char32_t lowest = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; c = b0 & 0x1Fu; lowest = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; c = b0 & 0x0Fu; lowest = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; c = b0 & 0x07u; lowest = 0x10000; }
-    else return 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1Fu;
+        lowest = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0Fu;
+        lowest = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07u;
+        lowest = 0x10000;
+    } else
+        return 0;
     if (text.size() - i < len) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
@@ -68,8 +78,10 @@ void write_quoted_text(std::string& out, std::string_view text) {
             case U'\\': out += "\\\\"; break;
             case U'"': out += "\\\""; break;
             default:
-                if (is_printable(c)) out.append(text.substr(i, len));
-                else write_code_point_escape(out, c);
+                if (is_printable(c))
+                    out.append(text.substr(i, len));
+                else
+                    write_code_point_escape(out, c);
         }
         i += len;
     }

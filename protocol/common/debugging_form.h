@@ -18,47 +18,30 @@
 
 #include "protocol/common/debug_text.h"
 
-template <class Kind>
-class ValidatedText;
+template <class Kind> class ValidatedText;
 struct ValidationError;
 
 namespace debugging {
 
-template <class T>
-struct Named {
+template <class T> struct Named {
     std::string_view name;
     const T& value;
 };
-template <class T>
-Named<T> named(std::string_view name, const T& value) {
-    return {name, value};
-}
+template <class T> Named<T> named(std::string_view name, const T& value) { return {name, value}; }
 
-template <class T>
-struct Unnamed {
-    const T& value;
-};
-template <class T>
-Unnamed<T> unnamed(const T& value) {
-    return {value};
-}
+template <class T> struct Unnamed { const T& value; };
+template <class T> Unnamed<T> unnamed(const T& value) { return {value}; }
 
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <class T>
-struct is_unnamed : std::false_type {};
-template <class T>
-struct is_unnamed<Unnamed<T>> : std::true_type {};
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_unnamed : std::false_type {};
+template <class T> struct is_unnamed<Unnamed<T>> : std::true_type {};
 
-template <class T>
-void append_value(std::string& out, const T& value);
+template <class T> void append_value(std::string& out, const T& value);
 
 // A record (or union alternative) with `debug_name` and, unless it has no
 // fields, `debug_fields()`.
-template <class V>
-void write_record(std::string& out, const V& record) {
+template <class V> void write_record(std::string& out, const V& record) {
     out += V::debug_name;
     if constexpr (requires { record.debug_fields(); }) {
         const auto fields = record.debug_fields();
@@ -72,10 +55,7 @@ void write_record(std::string& out, const V& record) {
             bool first = true;
             std::apply(
                 [&](const auto&... field) {
-                    ((out += first ? "" : ", ",
-                      first = false,
-                      out += field.name,
-                      out += ": ",
+                    ((out += first ? "" : ", ", first = false, out += field.name, out += ": ",
                       append_value(out, field.value)),
                      ...);
                 },
@@ -85,13 +65,11 @@ void write_record(std::string& out, const V& record) {
     }
 }
 
-template <class U>
-void write_union(std::string& out, const U& value) {
+template <class U> void write_union(std::string& out, const U& value) {
     std::visit([&](const auto& alternative) { write_record(out, alternative); }, value.value);
 }
 
-template <class T>
-void append_value(std::string& out, const T& value) {
+template <class T> void append_value(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
         store::write_quoted_text(out, value);
     } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
@@ -119,26 +97,24 @@ void append_value(std::string& out, const T& value) {
 //                                       PartialFrame { frame_bytes: 3, frame_size: 8 }
 //   PLORIMETH_DESCRIBE_VALUE(DescriptorCodec, value)   DescriptorCodec("...")
 // Each also gives the variant its member-wise equality.
-#define PLORIMETH_DESCRIBE(NAME, ...)                                                  \
-    static constexpr std::string_view debug_name = #NAME;                              \
-    __VA_OPT__(auto debug_fields() const {                                             \
-        return std::tuple{PLORIMETH_DESCRIBE_NAMED(__VA_ARGS__)};                      \
-    })                                                                                 \
+#define PLORIMETH_DESCRIBE(NAME, ...)                                                                   \
+    static constexpr std::string_view debug_name = #NAME;                                               \
+    __VA_OPT__(auto debug_fields() const { return std::tuple{PLORIMETH_DESCRIBE_NAMED(__VA_ARGS__)}; }) \
     friend bool operator==(const NAME&, const NAME&) = default
-#define PLORIMETH_DESCRIBE_VALUE(NAME, MEMBER)                                         \
-    static constexpr std::string_view debug_name = #NAME;                              \
-    auto debug_fields() const { return std::tuple{debugging::unnamed(MEMBER)}; }       \
+#define PLORIMETH_DESCRIBE_VALUE(NAME, MEMBER)                                   \
+    static constexpr std::string_view debug_name = #NAME;                        \
+    auto debug_fields() const { return std::tuple{debugging::unnamed(MEMBER)}; } \
     friend bool operator==(const NAME&, const NAME&) = default
-#define PLORIMETH_DESCRIBE_NAMED(...) \
-    PLORIMETH_DESCRIBE_PICK(__VA_ARGS__, PLORIMETH_DESCRIBE_3, PLORIMETH_DESCRIBE_2, PLORIMETH_DESCRIBE_1, )(__VA_ARGS__)
+#define PLORIMETH_DESCRIBE_NAMED(...)                                                                        \
+    PLORIMETH_DESCRIBE_PICK(__VA_ARGS__, PLORIMETH_DESCRIBE_3, PLORIMETH_DESCRIBE_2, PLORIMETH_DESCRIBE_1, ) \
+    (__VA_ARGS__)
 #define PLORIMETH_DESCRIBE_PICK(_1, _2, _3, MACRO, ...) MACRO
 #define PLORIMETH_DESCRIBE_1(A) debugging::named(#A, A)
 #define PLORIMETH_DESCRIBE_2(A, B) PLORIMETH_DESCRIBE_1(A), debugging::named(#B, B)
 #define PLORIMETH_DESCRIBE_3(A, B, C) PLORIMETH_DESCRIBE_2(A, B), debugging::named(#C, C)
 
 // Identifier("text"), OrderingToken("text") and so on.
-template <class Kind>
-void write_debugging_form(std::string& out, const ValidatedText<Kind>& value) {
+template <class Kind> void write_debugging_form(std::string& out, const ValidatedText<Kind>& value) {
     out += Kind::type_name;
     out += '(';
     store::write_quoted_text(out, value.text());
@@ -148,16 +124,14 @@ void write_debugging_form(std::string& out, const ValidatedText<Kind>& value) {
 // ValidationError { field: "identifier", message: "must not be empty" }
 void write_debugging_form(std::string& out, const ValidationError& error);
 
-template <class T>
-std::string debugging_form(const T& value) {
+template <class T> std::string debugging_form(const T& value) {
     std::string out;
     write_debugging_form(out, value);
     return out;
 }
 
 // "Error: " + debugging form + line break, as start-up failures are reported.
-template <class E>
-std::string startup_failure_report(const E& error) {
+template <class E> std::string startup_failure_report(const E& error) {
     return "Error: " + debugging_form(error) + "\n";
 }
 
@@ -167,8 +141,7 @@ std::string startup_failure_report(const E& error) {
 
 // Success ends the process with status 0; failure reports the error's
 // debugging form and ends it with status 1.
-template <class E>
-[[noreturn]] void report_startup_failure(const std::expected<void, E>& result) {
+template <class E> [[noreturn]] void report_startup_failure(const std::expected<void, E>& result) {
     if (result) end_startup(0, {});
     end_startup(1, startup_failure_report(result.error()));
 }

@@ -1,5 +1,3 @@
 #include "protocol/common/hex_decode_error.h"
 
-void write_debugging_form(std::string& out, const HexDecodeError& value) {
-    debugging::write_union(out, value);
-}
+void write_debugging_form(std::string& out, const HexDecodeError& value) { debugging::write_union(out, value); }

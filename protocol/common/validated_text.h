@@ -31,8 +31,7 @@ bool has_non_whitespace(std::string_view text);
 // `text` without the White_Space code points at either end.
 std::string_view trim_white_space(std::string_view text);
 
-template <class Kind>
-class ValidatedText {
+template <class Kind> class ValidatedText {
 public:
     static std::expected<ValidatedText, ValidationError> make(std::string text) {
         if (!has_non_whitespace(text)) return std::unexpected(error());
@@ -40,12 +39,8 @@ public:
         v.text_ = std::move(text);
         return v;
     }
-    static std::expected<ValidatedText, ValidationError> make(std::string_view text) {
-        return make(std::string(text));
-    }
-    static std::expected<ValidatedText, ValidationError> make(const char* text) {
-        return make(std::string(text));
-    }
+    static std::expected<ValidatedText, ValidationError> make(std::string_view text) { return make(std::string(text)); }
+    static std::expected<ValidatedText, ValidationError> make(const char* text) { return make(std::string(text)); }
     static constexpr ValidationError error() { return {Kind::field, "must not be empty"}; }
 
     // Records are built empty and then filled by their readers, so a value
@@ -107,8 +102,7 @@ using Timestamp = ValidatedText<TimestampKind>;
 using OpaqueExtensionData = ValidatedText<OpaqueExtensionDataKind>;
 
 // Display: the held text itself, no quotes and no escapes.
-template <class Kind>
-std::ostream& operator<<(std::ostream& out, const ValidatedText<Kind>& value) {
+template <class Kind> std::ostream& operator<<(std::ostream& out, const ValidatedText<Kind>& value) {
     return out << value.text();
 }
 
@@ -116,8 +110,7 @@ namespace codec {
 
 // A JSON string, then the test; a blank text fails with the printed
 // ValidationError, which the enclosing record's reader places.
-template <class Kind>
-struct Codec<ValidatedText<Kind>> {
+template <class Kind> struct Codec<ValidatedText<Kind>> {
     static Result<ValidatedText<Kind>> read(Source& source) {
         auto text = source.read_string("a string");
         if (!text) return std::unexpected(std::move(text.error()));
@@ -132,22 +125,18 @@ struct Codec<ValidatedText<Kind>> {
 
 // One reader per kind and reading form.  The parsed-value and buffered
 // forms consume their input; the stream form reads the stream to its end.
-template <class T>
-codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
+template <class T> codec::Result<T> read_validated_text_from_json_text(std::string_view text) {
     return codec::read_json_text<T>(text);
 }
-template <class T>
-codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
+template <class T> codec::Result<T> read_validated_text_from_json_stream(std::istream& in) {
     const std::string text = codec::read_rest_of_stream(in);
     return codec::read_json_text<T>(text);
 }
-template <class T>
-codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
+template <class T> codec::Result<T> read_validated_text_from_json_value(codec::JsonValue value) {
     codec::ValueSource source(value);
     return codec::Codec<T>::read(source);
 }
-template <class T>
-codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
+template <class T> codec::Result<T> read_validated_text_from_buffered_content(codec::Content content) {
     codec::ContentSource source(content);
     return codec::Codec<T>::read(source);
 }

@@ -24,8 +24,7 @@ struct ConnectionAssignment {
     std::vector<std::string> requirement_ids;
     std::string endpoint_id;
     std::uint64_t revision = 0;
-    friend bool operator==(const ConnectionAssignment&,
-                           const ConnectionAssignment&) = default;
+    friend bool operator==(const ConnectionAssignment&, const ConnectionAssignment&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAssignment);
 };
 
@@ -135,8 +134,7 @@ struct ConnectionAuthorityAssignmentControlResult {
 struct ConnectionAssignmentReceiptQuery {
     Identifier command_id;
     ConnectionAuthorityAssignmentControl control;
-    friend bool operator==(const ConnectionAssignmentReceiptQuery&,
-                           const ConnectionAssignmentReceiptQuery&) = default;
+    friend bool operator==(const ConnectionAssignmentReceiptQuery&, const ConnectionAssignmentReceiptQuery&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAssignmentReceiptQuery);
 };
 
@@ -172,8 +170,7 @@ struct ConnectionAssignmentReceipt {
     ConnectionAssignmentReceiptQuery query;
     ConnectionAssignmentReceiptOutcome outcome;
     std::optional<ConnectionPresentationReference> outcome_presentation;
-    friend bool operator==(const ConnectionAssignmentReceipt&,
-                           const ConnectionAssignmentReceipt&) = default;
+    friend bool operator==(const ConnectionAssignmentReceipt&, const ConnectionAssignmentReceipt&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAssignmentReceipt);
 };
 
@@ -193,8 +190,7 @@ struct ConnectionEvidenceRecord {
     std::string endpoint_identity_generation_id;
     std::string catalog_revision_id;
     ConnectionOperationOutcome outcome{};
-    friend bool operator==(const ConnectionEvidenceRecord&,
-                           const ConnectionEvidenceRecord&) = default;
+    friend bool operator==(const ConnectionEvidenceRecord&, const ConnectionEvidenceRecord&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEvidenceRecord);
 };
 
@@ -204,8 +200,7 @@ struct ConnectionEvidenceProjection {
     ConnectionEvidenceRecord evidence;
     ConnectionEvidenceRelationshipState relationship_state{};
     ConnectionEvidenceApplicability applicability{};
-    friend bool operator==(const ConnectionEvidenceProjection&,
-                           const ConnectionEvidenceProjection&) = default;
+    friend bool operator==(const ConnectionEvidenceProjection&, const ConnectionEvidenceProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEvidenceProjection);
 };
 
@@ -238,13 +233,12 @@ struct ConnectionRequirementProjection {
     ConnectionRequirement requirement;
     ConnectionRequirementSatisfaction satisfaction;
     ConnectionRequirementDemandState demand{};
-    friend bool operator==(const ConnectionRequirementProjection&,
-                           const ConnectionRequirementProjection&) = default;
+    friend bool operator==(const ConnectionRequirementProjection&, const ConnectionRequirementProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRequirementProjection);
 };
 
 PLORIMETH_ENUM(ConnectionSemanticActionKind, assign_endpoint, clear_assignment, recover_assignment_authority,
-    disconnect_session, open_endpoint, test_endpoint);
+               disconnect_session, open_endpoint, test_endpoint);
 
 struct ConnectionActionSubjectAssignmentRecovery {
     std::string recovery_id;
@@ -258,13 +252,11 @@ struct ConnectionActionSubjectAssignment {
 };
 struct ConnectionActionSubjectEndpoint {
     std::string endpoint_id;
-    friend bool operator==(const ConnectionActionSubjectEndpoint&,
-                           const ConnectionActionSubjectEndpoint&) = default;
+    friend bool operator==(const ConnectionActionSubjectEndpoint&, const ConnectionActionSubjectEndpoint&) = default;
 };
 struct ConnectionActionSubjectSession {
     std::string session_id;
-    friend bool operator==(const ConnectionActionSubjectSession&,
-                           const ConnectionActionSubjectSession&) = default;
+    friend bool operator==(const ConnectionActionSubjectSession&, const ConnectionActionSubjectSession&) = default;
 };
 struct ConnectionActionSubjectEndpointChoice {
     std::string role_id;
@@ -279,8 +271,7 @@ struct ConnectionActionSubject {
     using Session = ConnectionActionSubjectSession;
     using EndpointChoice = ConnectionActionSubjectEndpointChoice;
     std::variant<AssignmentRecovery, Assignment, Endpoint, Session, EndpointChoice> value;
-    friend bool operator==(const ConnectionActionSubject&,
-                           const ConnectionActionSubject&) = default;
+    friend bool operator==(const ConnectionActionSubject&, const ConnectionActionSubject&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionActionSubject);
 };
 
@@ -288,8 +279,7 @@ struct ConnectionActionConfirmation {
     ConnectionPresentationReference prompt_presentation;
     ConnectionPresentationReference detail_presentation;
     ConnectionPresentationReference confirm_action_presentation;
-    friend bool operator==(const ConnectionActionConfirmation&,
-                           const ConnectionActionConfirmation&) = default;
+    friend bool operator==(const ConnectionActionConfirmation&, const ConnectionActionConfirmation&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionActionConfirmation);
 };
 
@@ -304,8 +294,7 @@ struct ConnectionSemanticAction {
     std::optional<ConnectionActionConfirmation> confirmation;
     std::string control_id;
     std::optional<ConnectionAuthorityAssignmentControl> assignment_control;
-    friend bool operator==(const ConnectionSemanticAction&,
-                           const ConnectionSemanticAction&) = default;
+    friend bool operator==(const ConnectionSemanticAction&, const ConnectionSemanticAction&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSemanticAction);
 };
 
@@ -313,7 +302,6 @@ struct ConnectionAssignmentRecovery {
     ConnectionSavedSettingsCondition condition{};
     std::optional<std::string> recovery_id;
     std::optional<ConnectionSemanticAction> action;
-    friend bool operator==(const ConnectionAssignmentRecovery&,
-                           const ConnectionAssignmentRecovery&) = default;
+    friend bool operator==(const ConnectionAssignmentRecovery&, const ConnectionAssignmentRecovery&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAssignmentRecovery);
 };

@@ -18,16 +18,16 @@ PLORIMETH_ENUM(ConnectionSessionSemantics, none, request_response, persistent_st
 PLORIMETH_ENUM(ConnectionSharingPolicy, exclusive, shared_read, shared_request, multiplexed, unsupported);
 
 PLORIMETH_ENUM(ConnectionTrustAxis, identity_verification, trust_decision, credential_readiness,
-    capability_authorization);
+               capability_authorization);
 
 PLORIMETH_ENUM(ConnectionTrustSourceState, never_reported, current_available, current_degraded, unavailable);
 
 // Same names, in the same order, as the variants of ConnectionTrustReadinessBlocker.
-PLORIMETH_ENUM(ConnectionTrustReadinessBlockerKind, assignment_required_for_trust,
-    identity_assurance_insufficient, trust_unknown, trust_rejected, trust_authority_unavailable,
-    authentication_unknown, authentication_action_required, authentication_rejected,
-    authentication_authority_unavailable, capability_authorization_unknown, capability_authorization_rejected,
-    authorization_authority_unavailable);
+PLORIMETH_ENUM(ConnectionTrustReadinessBlockerKind, assignment_required_for_trust, identity_assurance_insufficient,
+               trust_unknown, trust_rejected, trust_authority_unavailable, authentication_unknown,
+               authentication_action_required, authentication_rejected, authentication_authority_unavailable,
+               capability_authorization_unknown, capability_authorization_rejected,
+               authorization_authority_unavailable);
 
 struct ConnectionTrustBlockerPresentation {
     ConnectionTrustReadinessBlockerKind kind{};
@@ -44,8 +44,7 @@ struct ConnectionTrustPrerequisite {
     bool capability_authorization_required = false;
     std::vector<std::string> accepted_credential_kind_ids;
     std::vector<ConnectionTrustBlockerPresentation> blocker_presentations;
-    friend bool operator==(const ConnectionTrustPrerequisite&,
-                           const ConnectionTrustPrerequisite&) = default;
+    friend bool operator==(const ConnectionTrustPrerequisite&, const ConnectionTrustPrerequisite&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustPrerequisite);
 };
 
@@ -63,8 +62,7 @@ struct ConnectionRequirement {
     ConnectionIdentityAssurance minimum_identity_assurance{};
     ConnectionTrustPrerequisite trust_prerequisite;
     std::optional<std::string> mechanism_attribution_id;
-    friend bool operator==(const ConnectionRequirement&,
-                           const ConnectionRequirement&) = default;
+    friend bool operator==(const ConnectionRequirement&, const ConnectionRequirement&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRequirement);
 };
 
@@ -72,8 +70,7 @@ struct ConnectionPeer {
     std::string peer_id;
     ConnectionStableIdentity identity;
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionPeer&,
-                           const ConnectionPeer&) = default;
+    friend bool operator==(const ConnectionPeer&, const ConnectionPeer&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionPeer);
 };
 
@@ -83,8 +80,7 @@ struct ConnectionAccessProfile {
     std::string medium_id;
     std::optional<ConnectionPresentationReference> presentation;
     std::optional<ConnectionPresentationReference> last_known_presentation;
-    friend bool operator==(const ConnectionAccessProfile&,
-                           const ConnectionAccessProfile&) = default;
+    friend bool operator==(const ConnectionAccessProfile&, const ConnectionAccessProfile&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAccessProfile);
 };
 
@@ -96,8 +92,7 @@ struct ConnectionEndpoint {
     std::vector<std::string> capability_ids;
     std::vector<ConnectionAccessProfile> access_profiles;
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionEndpoint&,
-                           const ConnectionEndpoint&) = default;
+    friend bool operator==(const ConnectionEndpoint&, const ConnectionEndpoint&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEndpoint);
 };
 
@@ -106,8 +101,7 @@ struct ConnectionPath {
     std::string endpoint_id;
     std::string access_id;
     std::string resolved_handle;
-    friend bool operator==(const ConnectionPath&,
-                           const ConnectionPath&) = default;
+    friend bool operator==(const ConnectionPath&, const ConnectionPath&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionPath);
 };
 
@@ -116,8 +110,7 @@ struct ConnectionObservedPath {
     std::string generation_id;
     ConnectionPath path;
     std::optional<std::string> shared_path_group_id;
-    friend bool operator==(const ConnectionObservedPath&,
-                           const ConnectionObservedPath&) = default;
+    friend bool operator==(const ConnectionObservedPath&, const ConnectionObservedPath&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionObservedPath);
 };
 
@@ -151,15 +144,14 @@ struct ConnectionDiscoveryQuota {
     std::uint64_t max_endpoints = 0;
     std::uint64_t max_paths = 0;
     std::uint64_t max_resolved_handle_bytes = 0;
-    friend bool operator==(const ConnectionDiscoveryQuota&,
-                           const ConnectionDiscoveryQuota&) = default;
+    friend bool operator==(const ConnectionDiscoveryQuota&, const ConnectionDiscoveryQuota&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionDiscoveryQuota);
 };
 
-PLORIMETH_ENUM(ConnectionTrustPresentationState, identity_verified, trust_unknown, trust_trusted,
-    trust_rejected, trust_unavailable, credential_unknown, credential_ready, credential_action_required,
-    credential_rejected, credential_unavailable, authorization_unknown, authorization_authorized,
-    authorization_rejected, authorization_unavailable);
+PLORIMETH_ENUM(ConnectionTrustPresentationState, identity_verified, trust_unknown, trust_trusted, trust_rejected,
+               trust_unavailable, credential_unknown, credential_ready, credential_action_required, credential_rejected,
+               credential_unavailable, authorization_unknown, authorization_authorized, authorization_rejected,
+               authorization_unavailable);
 
 PLORIMETH_ENUM(ConnectionTrustDecisionState, unknown, trusted, rejected, unavailable);
 
@@ -235,16 +227,14 @@ struct ConnectionSubjectTrustProjection {
     ConnectionTrustDecisionProjection decision;
     std::vector<ConnectionCredentialReadinessProjection> credentials;
     std::vector<ConnectionCapabilityAuthorizationProjection> authorizations;
-    friend bool operator==(const ConnectionSubjectTrustProjection&,
-                           const ConnectionSubjectTrustProjection&) = default;
+    friend bool operator==(const ConnectionSubjectTrustProjection&, const ConnectionSubjectTrustProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSubjectTrustProjection);
 };
 
 struct ConnectionJoinedTrustProjection {
     ConnectionSubjectTrustProjection endpoint;
     std::optional<ConnectionSubjectTrustProjection> assignment;
-    friend bool operator==(const ConnectionJoinedTrustProjection&,
-                           const ConnectionJoinedTrustProjection&) = default;
+    friend bool operator==(const ConnectionJoinedTrustProjection&, const ConnectionJoinedTrustProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionJoinedTrustProjection);
 };
 
@@ -322,9 +312,12 @@ struct ConnectionTrustReadinessBlocker {
     using CapabilityAuthorizationUnknown = ConnectionTrustReadinessBlockerCapabilityAuthorizationUnknown;
     using CapabilityAuthorizationRejected = ConnectionTrustReadinessBlockerCapabilityAuthorizationRejected;
     using AuthorizationAuthorityUnavailable = ConnectionTrustReadinessBlockerAuthorizationAuthorityUnavailable;
-    std::variant<AssignmentRequiredForTrust, IdentityAssuranceInsufficient, TrustUnknown, TrustRejected, TrustAuthorityUnavailable, AuthenticationUnknown, AuthenticationActionRequired, AuthenticationRejected, AuthenticationAuthorityUnavailable, CapabilityAuthorizationUnknown, CapabilityAuthorizationRejected, AuthorizationAuthorityUnavailable> value;
-    friend bool operator==(const ConnectionTrustReadinessBlocker&,
-                           const ConnectionTrustReadinessBlocker&) = default;
+    std::variant<AssignmentRequiredForTrust, IdentityAssuranceInsufficient, TrustUnknown, TrustRejected,
+                 TrustAuthorityUnavailable, AuthenticationUnknown, AuthenticationActionRequired, AuthenticationRejected,
+                 AuthenticationAuthorityUnavailable, CapabilityAuthorizationUnknown, CapabilityAuthorizationRejected,
+                 AuthorizationAuthorityUnavailable>
+        value;
+    friend bool operator==(const ConnectionTrustReadinessBlocker&, const ConnectionTrustReadinessBlocker&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustReadinessBlocker);
 };
 
@@ -352,8 +345,7 @@ struct ConnectionTrustQuota {
     std::uint64_t max_credential_reference_assertions = 0;
     std::uint64_t max_capability_authorization_assertions = 0;
     std::uint64_t max_substitution_value_bytes = 0;
-    friend bool operator==(const ConnectionTrustQuota&,
-                           const ConnectionTrustQuota&) = default;
+    friend bool operator==(const ConnectionTrustQuota&, const ConnectionTrustQuota&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustQuota);
 };
 
@@ -373,8 +365,7 @@ struct ConnectionTrustSource {
     std::vector<ConnectionTrustPresentationDefinition> presentations;
     std::vector<std::string> allowed_substitution_keys;
     ConnectionTrustQuota quota;
-    friend bool operator==(const ConnectionTrustSource&,
-                           const ConnectionTrustSource&) = default;
+    friend bool operator==(const ConnectionTrustSource&, const ConnectionTrustSource&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustSource);
 };
 
@@ -383,13 +374,12 @@ struct ConnectionTrustSourceStatus {
     ConnectionTrustSourceState state{};
     std::uint64_t revision = 0;
     std::optional<std::string> generation_id;
-    friend bool operator==(const ConnectionTrustSourceStatus&,
-                           const ConnectionTrustSourceStatus&) = default;
+    friend bool operator==(const ConnectionTrustSourceStatus&, const ConnectionTrustSourceStatus&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustSourceStatus);
 };
 
-PLORIMETH_ENUM(ConnectionTrustIssueKind, invalid_snapshot_definitions, inapplicable_subject,
-    identity_mismatch, assignment_mismatch, capability_mismatch, self_verification);
+PLORIMETH_ENUM(ConnectionTrustIssueKind, invalid_snapshot_definitions, inapplicable_subject, identity_mismatch,
+               assignment_mismatch, capability_mismatch, self_verification);
 
 struct ConnectionTrustIssue {
     ConnectionTrustIssueKind kind{};
@@ -398,8 +388,7 @@ struct ConnectionTrustIssue {
     std::vector<std::string> endpoint_ids;
     std::vector<std::string> assignment_ids;
     std::vector<std::string> capability_ids;
-    friend bool operator==(const ConnectionTrustIssue&,
-                           const ConnectionTrustIssue&) = default;
+    friend bool operator==(const ConnectionTrustIssue&, const ConnectionTrustIssue&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustIssue);
 };
 
@@ -419,8 +408,7 @@ struct ConnectionDiscoverySource {
     ConnectionIdentityAssurance maximum_identity_assurance{};
     std::vector<ConnectionAllowedSubstitution> allowed_substitutions;
     ConnectionDiscoveryQuota quota;
-    friend bool operator==(const ConnectionDiscoverySource&,
-                           const ConnectionDiscoverySource&) = default;
+    friend bool operator==(const ConnectionDiscoverySource&, const ConnectionDiscoverySource&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionDiscoverySource);
 };
 
@@ -430,8 +418,7 @@ struct ConnectionDiscoveryIssue {
     std::vector<std::string> peer_ids;
     std::vector<std::string> endpoint_ids;
     std::vector<std::string> path_ids;
-    friend bool operator==(const ConnectionDiscoveryIssue&,
-                           const ConnectionDiscoveryIssue&) = default;
+    friend bool operator==(const ConnectionDiscoveryIssue&, const ConnectionDiscoveryIssue&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionDiscoveryIssue);
 };
 
@@ -442,13 +429,12 @@ struct ConnectionDiscoveryDegradation {
     std::optional<std::uint64_t> observation_count;
     std::optional<std::string> diagnostic_detail;
     ConnectionPresentationReference status_presentation;
-    friend bool operator==(const ConnectionDiscoveryDegradation&,
-                           const ConnectionDiscoveryDegradation&) = default;
+    friend bool operator==(const ConnectionDiscoveryDegradation&, const ConnectionDiscoveryDegradation&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionDiscoveryDegradation);
 };
 
-PLORIMETH_ENUM(ConnectionNonActionableObservationReason, incompatible_role, source_reported_failure,
-    invalid_locator, indeterminate_identity);
+PLORIMETH_ENUM(ConnectionNonActionableObservationReason, incompatible_role, source_reported_failure, invalid_locator,
+               indeterminate_identity);
 
 struct ConnectionNonActionableObservation {
     ConnectionNonActionableObservationReason reason{};
@@ -473,7 +459,6 @@ struct ConnectionRoleDefinition {
     std::string role_id;
     std::string presentation_id;
     std::vector<ConnectionPresentationSubstitution> presentation_substitutions;
-    friend bool operator==(const ConnectionRoleDefinition&,
-                           const ConnectionRoleDefinition&) = default;
+    friend bool operator==(const ConnectionRoleDefinition&, const ConnectionRoleDefinition&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRoleDefinition);
 };

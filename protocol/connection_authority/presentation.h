@@ -29,24 +29,21 @@ struct ConnectionPresentationSubstitution {
 struct ConnectionPresentationReference {
     std::string presentation_id;
     std::vector<ConnectionPresentationSubstitution> substitutions;
-    friend bool operator==(const ConnectionPresentationReference&,
-                           const ConnectionPresentationReference&) = default;
+    friend bool operator==(const ConnectionPresentationReference&, const ConnectionPresentationReference&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionPresentationReference);
 };
 
 struct ConnectionAllowedSubstitution {
     std::string key;
     ConnectionPresentationSubstitutionKind kind{};
-    friend bool operator==(const ConnectionAllowedSubstitution&,
-                           const ConnectionAllowedSubstitution&) = default;
+    friend bool operator==(const ConnectionAllowedSubstitution&, const ConnectionAllowedSubstitution&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAllowedSubstitution);
 };
 
 struct ConnectionAuthorityScope {
     Identifier project_id;
     std::optional<Identifier> selector;
-    friend bool operator==(const ConnectionAuthorityScope&,
-                           const ConnectionAuthorityScope&) = default;
+    friend bool operator==(const ConnectionAuthorityScope&, const ConnectionAuthorityScope&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAuthorityScope);
 };
 
@@ -58,8 +55,7 @@ struct ConnectionStableIdentity {
     Identifier generation_id;
     ConnectionIdentityAssurance assurance{};
     Identifier assertion_source_id;
-    friend bool operator==(const ConnectionStableIdentity&,
-                           const ConnectionStableIdentity&) = default;
+    friend bool operator==(const ConnectionStableIdentity&, const ConnectionStableIdentity&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionStableIdentity);
 };
 

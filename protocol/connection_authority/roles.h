@@ -21,19 +21,16 @@ struct ConnectionEndpointLocator {
     std::string locator_id;
     ConnectionEndpointLocatorState state{};
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionEndpointLocator&,
-                           const ConnectionEndpointLocator&) = default;
+    friend bool operator==(const ConnectionEndpointLocator&, const ConnectionEndpointLocator&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEndpointLocator);
 };
 
-PLORIMETH_ENUM(ConnectionRelationshipAccessState, not_held, acquiring, held_open, releasing, failed,
-    unavailable);
+PLORIMETH_ENUM(ConnectionRelationshipAccessState, not_held, acquiring, held_open, releasing, failed, unavailable);
 
 struct ConnectionRelationshipAccess {
     ConnectionRelationshipAccessState state{};
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionRelationshipAccess&,
-                           const ConnectionRelationshipAccess&) = default;
+    friend bool operator==(const ConnectionRelationshipAccess&, const ConnectionRelationshipAccess&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRelationshipAccess);
 };
 
@@ -53,14 +50,12 @@ struct ConnectionEndpointRelationship {
     std::vector<ConnectionEvidenceProjection> evidence;
     bool evidence_truncated = false;
     std::vector<ConnectionSemanticAction> actions;
-    friend bool operator==(const ConnectionEndpointRelationship&,
-                           const ConnectionEndpointRelationship&) = default;
+    friend bool operator==(const ConnectionEndpointRelationship&, const ConnectionEndpointRelationship&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEndpointRelationship);
 };
 
 struct ConnectionSavedSelectionNone {
-    friend bool operator==(const ConnectionSavedSelectionNone&,
-                           const ConnectionSavedSelectionNone&) = default;
+    friend bool operator==(const ConnectionSavedSelectionNone&, const ConnectionSavedSelectionNone&) = default;
 };
 struct ConnectionSavedSelectionSelected {
     std::string assignment_id;
@@ -69,8 +64,7 @@ struct ConnectionSavedSelectionSelected {
     ConnectionPresentationReference device_presentation;
     std::optional<ConnectionPresentationReference> distinguishing_presentation;
     std::optional<ConnectionSemanticAction> clear_action;
-    friend bool operator==(const ConnectionSavedSelectionSelected&,
-                           const ConnectionSavedSelectionSelected&) = default;
+    friend bool operator==(const ConnectionSavedSelectionSelected&, const ConnectionSavedSelectionSelected&) = default;
 };
 struct ConnectionSavedSelectionUnresolved {
     friend bool operator==(const ConnectionSavedSelectionUnresolved&,
@@ -81,8 +75,7 @@ struct ConnectionSavedSelection {
     using Selected = ConnectionSavedSelectionSelected;
     using Unresolved = ConnectionSavedSelectionUnresolved;
     std::variant<None, Selected, Unresolved> value;
-    friend bool operator==(const ConnectionSavedSelection&,
-                           const ConnectionSavedSelection&) = default;
+    friend bool operator==(const ConnectionSavedSelection&, const ConnectionSavedSelection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSavedSelection);
 };
 
@@ -91,7 +84,7 @@ PLORIMETH_ENUM(ConnectionRoleUserState, ready, in_use, action_needed, unavailabl
 PLORIMETH_ENUM(ConnectionConsumerApplicability, applicable, selected, alternative);
 
 PLORIMETH_ENUM(ConnectionConsumerActivityState, connecting, connected_live, recording, programming, executing,
-    releasing);
+               releasing);
 
 PLORIMETH_ENUM(ConnectionRolePresenceState, not_selected, detected, reported, not_detected, unknown);
 
@@ -100,16 +93,14 @@ PLORIMETH_ENUM(ConnectionRoleEmphasis, normal, selected, active);
 struct ConnectionCapabilityPresentation {
     std::string capability_id;
     std::optional<std::string> presentation_id;
-    friend bool operator==(const ConnectionCapabilityPresentation&,
-                           const ConnectionCapabilityPresentation&) = default;
+    friend bool operator==(const ConnectionCapabilityPresentation&, const ConnectionCapabilityPresentation&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionCapabilityPresentation);
 };
 
 struct ConnectionBoardSerialComparison {
     std::string saved_serial;
     std::string candidate_serial;
-    friend bool operator==(const ConnectionBoardSerialComparison&,
-                           const ConnectionBoardSerialComparison&) = default;
+    friend bool operator==(const ConnectionBoardSerialComparison&, const ConnectionBoardSerialComparison&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionBoardSerialComparison);
 };
 
@@ -129,8 +120,7 @@ struct ConnectionEndpointChoice {
     ConnectionEndpointObservationState observation;
     std::vector<std::string> eligible_requirement_ids;
     ConnectionSemanticAction select_action;
-    friend bool operator==(const ConnectionEndpointChoice&,
-                           const ConnectionEndpointChoice&) = default;
+    friend bool operator==(const ConnectionEndpointChoice&, const ConnectionEndpointChoice&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEndpointChoice);
 };
 
@@ -140,8 +130,7 @@ struct ConnectionConsumerActivity {
     std::string endpoint_id;
     ConnectionConsumerActivityState state{};
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionConsumerActivity&,
-                           const ConnectionConsumerActivity&) = default;
+    friend bool operator==(const ConnectionConsumerActivity&, const ConnectionConsumerActivity&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionConsumerActivity);
 };
 
@@ -152,16 +141,14 @@ struct ConnectionRoleConsumerContext {
     ConnectionConsumerApplicability applicability{};
     std::optional<ConnectionPresentationReference> applicability_presentation;
     std::vector<ConnectionConsumerActivity> activities;
-    friend bool operator==(const ConnectionRoleConsumerContext&,
-                           const ConnectionRoleConsumerContext&) = default;
+    friend bool operator==(const ConnectionRoleConsumerContext&, const ConnectionRoleConsumerContext&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRoleConsumerContext);
 };
 
 struct ConnectionRolePresenceProjection {
     ConnectionRolePresenceState state{};
     std::optional<ConnectionPresentationReference> presentation;
-    friend bool operator==(const ConnectionRolePresenceProjection&,
-                           const ConnectionRolePresenceProjection&) = default;
+    friend bool operator==(const ConnectionRolePresenceProjection&, const ConnectionRolePresenceProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRolePresenceProjection);
 };
 
@@ -176,8 +163,7 @@ struct ConnectionRoleUserPresentation {
     std::optional<ConnectionPresentationReference> change_disclosure_presentation;
     std::optional<ConnectionPresentationReference> pending_presentation;
     std::optional<ConnectionPresentationReference> alternatives_note_presentation;
-    friend bool operator==(const ConnectionRoleUserPresentation&,
-                           const ConnectionRoleUserPresentation&) = default;
+    friend bool operator==(const ConnectionRoleUserPresentation&, const ConnectionRoleUserPresentation&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRoleUserPresentation);
 };
 
@@ -188,8 +174,7 @@ struct ConnectionRoleProjection {
     std::vector<ConnectionEndpointRelationship> relationships;
     std::vector<ConnectionEndpointChoice> choices;
     std::optional<ConnectionRoleUserPresentation> user_presentation;
-    friend bool operator==(const ConnectionRoleProjection&,
-                           const ConnectionRoleProjection&) = default;
+    friend bool operator==(const ConnectionRoleProjection&, const ConnectionRoleProjection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionRoleProjection);
 };
 
@@ -226,8 +211,7 @@ struct ConnectionAuthorityDemandProjection {
 struct ConnectionEndpointCandidate {
     std::string endpoint_id;
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionEndpointCandidate&,
-                           const ConnectionEndpointCandidate&) = default;
+    friend bool operator==(const ConnectionEndpointCandidate&, const ConnectionEndpointCandidate&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionEndpointCandidate);
 };
 
@@ -237,8 +221,7 @@ struct ConnectionStageSelectionGuidance {
     std::string presentation_id;
     ConnectionPresentationReference device_presentation;
     std::vector<ConnectionEndpointCandidate> candidates;
-    friend bool operator==(const ConnectionStageSelectionGuidance&,
-                           const ConnectionStageSelectionGuidance&) = default;
+    friend bool operator==(const ConnectionStageSelectionGuidance&, const ConnectionStageSelectionGuidance&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionStageSelectionGuidance);
 };
 
@@ -250,8 +233,7 @@ struct ConnectionAuthorityReadiness {
     ConnectionAuthorityConfigurationProjection configuration;
     ConnectionAuthorityDemandProjection demand;
     ConnectionPresentationReference primary_presentation;
-    friend bool operator==(const ConnectionAuthorityReadiness&,
-                           const ConnectionAuthorityReadiness&) = default;
+    friend bool operator==(const ConnectionAuthorityReadiness&, const ConnectionAuthorityReadiness&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAuthorityReadiness);
 };
 
@@ -267,15 +249,13 @@ struct ConnectionUnassignedConnection {
     std::string endpoint_id;
     ConnectionPresentationReference presentation;
     std::optional<ConnectionPresentationReference> locator_presentation;
-    friend bool operator==(const ConnectionUnassignedConnection&,
-                           const ConnectionUnassignedConnection&) = default;
+    friend bool operator==(const ConnectionUnassignedConnection&, const ConnectionUnassignedConnection&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionUnassignedConnection);
 };
 
 struct ConnectionUnassignedConnections {
     ConnectionPresentationReference heading_presentation;
     std::vector<ConnectionUnassignedConnection> connections;
-    friend bool operator==(const ConnectionUnassignedConnections&,
-                           const ConnectionUnassignedConnections&) = default;
+    friend bool operator==(const ConnectionUnassignedConnections&, const ConnectionUnassignedConnections&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionUnassignedConnections);
 };

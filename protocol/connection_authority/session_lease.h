@@ -20,8 +20,7 @@ struct ConnectionAuthorityOwnerKey {
     ConnectionAuthorityScope scope;
     std::string authority_id;
     std::string authority_incarnation_id;
-    friend bool operator==(const ConnectionAuthorityOwnerKey&,
-                           const ConnectionAuthorityOwnerKey&) = default;
+    friend bool operator==(const ConnectionAuthorityOwnerKey&, const ConnectionAuthorityOwnerKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAuthorityOwnerKey);
 };
 
@@ -39,16 +38,14 @@ struct ConnectionAuthorityOwnerMode {
     using ColdStart = ConnectionAuthorityOwnerModeColdStart;
     using Replacement = ConnectionAuthorityOwnerModeReplacement;
     std::variant<ColdStart, Replacement> value;
-    friend bool operator==(const ConnectionAuthorityOwnerMode&,
-                           const ConnectionAuthorityOwnerMode&) = default;
+    friend bool operator==(const ConnectionAuthorityOwnerMode&, const ConnectionAuthorityOwnerMode&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAuthorityOwnerMode);
 };
 
 struct ConnectionAssignmentAnchor {
     std::string assignment_id;
     std::uint64_t assignment_revision = 0;
-    friend bool operator==(const ConnectionAssignmentAnchor&,
-                           const ConnectionAssignmentAnchor&) = default;
+    friend bool operator==(const ConnectionAssignmentAnchor&, const ConnectionAssignmentAnchor&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAssignmentAnchor);
 };
 
@@ -61,16 +58,14 @@ struct ConnectionSessionSubject {
     std::string discovery_generation_id;
     std::string path_id;
     std::optional<ConnectionAssignmentAnchor> assignment_anchor;
-    friend bool operator==(const ConnectionSessionSubject&,
-                           const ConnectionSessionSubject&) = default;
+    friend bool operator==(const ConnectionSessionSubject&, const ConnectionSessionSubject&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionSubject);
 };
 
 struct ConnectionTrustSourceRevision {
     std::string source_id;
     std::uint64_t source_revision = 0;
-    friend bool operator==(const ConnectionTrustSourceRevision&,
-                           const ConnectionTrustSourceRevision&) = default;
+    friend bool operator==(const ConnectionTrustSourceRevision&, const ConnectionTrustSourceRevision&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionTrustSourceRevision);
 };
 
@@ -85,8 +80,7 @@ struct ConnectionSessionAdmissionBasis {
     std::string access_id;
     std::optional<ConnectionAssignmentAnchor> assignment_anchor;
     std::vector<ConnectionTrustSourceRevision> trust_source_revisions;
-    friend bool operator==(const ConnectionSessionAdmissionBasis&,
-                           const ConnectionSessionAdmissionBasis&) = default;
+    friend bool operator==(const ConnectionSessionAdmissionBasis&, const ConnectionSessionAdmissionBasis&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionAdmissionBasis);
 };
 
@@ -98,8 +92,7 @@ struct ConnectionLeaseEvidenceBasis {
     std::string endpoint_id;
     std::string endpoint_identity_generation_id;
     std::string catalog_revision_id;
-    friend bool operator==(const ConnectionLeaseEvidenceBasis&,
-                           const ConnectionLeaseEvidenceBasis&) = default;
+    friend bool operator==(const ConnectionLeaseEvidenceBasis&, const ConnectionLeaseEvidenceBasis&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseEvidenceBasis);
 };
 
@@ -107,8 +100,7 @@ struct ConnectionSessionKey {
     ConnectionAuthorityOwnerKey owner_key;
     std::string session_id;
     std::uint64_t session_incarnation = 0;
-    friend bool operator==(const ConnectionSessionKey&,
-                           const ConnectionSessionKey&) = default;
+    friend bool operator==(const ConnectionSessionKey&, const ConnectionSessionKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionKey);
 };
 
@@ -116,8 +108,7 @@ struct ConnectionLeaseKey {
     std::string consumer_id;
     ConnectionSessionKey session_key;
     std::string operation_id;
-    friend bool operator==(const ConnectionLeaseKey&,
-                           const ConnectionLeaseKey&) = default;
+    friend bool operator==(const ConnectionLeaseKey&, const ConnectionLeaseKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseKey);
 };
 
@@ -148,8 +139,7 @@ struct ConnectionLeaseContenderKey {
     std::string consumer_id;
     std::string requirement_id;
     std::string operation_id;
-    friend bool operator==(const ConnectionLeaseContenderKey&,
-                           const ConnectionLeaseContenderKey&) = default;
+    friend bool operator==(const ConnectionLeaseContenderKey&, const ConnectionLeaseContenderKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseContenderKey);
 };
 
@@ -162,8 +152,7 @@ struct ConnectionLeaseEffectFence {
     std::string operation_id;
     std::uint64_t lease_incarnation = 0;
     std::uint64_t expires_at_tick = 0;
-    friend bool operator==(const ConnectionLeaseEffectFence&,
-                           const ConnectionLeaseEffectFence&) = default;
+    friend bool operator==(const ConnectionLeaseEffectFence&, const ConnectionLeaseEffectFence&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseEffectFence);
 };
 
@@ -171,48 +160,42 @@ struct ConnectionLeaseTransitionFence {
     ConnectionLeaseEffectFence lease_fence;
     std::uint64_t ownership_revision = 0;
     std::uint64_t transition_deadline_tick = 0;
-    friend bool operator==(const ConnectionLeaseTransitionFence&,
-                           const ConnectionLeaseTransitionFence&) = default;
+    friend bool operator==(const ConnectionLeaseTransitionFence&, const ConnectionLeaseTransitionFence&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseTransitionFence);
 };
 
-PLORIMETH_ENUM(ConnectionSessionTerminalReason, normal_close, open_failure, open_timeout, idle_expiry,
-    close_timeout, worker_loss, owner_loss, authority_replacement);
+PLORIMETH_ENUM(ConnectionSessionTerminalReason, normal_close, open_failure, open_timeout, idle_expiry, close_timeout,
+               worker_loss, owner_loss, authority_replacement);
 
-PLORIMETH_ENUM(ConnectionLeaseTerminalReason, consumer_release, session_close, session_loss, worker_loss,
-    owner_loss, authority_replacement);
+PLORIMETH_ENUM(ConnectionLeaseTerminalReason, consumer_release, session_close, session_loss, worker_loss, owner_loss,
+               authority_replacement);
 
 PLORIMETH_ENUM(ConnectionLeaseContenderTerminalReason, consumer_cancellation, wait_expiry, consumer_release,
-    lease_expiry, session_close, session_loss, worker_loss, owner_loss, authority_replacement);
+               lease_expiry, session_close, session_loss, worker_loss, owner_loss, authority_replacement);
 
-PLORIMETH_ENUM(ConnectionLeaseConflictKind, active_exclusive, active_incompatible_shared_cohort,
-    earlier_contender, endpoint_identity_generation_mismatch, different_session, different_session_semantics,
-    close_required, shared_cohort_capacity, logical_channel_capacity);
+PLORIMETH_ENUM(ConnectionLeaseConflictKind, active_exclusive, active_incompatible_shared_cohort, earlier_contender,
+               endpoint_identity_generation_mismatch, different_session, different_session_semantics, close_required,
+               shared_cohort_capacity, logical_channel_capacity);
 
 struct ConnectionSessionStateOpening {
     std::uint64_t open_deadline_tick = 0;
-    friend bool operator==(const ConnectionSessionStateOpening&,
-                           const ConnectionSessionStateOpening&) = default;
+    friend bool operator==(const ConnectionSessionStateOpening&, const ConnectionSessionStateOpening&) = default;
 };
 struct ConnectionSessionStateOpen {
     std::optional<std::uint64_t> idle_deadline_tick;
-    friend bool operator==(const ConnectionSessionStateOpen&,
-                           const ConnectionSessionStateOpen&) = default;
+    friend bool operator==(const ConnectionSessionStateOpen&, const ConnectionSessionStateOpen&) = default;
 };
 struct ConnectionSessionStateClosing {
     std::uint64_t close_deadline_tick = 0;
-    friend bool operator==(const ConnectionSessionStateClosing&,
-                           const ConnectionSessionStateClosing&) = default;
+    friend bool operator==(const ConnectionSessionStateClosing&, const ConnectionSessionStateClosing&) = default;
 };
 struct ConnectionSessionStateClosed {
     ConnectionSessionTerminalReason reason{};
-    friend bool operator==(const ConnectionSessionStateClosed&,
-                           const ConnectionSessionStateClosed&) = default;
+    friend bool operator==(const ConnectionSessionStateClosed&, const ConnectionSessionStateClosed&) = default;
 };
 struct ConnectionSessionStateLost {
     ConnectionSessionTerminalReason reason{};
-    friend bool operator==(const ConnectionSessionStateLost&,
-                           const ConnectionSessionStateLost&) = default;
+    friend bool operator==(const ConnectionSessionStateLost&, const ConnectionSessionStateLost&) = default;
 };
 struct ConnectionSessionState {
     using Opening = ConnectionSessionStateOpening;
@@ -221,34 +204,28 @@ struct ConnectionSessionState {
     using Closed = ConnectionSessionStateClosed;
     using Lost = ConnectionSessionStateLost;
     std::variant<Opening, Open, Closing, Closed, Lost> value;
-    friend bool operator==(const ConnectionSessionState&,
-                           const ConnectionSessionState&) = default;
+    friend bool operator==(const ConnectionSessionState&, const ConnectionSessionState&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionState);
 };
 
 struct ConnectionLeaseStateActive {
     std::uint64_t expires_at_tick = 0;
-    friend bool operator==(const ConnectionLeaseStateActive&,
-                           const ConnectionLeaseStateActive&) = default;
+    friend bool operator==(const ConnectionLeaseStateActive&, const ConnectionLeaseStateActive&) = default;
 };
 struct ConnectionLeaseStateReleasing {
     std::uint64_t release_deadline_tick = 0;
-    friend bool operator==(const ConnectionLeaseStateReleasing&,
-                           const ConnectionLeaseStateReleasing&) = default;
+    friend bool operator==(const ConnectionLeaseStateReleasing&, const ConnectionLeaseStateReleasing&) = default;
 };
 struct ConnectionLeaseStateReleased {
     ConnectionLeaseTerminalReason reason{};
-    friend bool operator==(const ConnectionLeaseStateReleased&,
-                           const ConnectionLeaseStateReleased&) = default;
+    friend bool operator==(const ConnectionLeaseStateReleased&, const ConnectionLeaseStateReleased&) = default;
 };
 struct ConnectionLeaseStateExpired {
-    friend bool operator==(const ConnectionLeaseStateExpired&,
-                           const ConnectionLeaseStateExpired&) = default;
+    friend bool operator==(const ConnectionLeaseStateExpired&, const ConnectionLeaseStateExpired&) = default;
 };
 struct ConnectionLeaseStateReclaimed {
     ConnectionLeaseTerminalReason reason{};
-    friend bool operator==(const ConnectionLeaseStateReclaimed&,
-                           const ConnectionLeaseStateReclaimed&) = default;
+    friend bool operator==(const ConnectionLeaseStateReclaimed&, const ConnectionLeaseStateReclaimed&) = default;
 };
 struct ConnectionLeaseState {
     using Active = ConnectionLeaseStateActive;
@@ -257,8 +234,7 @@ struct ConnectionLeaseState {
     using Expired = ConnectionLeaseStateExpired;
     using Reclaimed = ConnectionLeaseStateReclaimed;
     std::variant<Active, Releasing, Released, Expired, Reclaimed> value;
-    friend bool operator==(const ConnectionLeaseState&,
-                           const ConnectionLeaseState&) = default;
+    friend bool operator==(const ConnectionLeaseState&, const ConnectionLeaseState&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseState);
 };
 
@@ -287,16 +263,14 @@ struct ConnectionLeaseContenderState {
     using Releasing = ConnectionLeaseContenderStateReleasing;
     using Terminal = ConnectionLeaseContenderStateTerminal;
     std::variant<Waiting, Granted, Releasing, Terminal> value;
-    friend bool operator==(const ConnectionLeaseContenderState&,
-                           const ConnectionLeaseContenderState&) = default;
+    friend bool operator==(const ConnectionLeaseContenderState&, const ConnectionLeaseContenderState&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseContenderState);
 };
 
 struct ConnectionLogicalChannelKey {
     ConnectionLeaseKey lease_key;
     std::uint64_t lease_incarnation = 0;
-    friend bool operator==(const ConnectionLogicalChannelKey&,
-                           const ConnectionLogicalChannelKey&) = default;
+    friend bool operator==(const ConnectionLogicalChannelKey&, const ConnectionLogicalChannelKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelKey);
 };
 
@@ -328,8 +302,8 @@ struct ConnectionLogicalChannelOperationEffectFence {
 };
 
 // The lease terminal reason's names, in the same order, as a type of its own.
-PLORIMETH_ENUM(ConnectionLogicalChannelTerminalReason, consumer_release, session_close, session_loss,
-    worker_loss, owner_loss, authority_replacement);
+PLORIMETH_ENUM(ConnectionLogicalChannelTerminalReason, consumer_release, session_close, session_loss, worker_loss,
+               owner_loss, authority_replacement);
 
 struct ConnectionLogicalChannelStateActive {
     std::uint64_t expires_at_tick = 0;
@@ -362,8 +336,7 @@ struct ConnectionLogicalChannelState {
     using Expired = ConnectionLogicalChannelStateExpired;
     using Reclaimed = ConnectionLogicalChannelStateReclaimed;
     std::variant<Active, Releasing, Released, Expired, Reclaimed> value;
-    friend bool operator==(const ConnectionLogicalChannelState&,
-                           const ConnectionLogicalChannelState&) = default;
+    friend bool operator==(const ConnectionLogicalChannelState&, const ConnectionLogicalChannelState&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelState);
 };
 
@@ -419,7 +392,9 @@ struct ConnectionLogicalChannelOperationTerminalReason {
     using ParentChannelReleased = ConnectionLogicalChannelOperationTerminalReasonParentChannelReleased;
     using ParentChannelExpired = ConnectionLogicalChannelOperationTerminalReasonParentChannelExpired;
     using ParentChannelReclaimed = ConnectionLogicalChannelOperationTerminalReasonParentChannelReclaimed;
-    std::variant<ConsumerRelease, OperationExpiry, ParentChannelReleasing, ParentChannelReleased, ParentChannelExpired, ParentChannelReclaimed> value;
+    std::variant<ConsumerRelease, OperationExpiry, ParentChannelReleasing, ParentChannelReleased, ParentChannelExpired,
+                 ParentChannelReclaimed>
+        value;
     friend bool operator==(const ConnectionLogicalChannelOperationTerminalReason&,
                            const ConnectionLogicalChannelOperationTerminalReason&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelOperationTerminalReason);
@@ -462,8 +437,7 @@ struct ConnectionLogicalChannelLink {
     using Unallocated = ConnectionLogicalChannelLinkUnallocated;
     using Channel = ConnectionLogicalChannelLinkChannel;
     std::variant<NotApplicable, Unallocated, Channel> value;
-    friend bool operator==(const ConnectionLogicalChannelLink&,
-                           const ConnectionLogicalChannelLink&) = default;
+    friend bool operator==(const ConnectionLogicalChannelLink&, const ConnectionLogicalChannelLink&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLogicalChannelLink);
 };
 
@@ -524,8 +498,7 @@ struct ConnectionLogicalChannel {
     ConnectionLogicalChannelState state;
     ConnectionLogicalChannelFenceStatus fence_status;
     ConnectionLogicalChannelFlowControlProjection flow_control;
-    friend bool operator==(const ConnectionLogicalChannel&,
-                           const ConnectionLogicalChannel&) = default;
+    friend bool operator==(const ConnectionLogicalChannel&, const ConnectionLogicalChannel&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLogicalChannel);
 };
 
@@ -542,8 +515,7 @@ struct ConnectionLogicalChannelOperation {
 struct ConnectionSharedReadStreamKey {
     ConnectionSessionKey session_key;
     std::uint64_t stream_incarnation = 0;
-    friend bool operator==(const ConnectionSharedReadStreamKey&,
-                           const ConnectionSharedReadStreamKey&) = default;
+    friend bool operator==(const ConnectionSharedReadStreamKey&, const ConnectionSharedReadStreamKey&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamKey);
 };
 
@@ -581,13 +553,11 @@ struct ConnectionSharedRequestRequesterKey {
     PLORIMETH_CODEC_TYPE(ConnectionSharedRequestRequesterKey);
 };
 
-PLORIMETH_ENUM(ConnectionSharedRequestSchedulerTerminalReason, last_requester_release_requested,
-    last_requester_expired, session_close_requested, session_lost, worker_loss, owner_loss,
-    authority_replacement);
+PLORIMETH_ENUM(ConnectionSharedRequestSchedulerTerminalReason, last_requester_release_requested, last_requester_expired,
+               session_close_requested, session_lost, worker_loss, owner_loss, authority_replacement);
 
-PLORIMETH_ENUM(ConnectionSharedReadStreamTerminalReason, last_consumer_release_requested,
-    last_consumer_expired, session_close_requested, session_lost, worker_loss, owner_loss,
-    authority_replacement);
+PLORIMETH_ENUM(ConnectionSharedReadStreamTerminalReason, last_consumer_release_requested, last_consumer_expired,
+               session_close_requested, session_lost, worker_loss, owner_loss, authority_replacement);
 
 struct ConnectionSharedRequestSchedulerStateActive {
     friend bool operator==(const ConnectionSharedRequestSchedulerStateActive&,
@@ -630,8 +600,7 @@ struct ConnectionSharedReadStreamState {
     using Exhausted = ConnectionSharedReadStreamStateExhausted;
     using Terminal = ConnectionSharedReadStreamStateTerminal;
     std::variant<Active, Exhausted, Terminal> value;
-    friend bool operator==(const ConnectionSharedReadStreamState&,
-                           const ConnectionSharedReadStreamState&) = default;
+    friend bool operator==(const ConnectionSharedReadStreamState&, const ConnectionSharedReadStreamState&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSharedReadStreamState);
 };
 
@@ -673,8 +642,7 @@ struct ConnectionSharedReadStream {
     std::uint64_t retained_observation_count = 0;
     std::uint64_t retained_payload_bytes = 0;
     std::vector<ConnectionSharedReadStreamSubscription> subscriptions;
-    friend bool operator==(const ConnectionSharedReadStream&,
-                           const ConnectionSharedReadStream&) = default;
+    friend bool operator==(const ConnectionSharedReadStream&, const ConnectionSharedReadStream&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSharedReadStream);
 };
 
@@ -742,8 +710,7 @@ struct ConnectionSharedRequestRequester {
     std::uint64_t terminal_request_count = 0;
     std::uint64_t retained_payload_bytes = 0;
     ConnectionSharedRequestSubmissionAdmissionState submission_admission;
-    friend bool operator==(const ConnectionSharedRequestRequester&,
-                           const ConnectionSharedRequestRequester&) = default;
+    friend bool operator==(const ConnectionSharedRequestRequester&, const ConnectionSharedRequestRequester&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSharedRequestRequester);
 };
 
@@ -760,17 +727,16 @@ struct ConnectionSharedRequestScheduler {
     std::uint64_t terminal_request_count = 0;
     std::optional<ConnectionSharedRequestRequesterKey> last_served_requester;
     std::vector<ConnectionSharedRequestRequester> requesters;
-    friend bool operator==(const ConnectionSharedRequestScheduler&,
-                           const ConnectionSharedRequestScheduler&) = default;
+    friend bool operator==(const ConnectionSharedRequestScheduler&, const ConnectionSharedRequestScheduler&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSharedRequestScheduler);
 };
 
 PLORIMETH_ENUM(ConnectionSessionLeaseHealth, available, degraded, recovering, unavailable);
 
-PLORIMETH_ENUM(ConnectionSessionLeaseIssueKind, authority_replacement_fence, session_open_timeout,
-    session_idle_expiry, session_close_timeout, worker_loss, owner_loss, lease_expiry, lease_reclaim,
-    capacity_truncation, retry_truncation, invalid_tick_input, clock_exhaustion, counter_exhaustion,
-    invariant_rejection, admission_policy_required);
+PLORIMETH_ENUM(ConnectionSessionLeaseIssueKind, authority_replacement_fence, session_open_timeout, session_idle_expiry,
+               session_close_timeout, worker_loss, owner_loss, lease_expiry, lease_reclaim, capacity_truncation,
+               retry_truncation, invalid_tick_input, clock_exhaustion, counter_exhaustion, invariant_rejection,
+               admission_policy_required);
 
 struct ConnectionSessionLeaseIssueSubjectAuthority {
     ConnectionAuthorityOwnerKey owner_key;
@@ -803,8 +769,7 @@ struct ConnectionSessionLeaseIssue {
     ConnectionSessionLeaseIssueKind kind{};
     ConnectionSessionLeaseIssueSubject subject;
     ConnectionPresentationReference presentation;
-    friend bool operator==(const ConnectionSessionLeaseIssue&,
-                           const ConnectionSessionLeaseIssue&) = default;
+    friend bool operator==(const ConnectionSessionLeaseIssue&, const ConnectionSessionLeaseIssue&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionLeaseIssue);
 };
 
@@ -813,8 +778,7 @@ struct ConnectionSession {
     ConnectionSessionSubject subject;
     ConnectionSessionAdmissionBasis admission_basis;
     ConnectionSessionState state;
-    friend bool operator==(const ConnectionSession&,
-                           const ConnectionSession&) = default;
+    friend bool operator==(const ConnectionSession&, const ConnectionSession&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSession);
 };
 
@@ -824,8 +788,7 @@ struct ConnectionLease {
     ConnectionSessionAdmissionBasis admission_basis;
     std::optional<ConnectionLeaseEvidenceBasis> evidence_basis;
     ConnectionLeaseState state;
-    friend bool operator==(const ConnectionLease&,
-                           const ConnectionLease&) = default;
+    friend bool operator==(const ConnectionLease&, const ConnectionLease&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLease);
 };
 
@@ -842,8 +805,7 @@ struct ConnectionLeaseContender {
     std::uint64_t retained_until_tick = 0;
     ConnectionLeaseContenderState state;
     ConnectionLogicalChannelLink logical_channel_link;
-    friend bool operator==(const ConnectionLeaseContender&,
-                           const ConnectionLeaseContender&) = default;
+    friend bool operator==(const ConnectionLeaseContender&, const ConnectionLeaseContender&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseContender);
 };
 
@@ -852,16 +814,14 @@ struct ConnectionLeaseConflict {
     ConnectionLeaseConflictKind kind{};
     std::optional<ConnectionLeaseContenderKey> blocker_contender_key;
     std::optional<ConnectionSessionKey> blocker_session_key;
-    friend bool operator==(const ConnectionLeaseConflict&,
-                           const ConnectionLeaseConflict&) = default;
+    friend bool operator==(const ConnectionLeaseConflict&, const ConnectionLeaseConflict&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionLeaseConflict);
 };
 
 struct ConnectionCloseBarrier {
     ConnectionLeaseArbitrationResourceKey resource_key;
     ConnectionSessionKey predecessor_session_key;
-    friend bool operator==(const ConnectionCloseBarrier&,
-                           const ConnectionCloseBarrier&) = default;
+    friend bool operator==(const ConnectionCloseBarrier&, const ConnectionCloseBarrier&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionCloseBarrier);
 };
 
@@ -899,7 +859,6 @@ struct ConnectionSessionLeaseSnapshot {
     bool retention_truncated = false;
     bool retry_truncated = false;
     bool contender_retention_truncated = false;
-    friend bool operator==(const ConnectionSessionLeaseSnapshot&,
-                           const ConnectionSessionLeaseSnapshot&) = default;
+    friend bool operator==(const ConnectionSessionLeaseSnapshot&, const ConnectionSessionLeaseSnapshot&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSessionLeaseSnapshot);
 };

@@ -24,8 +24,7 @@ PLORIMETH_ENUM(ConnectionSnapshotUnavailableReason, owner_unavailable, scope_mis
 struct ConnectionSnapshotStampCurrent {
     std::string owner_instance_id;
     ConnectionSnapshotRevision revision;
-    friend bool operator==(const ConnectionSnapshotStampCurrent&,
-                           const ConnectionSnapshotStampCurrent&) = default;
+    friend bool operator==(const ConnectionSnapshotStampCurrent&, const ConnectionSnapshotStampCurrent&) = default;
 };
 struct ConnectionSnapshotStampUnavailable {
     ConnectionSnapshotUnavailableReason reason{};
@@ -36,8 +35,7 @@ struct ConnectionSnapshotStamp {
     using Current = ConnectionSnapshotStampCurrent;
     using Unavailable = ConnectionSnapshotStampUnavailable;
     std::variant<Current, Unavailable> value;
-    friend bool operator==(const ConnectionSnapshotStamp&,
-                           const ConnectionSnapshotStamp&) = default;
+    friend bool operator==(const ConnectionSnapshotStamp&, const ConnectionSnapshotStamp&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionSnapshotStamp);
 };
 
@@ -73,8 +71,7 @@ struct ConnectionAuthoritySnapshot {
     bool history_truncated = false;
     std::uint64_t next_evidence_sequence = 0;
     ConnectionSessionLeaseSnapshot session_lease;
-    friend bool operator==(const ConnectionAuthoritySnapshot&,
-                           const ConnectionAuthoritySnapshot&) = default;
+    friend bool operator==(const ConnectionAuthoritySnapshot&, const ConnectionAuthoritySnapshot&) = default;
     PLORIMETH_CODEC_TYPE(ConnectionAuthoritySnapshot);
 };
 
@@ -84,4 +81,3 @@ struct ConnectionAuthoritySnapshot {
 // copied byte for byte (escaping only the quote, the backslash and the
 // control bytes), so no content can leave a snapshot without a digest.
 void write_connection_authority_snapshot(const ConnectionAuthoritySnapshot& snapshot, std::string& out);
-

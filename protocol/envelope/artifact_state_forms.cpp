@@ -7,17 +7,13 @@ namespace {
 
 // Each alternative's printed name, in declaration order; a field, when the
 // alternative has one, follows by the named-field rule.
-constexpr std::array<std::string_view, 6> kPublicationStateNames = {
-    "Temporary", "Finalized", "PendingCleanup", "Cleaned", "Aborted", "Rejected"};
-constexpr std::array<std::string_view, 7> kIntegrityStatusNames = {"NotChecked",
-                                                                   "ChecksumPresent",
-                                                                   "ChecksumVerified",
-                                                                   "ChecksumMismatch",
-                                                                   "Truncated",
-                                                                   "DescriptorInvalid",
-                                                                   "PayloadUnitInvalid"};
-constexpr std::array<std::string_view, 4> kKindNames = {
-    "EventStream", "SampleStream", "ObservationArtifact", "DerivedJson"};
+constexpr std::array<std::string_view, 6> kPublicationStateNames = {"Temporary", "Finalized", "PendingCleanup",
+                                                                    "Cleaned",   "Aborted",   "Rejected"};
+constexpr std::array<std::string_view, 7> kIntegrityStatusNames = {
+    "NotChecked", "ChecksumPresent",   "ChecksumVerified",  "ChecksumMismatch",
+    "Truncated",  "DescriptorInvalid", "PayloadUnitInvalid"};
+constexpr std::array<std::string_view, 4> kKindNames = {"EventStream", "SampleStream", "ObservationArtifact",
+                                                        "DerivedJson"};
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 #include "protocol/envelope/runtime_vocabularies.h"
 #include "protocol/common/validated_text.h"
 
-PLORIMETH_ENUM(BoundedExtensionSurface, target_family_extension, worker_extension, policy_extension,
-    evidence_extension, migration_extension, channel_resolution_foundation_extension);
+PLORIMETH_ENUM(BoundedExtensionSurface, target_family_extension, worker_extension, policy_extension, evidence_extension,
+               migration_extension, channel_resolution_foundation_extension);
 
 struct ObjectReference {
     ObjectType object_type = ObjectType::runtime_instance;

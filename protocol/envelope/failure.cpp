@@ -4,22 +4,18 @@
 
 using codec::WriteRule;
 
-PLORIMETH_RECORD(ProtocolFailurePresentation,
-    required("summary", &T::summary),
-    optional("detail", &T::detail, WriteRule::omit_absent),
-    optional("next_action", &T::next_action, WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolFailurePresentation, required("summary", &T::summary),
+                 optional("detail", &T::detail, WriteRule::omit_absent),
+                 optional("next_action", &T::next_action, WriteRule::omit_absent));
 
-PLORIMETH_RECORD(ProtocolFailure,
-    required("code", &T::code),
-    required("message", &T::message),
-    optional("explanation", &T::explanation),
-    optional("presentation", &T::presentation, WriteRule::omit_absent),
-    optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
-    defaulted("device_binding_diagnostics", &T::device_binding_diagnostics, WriteRule::omit_empty),
-    optional("link_role_composition_failure", &T::link_role_composition_failure,
-                            WriteRule::omit_absent),
-    optional("resident_access_catalog_overflow", &T::resident_access_catalog_overflow,
-                            WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolFailure, required("code", &T::code), required("message", &T::message),
+                 optional("explanation", &T::explanation),
+                 optional("presentation", &T::presentation, WriteRule::omit_absent),
+                 optional("observation_problem", &T::observation_problem, WriteRule::omit_absent),
+                 defaulted("device_binding_diagnostics", &T::device_binding_diagnostics, WriteRule::omit_empty),
+                 optional("link_role_composition_failure", &T::link_role_composition_failure, WriteRule::omit_absent),
+                 optional("resident_access_catalog_overflow", &T::resident_access_catalog_overflow,
+                          WriteRule::omit_absent));
 
 ProtocolFailure unsupported_protocol_operation_failure(ProtocolOperationKind kind,
                                                        std::optional<ExplanationReference> explanation) {
@@ -50,7 +46,6 @@ codec::Result<void> write_protocol_failure_presentation(const ProtocolFailurePre
     return {};
 }
 
-codec::JsonValue serialize_protocol_failure_presentation_to_value(
-    const ProtocolFailurePresentation& presentation) {
+codec::JsonValue serialize_protocol_failure_presentation_to_value(const ProtocolFailurePresentation& presentation) {
     return codec::write_json_value(presentation);
 }

@@ -46,5 +46,4 @@ codec::JsonValue serialize_protocol_failure_to_value(const ProtocolFailure& fail
 
 codec::Result<void> write_protocol_failure_presentation(const ProtocolFailurePresentation& presentation,
                                                         std::string& out);
-codec::JsonValue serialize_protocol_failure_presentation_to_value(
-    const ProtocolFailurePresentation& presentation);
+codec::JsonValue serialize_protocol_failure_presentation_to_value(const ProtocolFailurePresentation& presentation);

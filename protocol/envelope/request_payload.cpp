@@ -12,10 +12,9 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("read_applied_presentation", "ReadAppliedPresentation"),
     codec::newtype("submit_presentation_action", "SubmitPresentationAction"),
     codec::newtype("get_presentation_result", "GetPresentationResult"),
-    codec::newtype("report_presentation_result", "ReportPresentationResult"),
-    codec::newtype("debug", "Debug"), codec::newtype("procedure", "Procedure"),
-    codec::newtype("procedure_effect", "ProcedureEffect"), codec::newtype("target_action", "TargetAction"),
-    codec::newtype("submit_command", "SubmitCommand"),
+    codec::newtype("report_presentation_result", "ReportPresentationResult"), codec::newtype("debug", "Debug"),
+    codec::newtype("procedure", "Procedure"), codec::newtype("procedure_effect", "ProcedureEffect"),
+    codec::newtype("target_action", "TargetAction"), codec::newtype("submit_command", "SubmitCommand"),
     codec::newtype("answer_interaction", "AnswerInteraction"),
     codec::bare("inspect_resident_access_catalog", "InspectResidentAccessCatalog"),
     codec::newtype("inspect_presentation_catalog", "InspectPresentationCatalog"),
@@ -48,18 +47,15 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("inspect_sample_stream_frame_metadata", "InspectSampleStreamFrameMetadata"),
     codec::newtype("inspect_sample_stream_dump", "InspectSampleStreamDump"),
     codec::newtype("inspect_sample_stream_artifact_descriptor", "InspectSampleStreamArtifactDescriptor"),
-    codec::newtype("inspect_sample_stream_artifact_frame_metadata",
-                   "InspectSampleStreamArtifactFrameMetadata"),
+    codec::newtype("inspect_sample_stream_artifact_frame_metadata", "InspectSampleStreamArtifactFrameMetadata"),
     codec::newtype("inspect_sample_stream_artifact_dump", "InspectSampleStreamArtifactDump"),
     codec::newtype("start_observation_producer_ingestion", "StartObservationProducerIngestion"),
     codec::newtype("submit_observation_producer_descriptor", "SubmitObservationProducerDescriptor"),
     codec::newtype("commit_observation_producer_trigger", "CommitObservationProducerTrigger"),
-    codec::newtype("inspect_observation_producer_ingestion_status",
-                   "InspectObservationProducerIngestionStatus"),
+    codec::newtype("inspect_observation_producer_ingestion_status", "InspectObservationProducerIngestionStatus"),
     codec::newtype("finish_observation_producer_ingestion", "FinishObservationProducerIngestion"),
     codec::newtype("abort_observation_producer_ingestion", "AbortObservationProducerIngestion"),
-    codec::newtype("publish_observation_producer_stream_artifact",
-                   "PublishObservationProducerStreamArtifact"),
+    codec::newtype("publish_observation_producer_stream_artifact", "PublishObservationProducerStreamArtifact"),
     codec::newtype("append_observation_replay", "AppendObservationReplay"),
     codec::newtype("list_observation_replays", "ListObservationReplays"),
     codec::newtype("preview_observation_replay_repair", "PreviewObservationReplayRepair"),
@@ -71,10 +67,8 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("project_observation_replay_plorimeth_view", "ProjectObservationReplayPlorimethView"),
     codec::newtype("project_observation_replay_plorimeth_event_overlay",
                    "ProjectObservationReplayPlorimethEventOverlay"),
-    codec::newtype("project_observation_replay_plorimeth_view_tracks",
-                   "ProjectObservationReplayPlorimethViewTracks"),
-    codec::newtype("project_observation_replay_plorimeth_spectrum",
-                   "ProjectObservationReplayPlorimethSpectrum"),
+    codec::newtype("project_observation_replay_plorimeth_view_tracks", "ProjectObservationReplayPlorimethViewTracks"),
+    codec::newtype("project_observation_replay_plorimeth_spectrum", "ProjectObservationReplayPlorimethSpectrum"),
     codec::newtype("project_observation_replay_plorimeth_xy", "ProjectObservationReplayPlorimethXy"),
     codec::newtype("list_archived_observation_replays", "ListArchivedObservationReplays"),
     codec::newtype("update_observation_replay_metadata", "UpdateObservationReplayMetadata"),
@@ -82,8 +76,7 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("export_observation_recording", "ExportObservationRecording"),
     codec::newtype("import_observation_recording", "ImportObservationRecording"),
     codec::newtype("restore_observation_replay", "RestoreObservationReplay"),
-    codec::newtype("delete_archived_observation_replay_permanently",
-                   "DeleteArchivedObservationReplayPermanently"),
+    codec::newtype("delete_archived_observation_replay_permanently", "DeleteArchivedObservationReplayPermanently"),
     codec::newtype("project_observation_live_view", "ProjectObservationLiveView"),
     codec::newtype("read_observation_live_plorimeth_deltas", "ReadObservationLivePlorimethDeltas"),
     codec::newtype("open_observation_live_plorimeth_delta_stream", "OpenObservationLivePlorimethDeltaStream"),
@@ -94,8 +87,7 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("read_observation_replay_raster_prefix", "ReadObservationReplayRasterPrefix"),
     codec::newtype("read_observation_replay_scene_frame", "ReadObservationReplaySceneFrame"),
     codec::newtype("read_observation_model", "ReadObservationModel"),
-    codec::newtype("read_observation_replay_sample_frame_at_cursor",
-                   "ReadObservationReplaySampleFrameAtCursor"),
+    codec::newtype("read_observation_replay_sample_frame_at_cursor", "ReadObservationReplaySampleFrameAtCursor"),
     codec::newtype("connect_observation_live_session", "ConnectObservationLiveSession"),
     codec::newtype("read_observation_terminal", "ReadObservationTerminal"),
     codec::newtype("read_observation_approval_status", "ReadObservationApprovalStatus"),
@@ -115,13 +107,11 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("refresh_connection_discovery", "RefreshConnectionDiscovery"),
     codec::newtype("inspect_connection_discovery_refresh", "InspectConnectionDiscoveryRefresh"),
     codec::newtype("read_connection_authority_snapshot", "ReadConnectionAuthoritySnapshot"),
-    codec::newtype("execute_connection_authority_assignment_control",
-                   "ExecuteConnectionAuthorityAssignmentControl"),
+    codec::newtype("execute_connection_authority_assignment_control", "ExecuteConnectionAuthorityAssignmentControl"),
     codec::newtype("read_device_binding_projection", "ReadDeviceBindingProjection"),
     codec::newtype("update_device_binding_state", "UpdateDeviceBindingState"),
     codec::newtype("clear_device_binding_state", "ClearDeviceBindingState"),
-    codec::newtype("create_device_binding", "CreateDeviceBinding"),
-    codec::bare("close_session", "CloseSession"),
+    codec::newtype("create_device_binding", "CreateDeviceBinding"), codec::bare("close_session", "CloseSession"),
     codec::newtype("open_resident_session", "OpenResidentSession"),
     codec::newtype("heartbeat_resident_session", "HeartbeatResidentSession"),
     codec::newtype("control_submission", "ControlSubmission"), codec::newtype("run_abort", "RunAbort"),
@@ -144,8 +134,7 @@ constexpr auto kKindOfVariant = kind_of_variant_table();
 
 constexpr bool printed_names_agree() {
     for (std::size_t v = 0; v < kProtocolRequestVariantCount; ++v) {
-        if (kVariants[v].camel !=
-            kProtocolOperationKindPrintedNames[protocol_operation_kind_index(kKindOfVariant[v])])
+        if (kVariants[v].camel != kProtocolOperationKindPrintedNames[protocol_operation_kind_index(kKindOfVariant[v])])
             return false;
     }
     return true;
@@ -160,8 +149,7 @@ constexpr std::array<std::string_view, kProtocolRequestVariantCount> operation_n
 
 }  // namespace
 
-const std::array<std::string_view, kProtocolRequestVariantCount> kProtocolRequestOperationNames =
-    operation_names();
+const std::array<std::string_view, kProtocolRequestVariantCount> kProtocolRequestOperationNames = operation_names();
 
 PLORIMETH_VARIANT_RECORD(P::InspectPanelState, optional("surface_id", &T::surface_id));
 PLORIMETH_VARIANT_RECORD(P::GetCommandResult, required("command_id", &T::command_id));
@@ -183,8 +171,7 @@ ProtocolOperationKind operation_kind_of_request_payload(const ProtocolRequestPay
     return kKindOfVariant[request.value.index()];
 }
 
-codec::Result<ProtocolRequestPayload> read_protocol_request_payload_from_json_text(
-    codec::TextSource& reader) {
+codec::Result<ProtocolRequestPayload> read_protocol_request_payload_from_json_text(codec::TextSource& reader) {
     return codec::Codec<ProtocolRequestPayload>::read(reader);
 }
 

@@ -150,7 +150,7 @@ struct ProtocolRuntimeHealth {
 
 // "panel_controls" stands for the catalog's `controls` list; `actions` has no class.
 PLORIMETH_ENUM(ProtocolResidentAccessCatalogEntryClass, reads, panel_controls, settings_fields,
-    stage_adapter_selections, fenced_authority_operations);
+               stage_adapter_selections, fenced_authority_operations);
 
 struct ProtocolResidentAccessCatalogOverflow {
     ProtocolResidentAccessCatalogEntryClass entry_class = ProtocolResidentAccessCatalogEntryClass::reads;
@@ -189,8 +189,7 @@ struct ProtocolRunAbortState {
 namespace codec {
 // Written as the parsed document; a text that is not JSON makes the
 // resident-session writers below fail before anything is written.
-template <>
-struct Codec<ProtocolParameterSchema> {
+template <> struct Codec<ProtocolParameterSchema> {
     static Result<ProtocolParameterSchema> read(Source& source);
     static void write(const ProtocolParameterSchema& value, Sink& sink);
 };

@@ -5,14 +5,12 @@
 namespace {
 
 constexpr auto kVariants = codec::variants(
-    codec::newtype("preparation_report", "PreparationReport"),
-    codec::newtype("presentation_host", "PresentationHost"),
+    codec::newtype("preparation_report", "PreparationReport"), codec::newtype("presentation_host", "PresentationHost"),
     codec::newtype("presentation_result", "PresentationResult"), codec::newtype("debug", "Debug"),
     codec::newtype("procedure", "Procedure"), codec::newtype("target_action_status", "TargetActionStatus"),
     codec::newtype("command_result", "CommandResult"),
     codec::newtype("resident_access_catalog", "ResidentAccessCatalog"),
-    codec::newtype("presentation_catalog", "PresentationCatalog"),
-    codec::newtype("panel_state", "PanelState"),
+    codec::newtype("presentation_catalog", "PresentationCatalog"), codec::newtype("panel_state", "PanelState"),
     codec::newtype("panel_stage_adapter_selection_applied", "PanelStageAdapterSelectionApplied"),
     codec::newtype("panel_control_delegation", "PanelControlDelegation"),
     codec::newtype("panel_control_approval_request", "PanelControlApprovalRequest"),
@@ -32,8 +30,7 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("sample_stream_dump", "SampleStreamDump"),
     codec::newtype("observation_producer_ingestion_status", "ObservationProducerIngestionStatus"),
     codec::newtype("observation_producer_ingestion_finished", "ObservationProducerIngestionFinished"),
-    codec::newtype("observation_producer_stream_artifact_published",
-                   "ObservationProducerStreamArtifactPublished"),
+    codec::newtype("observation_producer_stream_artifact_published", "ObservationProducerStreamArtifactPublished"),
     codec::newtype("observation_replay_append_committed", "ObservationReplayAppendCommitted"),
     codec::newtype("observation_replay_list", "ObservationReplayList"),
     codec::newtype("observation_recording_transfer", "ObservationRecordingTransfer"),
@@ -49,10 +46,8 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("observation_replay_plorimeth_xy", "ObservationReplayPlorimethXy"),
     codec::newtype("observation_live_projection", "ObservationLiveProjection"),
     codec::newtype("observation_live_plorimeth_delta_batch", "ObservationLivePlorimethDeltaBatch"),
-    codec::newtype("observation_live_plorimeth_delta_stream_opened",
-                   "ObservationLivePlorimethDeltaStreamOpened"),
-    codec::newtype("observation_live_plorimeth_delta_stream_acked",
-                   "ObservationLivePlorimethDeltaStreamAcked"),
+    codec::newtype("observation_live_plorimeth_delta_stream_opened", "ObservationLivePlorimethDeltaStreamOpened"),
+    codec::newtype("observation_live_plorimeth_delta_stream_acked", "ObservationLivePlorimethDeltaStreamAcked"),
     codec::newtype("observation_model", "ObservationModel"),
     codec::newtype("observation_replay_sample_frame_at_cursor", "ObservationReplaySampleFrameAtCursor"),
     codec::newtype("observation_live_sample_crossings", "ObservationLiveSampleCrossings"),
@@ -72,14 +67,12 @@ constexpr auto kVariants = codec::variants(
     codec::newtype("connection_authority_snapshot", "ConnectionAuthoritySnapshot"),
     codec::newtype("connection_authority_assignment_control", "ConnectionAuthorityAssignmentControl"),
     codec::newtype("device_binding_projection", "DeviceBindingProjection"),
-    codec::newtype("device_binding_created", "DeviceBindingCreated"),
-    codec::bare("session_closed", "SessionClosed"),
+    codec::newtype("device_binding_created", "DeviceBindingCreated"), codec::bare("session_closed", "SessionClosed"),
     codec::newtype("resident_session_opened", "ResidentSessionOpened"),
     codec::newtype("resident_session_heartbeat", "ResidentSessionHeartbeat"),
     codec::newtype("control_submission", "ControlSubmission"), codec::newtype("run_abort", "RunAbort"),
     codec::newtype("resident_session_closed", "ResidentSessionClosed"),
-    codec::newtype("resident_session_shutdown", "ResidentSessionShutdown"),
-    codec::newtype("failure", "Failure"));
+    codec::newtype("resident_session_shutdown", "ResidentSessionShutdown"), codec::newtype("failure", "Failure"));
 
 static_assert(kVariants.size() == kProtocolResponseKindCount);
 
@@ -140,8 +133,7 @@ codec::Result<void> write_protocol_response_payload(const ProtocolResponsePayloa
     return {};
 }
 
-codec::Result<codec::JsonValue> serialize_protocol_response_payload_to_value(
-    const ProtocolResponsePayload& answer) {
+codec::Result<codec::JsonValue> serialize_protocol_response_payload_to_value(const ProtocolResponsePayload& answer) {
     if (auto checked = check_writable(answer); !checked) return std::unexpected(std::move(checked.error()));
     return codec::write_json_value(answer);
 }

@@ -30,8 +30,7 @@ struct ProtocolEventStreamChunkMetadata {
     std::uint64_t last_timestamp_delta = 0;
     std::uint64_t chunk_flags = 0;
     ProtocolEventStreamChunkIntegrity integrity;
-    friend bool operator==(const ProtocolEventStreamChunkMetadata&,
-                           const ProtocolEventStreamChunkMetadata&) = default;
+    friend bool operator==(const ProtocolEventStreamChunkMetadata&, const ProtocolEventStreamChunkMetadata&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamChunkMetadata);
 };
 

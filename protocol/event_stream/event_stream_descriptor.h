@@ -18,8 +18,7 @@ PLORIMETH_ENUM(ProtocolEventStreamSourcePolicy, none, optional, required);
 PLORIMETH_ENUM(ProtocolEventStreamAcquisitionMode, continuous, bounded_window, triggered_window);
 PLORIMETH_ENUM(ProtocolEventStreamContinuousCompleteness, complete, best_effort, activity_only);
 PLORIMETH_ENUM(ProtocolEventStreamAcquisitionBufferKind, on_target, hardware_trace);
-PLORIMETH_ENUM(ProtocolEventStreamTriggerFamily, manual, event_keyed, cross_stream_sample_keyed,
-    predicate_subset);
+PLORIMETH_ENUM(ProtocolEventStreamTriggerFamily, manual, event_keyed, cross_stream_sample_keyed, predicate_subset);
 
 struct ProtocolEventStreamPayloadLayoutNone {
     friend bool operator==(const ProtocolEventStreamPayloadLayoutNone&,
@@ -50,12 +49,10 @@ struct ProtocolEventStreamPayloadLayoutPayloadRef {
 // Externally tagged: "none", or a one-key object holding the variant's fields.
 struct ProtocolEventStreamPayloadLayout {
     std::variant<ProtocolEventStreamPayloadLayoutNone, ProtocolEventStreamPayloadLayoutFixedBytes,
-                 ProtocolEventStreamPayloadLayoutFixedFields,
-                 ProtocolEventStreamPayloadLayoutVariableBytes,
+                 ProtocolEventStreamPayloadLayoutFixedFields, ProtocolEventStreamPayloadLayoutVariableBytes,
                  ProtocolEventStreamPayloadLayoutPayloadRef>
         value;
-    friend bool operator==(const ProtocolEventStreamPayloadLayout&,
-                           const ProtocolEventStreamPayloadLayout&) = default;
+    friend bool operator==(const ProtocolEventStreamPayloadLayout&, const ProtocolEventStreamPayloadLayout&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamPayloadLayout);
 };
 
@@ -91,8 +88,7 @@ struct ProtocolEventStreamEventFlagDescriptor {
 };
 
 struct ProtocolEventStreamContinuousAcquisition {
-    ProtocolEventStreamContinuousCompleteness completeness =
-        ProtocolEventStreamContinuousCompleteness::complete;
+    ProtocolEventStreamContinuousCompleteness completeness = ProtocolEventStreamContinuousCompleteness::complete;
     std::optional<std::uint64_t> max_sustained_events_per_second;
     friend bool operator==(const ProtocolEventStreamContinuousAcquisition&,
                            const ProtocolEventStreamContinuousAcquisition&) = default;
@@ -100,8 +96,7 @@ struct ProtocolEventStreamContinuousAcquisition {
 };
 
 struct ProtocolEventStreamAcquisitionBuffer {
-    ProtocolEventStreamAcquisitionBufferKind buffer_kind =
-        ProtocolEventStreamAcquisitionBufferKind::on_target;
+    ProtocolEventStreamAcquisitionBufferKind buffer_kind = ProtocolEventStreamAcquisitionBufferKind::on_target;
     bool available = false;
     std::optional<std::uint64_t> capacity_events;
     std::optional<std::uint64_t> capacity_bytes;
@@ -123,8 +118,7 @@ struct ProtocolEventStreamAcquisitionCapabilities {
     // The default capabilities: nothing declared.  The descriptor takes them
     // when its key is absent and leaves the key out when writing them.
     bool is_default() const {
-        return modes.empty() && !continuous && buffers.empty() && trigger_families.empty() &&
-               limitations.empty();
+        return modes.empty() && !continuous && buffers.empty() && trigger_families.empty() && limitations.empty();
     }
     friend bool operator==(const ProtocolEventStreamAcquisitionCapabilities&,
                            const ProtocolEventStreamAcquisitionCapabilities&) = default;
@@ -134,8 +128,7 @@ struct ProtocolEventStreamAcquisitionCapabilities {
 struct ProtocolEventStreamTimebase {
     std::string timestamp_unit;
     ProtocolEventStreamTimebaseOrigin origin = ProtocolEventStreamTimebaseOrigin::session_start;
-    friend bool operator==(const ProtocolEventStreamTimebase&,
-                           const ProtocolEventStreamTimebase&) = default;
+    friend bool operator==(const ProtocolEventStreamTimebase&, const ProtocolEventStreamTimebase&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamTimebase);
 };
 
@@ -150,7 +143,6 @@ struct ProtocolEventStreamDescriptor {
     std::vector<ProtocolEventStreamEventKindDescriptor> event_kinds;
     std::vector<ProtocolEventStreamSourceDescriptor> sources;
     std::vector<ProtocolEventStreamEventFlagDescriptor> event_flags;
-    friend bool operator==(const ProtocolEventStreamDescriptor&,
-                           const ProtocolEventStreamDescriptor&) = default;
+    friend bool operator==(const ProtocolEventStreamDescriptor&, const ProtocolEventStreamDescriptor&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamDescriptor);
 };

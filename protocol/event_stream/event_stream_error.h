@@ -19,7 +19,9 @@ struct EventStreamError {
         std::uint16_t format_version{};
         PLORIMETH_DESCRIBE(InvalidFormat, format_id, format_version);
     };
-    struct EmptyEventKindCatalog { PLORIMETH_DESCRIBE(EmptyEventKindCatalog); };
+    struct EmptyEventKindCatalog {
+        PLORIMETH_DESCRIBE(EmptyEventKindCatalog);
+    };
     struct DuplicateEventKindId {
         std::string id;
         PLORIMETH_DESCRIBE(DuplicateEventKindId, id);
@@ -79,7 +81,9 @@ struct EventStreamError {
         Identifier channel_id;
         PLORIMETH_DESCRIBE(UnknownViewChannel, channel_id);
     };
-    struct OffsetOverflow { PLORIMETH_DESCRIBE(OffsetOverflow); };
+    struct OffsetOverflow {
+        PLORIMETH_DESCRIBE(OffsetOverflow);
+    };
     struct SourceNotAllowed {
         std::uint64_t event_kind_index{};
         PLORIMETH_DESCRIBE(SourceNotAllowed, event_kind_index);
@@ -110,8 +114,12 @@ struct EventStreamError {
         std::uint64_t next{};
         PLORIMETH_DESCRIBE(NonIncreasingTimestamp, previous, next);
     };
-    struct TimestampOverflow { PLORIMETH_DESCRIBE(TimestampOverflow); };
-    struct DescriptorAmendmentUnsupported { PLORIMETH_DESCRIBE(DescriptorAmendmentUnsupported); };
+    struct TimestampOverflow {
+        PLORIMETH_DESCRIBE(TimestampOverflow);
+    };
+    struct DescriptorAmendmentUnsupported {
+        PLORIMETH_DESCRIBE(DescriptorAmendmentUnsupported);
+    };
     struct UnsupportedChunkKind {
         std::uint8_t chunk_kind{};
         PLORIMETH_DESCRIBE(UnsupportedChunkKind, chunk_kind);
@@ -121,7 +129,9 @@ struct EventStreamError {
         std::uint64_t decoded{};
         PLORIMETH_DESCRIBE(ChunkRecordCountMismatch, declared, decoded);
     };
-    struct ChunkRangeMismatch { PLORIMETH_DESCRIBE(ChunkRangeMismatch); };
+    struct ChunkRangeMismatch {
+        PLORIMETH_DESCRIBE(ChunkRangeMismatch);
+    };
     struct ChunkBodyTrailingBytes {
         std::uint64_t remaining{};
         PLORIMETH_DESCRIBE(ChunkBodyTrailingBytes, remaining);
@@ -138,7 +148,9 @@ struct EventStreamError {
         std::string filter;
         PLORIMETH_DESCRIBE(UnknownSourceFilter, filter);
     };
-    struct DumpBoundsRequired { PLORIMETH_DESCRIBE(DumpBoundsRequired); };
+    struct DumpBoundsRequired {
+        PLORIMETH_DESCRIBE(DumpBoundsRequired);
+    };
     struct ProtocolProjectionFailed {
         std::string reason;
         PLORIMETH_DESCRIBE(ProtocolProjectionFailed, reason);
@@ -171,8 +183,12 @@ struct EventStreamError {
         std::uint64_t effective_limit_bytes{};
         PLORIMETH_DESCRIBE(RecordingLimitBelowDependencyGroup, effective_limit_bytes);
     };
-    struct FixedWindowCaptureNotTriggered { PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered); };
-    struct FixedWindowCaptureAlreadyCommitted { PLORIMETH_DESCRIBE(FixedWindowCaptureAlreadyCommitted); };
+    struct FixedWindowCaptureNotTriggered {
+        PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered);
+    };
+    struct FixedWindowCaptureAlreadyCommitted {
+        PLORIMETH_DESCRIBE(FixedWindowCaptureAlreadyCommitted);
+    };
     struct InvalidSessionIntent {
         std::string reason;
         PLORIMETH_DESCRIBE(InvalidSessionIntent, reason);
@@ -186,22 +202,25 @@ struct EventStreamError {
         std::uint8_t chunk_kind_code{};
         PLORIMETH_DESCRIBE(ProtocolAdmissionChunkKindMismatch, chunk_kind, chunk_kind_code);
     };
-    struct TruncatedVarint { PLORIMETH_DESCRIBE(TruncatedVarint); };
-    struct VarintOverflow { PLORIMETH_DESCRIBE(VarintOverflow); };
-    std::variant<
-        InvalidFormat, EmptyEventKindCatalog, DuplicateEventKindId, DuplicateEventKindIndex,
-        DuplicateSourceId, DuplicateSourceIndex, DuplicateEventFlagId, DuplicateEventFlagIndex,
-        DescriptorIndexOutOfRange, InvalidPresenceBitset, UnknownEventKindIndex, UnknownSourceIndex,
-        UnknownEventFlagIndex, InvalidBehaviorTimelineMapping, InvalidViewProjection, UnknownViewChannel,
-        OffsetOverflow, SourceNotAllowed, SourceRequired, PresenceBitsetRequired, PayloadSizeMismatch,
-        PayloadSizeExceedsLimit, NonIncreasingTimestamp, TimestampOverflow, DescriptorAmendmentUnsupported,
-        UnsupportedChunkKind, ChunkRecordCountMismatch, ChunkRangeMismatch, ChunkBodyTrailingBytes,
-        MalformedChunkBody, UnknownEventKindFilter, UnknownSourceFilter, DumpBoundsRequired,
-        ProtocolProjectionFailed, ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow,
-        ProtocolAdmissionInvalidHex, RecordingLimitReached, RecordingLimitBelowChunkSize,
-        RecordingLimitBelowDependencyGroup, FixedWindowCaptureNotTriggered,
-        FixedWindowCaptureAlreadyCommitted, InvalidSessionIntent, ProtocolAdmissionUnsupportedChunkKind,
-        ProtocolAdmissionChunkKindMismatch, TruncatedVarint, VarintOverflow>
+    struct TruncatedVarint {
+        PLORIMETH_DESCRIBE(TruncatedVarint);
+    };
+    struct VarintOverflow {
+        PLORIMETH_DESCRIBE(VarintOverflow);
+    };
+    std::variant<InvalidFormat, EmptyEventKindCatalog, DuplicateEventKindId, DuplicateEventKindIndex, DuplicateSourceId,
+                 DuplicateSourceIndex, DuplicateEventFlagId, DuplicateEventFlagIndex, DescriptorIndexOutOfRange,
+                 InvalidPresenceBitset, UnknownEventKindIndex, UnknownSourceIndex, UnknownEventFlagIndex,
+                 InvalidBehaviorTimelineMapping, InvalidViewProjection, UnknownViewChannel, OffsetOverflow,
+                 SourceNotAllowed, SourceRequired, PresenceBitsetRequired, PayloadSizeMismatch, PayloadSizeExceedsLimit,
+                 NonIncreasingTimestamp, TimestampOverflow, DescriptorAmendmentUnsupported, UnsupportedChunkKind,
+                 ChunkRecordCountMismatch, ChunkRangeMismatch, ChunkBodyTrailingBytes, MalformedChunkBody,
+                 UnknownEventKindFilter, UnknownSourceFilter, DumpBoundsRequired, ProtocolProjectionFailed,
+                 ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow, ProtocolAdmissionInvalidHex,
+                 RecordingLimitReached, RecordingLimitBelowChunkSize, RecordingLimitBelowDependencyGroup,
+                 FixedWindowCaptureNotTriggered, FixedWindowCaptureAlreadyCommitted, InvalidSessionIntent,
+                 ProtocolAdmissionUnsupportedChunkKind, ProtocolAdmissionChunkKindMismatch, TruncatedVarint,
+                 VarintOverflow>
         value;
     friend bool operator==(const EventStreamError&, const EventStreamError&) = default;
 };

@@ -2,9 +2,8 @@
 
 #include "protocol/codec/declare.h"
 
-PLORIMETH_RECORD(ProtocolConnectionAuthoritySnapshotAnswer,
-    required("snapshot", &T::snapshot),
-    optional("assignment_receipt", &T::assignment_receipt, WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolConnectionAuthoritySnapshotAnswer, required("snapshot", &T::snapshot),
+                 optional("assignment_receipt", &T::assignment_receipt, WriteRule::omit_absent));
 
 PLORIMETH_VARIANT_RECORD(ProtocolConnectionAuthorityAssignmentControlOutcome::Applied, required("result", &T::result));
 PLORIMETH_VARIANT_RECORD(ProtocolConnectionAuthorityAssignmentControlOutcome::Rejected, required("code", &T::code));

@@ -32,27 +32,25 @@
 // its position among the wire names, and unknown-name errors list them so.
 
 PLORIMETH_ENUM(ProtocolObservationRecordKind, lifecycle, channel_declared, marker, provider_record, quality,
-    artifact_reference);
+               artifact_reference);
 
-PLORIMETH_ENUM(ProtocolObservationLifecycleState, configured, starting, running, stopping, completed, failed,
-    canceled);
+PLORIMETH_ENUM(ProtocolObservationLifecycleState, configured, starting, running, stopping, completed, failed, canceled);
 
 PLORIMETH_ENUM(ProtocolObservationTerminalReason, manual_stop, duration_reached, sample_budget_reached,
-    byte_budget_reached, trigger_condition_met, provider_declared_condition_met, buffer_full, channel_ended,
-    provider_error, runtime_canceled, policy_rejected);
+               byte_budget_reached, trigger_condition_met, provider_declared_condition_met, buffer_full, channel_ended,
+               provider_error, runtime_canceled, policy_rejected);
 
 PLORIMETH_ENUM(ProtocolObservationChannelDirection, in, out, bidi);
 
 PLORIMETH_ENUM(ProtocolObservationOperationSafety, read_only, safe_write, dangerous_write, unknown);
 
-PLORIMETH_ENUM(ProtocolObservationValueShape, scalar, enum_, bytes, text, event, structured_record,
-               backend_defined);
+PLORIMETH_ENUM(ProtocolObservationValueShape, scalar, enum_, bytes, text, event, structured_record, backend_defined);
 
 PLORIMETH_ENUM(ProtocolObservationSamplePolicy, periodic, event_driven, burst, marker_only, externally_paced,
-    backend_defined);
+               backend_defined);
 
-PLORIMETH_ENUM(ProtocolObservationBufferPolicyKind, fixed, ring, drop_oldest, drop_newest, backpressure,
-    summary_only, artifact_only, backend_defined);
+PLORIMETH_ENUM(ProtocolObservationBufferPolicyKind, fixed, ring, drop_oldest, drop_newest, backpressure, summary_only,
+               artifact_only, backend_defined);
 
 PLORIMETH_ENUM(ProtocolObservationRetentionClass, raw, decoded, summary, derived);
 
@@ -62,11 +60,9 @@ PLORIMETH_ENUM(ProtocolObservationMarkerRole, start, stop, center, marker);
 
 PLORIMETH_ENUM(ProtocolObservationMarkerShape, point, interval);
 
-PLORIMETH_ENUM(ProtocolObservationCompleteness, complete, partial, truncated, overflowed, degraded, failed,
-    canceled);
+PLORIMETH_ENUM(ProtocolObservationCompleteness, complete, partial, truncated, overflowed, degraded, failed, canceled);
 
-PLORIMETH_ENUM(ProtocolObservationSourceClassification, synthetic, simulated, cached, manual, real,
-    backend_defined);
+PLORIMETH_ENUM(ProtocolObservationSourceClassification, synthetic, simulated, cached, manual, real, backend_defined);
 
 // Names under which record kinds and lifecycle states appear in diagnostic
 // texts (a store refusing a record whose kind does not match its payload,
@@ -85,8 +81,7 @@ struct ProtocolObservationTimeAnchor {
     std::optional<Timestamp> provider_timestamp;
     std::optional<Identifier> clock_domain_id;
     std::optional<std::string> clock_quality;
-    friend bool operator==(const ProtocolObservationTimeAnchor&,
-                           const ProtocolObservationTimeAnchor&) = default;
+    friend bool operator==(const ProtocolObservationTimeAnchor&, const ProtocolObservationTimeAnchor&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationTimeAnchor);
 };
 
@@ -94,8 +89,7 @@ struct ProtocolObservationTimeAnchor {
 struct ProtocolObservationTimeRange {
     ProtocolObservationTimeAnchor start;
     std::optional<ProtocolObservationTimeAnchor> end;
-    friend bool operator==(const ProtocolObservationTimeRange&,
-                           const ProtocolObservationTimeRange&) = default;
+    friend bool operator==(const ProtocolObservationTimeRange&, const ProtocolObservationTimeRange&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationTimeRange);
 };
 
@@ -143,8 +137,7 @@ struct ProtocolObservationBufferPolicy {
     std::optional<std::uint64_t> event_budget;
     std::optional<std::string> time_budget;
     std::vector<ProtocolObservationRetentionClass> retention;  // order and repeats kept
-    friend bool operator==(const ProtocolObservationBufferPolicy&,
-                           const ProtocolObservationBufferPolicy&) = default;
+    friend bool operator==(const ProtocolObservationBufferPolicy&, const ProtocolObservationBufferPolicy&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationBufferPolicy);
 };
 
@@ -190,8 +183,7 @@ struct ProtocolObservationMarkerRecord {
     std::vector<std::string> tags;
     std::optional<ProtocolObservationArtifactReference> payload_ref;
     std::optional<ProtocolObservationPresentationHint> presentation;
-    friend bool operator==(const ProtocolObservationMarkerRecord&,
-                           const ProtocolObservationMarkerRecord&) = default;
+    friend bool operator==(const ProtocolObservationMarkerRecord&, const ProtocolObservationMarkerRecord&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationMarkerRecord);
 };
 
@@ -216,13 +208,11 @@ struct ProtocolObservationQualityRecord {
     Identifier session_id;
     std::optional<Identifier> channel_id;
     ProtocolObservationCompleteness completeness = ProtocolObservationCompleteness::complete;
-    ProtocolObservationSourceClassification source_classification =
-        ProtocolObservationSourceClassification::synthetic;
+    ProtocolObservationSourceClassification source_classification = ProtocolObservationSourceClassification::synthetic;
     std::optional<std::uint64_t> dropped_sample_count;  // 0 is a count, absent is unknown
     std::optional<std::uint64_t> missed_event_count;
     std::optional<std::string> limitation_summary;
-    friend bool operator==(const ProtocolObservationQualityRecord&,
-                           const ProtocolObservationQualityRecord&) = default;
+    friend bool operator==(const ProtocolObservationQualityRecord&, const ProtocolObservationQualityRecord&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationQualityRecord);
 };
 
@@ -231,11 +221,10 @@ struct ProtocolObservationQualityRecord {
 // A bare name is refused, since every variant carries a record.
 struct ProtocolObservationRecordPayload {
     std::variant<ProtocolObservationLifecycleRecord, ProtocolObservationChannelDeclaration,
-                 ProtocolObservationMarkerRecord, ProtocolObservationProviderRecord,
-                 ProtocolObservationQualityRecord, ProtocolObservationArtifactReference>
+                 ProtocolObservationMarkerRecord, ProtocolObservationProviderRecord, ProtocolObservationQualityRecord,
+                 ProtocolObservationArtifactReference>
         value;
-    friend bool operator==(const ProtocolObservationRecordPayload&,
-                           const ProtocolObservationRecordPayload&) = default;
+    friend bool operator==(const ProtocolObservationRecordPayload&, const ProtocolObservationRecordPayload&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationRecordPayload);
 };
 
@@ -245,8 +234,7 @@ struct ProtocolObservationRecord {
     OrderingToken ordering_token;
     ProtocolObservationRecordKind record_kind = ProtocolObservationRecordKind::lifecycle;
     ProtocolObservationRecordPayload payload;
-    friend bool operator==(const ProtocolObservationRecord&,
-                           const ProtocolObservationRecord&) = default;
+    friend bool operator==(const ProtocolObservationRecord&, const ProtocolObservationRecord&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationRecord);
 };
 

@@ -27,6 +27,5 @@ PLORIMETH_RECORD(ProtocolPresentationRef, required("presentation_id", &T::presen
 PLORIMETH_RECORD(ProtocolPresentationPayload, defaulted("embedded", &T::embedded, WriteRule::omit_absent),
                  defaulted("reference", &T::reference, WriteRule::omit_absent));
 
-PLORIMETH_RECORD(ProtocolCompatibilityAssessment,
-    required("assessment", &T::assessment),
-    optional("explanation", &T::explanation, WriteRule::omit_absent));
+PLORIMETH_RECORD(ProtocolCompatibilityAssessment, required("assessment", &T::assessment),
+                 optional("explanation", &T::explanation, WriteRule::omit_absent));

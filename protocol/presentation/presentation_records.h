@@ -19,8 +19,7 @@ struct ProtocolPresentationProvenance {
     std::optional<Identifier> source_owner_id;
     std::optional<Identifier> catalog_id;
     std::optional<std::string> catalog_revision;
-    friend bool operator==(const ProtocolPresentationProvenance&,
-                           const ProtocolPresentationProvenance&) = default;
+    friend bool operator==(const ProtocolPresentationProvenance&, const ProtocolPresentationProvenance&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolPresentationProvenance);
 };
 
@@ -60,7 +59,6 @@ struct ProtocolPresentationPayload {
 struct ProtocolCompatibilityAssessment {
     CompatibilityAssessment assessment;
     std::optional<ProtocolPresentationPayload> explanation;
-    friend bool operator==(const ProtocolCompatibilityAssessment&,
-                           const ProtocolCompatibilityAssessment&) = default;
+    friend bool operator==(const ProtocolCompatibilityAssessment&, const ProtocolCompatibilityAssessment&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolCompatibilityAssessment);
 };

@@ -2,7 +2,5 @@
 
 #include "protocol/codec/declare.h"
 
-PLORIMETH_RECORD(ProtocolPresentationSubstitution,
-    required("key", &T::key),
-    required("kind", &T::kind),
-    required("value", &T::value));
+PLORIMETH_RECORD(ProtocolPresentationSubstitution, required("key", &T::key), required("kind", &T::kind),
+                 required("value", &T::value));

@@ -19,8 +19,7 @@ PLORIMETH_ENUM(ProtocolPresentationSeverity, info, attention, warning, error);
 
 PLORIMETH_ENUM(ProtocolPresentationTone, positive, informational, neutral, warning, error);
 
-PLORIMETH_ENUM(ProtocolPresentationSafetyClassification, safe, requires_confirmation, dangerous,
-    irreversible);
+PLORIMETH_ENUM(ProtocolPresentationSafetyClassification, safe, requires_confirmation, dangerous, irreversible);
 
 PLORIMETH_ENUM(ProtocolPresentationSubstitutionKind, text, identifier);
 
@@ -29,7 +28,6 @@ struct ProtocolPresentationSubstitution {
     Identifier key;  // names a placeholder, so it is never blank; `value` is any text
     ProtocolPresentationSubstitutionKind kind = ProtocolPresentationSubstitutionKind::text;
     std::string value;
-    friend bool operator==(const ProtocolPresentationSubstitution&,
-                           const ProtocolPresentationSubstitution&) = default;
+    friend bool operator==(const ProtocolPresentationSubstitution&, const ProtocolPresentationSubstitution&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolPresentationSubstitution);
 };

@@ -36,8 +36,7 @@ struct ProtocolEventStreamDumpBounds {
     std::vector<std::uint64_t> event_kind_indexes;
     std::vector<std::uint64_t> source_indexes;
     std::optional<std::uint64_t> byte_limit;
-    friend bool operator==(const ProtocolEventStreamDumpBounds&,
-                           const ProtocolEventStreamDumpBounds&) = default;
+    friend bool operator==(const ProtocolEventStreamDumpBounds&, const ProtocolEventStreamDumpBounds&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpBounds);
 };
 
@@ -50,8 +49,7 @@ struct ProtocolEventStreamInspectRequest {
 struct ProtocolEventStreamDumpRequest {
     ProtocolEventStreamInspectionSession session;
     ProtocolEventStreamDumpBounds bounds;
-    friend bool operator==(const ProtocolEventStreamDumpRequest&,
-                           const ProtocolEventStreamDumpRequest&) = default;
+    friend bool operator==(const ProtocolEventStreamDumpRequest&, const ProtocolEventStreamDumpRequest&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpRequest);
 };
 struct ProtocolEventStreamArtifactInspectRequest {
@@ -78,8 +76,7 @@ struct ProtocolEventStreamDumpEvent {
     std::vector<std::string> event_flag_ids;
     std::vector<std::uint64_t> event_flag_indexes;
     std::string payload_hex;  // lower-case, two digits per byte
-    friend bool operator==(const ProtocolEventStreamDumpEvent&,
-                           const ProtocolEventStreamDumpEvent&) = default;
+    friend bool operator==(const ProtocolEventStreamDumpEvent&, const ProtocolEventStreamDumpEvent&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamDumpEvent);
 };
 
@@ -95,18 +92,15 @@ struct ProtocolEventStreamDump {
 
 struct ProtocolEventStreamSinkAdmission {
     ProtocolEventStreamSinkAdmissionStatus storage = ProtocolEventStreamSinkAdmissionStatus::not_requested;
-    ProtocolEventStreamSinkAdmissionStatus visualization =
-        ProtocolEventStreamSinkAdmissionStatus::not_requested;
-    friend bool operator==(const ProtocolEventStreamSinkAdmission&,
-                           const ProtocolEventStreamSinkAdmission&) = default;
+    ProtocolEventStreamSinkAdmissionStatus visualization = ProtocolEventStreamSinkAdmissionStatus::not_requested;
+    friend bool operator==(const ProtocolEventStreamSinkAdmission&, const ProtocolEventStreamSinkAdmission&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamSinkAdmission);
 };
 
 struct ProtocolEventStreamLossSignal {
     std::string code;
     std::optional<std::uint64_t> event_count;
-    friend bool operator==(const ProtocolEventStreamLossSignal&,
-                           const ProtocolEventStreamLossSignal&) = default;
+    friend bool operator==(const ProtocolEventStreamLossSignal&, const ProtocolEventStreamLossSignal&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolEventStreamLossSignal);
 };
 

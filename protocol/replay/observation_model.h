@@ -22,16 +22,14 @@ struct ProtocolObservationModelSourceLive {
 // Both cases carry data, so neither is accepted as a bare name.
 struct ProtocolObservationModelSource {
     std::variant<ProtocolObservationModelSourceLive, ProtocolObservationReplayIdentity> value;
-    friend bool operator==(const ProtocolObservationModelSource&,
-                           const ProtocolObservationModelSource&) = default;
+    friend bool operator==(const ProtocolObservationModelSource&, const ProtocolObservationModelSource&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationModelSource);
 };
 
 struct ProtocolReadObservationModel {
     ProtocolObservationModelSource source;
     std::string sha256;
-    friend bool operator==(const ProtocolReadObservationModel&,
-                           const ProtocolReadObservationModel&) = default;
+    friend bool operator==(const ProtocolReadObservationModel&, const ProtocolReadObservationModel&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolReadObservationModel);
 };
 
@@ -50,7 +48,6 @@ struct ProtocolObservationModel {
 struct ProtocolObservationModelResult {
     ProtocolObservationModel model;
     std::vector<ProtocolDiagnostic> diagnostics;
-    friend bool operator==(const ProtocolObservationModelResult&,
-                           const ProtocolObservationModelResult&) = default;
+    friend bool operator==(const ProtocolObservationModelResult&, const ProtocolObservationModelResult&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationModelResult);
 };

@@ -13,10 +13,9 @@
 #include "protocol/codec/value.h"
 #include "protocol/common/validated_text.h"
 
-PLORIMETH_ENUM(ProtocolPresentationPartId, graph, navigation, terminal, spatial, raster, scene, chrome,
-    device_control, artifact);
-PLORIMETH_ENUM(ProtocolPresentationOutcome, pending, applied, observed, refused, superseded, unavailable,
-    unknown);
+PLORIMETH_ENUM(ProtocolPresentationPartId, graph, navigation, terminal, spatial, raster, scene, chrome, device_control,
+               artifact);
+PLORIMETH_ENUM(ProtocolPresentationOutcome, pending, applied, observed, refused, superseded, unavailable, unknown);
 
 struct ProtocolPresentationTarget {
     Identifier runtime_session_id;
@@ -63,8 +62,7 @@ struct ProtocolPublishPresentationHost {
     std::optional<std::string> document_incarnation;
     std::string catalog_revision;
     std::vector<ProtocolPresentationAction> actions;
-    friend bool operator==(const ProtocolPublishPresentationHost&,
-                           const ProtocolPublishPresentationHost&) = default;
+    friend bool operator==(const ProtocolPublishPresentationHost&, const ProtocolPublishPresentationHost&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolPublishPresentationHost);
 };
 
@@ -75,8 +73,7 @@ struct ProtocolSubmitPresentationAction {
     codec::JsonValue source;
     std::string action_id;
     codec::JsonValue payload;
-    friend bool operator==(const ProtocolSubmitPresentationAction&,
-                           const ProtocolSubmitPresentationAction&) = default;
+    friend bool operator==(const ProtocolSubmitPresentationAction&, const ProtocolSubmitPresentationAction&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSubmitPresentationAction);
 };
 
@@ -86,16 +83,14 @@ struct ProtocolReportPresentationResult {
     ProtocolPresentationOutcome outcome = ProtocolPresentationOutcome::pending;
     std::optional<std::string> reason;
     std::optional<codec::JsonValue> snapshot;
-    friend bool operator==(const ProtocolReportPresentationResult&,
-                           const ProtocolReportPresentationResult&) = default;
+    friend bool operator==(const ProtocolReportPresentationResult&, const ProtocolReportPresentationResult&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolReportPresentationResult);
 };
 
 struct ProtocolGetPresentationResult {
     Identifier runtime_session_id;
     Identifier presentation_request_id;
-    friend bool operator==(const ProtocolGetPresentationResult&,
-                           const ProtocolGetPresentationResult&) = default;
+    friend bool operator==(const ProtocolGetPresentationResult&, const ProtocolGetPresentationResult&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolGetPresentationResult);
 };
 
@@ -103,7 +98,6 @@ struct ProtocolReadAppliedPresentation {
     Identifier presentation_request_id;
     ProtocolPresentationTarget target;
     std::vector<ProtocolPresentationPartId> parts;
-    friend bool operator==(const ProtocolReadAppliedPresentation&,
-                           const ProtocolReadAppliedPresentation&) = default;
+    friend bool operator==(const ProtocolReadAppliedPresentation&, const ProtocolReadAppliedPresentation&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolReadAppliedPresentation);
 };

@@ -1,3 +1,1 @@
 #include "protocol/replay/replay_enumerations.h"
-
-

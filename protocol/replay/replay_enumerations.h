@@ -10,27 +10,25 @@
 // Replay tracks and their generations.
 PLORIMETH_ENUM(ProtocolObservationReplayTrackGenerationRole, initial, append, supersede);
 PLORIMETH_ENUM(ProtocolObservationReplayTrackGenerationStatus, healthy, superseded, failed, rejected, aborted,
-    unavailable);
+               unavailable);
 PLORIMETH_ENUM(ProtocolObservationReplayTrackBandwidthClass, modest, high_bandwidth);
 PLORIMETH_ENUM(ProtocolObservationReplayTrackTransportPlacement, shared_framed, separate_physical);
 PLORIMETH_ENUM(ProtocolObservationReplayPersistenceState, temporary, saved);
 PLORIMETH_ENUM(ProtocolObservationReplaySubsystemHealth, healthy, degraded);
 
 // Tiles.
-PLORIMETH_ENUM(ProtocolObservationReplayPlorimethTileSidecarStatus, healthy, segment_aware_canonical, missing,
-    stale, corrupt, partial, unavailable);
+PLORIMETH_ENUM(ProtocolObservationReplayPlorimethTileSidecarStatus, healthy, segment_aware_canonical, missing, stale,
+               corrupt, partial, unavailable);
 PLORIMETH_ENUM(ProtocolObservationReplayPlorimethTileSidecarPolicy, read_existing, allow_bounded_build,
-    fail_if_missing);
+               fail_if_missing);
 
 // View tracks.
-PLORIMETH_ENUM(ProtocolObservationReplayPlorimethViewTrackKind, sample_waveform, event_markers,
-    behavior_timeline);
-PLORIMETH_ENUM(ProtocolObservationReplayPlorimethViewTrackStatus, healthy, empty, capped, failed,
-    unavailable);
+PLORIMETH_ENUM(ProtocolObservationReplayPlorimethViewTrackKind, sample_waveform, event_markers, behavior_timeline);
+PLORIMETH_ENUM(ProtocolObservationReplayPlorimethViewTrackStatus, healthy, empty, capped, failed, unavailable);
 
 // Repair.
-PLORIMETH_ENUM(ProtocolObservationReplayRepairOutcome, repairable, repaired, no_op, partially_repaired,
-    not_repairable, not_repairable_without_migration, failed);
+PLORIMETH_ENUM(ProtocolObservationReplayRepairOutcome, repairable, repaired, no_op, partially_repaired, not_repairable,
+               not_repairable_without_migration, failed);
 
 // Where a cursor lies relative to recorded data.  The two differ on purpose:
 // a raster cursor can wait for a missing key packet, and "gap" stands in
@@ -41,10 +39,10 @@ PLORIMETH_ENUM(ProtocolSampleFrameCursorCoverage, in_segment, gap, before_first,
 // Stream artifacts and their maintenance.
 PLORIMETH_ENUM(ProtocolStreamArtifactSubstrateKind, event_stream, sample_stream);
 PLORIMETH_ENUM(ProtocolStreamArtifactMaintenanceHealthCheckDepth, none, shallow, deep);
-PLORIMETH_ENUM(ProtocolStreamArtifactMaintenanceArtifactKind, event_stream, sample_stream,
-    observation_artifact, derived_json);
+PLORIMETH_ENUM(ProtocolStreamArtifactMaintenanceArtifactKind, event_stream, sample_stream, observation_artifact,
+               derived_json);
 PLORIMETH_ENUM(ProtocolStreamArtifactMaintenanceActionKind, cleanup_stale_temporary, retention_evict,
-    retry_pending_cleanup, cascade_derived_cache, mark_unhealthy);
+               retry_pending_cleanup, cascade_derived_cache, mark_unhealthy);
 PLORIMETH_ENUM(ProtocolStreamArtifactMaintenanceActionStatus, planned, success, failure, skipped);
 
 // Sample-stream inspection intent.
@@ -66,8 +64,7 @@ PLORIMETH_ENUM(ProtocolObservationProblemActionId, choose_data_source, open_conn
 PLORIMETH_ENUM(ProtocolObservationProducerStreamKind, samples, events);
 PLORIMETH_ENUM(ProtocolObservationProducerEventStreamStorageIntent, none, temporary);
 PLORIMETH_ENUM(ProtocolObservationProducerEventStreamVisualizationIntent, none, trace_timeline);
-PLORIMETH_ENUM(ProtocolObservationProducerArtifactRetentionClass, temporary, promote_on_complete,
-    raw_retained, pinned);
+PLORIMETH_ENUM(ProtocolObservationProducerArtifactRetentionClass, temporary, promote_on_complete, raw_retained, pinned);
 PLORIMETH_ENUM(ProtocolObservationSampleCrossingSlope, rising, falling, both);
 
 // Panel messages and stage diagnostics.  The admission substitution kind has

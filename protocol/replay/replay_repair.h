@@ -30,7 +30,6 @@ struct ProtocolObservationReplayRepair {
     bool durable_state_mutated = false;
     bool restart_recommended = false;
     std::optional<ProtocolObservationReplayRepairCounts> counts;
-    friend bool operator==(const ProtocolObservationReplayRepair&,
-                           const ProtocolObservationReplayRepair&) = default;
+    friend bool operator==(const ProtocolObservationReplayRepair&, const ProtocolObservationReplayRepair&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayRepair);
 };

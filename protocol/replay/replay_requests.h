@@ -64,8 +64,7 @@ struct ProtocolUpdateObservationReplayMetadata {
 
 struct ProtocolArchiveObservationReplay {
     ProtocolObservationReplayIdentity replay;
-    friend bool operator==(const ProtocolArchiveObservationReplay&,
-                           const ProtocolArchiveObservationReplay&) = default;
+    friend bool operator==(const ProtocolArchiveObservationReplay&, const ProtocolArchiveObservationReplay&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolArchiveObservationReplay);
 };
 
@@ -88,8 +87,7 @@ struct ProtocolImportObservationRecording {
 
 struct ProtocolRestoreObservationReplay {
     ProtocolObservationReplayIdentity replay;
-    friend bool operator==(const ProtocolRestoreObservationReplay&,
-                           const ProtocolRestoreObservationReplay&) = default;
+    friend bool operator==(const ProtocolRestoreObservationReplay&, const ProtocolRestoreObservationReplay&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolRestoreObservationReplay);
 };
 

@@ -28,8 +28,7 @@
 // the viewed replay and is written as null.
 struct ProtocolObservationReplayViewing {
     std::optional<ProtocolObservationReplayIdentity> replay;
-    friend bool operator==(const ProtocolObservationReplayViewing&,
-                           const ProtocolObservationReplayViewing&) = default;
+    friend bool operator==(const ProtocolObservationReplayViewing&, const ProtocolObservationReplayViewing&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayViewing);
 };
 
@@ -64,8 +63,7 @@ struct ProtocolObservationReplayTrackGeneration {
     Identifier generation_id;
     ProtocolObservationReplayTrackGenerationRole role = ProtocolObservationReplayTrackGenerationRole::initial;
     std::optional<ProtocolObservationArtifactReference> artifact;
-    ProtocolObservationReplayTrackGenerationStatus status =
-        ProtocolObservationReplayTrackGenerationStatus::healthy;
+    ProtocolObservationReplayTrackGenerationStatus status = ProtocolObservationReplayTrackGenerationStatus::healthy;
     std::string content_revision;
     std::optional<ProtocolPlorimethTimeExtent> covered_time_extent;
     std::vector<Identifier> supersedes_generation_ids;
@@ -79,16 +77,14 @@ struct ProtocolObservationReplayTrack {
     Identifier track_id;
     ProtocolStreamArtifactSubstrateKind stream_kind = ProtocolStreamArtifactSubstrateKind::sample_stream;
     std::string content_revision;
-    ProtocolObservationReplayTrackBandwidthClass bandwidth_class =
-        ProtocolObservationReplayTrackBandwidthClass::modest;
+    ProtocolObservationReplayTrackBandwidthClass bandwidth_class = ProtocolObservationReplayTrackBandwidthClass::modest;
     ProtocolObservationReplayTrackTransportPlacement transport_placement =
         ProtocolObservationReplayTrackTransportPlacement::shared_framed;
     std::vector<ProtocolObservationReplayTrackGeneration> backing_generations;
     std::optional<ProtocolObservationArtifactReference> artifact;
     std::vector<ProtocolObservationProducerArtifactCorrelationReference> correlation_refs;
     std::vector<ProtocolDiagnostic> diagnostics;
-    friend bool operator==(const ProtocolObservationReplayTrack&,
-                           const ProtocolObservationReplayTrack&) = default;
+    friend bool operator==(const ProtocolObservationReplayTrack&, const ProtocolObservationReplayTrack&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayTrack);
 };
 
@@ -112,8 +108,7 @@ struct ProtocolObservationReplaySummary {
     std::optional<ProtocolObservationDiagnosticLogReference> adapter_diagnostic_log;
     std::optional<ProtocolObservationProblem> observation_problem;
     std::vector<ProtocolDiagnostic> diagnostics;
-    friend bool operator==(const ProtocolObservationReplaySummary&,
-                           const ProtocolObservationReplaySummary&) = default;
+    friend bool operator==(const ProtocolObservationReplaySummary&, const ProtocolObservationReplaySummary&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplaySummary);
 };
 
@@ -143,8 +138,7 @@ struct ProtocolObservationReplayList {
     std::vector<ProtocolDiagnostic> diagnostics;
     std::optional<ProtocolObservationReplaySubsystemHealth> subsystem_health;
     std::optional<ProtocolObservationReplayRepairAvailability> repair;
-    friend bool operator==(const ProtocolObservationReplayList&,
-                           const ProtocolObservationReplayList&) = default;
+    friend bool operator==(const ProtocolObservationReplayList&, const ProtocolObservationReplayList&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayList);
 };
 
@@ -170,7 +164,6 @@ struct ProtocolObservationReplayWindow {
     ProtocolObservationReplaySummary summary;
     std::optional<ProtocolSampleStreamDump> sample_dump;
     std::optional<ProtocolEventStreamDump> event_dump;
-    friend bool operator==(const ProtocolObservationReplayWindow&,
-                           const ProtocolObservationReplayWindow&) = default;
+    friend bool operator==(const ProtocolObservationReplayWindow&, const ProtocolObservationReplayWindow&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationReplayWindow);
 };

@@ -67,8 +67,7 @@ struct ProtocolSampleStreamDumpBounds {
     std::optional<std::uint64_t> end_frame_sequence;
     std::vector<Identifier> channel_ids;
     std::optional<std::uint64_t> byte_limit;
-    friend bool operator==(const ProtocolSampleStreamDumpBounds&,
-                           const ProtocolSampleStreamDumpBounds&) = default;
+    friend bool operator==(const ProtocolSampleStreamDumpBounds&, const ProtocolSampleStreamDumpBounds&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDumpBounds);
 };
 
@@ -90,8 +89,7 @@ struct ProtocolSampleStreamInspectRequest {
 struct ProtocolSampleStreamDumpRequest {
     ProtocolSampleStreamInspectionSession session;
     ProtocolSampleStreamDumpBounds bounds;
-    friend bool operator==(const ProtocolSampleStreamDumpRequest&,
-                           const ProtocolSampleStreamDumpRequest&) = default;
+    friend bool operator==(const ProtocolSampleStreamDumpRequest&, const ProtocolSampleStreamDumpRequest&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDumpRequest);
 };
 struct ProtocolSampleStreamArtifactInspectRequest {
@@ -113,15 +111,13 @@ struct ProtocolSampleStreamArtifactDumpRequest {
 // or non-finite sample as null.  Written without a tag.
 struct ProtocolSampleStreamRawValue {
     std::variant<std::monostate, std::int64_t, double> value;
-    friend bool operator==(const ProtocolSampleStreamRawValue&,
-                           const ProtocolSampleStreamRawValue&) = default;
+    friend bool operator==(const ProtocolSampleStreamRawValue&, const ProtocolSampleStreamRawValue&) = default;
 };
 
 struct ProtocolSampleStreamJsonSample {
     std::string channel_id;
     ProtocolSampleStreamRawValue raw_value;
-    friend bool operator==(const ProtocolSampleStreamJsonSample&,
-                           const ProtocolSampleStreamJsonSample&) = default;
+    friend bool operator==(const ProtocolSampleStreamJsonSample&, const ProtocolSampleStreamJsonSample&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamJsonSample);
 };
 
@@ -133,8 +129,7 @@ struct ProtocolSampleStreamJsonFrame {
     std::uint8_t service = 0;
     std::vector<std::string> quality_flags;
     std::vector<ProtocolSampleStreamJsonSample> samples;
-    friend bool operator==(const ProtocolSampleStreamJsonFrame&,
-                           const ProtocolSampleStreamJsonFrame&) = default;
+    friend bool operator==(const ProtocolSampleStreamJsonFrame&, const ProtocolSampleStreamJsonFrame&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamJsonFrame);
 };
 

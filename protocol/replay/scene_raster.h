@@ -67,8 +67,7 @@ struct ProtocolReadObservationReplayRasterPrefix {
 struct ProtocolObservationLiveSceneView {
     std::string ingestion_session_id;
     ProtocolSceneView view;
-    friend bool operator==(const ProtocolObservationLiveSceneView&,
-                           const ProtocolObservationLiveSceneView&) = default;
+    friend bool operator==(const ProtocolObservationLiveSceneView&, const ProtocolObservationLiveSceneView&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolObservationLiveSceneView);
 };
 struct ProtocolObservationReplaySceneView {

@@ -17,8 +17,7 @@ struct ProtocolStreamArtifactIdentity {
     std::optional<std::string> artifact_uri;
     std::optional<std::string> artifact_id;
     std::optional<ProtocolStreamArtifactSubstrateKind> substrate_kind;
-    friend bool operator==(const ProtocolStreamArtifactIdentity&,
-                           const ProtocolStreamArtifactIdentity&) = default;
+    friend bool operator==(const ProtocolStreamArtifactIdentity&, const ProtocolStreamArtifactIdentity&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolStreamArtifactIdentity);
 };
 
@@ -64,8 +63,7 @@ struct ProtocolStreamArtifactMaintenanceEntry {
         ProtocolStreamArtifactMaintenanceArtifactKind::event_stream;
     ProtocolStreamArtifactMaintenanceActionKind action_kind =
         ProtocolStreamArtifactMaintenanceActionKind::cleanup_stale_temporary;
-    ProtocolStreamArtifactMaintenanceActionStatus status =
-        ProtocolStreamArtifactMaintenanceActionStatus::planned;
+    ProtocolStreamArtifactMaintenanceActionStatus status = ProtocolStreamArtifactMaintenanceActionStatus::planned;
     std::string reason;
     std::optional<std::string> diagnostic;
     std::string before_publication_state;

@@ -18,8 +18,7 @@ PLORIMETH_ENUM(ProtocolSampleStreamZoneClass, normal, outside_normal, danger);
 struct ProtocolSampleStreamDisplayRange {
     double min = 0;
     double max = 0;
-    friend bool operator==(const ProtocolSampleStreamDisplayRange&,
-                           const ProtocolSampleStreamDisplayRange&) = default;
+    friend bool operator==(const ProtocolSampleStreamDisplayRange&, const ProtocolSampleStreamDisplayRange&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDisplayRange);
 };
 
@@ -43,8 +42,7 @@ struct ProtocolSampleStreamStateValueDescriptor {
 struct ProtocolSampleStreamSampleScale {
     std::int64_t num = 0;
     std::int64_t den = 0;
-    friend bool operator==(const ProtocolSampleStreamSampleScale&,
-                           const ProtocolSampleStreamSampleScale&) = default;
+    friend bool operator==(const ProtocolSampleStreamSampleScale&, const ProtocolSampleStreamSampleScale&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamSampleScale);
 };
 

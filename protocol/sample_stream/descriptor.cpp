@@ -7,40 +7,28 @@
 #include "protocol/codec/declare.h"
 #include "protocol/common/stream_text.h"
 
-PLORIMETH_RECORD(ProtocolSampleStreamRateRational,
-    required("numerator", &T::numerator),
-    required("denominator", &T::denominator));
+PLORIMETH_RECORD(ProtocolSampleStreamRateRational, required("numerator", &T::numerator),
+                 required("denominator", &T::denominator));
 
 PLORIMETH_RECORD(ProtocolSampleStreamTimebase, required("samples_per_second", &T::samples_per_second));
 
-PLORIMETH_RECORD(ProtocolSampleStreamProjectedTiming,
-    required("timebase", &T::timebase),
-    required("projected_time_unit", &T::projected_time_unit),
-    required("precision", &T::precision),
-    required("max_endpoint_error_ns_exclusive", &T::max_endpoint_error_ns_exclusive));
+PLORIMETH_RECORD(ProtocolSampleStreamProjectedTiming, required("timebase", &T::timebase),
+                 required("projected_time_unit", &T::projected_time_unit), required("precision", &T::precision),
+                 required("max_endpoint_error_ns_exclusive", &T::max_endpoint_error_ns_exclusive));
 
-PLORIMETH_RECORD(WireDescriptor,
-    defaulted("views", &T::views, WriteRule::omit_empty),
-    required("format_id", &T::format_id),
-    required("format_version", &T::format_version),
-    optional("series_id", &T::series_id),
-    required("series_start_time", &T::series_start_time),
-    optional("timebase", &T::timebase, WriteRule::omit_absent),
-    optional("dt_us", &T::dt_us, WriteRule::never),
-    optional("expected_duration_ms", &T::expected_duration_ms),
-    required("frame_size_bytes", &T::frame_size_bytes),
-    required("channels", &T::channels));
+PLORIMETH_RECORD(WireDescriptor, defaulted("views", &T::views, WriteRule::omit_empty),
+                 required("format_id", &T::format_id), required("format_version", &T::format_version),
+                 optional("series_id", &T::series_id), required("series_start_time", &T::series_start_time),
+                 optional("timebase", &T::timebase, WriteRule::omit_absent),
+                 optional("dt_us", &T::dt_us, WriteRule::never),
+                 optional("expected_duration_ms", &T::expected_duration_ms),
+                 required("frame_size_bytes", &T::frame_size_bytes), required("channels", &T::channels));
 
-PLORIMETH_RECORD(ProtocolSampleStreamDescriptor,
-    defaulted("views", &T::views, WriteRule::omit_empty),
-    required("format_id", &T::format_id),
-    required("format_version", &T::format_version),
-    optional("series_id", &T::series_id),
-    required("series_start_time", &T::series_start_time),
-    required("timebase", &T::timebase),
-    optional("expected_duration_ms", &T::expected_duration_ms),
-    required("frame_size_bytes", &T::frame_size_bytes),
-    required("channels", &T::channels));
+PLORIMETH_RECORD(ProtocolSampleStreamDescriptor, defaulted("views", &T::views, WriteRule::omit_empty),
+                 required("format_id", &T::format_id), required("format_version", &T::format_version),
+                 optional("series_id", &T::series_id), required("series_start_time", &T::series_start_time),
+                 required("timebase", &T::timebase), optional("expected_duration_ms", &T::expected_duration_ms),
+                 required("frame_size_bytes", &T::frame_size_bytes), required("channels", &T::channels));
 
 codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescriptor wire) {
     // A present timebase wins, whatever dt_us holds (0 included).
@@ -82,7 +70,7 @@ codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamD
 // rule and refuse `dt_us`.
 template <>
 codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(codec::Source& source,
-                                                                           ProtocolSampleStreamDescriptor& out) {
+                                                                            ProtocolSampleStreamDescriptor& out) {
     auto descriptor = read(source);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     out = std::move(*descriptor);
@@ -93,14 +81,12 @@ codec::Result<ProtocolSampleStreamDescriptor> read_wire_descriptor_document(std:
     return codec::read_json_text<ProtocolSampleStreamDescriptor>(bytes);
 }
 
-codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(
-    std::istream& stream) {
+codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(std::istream& stream) {
     const std::string bytes = codec::read_rest_of_stream(stream);
     return read_wire_descriptor_document(bytes);
 }
 
-void write_protocol_sample_stream_descriptor(const ProtocolSampleStreamDescriptor& descriptor,
-                                             std::string& out) {
+void write_protocol_sample_stream_descriptor(const ProtocolSampleStreamDescriptor& descriptor, std::string& out) {
     codec::write_json_text(descriptor, out);
 }
 

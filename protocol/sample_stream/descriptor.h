@@ -22,8 +22,7 @@
 struct ProtocolSampleStreamRateRational {
     std::uint64_t numerator = 0;
     std::uint64_t denominator = 0;
-    friend bool operator==(const ProtocolSampleStreamRateRational&,
-                           const ProtocolSampleStreamRateRational&) = default;
+    friend bool operator==(const ProtocolSampleStreamRateRational&, const ProtocolSampleStreamRateRational&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamRateRational);
 };
 
@@ -57,8 +56,7 @@ struct ProtocolSampleStreamDescriptor {
     std::optional<std::uint64_t> expected_duration_ms;
     std::uint64_t frame_size_bytes = 0;
     std::vector<ProtocolSampleStreamChannelDescriptor> channels;
-    friend bool operator==(const ProtocolSampleStreamDescriptor&,
-                           const ProtocolSampleStreamDescriptor&) = default;
+    friend bool operator==(const ProtocolSampleStreamDescriptor&, const ProtocolSampleStreamDescriptor&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSampleStreamDescriptor);
 };
 
@@ -82,11 +80,10 @@ struct WireDescriptor {
 // Descriptors are read through WireDescriptor and the legacy rule, also where
 // they are read in place as a member or a list element.
 template <>
-codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamDescriptor>::read(
-    codec::Source& source);
+codec::Result<ProtocolSampleStreamDescriptor> codec::Codec<ProtocolSampleStreamDescriptor>::read(codec::Source& source);
 template <>
 codec::Result<void> codec::Codec<ProtocolSampleStreamDescriptor>::read_into(codec::Source& source,
-                                                                           ProtocolSampleStreamDescriptor& out);
+                                                                            ProtocolSampleStreamDescriptor& out);
 
 // The legacy rule: `timebase` when present, else 1000000 / `dt_us` brought to
 // lowest terms (validation accepts only reduced rates, and an interval such
@@ -96,10 +93,7 @@ codec::Result<ProtocolSampleStreamDescriptor> convert_wire_descriptor(WireDescri
 // One whole descriptor document (`descriptor.json`): one value followed only
 // by white space, nesting budget 128.
 codec::Result<ProtocolSampleStreamDescriptor> read_wire_descriptor_document(std::string_view bytes);
-codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(
-    std::istream& stream);
+codec::Result<ProtocolSampleStreamDescriptor> read_protocol_sample_stream_descriptor_from_stream(std::istream& stream);
 
-void write_protocol_sample_stream_descriptor(const ProtocolSampleStreamDescriptor& descriptor,
-                                             std::string& out);
-codec::JsonValue serialize_protocol_sample_stream_descriptor_to_value(
-    const ProtocolSampleStreamDescriptor& descriptor);
+void write_protocol_sample_stream_descriptor(const ProtocolSampleStreamDescriptor& descriptor, std::string& out);
+codec::JsonValue serialize_protocol_sample_stream_descriptor_to_value(const ProtocolSampleStreamDescriptor& descriptor);

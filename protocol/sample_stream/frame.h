@@ -58,4 +58,3 @@ struct ProtocolDiagnostic {
     friend bool operator==(const ProtocolDiagnostic&, const ProtocolDiagnostic&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolDiagnostic);
 };
-

@@ -35,16 +35,14 @@ struct ProtocolRigidPoseMapping {
 
 struct ProtocolSpatialPositionMapping {
     std::array<Identifier, 3> channel_ids;
-    friend bool operator==(const ProtocolSpatialPositionMapping&,
-                           const ProtocolSpatialPositionMapping&) = default;
+    friend bool operator==(const ProtocolSpatialPositionMapping&, const ProtocolSpatialPositionMapping&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSpatialPositionMapping);
 };
 
 struct ProtocolSpatialJointMapping {
     std::string node_name;
     Identifier channel_id;
-    friend bool operator==(const ProtocolSpatialJointMapping&,
-                           const ProtocolSpatialJointMapping&) = default;
+    friend bool operator==(const ProtocolSpatialJointMapping&, const ProtocolSpatialJointMapping&) = default;
     PLORIMETH_CODEC_TYPE(ProtocolSpatialJointMapping);
 };
 

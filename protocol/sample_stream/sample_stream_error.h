@@ -14,7 +14,9 @@
 #include "protocol/common/validated_text.h"
 
 struct SampleStreamError {
-    struct MissingDescriptorLengthPrefix { PLORIMETH_DESCRIBE(MissingDescriptorLengthPrefix); };
+    struct MissingDescriptorLengthPrefix {
+        PLORIMETH_DESCRIBE(MissingDescriptorLengthPrefix);
+    };
     struct DescriptorLengthExceedsLimit {
         std::uint64_t descriptor_len{};
         std::uint64_t limit{};
@@ -38,7 +40,9 @@ struct SampleStreamError {
         std::string format;
         PLORIMETH_DESCRIBE(InvalidFormat, format);
     };
-    struct EmptyChannels { PLORIMETH_DESCRIBE(EmptyChannels); };
+    struct EmptyChannels {
+        PLORIMETH_DESCRIBE(EmptyChannels);
+    };
     struct InvalidSpatialView {
         std::string reason;
         PLORIMETH_DESCRIBE(InvalidSpatialView, reason);
@@ -100,13 +104,17 @@ struct SampleStreamError {
         std::string reason;
         PLORIMETH_DESCRIBE(InvalidSessionIntent, reason);
     };
-    struct FixedWindowCaptureNotTriggered { PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered); };
+    struct FixedWindowCaptureNotTriggered {
+        PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered);
+    };
     struct FixedWindowCaptureByteQuotaExceeded {
         std::uint64_t staged_bytes{};
         std::uint64_t max_staged_bytes{};
         PLORIMETH_DESCRIBE(FixedWindowCaptureByteQuotaExceeded, staged_bytes, max_staged_bytes);
     };
-    struct VisualizationSinkAlreadyActive { PLORIMETH_DESCRIBE(VisualizationSinkAlreadyActive); };
+    struct VisualizationSinkAlreadyActive {
+        PLORIMETH_DESCRIBE(VisualizationSinkAlreadyActive);
+    };
     struct InvalidRecordingName {
         std::string name;
         std::string reason;
@@ -130,7 +138,9 @@ struct SampleStreamError {
         std::string reason;
         PLORIMETH_DESCRIBE(InvalidViewProjection, reason);
     };
-    struct DumpBoundsRequired { PLORIMETH_DESCRIBE(DumpBoundsRequired); };
+    struct DumpBoundsRequired {
+        PLORIMETH_DESCRIBE(DumpBoundsRequired);
+    };
     struct ProtocolProjectionFailed {
         std::string reason;
         PLORIMETH_DESCRIBE(ProtocolProjectionFailed, reason);
@@ -164,19 +174,20 @@ struct SampleStreamError {
         Identifier channel_id;
         PLORIMETH_DESCRIBE(UnknownViewChannel, channel_id);
     };
-    struct OffsetOverflow { PLORIMETH_DESCRIBE(OffsetOverflow); };
+    struct OffsetOverflow {
+        PLORIMETH_DESCRIBE(OffsetOverflow);
+    };
     std::variant<MissingDescriptorLengthPrefix, DescriptorLengthExceedsLimit, StreamExceedsMaxBytes,
                  DescriptorTruncated, DescriptorCodec, InvalidFormat, EmptyChannels, InvalidSpatialView,
                  InvalidTimebase, ZeroScaleNumerator, ZeroScaleDenominator, DuplicateChannelId,
-                 InvalidBehaviorTimelineMapping, InvalidChannelDisplayMetadata, PartialFrame,
-                 InvalidServiceInverse, ReservedServiceBitsSet, FrameIndexOutOfRange, ChannelIndexOutOfRange,
-                 InvalidSessionIntent, FixedWindowCaptureNotTriggered, FixedWindowCaptureByteQuotaExceeded,
-                 VisualizationSinkAlreadyActive, InvalidRecordingName, FinalRecordingAlreadyExists,
-                 RecordingBufferOverflow, RecordingLimitBelowFrameSize, InvalidViewProjection,
-                 DumpBoundsRequired, ProtocolProjectionFailed, ProtocolAdmissionInvalidHex,
-                 ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow,
-                 ProtocolAdmissionFrameSequenceMismatch, ProtocolAdmissionFrameMetadataMismatch,
-                 UnknownViewChannel, OffsetOverflow>
+                 InvalidBehaviorTimelineMapping, InvalidChannelDisplayMetadata, PartialFrame, InvalidServiceInverse,
+                 ReservedServiceBitsSet, FrameIndexOutOfRange, ChannelIndexOutOfRange, InvalidSessionIntent,
+                 FixedWindowCaptureNotTriggered, FixedWindowCaptureByteQuotaExceeded, VisualizationSinkAlreadyActive,
+                 InvalidRecordingName, FinalRecordingAlreadyExists, RecordingBufferOverflow,
+                 RecordingLimitBelowFrameSize, InvalidViewProjection, DumpBoundsRequired, ProtocolProjectionFailed,
+                 ProtocolAdmissionInvalidHex, ProtocolAdmissionBodyLengthMismatch, ProtocolAdmissionUsizeOverflow,
+                 ProtocolAdmissionFrameSequenceMismatch, ProtocolAdmissionFrameMetadataMismatch, UnknownViewChannel,
+                 OffsetOverflow>
         value;
     friend bool operator==(const SampleStreamError&, const SampleStreamError&) = default;
 };

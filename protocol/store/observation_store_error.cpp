@@ -17,8 +17,8 @@ using store::write_quoted_text;
 constexpr std::array<std::string_view, 6> record_kind_names = {
     "Lifecycle", "ChannelDeclared", "Marker", "ProviderRecord", "Quality", "ArtifactReference"};
 
-constexpr std::array<std::string_view, 7> session_state_names = {
-    "Configured", "Starting", "Running", "Stopping", "Completed", "Failed", "Canceled"};
+constexpr std::array<std::string_view, 7> session_state_names = {"Configured", "Starting", "Running", "Stopping",
+                                                                 "Completed",  "Failed",   "Canceled"};
 
 // How one field of a variant prints.
 template <class V, class M> struct FormField {
@@ -27,8 +27,7 @@ template <class V, class M> struct FormField {
     void (*write)(std::string&, const M&);
 };
 template <class V, class M>
-constexpr FormField<V, M> field(std::string_view name, M V::*member,
-                                void (*write)(std::string&, const M&)) {
+constexpr FormField<V, M> field(std::string_view name, M V::*member, void (*write)(std::string&, const M&)) {
     return {name, member, write};
 }
 
@@ -47,24 +46,22 @@ using E = ObservationRecordError;
 template <> struct VariantForm<E::NonReadOnlySafetyDeclaration> {
     using V = E::NonReadOnlySafetyDeclaration;
     static constexpr std::string_view name = "NonReadOnlySafetyDeclaration";
-    static constexpr auto fields =
-        std::make_tuple(field("field", &V::field, text), field("value", &V::value, text));
+    static constexpr auto fields = std::make_tuple(field("field", &V::field, text), field("value", &V::value, text));
 };
 template <> struct VariantForm<E::RecordKindPayloadMismatch> {
     using V = E::RecordKindPayloadMismatch;
     static constexpr std::string_view name = "RecordKindPayloadMismatch";
-    static constexpr auto fields = std::make_tuple(
-        field("record_id", &V::record_id, identifier),
-        field("record_kind", &V::record_kind, bare<ObservationRecordKind>),
-        field("payload_kind", &V::payload_kind, bare<ObservationRecordKind>));
+    static constexpr auto fields =
+        std::make_tuple(field("record_id", &V::record_id, identifier),
+                        field("record_kind", &V::record_kind, bare<ObservationRecordKind>),
+                        field("payload_kind", &V::payload_kind, bare<ObservationRecordKind>));
 };
 template <> struct VariantForm<E::RecordSessionMismatch> {
     using V = E::RecordSessionMismatch;
     static constexpr std::string_view name = "RecordSessionMismatch";
-    static constexpr auto fields =
-        std::make_tuple(field("record_id", &V::record_id, identifier),
-                        field("record_session_id", &V::record_session_id, identifier),
-                        field("payload_session_id", &V::payload_session_id, identifier));
+    static constexpr auto fields = std::make_tuple(field("record_id", &V::record_id, identifier),
+                                                   field("record_session_id", &V::record_session_id, identifier),
+                                                   field("payload_session_id", &V::payload_session_id, identifier));
 };
 template <> struct VariantForm<E::NonIncreasingOrderingToken> {
     using V = E::NonIncreasingOrderingToken;
@@ -85,9 +82,8 @@ template <> struct VariantForm<E::ObservationSessionNotFound> {
 template <> struct VariantForm<E::ObservationSessionNotRunning> {
     using V = E::ObservationSessionNotRunning;
     static constexpr std::string_view name = "ObservationSessionNotRunning";
-    static constexpr auto fields =
-        std::make_tuple(field("session_id", &V::session_id, identifier),
-                        field("state", &V::state, bare<ObservationSessionState>));
+    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
+                                                   field("state", &V::state, bare<ObservationSessionState>));
 };
 template <> struct VariantForm<E::DuplicateObservationChannel> {
     using V = E::DuplicateObservationChannel;
@@ -98,21 +94,21 @@ template <> struct VariantForm<E::DuplicateObservationChannel> {
 template <> struct VariantForm<E::UndeclaredObservationChannel> {
     using V = E::UndeclaredObservationChannel;
     static constexpr std::string_view name = "UndeclaredObservationChannel";
-    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
-                                                   field("channel_id", &V::channel_id, identifier),
-                                                   field("record_id", &V::record_id, identifier));
+    static constexpr auto fields =
+        std::make_tuple(field("session_id", &V::session_id, identifier),
+                        field("channel_id", &V::channel_id, identifier), field("record_id", &V::record_id, identifier));
 };
 template <> struct VariantForm<E::ManagedLifecycleRecordAppendRejected> {
     using V = E::ManagedLifecycleRecordAppendRejected;
     static constexpr std::string_view name = "ManagedLifecycleRecordAppendRejected";
-    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
-                                                   field("record_id", &V::record_id, identifier));
+    static constexpr auto fields =
+        std::make_tuple(field("session_id", &V::session_id, identifier), field("record_id", &V::record_id, identifier));
 };
 template <> struct VariantForm<E::ManagedChannelDeclarationAppendRejected> {
     using V = E::ManagedChannelDeclarationAppendRejected;
     static constexpr std::string_view name = "ManagedChannelDeclarationAppendRejected";
-    static constexpr auto fields = std::make_tuple(field("session_id", &V::session_id, identifier),
-                                                   field("record_id", &V::record_id, identifier));
+    static constexpr auto fields =
+        std::make_tuple(field("session_id", &V::session_id, identifier), field("record_id", &V::record_id, identifier));
 };
 
 template <class V> void write_variant(std::string& out, const V& value) {
@@ -140,9 +136,8 @@ void write_debugging_form(std::string& out, const PersistenceCodecError& error) 
     std::visit(
         [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;
-            store::open_unnamed(out, std::is_same_v<E, PersistenceCodecError::EncodeFailed>
-                                         ? "EncodeFailed"
-                                         : "DecodeFailed");
+            store::open_unnamed(
+                out, std::is_same_v<E, PersistenceCodecError::EncodeFailed> ? "EncodeFailed" : "DecodeFailed");
             write_quoted_text(out, e.detail);
             store::close_unnamed(out);
         },

@@ -68,28 +68,24 @@ struct ObservationRecordError {
     struct NonReadOnlySafetyDeclaration {
         std::string field;
         std::string value;
-        friend bool operator==(const NonReadOnlySafetyDeclaration&,
-                               const NonReadOnlySafetyDeclaration&) = default;
+        friend bool operator==(const NonReadOnlySafetyDeclaration&, const NonReadOnlySafetyDeclaration&) = default;
     };
     struct RecordKindPayloadMismatch {
         Identifier record_id;
         ObservationRecordKind record_kind = ObservationRecordKind::lifecycle;
         ObservationRecordKind payload_kind = ObservationRecordKind::lifecycle;
-        friend bool operator==(const RecordKindPayloadMismatch&,
-                               const RecordKindPayloadMismatch&) = default;
+        friend bool operator==(const RecordKindPayloadMismatch&, const RecordKindPayloadMismatch&) = default;
     };
     struct RecordSessionMismatch {
         Identifier record_id;
         Identifier record_session_id;
         Identifier payload_session_id;
-        friend bool operator==(const RecordSessionMismatch&,
-                               const RecordSessionMismatch&) = default;
+        friend bool operator==(const RecordSessionMismatch&, const RecordSessionMismatch&) = default;
     };
     struct NonIncreasingOrderingToken {
         OrderingToken previous;
         OrderingToken next;
-        friend bool operator==(const NonIncreasingOrderingToken&,
-                               const NonIncreasingOrderingToken&) = default;
+        friend bool operator==(const NonIncreasingOrderingToken&, const NonIncreasingOrderingToken&) = default;
     };
     struct InvalidObservationOrderingTokenFragment {
         std::string fragment;
@@ -98,27 +94,23 @@ struct ObservationRecordError {
     };
     struct ObservationSessionNotFound {
         Identifier session_id;
-        friend bool operator==(const ObservationSessionNotFound&,
-                               const ObservationSessionNotFound&) = default;
+        friend bool operator==(const ObservationSessionNotFound&, const ObservationSessionNotFound&) = default;
     };
     struct ObservationSessionNotRunning {
         Identifier session_id;
         ObservationSessionState state = ObservationSessionState::configured;
-        friend bool operator==(const ObservationSessionNotRunning&,
-                               const ObservationSessionNotRunning&) = default;
+        friend bool operator==(const ObservationSessionNotRunning&, const ObservationSessionNotRunning&) = default;
     };
     struct DuplicateObservationChannel {
         Identifier session_id;
         Identifier channel_id;
-        friend bool operator==(const DuplicateObservationChannel&,
-                               const DuplicateObservationChannel&) = default;
+        friend bool operator==(const DuplicateObservationChannel&, const DuplicateObservationChannel&) = default;
     };
     struct UndeclaredObservationChannel {
         Identifier session_id;
         Identifier channel_id;
         Identifier record_id;
-        friend bool operator==(const UndeclaredObservationChannel&,
-                               const UndeclaredObservationChannel&) = default;
+        friend bool operator==(const UndeclaredObservationChannel&, const UndeclaredObservationChannel&) = default;
     };
     struct ManagedLifecycleRecordAppendRejected {
         Identifier session_id;
@@ -133,9 +125,8 @@ struct ObservationRecordError {
                                const ManagedChannelDeclarationAppendRejected&) = default;
     };
     std::variant<NonReadOnlySafetyDeclaration, RecordKindPayloadMismatch, RecordSessionMismatch,
-                 NonIncreasingOrderingToken, InvalidObservationOrderingTokenFragment,
-                 ObservationSessionNotFound, ObservationSessionNotRunning,
-                 DuplicateObservationChannel, UndeclaredObservationChannel,
+                 NonIncreasingOrderingToken, InvalidObservationOrderingTokenFragment, ObservationSessionNotFound,
+                 ObservationSessionNotRunning, DuplicateObservationChannel, UndeclaredObservationChannel,
                  ManagedLifecycleRecordAppendRejected, ManagedChannelDeclarationAppendRejected>
         value;
     friend bool operator==(const ObservationRecordError&, const ObservationRecordError&) = default;

@@ -16,10 +16,10 @@
 
 PLORIMETH_ENUM(RuntimeStreamArtifactKind, EventStream, SampleStream, ObservationArtifact, DerivedJson);
 PLORIMETH_ENUM(RuntimeStreamArtifactRetentionClass, Temporary, PromoteOnComplete, RawRetained, Pinned);
-PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationRelationKind, ParentCapture, DerivedFrom,
-    CorrelatesWithBySession, CorrelatesWithByTimebase, Annotates);
-PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationTargetKind, WorkflowRun, Capture, StreamArtifact,
-    ObservationArtifact, DerivedArtifact, EventStreamSession, SampleStreamSession, AppendTransaction);
+PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationRelationKind, ParentCapture, DerivedFrom, CorrelatesWithBySession,
+               CorrelatesWithByTimebase, Annotates);
+PLORIMETH_ENUM(RuntimeStreamArtifactCorrelationTargetKind, WorkflowRun, Capture, StreamArtifact, ObservationArtifact,
+               DerivedArtifact, EventStreamSession, SampleStreamSession, AppendTransaction);
 
 // Publication states; the last four carry the reason the artifact left publication.
 struct RuntimeStreamArtifactPublicationStateTemporary {
@@ -30,10 +30,10 @@ struct RuntimeStreamArtifactPublicationStateFinalized {
     friend bool operator==(const RuntimeStreamArtifactPublicationStateFinalized&,
                            const RuntimeStreamArtifactPublicationStateFinalized&) = default;
 };
-#define STORED_REASON_STATE(Name)                                                    \
-    struct RuntimeStreamArtifactPublicationState##Name {                            \
-        std::string reason;                                                          \
-        friend bool operator==(const RuntimeStreamArtifactPublicationState##Name&,   \
+#define STORED_REASON_STATE(Name)                                                             \
+    struct RuntimeStreamArtifactPublicationState##Name {                                      \
+        std::string reason;                                                                   \
+        friend bool operator==(const RuntimeStreamArtifactPublicationState##Name&,            \
                                const RuntimeStreamArtifactPublicationState##Name&) = default; \
     };
 STORED_REASON_STATE(PendingCleanup)
@@ -43,12 +43,9 @@ STORED_REASON_STATE(Rejected)
 #undef STORED_REASON_STATE
 
 struct RuntimeStreamArtifactPublicationState {
-    std::variant<RuntimeStreamArtifactPublicationStateTemporary,
-                 RuntimeStreamArtifactPublicationStateFinalized,
-                 RuntimeStreamArtifactPublicationStatePendingCleanup,
-                 RuntimeStreamArtifactPublicationStateCleaned,
-                 RuntimeStreamArtifactPublicationStateAborted,
-                 RuntimeStreamArtifactPublicationStateRejected>
+    std::variant<RuntimeStreamArtifactPublicationStateTemporary, RuntimeStreamArtifactPublicationStateFinalized,
+                 RuntimeStreamArtifactPublicationStatePendingCleanup, RuntimeStreamArtifactPublicationStateCleaned,
+                 RuntimeStreamArtifactPublicationStateAborted, RuntimeStreamArtifactPublicationStateRejected>
         value;
     friend bool operator==(const RuntimeStreamArtifactPublicationState&,
                            const RuntimeStreamArtifactPublicationState&) = default;
@@ -56,15 +53,15 @@ struct RuntimeStreamArtifactPublicationState {
 };
 
 // Integrity states; the two checksum states carry how many checksums were seen.
-#define STORED_UNIT_STATE(Name)                                                      \
-    struct RuntimeStreamArtifactIntegrityStatus##Name {                             \
-        friend bool operator==(const RuntimeStreamArtifactIntegrityStatus##Name&,    \
+#define STORED_UNIT_STATE(Name)                                                              \
+    struct RuntimeStreamArtifactIntegrityStatus##Name {                                      \
+        friend bool operator==(const RuntimeStreamArtifactIntegrityStatus##Name&,            \
                                const RuntimeStreamArtifactIntegrityStatus##Name&) = default; \
     };
-#define STORED_COUNT_STATE(Name)                                                     \
-    struct RuntimeStreamArtifactIntegrityStatus##Name {                             \
-        std::uint64_t checksum_count = 0;                                            \
-        friend bool operator==(const RuntimeStreamArtifactIntegrityStatus##Name&,    \
+#define STORED_COUNT_STATE(Name)                                                             \
+    struct RuntimeStreamArtifactIntegrityStatus##Name {                                      \
+        std::uint64_t checksum_count = 0;                                                    \
+        friend bool operator==(const RuntimeStreamArtifactIntegrityStatus##Name&,            \
                                const RuntimeStreamArtifactIntegrityStatus##Name&) = default; \
     };
 STORED_UNIT_STATE(NotChecked)
@@ -78,11 +75,9 @@ STORED_UNIT_STATE(PayloadUnitInvalid)
 #undef STORED_COUNT_STATE
 
 struct RuntimeStreamArtifactIntegrityStatus {
-    std::variant<RuntimeStreamArtifactIntegrityStatusNotChecked,
-                 RuntimeStreamArtifactIntegrityStatusChecksumPresent,
+    std::variant<RuntimeStreamArtifactIntegrityStatusNotChecked, RuntimeStreamArtifactIntegrityStatusChecksumPresent,
                  RuntimeStreamArtifactIntegrityStatusChecksumVerified,
-                 RuntimeStreamArtifactIntegrityStatusChecksumMismatch,
-                 RuntimeStreamArtifactIntegrityStatusTruncated,
+                 RuntimeStreamArtifactIntegrityStatusChecksumMismatch, RuntimeStreamArtifactIntegrityStatusTruncated,
                  RuntimeStreamArtifactIntegrityStatusDescriptorInvalid,
                  RuntimeStreamArtifactIntegrityStatusPayloadUnitInvalid>
         value;
@@ -108,16 +103,14 @@ struct RuntimeStreamArtifactDiagnostic {
     std::string message;
     bool storage_pressure = false;
     bool writer_failure = false;
-    friend bool operator==(const RuntimeStreamArtifactDiagnostic&,
-                           const RuntimeStreamArtifactDiagnostic&) = default;
+    friend bool operator==(const RuntimeStreamArtifactDiagnostic&, const RuntimeStreamArtifactDiagnostic&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactDiagnostic);
 };
 
 struct RuntimeStreamArtifactCorrelationReference {
     RuntimeStreamArtifactCorrelationRelationKind relation_kind =
         RuntimeStreamArtifactCorrelationRelationKind::ParentCapture;
-    RuntimeStreamArtifactCorrelationTargetKind target_kind =
-        RuntimeStreamArtifactCorrelationTargetKind::WorkflowRun;
+    RuntimeStreamArtifactCorrelationTargetKind target_kind = RuntimeStreamArtifactCorrelationTargetKind::WorkflowRun;
     std::string target_id;
     std::optional<std::string> target_uri;
     friend bool operator==(const RuntimeStreamArtifactCorrelationReference&,
@@ -150,7 +143,6 @@ struct RuntimeStreamArtifactManifest {
     RuntimeStreamArtifactIntegrityStatus integrity_status;
     std::vector<RuntimeStreamArtifactDiagnostic> diagnostics;
     std::vector<RuntimeStreamArtifactCorrelationReference> correlation_refs;
-    friend bool operator==(const RuntimeStreamArtifactManifest&,
-                           const RuntimeStreamArtifactManifest&) = default;
+    friend bool operator==(const RuntimeStreamArtifactManifest&, const RuntimeStreamArtifactManifest&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeStreamArtifactManifest);
 };

@@ -19,8 +19,7 @@ PLORIMETH_ENUM(RuntimeStreamCaptureDiagnosticLogContentState, complete, empty, t
 struct RuntimeStreamCaptureTimeExtent {
     std::uint64_t start_us = 0;
     std::uint64_t end_us_exclusive = 0;
-    friend bool operator==(const RuntimeStreamCaptureTimeExtent&,
-                           const RuntimeStreamCaptureTimeExtent&) = default;
+    friend bool operator==(const RuntimeStreamCaptureTimeExtent&, const RuntimeStreamCaptureTimeExtent&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureTimeExtent);
 };
 
@@ -65,8 +64,7 @@ struct RuntimeStreamCaptureLogicalTrack {
     std::optional<std::string> author_hint;
     std::string content_revision;
     std::vector<RuntimeStreamCaptureTrackGeneration> generations;
-    friend bool operator==(const RuntimeStreamCaptureLogicalTrack&,
-                           const RuntimeStreamCaptureLogicalTrack&) = default;
+    friend bool operator==(const RuntimeStreamCaptureLogicalTrack&, const RuntimeStreamCaptureLogicalTrack&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeStreamCaptureLogicalTrack);
 };
 
@@ -77,12 +75,12 @@ struct RuntimeStreamCaptureRecord {
     std::optional<std::string> label;
     std::optional<RuntimeStreamCaptureObservationAdapterIdentity> observation_adapter;
     std::optional<RuntimeStreamCaptureDiagnosticLogReference> adapter_diagnostic_log;
-    std::optional<std::string> recorded_at;        // validated timestamp text
+    std::optional<std::string> recorded_at;  // validated timestamp text
     std::optional<std::string> name;
     std::optional<std::string> description;
     std::optional<Identifier> folder_id;
-    std::optional<std::string> archived_at;        // validated timestamp text
-    std::optional<std::string> archive_expires_at; // validated timestamp text
+    std::optional<std::string> archived_at;         // validated timestamp text
+    std::optional<std::string> archive_expires_at;  // validated timestamp text
     std::uint64_t prepared_artifact_count = 0;
     std::uint64_t finalized_artifact_count = 0;
     std::uint64_t rejected_artifact_count = 0;

@@ -2,6 +2,5 @@
 
 #include "protocol/codec/declare.h"
 
-PLORIMETH_RECORD(RuntimeObservationStoreSnapshot,
-    required("schema_version", &T::schema_version),
-    required("records", &T::records));
+PLORIMETH_RECORD(RuntimeObservationStoreSnapshot, required("schema_version", &T::schema_version),
+                 required("records", &T::records));

@@ -12,7 +12,6 @@
 struct RuntimeObservationStoreSnapshot {
     std::string schema_version;
     std::vector<ProtocolObservationRecord> records;
-    friend bool operator==(const RuntimeObservationStoreSnapshot&,
-                           const RuntimeObservationStoreSnapshot&) = default;
+    friend bool operator==(const RuntimeObservationStoreSnapshot&, const RuntimeObservationStoreSnapshot&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeObservationStoreSnapshot);
 };

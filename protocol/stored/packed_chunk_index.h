@@ -19,8 +19,7 @@ struct RuntimeRasterChunkIndexEntry {
     bool key = false;
     std::uint64_t payload_bytes = 0;
     std::optional<std::uint64_t> dependency_start_sequence;
-    friend bool operator==(const RuntimeRasterChunkIndexEntry&,
-                           const RuntimeRasterChunkIndexEntry&) = default;
+    friend bool operator==(const RuntimeRasterChunkIndexEntry&, const RuntimeRasterChunkIndexEntry&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeRasterChunkIndexEntry);
 };
 
@@ -31,8 +30,7 @@ struct RuntimeEventStreamPackedChunkRef {
     std::uint64_t body_offset = 0;
     std::uint64_t body_len = 0;
     std::string codec;
-    friend bool operator==(const RuntimeEventStreamPackedChunkRef&,
-                           const RuntimeEventStreamPackedChunkRef&) = default;
+    friend bool operator==(const RuntimeEventStreamPackedChunkRef&, const RuntimeEventStreamPackedChunkRef&) = default;
     PLORIMETH_CODEC_TYPE(RuntimeEventStreamPackedChunkRef);
 };
 

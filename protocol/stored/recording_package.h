@@ -19,7 +19,7 @@ struct PackageArtifact {
 };
 
 struct PackageFile {
-    std::string path;    // outside input: checked as a path by the import, never used as read
+    std::string path;  // outside input: checked as a path by the import, never used as read
     std::uint64_t size = 0;
     std::string sha256;
     friend bool operator==(const PackageFile&, const PackageFile&) = default;

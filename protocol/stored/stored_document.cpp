@@ -23,12 +23,10 @@ codec::Result<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chunk
     std::string_view bytes) {
     return read_stored_document<RuntimeEventStreamPackedChunkIndex>(bytes);
 }
-codec::Result<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_document(
-    std::string_view bytes) {
+codec::Result<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_document(std::string_view bytes) {
     return read_stored_document<RuntimeEventStreamBehaviorStateIndex>(bytes);
 }
-codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_document(
-    std::string_view bytes) {
+codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_document(std::string_view bytes) {
     return read_stored_document<ProtocolEventStreamDescriptor>(bytes);
 }
 codec::Result<std::vector<ProtocolBehaviorTimelineEventMapping>> read_behavior_timeline_document(

@@ -27,8 +27,7 @@ template <class T> codec::Result<T> read_stored_document(std::string_view bytes)
 }
 
 // "replays/catalog.json"
-codec::Result<RuntimeStreamArtifactPersistentCatalogFile> read_stream_artifact_catalog_document(
-    std::string_view bytes);
+codec::Result<RuntimeStreamArtifactPersistentCatalogFile> read_stream_artifact_catalog_document(std::string_view bytes);
 // "observation-publications/records.json", and an import's "old-records.json"
 codec::Result<RuntimeObservationStoreSnapshot> read_observation_store_document(std::string_view bytes);
 // "recording.json" of a package
@@ -39,14 +38,11 @@ codec::Result<ImportJournal> read_import_journal_document(std::string_view bytes
 codec::Result<RuntimeSampleStreamPackedFrameIndex> read_sample_stream_packed_frame_index_document(
     std::string_view bytes);
 // "chunks/packed-index.json.gz", inflated
-codec::Result<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chunk_index_document(
-    std::string_view bytes);
+codec::Result<RuntimeEventStreamPackedChunkIndex> read_event_stream_packed_chunk_index_document(std::string_view bytes);
 // "chunks/behavior-state-index.json.gz", inflated
-codec::Result<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_document(
-    std::string_view bytes);
+codec::Result<RuntimeEventStreamBehaviorStateIndex> read_behavior_state_index_document(std::string_view bytes);
 // "descriptor.json" of an event-stream artifact
-codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_document(
-    std::string_view bytes);
+codec::Result<ProtocolEventStreamDescriptor> read_event_stream_descriptor_document(std::string_view bytes);
 // "behavior-timeline.json" of an event-stream artifact: an array of event
 // mappings.  A missing file is the caller's: it means no mappings.
 codec::Result<std::vector<ProtocolBehaviorTimelineEventMapping>> read_behavior_timeline_document(

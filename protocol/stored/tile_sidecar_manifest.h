@@ -36,8 +36,7 @@ struct RuntimePlorimethTileSidecarLevel {
     std::uint64_t first_tile_index = 0;
     std::uint64_t last_tile_index_exclusive = 0;
     std::vector<RuntimePlorimethTileSidecarTileRef> tiles;
-    friend bool operator==(const RuntimePlorimethTileSidecarLevel&,
-                           const RuntimePlorimethTileSidecarLevel&) = default;
+    friend bool operator==(const RuntimePlorimethTileSidecarLevel&, const RuntimePlorimethTileSidecarLevel&) = default;
     PLORIMETH_CODEC_TYPE(RuntimePlorimethTileSidecarLevel);
 };
 
@@ -76,6 +75,5 @@ struct RuntimePlorimethTileSidecarManifest {
 
 namespace stored {
 // "plorimeth-tiles/manifest.json" as one whole stored document.
-codec::Result<RuntimePlorimethTileSidecarManifest> read_runtime_plorimeth_tile_sidecar_manifest(
-    std::string_view bytes);
+codec::Result<RuntimePlorimethTileSidecarManifest> read_runtime_plorimeth_tile_sidecar_manifest(std::string_view bytes);
 }  // namespace stored

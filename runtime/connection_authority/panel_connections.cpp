@@ -30,10 +30,10 @@ const ConnectionEndpointRelationship* serving_relationship(const ConnectionRoleP
 
 std::uint8_t lease_health_code(ConnectionSessionLeaseHealth health) {
     switch (health) {
-    case ConnectionSessionLeaseHealth::available:
-    case ConnectionSessionLeaseHealth::degraded: return 0;
-    case ConnectionSessionLeaseHealth::recovering: return 1;
-    case ConnectionSessionLeaseHealth::unavailable: return 2;
+        case ConnectionSessionLeaseHealth::available:
+        case ConnectionSessionLeaseHealth::degraded: return 0;
+        case ConnectionSessionLeaseHealth::recovering: return 1;
+        case ConnectionSessionLeaseHealth::unavailable: return 2;
     }
     return 2;
 }
@@ -61,9 +61,12 @@ PanelConnectionOverview build_panel_connection_overview(const ConnectionAuthorit
     PanelConnectionOverview overview{project_id, {}, !available};
     for (const auto& role : s.roles) {
         std::uint8_t role_code = 0;
-        if (!available || s.discovery_health == ConnectionDiscoveryHealth::unavailable) role_code = 3;
-        else if (s.discovery_health == ConnectionDiscoveryHealth::degraded) role_code = 1;
-        else if (role.relationships.empty() && role.choices.empty()) role_code = 2;
+        if (!available || s.discovery_health == ConnectionDiscoveryHealth::unavailable)
+            role_code = 3;
+        else if (s.discovery_health == ConnectionDiscoveryHealth::degraded)
+            role_code = 1;
+        else if (role.relationships.empty() && role.choices.empty())
+            role_code = 2;
         const auto* selected = std::get_if<ConnectionSavedSelection::Selected>(&role.saved_selection.value);
         for (const auto& q : role.requirements) {
             const auto& id = q.requirement.requirement_id;
@@ -72,15 +75,23 @@ PanelConnectionOverview build_panel_connection_overview(const ConnectionAuthorit
             });
             const std::uint8_t start = eligible ? 1 : 4;
             const auto* serving = serving_relationship(role, id);
-            const bool is_satisfied = std::holds_alternative<ConnectionRequirementSatisfaction::Satisfied>(q.satisfaction.value);
+            const bool is_satisfied =
+                std::holds_alternative<ConnectionRequirementSatisfaction::Satisfied>(q.satisfaction.value);
             std::uint8_t code = start;
-            if (!available) code = 5;
-            else if (!is_satisfied && serving) code = 2;
-            else if (!is_satisfied && (!role.relationships.empty() || selected == nullptr)) code = start;
-            else if (!is_satisfied) code = unserved_selected_code(runtime, selected->endpoint_id, q.requirement);
+            if (!available)
+                code = 5;
+            else if (!is_satisfied && serving)
+                code = 2;
+            else if (!is_satisfied && (!role.relationships.empty() || selected == nullptr))
+                code = start;
+            else if (!is_satisfied)
+                code = unserved_selected_code(runtime, selected->endpoint_id, q.requirement);
             else if (serving)
-                code = std::holds_alternative<ConnectionEndpointObservationState::Observed>(serving->observation.value) ? 0 : 3;
-            else code = 5;
+                code = std::holds_alternative<ConnectionEndpointObservationState::Observed>(serving->observation.value)
+                           ? 0
+                           : 3;
+            else
+                code = 5;
 
             std::uint8_t trust = 2;
             if (serving) {
@@ -110,10 +121,10 @@ PanelConnectionBindings build_panel_connection_bindings(const ConnectionAuthorit
             if (!role.relationships.empty()) {
                 const auto* r = serving_relationship(role, id);
                 if (r == nullptr) continue;
-                result.bindings.push_back({role.role.role_id, id,
-                                           PanelBoundAssignment{r->assignment.assignment_id, r->assignment.revision,
-                                                                r->endpoint.identity},
-                                           r->peer.presentation, r->endpoint.presentation});
+                result.bindings.push_back(
+                    {role.role.role_id, id,
+                     PanelBoundAssignment{r->assignment.assignment_id, r->assignment.revision, r->endpoint.identity},
+                     r->peer.presentation, r->endpoint.presentation});
                 continue;
             }
             if (selected == nullptr) continue;

@@ -69,7 +69,8 @@ ConnectionAuthoritySnapshot for_scope_locked(const ConnectionAuthorityRuntime& r
 
 }  // namespace
 
-std::optional<ConnectionSnapshotDigest> compute_snapshot_publication_digest(const ConnectionAuthoritySnapshot& snapshot) {
+std::optional<ConnectionSnapshotDigest> compute_snapshot_publication_digest(
+    const ConnectionAuthoritySnapshot& snapshot) {
     ConnectionAuthoritySnapshot copy = snapshot;
     copy.publication_stamp = unavailable_stamp(ConnectionSnapshotUnavailableReason::owner_unavailable);
     std::string text;

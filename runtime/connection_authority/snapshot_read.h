@@ -9,7 +9,8 @@
 
 // SHA-256 of the compact snapshot text with the stamp replaced by
 // "owner_unavailable", so that the stamp never feeds its own digest.
-std::optional<ConnectionSnapshotDigest> compute_snapshot_publication_digest(const ConnectionAuthoritySnapshot& snapshot);
+std::optional<ConnectionSnapshotDigest> compute_snapshot_publication_digest(
+    const ConnectionAuthoritySnapshot& snapshot);
 
 struct ConnectionStampAdvance {
     std::optional<std::uint64_t> publication_revision;

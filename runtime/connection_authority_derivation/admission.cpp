@@ -24,9 +24,9 @@ bool check_discovery_identity(const ConnectionDiscoverySource& source, const Con
     const A maximum = source.maximum_identity_assurance;
     bool fits = false;
     switch (identity.assurance) {
-    case A::self_asserted: fits = maximum == A::self_asserted || maximum == A::integration_asserted; break;
-    case A::integration_asserted: fits = maximum == A::integration_asserted; break;
-    case A::authority_verified: fits = false; break;
+        case A::self_asserted: fits = maximum == A::self_asserted || maximum == A::integration_asserted; break;
+        case A::integration_asserted: fits = maximum == A::integration_asserted; break;
+        case A::authority_verified: fits = false; break;
     }
     if (!fits) return false;
     const auto& allowed = source.allowed_assertion_source_ids;
@@ -58,8 +58,7 @@ bool check_presentation_reference(const ConnectionPresentationReference& referen
 }
 
 ConnectionDiscoveryAdmission check_discovery_admission(const ConnectionDiscoverySource& source,
-                                                       const ConnectionPeer& peer,
-                                                       const ConnectionEndpoint& endpoint) {
+                                                       const ConnectionPeer& peer, const ConnectionEndpoint& endpoint) {
     constexpr auto rejected = ConnectionDiscoveryAdmission::rejected;
     std::map<std::string, ConnectionPresentationSubstitutionKind> allowed;
     for (const auto& substitution : source.allowed_substitutions) allowed.emplace(substitution.key, substitution.kind);

@@ -11,8 +11,7 @@
 enum class ConnectionDiscoveryAdmission : std::uint8_t { admitted, rejected };
 
 ConnectionDiscoveryAdmission check_discovery_admission(const ConnectionDiscoverySource& source,
-                                                       const ConnectionPeer& peer,
-                                                       const ConnectionEndpoint& endpoint);
+                                                       const ConnectionPeer& peer, const ConnectionEndpoint& endpoint);
 
 bool check_discovery_identity(const ConnectionDiscoverySource& source, const ConnectionStableIdentity& identity);
 

@@ -14,8 +14,7 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-template <class T>
-const T* find_by(const std::vector<T>& list, const std::string& id, std::string T::*member) {
+template <class T> const T* find_by(const std::vector<T>& list, const std::string& id, std::string T::*member) {
     for (const auto& item : list)
         if (item.*member == id) return &item;
     return nullptr;
@@ -27,9 +26,10 @@ BindingResolution resolve_one(const ConnectionAuthorityRuntime& runtime, const s
                               const ConnectionRoleAssignmentRecord& record) {
     const auto& configuration = *runtime.connection_configuration;
     const auto& inventory = runtime.discovery_inventory;
-    BindingResolution resolution{{Served::Unknown{}}, 2,
-                                 connection_endpoint_locators(record.endpoint, nullptr,
-                                                              ConnectionEndpointLocatorState::last_known)};
+    BindingResolution resolution{
+        {Served::Unknown{}},
+        2,
+        connection_endpoint_locators(record.endpoint, nullptr, ConnectionEndpointLocatorState::last_known)};
     const std::string& eid = record.assignment->endpoint_id;
 
     const ConnectionEndpointObservationEntry* observation = nullptr;
@@ -48,17 +48,20 @@ BindingResolution resolve_one(const ConnectionAuthorityRuntime& runtime, const s
             const ConnectionPeer* p = find_by(inventory.peers, d->peer_id, &ConnectionPeer::peer_id);
             if (p == nullptr) p = find_by(configuration.peers, d->peer_id, &ConnectionPeer::peer_id);
             if (p == nullptr) return resolution;
-            if (d->peer_id != record.endpoint.peer_id || !same_connection_identity(d->identity, record.endpoint.identity) ||
+            if (d->peer_id != record.endpoint.peer_id ||
+                !same_connection_identity(d->identity, record.endpoint.identity) ||
                 !same_connection_identity(p->identity, record.peer.identity))
                 return resolution;
             Served::Found found;
             for (const auto& q : configuration.requirements)
-                if (q.role_id == role_id && connection_endpoint_serves(*d, q)) found.requirement_ids.push_back(q.requirement_id);
+                if (q.role_id == role_id && connection_endpoint_serves(*d, q))
+                    found.requirement_ids.push_back(q.requirement_id);
             std::sort(found.requirement_ids.begin(), found.requirement_ids.end());
             resolution.served_requirement_ids = {std::move(found)};
             auto code = inventory.endpoint_presence_codes.find(eid);
             resolution.presence_code = code == inventory.endpoint_presence_codes.end() ? 2 : code->second;
-            resolution.locators = connection_endpoint_locators(record.endpoint, d, ConnectionEndpointLocatorState::current);
+            resolution.locators =
+                connection_endpoint_locators(record.endpoint, d, ConnectionEndpointLocatorState::current);
             return resolution;
         }
     }
@@ -156,8 +159,9 @@ void update_role_user_presentations(std::vector<ConnectionRoleProjection>& roles
             const auto code = resolution ? resolution->presence_code : 0;
             const bool confirmed = code == 1 || (code == 2 && set.report_confirms_presence);
             if (resolution && std::holds_alternative<Served::Found>(resolution->served_requirement_ids.value))
-                presence = confirmed ? ConnectionRolePresenceProjection{Presence::detected, {{set.detected_presence_id, {}}}}
-                                     : ConnectionRolePresenceProjection{Presence::reported, {{set.reported_presence_id, {}}}};
+                presence = confirmed
+                               ? ConnectionRolePresenceProjection{Presence::detected, {{set.detected_presence_id, {}}}}
+                               : ConnectionRolePresenceProjection{Presence::reported, {{set.reported_presence_id, {}}}};
             else if (resolution && std::holds_alternative<Served::Missing>(resolution->served_requirement_ids.value) &&
                      confirmed)
                 presence = {Presence::not_detected, {{set.not_detected_presence_id, {}}}};
@@ -183,11 +187,14 @@ void update_role_user_presentations(std::vector<ConnectionRoleProjection>& roles
                 context.applicability_presentation = ConnectionPresentationReference{set.selected_applicability_id, {}};
             } else {
                 context.applicability = ConnectionConsumerApplicability::alternative;
-                context.applicability_presentation = ConnectionPresentationReference{set.alternative_applicability_id, {}};
+                context.applicability_presentation =
+                    ConnectionPresentationReference{set.alternative_applicability_id, {}};
             }
             for (const auto& [key, activity] : registry.consumer_activities) {
                 if (!consumer_activity_matches(activity, q, role)) continue;
-                context.activities.push_back({activity.assignment_id, activity.assignment_revision, activity.endpoint_id,
+                context.activities.push_back({activity.assignment_id,
+                                              activity.assignment_revision,
+                                              activity.endpoint_id,
                                               activity.state,
                                               {set.activity_ids[static_cast<std::size_t>(activity.state)], {}}});
             }
@@ -211,7 +218,7 @@ void update_role_user_presentations(std::vector<ConnectionRoleProjection>& roles
         const bool chosen = std::any_of(user.contexts.begin(), user.contexts.end(), [](const auto& c) {
             return c.applicability == ConnectionConsumerApplicability::selected;
         });
-        user.emphasis = active ? ConnectionRoleEmphasis::active
+        user.emphasis = active   ? ConnectionRoleEmphasis::active
                         : chosen ? ConnectionRoleEmphasis::selected
                                  : ConnectionRoleEmphasis::normal;
         if (user.state == ConnectionRoleUserState::ready && user.presence.presentation)

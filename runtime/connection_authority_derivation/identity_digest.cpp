@@ -70,8 +70,8 @@ std::string connection_locator_id(const ConnectionPresentationReference& present
 }
 
 std::vector<ConnectionEndpointLocator> connection_endpoint_locators(const ConnectionEndpoint& saved,
-                                                                     const ConnectionEndpoint* current,
-                                                                     ConnectionEndpointLocatorState mode) {
+                                                                    const ConnectionEndpoint* current,
+                                                                    ConnectionEndpointLocatorState mode) {
     const bool last_known = mode == ConnectionEndpointLocatorState::last_known;
     const ConnectionEndpoint& source = (!last_known && current != nullptr) ? *current : saved;
     std::map<std::string, ConnectionEndpointLocator> by_id;

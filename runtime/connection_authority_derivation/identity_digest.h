@@ -29,5 +29,5 @@ std::string connection_locator_id(const ConnectionPresentationReference& present
 // order of `locator_id`; of two profiles with one identifier, the earlier
 // wins.
 std::vector<ConnectionEndpointLocator> connection_endpoint_locators(const ConnectionEndpoint& saved,
-                                                                     const ConnectionEndpoint* current,
-                                                                     ConnectionEndpointLocatorState mode);
+                                                                    const ConnectionEndpoint* current,
+                                                                    ConnectionEndpointLocatorState mode);

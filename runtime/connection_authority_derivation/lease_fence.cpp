@@ -47,8 +47,7 @@ ConnectionLeaseFenceValidity check_lease_effect_fence(const ConnectionSessionLea
     return ConnectionLeaseFenceValidity::valid;
 }
 
-void prune_stale_consumer_activities(const ConnectionSessionLeaseState& state,
-                                     ConnectionConsumerActivityMaps& copy) {
+void prune_stale_consumer_activities(const ConnectionSessionLeaseState& state, ConnectionConsumerActivityMaps& copy) {
     std::erase_if(copy.consumer_activities, [&](const auto& item) {
         const auto& fence = item.second.lease_fence;
         return fence && check_lease_effect_fence(state, *fence) == ConnectionLeaseFenceValidity::stale;

@@ -10,5 +10,4 @@ ConnectionLeaseFenceValidity check_lease_effect_fence(const ConnectionSessionLea
                                                       const ConnectionLeaseEffectFence& fence);
 
 // Drops every activity whose fence is stale; those without a fence stay.
-void prune_stale_consumer_activities(const ConnectionSessionLeaseState& state,
-                                     ConnectionConsumerActivityMaps& copy);
+void prune_stale_consumer_activities(const ConnectionSessionLeaseState& state, ConnectionConsumerActivityMaps& copy);

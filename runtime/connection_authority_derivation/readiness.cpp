@@ -35,7 +35,8 @@ bool served(const ConnectionRoleProjection& role, const ConnectionRequirementPro
 }
 
 bool demanded(const ConnectionRequirementProjection& q) {
-    return q.demand == ConnectionRequirementDemandState::requested || q.demand == ConnectionRequirementDemandState::active;
+    return q.demand == ConnectionRequirementDemandState::requested ||
+           q.demand == ConnectionRequirementDemandState::active;
 }
 
 bool satisfied(const ConnectionRequirementProjection& q) {
@@ -119,8 +120,10 @@ std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
                     missing = true;
                 } else {
                     const auto& served_ids = std::get<Served::Found>(*ids_value).requirement_ids;
-                    if (!contains(served_ids, q.requirement.requirement_id)) mismatch = true;
-                    else if (!is_satisfied) unknown = true;
+                    if (!contains(served_ids, q.requirement.requirement_id))
+                        mismatch = true;
+                    else if (!is_satisfied)
+                        unknown = true;
                 }
             }
             const bool is_served = served(role, q);
@@ -143,15 +146,15 @@ std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
 
     ConnectionAuthorityReadiness readiness;
     using CState = ConnectionAuthorityConfigurationState;
-    readiness.configuration = {required == 0 && optional == 0       ? CState::no_requirements
+    readiness.configuration = {required == 0 && optional == 0  ? CState::no_requirements
                                : assigned_required == required ? CState::complete
                                                                : CState::incomplete,
                                required, assigned_required, optional, assigned_optional};
     using DState = ConnectionAuthorityDemandState;
-    readiness.demand = {demanded_required == 0 && demanded_optional == 0              ? DState::idle
-                        : unsatisfied_demanded_required == 0                            ? DState::satisfied
+    readiness.demand = {demanded_required == 0 && demanded_optional == 0     ? DState::idle
+                        : unsatisfied_demanded_required == 0                 ? DState::satisfied
                         : unsatisfied_demanded_required == demanded_required ? DState::blocked
-                                                                                        : DState::partial,
+                                                                             : DState::partial,
                         demanded_required, unsatisfied_demanded_required, demanded_optional,
                         unsatisfied_demanded_optional};
 
@@ -171,24 +174,33 @@ std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
     bool chose_ordinary_idle = false;
     const std::string* primary = nullptr;
     const bool detection_failure = detection_failed(snapshot);
-    if (snapshot.assignment_recovery) primary = &ids.recovery_id;
-    else if (snapshot.availability != ConnectionAuthorityAvailability::available || unknown) primary = &ids.unavailable_id;
-    else if (mismatch) primary = &ids.mismatch_id;
-    else if (missing) primary = &ids.attention_id;
+    if (snapshot.assignment_recovery)
+        primary = &ids.recovery_id;
+    else if (snapshot.availability != ConnectionAuthorityAvailability::available || unknown)
+        primary = &ids.unavailable_id;
+    else if (mismatch)
+        primary = &ids.mismatch_id;
+    else if (missing)
+        primary = &ids.attention_id;
     else if (snapshot.discovery_health == ConnectionDiscoveryHealth::unavailable && counted_required > 0)
         primary = &ids.unavailable_id;
     else if (unsatisfied_demanded_required > 0)
         primary = satisfied_unserved_demanded > 0 ? &ids.attention_id
                   : detection_failure             ? &ids.unavailable_id
                                                   : &ids.waiting_id;
-    else if (satisfied_unserved > 0) primary = &ids.attention_id;
-    else if (satisfied_counted_required < counted_required) primary = &ids.incomplete_id;
-    else if (unsatisfied_demanded_optional > 0) primary = detection_failure ? &ids.unavailable_id : &ids.waiting_id;
-    else if (activity) primary = &ids.in_use_id;
+    else if (satisfied_unserved > 0)
+        primary = &ids.attention_id;
+    else if (satisfied_counted_required < counted_required)
+        primary = &ids.incomplete_id;
+    else if (unsatisfied_demanded_optional > 0)
+        primary = detection_failure ? &ids.unavailable_id : &ids.waiting_id;
+    else if (activity)
+        primary = &ids.in_use_id;
     else if (ready_relationship) {
         primary = &ids.ordinary_idle_id;
         chose_ordinary_idle = true;
-    } else primary = counted_required > 0 ? &ids.incomplete_id : &ids.no_requirements_id;
+    } else
+        primary = counted_required > 0 ? &ids.incomplete_id : &ids.no_requirements_id;
     readiness.primary_presentation = {*primary, {}};
 
     if (chose_ordinary_idle && demanded_required == 0 && demanded_optional == 0 && ids.guidance_id)

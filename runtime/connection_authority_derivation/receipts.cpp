@@ -34,10 +34,10 @@ bool connection_receipt_query_valid(const ConnectionAssignmentReceiptQuery& quer
         }
     } else if (const auto* clear =
                    std::get_if<ConnectionAuthorityAssignmentControlOperation::ClearAssignment>(&operation)) {
-        if (!id_sized(clear->assignment_id) || !id_sized(clear->role_id) || !id_sized(clear->endpoint_id))
-            return false;
+        if (!id_sized(clear->assignment_id) || !id_sized(clear->role_id) || !id_sized(clear->endpoint_id)) return false;
     } else {
-        const auto& recover = std::get<ConnectionAuthorityAssignmentControlOperation::RecoverAssignmentAuthority>(operation);
+        const auto& recover =
+            std::get<ConnectionAuthorityAssignmentControlOperation::RecoverAssignmentAuthority>(operation);
         if (std::string_view(recover.recovery_id).size() > 2048 ||
             std::string_view(recover.canonical_incident_identity_digest).size() > 2048)
             return false;
@@ -52,8 +52,8 @@ std::optional<ConnectionPresentationReference> connection_receipt_presentation(
     std::optional<std::string> role;
     auto role_of_clear = [&](const std::string& assignment_id) -> std::optional<std::string> {
         for (const auto& [sequence, stored] : runtime.assignment_control_results) {
-            const auto* clear =
-                std::get_if<ConnectionAuthorityAssignmentControlOperation::ClearAssignment>(&stored.control.operation.value);
+            const auto* clear = std::get_if<ConnectionAuthorityAssignmentControlOperation::ClearAssignment>(
+                &stored.control.operation.value);
             if (clear && clear->assignment_id == assignment_id) return std::string(clear->role_id);
         }
         return std::nullopt;
@@ -80,9 +80,9 @@ std::optional<ConnectionPresentationReference> connection_receipt_presentation(
     const auto& ids = runtime.connection_configuration->receipt_presentation_ids;
     if (!ids) return std::nullopt;
     switch (kind) {
-    case Kind::assigned: return ConnectionPresentationReference{ids->assigned_receipt_id, {}};
-    case Kind::cleared: return ConnectionPresentationReference{ids->cleared_receipt_id, {}};
-    case Kind::recovered: return ConnectionPresentationReference{ids->recovered_receipt_id, {}};
+        case Kind::assigned: return ConnectionPresentationReference{ids->assigned_receipt_id, {}};
+        case Kind::cleared: return ConnectionPresentationReference{ids->cleared_receipt_id, {}};
+        case Kind::recovered: return ConnectionPresentationReference{ids->recovered_receipt_id, {}};
     }
     return std::nullopt;
 }

@@ -40,8 +40,7 @@ ConnectionConsumerActivityMaps copy_consumer_activity_registry(const ConnectionA
     return copy;
 }
 
-bool discovery_refresh_allowed(const ConnectionAuthorityRuntime& runtime,
-                               const ConnectionAuthoritySnapshot& snapshot) {
+bool discovery_refresh_allowed(const ConnectionAuthorityRuntime& runtime, const ConnectionAuthoritySnapshot& snapshot) {
     if (snapshot.availability != ConnectionAuthorityAvailability::available) return false;
     for (const auto& session : snapshot.session_lease.sessions) {
         const auto& state = session.state.value;
@@ -127,8 +126,8 @@ std::optional<ConnectionUnassignedConnections> derive_unassigned_connections(
                 break;
             }
         // Assignment, not emplace: of two endpoints with one id the later wins.
-        offered[endpoint.endpoint_id] = ConnectionUnassignedConnection{endpoint.endpoint_id, endpoint.presentation,
-                                                                       std::move(locator)};
+        offered[endpoint.endpoint_id] =
+            ConnectionUnassignedConnection{endpoint.endpoint_id, endpoint.presentation, std::move(locator)};
     }
     ConnectionUnassignedConnections result;
     result.heading_presentation = {runtime.overview_presentation_ids->unassigned_heading_id, {}};
@@ -144,8 +143,9 @@ std::optional<ConnectionOtherConfiguredConnections> derive_other_configured_conn
     for (const auto& role : snapshot.roles) {
         if (!std::holds_alternative<ConnectionSavedSelection::Selected>(role.saved_selection.value)) continue;
         if (role.requirements.empty()) continue;
-        const bool all_at_rest = std::all_of(role.requirements.begin(), role.requirements.end(),
-                                             [&](const auto& q) { return connection_requirement_at_rest(q, role, registry); });
+        const bool all_at_rest = std::all_of(role.requirements.begin(), role.requirements.end(), [&](const auto& q) {
+            return connection_requirement_at_rest(q, role, registry);
+        });
         if (all_at_rest) result.role_ids.push_back(role.role.role_id);
     }
     if (result.role_ids.empty()) return std::nullopt;

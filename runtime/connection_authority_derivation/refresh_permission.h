@@ -10,8 +10,7 @@
 // whose lease fence has gone stale.  The caller holds the state lock.
 ConnectionConsumerActivityMaps copy_consumer_activity_registry(const ConnectionAuthorityRuntime& runtime);
 
-bool discovery_refresh_allowed(const ConnectionAuthorityRuntime& runtime,
-                               const ConnectionAuthoritySnapshot& snapshot);
+bool discovery_refresh_allowed(const ConnectionAuthorityRuntime& runtime, const ConnectionAuthoritySnapshot& snapshot);
 
 bool connection_requirement_at_rest(const ConnectionRequirementProjection& requirement,
                                     const ConnectionRoleProjection& role,

@@ -261,8 +261,7 @@ struct ConnectionAuthorityRuntime {
     mutable std::mutex stamp_lock;
 
     // The owner's one way to change the state: exclusive against every read.
-    template <class Update>
-    void update(Update&& change) {
+    template <class Update> void update(Update&& change) {
         std::unique_lock hold(state_lock);
         change(*this);
     }

@@ -47,7 +47,8 @@ TEST(FrontEndAssets, ThreeReleaseIsEmbeddedWholeAndListedInItsNote) {
         auto found = viewer::front_end_asset(asset.path);
         ASSERT_TRUE(found.has_value()) << asset.path;
         EXPECT_EQ(found->bytes.size(), asset.length) << asset.path;
-        EXPECT_EQ(found->content_type, std::string_view(asset.path).ends_with(".js") ? "text/javascript" : "text/plain");
+        EXPECT_EQ(found->content_type,
+                  std::string_view(asset.path).ends_with(".js") ? "text/javascript" : "text/plain");
         const std::string row = std::string("| ") + (asset.path + 6) + " | " + std::to_string(asset.length) + " | " +
                                 sha256_hex(found->bytes) + " |";
         EXPECT_NE(note->bytes.find(row), std::string::npos) << row;
@@ -78,7 +79,8 @@ TEST(FrontEndAssets, EachLookupIsAFreshCopy) {
 }
 
 TEST(Navigation, StaysInsideTheViewer) {
-    for (const char* uri : {"viewer://app/index.html", "viewer://app/", "about:blank", "about:srcdoc", "about:blank#x"}) {
+    for (const char* uri :
+         {"viewer://app/index.html", "viewer://app/", "about:blank", "about:srcdoc", "about:blank#x"}) {
         EXPECT_TRUE(viewer::navigation_allowed(uri)) << uri;
     }
     for (const char* uri : {"https://example.com/", "http://127.0.0.1/", "file:///etc/passwd", "data:text/html,x",

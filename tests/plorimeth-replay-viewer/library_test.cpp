@@ -141,8 +141,8 @@ TEST_F(Library, DeleteRemovesASavedRecordingAndAnswersEmptyForAnyOtherId) {
 TEST_F(Library, SavedRecordingsOfAnotherSchemaFailImportAndExport) {
     write_file(library / "observation-publications" / "records.json",
                R"({"schema_version": "runtime-observation-store-v0", "records": []})");
-    for (const viewer::RouteResponse& answer : {viewer::import_library_recording(library, "bytes"),
-                                                viewer::export_library_recording(library, "capture-1")}) {
+    for (const viewer::RouteResponse& answer :
+         {viewer::import_library_recording(library, "bytes"), viewer::export_library_recording(library, "capture-1")}) {
         const std::string text = error_of(answer);
         EXPECT_TRUE(text.starts_with("Could not read saved recordings: ")) << text;
         EXPECT_NE(text.find("unsupported observation store schema version: runtime-observation-store-v0"),

@@ -36,7 +36,9 @@ struct Recording {
         EXPECT_TRUE(catalog && store);
         return observation_replay::new_observation_replay_runtime(storage, std::move(*catalog), std::move(*store));
     }
-    fs::path event_folder() const { return stream_artifact::event_stream_artifact_folder(folder.path, event_artifact_id); }
+    fs::path event_folder() const {
+        return stream_artifact::event_stream_artifact_folder(folder.path, event_artifact_id);
+    }
 
     viewer_test::TestFolder folder;
     std::string capture_id;
@@ -120,10 +122,12 @@ TEST(ReplayEventReads, FailuresOfTheEventReads) {
         std::string message;  // empty: not compared
     };
     const Case cases[] = {
-        {"empty event bounds", {}, [](const Recording& r) { return window(r, event_bounds("null")); },
-         "observation_replay_window_bounds_empty", "event replay window bounds are empty"},
-        {"event descriptor missing",
-         [](const Recording& r) { fs::remove(r.event_folder() / "descriptor.json"); },
+        {"empty event bounds",
+         {},
+         [](const Recording& r) { return window(r, event_bounds("null")); },
+         "observation_replay_window_bounds_empty",
+         "event replay window bounds are empty"},
+        {"event descriptor missing", [](const Recording& r) { fs::remove(r.event_folder() / "descriptor.json"); },
          [](const Recording& r) { return describe(r); }, "observation_replay_saved_data_missing", ""},
         {"event chunk index unreadable as a dump",
          [](const Recording& r) {
@@ -159,8 +163,8 @@ TEST(ReplayEventReads, SegmentMappedOverlayShowsOnlyWhatTheSegmentsShow) {
     viewport.visible_end_us = 5000;
     viewport.plot_pixel_width = 50;
     viewport.plot_pixel_height = 10;
-    auto overlay = observation_replay::project_segment_mapped_event_overlay(context, recording.event_artifact_id, segments,
-                                                                            viewport, {}, {});
+    auto overlay = observation_replay::project_segment_mapped_event_overlay(context, recording.event_artifact_id,
+                                                                            segments, viewport, {}, {});
     ASSERT_TRUE(overlay) << overlay.error().message;
     std::vector<std::uint64_t> times;
     for (const auto& m : overlay->markers) times.push_back(m.timestamp);
@@ -172,8 +176,8 @@ TEST(ReplayEventReads, SegmentMappedOverlayShowsOnlyWhatTheSegmentsShow) {
 
     viewport.visible_start_us = 6000;  // beyond every segment
     viewport.visible_end_us = 7000;
-    auto empty = observation_replay::project_segment_mapped_event_overlay(context, recording.event_artifact_id, segments,
-                                                                          viewport, {}, {});
+    auto empty = observation_replay::project_segment_mapped_event_overlay(context, recording.event_artifact_id,
+                                                                          segments, viewport, {}, {});
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->markers.empty());
     EXPECT_EQ(empty->bucket_count, 0u);

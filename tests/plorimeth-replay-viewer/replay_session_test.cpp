@@ -30,9 +30,7 @@ OpenReplaySession opened_recording(const std::filesystem::path& sessions, const 
         storage, viewer::backend::new_empty_stream_artifact_catalog(), viewer::backend::new_empty_observation_store());
     return OpenReplaySession{std::move(runtime),
                              *codec::parse_json(R"({"observation_replay_description": {"summary": {"tracks": []}}})"),
-                             replay_id,
-                             codec::JsonArray{codec::JsonValue(std::move(track))},
-                             std::move(*folder)};
+                             replay_id, codec::JsonArray{codec::JsonValue(std::move(track))}, std::move(*folder)};
 }
 
 class Replay : public testing::Test {
@@ -69,7 +67,8 @@ TEST_F(Replay, TokenTextsAfterTheFirstOpen) {
     std::filesystem::create_directories(sessions);
     ASSERT_TRUE(viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-1")).has_value());
     // The open recording's runtime answers the read: an empty storage lists nothing.
-    const std::string unsupported = "ok {\"observation_replay_list\":{\"replays\":[],\"subsystem_health\":\"healthy\"}}";
+    const std::string unsupported =
+        "ok {\"observation_replay_list\":{\"replays\":[],\"subsystem_health\":\"healthy\"}}";
     struct Case {
         const char* token;
         std::string answer;

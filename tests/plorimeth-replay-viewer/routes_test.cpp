@@ -98,8 +98,8 @@ TEST(DecimalText, FollowsTheUnsignedIntegerGrammar) {
 TEST(InputNames, AreTheFinalComponentsAsText) {
     const std::vector<std::filesystem::path> inputs = {
         "/data/a.rcrd", "/", "", "relative/b.zip", "dir/", "dir/.", "dir/..", "plain", std::string("bad\xff.rcrd")};
-    const std::vector<std::string> expected = {"a.rcrd", "", "", "b.zip", "dir", "dir", "", "plain",
-                                               "bad\xEF\xBF\xBD.rcrd"};
+    const std::vector<std::string> expected = {
+        "a.rcrd", "", "", "b.zip", "dir", "dir", "", "plain", "bad\xEF\xBF\xBD.rcrd"};
     EXPECT_EQ(viewer::list_input_names(inputs), expected);
 }
 
@@ -131,10 +131,9 @@ TEST_F(Routes, OtherPathsAreAssetsOrUnknown) {
 }
 
 TEST_F(Routes, RoutesWithTheWrongMethodFallThroughToUnknownResource) {
-    const char* requests[][2] = {{"GET", "/open"},          {"GET", "/replay/open"},
-                                 {"HEAD", "/library"},      {"PUT", "/library/capture-000000000001"},
-                                 {"get", "/library"},       {"GET", "/replay/read/1"},
-                                 {"POST", "/library/x"}};
+    const char* requests[][2] = {
+        {"GET", "/open"},    {"GET", "/replay/open"},   {"HEAD", "/library"},  {"PUT", "/library/capture-000000000001"},
+        {"get", "/library"}, {"GET", "/replay/read/1"}, {"POST", "/library/x"}};
     std::vector<ViewerRequest> sequence;
     for (const auto& r : requests) sequence.push_back({r[0], r[1], {}, ""});
     for (const ViewerResponse& answer : serve(std::move(sequence))) {
@@ -148,7 +147,8 @@ TEST_F(Routes, InputsDocumentAnswersEveryMethod) {
     inputs = {"/data/a.rcrd", "/"};
     const auto answers = serve({{"GET", "/inputs", {}, ""}, {"POST", "//inputs?x=1", {}, "ignored"}}, true, "reopen");
     for (const ViewerResponse& answer : answers) {
-        expect_answer(answer, 200, "application/json", "{\"names\":[\"a.rcrd\",\"\"],\"testStage\":\"reopen\",\"verify\":true}");
+        expect_answer(answer, 200, "application/json",
+                      "{\"names\":[\"a.rcrd\",\"\"],\"testStage\":\"reopen\",\"verify\":true}");
     }
     inputs = {};
     expect_answer(serve_one("GET", "/inputs"), 200, "application/json",
@@ -189,7 +189,8 @@ TEST_F(Routes, UnreadableInputAnswersTheSystemText) {
 
 TEST_F(Routes, StreamArchiveRouteAnswersJsonOrItsFailure) {
     const std::string archive = viewer_test::build_zip({{.name = "x/descriptor.json", .content = "{\"b\":1,\"a\":2}"}});
-    expect_answer(serve_one("POST", "/open", archive), 200, "application/json", "{\"x/descriptor.json\":{\"a\":2,\"b\":1}}");
+    expect_answer(serve_one("POST", "/open", archive), 200, "application/json",
+                  "{\"x/descriptor.json\":{\"a\":2,\"b\":1}}");
     expect_answer(serve_one("POST", "/open", "not an archive"), 400, "text/plain", "Not a zip archive");
     EXPECT_FALSE(std::filesystem::exists(root / "Plorimeth Replay"));
 }
@@ -218,9 +219,7 @@ TEST(RequestChannel, WorkerEndsWhenEverySenderIsGoneAndLaterRequestsAreReleased)
     viewer::RequestChannel channel = viewer::make_request_channel();
     viewer::RequestSender kept = channel.sender;
     { viewer::RequestSender dropped = std::move(channel.sender); }
-    {
-        viewer::RequestSender last = std::move(kept);
-    }
+    { viewer::RequestSender last = std::move(kept); }
     viewer::run_protocol_worker({std::move(channel.receiver), "", {}, "/nonexistent", false});
 
     // A responder that is never called is released at once by a send to an

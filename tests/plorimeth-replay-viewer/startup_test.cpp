@@ -96,8 +96,8 @@ TEST(StartupValues, ExecutablePathFailures) {
                                                   environment_with("/data"));
     ASSERT_FALSE(unknown.has_value());
     EXPECT_EQ(unknown.error().diagnostic(), "No such file or directory");
-    auto no_parent = viewer::compute_startup_values(std::filesystem::path("plorimeth-replay"), {},
-                                                    environment_with("/data"));
+    auto no_parent =
+        viewer::compute_startup_values(std::filesystem::path("plorimeth-replay"), {}, environment_with("/data"));
     ASSERT_FALSE(no_parent.has_value());
     EXPECT_EQ(no_parent.error().diagnostic(), "\"Missing executable directory\"");
 }
@@ -122,8 +122,13 @@ TEST(SelfTestMessages, OnlyTheVerdictsEndTheProcess) {
         const char* body;
         std::optional<int> code;
     };
-    const Case cases[] = {{"PASS", 0},          {"FAIL timeout", 1},  {"FAIL ", 1},         {"PASS ", std::nullopt},
-                          {"FAIL", std::nullopt}, {"pass", std::nullopt}, {"STATE {}", std::nullopt},
+    const Case cases[] = {{"PASS", 0},
+                          {"FAIL timeout", 1},
+                          {"FAIL ", 1},
+                          {"PASS ", std::nullopt},
+                          {"FAIL", std::nullopt},
+                          {"pass", std::nullopt},
+                          {"STATE {}", std::nullopt},
                           {"", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(viewer::ipc_exit_code(c.body), c.code) << c.body;
 }
@@ -180,8 +185,9 @@ public:
     std::future<viewer::ViewerResponse> request(std::string uri) {
         auto answered = std::make_shared<std::promise<viewer::ViewerResponse>>();
         auto answer = answered->get_future();
-        web_view.protocol_request({"GET", std::move(uri), {}, ""},
-                                  [answered](viewer::ViewerResponse response) { answered->set_value(std::move(response)); });
+        web_view.protocol_request({"GET", std::move(uri), {}, ""}, [answered](viewer::ViewerResponse response) {
+            answered->set_value(std::move(response));
+        });
         return answer;
     }
 
@@ -235,10 +241,9 @@ TEST_F(RunViewer, StartsInOrderAndEndsWithThePageVerdictAfterTheQueueDrains) {
     auto code = viewer::run_viewer(shell, start);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{
-                               "event loop", "window Plorimeth Replay 1000x750 with icon",
-                               "web context /nonexistent/appdata/Plorimeth Replay/WebView2",
-                               "web view viewer://app/index.html", "run"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"event loop", "window Plorimeth Replay 1000x750 with icon",
+                                                     "web context /nonexistent/appdata/Plorimeth Replay/WebView2",
+                                                     "web view viewer://app/index.html", "run"}));
     // The request sent before the verdict was answered before the worker ended.
     ASSERT_EQ(inputs.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(inputs.get().body, "{\"names\":[\"a.rcrd\"],\"testStage\":\"\",\"verify\":true}");

@@ -84,7 +84,7 @@ TEST(StreamArchive, JsonValueBudgetBoundsTheTreesOfAllEntries) {
     // The array and its elements: exactly the budget passes.
     const std::uint64_t budget = viewer::kArchiveJsonValueBudget;
     EXPECT_TRUE(load_posted_recording_archive(
-                    build_zip({{.name = "a/packed-index.json", .content = zeros(budget - 1), .deflate = true}})));
+        build_zip({{.name = "a/packed-index.json", .content = zeros(budget - 1), .deflate = true}})));
     // Split across two entries, one value over the budget: refused before the second tree is built.
     EXPECT_EQ(failure_of({{.name = "a/packed-index.json", .content = zeros(budget / 2), .deflate = true},
                           {.name = "b/packed-index.json.gz", .content = gzip(zeros(budget / 2))}}),

@@ -47,8 +47,8 @@ std::string build_zip(const std::vector<ZipEntry>& entries) {
             put16(out, 20);  // version needed
             put16(out, entry.flags);
             put16(out, method);
-            put16(out, 0);       // time
-            put16(out, 0x21);    // date: 1980-01-01
+            put16(out, 0);     // time
+            put16(out, 0x21);  // date: 1980-01-01
             put32(out, crc);
             put32(out, static_cast<std::uint32_t>(data.size()));
             put32(out, size);

@@ -87,7 +87,8 @@ std::expected<void, std::string> encode_event(const ValidatedEventStreamDescript
     return {};
 }
 
-ProtocolEventStreamChunk protocol_chunk(const RuntimeEventStreamPackedChunkRef& ref, const std::vector<std::uint8_t>& body) {
+ProtocolEventStreamChunk protocol_chunk(const RuntimeEventStreamPackedChunkRef& ref,
+                                        const std::vector<std::uint8_t>& body) {
     ProtocolEventStreamChunk chunk;
     chunk.metadata = ref.metadata;
     chunk.body_hex = hex_encode_bytes(std::span(body).subspan(ref.body_offset, ref.body_len));
@@ -159,8 +160,10 @@ std::expected<RuntimeEventStreamBehaviorStateIndex, std::string> compute_behavio
                     }
                     const auto follow = [&](std::optional<Open>& open, bool by_depth) {
                         if (open && open->key == *key && (!by_depth || open->depth == depth)) return;
-                        if (*key != t->inactive_key) open = Open{*key, e.timestamp, depth};
-                        else open.reset();
+                        if (*key != t->inactive_key)
+                            open = Open{*key, e.timestamp, depth};
+                        else
+                            open.reset();
                     };
                     follow(current[m], false);
                     if (mapping.running_context) follow(context[m], true);
@@ -176,10 +179,13 @@ std::expected<RuntimeEventStreamBehaviorStateIndex, std::string> compute_behavio
                     // mapping shows every key as a lane of its own.
                     const bool shown =
                         mapping.unmapped_key_policy == ProtocolBehaviorTimelineUnmappedKeyPolicy::show_by_key ||
-                        std::any_of(mapping.lanes.begin(), mapping.lanes.end(), [&](const auto& l) { return l.value == *key; });
+                        std::any_of(mapping.lanes.begin(), mapping.lanes.end(),
+                                    [&](const auto& l) { return l.value == *key; });
                     if (!shown) continue;
-                    if (is_begin) begun[m][*key] = e.timestamp;
-                    else begun[m].erase(*key);
+                    if (is_begin)
+                        begun[m][*key] = e.timestamp;
+                    else
+                        begun[m].erase(*key);
                 }
             }
         }
@@ -248,10 +254,12 @@ Written write_event_artifact(const fs::path& root, const std::string& id, const 
     const std::string descriptor = codec::write_json_text(content.descriptor);
     if (auto ok = write_file(folder / "descriptor.json", descriptor); !ok) return std::unexpected(ok.error());
     if (!content.behavior_timeline.empty())
-        if (auto ok = write_file(folder / "behavior-timeline.json", codec::write_json_text(content.behavior_timeline)); !ok)
+        if (auto ok = write_file(folder / "behavior-timeline.json", codec::write_json_text(content.behavior_timeline));
+            !ok)
             return std::unexpected(ok.error());
     const std::string_view body_bytes(reinterpret_cast<const char*>(body.data()), body.size());
-    if (auto ok = write_file(folder / "chunks" / "body-000000.bin", body_bytes); !ok) return std::unexpected(ok.error());
+    if (auto ok = write_file(folder / "chunks" / "body-000000.bin", body_bytes); !ok)
+        return std::unexpected(ok.error());
     for (const auto& [name, json] : {std::pair{"packed-index.json.gz", codec::write_json_text(index)},
                                      std::pair{"behavior-state-index.json.gz", codec::write_json_text(*states)}}) {
         auto packed = gzip_member(json);

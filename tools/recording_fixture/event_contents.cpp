@@ -30,8 +30,10 @@ ProtocolEventStreamEventKindDescriptor fixed_kind(std::uint64_t index, const cha
     kind.index = index;
     kind.id = id;
     kind.display_label = label;
-    if (size) kind.payload_layout.value = ProtocolEventStreamPayloadLayoutFixedBytes{size};
-    else kind.payload_layout.value = ProtocolEventStreamPayloadLayoutNone{};
+    if (size)
+        kind.payload_layout.value = ProtocolEventStreamPayloadLayoutFixedBytes{size};
+    else
+        kind.payload_layout.value = ProtocolEventStreamPayloadLayoutNone{};
     return kind;
 }
 
@@ -127,8 +129,8 @@ void add_annotated_kinds(ProtocolEventStreamDescriptor& d) {
 // are notes whose source, flags and payload vary with k.
 EventRecord annotated_event(std::uint64_t k, std::uint64_t t) {
     if (k % 4 == 3) return event_at(t, 1);
-    const std::string payload = k % 3 == 2 ? std::string("\x01\x02\xff", 3)
-                                           : R"({"event_summary":"note )" + std::to_string(k) + R"("})";
+    const std::string payload =
+        k % 3 == 2 ? std::string("\x01\x02\xff", 3) : R"({"event_summary":"note )" + std::to_string(k) + R"("})";
     EventRecord e = event_at(t, 0, payload);
     if (k % 3 != 0) e.source_index = k % 2;
     for (std::uint64_t f = 0; f < 3; ++f)
@@ -148,7 +150,8 @@ struct ViewPacket {
 
 std::expected<void, std::string> add_view_packets(EventArtifactContent& c, std::string_view view_id,
                                                   const std::vector<ViewPacket>& packets) {
-    if (packets.empty() || !packets.front().key) return std::unexpected(std::string("the first packet must be a key packet"));
+    if (packets.empty() || !packets.front().key)
+        return std::unexpected(std::string("the first packet must be a key packet"));
     std::uint64_t key_sequence = 0;
     for (std::uint64_t n = 0; n < packets.size(); ++n) {
         const auto& p = packets[n];
@@ -208,8 +211,8 @@ std::expected<EventArtifactContent, std::string> event_stream_content(const Even
         if (k % spec.events_per_chunk == 0) c.chunks.emplace_back();
         const std::uint64_t t = k * spec.spacing_us;
         c.chunks.back().push_back(spec.behavior_timeline ? behavior_event(k, t)
-                                  : spec.annotated      ? annotated_event(k, t)
-                                                        : event_at(t, 0));
+                                  : spec.annotated       ? annotated_event(k, t)
+                                                         : event_at(t, 0));
     }
     return c;
 }
@@ -263,7 +266,8 @@ std::expected<EventArtifactContent, std::string> scene_stream_content(const Scen
     c.summary = "scene view " + spec.view_id;
     // Every scene frame stands alone, so every one is a key packet.
     std::vector<ViewPacket> packets;
-    for (const auto& f : own ? spec.frames : default_scene_frames()) packets.push_back({f.cbor, true, f.timestamp_us, 0});
+    for (const auto& f : own ? spec.frames : default_scene_frames())
+        packets.push_back({f.cbor, true, f.timestamp_us, 0});
     if (auto ok = add_view_packets(c, spec.view_id, packets); !ok) return std::unexpected(ok.error());
     return c;
 }
@@ -311,7 +315,8 @@ std::vector<SceneFrameSpec> default_scene_frames() {
                 xs.append(reinterpret_cast<const char*>(&xv), 8), ys.append(reinterpret_cast<const char*>(&yv), 8);
             } else {
                 const auto ix = static_cast<std::uint16_t>(xv), iy = static_cast<std::uint16_t>(yv);
-                xs.append(reinterpret_cast<const char*>(&ix), width), ys.append(reinterpret_cast<const char*>(&iy), width);
+                xs.append(reinterpret_cast<const char*>(&ix), width),
+                    ys.append(reinterpret_cast<const char*>(&iy), width);
             }
         }
         c.array(8).text("packed").text("Packed").text("x").text("y");

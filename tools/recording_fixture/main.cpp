@@ -58,20 +58,29 @@ int main(int argc, char** argv) {
         std::uint64_t n = 0;
         if (option == "--policy") {
             const std::string_view p = argv[i + 1];
-            if (p == "continuous") samples.policy = recording_fixture::CapturePolicy::continuous;
-            else if (p == "rolling_window") samples.policy = recording_fixture::CapturePolicy::rolling_window;
-            else if (p == "triggered") samples.policy = recording_fixture::CapturePolicy::triggered;
-            else return usage();
+            if (p == "continuous")
+                samples.policy = recording_fixture::CapturePolicy::continuous;
+            else if (p == "rolling_window")
+                samples.policy = recording_fixture::CapturePolicy::rolling_window;
+            else if (p == "triggered")
+                samples.policy = recording_fixture::CapturePolicy::triggered;
+            else
+                return usage();
             continue;
         }
         if (!parse_count(argv[i + 1], n)) return usage();
-        if (option == "--frames") samples.frame_count = n;
+        if (option == "--frames")
+            samples.frame_count = n;
         else if (option == "--rate-hz")
             samples.rate_hz = std::max<std::uint64_t>(1, n);
-        else if (option == "--channels") samples.channel_count = static_cast<std::uint32_t>(n);
-        else if (option == "--events") events.event_count = n;
-        else if (option == "--size-mib") size_mib = n;
-        else return usage();
+        else if (option == "--channels")
+            samples.channel_count = static_cast<std::uint32_t>(n);
+        else if (option == "--events")
+            events.event_count = n;
+        else if (option == "--size-mib")
+            size_mib = n;
+        else
+            return usage();
     }
     if (size_mib) spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
     if (smooth && !size_mib) {

@@ -36,12 +36,14 @@ std::expected<std::string, std::string> answer_plot_view(observation_replay::Obs
                                                          const std::string& capture_id,
                                                          const std::string& sample_artifact_id, std::uint64_t start_us,
                                                          std::uint64_t end_us, std::uint32_t width) {
-    const std::string body =
-        R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + capture_id +
-        R"("},"sample_artifact_id":")" + sample_artifact_id + R"(","viewport":{"session_id":null,"selected_channel_ids":[],)"
-        R"("visible_start_us":)" + std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
-        R"(,"plot_pixel_width":)" + std::to_string(width) + R"(,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
-        R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+    const std::string body = R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + capture_id +
+                             R"("},"sample_artifact_id":")" + sample_artifact_id +
+                             R"(","viewport":{"session_id":null,"selected_channel_ids":[],)"
+                             R"("visible_start_us":)" +
+                             std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
+                             R"(,"plot_pixel_width":)" + std::to_string(width) +
+                             R"(,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+                             R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
     auto request = parse_protocol_request_body(body);
     if (!request) return std::unexpected("request: " + request.error().to_string());
     auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));

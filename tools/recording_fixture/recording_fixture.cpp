@@ -77,8 +77,9 @@ std::expected<BuiltRecording, std::string> write_recording_fixture(const fs::pat
     capture.recorded_at = spec.recorded_at;
     std::vector<std::pair<std::string, RuntimeStreamArtifactManifest>> written;  // track id, manifest
     for (const auto& s : spec.sample_streams) {
-        auto m = write_sample_artifact(storage_root, stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::SampleStream),
-                                       built.capture_id, s);
+        auto m = write_sample_artifact(
+            storage_root, stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::SampleStream),
+            built.capture_id, s);
         if (!m) return std::unexpected(s.track_id + ": " + m.error());
         written.emplace_back(s.track_id, std::move(*m));
     }
@@ -90,9 +91,9 @@ std::expected<BuiltRecording, std::string> write_recording_fixture(const fs::pat
     for (const auto& s : spec.scene_streams) contents.emplace_back(s.track_id, scene_stream_content(s));
     for (const auto& [track_id, content] : contents) {
         if (!content) return std::unexpected(track_id + ": " + content.error());
-        auto m = write_event_artifact(storage_root,
-                                      stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::EventStream),
-                                      built.capture_id, *content);
+        auto m = write_event_artifact(
+            storage_root, stream_artifact::allocate_artifact_id(catalog, RuntimeStreamArtifactKind::EventStream),
+            built.capture_id, *content);
         if (!m) return std::unexpected(track_id + ": " + m.error());
         written.emplace_back(track_id, std::move(*m));
     }
@@ -193,10 +194,26 @@ RecordingFixtureSpec complete_recording_fixture_spec() {
         auto& s = spec.sample_streams[1];
         s.service_bytes = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00};
         s.channels = {{"level", "Level", "V", ProtocolSampleStreamSampleType::i16, 1, 1000},
-                      {"state", "State", "", ProtocolSampleStreamSampleType::i16, 1, 1,
-                       ProtocolSampleStreamChannelKind::state, {{1, "Armed"}, {2, "Firing"}}, state_lanes(), false},
-                      {"raw", "Raw counts", "count", ProtocolSampleStreamSampleType::u16, 1, 1,
-                       ProtocolSampleStreamChannelKind::continuous, {}, std::nullopt, false}};
+                      {"state",
+                       "State",
+                       "",
+                       ProtocolSampleStreamSampleType::i16,
+                       1,
+                       1,
+                       ProtocolSampleStreamChannelKind::state,
+                       {{1, "Armed"}, {2, "Firing"}},
+                       state_lanes(),
+                       false},
+                      {"raw",
+                       "Raw counts",
+                       "count",
+                       ProtocolSampleStreamSampleType::u16,
+                       1,
+                       1,
+                       ProtocolSampleStreamChannelKind::continuous,
+                       {},
+                       std::nullopt,
+                       false}};
         for (std::uint64_t k = 0; k < 2000; ++k)
             s.values.push_back({std::sin(static_cast<double>(k) / 50.0), static_cast<double>(k / 250 % 3),
                                 static_cast<double>(k % 1024)});

@@ -66,7 +66,7 @@ struct SampleStreamSpec {
     // Stored as "model.glb" and retained by the catalog entry with the
     // model descriptor of the first view, which must name that path.
     std::string model_glb;
-    bool tile_sidecar = false;        // also write "plorimeth-tiles" (tile_sidecars.h)
+    bool tile_sidecar = false;  // also write "plorimeth-tiles" (tile_sidecars.h)
 };
 
 // Marker events of one kind without payload, evenly spaced; with
@@ -174,7 +174,8 @@ SampleStreamSpec spatial_sample_stream_spec(std::string model_glb);
 
 // A rigid-pose view of four quaternion channels (x, y, z, w, world from
 // body) showing `model`.
-ProtocolSampleStreamView rigid_pose_view(std::string_view view_id, const std::array<std::string_view, 4>& pose_channel_ids,
+ProtocolSampleStreamView rigid_pose_view(std::string_view view_id,
+                                         const std::array<std::string_view, 4>& pose_channel_ids,
                                          ProtocolObservationModelDescriptor model);
 
 // The model descriptor of "model.glb" holding `glb`.
@@ -194,7 +195,8 @@ ProtocolEventStreamEventKindDescriptor packet_event_kind(std::uint64_t index, st
 // times relative to `base_timestamp`; every event is checked against the
 // descriptor (kind, source, flags, payload size) first.
 std::expected<std::vector<std::uint8_t>, std::string> encode_event_batch(
-    const ValidatedEventStreamDescriptor& descriptor, std::uint64_t base_timestamp, std::span<const EventRecord> events);
+    const ValidatedEventStreamDescriptor& descriptor, std::uint64_t base_timestamp,
+    std::span<const EventRecord> events);
 
 // One gzip member of `bytes` at the default level, as ".json.gz" indexes are stored.
 std::expected<std::string, std::string> gzip_member(std::string_view bytes);

@@ -69,15 +69,25 @@ std::string box_model_glb() {
         R"("nodes":[{"name":"body","mesh":0}],)"
         R"("meshes":[{"name":"box","primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],)"
         R"("materials":[{"name":"paint","pbrMetallicRoughness":{"baseColorFactor":[0.95,0.55,0.15,1],"metallicFactor":0.1,"roughnessFactor":0.6}}],)"
-        R"("buffers":[{"byteLength":)" + n(bin.size()) + R"(}],)"
-        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" + n(positions.size()) + R"(,"target":34962},)"
-        R"({"buffer":0,"byteOffset":)" + n(positions.size()) + R"(,"byteLength":)" + n(normals.size()) +
-        R"(,"target":34962},{"buffer":0,"byteOffset":)" + n(positions.size() + normals.size()) +
-        R"(,"byteLength":)" + n(indices.size()) + R"(,"target":34963}],)"
-        R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" + n(vertex) +
+        R"("buffers":[{"byteLength":)" +
+        n(bin.size()) +
+        R"(}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" +
+        n(positions.size()) +
+        R"(,"target":34962},)"
+        R"({"buffer":0,"byteOffset":)" +
+        n(positions.size()) + R"(,"byteLength":)" + n(normals.size()) +
+        R"(,"target":34962},{"buffer":0,"byteOffset":)" + n(positions.size() + normals.size()) + R"(,"byteLength":)" +
+        n(indices.size()) +
+        R"(,"target":34963}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+        n(vertex) +
         R"(,"type":"VEC3","min":[-0.5,-0.25,-1.0],"max":[0.5,0.25,1.0]},)"
-        R"({"bufferView":1,"componentType":5126,"count":)" + n(vertex) + R"(,"type":"VEC3"},)"
-        R"({"bufferView":2,"componentType":5123,"count":)" + n(indices.size() / 2) + R"(,"type":"SCALAR"}]})";
+        R"({"bufferView":1,"componentType":5126,"count":)" +
+        n(vertex) +
+        R"(,"type":"VEC3"},)"
+        R"({"bufferView":2,"componentType":5123,"count":)" +
+        n(indices.size() / 2) + R"(,"type":"SCALAR"}]})";
     while (json.size() % 4) json.push_back(' ');
     std::string glb;
     put_u32(glb, 0x46546C67);  // "glTF"
@@ -104,7 +114,8 @@ ProtocolObservationModelDescriptor retained_model_descriptor(std::string_view mo
     return m;
 }
 
-ProtocolSampleStreamView rigid_pose_view(std::string_view view_id, const std::array<std::string_view, 4>& pose_channel_ids,
+ProtocolSampleStreamView rigid_pose_view(std::string_view view_id,
+                                         const std::array<std::string_view, 4>& pose_channel_ids,
                                          ProtocolObservationModelDescriptor model) {
     ProtocolSampleStreamView view;
     view.view_id = *Identifier::make(view_id);

@@ -105,11 +105,15 @@ void append_frame(std::string& body, std::uint8_t service, const std::vector<Sam
         }
         const double raw = (*values)[c] * static_cast<double>(ch.scale_den) / static_cast<double>(ch.scale_num);
         switch (ch.sample_type) {
-            case ProtocolSampleStreamSampleType::f32: put_le(body, std::bit_cast<std::uint32_t>(static_cast<float>(raw)), 4); break;
+            case ProtocolSampleStreamSampleType::f32:
+                put_le(body, std::bit_cast<std::uint32_t>(static_cast<float>(raw)), 4);
+                break;
             case ProtocolSampleStreamSampleType::i32:
                 put_le(body, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(raw))), 4);
                 break;
-            case ProtocolSampleStreamSampleType::u16: put_le(body, static_cast<std::uint16_t>(std::lround(raw)), 2); break;
+            case ProtocolSampleStreamSampleType::u16:
+                put_le(body, static_cast<std::uint16_t>(std::lround(raw)), 2);
+                break;
             case ProtocolSampleStreamSampleType::i16:
                 put_le(body, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(raw))), 2);
                 break;

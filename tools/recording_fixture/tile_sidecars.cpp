@@ -40,12 +40,11 @@ std::expected<void, std::string> write_fixture_tile_sidecar(const std::filesyste
     if (!*outcome || !(*outcome)->warnings.empty()) {
         clean_up();
         return std::unexpected(*outcome && !(*outcome)->warnings.empty() ? (*outcome)->warnings.front().message
-                                                                          : std::string("tile sidecar did not run"));
+                                                                         : std::string("tile sidecar did not run"));
     }
-    const sample_stream::TileSidecarIdentity identity{artifact.artifact_id, artifact.artifact_uri.value_or(""),
-                                                      stream_artifact::format_artifact_cache_key(artifact),
-                                                      stream_artifact::format_optional_pair_key(artifact),
-                                                      "fixture-tiles-v1"};
+    const sample_stream::TileSidecarIdentity identity{
+        artifact.artifact_id, artifact.artifact_uri.value_or(""), stream_artifact::format_artifact_cache_key(artifact),
+        stream_artifact::format_optional_pair_key(artifact), "fixture-tiles-v1"};
     auto published = sample_stream::publish_tile_sidecar(**outcome, descriptor, identity, artifact_folder);
     clean_up();
     return published;

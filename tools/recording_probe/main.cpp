@@ -47,8 +47,9 @@ int make(const fs::path& library, const fs::path& package, std::uint64_t bytes, 
 
 int view(const fs::path& package, const fs::path& session, std::uint64_t end_us) {
     const auto storage = recording_storage::open_recording_storage_from_path(session);
-    auto imported = recording_exchange::import_recording_package(
-        storage, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(), package);
+    auto imported =
+        recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
+                                                     recording_storage::new_empty_observation_store(), package);
     if (!imported) {
         std::fprintf(stderr, "recording-probe: import: %s\n", imported.error().c_str());
         return 1;

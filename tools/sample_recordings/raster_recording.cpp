@@ -88,8 +88,8 @@ std::expected<std::vector<CodedFrame>, std::string> encode_vp8_frames(const Rast
     cfg.g_h = r.height;
     cfg.g_timebase = {1, static_cast<int>(r.fps)};
     cfg.rc_target_bitrate = 800;
-    cfg.g_lag_in_frames = 0;       // one packet out for every picture in
-    cfg.rc_dropframe_thresh = 0;   // and no picture left out
+    cfg.g_lag_in_frames = 0;        // one packet out for every picture in
+    cfg.rc_dropframe_thresh = 0;    // and no picture left out
     cfg.kf_mode = VPX_KF_DISABLED;  // key frames only where asked for
     vpx_codec_ctx_t encoder;
     if (vpx_codec_enc_init(&encoder, vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK)

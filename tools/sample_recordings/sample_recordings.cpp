@@ -45,8 +45,8 @@ SampleRecording spatial_recording() {
     for (std::uint64_t k = 0; k < 500; ++k) {
         const double t = static_cast<double>(k) / static_cast<double>(r.rate_hz);
         const double setpoint = 40.0 * std::sin(2 * std::numbers::pi * t / 5.0);
-        const double yaw = 40.0 * std::sin(2 * std::numbers::pi * (t - 0.25) / 5.0) +
-                           2.0 * std::sin(2 * std::numbers::pi * 2.5 * t);
+        const double yaw =
+            40.0 * std::sin(2 * std::numbers::pi * (t - 0.25) / 5.0) + 2.0 * std::sin(2 * std::numbers::pi * 2.5 * t);
         const double pitch = 12.0 * std::sin(2 * std::numbers::pi * t / 3.0);
         const std::array<double, 4> about_z{0, 0, std::sin(radians(yaw) / 2), std::cos(radians(yaw) / 2)};
         const std::array<double, 4> about_y{0, std::sin(radians(pitch) / 2), 0, std::cos(radians(pitch) / 2)};
@@ -71,8 +71,7 @@ SampleRecording mixed_sample_recording() {
     // Consecutive counts; the current cycles through a reading, a missing
     // reading and zero, so every frame of three shows one of the cases.
     const double currents[3] = {1.5, std::nan(""), 0.0};
-    for (std::uint64_t k = 0; k < 150; ++k)
-        r.frames.push_back({100000.0 + static_cast<double>(k), currents[k % 3]});
+    for (std::uint64_t k = 0; k < 150; ++k) r.frames.push_back({100000.0 + static_cast<double>(k), currents[k % 3]});
     return r;
 }
 
@@ -118,10 +117,12 @@ std::expected<std::vector<std::string>, std::string> write_shipped_recordings(co
     for (const auto& [file, recording] : recordings)
         if (auto ok = write(file, [&](const fs::path& d) { return write_sample_recording(root, recording, d); }); !ok)
             return std::unexpected(ok.error());
-    if (auto ok = write(kRasterFile, [&](const fs::path& d) { return write_raster_recording(root, raster_recording(), d); });
+    if (auto ok =
+            write(kRasterFile, [&](const fs::path& d) { return write_raster_recording(root, raster_recording(), d); });
         !ok)
         return std::unexpected(ok.error());
-    if (auto ok = write(kSceneFile, [&](const fs::path& d) { return write_scene_recording(root, scene_recording(), d); });
+    if (auto ok =
+            write(kSceneFile, [&](const fs::path& d) { return write_scene_recording(root, scene_recording(), d); });
         !ok)
         return std::unexpected(ok.error());
     fs::remove_all(root, ec);

@@ -58,7 +58,14 @@ std::string frame_document(std::uint32_t k, std::uint32_t n) {
         c.number(to_scene_x(tx)).number(to_scene_y(ty));
     }
     c.text("#4fb7d6").number(2);
-    c.array(7).number(4).number(to_scene_x(x)).number(to_scene_y(y)).number(7).text("#ffb000").text("#ffffff").number(2);
+    c.array(7)
+        .number(4)
+        .number(to_scene_x(x))
+        .number(to_scene_y(y))
+        .number(7)
+        .text("#ffb000")
+        .text("#ffffff")
+        .number(2);
     c.array(1);
     c.array(8).text("reference").text("Reference").text("x").text("y");
     c.array(4).text("uniform").number(-1).number(0.5).number(5);

@@ -85,8 +85,8 @@ std::string vendored_note(const std::vector<Entry>& three, const std::map<std::s
     note += "| file | bytes | SHA-256 |\n|---|---|---|\n";
     for (const Entry& entry : three) {
         const std::string& bytes = contents.at(entry.path);
-        note += "| " + entry.path.substr(std::string("three/").size()) + " | " + std::to_string(bytes.size()) +
-                " | " + sha256_hex(bytes) + " |\n";
+        note += "| " + entry.path.substr(std::string("three/").size()) + " | " + std::to_string(bytes.size()) + " | " +
+                sha256_hex(bytes) + " |\n";
     }
     return note;
 }
@@ -95,7 +95,8 @@ std::string vendored_note(const std::vector<Entry>& three, const std::map<std::s
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::cerr << "usage: embed_front_end <manifest> <output.cpp> <three version> <three source> <three integrity>\n";
+        std::cerr
+            << "usage: embed_front_end <manifest> <output.cpp> <three version> <three source> <three integrity>\n";
         return 2;
     }
     const std::string manifest_path = argv[1], output_path = argv[2];

@@ -1,6 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
 
-
 #include "observation-core/recording_storage/working_copy.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
@@ -30,24 +29,23 @@ StreamArtifactIdentity artifact_lookup_request_by_id(std::string artifact_id) {
 std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_artifact(
     const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
     auto catalog = context_catalog(context);
-    if (!catalog) return std::unexpected(access_failure("stream_artifact_catalog_unavailable", catalog.error().to_string()));
+    if (!catalog)
+        return std::unexpected(access_failure("stream_artifact_catalog_unavailable", catalog.error().to_string()));
     const auto* manifest = stream_artifact::get_artifact_manifest(**catalog, identity.artifact_id);
     if (!manifest)
-        return std::unexpected(access_failure(
-            "stream_artifact_unknown",
-            "stream artifact " + identity.artifact_id + " is not present in the runtime catalog"));
+        return std::unexpected(access_failure("stream_artifact_unknown", "stream artifact " + identity.artifact_id +
+                                                                             " is not present in the runtime catalog"));
     if (identity.uri && manifest->artifact_uri != identity.uri)
-        return std::unexpected(access_failure(
-            "stream_artifact_uri_invalid",
-            "stream artifact " + identity.artifact_id + " is not published under the requested uri"));
+        return std::unexpected(
+            access_failure("stream_artifact_uri_invalid",
+                           "stream artifact " + identity.artifact_id + " is not published under the requested uri"));
     if (identity.kind && manifest->artifact_kind != *identity.kind)
-        return std::unexpected(access_failure(
-            "stream_artifact_kind_mismatch",
-            "stream artifact " + identity.artifact_id + " has kind " +
-                stream_artifact::artifact_kind_text(manifest->artifact_kind)));
+        return std::unexpected(access_failure("stream_artifact_kind_mismatch",
+                                              "stream artifact " + identity.artifact_id + " has kind " +
+                                                  stream_artifact::artifact_kind_text(manifest->artifact_kind)));
     if (!stream_artifact::is_readable_stream_artifact(*manifest))
-        return std::unexpected(access_failure(
-            "stream_artifact_unavailable", "stream artifact " + identity.artifact_id + " is not readable"));
+        return std::unexpected(access_failure("stream_artifact_unavailable",
+                                              "stream artifact " + identity.artifact_id + " is not readable"));
     auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
     if (!folder) return std::unexpected(access_failure(folder_error_code(folder.error()), folder.error().to_string()));
     return OpenedStreamArtifact{*manifest, std::move(*folder)};

@@ -46,9 +46,9 @@ std::expected<void, ProtocolFailure> read_segment_aware_frame_at_cursor(
     answer.segment_id = segment.segment_id;
     // The last frame reference at or before the cursor.
     const auto& refs = model.frame_references;
-    const auto after = std::upper_bound(refs.begin(), refs.end(), c, [](std::uint64_t t, const SegmentFrameReference& r) {
-        return t < r.display_time_us;
-    });
+    const auto after =
+        std::upper_bound(refs.begin(), refs.end(), c,
+                         [](std::uint64_t t, const SegmentFrameReference& r) { return t < r.display_time_us; });
     if (after == refs.begin()) return {};
     const SegmentFrameReference& ref = *(after - 1);
     if (ref.display_time_us < segment.display_start_us) return {};
@@ -61,9 +61,9 @@ std::expected<void, ProtocolFailure> read_segment_aware_frame_at_cursor(
         return {};
     }
     const auto position = static_cast<std::uint64_t>(after - 1 - refs.begin());
-    auto readout = sample_stream::open_sample_stream_reader(model.frames, position, ref.display_time_us,
-                                                            ref.source_time_us, model.frames.frame(ref.frame_index),
-                                                            channel_ids);
+    auto readout =
+        sample_stream::open_sample_stream_reader(model.frames, position, ref.display_time_us, ref.source_time_us,
+                                                 model.frames.frame(ref.frame_index), channel_ids);
     if (!readout) return std::unexpected(sample_frame_unavailable_failure(readout.error()));
     answer.frame = sample_frame_json(*readout);
     answer.frame_display_time_us = ref.display_time_us;

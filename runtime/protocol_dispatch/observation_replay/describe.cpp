@@ -110,7 +110,8 @@ std::expected<std::optional<std::uint64_t>, ProtocolFailure> first_frame_display
                                                               bounded ? s.source_end_us + 1 : 0);
         if (!t) return std::unexpected(stream_artifact_error_failure(t.error()));
         if (!*t) continue;
-        const std::uint64_t shown = s.display_start_us + std::min(s.display_end_us - s.display_start_us, **t - s.source_start_us);
+        const std::uint64_t shown =
+            s.display_start_us + std::min(s.display_end_us - s.display_start_us, **t - s.source_start_us);
         first = first ? std::min(*first, shown) : shown;
     }
     return first;
@@ -156,7 +157,8 @@ bool sample_displays_applicable_for_tracks(const std::vector<ProtocolObservation
         if (track.stream_kind != ProtocolStreamArtifactSubstrateKind::event_stream || !track.artifact) return true;
         const std::string& id = track.artifact->artifact_id.text();
         const auto is_source = [&](const auto& s) { return s.event_artifact_id == id; };
-        if (std::none_of(raster.begin(), raster.end(), is_source) && std::none_of(scene.begin(), scene.end(), is_source))
+        if (std::none_of(raster.begin(), raster.end(), is_source) &&
+            std::none_of(scene.begin(), scene.end(), is_source))
             return true;
     }
     return false;
@@ -171,7 +173,8 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
     ProtocolObservationReplayDescription answer;
     answer.summary = record->summary;
     answer.summary.observation_problem.reset();
-    if (!context.observation_problem_withheld && context.observation_problem_replay_id == record->summary.replay_id.text())
+    if (!context.observation_problem_withheld &&
+        context.observation_problem_replay_id == record->summary.replay_id.text())
         answer.summary.observation_problem = context.observation_problem;
 
     if (record->sample_artifact_id) {
@@ -202,8 +205,8 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
             if (*model) {
                 sample_states = summarise_cached_sample_state_channels(**model, kOccurrenceIndexLimit);
             } else {
-                auto opened =
-                    resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(*record->sample_artifact_id));
+                auto opened = resolve_readable_stream_artifact(
+                    context, artifact_lookup_request_by_id(*record->sample_artifact_id));
                 if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
                 // Through the session's sample-data cache, so that the plot
                 // that follows the description decodes nothing again.
@@ -211,8 +214,9 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
                 reference.artifact_id = opened->manifest.artifact_id;
                 reference.uri = opened->manifest.artifact_uri.value_or("");
                 const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
-                auto frames = observation_replay_cache::get_or_load_replay_sample_data(
-                    *context.replay_cache, key, [&] { return stream_artifact::read_sample_stream_packed_frames(*opened); });
+                auto frames = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, [&] {
+                    return stream_artifact::read_sample_stream_packed_frames(*opened);
+                });
                 if (!frames) return std::unexpected(sample_admission_error_failure(frames.error()));
                 const auto duration = sample_stream::sample_stream_duration_us(**frames);
                 sample_states = summarise_sample_state_channels(**frames, duration ? duration->end_us_exclusive : 0,
@@ -241,16 +245,17 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
 
     const auto& tracks = answer.summary.tracks;
     auto raster = collect_replay_view_sources<ProtocolObservationReplayRasterView>(
-        context, tracks, *segments, [](const auto& opened) { return stream_artifact::read_event_stream_raster_views(opened); });
+        context, tracks, *segments,
+        [](const auto& opened) { return stream_artifact::read_event_stream_raster_views(opened); });
     if (!raster) return std::unexpected(std::move(raster.error()));
     auto scene = collect_replay_view_sources<ProtocolObservationReplaySceneView>(
-        context, tracks, *segments, [](const auto& opened) { return stream_artifact::read_event_stream_scene_views(opened); });
+        context, tracks, *segments,
+        [](const auto& opened) { return stream_artifact::read_event_stream_scene_views(opened); });
     if (!scene) return std::unexpected(std::move(scene.error()));
     std::optional<ProtocolPlorimethTimeExtent> view_extent = raster->extent;
     widen_time_extent(view_extent, scene->extent);
-    answer.sample_displays_applicable =
-        (raster->sources.empty() && scene->sources.empty()) ||
-        sample_displays_applicable_for_tracks(tracks, raster->sources, scene->sources);
+    answer.sample_displays_applicable = (raster->sources.empty() && scene->sources.empty()) ||
+                                        sample_displays_applicable_for_tracks(tracks, raster->sources, scene->sources);
     answer.raster_views = std::move(raster->sources);
     answer.scene_views = std::move(scene->sources);
 

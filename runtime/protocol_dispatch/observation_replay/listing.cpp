@@ -18,7 +18,8 @@ bool is_listed_record(const ProtocolObservationRecord& record) {
     return std::holds_alternative<ProtocolObservationArtifactReference>(record.payload.value);
 }
 
-void push_diagnostic_once(std::vector<ProtocolDiagnostic>& diagnostics, std::string_view code, std::string_view message) {
+void push_diagnostic_once(std::vector<ProtocolDiagnostic>& diagnostics, std::string_view code,
+                          std::string_view message) {
     if (std::none_of(diagnostics.begin(), diagnostics.end(), [&](const auto& d) { return d.code == code; }))
         diagnostics.push_back({std::string(code), std::string(message)});
 }
@@ -36,15 +37,15 @@ bool capture_artifacts_all_cleaned(const stream_artifact::RuntimeStreamArtifactC
 }
 
 ProtocolObservationReplayRepairAvailability new_repair_availability(bool available, bool recommended,
-                                                                   std::vector<std::string> reasons) {
+                                                                    std::vector<std::string> reasons) {
     ProtocolObservationReplayRepairAvailability out;
     out.available = available;
     out.recommended = recommended;
     out.reason_codes = reasons;
     if (available)
-        out.invocation = ProtocolObservationReplayRepairInvocation{ProtocolOperationKind::preview_observation_replay_repair,
-                                                                   ProtocolOperationKind::run_observation_replay_repair,
-                                                                   std::move(reasons)};
+        out.invocation = ProtocolObservationReplayRepairInvocation{
+            ProtocolOperationKind::preview_observation_replay_repair,
+            ProtocolOperationKind::run_observation_replay_repair, std::move(reasons)};
     return out;
 }
 
@@ -74,19 +75,20 @@ std::expected<std::size_t, ProtocolFailure> parse_list_cursor(const std::optiona
     std::string_view text = *cursor;
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     std::uint64_t value = 0;
-    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (!digits || ec != std::errc{} || end != text.data() + text.size() || value > record_count)
-        return std::unexpected(
-            new_protocol_failure("observation_replay_list_cursor_invalid", "observation replay list cursor is invalid"));
+        return std::unexpected(new_protocol_failure("observation_replay_list_cursor_invalid",
+                                                    "observation replay list cursor is invalid"));
     return static_cast<std::size_t>(value);
 }
 
 ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
     const ReplayRequestContext& context, const ProtocolObservationReplayListRequest& request) {
     if (context.pending_repair_problem)
-        return list_answer_for_load_problem(
-            *context.pending_repair_problem, preview_repair_availability(context, context.pending_repair_problem->code));
+        return list_answer_for_load_problem(*context.pending_repair_problem,
+                                            preview_repair_availability(context, context.pending_repair_problem->code));
     if (request.max_replays && *request.max_replays == 0)
         return failure_answer("observation_replay_list_limit_invalid",
                               "observation replay list limit must be greater than zero");
@@ -130,7 +132,8 @@ ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
             if (!state) return;
             auto& summary = state->record.summary;
             summary.observation_problem.reset();
-            if (!context.observation_problem_withheld && context.observation_problem_replay_id == summary.replay_id.text())
+            if (!context.observation_problem_withheld &&
+                context.observation_problem_replay_id == summary.replay_id.text())
                 summary.observation_problem = context.observation_problem;
             collected.emplace_back(std::move(summary), state->last_store_position);
         }();
@@ -146,8 +149,9 @@ ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
     });
     for (auto& [summary, position] : collected) answer.replays.push_back(std::move(summary));
     if (answer.next_cursor)
-        answer.diagnostics.push_back({"observation_replay_list_truncated_partial",
-                                      "observation replay listing returned a bounded partial page; request the next cursor for more"});
+        answer.diagnostics.push_back(
+            {"observation_replay_list_truncated_partial",
+             "observation replay listing returned a bounded partial page; request the next cursor for more"});
     if (!context.observation_problem_withheld && !context.observation_problem_replay_id)
         answer.observation_problem = context.observation_problem;
     answer.subsystem_health = ProtocolObservationReplaySubsystemHealth::healthy;
@@ -155,11 +159,13 @@ ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
     if (!context.current_recording_inspection_disabled) {
         if (auto fresh = stream_artifact::load_stream_artifact_catalog(context.storage)) {
             if (auto state = stream_artifact::inspect_current_recording_capture(*fresh)) {
-                push_diagnostic_once(answer.diagnostics, "observation_replay_current_recording_dangling",
-                                     "observation replay catalog has a dangling empty current recording; repair can prune it");
+                push_diagnostic_once(
+                    answer.diagnostics, "observation_replay_current_recording_dangling",
+                    "observation replay catalog has a dangling empty current recording; repair can prune it");
                 if (*state == stream_artifact::CurrentRecordingInspection::has_content)
-                    push_diagnostic_once(answer.diagnostics, "observation_replay_current_recording_non_empty",
-                                         "dangling current recording contains catalog data and will not be blindly deleted");
+                    push_diagnostic_once(
+                        answer.diagnostics, "observation_replay_current_recording_non_empty",
+                        "dangling current recording contains catalog data and will not be blindly deleted");
                 answer.subsystem_health = ProtocolObservationReplaySubsystemHealth::degraded;
                 answer.repair = new_repair_availability(true, true, {"observation_replay_current_recording_dangling"});
             }

@@ -30,17 +30,22 @@ using observation_replay_cache::SharedSampleData;
 using sample_stream::SampleStreamRecording;
 using Error = SampleStreamError;
 
-std::unexpected<RawProjectionError> fail(SampleStreamError error) { return std::unexpected(RawProjectionError(std::move(error))); }
+std::unexpected<RawProjectionError> fail(SampleStreamError error) {
+    return std::unexpected(RawProjectionError(std::move(error)));
+}
 std::unexpected<RawProjectionError> overflow() { return fail(SampleStreamError(SampleStreamError::OffsetOverflow{})); }
 
 std::string projection_key_text(const observation_replay_cache::ReplayCacheKey& key,
                                 const ProtocolPlorimethViewViewport& v, const ViewBucketPlan& plan) {
     KeyBuilder b;
     b.key(key);
-    b.number(v.device_pixel_ratio ? 1 : 0).number(v.device_pixel_ratio ? std::bit_cast<std::uint64_t>(*v.device_pixel_ratio) : 0);
+    b.number(v.device_pixel_ratio ? 1 : 0)
+        .number(v.device_pixel_ratio ? std::bit_cast<std::uint64_t>(*v.device_pixel_ratio) : 0);
     b.number(v.display_scale.autoscale ? 1 : 0);
-    b.number(v.display_scale.y_min ? 1 : 0).number(v.display_scale.y_min ? std::bit_cast<std::uint64_t>(*v.display_scale.y_min) : 0);
-    b.number(v.display_scale.y_max ? 1 : 0).number(v.display_scale.y_max ? std::bit_cast<std::uint64_t>(*v.display_scale.y_max) : 0);
+    b.number(v.display_scale.y_min ? 1 : 0)
+        .number(v.display_scale.y_min ? std::bit_cast<std::uint64_t>(*v.display_scale.y_min) : 0);
+    b.number(v.display_scale.y_max ? 1 : 0)
+        .number(v.display_scale.y_max ? std::bit_cast<std::uint64_t>(*v.display_scale.y_max) : 0);
     b.number(v.selected_channel_ids.size());
     for (const auto& id : v.selected_channel_ids) b.text(id.text());
     b.number(v.session_id ? 1 : 0).text(v.session_id ? v.session_id->text() : std::string());
@@ -397,12 +402,14 @@ template <class Int> struct SampleBlock {
 // pass per run for all integer channels of a type.
 class RunFolder {
 public:
-    RunFolder(const SampleStreamRecording& rec, const std::vector<std::size_t>& channels) : rec_(rec), channels_(channels) {
+    RunFolder(const SampleStreamRecording& rec, const std::vector<std::size_t>& channels)
+        : rec_(rec), channels_(channels) {
         for (const std::size_t c : channels) {
             const auto& r = readers_.emplace_back(sample_stream::ChannelValueReader::of(rec, c));
             any_float_ = any_float_ || r.type == sample_stream::SampleType::F32;
         }
-        for (auto type : {sample_stream::SampleType::I16, sample_stream::SampleType::U16, sample_stream::SampleType::I32}) {
+        for (auto type :
+             {sample_stream::SampleType::I16, sample_stream::SampleType::U16, sample_stream::SampleType::I32}) {
             Group g;
             g.type = type;
             std::vector<std::uint64_t> offsets;
@@ -861,14 +868,16 @@ sample_stream::Result<std::uint64_t> frame_at_tile_start(const SampleStreamRecor
 
 sample_stream::Result<ViewBucketPlan> plan_view_buckets(const ProtocolPlorimethViewViewport& viewport) {
     const std::uint64_t s = viewport.visible_start_us, e = viewport.visible_end_us;
-    if (e <= s) return std::unexpected(Error(Error::InvalidViewProjection{"visible_start_us must be before visible_end_us"}));
+    if (e <= s)
+        return std::unexpected(Error(Error::InvalidViewProjection{"visible_start_us must be before visible_end_us"}));
     ViewBucketPlan plan;
     if (viewport.plot_pixel_width == 0 || viewport.plot_pixel_height == 0) {
         plan.uncapped = kMaxPlotBucketCount;
     } else {
         const double r = viewport.device_pixel_ratio.value_or(1.0);
         if (!std::isfinite(r) || !(r > 0))
-            return std::unexpected(Error(Error::InvalidViewProjection{"device_pixel_ratio must be positive when provided"}));
+            return std::unexpected(
+                Error(Error::InvalidViewProjection{"device_pixel_ratio must be positive when provided"}));
         const double u = std::ceil(r * static_cast<double>(viewport.plot_pixel_width));
         plan.uncapped = u >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(u);
     }
@@ -931,11 +940,12 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     projection.visible_start_us = s;
     projection.visible_end_us = e;
     // The drawable width saturates rather than wrapping at 32 bits.
-    projection.drawable_device_pixel_width = static_cast<std::uint32_t>(std::min<std::uint64_t>(plan->uncapped, UINT32_MAX));
+    projection.drawable_device_pixel_width =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(plan->uncapped, UINT32_MAX));
     projection.bucket_count = n;
     // E > S >= 0, so L >= 1.
-    projection.tile_grid = ProtocolPlorimethTileGrid{0,           w,         static_cast<std::uint32_t>(kTileBucketCount),
-                                                     first_bucket, last_bucket, first_tile, last_tile + 1};
+    projection.tile_grid = ProtocolPlorimethTileGrid{
+        0, w, static_cast<std::uint32_t>(kTileBucketCount), first_bucket, last_bucket, first_tile, last_tile + 1};
     projection.sample_timing = sample_stream::project_sample_timing(rec.descriptor);
     if (plan->uncapped > kMaxPlotBucketCount) projection.display_pressure.push_back("projection_bucket_count_capped");
 
@@ -1038,7 +1048,8 @@ std::expected<observation_replay_cache::CachedViewProjection, RawProjectionError
     }
 
     for (const std::size_t c : plotted) {
-        projection.channels.push_back(copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
+        projection.channels.push_back(
+            copy_channel_header<ProtocolPlorimethViewChannelProjection>(descriptor_channels[c]));
         projection.channels.back().buckets.reserve(n);
     }
     if (view_fold) {

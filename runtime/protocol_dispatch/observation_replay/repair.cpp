@@ -56,20 +56,22 @@ CatalogPhase run_catalog_phase(const ReplayRequestContext& context, bool run) {
     phase.quarantined = *inspection == stream_artifact::CurrentRecordingInspection::has_content;
     phase.diagnostics.push_back(
         {std::string(kDangling),
-         phase.quarantined ? "observation replay catalog has a dangling non-empty current recording selected for quarantine"
-                           : "observation replay catalog has a dangling empty current recording selected for pruning"});
+         phase.quarantined
+             ? "observation replay catalog has a dangling non-empty current recording selected for quarantine"
+             : "observation replay catalog has a dangling empty current recording selected for pruning"});
     if (phase.quarantined)
-        phase.diagnostics.push_back({"observation_replay_current_recording_non_empty",
-                                     "dangling current recording contains catalog data and will not be blindly deleted"});
+        phase.diagnostics.push_back(
+            {"observation_replay_current_recording_non_empty",
+             "dangling current recording contains catalog data and will not be blindly deleted"});
     if (!run) return phase;
     // An empty current recording is removed; one with data moves to a fresh
     // capture id, so nothing it holds is lost.
     const auto repaired = stream_artifact::finalize_current_recording_capture(*catalog);
     auto persisted = stream_artifact::persist_stream_artifact_catalog(context.storage, *catalog);
     if (!persisted) {
-        phase.diagnostics = {{std::string(kAuthority),
-                              "observation replay catalog current recording repair could not be persisted: " +
-                                  persisted.error().to_string()}};
+        phase.diagnostics = {
+            {std::string(kAuthority), "observation replay catalog current recording repair could not be persisted: " +
+                                          persisted.error().to_string()}};
         phase.catalog_mutated = false;
         return phase;
     }
@@ -177,8 +179,9 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
     append(diagnostics, phase.diagnostics);
     auto encoded = recording_storage::serialize_observation_store(compacted);
     if (!encoded)
-        return failed_shape(Outcome::failed, "observation replay publication records could not be encoded for repair: " +
-                                                 store_error_text(encoded.error()));
+        return failed_shape(Outcome::failed,
+                            "observation replay publication records could not be encoded for repair: " +
+                                store_error_text(encoded.error()));
     const std::uint64_t n = encoded->size();
 
     std::vector<std::string> reason_codes = classify_publication_records_size(e);
@@ -222,9 +225,9 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
             ProtocolObservationReplayRepair out;
             out.outcome = Outcome::failed;
             out.reason_codes = std::move(reason_codes);
-            out.diagnostics = {{std::string(kUnavailable),
-                                "observation replay publication records repair could not be persisted: " +
-                                    store_error_text(saved.error())}};
+            out.diagnostics = {
+                {std::string(kUnavailable), "observation replay publication records repair could not be persisted: " +
+                                                store_error_text(saved.error())}};
             out.before_health = before;
             out.after_health = before;
             out.restart_recommended = true;
@@ -236,8 +239,9 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
     }
 
     if (e > n)
-        diagnostics.push_back({std::string(kApproaching), "observation replay publication records can be compacted by " +
-                                                              std::to_string(e - n) + " bytes"});
+        diagnostics.push_back(
+            {std::string(kApproaching),
+             "observation replay publication records can be compacted by " + std::to_string(e - n) + " bytes"});
     if (!fits)
         diagnostics.push_back({std::string(kLoadBounded),
                                "observation replay publication records remain above the startup load bound after "

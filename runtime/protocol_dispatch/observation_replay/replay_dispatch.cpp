@@ -29,7 +29,8 @@ std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prol
     const ReplayRequestContext& context, std::string_view replay_id) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
     if (!catalog)
-        return std::unexpected(new_protocol_failure("observation_recording_unpack_failed", catalog.error().to_string()));
+        return std::unexpected(
+            new_protocol_failure("observation_recording_unpack_failed", catalog.error().to_string()));
     auto unpacked = recording_storage::unpack_recording_archive(context.storage, *catalog, replay_id);
     if (!unpacked)
         return std::unexpected(
@@ -101,10 +102,12 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
             return run_handler<ProtocolObservationReplayWindowRequest, Answer::observation_replay_window>(
                 context, request, handle_inspect_observation_replay_window);
         case Kind::project_observation_replay_plorimeth_view:
-            return run_handler<ProtocolObservationReplayPlorimethViewRequest, Answer::observation_replay_plorimeth_view>(
+            return run_handler<ProtocolObservationReplayPlorimethViewRequest,
+                               Answer::observation_replay_plorimeth_view>(
                 context, request, handle_project_observation_replay_plorimeth_view);
         case Kind::read_observation_replay_plorimeth_tiles:
-            return run_handler<ProtocolObservationReplayPlorimethTileRequest, Answer::observation_replay_plorimeth_tiles>(
+            return run_handler<ProtocolObservationReplayPlorimethTileRequest,
+                               Answer::observation_replay_plorimeth_tiles>(
                 context, request, handle_read_observation_replay_plorimeth_tiles);
         case Kind::read_observation_replay_sample_frame_at_cursor:
             return run_handler<ProtocolReadObservationReplaySampleFrameAtCursor,
@@ -119,7 +122,7 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
                 context, request, handle_project_observation_replay_plorimeth_xy);
         case Kind::read_observation_model:
             return run_handler<ProtocolReadObservationModel, Answer::observation_model>(context, request,
-                                                                                      handle_read_observation_model);
+                                                                                        handle_read_observation_model);
         case Kind::read_observation_replay_raster_prefix:
             return run_handler<ProtocolReadObservationReplayRasterPrefix, Answer::observation_replay_raster_prefix>(
                 context, request, handle_read_observation_replay_raster_prefix);
@@ -134,8 +137,7 @@ DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context
             return run_handler<ProtocolObservationReplayPlorimethViewTrackRequest,
                                Answer::observation_replay_plorimeth_view_tracks>(
                 context, request, handle_project_observation_replay_plorimeth_view_tracks);
-        default:
-            break;
+        default: break;
     }
     if (context.resident_runtime) return (*context.resident_runtime)(kind, std::nullopt, std::move(request));
     return unsupported(kind);

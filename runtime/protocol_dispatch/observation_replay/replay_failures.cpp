@@ -56,8 +56,7 @@ std::string_view storage_error_code(const stream_artifact::RuntimeStreamArtifact
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, e::Io> || std::is_same_v<V, e::CatalogFileMalformed> ||
                           std::is_same_v<V, e::CatalogSchemaUnsupported> || std::is_same_v<V, e::CatalogFileWrite> ||
-                          std::is_same_v<V, e::CatalogFileRename> ||
-                          std::is_same_v<V, e::CatalogDuplicateCaptureId> ||
+                          std::is_same_v<V, e::CatalogFileRename> || std::is_same_v<V, e::CatalogDuplicateCaptureId> ||
                           std::is_same_v<V, e::CatalogDuplicateArtifactId> ||
                           std::is_same_v<V, e::CatalogArtifactOrderInvalid> ||
                           std::is_same_v<V, e::CatalogIdSequenceRegression>)
@@ -174,9 +173,9 @@ std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStrea
 
 ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
     const std::string_view code = storage_error_code(error);
-    return mapped_failure(code, code,
-                          "Reader diagnostic: " + error.to_string() +
-                              "\nOriginal error: " + stream_artifact_error_debug_text(error));
+    return mapped_failure(
+        code, code,
+        "Reader diagnostic: " + error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }
 
 ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {

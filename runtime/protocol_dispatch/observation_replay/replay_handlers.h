@@ -49,7 +49,8 @@ ProtocolPlorimethViewViewport filter_view_channel_ids(const ProtocolPlorimethVie
                                                       const sample_stream::SampleStreamDescriptor& descriptor);
 std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
     const ProtocolPlorimethViewViewport& viewport);
-void copy_recording_pressure_codes(std::vector<std::string>& target, const std::vector<ProtocolDiagnostic>& diagnostics);
+void copy_recording_pressure_codes(std::vector<std::string>& target,
+                                   const std::vector<ProtocolDiagnostic>& diagnostics);
 
 observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view replay_id,
                                                                const ProtocolObservationArtifactReference& reference,

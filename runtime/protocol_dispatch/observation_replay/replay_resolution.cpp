@@ -32,8 +32,8 @@ bool is_event_track(const ProtocolObservationReplayTrack& t) {
 bool declares_raster_views(const ReplayRequestContext& context, const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
     if (!opened) return false;
-    auto bytes = stream_artifact::read_stream_artifact_file(artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
-                                                           opened->folder / "descriptor.json");
+    auto bytes = stream_artifact::read_stream_artifact_file(
+        artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, opened->folder / "descriptor.json");
     if (!bytes) return false;
     auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(*bytes);
     return descriptor && !descriptor->views.empty();
@@ -128,8 +128,8 @@ ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCa
     for (const auto& logical : capture.logical_tracks) {
         auto track = build_replay_track(catalog, logical);
         if (!track) continue;
-        const bool duplicate = std::any_of(s.tracks.begin(), s.tracks.end(),
-                                           [&](const auto& t) { return t.track_id == track->track_id; });
+        const bool duplicate =
+            std::any_of(s.tracks.begin(), s.tracks.end(), [&](const auto& t) { return t.track_id == track->track_id; });
         if (duplicate) continue;
         if (track->artifact) {
             if (is_event_track(*track))
@@ -156,11 +156,11 @@ void refresh_replay_diagnostics(ReplayRecord& record, const stream_artifact::Run
         }
     }
     if (!record.sample_artifact_id)
-        diagnostics.push_back({"observation_replay_missing_sample_stream",
-                               "observation replay has no published sample stream artifact"});
+        diagnostics.push_back(
+            {"observation_replay_missing_sample_stream", "observation replay has no published sample stream artifact"});
     if (!record.event_artifact_id)
-        diagnostics.push_back({"observation_replay_missing_event_stream",
-                               "observation replay has no published event stream artifact"});
+        diagnostics.push_back(
+            {"observation_replay_missing_event_stream", "observation replay has no published event stream artifact"});
 }
 
 std::optional<ReplayPublicationState> build_replay_publication_state(
@@ -244,7 +244,8 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
             if (!descriptor) return std::unexpected(std::move(descriptor.error()));
             std::uint64_t frames = 0;
             for (const auto& range : segment.lane_range_refs)
-                if (__builtin_add_overflow(frames, range.frame_count, &frames)) return std::unexpected(clock_overflow());
+                if (__builtin_add_overflow(frames, range.frame_count, &frames))
+                    return std::unexpected(clock_overflow());
             auto duration = sample_clock_duration_us(frames, descriptor->rate_numerator, descriptor->rate_denominator);
             std::uint64_t end = 0;
             if (!duration || __builtin_add_overflow(segment.absolute_start_time_us, *duration, &end))
@@ -284,8 +285,8 @@ std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const Re
     for (const auto& track : tracks) {
         if (!track.artifact) continue;
         if (!is_event_track(track)) {
-            auto opened =
-                resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(track.artifact->artifact_id.text()));
+            auto opened = resolve_readable_stream_artifact(
+                context, artifact_lookup_request_by_id(track.artifact->artifact_id.text()));
             if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
             auto clock = replay_sample_clock(context, *opened);
             if (!clock) return std::unexpected(std::move(clock.error()));
@@ -299,7 +300,8 @@ std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const Re
             widen_time_extent(range, track_range);
         }
     }
-    if (range && range->start_us < range->end_us_exclusive) record.replay_clock = ReplayClock{range->start_us, range->end_us_exclusive};
+    if (range && range->start_us < range->end_us_exclusive)
+        record.replay_clock = ReplayClock{range->start_us, range->end_us_exclusive};
     return record;
 }
 

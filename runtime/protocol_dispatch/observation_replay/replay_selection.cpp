@@ -32,8 +32,8 @@ std::optional<EventRecord> map_event_time_onto_display_axis(const std::vector<Se
                                                             EventRecord event) {
     for (const auto& s : segments)
         if (s.absolute_start_us <= event.timestamp && event.timestamp <= s.absolute_end_us) {
-            event.timestamp =
-                s.display_start_us + std::min(s.display_end_us - s.display_start_us, event.timestamp - s.absolute_start_us);
+            event.timestamp = s.display_start_us +
+                              std::min(s.display_end_us - s.display_start_us, event.timestamp - s.absolute_start_us);
             return event;
         }
     return std::nullopt;
@@ -45,7 +45,7 @@ std::expected<ProtocolObservationReplayArtifact, ProtocolFailure> select_sample_
     if (requested_id) {
         if (auto found = find_replay_stream_artifact_by_id(std::move(list), *requested_id)) return std::move(*found);
         return std::unexpected(new_protocol_failure("observation_replay_sample_artifact_unknown",
-                                                     "sample stream artifact id is not present in observation replay"));
+                                                    "sample stream artifact id is not present in observation replay"));
     }
     if (list.empty())
         return std::unexpected(
@@ -73,15 +73,17 @@ observation_replay_cache::ObservationReplayCache& replay_cache_or_scratch(
 }
 
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_aware_model(
-    const ReplayRequestContext& context, const std::string& sample_artifact_id, const SegmentReplayClock& replay_clock) {
+    const ReplayRequestContext& context, const std::string& sample_artifact_id,
+    const SegmentReplayClock& replay_clock) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
     if (!catalog)
         return std::unexpected(new_protocol_failure("observation_replay_authority_unavailable",
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* manifest = stream_artifact::get_artifact_manifest(*catalog, sample_artifact_id);
     if (!manifest)
-        return std::unexpected(new_protocol_failure("observation_replay_sample_artifact_unknown",
-                                                    "sample stream artifact uri is not present in the runtime catalog"));
+        return std::unexpected(
+            new_protocol_failure("observation_replay_sample_artifact_unknown",
+                                 "sample stream artifact uri is not present in the runtime catalog"));
     if (manifest->artifact_kind != RuntimeStreamArtifactKind::SampleStream) return nullptr;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, sample_artifact_id);
     if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));

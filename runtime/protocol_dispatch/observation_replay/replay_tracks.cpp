@@ -12,7 +12,8 @@ using Status = ProtocolObservationReplayTrackGenerationStatus;
 
 // The reference of a generation's artifact: the manifest must exist, hold a
 // non-blank id and have a uri.
-std::optional<ProtocolObservationArtifactReference> generation_reference(const RuntimeStreamArtifactManifest* manifest) {
+std::optional<ProtocolObservationArtifactReference> generation_reference(
+    const RuntimeStreamArtifactManifest* manifest) {
     if (!manifest || !manifest->artifact_uri) return std::nullopt;
     auto id = Identifier::make(manifest->artifact_id);
     if (!id) return std::nullopt;
@@ -64,8 +65,8 @@ ProtocolObservationProducerArtifactCorrelationReference convert_correlation_refe
     const RuntimeStreamArtifactCorrelationReference& reference) {
     static constexpr const char* relations[] = {"parent_capture", "derived_from", "correlates_with_by_session",
                                                 "correlates_with_by_timebase", "annotates"};
-    static constexpr const char* targets[] = {"workflow_run",        "capture",          "stream_artifact",
-                                              "observation_artifact", "derived_artifact", "event_stream_session",
+    static constexpr const char* targets[] = {"workflow_run",          "capture",           "stream_artifact",
+                                              "observation_artifact",  "derived_artifact",  "event_stream_session",
                                               "sample_stream_session", "append_transaction"};
     return ProtocolObservationProducerArtifactCorrelationReference{
         relations[static_cast<std::size_t>(reference.relation_kind)],
@@ -97,8 +98,9 @@ std::optional<ProtocolObservationReplayTrack> build_replay_track(
         g.generation_id = generation.generation_id;
         g.role = static_cast<ProtocolObservationReplayTrackGenerationRole>(generation.role);
         g.artifact = generation_reference(manifest);
-        g.status = superseded.contains(generation.generation_id.text()) ? Status::superseded
-                                                                        : generation_status(manifest, g.artifact.has_value());
+        g.status = superseded.contains(generation.generation_id.text())
+                       ? Status::superseded
+                       : generation_status(manifest, g.artifact.has_value());
         g.content_revision = generation.content_revision;
         if (generation.covered_time_extent)
             g.covered_time_extent = ProtocolPlorimethTimeExtent{generation.covered_time_extent->start_us,
@@ -111,7 +113,8 @@ std::optional<ProtocolObservationReplayTrack> build_replay_track(
         if (g.status == Status::healthy && g.artifact) out.artifact = g.artifact;
     if (out.artifact) {
         if (const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(catalog, out.artifact->uri)) {
-            for (const auto& r : manifest->correlation_refs) out.correlation_refs.push_back(convert_correlation_reference(r));
+            for (const auto& r : manifest->correlation_refs)
+                out.correlation_refs.push_back(convert_correlation_reference(r));
             for (const auto& d : manifest->diagnostics) out.diagnostics.push_back(diagnostic_of(d));
         }
     }

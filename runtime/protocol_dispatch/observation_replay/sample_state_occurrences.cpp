@@ -89,7 +89,9 @@ std::vector<ProtocolBehaviorTimelineStateOccurrences> summarise_sample_state_cha
     StateWalk walk(recording.descriptor, limit);
     if (walk.trackers.empty()) return walk.finish();
     const std::uint64_t frames = recording.frame_count();
-    auto time_of = [&](std::uint64_t k) { return sample_stream::sample_index_to_timestamp_us(recording, k).value_or(UINT64_MAX); };
+    auto time_of = [&](std::uint64_t k) {
+        return sample_stream::sample_index_to_timestamp_us(recording, k).value_or(UINT64_MAX);
+    };
     std::uint64_t t = frames ? time_of(0) : 0;
     for (std::uint64_t k = 0; k < frames; ++k) {
         const std::uint64_t next = k + 1 < frames ? time_of(k + 1) : end_us;

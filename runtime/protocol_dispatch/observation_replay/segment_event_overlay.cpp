@@ -75,7 +75,8 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_
         if (shown_in_window(segments, event.timestamp, S, E)) visible.push_back(event);
     auto overlay = project_event_overlay_over(recording.descriptor, visible, source_viewport, filter, bounds);
     if (!overlay)
-        return std::unexpected(event_admission_error_failure(stream_artifact::event_stream_admission_error(overlay.error())));
+        return std::unexpected(
+            event_admission_error_failure(stream_artifact::event_stream_admission_error(overlay.error())));
     return map_overlay_markers_into_replay_clock(segments, std::move(*overlay), viewport);
 }
 

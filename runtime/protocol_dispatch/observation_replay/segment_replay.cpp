@@ -72,8 +72,8 @@ std::expected<std::vector<ProtocolPlorimethViewBucketAnnotation>, std::string> b
             if (!window_us) return std::unexpected(std::string("segment-aware annotation window width overflowed"));
         }
         auto annotation = [&](Kind kind, std::uint64_t time_us) {
-            return ProtocolPlorimethViewBucketAnnotation{kind, time_us, segment.source_time_us, window_us,
-                                                         segment.segment_id, std::nullopt};
+            return ProtocolPlorimethViewBucketAnnotation{
+                kind, time_us, segment.source_time_us, window_us, segment.segment_id, std::nullopt};
         };
         out.push_back(annotation(Kind::segment_start, span.display_start_us));
         if (segment.cause_event_id) {
@@ -256,8 +256,9 @@ std::expected<std::vector<SegmentAwareChannel>, ProtocolFailure> resolve_segment
     for (const auto& id : selected_channel_ids) {
         auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == id.text(); });
         if (it == channels.end())
-            return std::unexpected(new_protocol_failure("observation_replay_plorimeth_channel_unknown",
-                                                        "requested plorimeth channel is not declared by the sample stream"));
+            return std::unexpected(
+                new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+                                     "requested plorimeth channel is not declared by the sample stream"));
         if (it->sample_waveform) out.push_back({static_cast<std::size_t>(it - channels.begin()), &*it});
     }
     return out;
@@ -268,8 +269,9 @@ std::expected<double, ProtocolFailure> segment_aware_channel_value(const Segment
     const auto& frames = model.frames;
     const std::size_t cells = std::min(frames.slots.size(), frames.descriptor.channels.size());
     if (frame_index >= frames.frame_count() || channel >= cells)
-        return std::unexpected(new_protocol_failure("observation_replay_plorimeth_channel_unknown",
-                                                    "requested plorimeth channel is not declared by the sample stream"));
+        return std::unexpected(
+            new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+                                 "requested plorimeth channel is not declared by the sample stream"));
     const auto raw = frames.sample(frame_index, channel);
     const auto& descriptor = frames.descriptor.channels[channel];
     if (descriptor.kind == sample_stream::SampleChannelKind::State) return raw.as_f64();

@@ -53,7 +53,7 @@ struct SegmentAwareSampleReplay {
     // recording's own copy).
     sample_stream::SampleStreamRecording frames;
     std::vector<SegmentSpan> segments;
-    std::vector<SegmentFrameReference> frame_references;  // ascending display time
+    std::vector<SegmentFrameReference> frame_references;                            // ascending display time
     std::optional<std::vector<ProtocolPlorimethViewBucketAnnotation>> annotations;  // none for a plain rolling window
     bool plain_rolling_window = false;
 };

@@ -55,7 +55,6 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     std::uint64_t replay_revision, const ProtocolObservationReplayArtifact& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::vector<ProtocolDiagnostic>& replay_diagnostics);
 
-
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".
 template <class Bucket> void take_bucket_values(Bucket& out, sample_stream::DisplayBucket&& values) {

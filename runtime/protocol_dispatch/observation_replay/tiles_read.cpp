@@ -38,7 +38,8 @@ std::expected<TileArtifact, ProtocolFailure> open_tile_artifact(const ReplayRequ
                                                                 const ProtocolObservationReplayArtifact& artifact) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
     if (!catalog)
-        return fail("observation_replay_authority_unavailable", "observation replay stream artifact catalog is unavailable");
+        return fail("observation_replay_authority_unavailable",
+                    "observation replay stream artifact catalog is unavailable");
     const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(*catalog, artifact.artifact.uri);
     if (!manifest)
         return fail("observation_replay_sample_artifact_unknown",
@@ -80,7 +81,8 @@ std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> build_plo
     std::uint64_t width = 0, start = 0, end = 0;
     if (__builtin_mul_overflow(level.resolution_bucket_us, std::uint64_t{level.tile_bucket_count}, &width))
         return fail(kCorrupt, "native replay plorimeth tile sidecar declares an overflowing tile width");
-    if (__builtin_mul_overflow(tile_index, width, &start) || __builtin_add_overflow(start, level.time_origin_us, &start))
+    if (__builtin_mul_overflow(tile_index, width, &start) ||
+        __builtin_add_overflow(start, level.time_origin_us, &start))
         return fail(kCorrupt, "native replay plorimeth tile sidecar declares an overflowing tile time range");
     if (__builtin_add_overflow(start, width, &end))
         return fail(kCorrupt, "native replay plorimeth tile sidecar declares an overflowing tile end time");
@@ -137,12 +139,21 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
     std::uint64_t tile_width = 0, start = 0, end = 0;
     if (__builtin_mul_overflow(w, std::uint64_t{kSegmentAwareTileBucketCount}, &tile_width))
         return fail(kTooLarge, "segment-aware tile width overflowed");
-    if (__builtin_mul_overflow(tile_index, tile_width, &start)) return fail(kTooLarge, "segment-aware tile start overflowed");
+    if (__builtin_mul_overflow(tile_index, tile_width, &start))
+        return fail(kTooLarge, "segment-aware tile start overflowed");
     if (__builtin_add_overflow(start, tile_width, &end)) return fail(kTooLarge, "segment-aware tile end overflowed");
     ProtocolObservationReplayPlorimethTile tile;
-    tile.identity = {c.request.replay.replay_id, c.artifact.artifact_id, c.artifact.uri, c.content_revision,
-                     c.descriptor_revision, Identifier(channel.channel->id), std::string(kSegmentAwarePyramidRevision),
-                     Identifier(std::string(kSegmentAwareLevelId)), w, kSegmentAwareTileBucketCount, tile_index};
+    tile.identity = {c.request.replay.replay_id,
+                     c.artifact.artifact_id,
+                     c.artifact.uri,
+                     c.content_revision,
+                     c.descriptor_revision,
+                     Identifier(channel.channel->id),
+                     std::string(kSegmentAwarePyramidRevision),
+                     Identifier(std::string(kSegmentAwareLevelId)),
+                     w,
+                     kSegmentAwareTileBucketCount,
+                     tile_index};
     tile.t_start_us = start;
     tile.t_end_us = end;
     const auto& refs = c.model.frame_references;
@@ -151,15 +162,18 @@ static std::expected<ProtocolObservationReplayPlorimethTile, ProtocolFailure> bu
         // g = 128 t + slot cannot overflow once t x 128 w did not.
         const std::uint64_t g = tile_index * kSegmentAwareTileBucketCount + slot;
         std::uint64_t b_start = 0, b_end = 0;
-        if (__builtin_mul_overflow(g, w, &b_start)) return fail(kTooLarge, "segment-aware tile bucket start overflowed");
-        if (__builtin_add_overflow(b_start, w, &b_end)) return fail(kTooLarge, "segment-aware tile bucket end overflowed");
+        if (__builtin_mul_overflow(g, w, &b_start))
+            return fail(kTooLarge, "segment-aware tile bucket start overflowed");
+        if (__builtin_add_overflow(b_start, w, &b_end))
+            return fail(kTooLarge, "segment-aware tile bucket end overflowed");
         if (b_start >= range.end_us_exclusive || b_end <= range.start_us) continue;
         sample_stream::DisplayBucketAccumulator accumulator;
         for (std::size_t i = segment_reference_lower_bound(c.model, b_start); i < refs.size(); ++i) {
             const auto& ref = refs[i];
             if (ref.display_time_us >= b_end) break;
             if (ref.frame_index >= c.model.frames.frame_count())
-                return fail("observation_replay_plorimeth_tiles_unavailable", "segment-aware sample frame reference is invalid");
+                return fail("observation_replay_plorimeth_tiles_unavailable",
+                            "segment-aware sample frame reference is invalid");
             auto value = segment_aware_channel_value(c.model, ref.frame_index, channel.index);
             if (!value) return std::unexpected(std::move(value.error()));
             accumulate_bucket_sample(accumulator, *value, c.model.frames.service(ref.frame_index));
@@ -188,7 +202,8 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     if (request.target_bucket_us) {
         w = *request.target_bucket_us;
     } else if (request.target_bucket_count) {
-        const std::uint64_t span = range.end_us_exclusive > range.start_us ? range.end_us_exclusive - range.start_us : 0;
+        const std::uint64_t span =
+            range.end_us_exclusive > range.start_us ? range.end_us_exclusive - range.start_us : 0;
         w = ceil_div(span, *request.target_bucket_count);
     } else {
         w = sample_periods_us(1, model.descriptor.rate_numerator, model.descriptor.rate_denominator, true).value_or(1);
@@ -201,15 +216,19 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     auto channels = resolve_segment_aware_channels(model, request.selected_channel_ids);
     if (!channels) return std::unexpected(std::move(channels.error()));
     const TileIndexRange tiles{first_tile, first_bucket < end_bucket ? end_tile : first_tile};
-    if (auto refused = admit_plorimeth_tiles(request, tiles.count(), channels->size(), kSegmentAwareTileBucketCount, false))
+    if (auto refused =
+            admit_plorimeth_tiles(request, tiles.count(), channels->size(), kSegmentAwareTileBucketCount, false))
         return std::unexpected(std::move(*refused));
     if (!request.max_tile_count && !request.max_bucket_count &&
         u128{tiles.count()} * channels->size() > kUncappedSegmentAwareTiles)
         return fail(kTooLarge, "plorimeth tile request exceeds bounded admission");
 
-    const SegmentTileContext context{model, request, sample_artifact.artifact,
+    const SegmentTileContext context{model,
+                                     request,
+                                     sample_artifact.artifact,
                                      stream_artifact::format_artifact_cache_key(catalog_record),
-                                     stream_artifact::format_optional_pair_key(catalog_record), w};
+                                     stream_artifact::format_optional_pair_key(catalog_record),
+                                     w};
     ProtocolObservationReplayPlorimethTiles answer;
     for (const auto& channel : *channels) {
         auto out = copy_channel_header<ProtocolObservationReplayPlorimethTileChannel>(*channel.channel);
@@ -225,9 +244,9 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
     answer.sample_artifact = sample_artifact;
     answer.sample_timing = sample_stream::project_sample_timing(model.descriptor);
     answer.sample_time_extent = segment_aware_time_extent(model);
-    answer.selected_level = {Identifier(std::string(kSegmentAwareLevelId)),
-                             ProtocolPlorimethTileGrid{0, w, kSegmentAwareTileBucketCount, first_bucket, end_bucket,
-                                                       first_tile, end_tile}};
+    answer.selected_level = {
+        Identifier(std::string(kSegmentAwareLevelId)),
+        ProtocolPlorimethTileGrid{0, w, kSegmentAwareTileBucketCount, first_bucket, end_bucket, first_tile, end_tile}};
     answer.tile_source_revision = {context.content_revision, context.descriptor_revision,
                                    std::string(kSegmentAwarePyramidRevision)};
     answer.sidecar_status = ProtocolObservationReplayPlorimethTileSidecarStatus::segment_aware_canonical;
@@ -270,7 +289,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethTiles> handle_read_observation_re
     if ((*level)->resolution_bucket_us == 0)
         return failure_answer(kCorrupt, "native replay plorimeth tile sidecar declares an invalid grid");
     const TileIndexRange tiles = plorimeth_tile_indexes_for_range(**level, request.time_range);
-    if (auto refused = admit_plorimeth_tiles(request, tiles.count(), channels->size(), (*level)->tile_bucket_count, true))
+    if (auto refused =
+            admit_plorimeth_tiles(request, tiles.count(), channels->size(), (*level)->tile_bucket_count, true))
         return std::unexpected(std::move(*refused));
 
     ProtocolObservationReplayPlorimethTiles answer;

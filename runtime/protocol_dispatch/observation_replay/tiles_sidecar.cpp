@@ -103,8 +103,8 @@ std::optional<ProtocolPlorimethBucketCoverage> coverage_of(std::uint8_t code) {
 constexpr std::uint64_t kMinChannelBytes = 2 + 4;
 constexpr std::uint64_t kMinBucketBytes = 8 * 3 + 4 + 4 + 1 + 4;
 
-template <class T> void reserve_bounded(std::vector<T>& list, std::uint64_t count, std::uint64_t remaining,
-                                        std::uint64_t min_bytes) {
+template <class T>
+void reserve_bounded(std::vector<T>& list, std::uint64_t count, std::uint64_t remaining, std::uint64_t min_bytes) {
     list.reserve(static_cast<std::size_t>(std::min(count, remaining / min_bytes)));
 }
 
@@ -199,7 +199,8 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     const std::filesystem::path path = root / "manifest.json";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return fail(kMissing, "native replay plorimeth tile sidecar is missing");
+        if (errno == ENOENT || errno == ENOTDIR)
+            return fail(kMissing, "native replay plorimeth tile sidecar is missing");
         return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
     }
     struct Closer {
@@ -252,15 +253,17 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     return OpenedTileSidecar{std::move(manifest), root};
 }
 
-std::optional<ProtocolFailure> check_plorimeth_tile_request(const ProtocolObservationReplayPlorimethTileRequest& request) {
+std::optional<ProtocolFailure> check_plorimeth_tile_request(
+    const ProtocolObservationReplayPlorimethTileRequest& request) {
     if (request.time_range.start_us >= request.time_range.end_us_exclusive)
         return new_protocol_failure(kViewportInvalid, "plorimeth tile request time_range start must be before end");
     if (request.target_bucket_us == 0u || request.target_bucket_count == 0u || request.max_tile_count == 0u ||
         request.max_bucket_count == 0u)
-        return new_protocol_failure(kViewportInvalid,
-                                    "plorimeth tile request numeric caps and resolutions must be positive when provided");
+        return new_protocol_failure(
+            kViewportInvalid, "plorimeth tile request numeric caps and resolutions must be positive when provided");
     if (request.sidecar_policy == ProtocolObservationReplayPlorimethTileSidecarPolicy::allow_bounded_build)
-        return new_protocol_failure(kUnavailable, "bounded plorimeth tile sidecar build is not part of the native reader slice");
+        return new_protocol_failure(kUnavailable,
+                                    "bounded plorimeth tile sidecar build is not part of the native reader slice");
     return std::nullopt;
 }
 
@@ -276,12 +279,12 @@ std::expected<const RuntimePlorimethTileSidecarLevel*, ProtocolFailure> choose_p
     std::optional<std::uint64_t> target = request.target_bucket_us;
     if (!target && request.target_bucket_count) {
         const auto& range = request.time_range;
-        const std::uint64_t span = range.end_us_exclusive > range.start_us ? range.end_us_exclusive - range.start_us : 0;
+        const std::uint64_t span =
+            range.end_us_exclusive > range.start_us ? range.end_us_exclusive - range.start_us : 0;
         const std::uint64_t n = *request.target_bucket_count;
         target = std::max<std::uint64_t>(1, span / n + (span % n != 0 ? 1 : 0));
     }
-    if (levels.empty())
-        return fail(kCorrupt, "native replay plorimeth tile sidecar declares no levels");
+    if (levels.empty()) return fail(kCorrupt, "native replay plorimeth tile sidecar declares no levels");
     const RuntimePlorimethTileSidecarLevel* chosen = nullptr;
     if (target) {
         for (const auto& level : levels)
@@ -385,7 +388,8 @@ std::expected<PlorimethTileBody, ProtocolFailure> decode_plorimeth_tile_body(std
 }
 
 TileBodyFileCache::TileBodyFileCache()
-    : files_(8, observation_replay_cache::SeededHash{(std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()}) {}
+    : files_(8, observation_replay_cache::SeededHash{(std::uint64_t{std::random_device{}()} << 32) ^
+                                                     std::random_device{}()}) {}
 
 std::ifstream* TileBodyFileCache::find(const std::string& path) {
     auto it = files_.find(path);
@@ -421,11 +425,12 @@ std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const Open
                                                                       const RuntimePlorimethTileSidecarLevel& level,
                                                                       std::uint64_t tile_index,
                                                                       TileBodyFileCache& file_cache) {
-    auto ref = std::find_if(level.tiles.begin(), level.tiles.end(),
-                            [&](const auto& t) { return t.tile_index == tile_index; });
+    auto ref =
+        std::find_if(level.tiles.begin(), level.tiles.end(), [&](const auto& t) { return t.tile_index == tile_index; });
     if (ref == level.tiles.end())
         return fail(kPartial, "native replay plorimeth tile sidecar is missing a requested tile index");
-    if (ref->codec != "none") return fail(kCorrupt, "native replay plorimeth tile sidecar declares an unsupported tile codec");
+    if (ref->codec != "none")
+        return fail(kCorrupt, "native replay plorimeth tile sidecar declares an unsupported tile codec");
     auto path = confined_tile_body_path(sidecar.root, ref->body_file);
     if (!path) return fail(kCorrupt, "native replay plorimeth tile sidecar body path escapes its sidecar root");
     const std::string key = path->string();

@@ -50,7 +50,8 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     std::string_view sample_artifact_uri);
 
 // Run before anything else of a tile read or a sidecar view.
-std::optional<ProtocolFailure> check_plorimeth_tile_request(const ProtocolObservationReplayPlorimethTileRequest& request);
+std::optional<ProtocolFailure> check_plorimeth_tile_request(
+    const ProtocolObservationReplayPlorimethTileRequest& request);
 
 std::expected<const RuntimePlorimethTileSidecarLevel*, ProtocolFailure> choose_plorimeth_tile_level(
     const RuntimePlorimethTileSidecarManifest& manifest, const ProtocolObservationReplayPlorimethTileRequest& request);

@@ -35,7 +35,8 @@ std::optional<ProtocolFailure> check_view_order_and_ratio(const ProtocolPlorimet
     if (viewport.visible_start_us >= viewport.visible_end_us)
         return new_protocol_failure(kViewportInvalid,
                                     "plorimeth replay projection visible_start_us must be before visible_end_us");
-    if (viewport.device_pixel_ratio && !(std::isfinite(*viewport.device_pixel_ratio) && *viewport.device_pixel_ratio > 0))
+    if (viewport.device_pixel_ratio &&
+        !(std::isfinite(*viewport.device_pixel_ratio) && *viewport.device_pixel_ratio > 0))
         return new_protocol_failure(kViewportInvalid,
                                     "plorimeth replay projection device_pixel_ratio must be positive when provided");
     return std::nullopt;
@@ -46,8 +47,8 @@ std::expected<ViewportGrid, ProtocolFailure> viewport_grid(const ProtocolPlorime
     grid.drawable = kViewBucketCap;
     if (viewport.plot_pixel_width != 0 && viewport.plot_pixel_height != 0) {
         const double u = std::ceil(viewport.device_pixel_ratio.value_or(1.0) * viewport.plot_pixel_width);
-        grid.drawable = u >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                    : static_cast<std::uint64_t>(u);
+        grid.drawable =
+            u >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(u);
     }
     grid.buckets = std::clamp<std::uint64_t>(grid.drawable, 1, kViewBucketCap);
     const std::uint64_t span = viewport.visible_end_us - viewport.visible_start_us;
@@ -58,7 +59,8 @@ std::expected<ViewportGrid, ProtocolFailure> viewport_grid(const ProtocolPlorime
     return grid;
 }
 
-ProtocolPlorimethViewProjection projection_head(const ProtocolPlorimethViewViewport& viewport, const ViewportGrid& grid) {
+ProtocolPlorimethViewProjection projection_head(const ProtocolPlorimethViewViewport& viewport,
+                                                const ViewportGrid& grid) {
     ProtocolPlorimethViewProjection projection;
     if (viewport.session_id) projection.session_id = viewport.session_id->text();
     projection.visible_start_us = viewport.visible_start_us;
@@ -208,9 +210,9 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
         result.projection.channels.push_back(std::move(out));
     }
     result.projection.bucket_count = static_cast<std::uint32_t>(n);
-    result.projection.tile_grid = ProtocolPlorimethTileGrid{level.time_origin_us, level.resolution_bucket_us,
-                                                            level.tile_bucket_count, v, plan->end_bucket,
-                                                            plan->first_tile, plan->end_tile};
+    result.projection.tile_grid =
+        ProtocolPlorimethTileGrid{level.time_origin_us, level.resolution_bucket_us, level.tile_bucket_count, v,
+                                  plan->end_bucket,     plan->first_tile,           plan->end_tile};
     result.projection.sample_timing = sample_stream::project_sample_timing(*descriptor);
     result.time_extent = manifest.sample_time_extent;
     return result;
@@ -248,14 +250,18 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
     }
     result.projection.bucket_count = static_cast<std::uint32_t>(n);
     result.projection.tile_grid =
-        ProtocolPlorimethTileGrid{0, w, kSegmentAwareTileBucketCount, first_bucket, end_bucket,
+        ProtocolPlorimethTileGrid{0,
+                                  w,
+                                  kSegmentAwareTileBucketCount,
+                                  first_bucket,
+                                  end_bucket,
                                   first_bucket / kSegmentAwareTileBucketCount,
                                   (end_bucket == 0 ? 0 : end_bucket - 1) / kSegmentAwareTileBucketCount + 1};
     result.projection.sample_timing = sample_stream::project_sample_timing(model.descriptor);
     result.time_extent = segment_aware_time_extent(model);
-    result.diagnostics.push_back({"observation_replay_plorimeth_segment_aware_canonical",
-                                  "sample artifact " + sample_artifact.artifact_id.text() +
-                                      " is projected from recording segments"});
+    result.diagnostics.push_back(
+        {"observation_replay_plorimeth_segment_aware_canonical",
+         "sample artifact " + sample_artifact.artifact_id.text() + " is projected from recording segments"});
     if (model.plain_rolling_window) result.rolling_window_model = shared;
     return result;
 }

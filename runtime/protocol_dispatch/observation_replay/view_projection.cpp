@@ -18,15 +18,15 @@ namespace observation_replay {
 namespace {
 
 constexpr std::string_view kViewportInvalid = "observation_replay_plorimeth_viewport_invalid";
-constexpr std::string_view kRatioMessage = "plorimeth replay projection device_pixel_ratio must be positive when provided";
+constexpr std::string_view kRatioMessage =
+    "plorimeth replay projection device_pixel_ratio must be positive when provided";
 
-constexpr std::array<std::string_view, 6> kRecordingPressureCodes{
-    "transport_loss",
-    "capture_pre_window_incomplete",
-    "capture_post_window_incomplete",
-    "event_stream_recording_limit_reached",
-    "event_stream_rolling_window_overwriting",
-    "event_stream_recording_chunk_exceeds_limit"};
+constexpr std::array<std::string_view, 6> kRecordingPressureCodes{"transport_loss",
+                                                                  "capture_pre_window_incomplete",
+                                                                  "capture_post_window_incomplete",
+                                                                  "event_stream_recording_limit_reached",
+                                                                  "event_stream_rolling_window_overwriting",
+                                                                  "event_stream_recording_chunk_exceeds_limit"};
 
 bool ratio_is_valid(const std::optional<double>& ratio) { return !ratio || (std::isfinite(*ratio) && *ratio > 0); }
 
@@ -40,13 +40,14 @@ ProtocolFailure raw_projection_failure(const RawProjectionError& error) {
 observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view replay_id,
                                                                const ProtocolObservationArtifactReference& reference,
                                                                const RuntimeStreamArtifactManifest& manifest) {
-    return {std::string(replay_id), reference.artifact_id.text(), reference.uri,
-            artifact_content_revision(manifest)};
+    return {std::string(replay_id), reference.artifact_id.text(), reference.uri, artifact_content_revision(manifest)};
 }
 
-void copy_recording_pressure_codes(std::vector<std::string>& target, const std::vector<ProtocolDiagnostic>& diagnostics) {
+void copy_recording_pressure_codes(std::vector<std::string>& target,
+                                   const std::vector<ProtocolDiagnostic>& diagnostics) {
     for (const auto& d : diagnostics)
-        if (std::find(kRecordingPressureCodes.begin(), kRecordingPressureCodes.end(), d.code) != kRecordingPressureCodes.end())
+        if (std::find(kRecordingPressureCodes.begin(), kRecordingPressureCodes.end(), d.code) !=
+            kRecordingPressureCodes.end())
             target.push_back(d.code);
 }
 
@@ -108,8 +109,9 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(*catalog, artifact.artifact.uri);
     if (!manifest)
-        return std::unexpected(new_protocol_failure("observation_replay_sample_artifact_unknown",
-                                                    "sample stream artifact uri is not present in the runtime catalog"));
+        return std::unexpected(
+            new_protocol_failure("observation_replay_sample_artifact_unknown",
+                                 "sample stream artifact uri is not present in the runtime catalog"));
     if (manifest->artifact_kind != RuntimeStreamArtifactKind::SampleStream)
         return std::unexpected(
             new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
@@ -140,8 +142,9 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     if (!is_plorimeth_tile_fallback_failure(tiled)) return std::unexpected(std::move(tiled.error()));
     ProtocolDiagnostic diagnostic = plorimeth_tile_diagnostic(&tiled.error());
     const auto key = make_replay_cache_key(record.summary.replay_id.text(), artifact.artifact, *manifest);
-    auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered,
-                                                    [&] { return stream_artifact::read_sample_stream_packed_frames(opened); });
+    auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered, [&] {
+        return stream_artifact::read_sample_stream_packed_frames(opened);
+    });
     if (!projected) return std::unexpected(raw_projection_failure(projected.error()));
     return SampleArtifactView{std::move(projected->projection), projected->sample_time_extent, {std::move(diagnostic)}};
 }
@@ -172,8 +175,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
             return failure_answer(kViewportInvalid,
                                   "plorimeth replay projection visible_start_us must be before visible_end_us");
         if (!ratio_is_valid(viewport.device_pixel_ratio)) return failure_answer(kViewportInvalid, kRatioMessage);
-        answer.diagnostics.push_back(
-            {"observation_replay_missing_sample_stream", "observation replay has no sample stream; returning empty plorimeth view"});
+        answer.diagnostics.push_back({"observation_replay_missing_sample_stream",
+                                      "observation replay has no sample stream; returning empty plorimeth view"});
         auto empty = empty_plorimeth_view_projection(viewport);
         if (!empty) return std::unexpected(std::move(empty.error()));
         answer.projection = std::make_shared<const ProtocolPlorimethViewProjection>(std::move(*empty));

@@ -30,7 +30,9 @@ bool is_empty(const ProtocolEventStreamDumpBounds& b) {
 std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sample_dump(
     const SegmentAwareSampleReplay& model, const sample_stream::SampleStreamDumpBounds& bounds) {
     auto frame_size = sample_stream::sample_stream_frame_size(model.descriptor);
-    if (!frame_size) return std::unexpected(new_protocol_failure(kUnavailable, "sample replay stream descriptor frame size is invalid"));
+    if (!frame_size)
+        return std::unexpected(
+            new_protocol_failure(kUnavailable, "sample replay stream descriptor frame size is invalid"));
     const std::uint64_t stored = model.frames.frame_count();
     const std::size_t channels = model.descriptor.channels.size();
     std::vector<sample_stream::SampleFrame> frames;
@@ -40,7 +42,8 @@ std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sa
     for (std::size_t n = 0; n < model.frame_references.size(); ++n) {
         const auto& ref = model.frame_references[n];
         if (ref.frame_index >= stored)
-            return std::unexpected(new_protocol_failure(kUnavailable, "segment-aware sample frame reference is invalid"));
+            return std::unexpected(
+                new_protocol_failure(kUnavailable, "segment-aware sample frame reference is invalid"));
         sample_stream::SampleFrame frame;
         frame.service = model.frames.service(ref.frame_index);
         frame.samples.reserve(channels);
@@ -58,8 +61,8 @@ std::expected<sample_stream::SampleStreamDump, ProtocolFailure> segment_aware_sa
     }
     auto dump = sample_stream::dump_sample_stream_frames(model.frames, frames, metadata, bounds);
     if (!dump)
-        return std::unexpected(
-            new_protocol_failure(kUnavailable, "sample replay segment-aware dump failed: " + debugging_form(dump.error())));
+        return std::unexpected(new_protocol_failure(
+            kUnavailable, "sample replay segment-aware dump failed: " + debugging_form(dump.error())));
     return std::move(*dump);
 }
 
@@ -73,7 +76,8 @@ ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_
     answer.summary = record->summary;
 
     if (request.sample_bounds) {
-        if (is_empty(*request.sample_bounds)) return failure_answer(kBoundsEmpty, "sample replay window bounds are empty");
+        if (is_empty(*request.sample_bounds))
+            return failure_answer(kBoundsEmpty, "sample replay window bounds are empty");
         if (!record->sample_artifact_id) return failure_answer(kUnavailable, "sample replay stream is unavailable");
         StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->sample_artifact_id);
         identity.kind = RuntimeStreamArtifactKind::SampleStream;
@@ -94,7 +98,8 @@ ReplayAnswer<ProtocolObservationReplayWindow> handle_inspect_observation_replay_
         answer.sample_dump = protocol_sample_stream_dump(std::move(*dump), *request.sample_bounds);
     }
     if (request.event_bounds) {
-        if (is_empty(*request.event_bounds)) return failure_answer(kBoundsEmpty, "event replay window bounds are empty");
+        if (is_empty(*request.event_bounds))
+            return failure_answer(kBoundsEmpty, "event replay window bounds are empty");
         if (!record->event_artifact_id) return failure_answer(kUnavailable, "event replay stream is unavailable");
         StreamArtifactIdentity identity = artifact_lookup_request_by_id(*record->event_artifact_id);
         identity.kind = RuntimeStreamArtifactKind::EventStream;

@@ -40,7 +40,8 @@ std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
 std::expected<XyPageSpan, ProtocolFailure> xy_page_span(std::uint64_t frame_offset, std::uint64_t a, std::uint64_t b) {
     const std::uint64_t window = b > a ? b - a : 0;
     if (window < frame_offset)
-        return std::unexpected(new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
+        return std::unexpected(
+            new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
     const std::uint64_t i = a + frame_offset;
     const std::uint64_t g = i > UINT64_MAX - kXyPageFrameCount ? UINT64_MAX : i + kXyPageFrameCount;
     const std::uint64_t e = std::min(b, g);
@@ -57,11 +58,12 @@ void append_service_flag_names(std::vector<std::string>& names, std::uint8_t ser
 }
 
 std::expected<double, ProtocolFailure> decoded_channel_value(
-    const std::vector<sample_stream::SampleChannelDescriptor>& channels, std::span<const sample_stream::SampleValue> cells,
-    std::size_t position) {
+    const std::vector<sample_stream::SampleChannelDescriptor>& channels,
+    std::span<const sample_stream::SampleValue> cells, std::size_t position) {
     if (position >= cells.size() || position >= channels.size())
-        return std::unexpected(new_protocol_failure("observation_replay_plorimeth_channel_unknown",
-                                                    "requested plorimeth channel is not declared by the sample stream"));
+        return std::unexpected(
+            new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+                                 "requested plorimeth channel is not declared by the sample stream"));
     const double raw = cells[position].as_f64();
     const auto& channel = channels[position];
     if (channel.kind == sample_stream::SampleChannelKind::State) return raw;

@@ -42,8 +42,8 @@ void append_service_flag_names(std::vector<std::string>& names, std::uint8_t ser
 
 // A state channel's raw value; a continuous channel's (num x raw) / den.
 std::expected<double, ProtocolFailure> decoded_channel_value(
-    const std::vector<sample_stream::SampleChannelDescriptor>& channels, std::span<const sample_stream::SampleValue> cells,
-    std::size_t position);
+    const std::vector<sample_stream::SampleChannelDescriptor>& channels,
+    std::span<const sample_stream::SampleValue> cells, std::size_t position);
 
 // The number of leading references whose display time is below `t`.
 std::uint64_t index_lower_bound_by_timestamp(const std::vector<SegmentFrameReference>& references, std::uint64_t t);

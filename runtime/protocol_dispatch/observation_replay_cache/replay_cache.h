@@ -293,8 +293,7 @@ auto get_or_load_replay_sample_data(ObservationReplayCache& cache, const ReplayC
     }
     auto loaded = load();
     if (!loaded) return std::unexpected(std::move(loaded.error()));
-    SharedSampleData shared =
-        std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
+    SharedSampleData shared = std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*loaded));
     std::lock_guard lock(cache.mutex);
     if (const auto* found = cache.sample_data.find(text)) {
         ++cache.sample_data.counters.hits;

@@ -11,12 +11,13 @@ using namespace fixtures;
 TEST(EventStreamEntryConversion, KindsAndSourcesKeepOrderFieldsAndIndexes) {
     // Indexes deliberately out of order: the conversion must not sort or renumber.
     const std::vector<ProtocolEventStreamEventKindDescriptor> kinds{
-        {3, "state.mode", "Mode", ProtocolEventStreamEventKindRole::structural, ProtocolEventStreamSourcePolicy::required,
-         fixed(4), 2},
+        {3, "state.mode", "Mode", ProtocolEventStreamEventKindRole::structural,
+         ProtocolEventStreamSourcePolicy::required, fixed(4), 2},
         {0, "note", std::nullopt, ProtocolEventStreamEventKindRole::marker, ProtocolEventStreamSourcePolicy::none,
          variable(64), 0},
     };
-    const std::vector<ProtocolEventStreamSourceDescriptor> sources{{1, "core1", "Core 1", "cpu"}, {0, "dma", std::nullopt, "bus"}};
+    const std::vector<ProtocolEventStreamSourceDescriptor> sources{{1, "core1", "Core 1", "cpu"},
+                                                                   {0, "dma", std::nullopt, "bus"}};
 
     const auto core_kinds = convert_event_kinds_from_protocol(kinds);
     ASSERT_EQ(core_kinds.size(), 2u);

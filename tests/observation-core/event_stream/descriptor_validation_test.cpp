@@ -51,7 +51,8 @@ TEST(DescriptorValidationTest, Refusals) {
 }
 
 TEST(DescriptorValidationTest, IndexesAndLabels) {
-    auto d = descriptor({kind("motor_speed"), kind("irq-entry.2", 0), kind("ADCValue"), kind("2fast", 2), kind("__")}, 2);
+    auto d =
+        descriptor({kind("motor_speed"), kind("irq-entry.2", 0), kind("ADCValue"), kind("2fast", 2), kind("__")}, 2);
     d.event_kinds[2].display_label = "Given";
     d.sources[0].id = "Src";
     d.sources[1].id = "src";  // ids differing only in case are distinct
@@ -64,7 +65,8 @@ TEST(DescriptorValidationTest, IndexesAndLabels) {
         labels.push_back(k.display_label);
     }
     EXPECT_EQ(indexes, (std::vector<std::uint64_t>{1, 0, 3, 2, 4}));
-    EXPECT_EQ(labels, (std::vector<std::optional<std::string>>{"Motor Speed", "Irq Entry 2", "Given", "2fast", std::nullopt}));
+    EXPECT_EQ(labels,
+              (std::vector<std::optional<std::string>>{"Motor Speed", "Irq Entry 2", "Given", "2fast", std::nullopt}));
     EXPECT_EQ(v->format_id, "event-stream");
 
     auto three = validate_event_stream_descriptor(descriptor({kind("x"), kind("y", 0), kind("z")}));

@@ -37,7 +37,8 @@ TEST(EventChunkTest, ProtocolChunkKindAndHexRefusals) {
          "ProtocolAdmissionChunkKindMismatch { chunk_kind: \"descriptor_amendment\", chunk_kind_code: 16 }"},
         {"other with code 16", protocol_chunk(K::other, 16, "", 0),
          "ProtocolAdmissionChunkKindMismatch { chunk_kind: \"other\", chunk_kind_code: 16 }"},
-        {"other with code 9", protocol_chunk(K::other, 9, "", 0), "ProtocolAdmissionUnsupportedChunkKind { chunk_kind_code: 9 }"},
+        {"other with code 9", protocol_chunk(K::other, 9, "", 0),
+         "ProtocolAdmissionUnsupportedChunkKind { chunk_kind_code: 9 }"},
         {"body length differs", protocol_chunk(K::event_batch, 16, "0A0b", 3),
          "ProtocolAdmissionBodyLengthMismatch { metadata_body_len: 3, body_hex_byte_count: 2 }"},
     };
@@ -122,11 +123,11 @@ TEST(EventChunkTest, WorkedBodyExamples) {
 }
 
 TEST(EventChunkTest, FullEventLayoutExample) {
-    auto d = descriptor({kind("a"), kind("b"),
-                         kind("c", std::nullopt, fixed(2), 4, ProtocolEventStreamSourcePolicy::optional)},
-                        2, 3);
+    auto d = descriptor(
+        {kind("a"), kind("b"), kind("c", std::nullopt, fixed(2), 4, ProtocolEventStreamSourcePolicy::optional)}, 2, 3);
     const auto v = validated(std::move(d));
-    auto events = decode_event_chunk_body(v, std::nullopt, chunk({0x05, 0x02, 0x07, 0x01, 0x05, 0xAA, 0xBB, 0x2A}, 50, 1, 5, 5));
+    auto events =
+        decode_event_chunk_body(v, std::nullopt, chunk({0x05, 0x02, 0x07, 0x01, 0x05, 0xAA, 0xBB, 0x2A}, 50, 1, 5, 5));
     ASSERT_TRUE(events) << debug_text(events.error());
     const EventRecord& e = (*events)[0];
     EXPECT_EQ(e.timestamp, 55u);
@@ -152,18 +153,47 @@ TEST(EventChunkTest, PresenceFlagsAndPayloadRules) {
     auto fix = descriptor({kind("k", std::nullopt, fixed(3))});
     auto many_flags = descriptor({kind("k", std::nullopt, no_payload(), 2)}, 0, 65);
     Case cases[] = {
-        {"bit above the width", three_bits, {0, 0, 0x08}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"presence bitset has bits outside declared width\\\" }\" }"},
-        {"bitset missing", three_bits, {0, 0}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"presence bitset is truncated\\\" }\" }"},
+        {"bit above the width",
+         three_bits,
+         {0, 0, 0x08},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"presence bitset has bits outside declared "
+         "width\\\" }\" }"},
+        {"bitset missing",
+         three_bits,
+         {0, 0},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"presence bitset is truncated\\\" }\" }"},
         {"64 bits take every pattern", sixty_four, {0, 0, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, ""},
         {"no flags still need one zero byte", no_flags, {0, 0, 0x02, 0x00}, ""},
-        {"no flags and a set bit", no_flags, {0, 0, 0x02, 0x01}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"event flag bitset has bits outside declared width\\\" }\" }"},
-        {"flag byte missing", no_flags, {0, 0, 0x02}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"event flag bitset is truncated\\\" }\" }"},
-        {"variable payload above its maximum", var, {0, 0, 5, 1, 2, 3, 4, 5}, "MalformedChunkBody { reason: \"PayloadSizeExceedsLimit { event_kind_index: 0, max_size: 4, actual: 5 }\" }"},
-        {"variable payload short", var, {0, 0, 3, 1}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"variable payload is truncated\\\" }\" }"},
-        {"fixed payload short", fix, {0, 0, 1, 2}, "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"fixed payload is truncated\\\" }\" }"},
+        {"no flags and a set bit",
+         no_flags,
+         {0, 0, 0x02, 0x01},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"event flag bitset has bits outside declared "
+         "width\\\" }\" }"},
+        {"flag byte missing",
+         no_flags,
+         {0, 0, 0x02},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"event flag bitset is truncated\\\" }\" }"},
+        {"variable payload above its maximum",
+         var,
+         {0, 0, 5, 1, 2, 3, 4, 5},
+         "MalformedChunkBody { reason: \"PayloadSizeExceedsLimit { event_kind_index: 0, max_size: 4, actual: 5 }\" }"},
+        {"variable payload short",
+         var,
+         {0, 0, 3, 1},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"variable payload is truncated\\\" }\" }"},
+        {"fixed payload short",
+         fix,
+         {0, 0, 1, 2},
+         "MalformedChunkBody { reason: \"MalformedChunkBody { reason: \\\"fixed payload is truncated\\\" }\" }"},
         {"counted flags keep repeats", many_flags, {0, 0, 0x02, 2, 3, 3}, ""},
-        {"counted flag not declared", many_flags, {0, 0, 0x02, 1, 65}, "MalformedChunkBody { reason: \"UnknownEventFlagIndex { index: 65 }\" }"},
-        {"huge announced flag count ends with the body", many_flags, {0, 0, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 1}, "MalformedChunkBody { reason: \"TruncatedVarint\" }"},
+        {"counted flag not declared",
+         many_flags,
+         {0, 0, 0x02, 1, 65},
+         "MalformedChunkBody { reason: \"UnknownEventFlagIndex { index: 65 }\" }"},
+        {"huge announced flag count ends with the body",
+         many_flags,
+         {0, 0, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 1},
+         "MalformedChunkBody { reason: \"TruncatedVarint\" }"},
     };
     for (auto& c : cases) {
         const auto v = validated(c.descriptor);

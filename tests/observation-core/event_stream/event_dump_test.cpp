@@ -46,7 +46,11 @@ TEST(EventDumpTest, BoundsAndLimits) {
         {"exactly the limit", bounds([](auto& b) { b.record_count_limit = 10; }), 10, 2, false},
         {"sequence range excludes all", bounds([](auto& b) { b.start_chunk_sequence = 7; }), 0, 0, false},
         {"first chunk only", bounds([](auto& b) { b.end_chunk_sequence = 1; }), 5, 1, false},
-        {"time range inclusive", bounds([](auto& b) { b.start_timestamp = 2; b.end_timestamp = 11; }), 5, 2, false},
+        {"time range inclusive", bounds([](auto& b) {
+             b.start_timestamp = 2;
+             b.end_timestamp = 11;
+         }),
+         5, 2, false},
         {"byte budget below one event", bounds([](auto& b) { b.byte_limit = 10; }), 0, 1, true},
         {"source filter drops events without source", bounds([](auto& b) { b.source_indexes = {0}; }), 0, 2, false},
     };

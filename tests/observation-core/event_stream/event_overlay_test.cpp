@@ -72,9 +72,20 @@ TEST(EventOverlayTest, CapsAndWarnings) {
     } cases[] = {
         {"5000 behaves as 1024", viewport(0, 1000), {5000, std::nullopt}, 4, {}},
         {"zero markers", viewport(0, 1000), {0, std::nullopt}, 0, {"event_overlay_marker_count_capped"}},
-        {"one per bucket", viewport(0, 1000, 10, 10), {std::nullopt, 1}, 2, {"event_overlay_bucket_marker_count_capped"}},
-        {"target 6000", viewport(0, 1000, 3000, 10, 2.0), {std::nullopt, std::nullopt}, 4, {"event_overlay_bucket_count_capped"}},
-        {"target 6000 and a cap", viewport(0, 1000, 3000, 10, 2.0), {2, std::nullopt}, 2,
+        {"one per bucket",
+         viewport(0, 1000, 10, 10),
+         {std::nullopt, 1},
+         2,
+         {"event_overlay_bucket_marker_count_capped"}},
+        {"target 6000",
+         viewport(0, 1000, 3000, 10, 2.0),
+         {std::nullopt, std::nullopt},
+         4,
+         {"event_overlay_bucket_count_capped"}},
+        {"target 6000 and a cap",
+         viewport(0, 1000, 3000, 10, 2.0),
+         {2, std::nullopt},
+         2,
          {"event_overlay_bucket_count_capped", "event_overlay_marker_count_capped"}},
     };
     for (const auto& c : cases) {

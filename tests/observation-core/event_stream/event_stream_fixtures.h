@@ -18,8 +18,12 @@ using Bytes = std::vector<std::uint8_t>;
 inline void leb(Bytes& out, std::uint64_t v) { write_leb128_u64(out, v); }
 
 inline ProtocolEventStreamPayloadLayout no_payload() { return {ProtocolEventStreamPayloadLayoutNone{}}; }
-inline ProtocolEventStreamPayloadLayout fixed(std::uint64_t n) { return {ProtocolEventStreamPayloadLayoutFixedBytes{n}}; }
-inline ProtocolEventStreamPayloadLayout variable(std::uint64_t n) { return {ProtocolEventStreamPayloadLayoutVariableBytes{n}}; }
+inline ProtocolEventStreamPayloadLayout fixed(std::uint64_t n) {
+    return {ProtocolEventStreamPayloadLayoutFixedBytes{n}};
+}
+inline ProtocolEventStreamPayloadLayout variable(std::uint64_t n) {
+    return {ProtocolEventStreamPayloadLayoutVariableBytes{n}};
+}
 
 inline EventKindDescriptor kind(std::string id, std::optional<std::uint64_t> index = std::nullopt,
                                 ProtocolEventStreamPayloadLayout layout = no_payload(), std::uint8_t bits = 0,
@@ -36,7 +40,8 @@ inline EventStreamDescriptor descriptor(std::vector<EventKindDescriptor> kinds, 
     d.producer_id = "producer";
     d.timebase.timestamp_unit = "us";
     d.event_kinds = std::move(kinds);
-    for (std::size_t i = 0; i < sources; ++i) d.sources.push_back({std::nullopt, "src" + std::to_string(i), {}, "core"});
+    for (std::size_t i = 0; i < sources; ++i)
+        d.sources.push_back({std::nullopt, "src" + std::to_string(i), {}, "core"});
     for (std::size_t i = 0; i < flags; ++i) d.event_flags.push_back({std::nullopt, "flag" + std::to_string(i)});
     return d;
 }

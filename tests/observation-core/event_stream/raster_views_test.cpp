@@ -31,7 +31,8 @@ TEST(RasterViewsTest, DescriptorChecks) {
         std::string expected;  // empty: accepted
     } cases[] = {
         {"two views", [](auto&) {}, ""},
-        {"milliseconds", [](auto& d) { d.timebase.timestamp_unit = "ms"; }, "timed_raster timestamps must use microseconds"},
+        {"milliseconds", [](auto& d) { d.timebase.timestamp_unit = "ms"; },
+         "timed_raster timestamps must use microseconds"},
         {"shared delta kind", [](auto& d) { d.views[1].delta_event_kind_id = "a.delta"; },
          "timed_raster kinds require distinct variable payloads and producer sequence presence"},
         {"presence of 2 bits", [](auto& d) { d.event_kinds[1].presence_bitset_bits = 2; },
@@ -40,7 +41,8 @@ TEST(RasterViewsTest, DescriptorChecks) {
          "timed_raster kinds require distinct variable payloads and producer sequence presence"},
         {"key equals delta", [](auto& d) { d.views[0].delta_event_kind_id = "a.key"; },
          "timed_raster kinds require distinct variable payloads and producer sequence presence"},
-        {"unknown kind", [](auto& d) { d.views[0].key_event_kind_id = "zz"; }, "timed_raster references an unknown event kind"},
+        {"unknown kind", [](auto& d) { d.views[0].key_event_kind_id = "zz"; },
+         "timed_raster references an unknown event kind"},
         {"blank codec", [](auto& d) { d.views[0].codec = " "; },
          "timed_raster view requires unique identity, name and decoder configuration"},
         {"unclaimed kind", [](auto& d) { d.event_kinds.push_back(packet_kind("extra")); },
@@ -50,8 +52,10 @@ TEST(RasterViewsTest, DescriptorChecks) {
         auto d = two_views();
         c.edit(d);
         auto r = validate_event_stream_descriptor(d);
-        if (c.expected.empty()) EXPECT_TRUE(r) << c.name;
-        else EXPECT_EQ(debug_text(r.error()), "InvalidViewProjection { reason: \"" + c.expected + "\" }") << c.name;
+        if (c.expected.empty())
+            EXPECT_TRUE(r) << c.name;
+        else
+            EXPECT_EQ(debug_text(r.error()), "InvalidViewProjection { reason: \"" + c.expected + "\" }") << c.name;
     }
     auto plain = descriptor({kind("x")});
     plain.timebase.timestamp_unit = "ms";
@@ -74,10 +78,16 @@ TEST(RasterViewsTest, DependencyGroupTrim) {
         std::uint64_t limit;
         std::string expected;  // a count, or the failure
     } cases[] = {
-        {"key gone, no later key", {key_a, delta_a, delta_a}, delta_a, 30,
+        {"key gone, no later key",
+         {key_a, delta_a, delta_a},
+         delta_a,
+         30,
          "RecordingLimitBelowDependencyGroup { effective_limit_bytes: 30 }"},
         {"start at the second key", {key_a, delta_a, key_a, delta_a}, delta_a, 30, "2"},
-        {"other view's delta loses its key", {key_a, key_b, delta_b}, delta_a, 30,
+        {"other view's delta loses its key",
+         {key_a, key_b, delta_b},
+         delta_a,
+         30,
          "RecordingLimitBelowDependencyGroup { effective_limit_bytes: 30 }"},
         {"exactly the limit", {key_a, delta_a}, delta_a, 30, "0"},
     };
@@ -98,7 +108,11 @@ TEST(RasterViewsTest, Base64) {
     struct Case {
         Bytes bytes;
         std::string text;
-    } cases[] = {{{}, ""}, {{0x41}, "QQ=="}, {{0x41, 0x42}, "QUI="}, {{0x41, 0x42, 0x43}, "QUJD"}, {{0xFF, 0xFE, 0xFD, 0xFC}, "//79/A=="}};
+    } cases[] = {{{}, ""},
+                 {{0x41}, "QQ=="},
+                 {{0x41, 0x42}, "QUI="},
+                 {{0x41, 0x42, 0x43}, "QUJD"},
+                 {{0xFF, 0xFE, 0xFD, 0xFC}, "//79/A=="}};
     for (const auto& c : cases) EXPECT_EQ(encode_base64(c.bytes), c.text);
 }
 

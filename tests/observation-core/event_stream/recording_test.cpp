@@ -16,12 +16,15 @@ using Role = ProtocolEventStreamEventKindRole;
 EventStreamDescriptor raster_descriptor(bool two_views = false) {
     std::vector<EventKindDescriptor> kinds = {
         kind("video.key", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none, Role::structural),
-        kind("video.delta", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none, Role::structural)};
+        kind("video.delta", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none,
+             Role::structural)};
     auto d = descriptor(kinds);
     d.views.push_back({"cam", "Camera", {}, "vp8", 64, 48, {}, "video.key", "video.delta"});
     if (two_views) {
-        d.event_kinds.push_back(kind("b.key", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none, Role::structural));
-        d.event_kinds.push_back(kind("b.delta", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none, Role::structural));
+        d.event_kinds.push_back(
+            kind("b.key", std::nullopt, variable(1 << 26), 4, ProtocolEventStreamSourcePolicy::none, Role::structural));
+        d.event_kinds.push_back(kind("b.delta", std::nullopt, variable(1 << 26), 4,
+                                     ProtocolEventStreamSourcePolicy::none, Role::structural));
         d.views.push_back({"b", "B", {}, "vp8", 64, 48, {}, "b.key", "b.delta"});
     }
     return d;
@@ -39,7 +42,8 @@ EventChunk packet(std::uint64_t time, std::uint64_t kind_index, std::uint64_t se
     return chunk(std::move(b), 0, 1, time, time, sequence);
 }
 
-EventStreamRecording recording(EventStreamDescriptor d, EventStreamRecordingOptions o = {event_stream_loader_limit_bytes, false, false}) {
+EventStreamRecording recording(EventStreamDescriptor d,
+                               EventStreamRecordingOptions o = {event_stream_loader_limit_bytes, false, false}) {
     return new_event_stream_recording(std::move(d), o, {}).value();
 }
 
@@ -53,15 +57,23 @@ TEST(RecordingTest, ViewPacketRefusals) {
         Step refused;
         std::string expected;
     } cases[] = {
-        {"first packet is a delta", {}, {10, 1, 1}, "InvalidViewProjection { reason: \"timed_raster must begin with a key packet\" }"},
-        {"delta at the key's time", {{10, 0, 1}}, {10, 1, 2},
+        {"first packet is a delta",
+         {},
+         {10, 1, 1},
+         "InvalidViewProjection { reason: \"timed_raster must begin with a key packet\" }"},
+        {"delta at the key's time",
+         {{10, 0, 1}},
+         {10, 1, 2},
          "InvalidViewProjection { reason: \"timed_raster presentation timestamps must increase\" }"},
-        {"sequence does not increase", {{10, 0, 5}}, {20, 1, 5},
+        {"sequence does not increase",
+         {{10, 0, 5}},
+         {20, 1, 5},
          "InvalidViewProjection { reason: \"timed_raster packet sequence must increase\" }"},
     };
     for (const auto& c : cases) {
         auto r = recording(raster_descriptor());
-        for (const auto& s : c.accepted) ASSERT_TRUE(admit_event_chunk(r, packet(s.time, s.kind, s.sequence))) << c.name;
+        for (const auto& s : c.accepted)
+            ASSERT_TRUE(admit_event_chunk(r, packet(s.time, s.kind, s.sequence))) << c.name;
         auto result = admit_event_chunk(r, packet(c.refused.time, c.refused.kind, c.refused.sequence));
         ASSERT_FALSE(result) << c.name;
         EXPECT_EQ(debug_text(result.error()), c.expected) << c.name;

@@ -76,8 +76,9 @@ TEST(ReplaySummariesTest, RunningContextOccurrences) {
     EXPECT_EQ(last.t_end_us, 31u);
     EXPECT_EQ(last.quality_flags, (std::vector<std::string>{"open"}));
     events.push_back(keyed(50, 3, 1, {}, -1));
-    EXPECT_EQ(debug_text(project_running_context_segments(d, events, m, 10).error()),
-              "InvalidViewProjection { reason: \"behavior timeline running_context nesting_depth must be non-negative\" }");
+    EXPECT_EQ(
+        debug_text(project_running_context_segments(d, events, m, 10).error()),
+        "InvalidViewProjection { reason: \"behavior timeline running_context nesting_depth must be non-negative\" }");
 }
 
 }  // namespace

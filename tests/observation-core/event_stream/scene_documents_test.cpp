@@ -25,8 +25,10 @@ struct C {
 };
 
 void head(Bytes& out, unsigned major, std::uint64_t n) {
-    if (n < 24) out.push_back(static_cast<std::uint8_t>(major << 5 | n));
-    else if (n < 256) out.insert(out.end(), {static_cast<std::uint8_t>(major << 5 | 24), static_cast<std::uint8_t>(n)});
+    if (n < 24)
+        out.push_back(static_cast<std::uint8_t>(major << 5 | n));
+    else if (n < 256)
+        out.insert(out.end(), {static_cast<std::uint8_t>(major << 5 | 24), static_cast<std::uint8_t>(n)});
     else {
         out.push_back(static_cast<std::uint8_t>(major << 5 | 26));
         for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
@@ -35,7 +37,8 @@ void head(Bytes& out, unsigned major, std::uint64_t n) {
 
 void encode(Bytes& out, const C& c) {
     if (const auto* d = std::get_if<double>(&c.v)) {
-        if (*d >= 0 && *d == static_cast<double>(static_cast<std::uint64_t>(*d))) return head(out, 0, static_cast<std::uint64_t>(*d));
+        if (*d >= 0 && *d == static_cast<double>(static_cast<std::uint64_t>(*d)))
+            return head(out, 0, static_cast<std::uint64_t>(*d));
         out.push_back(0xFB);
         const auto bits = std::bit_cast<std::uint64_t>(*d);
         for (int i = 7; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
@@ -57,8 +60,9 @@ Bytes cbor(const C& c) {
     return out;
 }
 
-const C base_doc = {1, {{0, 0, 0, 10, 10, "#ffffff", 1}}, {{"t", "Time", "s", "linear", 0, 10, 0, 100},
-                                                          {"f", "Freq", "Hz", "log10", 1, 1000, 100, 0}}};
+const C base_doc = {1,
+                    {{0, 0, 0, 10, 10, "#ffffff", 1}},
+                    {{"t", "Time", "s", "linear", 0, 10, 0, 100}, {"f", "Freq", "Hz", "log10", 1, 1000, 100, 0}}};
 
 ProtocolSceneView scene_view() {
     ProtocolSceneView v;
@@ -102,16 +106,38 @@ TEST(SceneDocumentsTest, FrameDocuments) {
         {"text align", {1, "b1", {{5, 0, 0, "hi", 9, "#000000", "middle"}}, C{}}, scene("text align")},
         {"negative width", {1, "b1", {{0, 0, 0, 1, 1, "#000000", -1.5}}, C{}}, scene("negative size/width")},
         {"series", {1, "b1", C{}, {{"s", "S", "t", "t", uniform, {"u8", Bytes{1, 2, 3}, 1, 0}, "#000000", 1}}}, ""},
-        {"uniform 65536", {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 65536}, {"uniform", 0, 1, 65536}, "#000000", 1}}}, ""},
-        {"uniform 65537", {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 65537}, uniform, "#000000", 1}}}, scene("uniform count")},
-        {"uniform 2.5", {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 2.5}, uniform, "#000000", 1}}}, scene("uniform count")},
-        {"i16 of 3 bytes", {1, "b1", C{}, {{"s", "S", "t", "t", {"i16", Bytes{1, 2, 3}, 1, 0}, uniform, "#000000", 1}}}, scene("numeric byte length")},
-        {"u16 dtype", {1, "b1", C{}, {{"s", "S", "t", "t", {"u16", Bytes{1, 2}, 1, 0}, uniform, "#000000", 1}}}, scene("numeric dtype")},
-        {"packed data is a number", {1, "b1", C{}, {{"s", "S", "t", "t", {"u8", 4, 1, 0}, uniform, "#000000", 1}}}, scene("numeric values require bytes")},
-        {"zero on a log axis", {1, "b1", C{}, {{"s", "S", "f", "t", {"uniform", 0, 1, 3}, uniform, "#000000", 1}}}, scene("series length/log domain")},
-        {"lengths differ", {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 2}, uniform, "#000000", 1}}}, scene("series length/log domain")},
-        {"unknown y axis", {1, "b1", C{}, {{"s", "S", "t", "q", uniform, uniform, "#000000", 1}}}, scene("unknown y axis")},
-        {"duplicate series", {1, "b1", C{}, {{"s", "S", "t", "t", uniform, uniform, "#000000", 1}, {"s", "S", "t", "t", uniform, uniform, "#000000", 1}}},
+        {"uniform 65536",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 65536}, {"uniform", 0, 1, 65536}, "#000000", 1}}},
+         ""},
+        {"uniform 65537",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 65537}, uniform, "#000000", 1}}},
+         scene("uniform count")},
+        {"uniform 2.5",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 2.5}, uniform, "#000000", 1}}},
+         scene("uniform count")},
+        {"i16 of 3 bytes",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"i16", Bytes{1, 2, 3}, 1, 0}, uniform, "#000000", 1}}},
+         scene("numeric byte length")},
+        {"u16 dtype",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"u16", Bytes{1, 2}, 1, 0}, uniform, "#000000", 1}}},
+         scene("numeric dtype")},
+        {"packed data is a number",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"u8", 4, 1, 0}, uniform, "#000000", 1}}},
+         scene("numeric values require bytes")},
+        {"zero on a log axis",
+         {1, "b1", C{}, {{"s", "S", "f", "t", {"uniform", 0, 1, 3}, uniform, "#000000", 1}}},
+         scene("series length/log domain")},
+        {"lengths differ",
+         {1, "b1", C{}, {{"s", "S", "t", "t", {"uniform", 0, 1, 2}, uniform, "#000000", 1}}},
+         scene("series length/log domain")},
+        {"unknown y axis",
+         {1, "b1", C{}, {{"s", "S", "t", "q", uniform, uniform, "#000000", 1}}},
+         scene("unknown y axis")},
+        {"duplicate series",
+         {1,
+          "b1",
+          C{},
+          {{"s", "S", "t", "t", uniform, uniform, "#000000", 1}, {"s", "S", "t", "t", uniform, uniform, "#000000", 1}}},
          scene("duplicate series id")},
     };
     for (const auto& c : cases) EXPECT_EQ(frame_error(c.frame), c.expected) << c.name;
@@ -146,19 +172,33 @@ TEST(SceneDocumentsTest, BasesAndBase64) {
     struct Case {
         const char* text;
         std::string expected;  // hex of the bytes, or the detail
-    } cases[] = {{"", ""}, {"QQ==", "41"}, {"QR==", "base64 unused bits"}, {"QUE=", "4141"}, {"QUF=", "base64 unused bits"},
-                 {"QUJDR", "base64 length"}, {"QU=A", "base64 padding"}, {"=QUA", "base64 padding"},
-                 {"QQ==QUJD", "base64 padding"}, {"QU*D", "base64 character"}};
+    } cases[] = {{"", ""},
+                 {"QQ==", "41"},
+                 {"QR==", "base64 unused bits"},
+                 {"QUE=", "4141"},
+                 {"QUF=", "base64 unused bits"},
+                 {"QUJDR", "base64 length"},
+                 {"QU=A", "base64 padding"},
+                 {"=QUA", "base64 padding"},
+                 {"QQ==QUJD", "base64 padding"},
+                 {"QU*D", "base64 character"}};
     for (const auto& c : cases) {
         auto r = decode_scene_base64(c.text);
         std::string got;
-        if (r) for (auto b : *r) { char buf[3]; std::snprintf(buf, 3, "%02x", b); got += buf; }
-        else got = debug_text(r.error());
+        if (r)
+            for (auto b : *r) {
+                char buf[3];
+                std::snprintf(buf, 3, "%02x", b);
+                got += buf;
+            }
+        else
+            got = debug_text(r.error());
         EXPECT_EQ(got, r ? c.expected : scene(c.expected)) << c.text;
     }
     const C duplicate_axis = {1, C{}, {{"t", "", "", "linear", 0, 1, 0, 1}, {"t", "", "", "linear", 0, 1, 0, 1}}};
     const C flat_axis = {1, C{}, {{"t", "", "", "linear", 0, 1, 5, 5}}};
-    EXPECT_EQ(debug_text(parse_scene_base_document(cbor(duplicate_axis)).error()), scene("axis endpoints or duplicate id"));
+    EXPECT_EQ(debug_text(parse_scene_base_document(cbor(duplicate_axis)).error()),
+              scene("axis endpoints or duplicate id"));
     EXPECT_EQ(debug_text(parse_scene_base_document(cbor(flat_axis)).error()), scene("axis endpoints or duplicate id"));
     auto axes = parse_scene_base_document(cbor(base_doc));
     ASSERT_TRUE(axes);
@@ -168,7 +208,8 @@ TEST(SceneDocumentsTest, BasesAndBase64) {
 TEST(SceneDocumentsTest, DescriptorChecks) {
     using Role = ProtocolEventStreamEventKindRole;
     auto frame_kind = [](std::string id) {
-        return kind(std::move(id), std::nullopt, variable(131072), 3, ProtocolEventStreamSourcePolicy::none, Role::structural);
+        return kind(std::move(id), std::nullopt, variable(131072), 3, ProtocolEventStreamSourcePolicy::none,
+                    Role::structural);
     };
     auto make = [&] {
         auto d = descriptor({frame_kind("frame"), frame_kind("frame2")});
@@ -184,16 +225,20 @@ TEST(SceneDocumentsTest, DescriptorChecks) {
         std::string expected;
     } cases[] = {
         {"two scene views", [](auto&) {}, ""},
-        {"same frame kind twice", [](auto& d) { d.scene_views[1].frame_event_kind_id = "frame"; }, "frame kind configuration"},
+        {"same frame kind twice", [](auto& d) { d.scene_views[1].frame_event_kind_id = "frame"; },
+         "frame kind configuration"},
         {"kind left unmapped", [](auto& d) { d.scene_views.pop_back(); }, "unmapped event kind"},
-        {"milliseconds", [](auto& d) { d.timebase.timestamp_unit = "ms"; }, "scene streams require microseconds and separate raster streams"},
-        {"bases over 128 KiB together", [](auto& d) {
+        {"milliseconds", [](auto& d) { d.timebase.timestamp_unit = "ms"; },
+         "scene streams require microseconds and separate raster streams"},
+        {"bases over 128 KiB together",
+         [](auto& d) {
              auto big = [](std::size_t n) {
                  return encode_base64(cbor({1, C{}, {{"t", std::string(n, 'x'), "", "linear", 0, 1, 0, 1}}}));
              };
              d.scene_views[0].bases.push_back({"big", big(100000)});
              d.scene_views[1].bases.push_back({"big", big(40000)});
-         }, "combined bases exceed 128 KiB"},
+         },
+         "combined bases exceed 128 KiB"},
         {"blank base id", [](auto& d) { d.scene_views[0].bases[0].base_id = " "; }, "base identity"},
         {"zero width", [](auto& d) { d.scene_views[0].scene_width = 0; }, "view identity/dimensions/bases"},
     };
@@ -201,8 +246,10 @@ TEST(SceneDocumentsTest, DescriptorChecks) {
         auto d = make();
         c.edit(d);
         auto r = validate_event_stream_descriptor(d);
-        if (c.expected.empty()) EXPECT_TRUE(r) << c.name << debug_text(r.error());
-        else EXPECT_EQ(debug_text(r.error()), scene(c.expected)) << c.name;
+        if (c.expected.empty())
+            EXPECT_TRUE(r) << c.name << debug_text(r.error());
+        else
+            EXPECT_EQ(debug_text(r.error()), scene(c.expected)) << c.name;
     }
 }
 

@@ -18,7 +18,8 @@ inline ProtocolBehaviorTimelineLaneMapping lane(std::string id, std::int64_t val
     return l;
 }
 
-inline ProtocolBehaviorTimelineEventMapping transition(std::string kind_id, std::vector<ProtocolBehaviorTimelineLaneMapping> lanes,
+inline ProtocolBehaviorTimelineEventMapping transition(std::string kind_id,
+                                                       std::vector<ProtocolBehaviorTimelineLaneMapping> lanes,
                                                        std::string group = "g", std::int64_t inactive = 0) {
     ProtocolBehaviorTimelineEventMapping m;
     m.group_id = std::move(group);
@@ -46,7 +47,8 @@ inline EventRecord keyed(std::uint64_t time, std::uint64_t kind_index, std::int1
     e.event_kind_index = kind_index;
     e.sequence = sequence;
     const auto k = static_cast<std::uint16_t>(key), dd = static_cast<std::uint16_t>(depth);
-    const std::uint8_t bytes[] = {std::uint8_t(k & 0xFF), std::uint8_t(k >> 8), std::uint8_t(dd & 0xFF), std::uint8_t(dd >> 8)};
+    const std::uint8_t bytes[] = {std::uint8_t(k & 0xFF), std::uint8_t(k >> 8), std::uint8_t(dd & 0xFF),
+                                  std::uint8_t(dd >> 8)};
     e.payload.assign(bytes, 4);
     return e;
 }

@@ -46,22 +46,37 @@ TEST(TimelineMappingValidationTest, Diagnostics) {
         std::vector<Finding> expected;
     } cases[] = {
         {"no mappings", {}, {}},
-        {"unknown kind skips extractor and context checks, lanes still checked", {unknown},
+        {"unknown kind skips extractor and context checks, lanes still checked",
+         {unknown},
          {{"behavior_timeline_event_kind_unknown", "$.behavior_timeline[0].source.event_transition.event_kind_id"},
           {"behavior_timeline_lane_id_empty", "$.behavior_timeline[0].lanes[0].lane_id"},
-          {"behavior_timeline_running_context_lane_display_lane_missing", "$.behavior_timeline[0].lanes[0].display_lane"}}},
-        {"width 3 past a 4-byte payload", {wide},
-         {{"behavior_timeline_extractor_width_invalid", "$.behavior_timeline[0].source.event_transition.key.width_bytes"},
+          {"behavior_timeline_running_context_lane_display_lane_missing",
+           "$.behavior_timeline[0].lanes[0].display_lane"}}},
+        {"width 3 past a 4-byte payload",
+         {wide},
+         {{"behavior_timeline_extractor_width_invalid",
+           "$.behavior_timeline[0].source.event_transition.key.width_bytes"},
           {"behavior_timeline_extractor_bounds_exceeded", "$.behavior_timeline[0].source.event_transition.key"}}},
-        {"offset overflow", {overflow},
+        {"offset overflow",
+         {overflow},
          {{"behavior_timeline_extractor_offset_overflow", "$.behavior_timeline[0].source.event_transition.key"}}},
-        {"group order differs", {g1, g2}, {{"behavior_timeline_group_metadata_inconsistent", "$.behavior_timeline[1]"}}},
-        {"three running contexts", {rc1, rc2, [&] { auto m = rc1; m.lanes[0].lane_id = "c3"; return m; }()},
+        {"group order differs",
+         {g1, g2},
+         {{"behavior_timeline_group_metadata_inconsistent", "$.behavior_timeline[1]"}}},
+        {"three running contexts",
+         {rc1, rc2,
+          [&] {
+              auto m = rc1;
+              m.lanes[0].lane_id = "c3";
+              return m;
+          }()},
          {{"behavior_timeline_running_context_duplicate", "$.behavior_timeline[1].running_context"},
           {"behavior_timeline_running_context_duplicate", "$.behavior_timeline[2].running_context"}}},
-        {"detail repeating the order", {detail},
+        {"detail repeating the order",
+         {detail},
          {{"behavior_timeline_detail_duplicates_positioning", "$.behavior_timeline[0].lanes[0].details[0].value"}}},
-        {"duplicate lane id and value", {dup},
+        {"duplicate lane id and value",
+         {dup},
          {{"behavior_timeline_lane_id_duplicate", "$.behavior_timeline[0].lanes[1].lane_id"},
           {"behavior_timeline_lane_value_duplicate", "$.behavior_timeline[0].lanes[1].value"}}},
     };
@@ -70,7 +85,8 @@ TEST(TimelineMappingValidationTest, Diagnostics) {
 
 TEST(TimelineMappingValidationTest, SharedLegend) {
     SharedLegendTable table;
-    EXPECT_EQ(check_shared_legend(table, "run", "Running", std::nullopt), "shared legend 'run' requires an explicit color_hint");
+    EXPECT_EQ(check_shared_legend(table, "run", "Running", std::nullopt),
+              "shared legend 'run' requires an explicit color_hint");
     EXPECT_EQ(check_shared_legend(table, "run", "Running", "#00ff00"), std::nullopt);
     EXPECT_EQ(check_shared_legend(table, "run", "Running", "#00ff00"), std::nullopt);
     EXPECT_EQ(check_shared_legend(table, "run", "Running", "#ff0000"),

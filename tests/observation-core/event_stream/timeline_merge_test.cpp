@@ -74,12 +74,21 @@ TEST(TimelineMergeTest, Failures) {
         std::vector<ProtocolBehaviorTimelineProjection> input;
         std::string expected;
     } cases[] = {
-        {"bucket count", {projection({lane("a", "g")}), other_buckets}, "behavior timeline projections use inconsistent viewport/grid metadata"},
-        {"session only on one side", {projection({lane("a", "g")}), with_session}, "behavior timeline projections use inconsistent viewport/grid metadata"},
-        {"group renamed", {projection({lane("a", "g")}), renamed}, "behavior timeline group 'g' has inconsistent metadata"},
-        {"lane twice", {projection({lane("a", "g")}), projection({lane("a", "g")})}, "behavior timeline lane 'a' is declared more than once"},
+        {"bucket count",
+         {projection({lane("a", "g")}), other_buckets},
+         "behavior timeline projections use inconsistent viewport/grid metadata"},
+        {"session only on one side",
+         {projection({lane("a", "g")}), with_session},
+         "behavior timeline projections use inconsistent viewport/grid metadata"},
+        {"group renamed",
+         {projection({lane("a", "g")}), renamed},
+         "behavior timeline group 'g' has inconsistent metadata"},
+        {"lane twice",
+         {projection({lane("a", "g")}), projection({lane("a", "g")})},
+         "behavior timeline lane 'a' is declared more than once"},
         {"two running contexts", {rc, rc2}, "behavior timeline projections declare more than one running_context"},
-        {"legend colours differ", {projection({legend_a}), projection({legend_b})},
+        {"legend colours differ",
+         {projection({legend_a}), projection({legend_b})},
          "shared legend 'run' must use the same name and color_hint on every lane"},
     };
     for (auto& c : cases) EXPECT_EQ(failure_of(merge_behavior_timeline_projections(c.input)), c.expected) << c.name;

@@ -44,7 +44,8 @@ TEST(TimelineQueryTest, BucketCountsAndWidths) {
     }
     const char* ratio_error = "InvalidViewProjection { reason: \"device_pixel_ratio must be positive when provided\" }";
     for (double ratio : {0.0, std::nan(""), -1.0})
-        EXPECT_EQ(debug_text(project_event_stream_behavior_timeline_buckets(r, viewport(0, 10, 5, 5, ratio), 2048, {}, {}, {}, "u")
+        EXPECT_EQ(debug_text(project_event_stream_behavior_timeline_buckets(r, viewport(0, 10, 5, 5, ratio), 2048, {},
+                                                                            {}, {}, "u")
                                  .error()),
                   ratio_error);
     EXPECT_EQ(debug_text(project_event_stream_behavior_timeline_buckets(r, viewport(5, 5), 0, {}, {}, {}, "u").error()),
@@ -71,7 +72,8 @@ TEST(TimelineQueryTest, TransitionAndBeginEndIntervals) {
     EXPECT_EQ((*by_key)[2], (std::vector<Interval>{{{"open"}, 30, 100}}));
 
     const auto be = begin_end("task.begin", "task.end", {lane("five", 5)});
-    std::vector<EventRecord> tasks = {keyed(10, 1, 5), keyed(20, 1, 5), keyed(30, 2, 5), keyed(35, 2, 9), keyed(40, 2, 5)};
+    std::vector<EventRecord> tasks = {keyed(10, 1, 5), keyed(20, 1, 5), keyed(30, 2, 5), keyed(35, 2, 9),
+                                      keyed(40, 2, 5)};
     auto spans = build_begin_end_lane_intervals(d, tasks, be, 0, lane_value_index(be), 100, nullptr, "open");
     ASSERT_TRUE(spans);
     EXPECT_EQ((*spans)[5], (std::vector<Interval>{{{"restarted"}, 10, 20}, {{}, 20, 30}}));
@@ -95,7 +97,8 @@ TEST(TimelineQueryTest, SelectionGeneratedLanesAndOrdering) {
     first.group_order = -1;
     auto r = timeline_recording({shown, first},
                                 {keyed(10, 0, 7), keyed(20, 0, 3), keyed(30, 0, 3), keyed(40, 0, 0), keyed(50, 3, 2)});
-    auto p = project_event_stream_behavior_timeline_buckets(r, viewport(0, 100, 10, 10), 2048, {}, {}, {}, "unterminated");
+    auto p =
+        project_event_stream_behavior_timeline_buckets(r, viewport(0, 100, 10, 10), 2048, {}, {}, {}, "unterminated");
     ASSERT_TRUE(p && *p) << debug_text(p.error());
     std::vector<std::string> ids;
     for (const auto& l : (*p)->lanes) ids.push_back(l.lane_id);
@@ -125,7 +128,8 @@ TEST(TimelineQueryTest, RunningContext) {
     ctx.lanes[0].display_lane = 1;
     ctx.lanes[1].display_lane = 0;
     auto r = timeline_recording({ctx}, {keyed(10, 3, 1), keyed(20, 3, 1), keyed(30, 3, 1, {}, 1), keyed(40, 3, 2)});
-    auto p = project_event_stream_behavior_timeline_buckets(r, viewport(0, 45, 10, 10), 2048, {}, {}, {}, "unterminated");
+    auto p =
+        project_event_stream_behavior_timeline_buckets(r, viewport(0, 45, 10, 10), 2048, {}, {}, {}, "unterminated");
     ASSERT_TRUE(p && *p);
     const auto& rc = *(*p)->running_context;
     EXPECT_EQ(rc.contexts[0].context_id, "c2");
@@ -137,8 +141,10 @@ TEST(TimelineQueryTest, RunningContext) {
     EXPECT_EQ(rc.intervals[2].t_end_us, 41u);
 
     auto negative = timeline_recording({ctx}, {keyed(10, 3, 1, {}, -1)});
-    EXPECT_EQ(debug_text(project_event_stream_behavior_timeline_buckets(negative, viewport(0, 45), 8, {}, {}, {}, "u").error()),
-              "InvalidViewProjection { reason: \"behavior timeline running_context nesting_depth must be non-negative\" }");
+    EXPECT_EQ(
+        debug_text(
+            project_event_stream_behavior_timeline_buckets(negative, viewport(0, 45), 8, {}, {}, {}, "u").error()),
+        "InvalidViewProjection { reason: \"behavior timeline running_context nesting_depth must be non-negative\" }");
 }
 
 TEST(TimelineQueryTest, OccupancyBuckets) {
@@ -178,9 +184,12 @@ TEST(TimelineQueryTest, PayloadKeys) {
     };
     for (const auto& c : cases) {
         auto r = extract_payload_scalar(c.payload, c.x);
-        if (c.key) EXPECT_EQ(r.value(), *c.key);
-        else EXPECT_EQ(debug_text(r.error()),
-                       "InvalidBehaviorTimelineMapping { reason: \"behavior timeline payload extractor exceeds record payload bounds\" }");
+        if (c.key)
+            EXPECT_EQ(r.value(), *c.key);
+        else
+            EXPECT_EQ(debug_text(r.error()),
+                      "InvalidBehaviorTimelineMapping { reason: \"behavior timeline payload extractor exceeds record "
+                      "payload bounds\" }");
     }
 }
 

@@ -76,33 +76,39 @@ TEST(ArtifactFileCheck, OutcomesPerBrokenFile) {
              auto text = read_file(f / "frames/packed-index.json");
              text.replace(text.find("runtime.sample_stream_packed_frames"), 7, "another");
              write_file(f / "frames/packed-index.json", text);
-             return std::string("stream artifact sample-000000000001 payload index file is invalid: "
-                                "sample-stream packed frame index header is invalid");
+             return std::string(
+                 "stream artifact sample-000000000001 payload index file is invalid: "
+                 "sample-stream packed frame index header is invalid");
          }},
         {"event bodies of two chunks need 150 bytes", false,
          [](const fs::path& f, auto&) {
-             write_file(f / "chunks/packed-index.json.gz", gzip(event_index(event_chunk(0, 100) + "," + event_chunk(100, 50))));
+             write_file(f / "chunks/packed-index.json.gz",
+                        gzip(event_index(event_chunk(0, 100) + "," + event_chunk(100, 50))));
              write_file(f / "chunks/body-0.bin", std::string(149, 'x'));
              return "event-stream packed body is truncated at " + (f / "chunks/body-0.bin").string();
          }},
         {"event bodies of 150 bytes pass", false,
          [](const fs::path& f, auto&) {
-             write_file(f / "chunks/packed-index.json.gz", gzip(event_index(event_chunk(0, 100) + "," + event_chunk(100, 50))));
+             write_file(f / "chunks/packed-index.json.gz",
+                        gzip(event_index(event_chunk(0, 100) + "," + event_chunk(100, 50))));
              write_file(f / "chunks/body-0.bin", std::string(150, 'x'));
              return std::string();
          }},
         {"event chunks out of place", false,
          [](const fs::path& f, auto&) {
-             write_file(f / "chunks/packed-index.json.gz", gzip(event_index(event_chunk(0, 100) + "," + event_chunk(101, 50))));
-             return std::string("stream artifact event-000000000002 payload index file is invalid: "
-                                "event-stream packed chunk offsets are invalid");
+             write_file(f / "chunks/packed-index.json.gz",
+                        gzip(event_index(event_chunk(0, 100) + "," + event_chunk(101, 50))));
+             return std::string(
+                 "stream artifact event-000000000002 payload index file is invalid: "
+                 "event-stream packed chunk offsets are invalid");
          }},
         {"event chunks going back in time", false,
          [](const fs::path& f, auto&) {
              write_file(f / "chunks/packed-index.json.gz",
                         gzip(event_index(event_chunk(0, 100, 10) + "," + event_chunk(100, 50, 5))));
-             return std::string("stream artifact event-000000000002 payload index file is invalid: "
-                                "event-stream packed chunk time order is invalid");
+             return std::string(
+                 "stream artifact event-000000000002 payload index file is invalid: "
+                 "event-stream packed chunk time order is invalid");
          }},
         {"event index not compressed", false,
          [](const fs::path& f, auto&) {
@@ -183,13 +189,25 @@ TEST(StreamIndexChecks, SampleChunkLayout) {
     };
     const Case cases[] = {
         {"valid", [](auto&) {}, ""},
-        {"zero frame size", [](auto& i) { i.frame_size_bytes = 0; }, "sample-stream packed frame index header is invalid"},
-        {"gap between chunks", [](auto& i) { i.chunks[1].first_sample_index = 3; }, "sample-stream packed frame chunk is invalid"},
-        {"compressed chunk", [](auto& i) { i.chunks[0].codec = "gzip"; }, "sample-stream packed frame chunk is invalid"},
-        {"chunk above the bound", [](auto& i) { i.chunk_max_bytes = 7; }, "sample-stream packed frame chunk is invalid"},
-        {"length not frames times size", [](auto& i) { i.chunks[1].body_len = 5; i.chunk_max_bytes = 8; },
+        {"zero frame size", [](auto& i) { i.frame_size_bytes = 0; },
+         "sample-stream packed frame index header is invalid"},
+        {"gap between chunks", [](auto& i) { i.chunks[1].first_sample_index = 3; },
+         "sample-stream packed frame chunk is invalid"},
+        {"compressed chunk", [](auto& i) { i.chunks[0].codec = "gzip"; },
+         "sample-stream packed frame chunk is invalid"},
+        {"chunk above the bound", [](auto& i) { i.chunk_max_bytes = 7; },
+         "sample-stream packed frame chunk is invalid"},
+        {"length not frames times size",
+         [](auto& i) {
+             i.chunks[1].body_len = 5;
+             i.chunk_max_bytes = 8;
+         },
          "sample-stream packed frame chunk length is invalid"},
-        {"length overflowing", [](auto& i) { i.chunks[1].frame_count = UINT64_MAX / 2; i.frame_count = 0; },
+        {"length overflowing",
+         [](auto& i) {
+             i.chunks[1].frame_count = UINT64_MAX / 2;
+             i.frame_count = 0;
+         },
          "sample-stream packed frame chunk length is invalid"},
         {"total count differs", [](auto& i) { i.frame_count = 4; }, "sample-stream packed frame count is invalid"},
     };
@@ -202,7 +220,8 @@ TEST(StreamIndexChecks, SampleChunkLayout) {
             EXPECT_TRUE(r);
         } else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error().to_string(), std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);
+            EXPECT_EQ(r.error().to_string(),
+                      std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);
         }
     }
 }
@@ -269,38 +288,47 @@ TEST(StreamIndexChecks, RecordingModels) {
          "sample-stream recording segment model is invalid"},
         {"no segments", with(continuous, [](Index& i) { i.segments.clear(); }),
          "sample-stream recording segment model is invalid"},
-        {"repeated event id", with(continuous, [](Index& i) { i.recording_events[1].event_id = i.recording_events[0].event_id; }),
+        {"repeated event id",
+         with(continuous, [](Index& i) { i.recording_events[1].event_id = i.recording_events[0].event_id; }),
          "sample-stream recording event ids are invalid"},
         {"reference to an unknown event", with(continuous, [](Index& i) { i.segments[0].cause_event_id = "nope"; }),
          "sample-stream recording segment event reference is invalid"},
-        {"reference without events",
-         with(continuous, [](Index& i) { i.recording_events.clear(); }),
+        {"reference without events", with(continuous, [](Index& i) { i.recording_events.clear(); }),
          "sample-stream recording segment event reference is invalid"},
         {"unknown policy", with(continuous, [](Index& i) { i.segments[0].capture_policy_id = "burst"; }),
          "sample-stream recording capture policy is invalid"},
         {"continuous with a third event",
-         with(continuous, [](Index& i) { i.recording_events.push_back({"x", 1, "k", "s", std::nullopt}); }),
+         with(continuous,
+              [](Index& i) {
+                  i.recording_events.push_back({"x", 1, "k", "s", std::nullopt});
+              }),
          "sample-stream continuous recording events are invalid"},
         {"start event renamed",
-         with(continuous, [](Index& i) {
-             i.recording_events[0].event_id = "x";
-             i.segments[0].start_event_id = "x";
-         }),
+         with(continuous,
+              [](Index& i) {
+                  i.recording_events[0].event_id = "x";
+                  i.segments[0].start_event_id = "x";
+              }),
          "sample-stream recording start event is missing"},
         {"stop of another source", with(continuous, [](Index& i) { i.recording_events[1].event_source_id = "user"; }),
          "sample-stream recording event metadata is invalid"},
         {"segment ends elsewhere", with(continuous, [](Index& i) { i.segments[0].absolute_end_time_us = 1999; }),
          "sample-stream continuous segment metadata is invalid"},
-        {"segment covers part of the lane", with(continuous, [](Index& i) { i.segments[0].lane_range_refs[0].frame_count = 9; }),
+        {"segment covers part of the lane",
+         with(continuous, [](Index& i) { i.segments[0].lane_range_refs[0].frame_count = 9; }),
          "sample-stream continuous segment lane range is invalid"},
         {"rolling window open at the end",
-         with(continuous, [](Index& i) {
-             i.segments[0].capture_policy_id = "rolling_window";
-             i.segments[0].absolute_end_time_us.reset();
-         }),
+         with(continuous,
+              [](Index& i) {
+                  i.segments[0].capture_policy_id = "rolling_window";
+                  i.segments[0].absolute_end_time_us.reset();
+              }),
          "sample-stream rolling-window segment metadata is invalid"},
         {"single shot with two windows",
-         with(fixed_window_index, [](Index& i) { for (auto& s : i.segments) s.capture_policy_id = "fixed_window"; }),
+         with(fixed_window_index,
+              [](Index& i) {
+                  for (auto& s : i.segments) s.capture_policy_id = "fixed_window";
+              }),
          "sample-stream single-shot fixed-window segment count is invalid"},
         {"window without trigger", with(fixed_window_index, [](Index& i) { i.segments[0].cause_event_id.reset(); }),
          "sample-stream fixed-window trigger reference is missing"},
@@ -309,19 +337,27 @@ TEST(StreamIndexChecks, RecordingModels) {
         {"window without trigger position",
          with(fixed_window_index, [](Index& i) { i.segments[1].trigger_position_percent.reset(); }),
          "sample-stream fixed-window trigger position is missing"},
-        {"trigger outside its window", with(fixed_window_index, [](Index& i) { i.segments[0].absolute_end_time_us = 1199; }),
+        {"trigger outside its window",
+         with(fixed_window_index, [](Index& i) { i.segments[0].absolute_end_time_us = 1199; }),
          "sample-stream fixed-window segment metadata is invalid"},
-        {"trigger position above 100", with(fixed_window_index, [](Index& i) { i.segments[0].trigger_position_percent = 101; }),
+        {"trigger position above 100",
+         with(fixed_window_index, [](Index& i) { i.segments[0].trigger_position_percent = 101; }),
          "sample-stream fixed-window segment metadata is invalid"},
-        {"cut window not closed by the stop", with(fixed_window_index, [](Index& i) { i.segments[1].close_reason_id = "x"; }),
+        {"cut window not closed by the stop",
+         with(fixed_window_index, [](Index& i) { i.segments[1].close_reason_id = "x"; }),
          "sample-stream fixed-window partial close metadata is invalid"},
         {"complete window with an end event",
          with(fixed_window_index, [](Index& i) { i.segments[0].end_event_id = "recording-local-event-000000000001"; }),
          "sample-stream fixed-window complete close metadata is invalid"},
-        {"window past the lane", with(fixed_window_index, [](Index& i) { i.segments[1].lane_range_refs[0].frame_count = 5; }),
+        {"window past the lane",
+         with(fixed_window_index, [](Index& i) { i.segments[1].lane_range_refs[0].frame_count = 5; }),
          "sample-stream fixed-window segment lane range is invalid"},
         {"events not segments plus two",
-         with(fixed_window_index, [](Index& i) { i.recording_events.pop_back(); i.segments[1].cause_event_id = "trigger-1"; }),
+         with(fixed_window_index,
+              [](Index& i) {
+                  i.recording_events.pop_back();
+                  i.segments[1].cause_event_id = "trigger-1";
+              }),
          "sample-stream fixed-window recording events are invalid"},
     };
     for (const auto& c : cases) {
@@ -331,7 +367,8 @@ TEST(StreamIndexChecks, RecordingModels) {
             EXPECT_TRUE(r) << r.error().to_string();
         } else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error().to_string(), std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);
+            EXPECT_EQ(r.error().to_string(),
+                      std::string("stream artifact sample-1 payload index file is invalid: ") + c.error);
         }
     }
 }
@@ -340,7 +377,8 @@ TEST(StreamIndexChecks, RevisionTexts) {
     auto m = sample_manifest("sample-1", "capture-1");
     m.payload_summary.first_timestamp = 5;
     m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{2};
-    EXPECT_EQ(stream_artifact::format_artifact_cache_key(m), "sample-stream:2:3:12:Some(5):None:ChecksumVerified { checksum_count: 2 }");
+    EXPECT_EQ(stream_artifact::format_artifact_cache_key(m),
+              "sample-stream:2:3:12:Some(5):None:ChecksumVerified { checksum_count: 2 }");
     m.descriptor_ref.descriptor_byte_len.reset();
     EXPECT_EQ(stream_artifact::format_optional_pair_key(m), "summary:0");
     auto e = event_manifest("event-2", "capture-1");

@@ -67,13 +67,13 @@ RuntimeStreamCaptureLogicalTrack track(std::string id, RuntimeStreamArtifactKind
 }  // namespace
 
 RuntimeStreamArtifactManifest sample_manifest(std::string id, std::string capture_id) {
-    return base_manifest(std::move(id), std::move(capture_id), RuntimeStreamArtifactKind::SampleStream, "sample-stream", 2,
-                         "artifact://sample-streams/");
+    return base_manifest(std::move(id), std::move(capture_id), RuntimeStreamArtifactKind::SampleStream, "sample-stream",
+                         2, "artifact://sample-streams/");
 }
 
 RuntimeStreamArtifactManifest event_manifest(std::string id, std::string capture_id) {
-    return base_manifest(std::move(id), std::move(capture_id), RuntimeStreamArtifactKind::EventStream, "event-stream", 1,
-                         "artifact://event-streams/");
+    return base_manifest(std::move(id), std::move(capture_id), RuntimeStreamArtifactKind::EventStream, "event-stream",
+                         1, "artifact://event-streams/");
 }
 
 ProtocolObservationRecord artifact_reference_record(std::string record_id, std::string session_id, std::string token,
@@ -201,7 +201,8 @@ Library build_library(const fs::path& root) {
     lifecycle.session_id = "session-a";
     lifecycle.ordering_token = "001";
     lifecycle.record_kind = ProtocolObservationRecordKind::lifecycle;
-    lifecycle.payload.value = ProtocolObservationLifecycleRecord{"session-a", ProtocolObservationLifecycleState::running, {}};
+    lifecycle.payload.value =
+        ProtocolObservationLifecycleRecord{"session-a", ProtocolObservationLifecycleState::running, {}};
     records.push_back(lifecycle);
     records.push_back(artifact_reference_record("ref-1", "session-a", "002", kSampleId,
                                                 std::string("artifact://sample-streams/") + kSampleId));

@@ -35,8 +35,8 @@ Snapshot snapshot(const fs::path& root);
 
 RuntimeStreamArtifactManifest sample_manifest(std::string id, std::string capture_id);
 RuntimeStreamArtifactManifest event_manifest(std::string id, std::string capture_id);
-ProtocolObservationRecord artifact_reference_record(std::string record_id, std::string session_id,
-                                                    std::string token, std::string artifact_id, std::string uri);
+ProtocolObservationRecord artifact_reference_record(std::string record_id, std::string session_id, std::string token,
+                                                    std::string artifact_id, std::string uri);
 
 // A continuous recording over all of the index's frames: start and stop
 // events and one segment.

@@ -38,11 +38,13 @@ TEST(Export, PackageLayoutEntryOptionsAndMetadata) {
     int err = 0;
     zip_t* za = zip_open(package.c_str(), ZIP_RDONLY, &err);
     ASSERT_NE(za, nullptr);
-    const std::vector<std::string> expected_names = {
-        "artifacts/sample-000000000001/descriptor.json",    "artifacts/sample-000000000001/frames/chunk-0.bin",
-        "artifacts/sample-000000000001/frames/packed-index.json", "artifacts/event-000000000002/chunks/body-0.bin",
-        "artifacts/event-000000000002/chunks/packed-index.json.gz", "artifacts/event-000000000002/descriptor.json",
-        "recording.json"};
+    const std::vector<std::string> expected_names = {"artifacts/sample-000000000001/descriptor.json",
+                                                     "artifacts/sample-000000000001/frames/chunk-0.bin",
+                                                     "artifacts/sample-000000000001/frames/packed-index.json",
+                                                     "artifacts/event-000000000002/chunks/body-0.bin",
+                                                     "artifacts/event-000000000002/chunks/packed-index.json.gz",
+                                                     "artifacts/event-000000000002/descriptor.json",
+                                                     "recording.json"};
     ASSERT_EQ(zip_get_num_entries(za, 0), static_cast<zip_int64_t>(expected_names.size()));
     std::tm epoch{};
     epoch.tm_year = 80;
@@ -109,7 +111,8 @@ TEST(Export, LeftoverTemporaryOfThisProcessMovesTheCounterOn) {
     write_file(leftover, "earlier");
     ASSERT_TRUE(export_capture(lib, out_dir.path / "run.rcrd"));
     EXPECT_EQ(read_file(leftover), "earlier");
-    EXPECT_FALSE(fs::exists(out_dir.path / export_temporary_name("run.rcrd", static_cast<std::uint64_t>(::getpid()), 1)));
+    EXPECT_FALSE(
+        fs::exists(out_dir.path / export_temporary_name("run.rcrd", static_cast<std::uint64_t>(::getpid()), 1)));
 }
 
 TEST(Export, RefusalsLeaveTheDestinationAsItWas) {
@@ -146,8 +149,7 @@ TEST(Export, RefusalsLeaveTheDestinationAsItWas) {
          [](Library&, const fs::path& root) {
              write_file(stream_artifact::sample_stream_artifact_folder(root, kSampleId) / "notes.txt", "x");
          },
-         in_out("run.rcrd"), kCaptureId,
-         "unsupported recording package file: artifacts/sample-000000000001/notes.txt"},
+         in_out("run.rcrd"), kCaptureId, "unsupported recording package file: artifacts/sample-000000000001/notes.txt"},
         {"artifact of another kind",
          [](Library& lib, const fs::path&) {
              lib.catalog.artifacts.at(kEventId).artifact_kind = RuntimeStreamArtifactKind::DerivedJson;
@@ -156,8 +158,7 @@ TEST(Export, RefusalsLeaveTheDestinationAsItWas) {
         {"no publication points at the artifacts",
          [](Library& lib, const fs::path&) { lib.store = recording_storage::new_empty_observation_store(); },
          in_out("run.rcrd"), kCaptureId, "recording has no retained publication references"},
-        {"destination is a link",
-         nothing,
+        {"destination is a link", nothing,
          [](const fs::path& root, const fs::path& out) {
              fs::create_symlink(root / "elsewhere", out / "link.rcrd");
              return out / "link.rcrd";

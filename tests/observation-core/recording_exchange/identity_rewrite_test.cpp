@@ -27,7 +27,8 @@ TEST(IdentityRewrite, NewIdentitiesComeFromTheCatalogSequences) {
     EXPECT_EQ(ids.capture_id, "capture-000000000007");
     EXPECT_EQ(ids.id_map.at("event-5"), "event-000000000042");
     EXPECT_EQ(ids.id_map.at("sample-6"), "sample-000000000043");
-    EXPECT_EQ(ids.replacement_map.at("artifact://sample-streams/sample-6"), "artifact://sample-streams/sample-000000000043");
+    EXPECT_EQ(ids.replacement_map.at("artifact://sample-streams/sample-6"),
+              "artifact://sample-streams/sample-000000000043");
     EXPECT_EQ(catalog.next_capture_sequence, 7u);
     EXPECT_EQ(catalog.next_artifact_sequence, 43u);
     ASSERT_EQ(catalog.captures.size(), 1u);

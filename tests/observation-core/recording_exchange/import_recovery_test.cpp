@@ -160,7 +160,8 @@ TEST(ImportRollback, FailedRecoveryIsReportedWithTheStagingFailure) {
     });
     auto r = scene.import();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "injected failure; import rollback requires recovery: recording paths must not be symbolic links");
+    EXPECT_EQ(r.error(),
+              "injected failure; import rollback requires recovery: recording paths must not be symbolic links");
     fs::remove(recording_import_folder(scene.lib_dir.path) / "link");
 }
 
@@ -184,7 +185,8 @@ TEST(ImportRecovery, JournalStatesTable) {
     auto moved_and_replaced = [](Scene& scene, const fs::path& folder, bool had_records) {
         const auto root = scene.lib_dir.path;
         if (had_records) fs::copy_file(recording_storage::observation_store_path(root), folder / "old-records.json");
-        write_file(stream_artifact::sample_stream_artifact_folder(root, "sample-000000000003") / "descriptor.json", "{}");
+        write_file(stream_artifact::sample_stream_artifact_folder(root, "sample-000000000003") / "descriptor.json",
+                   "{}");
         write_file(recording_storage::observation_store_path(root), "replaced records");
     };
     const Case cases[] = {

@@ -143,7 +143,8 @@ TEST_F(ImportFixture, ReimportAndReexportOfAnImportedCapture) {
     lib_.catalog = second->catalog;
     lib_.store = second->store;
     const auto again = out_dir_.path / "again.rcrd";
-    ASSERT_TRUE(check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, "capture-000000000003", again));
+    ASSERT_TRUE(
+        check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, "capture-000000000003", again));
     const auto parts = read_package(again);
     EXPECT_EQ(parts.metadata.files.size(), 8u);
     EXPECT_EQ(parts.metadata.files[1].path, "artifacts/sample-000000000005/frames/chunk-0.bin");
@@ -176,8 +177,9 @@ TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFold
 // Every refusal leaves the library byte for byte as it was, without an import folder.
 TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
     const auto import_root = recording_import_folder(lib_dir_.path);
-    const auto checked_chunk = (import_root / "checked/replays/sample-streams/sample-000000000003/frames/chunk-0.bin").string();
-    using Build = std::function<void(PackageParts&, std::vector<RawEntry>&, std::string& metadata)>;
+    const auto checked_chunk =
+        (import_root / "checked/replays/sample-streams/sample-000000000003/frames/chunk-0.bin").string();
+    using Build = std::function<void(PackageParts&, std::vector<RawEntry>&, std::string & metadata)>;
     struct Case {
         const char* name;
         Build build;
@@ -206,16 +208,16 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
          "unlisted package entry"},
         {"symbolic link entry",
          [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
-             for (auto& [n, b] : p.entries) raw.push_back({n, b, n == kSampleChunk ? std::optional(0120777u) : std::nullopt});
+             for (auto& [n, b] : p.entries)
+                 raw.push_back({n, b, n == kSampleChunk ? std::optional(0120777u) : std::nullopt});
              p.entries.clear();
          },
          "recording package may contain only regular files"},
-        {"declared size differs",
-         meta([](Package& m) { m.files[1].size = 13; }), "entry size mismatch: " + kSampleChunk},
-        {"digest differs",
-         meta([](Package& m) { m.files[1].sha256 = std::string(64, '0'); }), "entry checksum mismatch: " + kSampleChunk},
-        {"upper-case digest",
-         meta([](Package& m) {
+        {"declared size differs", meta([](Package& m) { m.files[1].size = 13; }),
+         "entry size mismatch: " + kSampleChunk},
+        {"digest differs", meta([](Package& m) { m.files[1].sha256 = std::string(64, '0'); }),
+         "entry checksum mismatch: " + kSampleChunk},
+        {"upper-case digest", meta([](Package& m) {
              for (auto& c : m.files[1].sha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          }),
          "entry checksum mismatch: " + kSampleChunk},
@@ -231,8 +233,8 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
          "No such file"},
         {"oversized metadata",
          [](PackageParts& p, std::vector<RawEntry>&, std::string& metadata) {
-             metadata = recording_exchange::write_recording_package_text(p.metadata) +
-                        std::string(kPackageDocumentLimit, ' ');
+             metadata =
+                 recording_exchange::write_recording_package_text(p.metadata) + std::string(kPackageDocumentLimit, ' ');
          },
          "recording metadata is too large"},
         {"readable artifact without files",
@@ -241,8 +243,7 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
              std::erase_if(p.metadata.files, [](const auto& f) { return f.path.starts_with("artifacts/event-"); });
          },
          "readable artifact is missing from package"},
-        {"files without a URI",
-         meta([](Package& m) {
+        {"files without a URI", meta([](Package& m) {
              m.artifacts[0].manifest.artifact_uri.reset();
              m.publications.erase(m.publications.begin());
          }),

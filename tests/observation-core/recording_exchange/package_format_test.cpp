@@ -55,7 +55,8 @@ const PathCase kPathCases[] = {
     {"artifacts/sample-1/other/x.bin", "unsupported recording package file: artifacts/sample-1/other/x.bin"},
     {"artifacts/sample-1/plorimeth-tiles/tiles/a.json",
      "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/tiles/a.json"},
-    {"artifacts/sample-1/frames/tiles/a.bin", "unsupported recording package file: artifacts/sample-1/frames/tiles/a.bin"},
+    {"artifacts/sample-1/frames/tiles/a.bin",
+     "unsupported recording package file: artifacts/sample-1/frames/tiles/a.bin"},
     {"artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin",
      "unsupported recording package file: artifacts/sample-1/plorimeth-tiles/tiles/a/b.bin"},
     {"artifacts/sample-1/plorimeth-tiles/levels/level-0/tiles.pltile", kOk},
@@ -119,8 +120,7 @@ TEST(PackageIdentity, PrefixAndDigitsPerKind) {
 
 class ArtifactFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-    }
+    void SetUp() override {}
     void write(const std::string& rel, const std::string& bytes) {
         fs::create_directories((root_ / rel).parent_path());
         std::ofstream(root_ / rel, std::ios::binary) << bytes;
@@ -230,8 +230,8 @@ Package valid_package() {
     for (auto& m : lib_manifests) p.artifacts.push_back({m, true});
     p.files.push_back({std::string("artifacts/") + kSampleId + "/descriptor.json", 2, std::string(64, 'a')});
     p.files.push_back({std::string("artifacts/") + kEventId + "/descriptor.json", 2, std::string(64, 'a')});
-    p.publications.push_back(artifact_reference_record("r", "s", "1", kSampleId,
-                                                       std::string("artifact://sample-streams/") + kSampleId));
+    p.publications.push_back(
+        artifact_reference_record("r", "s", "1", kSampleId, std::string("artifact://sample-streams/") + kSampleId));
     return p;
 }
 
@@ -259,22 +259,21 @@ TEST(PackageFormat, FirstInconsistencyWins) {
          "invalid recording artifact identity"},
         {"derived artifact", [&](Package& p) { sample(p).artifact_kind = RuntimeStreamArtifactKind::DerivedJson; },
          "unsupported artifact kind"},
-        {"repeated artifact id",
-         [&](Package& p) {
-             p.artifacts[1] = p.artifacts[0];
-         },
+        {"repeated artifact id", [&](Package& p) { p.artifacts[1] = p.artifacts[0]; },
          "invalid package artifact ownership"},
         {"artifact of another capture", [&](Package& p) { event(p).capture_id = "capture-9"; },
          "invalid package artifact ownership"},
-        {"sample format version 3", [&](Package& p) { sample(p).format_version = 3; }, "unsupported recording stream format"},
-        {"sample format version 1 passes",
-         [&](Package& p) { sample(p).format_version = 1; }, kOk},
-        {"event format version 2", [&](Package& p) { event(p).format_version = 2; }, "unsupported recording stream format"},
+        {"sample format version 3", [&](Package& p) { sample(p).format_version = 3; },
+         "unsupported recording stream format"},
+        {"sample format version 1 passes", [&](Package& p) { sample(p).format_version = 1; }, kOk},
+        {"event format version 2", [&](Package& p) { event(p).format_version = 2; },
+         "unsupported recording stream format"},
         {"event format on a sample stream", [&](Package& p) { sample(p).format_id = "event-stream"; },
          "unsupported recording stream format"},
         {"URI of another artifact", [&](Package& p) { sample(p).artifact_uri = "artifact://sample-streams/sample-9"; },
          "invalid artifact URI"},
-        {"URI of the other folder", [&](Package& p) { event(p).artifact_uri = "artifact://sample-streams/event-000000000002"; },
+        {"URI of the other folder",
+         [&](Package& p) { event(p).artifact_uri = "artifact://sample-streams/event-000000000002"; },
          "invalid artifact URI"},
         {"generation of an absent artifact",
          [](Package& p) { p.capture.logical_tracks[0].generations[0].artifact_id = "event-9"; },

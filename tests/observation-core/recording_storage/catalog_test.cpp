@@ -14,16 +14,16 @@ namespace {
 
 class CatalogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        storage_ = recording_storage::open_recording_storage_from_path(root_);
-    }
+    void SetUp() override { storage_ = recording_storage::open_recording_storage_from_path(root_); }
 
     fs::path catalog_path() const { return stream_artifact_catalog_path(root_); }
     void write_text(const std::string& text) {
         fs::create_directories(catalog_path().parent_path());
         std::ofstream(catalog_path(), std::ios::binary) << text;
     }
-    void write_file(const RuntimeStreamArtifactPersistentCatalogFile& file) { write_text(codec::write_json_pretty(file)); }
+    void write_file(const RuntimeStreamArtifactPersistentCatalogFile& file) {
+        write_text(codec::write_json_pretty(file));
+    }
     std::string read_text() {
         std::ifstream in(catalog_path(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -39,8 +39,9 @@ protected:
         c.sequence = sequence;
         return c;
     }
-    static RuntimeStreamArtifactManifest manifest(std::string id, std::string capture_id,
-                                                  RuntimeStreamArtifactKind kind = RuntimeStreamArtifactKind::SampleStream) {
+    static RuntimeStreamArtifactManifest manifest(
+        std::string id, std::string capture_id,
+        RuntimeStreamArtifactKind kind = RuntimeStreamArtifactKind::SampleStream) {
         RuntimeStreamArtifactManifest m;
         m.artifact_uri = std::string(kind == RuntimeStreamArtifactKind::EventStream ? "artifact://event-streams/"
                                                                                     : "artifact://sample-streams/") +
@@ -54,8 +55,9 @@ protected:
         return m;
     }
     static RuntimeStreamArtifactPersistentCatalogFile file_with(std::vector<RuntimeStreamCaptureRecord> captures,
-                                                               std::vector<RuntimeStreamArtifactManifest> artifacts,
-                                                               std::uint64_t next_capture, std::uint64_t next_artifact) {
+                                                                std::vector<RuntimeStreamArtifactManifest> artifacts,
+                                                                std::uint64_t next_capture,
+                                                                std::uint64_t next_artifact) {
         RuntimeStreamArtifactPersistentCatalogFile f;
         f.schema_version = 1;
         f.next_capture_sequence = next_capture;
@@ -89,9 +91,11 @@ TEST_F(CatalogTest, RefusedFiles) {
     };
     auto schema2 = file_with({}, {}, 0, 0);
     schema2.schema_version = 2;
-    auto order_twice = file_with({capture("capture-000000000001", 1)}, {manifest("sample-000000000001", "capture-000000000001")}, 1, 1);
+    auto order_twice = file_with({capture("capture-000000000001", 1)},
+                                 {manifest("sample-000000000001", "capture-000000000001")}, 1, 1);
     order_twice.artifact_order.push_back("sample-000000000001");
-    auto order_missing = file_with({capture("capture-000000000001", 1)}, {manifest("sample-000000000001", "capture-000000000001")}, 1, 1);
+    auto order_missing = file_with({capture("capture-000000000001", 1)},
+                                   {manifest("sample-000000000001", "capture-000000000001")}, 1, 1);
     order_missing.artifact_order.clear();
     const Case cases[] = {
         {"schema", schema2, "stream artifact catalog file " + path + " uses unsupported schema version 2"},
@@ -100,12 +104,16 @@ TEST_F(CatalogTest, RefusedFiles) {
         {"duplicate capture", file_with({capture("capture-1", 1), capture("capture-1", 1)}, {}, 1, 0),
          "stream artifact catalog file " + path + " has duplicate capture id capture-1"},
         {"unknown capture", file_with({capture("capture-1", 1)}, {manifest("sample-1", "capture-2")}, 1, 1),
-         "stream artifact catalog file " + path + " is malformed: artifact sample-1 references unknown capture capture-2"},
+         "stream artifact catalog file " + path +
+             " is malformed: artifact sample-1 references unknown capture capture-2"},
         {"artifact regression", file_with({capture("capture-1", 1)}, {manifest("x-y-5", "capture-1")}, 1, 4),
          "stream artifact catalog file " + path + " has artifact sequence regression: next 4, observed 5"},
-        {"duplicate artifact", file_with({capture("capture-1", 1)}, {manifest("sample-1", "capture-1"), manifest("sample-1", "capture-1")}, 1, 1),
+        {"duplicate artifact",
+         file_with({capture("capture-1", 1)}, {manifest("sample-1", "capture-1"), manifest("sample-1", "capture-1")}, 1,
+                   1),
          "stream artifact catalog file " + path + " has duplicate artifact id sample-1"},
-        {"order twice", order_twice, "stream artifact catalog file " + path + " has invalid order for artifact id sample-000000000001"},
+        {"order twice", order_twice,
+         "stream artifact catalog file " + path + " has invalid order for artifact id sample-000000000001"},
         {"order missing", order_missing,
          "stream artifact catalog file " + path + " is malformed: artifact order does not cover all catalog artifacts"},
     };
@@ -117,9 +125,11 @@ TEST_F(CatalogTest, RefusedFiles) {
 
 TEST_F(CatalogTest, MalformedArtifactIds) {
     const std::string path = catalog_path().string();
-    for (std::string id : std::vector<std::string>{"event", "event-", "event-+", "event-1x", "event-" + std::string(20, '9')}) {
+    for (std::string id :
+         std::vector<std::string>{"event", "event-", "event-+", "event-1x", "event-" + std::string(20, '9')}) {
         write_file(file_with({capture("capture-1", 1)}, {manifest(id, "capture-1")}, 1, 1));
-        EXPECT_EQ(load_error(), "stream artifact catalog file " + path + " is malformed: artifact id " + id + " is malformed");
+        EXPECT_EQ(load_error(),
+                  "stream artifact catalog file " + path + " is malformed: artifact id " + id + " is malformed");
     }
     for (std::string id : std::vector<std::string>{"x-y-5", "event-+3", "event-0000000000000000000000000005"}) {
         write_file(file_with({capture("capture-1", 1)}, {manifest(id, "capture-1")}, 1, 5));
@@ -301,13 +311,18 @@ TEST(StreamArtifactFolder, UriMustNameExactlyTheArtifact) {
         {"artifact://sample-streams/sample-000000000002", RuntimeStreamArtifactKind::SampleStream,
          "/lib/replays/sample-streams/sample-000000000002"},
         {"artifact://sample-streams/sample-000000000003", RuntimeStreamArtifactKind::SampleStream,
-         "stream artifact sample-000000000002 has non-runtime-owned artifact uri artifact://sample-streams/sample-000000000003"},
+         "stream artifact sample-000000000002 has non-runtime-owned artifact uri "
+         "artifact://sample-streams/sample-000000000003"},
         {"artifact://sample-streams/sample-000000000002/", RuntimeStreamArtifactKind::SampleStream,
-         "stream artifact sample-000000000002 has non-runtime-owned artifact uri artifact://sample-streams/sample-000000000002/"},
+         "stream artifact sample-000000000002 has non-runtime-owned artifact uri "
+         "artifact://sample-streams/sample-000000000002/"},
         {"artifact://event-streams/sample-000000000002", RuntimeStreamArtifactKind::SampleStream,
-         "stream artifact sample-000000000002 has non-runtime-owned artifact uri artifact://event-streams/sample-000000000002"},
-        {std::nullopt, RuntimeStreamArtifactKind::EventStream, "stream artifact sample-000000000002 has no runtime-owned artifact uri"},
-        {"anything", RuntimeStreamArtifactKind::DerivedJson, "stream artifact sample-000000000002 has unsupported kind derived_json"},
+         "stream artifact sample-000000000002 has non-runtime-owned artifact uri "
+         "artifact://event-streams/sample-000000000002"},
+        {std::nullopt, RuntimeStreamArtifactKind::EventStream,
+         "stream artifact sample-000000000002 has no runtime-owned artifact uri"},
+        {"anything", RuntimeStreamArtifactKind::DerivedJson,
+         "stream artifact sample-000000000002 has unsupported kind derived_json"},
     };
     for (const auto& c : cases) {
         m.artifact_uri = c.uri;

@@ -102,13 +102,13 @@ protected:
         std::string body(150000, '\0');
         std::mt19937 random(7);
         for (auto& c : body) c = static_cast<char>(random());
-        files_ = {{"descriptor.json", "{\"channels\":[]}"}, {"frames/chunk-0.bin", body},
-                  {"frames/empty.bin", ""}, {"frames/packed-index.json", "{}"}};
+        files_ = {{"descriptor.json", "{\"channels\":[]}"},
+                  {"frames/chunk-0.bin", body},
+                  {"frames/empty.bin", ""},
+                  {"frames/packed-index.json", "{}"}};
         for (const auto& [name, bytes] : files_) write_file(folder() / name, bytes);
     }
-    void TearDown() override {
-        wait_for_recording_worker(RecordingWorker::cleanup);
-    }
+    void TearDown() override { wait_for_recording_worker(RecordingWorker::cleanup); }
     fs::path folder() const { return root_ / "replays" / "sample-streams" / kId; }
     fs::path archive() const { return archive_path_of(folder()); }
     fs::path pending() const { return pending_archive_path_of(folder()); }
@@ -163,7 +163,10 @@ TEST_F(Compression, OnlyFinalizedSavedArtifactsAreCompressed) {
         void (*change)(RuntimeStreamArtifactManifest&);
     };
     const Case cases[] = {
-        {"temporary", [](RuntimeStreamArtifactManifest& m) { m.publication_state.value = RuntimeStreamArtifactPublicationStateTemporary{}; }},
+        {"temporary",
+         [](RuntimeStreamArtifactManifest& m) {
+             m.publication_state.value = RuntimeStreamArtifactPublicationStateTemporary{};
+         }},
         {"recording in progress", [](RuntimeStreamArtifactManifest& m) { m.capture_id = "current-recording"; }},
     };
     for (const auto& c : cases) {
@@ -206,11 +209,16 @@ TEST_F(Compression, AnArchiveThatDiffersFailsAndIsLeftInPlace) {
     };
     const Case cases[] = {
         {"a file missing", [](Files& f) { f.erase("frames/empty.bin"); }, "compressed file inventory differs"},
-        {"a byte changed", [](Files& f) { f["frames/chunk-0.bin"][140000] ^= 1; }, "compressed entry differs from original"},
+        {"a byte changed", [](Files& f) { f["frames/chunk-0.bin"][140000] ^= 1; },
+         "compressed entry differs from original"},
         {"an entry longer", [](Files& f) { f["frames/empty.bin"] = "x"; }, "compressed entry grew"},
         {"an entry shorter", [](Files& f) { f["frames/chunk-0.bin"].pop_back(); },
          "compressed entry ends before the original file"},
-        {"a name not in the folder", [](Files& f) { f["frames/other.bin"] = f["frames/empty.bin"]; f.erase("frames/empty.bin"); },
+        {"a name not in the folder",
+         [](Files& f) {
+             f["frames/other.bin"] = f["frames/empty.bin"];
+             f.erase("frames/empty.bin");
+         },
          "No such file"},
     };
     for (const auto& c : cases) {
@@ -240,10 +248,17 @@ TEST_F(Compression, AStalePendingFileBlocksCompressionAndStays) {
 }
 
 TEST_F(Compression, AFailureAtAnyStepLeavesTheFolderAndNoArchive) {
-    const std::vector<std::string> steps = {
-        "pack-create",      "pack-list",   "pack-entry descriptor.json", "pack-entry frames/chunk-0.bin",
-        "pack-finish",      "pack-sync",   "verify-open",                "verify-list",
-        "verify-entry frames/chunk-0.bin", "verify-entry frames/packed-index.json", "pack-rename"};
+    const std::vector<std::string> steps = {"pack-create",
+                                            "pack-list",
+                                            "pack-entry descriptor.json",
+                                            "pack-entry frames/chunk-0.bin",
+                                            "pack-finish",
+                                            "pack-sync",
+                                            "verify-open",
+                                            "verify-list",
+                                            "verify-entry frames/chunk-0.bin",
+                                            "verify-entry frames/packed-index.json",
+                                            "pack-rename"};
     for (const auto& at : steps) {
         SCOPED_TRACE(at);
         std::vector<std::string> seen;
@@ -312,8 +327,9 @@ TEST_F(Compression, CatalogWritesScheduleEachEligibleArtifactOnce) {
     add(kId, [](RuntimeStreamArtifactManifest&) {});
     add("sample-000000000002", [](RuntimeStreamArtifactManifest& m) { m.capture_id = "current-recording"; });
     add("sample-000000000003", [](RuntimeStreamArtifactManifest& m) { m.artifact_uri.reset(); });
-    add("sample-000000000004",
-        [](RuntimeStreamArtifactManifest& m) { m.publication_state.value = RuntimeStreamArtifactPublicationStateTemporary{}; });
+    add("sample-000000000004", [](RuntimeStreamArtifactManifest& m) {
+        m.publication_state.value = RuntimeStreamArtifactPublicationStateTemporary{};
+    });
 
     // Compression off, as this program always has it: a catalog write queues nothing.
     ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(storage_, catalog));

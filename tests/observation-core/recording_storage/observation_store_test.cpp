@@ -35,8 +35,9 @@ ProtocolObservationRecord reference(std::string token, std::string uri) {
     return r;
 }
 
-ProtocolObservationRecord channel(ProtocolObservationSafetyDeclaration safety,
-                                  ProtocolObservationChannelDirection direction = ProtocolObservationChannelDirection::in) {
+ProtocolObservationRecord channel(
+    ProtocolObservationSafetyDeclaration safety,
+    ProtocolObservationChannelDirection direction = ProtocolObservationChannelDirection::in) {
     ProtocolObservationRecord r;
     r.record_id = "c";
     r.session_id = "s";
@@ -109,14 +110,16 @@ TEST(ObservationStore, IntakeChecks) {
     };
     const Case cases[] = {
         {channel(start_writes), "Observation(NonReadOnlySafetyDeclaration { field: \"start\", value: \"SafeWrite\" })"},
-        {channel(out_channel), "Observation(NonReadOnlySafetyDeclaration { field: \"channel_direction\", value: \"Out\" })"},
+        {channel(out_channel),
+         "Observation(NonReadOnlySafetyDeclaration { field: \"channel_direction\", value: \"Out\" })"},
         {channel(safe, ProtocolObservationChannelDirection::bidi),
          "Observation(NonReadOnlySafetyDeclaration { field: \"direction\", value: \"Bidi\" })"},
         {quality("s", "1", "other"),
          "Observation(RecordSessionMismatch { record_id: Identifier(\"q-1\"), record_session_id: Identifier(\"s\"), "
          "payload_session_id: Identifier(\"other\") })"},
         {mismatched,
-         "Observation(RecordKindPayloadMismatch { record_id: Identifier(\"q-1\"), record_kind: Marker, payload_kind: Quality })"},
+         "Observation(RecordKindPayloadMismatch { record_id: Identifier(\"q-1\"), record_kind: Marker, payload_kind: "
+         "Quality })"},
         {channel(safe), ""},
         {reference("1", "u"), ""},
     };
@@ -128,8 +131,9 @@ TEST(ObservationStore, IntakeChecks) {
 
 TEST(ObservationStore, PruningKeepsRecordsWhoseArtifactLives) {
     ObservationStore store;
-    ASSERT_TRUE(append_observation_records(store, {quality("s", "1"), reference("2", "artifact://sample-streams/sample-1"),
-                                                   reference("3", "artifact://sample-streams/sample-2")}));
+    ASSERT_TRUE(
+        append_observation_records(store, {quality("s", "1"), reference("2", "artifact://sample-streams/sample-1"),
+                                           reference("3", "artifact://sample-streams/sample-2")}));
     stream_artifact::RuntimeStreamArtifactCatalog empty;
     auto none = prune_dangling_publication_records(store, empty);
     ASSERT_TRUE(none);
@@ -164,8 +168,7 @@ TEST(ObservationStore, HighestRuntimeSessionNumber) {
 
 class ObservationStoreFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-    }
+    void SetUp() override {}
     test_support::TempFolder folder_{"observation-store"};
     fs::path dir_ = folder_.path;
 };

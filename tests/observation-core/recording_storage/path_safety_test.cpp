@@ -19,7 +19,9 @@ namespace {
 
 struct TempDir : test_support::TempFolder {
     TempDir() : TempFolder("path-safety") {}
-    void file(const std::string& rel, std::string_view bytes = "x") const { test_support::write_file(path / rel, bytes); }
+    void file(const std::string& rel, std::string_view bytes = "x") const {
+        test_support::write_file(path / rel, bytes);
+    }
 };
 
 }  // namespace
@@ -49,9 +51,14 @@ TEST(PathSafety, LinksAndSpecialFilesAreRefusedAnywhereInTheTree) {
         const char* message;
     };
     const Case cases[] = {
-        {"link to a file", [](const TempDir& d) { d.file("f"); fs::create_symlink(d.path / "f", d.path / "link"); },
+        {"link to a file",
+         [](const TempDir& d) {
+             d.file("f");
+             fs::create_symlink(d.path / "f", d.path / "link");
+         },
          "recording paths must not be symbolic links"},
-        {"link to a folder deep below", [](const TempDir& d) {
+        {"link to a folder deep below",
+         [](const TempDir& d) {
              d.file("a/b/c");
              fs::create_directory_symlink("/", d.path / "a" / "b" / "escape");
          },

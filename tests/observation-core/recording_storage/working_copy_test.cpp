@@ -36,12 +36,8 @@ void write_zip(const fs::path& path, const std::vector<Entry>& entries) {
 
 class WorkingCopyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        storage_ = open_recording_storage_from_path(root_);
-    }
-    void TearDown() override {
-        wait_for_recording_worker(RecordingWorker::cleanup);
-    }
+    void SetUp() override { storage_ = open_recording_storage_from_path(root_); }
+    void TearDown() override { wait_for_recording_worker(RecordingWorker::cleanup); }
     void add_artifact(const std::string& id, const std::string& capture = "capture-1") {
         RuntimeStreamArtifactManifest m;
         m.artifact_id = id;

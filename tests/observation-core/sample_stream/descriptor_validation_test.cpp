@@ -41,52 +41,122 @@ SampleStreamDescriptor mapped(std::function<void(SampleStreamDescriptor&)> edit)
 
 TEST(DescriptorValidation, TableOfCases) {
     using Edit = std::function<void(SampleStreamDescriptor&)>;
-    struct Case { const char* name; Edit edit; std::string text; };
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string text;
+    };
     const Case cases[] = {
         {"valid", [](auto&) {}, "ok"},
-        {"rate 100/2", [](auto& d) { d.rate_numerator = 100; d.rate_denominator = 2; },
+        {"rate 100/2",
+         [](auto& d) {
+             d.rate_numerator = 100;
+             d.rate_denominator = 2;
+         },
          "InvalidTimebase { reason: \"samples_per_second must be reduced to lowest terms\" }"},
-        {"rate 1/1", [](auto& d) { d.rate_numerator = 1; d.rate_denominator = 1; }, "ok"},
-        {"rate 0/0", [](auto& d) { d.rate_numerator = 0; d.rate_denominator = 0; },
+        {"rate 1/1",
+         [](auto& d) {
+             d.rate_numerator = 1;
+             d.rate_denominator = 1;
+         },
+         "ok"},
+        {"rate 0/0",
+         [](auto& d) {
+             d.rate_numerator = 0;
+             d.rate_denominator = 0;
+         },
          "InvalidTimebase { reason: \"samples_per_second numerator must be non-zero\" }"},
         {"denominator 0", [](auto& d) { d.rate_denominator = 0; },
          "InvalidTimebase { reason: \"samples_per_second denominator must be non-zero\" }"},
-        {"format id", [](auto& d) { d.format_id = "sample_stream"; d.format_version = 1; },
+        {"format id",
+         [](auto& d) {
+             d.format_id = "sample_stream";
+             d.format_version = 1;
+         },
          "InvalidFormat { format: \"sample_stream:1\" }"},
         {"no channels", [](auto& d) { d.channels.clear(); }, "EmptyChannels"},
-        {"I32 in version 1", [](auto& d) { d.format_version = 1; d.channels[0].sample_type = SampleType::I32; },
+        {"I32 in version 1",
+         [](auto& d) {
+             d.format_version = 1;
+             d.channels[0].sample_type = SampleType::I32;
+         },
          "InvalidFormat { format: \"a: sample type I32 is invalid for Continuous in version 1\" }"},
-        {"F32 state in version 2", [](auto& d) { d.channels[0].kind = SampleChannelKind::State; d.channels[0].sample_type = SampleType::F32; },
+        {"F32 state in version 2",
+         [](auto& d) {
+             d.channels[0].kind = SampleChannelKind::State;
+             d.channels[0].sample_type = SampleType::F32;
+         },
          "InvalidFormat { format: \"a: sample type F32 is invalid for State in version 2\" }"},
-        {"empty display range", [](auto& d) { d.channels[0].display_range = ProtocolSampleStreamDisplayRange{1, 1}; },
-         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"display_range\", reason: \"requires min < max and a finite span\" }"},
-        {"infinite span", [](auto& d) { d.channels[0].display_range = ProtocolSampleStreamDisplayRange{-1e308, 1e308}; },
-         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"display_range\", reason: \"requires min < max and a finite span\" }"},
-        {"touching zones", [](auto& d) { d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0}, {ProtocolSampleStreamZoneClass::danger, 10.0, 20.0}}; }, "ok"},
-        {"overlapping zones", [](auto& d) { d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0}, {ProtocolSampleStreamZoneClass::danger, 5.0, 20.0}}; },
-         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"zones[1]\", reason: \"intervals must be ordered and non-overlapping\" }"},
-        {"second zone without min", [](auto& d) { d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0}, {ProtocolSampleStreamZoneClass::danger, std::nullopt, 20.0}}; },
-         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"zones[1]\", reason: \"intervals must be ordered and non-overlapping\" }"},
-        {"single open zone", [](auto& d) { d.channels[0].zones = {{ProtocolSampleStreamZoneClass::danger, 3.0, std::nullopt}}; }, "ok"},
-        {"state with display range", [](auto& d) { d.channels[1].display_range = ProtocolSampleStreamDisplayRange{0, 1}; },
-         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"s\"), field: \"display_range/zones\", reason: \"requires a continuous channel\" }"},
-        {"zero scale num", [](auto& d) { d.channels[0].scale_num = 0; }, "ZeroScaleNumerator { channel_id: Identifier(\"a\") }"},
-        {"zero scale den", [](auto& d) { d.channels[0].scale_den = 0; }, "ZeroScaleDenominator { channel_id: Identifier(\"a\") }"},
-        {"duplicate id", [](auto& d) { d.channels[1].id = "a"; }, "DuplicateChannelId { channel_id: Identifier(\"a\") }"},
+        {"empty display range",
+         [](auto& d) {
+             d.channels[0].display_range = ProtocolSampleStreamDisplayRange{1, 1};
+         },
+         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"display_range\", reason: \"requires "
+         "min < max and a finite span\" }"},
+        {"infinite span",
+         [](auto& d) {
+             d.channels[0].display_range = ProtocolSampleStreamDisplayRange{-1e308, 1e308};
+         },
+         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"display_range\", reason: \"requires "
+         "min < max and a finite span\" }"},
+        {"touching zones",
+         [](auto& d) {
+             d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0},
+                                    {ProtocolSampleStreamZoneClass::danger, 10.0, 20.0}};
+         },
+         "ok"},
+        {"overlapping zones",
+         [](auto& d) {
+             d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0},
+                                    {ProtocolSampleStreamZoneClass::danger, 5.0, 20.0}};
+         },
+         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"zones[1]\", reason: \"intervals must "
+         "be ordered and non-overlapping\" }"},
+        {"second zone without min",
+         [](auto& d) {
+             d.channels[0].zones = {{ProtocolSampleStreamZoneClass::normal, 0.0, 10.0},
+                                    {ProtocolSampleStreamZoneClass::danger, std::nullopt, 20.0}};
+         },
+         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"a\"), field: \"zones[1]\", reason: \"intervals must "
+         "be ordered and non-overlapping\" }"},
+        {"single open zone",
+         [](auto& d) {
+             d.channels[0].zones = {{ProtocolSampleStreamZoneClass::danger, 3.0, std::nullopt}};
+         },
+         "ok"},
+        {"state with display range",
+         [](auto& d) {
+             d.channels[1].display_range = ProtocolSampleStreamDisplayRange{0, 1};
+         },
+         "InvalidChannelDisplayMetadata { channel_id: Identifier(\"s\"), field: \"display_range/zones\", reason: "
+         "\"requires a continuous channel\" }"},
+        {"zero scale num", [](auto& d) { d.channels[0].scale_num = 0; },
+         "ZeroScaleNumerator { channel_id: Identifier(\"a\") }"},
+        {"zero scale den", [](auto& d) { d.channels[0].scale_den = 0; },
+         "ZeroScaleDenominator { channel_id: Identifier(\"a\") }"},
+        {"duplicate id", [](auto& d) { d.channels[1].id = "a"; },
+         "DuplicateChannelId { channel_id: Identifier(\"a\") }"},
         {"mapping on continuous", [](auto& d) { d.channels[0].behavior_timeline = d.channels[1].behavior_timeline; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"a\"), reason: \"behavior timeline mapping requires a state channel\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"a\"), reason: \"behavior timeline mapping requires "
+         "a state channel\" }"},
         {"waveform shown", [](auto& d) { d.channels[1].sample_waveform = true; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline source channel must suppress sample waveform presentation\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline source channel "
+         "must suppress sample waveform presentation\" }"},
         {"undeclared lane value", [](auto& d) { d.channels[1].behavior_timeline->lanes[1].value = 9; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane value 9 is not declared as a state value\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane value 9 is "
+         "not declared as a state value\" }"},
         {"duplicate lane value", [](auto& d) { d.channels[1].behavior_timeline->lanes[1].value = 0; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane value 0 is duplicated\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane value 0 is "
+         "duplicated\" }"},
         {"lane id collides with channel", [](auto& d) { d.channels[1].behavior_timeline->lanes[1].lane_id = "a"; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane id 'a' collides with a sample channel id\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline lane id 'a' "
+         "collides with a sample channel id\" }"},
         {"no lanes", [](auto& d) { d.channels[1].behavior_timeline->lanes.clear(); },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline mapping must declare at least one lane\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"behavior timeline mapping must "
+         "declare at least one lane\" }"},
         {"legend without colour", [](auto& d) { d.channels[1].behavior_timeline->lanes[0].legend_key = "k"; },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"shared legend 'k' requires an explicit color_hint\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"s\"), reason: \"shared legend 'k' requires an "
+         "explicit color_hint\" }"},
         {"group conflict and lane duplicate across mappings",
          [](auto& d) {
              auto t = d.channels[1];
@@ -94,14 +164,16 @@ TEST(DescriptorValidation, TableOfCases) {
              t.behavior_timeline->group_order = 5;
              d.channels.push_back(t);
          },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"t\"), reason: \"behavior timeline group id 'g' conflicts with mapping on channel 's'\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"t\"), reason: \"behavior timeline group id 'g' "
+         "conflicts with mapping on channel 's'\" }"},
         {"lane id duplicated across mappings",
          [](auto& d) {
              auto t = d.channels[1];
              t.id = "t";
              d.channels.push_back(t);
          },
-         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"t\"), reason: \"behavior timeline lane id 'idle' is duplicated\" }"},
+         "InvalidBehaviorTimelineMapping { channel_id: Identifier(\"t\"), reason: \"behavior timeline lane id 'idle' "
+         "is duplicated\" }"},
     };
     for (const auto& c : cases) EXPECT_EQ(validation_text(mapped(c.edit)), c.text) << c.name;
 }
@@ -140,12 +212,17 @@ SampleStreamDescriptor posed(std::function<void(SampleStreamDescriptor&)> edit) 
 
 TEST(DescriptorValidation, SpatialViewsAreCheckedAgainstTheChannels) {
     using Edit = std::function<void(SampleStreamDescriptor&)>;
-    struct Case { const char* name; Edit edit; std::string text; };
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string text;
+    };
     auto spatial = [](std::string reason) { return "InvalidSpatialView { reason: \"" + reason + "\" }"; };
     const Case cases[] = {
         {"valid view", [](auto&) {}, "ok"},
         {"no views", [](auto& d) { d.views.clear(); }, "ok"},
-        {"two views", [](auto& d) { d.views.push_back(d.views[0]); }, spatial("at most one rigid_pose view is supported")},
+        {"two views", [](auto& d) { d.views.push_back(d.views[0]); },
+         spatial("at most one rigid_pose view is supported")},
         {"pose channel not declared", [](auto& d) { d.views[0].pose.channel_ids[2] = "qq"; },
          spatial("pose channel Identifier(\\\"qq\\\") is not declared")},
         {"pose scale from the channel", [](auto& d) { d.channels[1].scale_den = 1000; },
@@ -163,7 +240,11 @@ TEST(DescriptorValidation, SpatialViewsAreCheckedAgainstTheChannels) {
         {"model path escapes", [](auto& d) { d.views[0].model.path = "../m.glb"; },
          spatial("model path must be a confined relative file path")},
         // Views come first: a descriptor broken in both ways reports its view.
-        {"view before format", [](auto& d) { d.views.push_back(d.views[0]); d.format_version = 7; },
+        {"view before format",
+         [](auto& d) {
+             d.views.push_back(d.views[0]);
+             d.format_version = 7;
+         },
          spatial("at most one rigid_pose view is supported")},
         {"view before empty channels", [](auto& d) { d.channels.clear(); },
          spatial("pose channel Identifier(\\\"qx\\\") is not declared")},
@@ -175,7 +256,8 @@ TEST(DescriptorValidation, SpatialViewsAreCheckedAgainstTheChannels) {
     bad.channels[0].scale.den = 1;
     std::string text;
     write_protocol_sample_stream_descriptor(bad, text);
-    std::vector<std::uint8_t> image{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8), 0, 0};
+    std::vector<std::uint8_t> image{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8),
+                                    0, 0};
     image.insert(image.end(), text.begin(), text.end());
     auto loaded = parse_stored_sample_recording(image, image.size(), kDescriptorLengthLimit);
     ASSERT_FALSE(loaded);
@@ -199,8 +281,9 @@ TEST(DescriptorConversion, FormatFrameSizeAndColorHints) {
     p.channels = {a, b};
     auto mismatch = convert_sample_stream_descriptor_from_protocol(p);
     ASSERT_FALSE(mismatch);
-    EXPECT_EQ(debugging_form(mismatch.error()),
-              "ProtocolAdmissionFrameMetadataMismatch { field: \"descriptor.frame_size_bytes\", expected: 6, actual: 10 }");
+    EXPECT_EQ(
+        debugging_form(mismatch.error()),
+        "ProtocolAdmissionFrameMetadataMismatch { field: \"descriptor.frame_size_bytes\", expected: 6, actual: 10 }");
     p.format_version = 1;
     auto v1 = convert_sample_stream_descriptor_from_protocol(p);
     ASSERT_TRUE(v1);

@@ -12,7 +12,10 @@ namespace {
 using namespace sample_stream;
 using Coverage = ProtocolPlorimethBucketCoverage;
 
-struct Sample { double value; std::uint8_t service; };
+struct Sample {
+    double value;
+    std::uint8_t service;
+};
 
 TEST(DisplayBucketAccumulator, FoldRules) {
     struct Case {
@@ -26,13 +29,41 @@ TEST(DisplayBucketAccumulator, FoldRules) {
     const Case cases[] = {
         {"untouched", {}, {}, {}, {}, {}, 0, Coverage::sparse, {}},
         {"extremes and ends", {{3, 0}, {-1, 0}, {7, 0}, {2, 0}}, -1, 7, 3, 2, 4, Coverage::representative, {}},
-        {"only excluded frames", {{5, 0x08}, {6, 0x10}}, {}, {}, {}, {}, 0, Coverage::missing,
+        {"only excluded frames",
+         {{5, 0x08}, {6, 0x10}},
+         {},
+         {},
+         {},
+         {},
+         0,
+         Coverage::missing,
          {"contains_invalid_frame", "contains_gap_or_overrun"}},
-        {"excluded after a sample", {{5, 0}, {100, 0x08}}, 5, 5, 5, 5, 1, Coverage::representative,
+        {"excluded after a sample",
+         {{5, 0}, {100, 0x08}},
+         5,
+         5,
+         5,
+         5,
+         1,
+         Coverage::representative,
          {"contains_invalid_frame"}},
-        {"non-finite is excluded and flagged once", {{NAN, 0}, {INFINITY, 0x01}, {1, 0x02}}, 1, 1, 1, 1, 1,
-         Coverage::representative, {"contains_nonfinite_sample", "contains_marker", "contains_trigger_marker"}},
-        {"flags in order first met", {{1, 0x02}, {1, 0x01}, {1, 0x03}}, 1, 1, 1, 1, 3, Coverage::representative,
+        {"non-finite is excluded and flagged once",
+         {{NAN, 0}, {INFINITY, 0x01}, {1, 0x02}},
+         1,
+         1,
+         1,
+         1,
+         1,
+         Coverage::representative,
+         {"contains_nonfinite_sample", "contains_marker", "contains_trigger_marker"}},
+        {"flags in order first met",
+         {{1, 0x02}, {1, 0x01}, {1, 0x03}},
+         1,
+         1,
+         1,
+         1,
+         3,
+         Coverage::representative,
          {"contains_trigger_marker", "contains_marker"}},
     };
     for (const auto& c : cases) {
@@ -92,7 +123,8 @@ TEST(DisplayBucketGrid, SameAsFoldingEveryScaledSample) {
     std::uint32_t seed = 7;
     for (int k = 0; k < 500; ++k) {
         seed = seed * 1103515245u + 12345u;
-        const std::uint8_t service = (seed >> 8) % 13 == 0 ? 0x08 : static_cast<std::uint8_t>((seed >> 12) % 40 == 0 ? 0x21 : 0);
+        const std::uint8_t service =
+            (seed >> 8) % 13 == 0 ? 0x08 : static_cast<std::uint8_t>((seed >> 12) % 40 == 0 ? 0x21 : 0);
         const double x = double(int(seed >> 16) % 2001 - 1000);
         w.frame(service, {x * 1000, std::abs(x), (seed % 50 == 0) ? NAN : x / 8, x});
     }

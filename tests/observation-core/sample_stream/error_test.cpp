@@ -8,7 +8,10 @@ using E = SampleStreamError;
 
 // The forms the stream core's own messages rely on.
 TEST(SampleStreamError, DebuggingForms) {
-    struct Case { E error; const char* text; };
+    struct Case {
+        E error;
+        const char* text;
+    };
     const Case cases[] = {
         {{E::InvalidServiceInverse{4, 1, 255}}, "InvalidServiceInverse { frame_index: 4, service: 1, inverse: 255 }"},
         {{E::InvalidChannelDisplayMetadata{"temp", "display_range", "requires min < max and a finite span"}},

@@ -48,7 +48,8 @@ TEST(InspectionAdmission, AdmitsAndBuildsItsOwnMetadata) {
     EXPECT_EQ(meta[0].quality_flags, std::vector<std::string>{"contains_marker"});
     EXPECT_EQ(meta[0].integrity.status, ProtocolSampleStreamFrameIntegrityStatus::not_present);
     EXPECT_FALSE(meta[0].source_timestamp_us);
-    EXPECT_EQ(meta[1].integrity, (ProtocolSampleStreamFrameIntegrity{ProtocolSampleStreamFrameIntegrityStatus::provided, 99}));
+    EXPECT_EQ(meta[1].integrity,
+              (ProtocolSampleStreamFrameIntegrity{ProtocolSampleStreamFrameIntegrityStatus::provided, 99}));
     EXPECT_EQ(meta[2].timestamp_us, 2000u);
     EXPECT_EQ(s->total_bytes, 4 + s->recording.descriptor_len + 12);
     EXPECT_EQ(s->writer_outcome.frames_admitted, 3u);
@@ -78,25 +79,51 @@ TEST(InspectionAdmission, Refusals) {
         edit(f);
         return f;
     };
-    struct Case { const char* name; ProtocolSampleStreamDescriptor d; std::vector<ProtocolSampleStreamFrame> frames; std::string text; };
+    struct Case {
+        const char* name;
+        ProtocolSampleStreamDescriptor d;
+        std::vector<ProtocolSampleStreamFrame> frames;
+        std::string text;
+    };
     const Case cases[] = {
-        {"upper-case hex", d, {with([](auto& f) { f.body_hex = "01FE0A00"; })},
+        {"upper-case hex",
+         d,
+         {with([](auto& f) { f.body_hex = "01FE0A00"; })},
          "ProtocolAdmissionInvalidHex { reason: NonHexCharacter { position: 2 } }"},
-        {"odd hex", d, {with([](auto& f) { f.body_hex = "01fe0a0"; })},
+        {"odd hex",
+         d,
+         {with([](auto& f) { f.body_hex = "01fe0a0"; })},
          "ProtocolAdmissionInvalidHex { reason: OddLength { len: 7 } }"},
-        {"sequence", d, {frame(0, "01fe0a00", 1), frame(0, "01fe0a00", 1)},
+        {"sequence",
+         d,
+         {frame(0, "01fe0a00", 1), frame(0, "01fe0a00", 1)},
          "ProtocolAdmissionFrameSequenceMismatch { expected: 1, actual: 0 }"},
-        {"body length", d, {with([](auto& f) { f.metadata.body_len = 5; })},
+        {"body length",
+         d,
+         {with([](auto& f) { f.metadata.body_len = 5; })},
          "ProtocolAdmissionBodyLengthMismatch { metadata_body_len: 5, body_hex_byte_count: 4 }"},
-        {"short body", d, {with([](auto& f) { f.body_hex = "01fe0a"; f.metadata.body_len = 3; })},
+        {"short body",
+         d,
+         {with([](auto& f) {
+             f.body_hex = "01fe0a";
+             f.metadata.body_len = 3;
+         })},
          "PartialFrame { frame_bytes: 3, frame_size: 4 }"},
-        {"bad complement", d, {with([](auto& f) { f.body_hex = "01ff0a00"; })},
+        {"bad complement",
+         d,
+         {with([](auto& f) { f.body_hex = "01ff0a00"; })},
          "InvalidServiceInverse { frame_index: 0, service: 1, inverse: 255 }"},
-        {"service", d, {with([](auto& f) { f.metadata.service = 3; })},
+        {"service",
+         d,
+         {with([](auto& f) { f.metadata.service = 3; })},
          "ProtocolAdmissionFrameMetadataMismatch { field: \"service\", expected: 1, actual: 3 }"},
-        {"timestamp", d, {frame(0, "01fe0a00", 1), with([](auto& f) { f.metadata.timestamp_us = 999; }, 1)},
+        {"timestamp",
+         d,
+         {frame(0, "01fe0a00", 1), with([](auto& f) { f.metadata.timestamp_us = 999; }, 1)},
          "ProtocolAdmissionFrameMetadataMismatch { field: \"timestamp_us\", expected: 1000, actual: 999 }"},
-        {"v1 frame size mismatch", protocol_descriptor(1, 9), {},
+        {"v1 frame size mismatch",
+         protocol_descriptor(1, 9),
+         {},
          "ProtocolAdmissionFrameMetadataMismatch { field: \"descriptor.frame_size_bytes\", expected: 4, actual: 9 }"},
     };
     for (const auto& c : cases) EXPECT_EQ(admit_text(c.d, c.frames), c.text) << c.name;
@@ -139,8 +166,8 @@ TEST(InspectionAdmission, AdmitsTheRequestRecordWithItsIntent) {
         R"("quality_flags":[],"integrity":{"status":"provided","checksum":7}},"body_hex":"01fe0a00"},)"
         R"({"metadata":[1,4,1,1000,null,0,[],{"status":"not_present"}],"body_hex":"00ff0b00"}])";
     auto read = [&](std::string intent) {
-        return codec::read_json_text<ProtocolSampleStreamInspectionSession>(
-            R"({"descriptor":)" + descriptor + R"(,"frames":)" + frames + intent + "}");
+        return codec::read_json_text<ProtocolSampleStreamInspectionSession>(R"({"descriptor":)" + descriptor +
+                                                                            R"(,"frames":)" + frames + intent + "}");
     };
 
     auto plain = read("");
@@ -149,7 +176,8 @@ TEST(InspectionAdmission, AdmitsTheRequestRecordWithItsIntent) {
     ASSERT_TRUE(admitted) << debugging_form(admitted.error());
     EXPECT_EQ(admitted->recording.frame_count(), 2u);
     EXPECT_EQ(admitted->frame_metadata()[0].integrity.status, ProtocolSampleStreamFrameIntegrityStatus::provided);
-    EXPECT_EQ(admitted->writer_outcome.admission.storage.status, ProtocolSampleStreamSinkAdmissionStatus::not_requested);
+    EXPECT_EQ(admitted->writer_outcome.admission.storage.status,
+              ProtocolSampleStreamSinkAdmissionStatus::not_requested);
 
     auto stored = read(R"(,"intent":{"visualization":"none","storage":"temporary",)"
                        R"("storage_overflow":"best_effort_live_first","max_stream_bytes":1048576,)"
@@ -216,7 +244,8 @@ TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
     channels.channel_ids = {"a"};
     EXPECT_EQ(build_sample_stream_dump(s, channels)->frames.size(), 5u);
     channels.channel_ids = {"zz"};
-    EXPECT_TRUE(std::holds_alternative<SampleStreamError::UnknownViewChannel>(build_sample_stream_dump(s, channels).error().value));
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::UnknownViewChannel>(
+        build_sample_stream_dump(s, channels).error().value));
 
     SampleStreamDumpBounds tiny;
     tiny.byte_limit = 10;
@@ -232,7 +261,8 @@ TEST(SampleStreamDump, BoundsCapsAndByteLimit) {
 
     const std::vector<SampleFrame> frames{s.recording.frame(0)};
     EXPECT_EQ(debugging_form(dump_sample_stream_frames(s.recording, frames, {}, capped).error()),
-              "ProtocolProjectionFailed { reason: \"sample-stream dump frame metadata length does not match decoded frames\" }");
+              "ProtocolProjectionFailed { reason: \"sample-stream dump frame metadata length does not match decoded "
+              "frames\" }");
 }
 
 }  // namespace

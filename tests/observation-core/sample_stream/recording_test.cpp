@@ -16,7 +16,10 @@ std::string error_text(const auto& r) { return r ? std::string("ok") : debugging
 
 TEST(FrameDecoding, ServiceByteCases) {
     const auto channels = std::vector{fixture::channel("a", SampleType::I16), fixture::channel("b", SampleType::F32)};
-    struct Case { std::uint8_t service, inverse; const char* result; };
+    struct Case {
+        std::uint8_t service, inverse;
+        const char* result;
+    };
     const Case cases[] = {
         {0x00, 0xFF, "ok"},
         {0x3F, 0xC0, "ok"},
@@ -31,11 +34,16 @@ TEST(FrameDecoding, ServiceByteCases) {
         EXPECT_EQ(error_text(decode_sample_frame_body(channels, 9, bytes)), c.result) << int(c.service);
     }
     const std::vector<std::uint8_t> short_body{0, 0xFF, 1};
-    EXPECT_EQ(error_text(decode_sample_frame_body(channels, 0, short_body)), "PartialFrame { frame_bytes: 3, frame_size: 8 }");
+    EXPECT_EQ(error_text(decode_sample_frame_body(channels, 0, short_body)),
+              "PartialFrame { frame_bytes: 3, frame_size: 8 }");
 }
 
 TEST(FrameDecoding, EachSampleTypeLittleEndian) {
-    struct Case { SampleType type; std::vector<std::uint8_t> bytes; double value; };
+    struct Case {
+        SampleType type;
+        std::vector<std::uint8_t> bytes;
+        double value;
+    };
     const Case cases[] = {
         {SampleType::I16, {0xFF, 0xFF}, -1},
         {SampleType::U16, {0xFF, 0xFF}, 65535},
@@ -98,7 +106,8 @@ TEST(LoadRecording, PayloadCases) {
 
     auto longer = w.bytes;
     longer.push_back(0);
-    EXPECT_EQ(error_text(load_sample_stream_recording(d, 0, 0, longer)), "PartialFrame { frame_bytes: 13, frame_size: 6 }");
+    EXPECT_EQ(error_text(load_sample_stream_recording(d, 0, 0, longer)),
+              "PartialFrame { frame_bytes: 13, frame_size: 6 }");
 
     auto bad = w.bytes;
     bad[6 + 1] = 0xFF;  // second frame: service 1 with complement 0xFF
@@ -193,7 +202,12 @@ TEST(StoredRecording, RoundTripAndRefusals) {
     std::vector<std::uint8_t> not_json{3, 0, 0, 0, 'a', 'b', 'c'};
     auto partial = image;
     partial.pop_back();
-    struct Case { const char* name; std::vector<std::uint8_t> bytes; std::uint64_t max, limit; std::string text; };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t max, limit;
+        std::string text;
+    };
     const Case cases[] = {
         {"short", three, 10, 65536, "MissingDescriptorLengthPrefix"},
         {"short but over max", three, 2, 65536, "StreamExceedsMaxBytes { stream_len: 3, max_bytes: 2 }"},
@@ -201,15 +215,18 @@ TEST(StoredRecording, RoundTripAndRefusals) {
         {"prefix equal to limit", truncated, 100, 10, "DescriptorTruncated { expected_total_len: 14, actual_len: 13 }"},
         {"partial frame", partial, partial.size(), 65536, "PartialFrame { frame_bytes: 23, frame_size: 8 }"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_text(parse_stored_sample_recording(c.bytes, c.max, c.limit)), c.text) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(error_text(parse_stored_sample_recording(c.bytes, c.max, c.limit)), c.text) << c.name;
     auto codec_failure = parse_stored_sample_recording(not_json, 100, 100);
     ASSERT_FALSE(codec_failure);
-    EXPECT_TRUE(std::holds_alternative<E::DescriptorCodec>(codec_failure.error().value)) << debugging_form(codec_failure.error());
+    EXPECT_TRUE(std::holds_alternative<E::DescriptorCodec>(codec_failure.error().value))
+        << debugging_form(codec_failure.error());
 }
 
 TEST(RecordingFromFrames, RefusesFramesThatDoNotMatchTheChannels) {
     const auto d = fixture::descriptor({fixture::channel("a"), fixture::channel("b")});
-    auto ok = sample_stream_recording_from_frames(d, 0, 0, {SampleFrame{{SampleValue::i16(1), SampleValue::i16(2)}, 4}});
+    auto ok =
+        sample_stream_recording_from_frames(d, 0, 0, {SampleFrame{{SampleValue::i16(1), SampleValue::i16(2)}, 4}});
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->frame_bytes, (std::vector<std::uint8_t>{4, 0xFB, 1, 0, 2, 0}));
     EXPECT_EQ(error_text(sample_stream_recording_from_frames(d, 0, 0, {SampleFrame{{SampleValue::i16(1)}, 0}})),

@@ -27,7 +27,10 @@ std::vector<std::uint8_t> nested(int arrays) {
 }
 
 TEST(SceneCbor, AcceptedSubsetAndRefusals) {
-    struct Case { std::vector<std::uint8_t> bytes; std::string result; };
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::string result;
+    };
     const Case cases[] = {
         {{0x00}, "number 0.000000"},
         {{0x20}, "number -1.000000"},

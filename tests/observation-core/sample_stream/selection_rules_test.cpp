@@ -27,9 +27,14 @@ TEST(SelectionRulesTest, WaveformChannelSummaries) {
     const auto summaries = select_waveform_channel_summaries({raw, mode, speed});
     ASSERT_EQ(summaries.size(), 2u);
     EXPECT_EQ(summaries[0].id, "raw");
-    EXPECT_EQ(summaries[1], (SampleWaveformChannelSummary{"speed", "Speed", "m/s", speed.display_range, "#12abef",
-                                                         speed.zones, sample_stream::SampleChannelKind::Continuous,
-                                                         {}}));
+    EXPECT_EQ(summaries[1], (SampleWaveformChannelSummary{"speed",
+                                                          "Speed",
+                                                          "m/s",
+                                                          speed.display_range,
+                                                          "#12abef",
+                                                          speed.zones,
+                                                          sample_stream::SampleChannelKind::Continuous,
+                                                          {}}));
     mode.sample_waveform = true;
     mode.name = "Mode";
     EXPECT_EQ(select_waveform_channel_summaries({mode}).at(0).state_values, mode.state_values);

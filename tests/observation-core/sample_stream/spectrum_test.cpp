@@ -43,7 +43,10 @@ std::vector<double> sines(std::size_t n, double rate, std::initializer_list<std:
 }
 
 TEST(Spectrum, MatchesReferenceDftOnKnownSines) {
-    struct Case { std::size_t n; std::vector<double> x; };
+    struct Case {
+        std::size_t n;
+        std::vector<double> x;
+    };
     const Case cases[] = {
         {2, {1, -1}},
         {8, sines(8, 8, {{1, 1}})},
@@ -86,34 +89,47 @@ TEST(Spectrum, PeakRules) {
 }
 
 TEST(Spectrum, TransformLength) {
-    struct Case { std::uint64_t count; std::optional<std::uint32_t> bins; std::uint64_t n; };
-    const Case cases[] = {{3, std::nullopt, 2}, {4096, std::nullopt, 4096}, {5000, std::nullopt, 4096},
-                          {1000, 2, 2}, {1000, 5, 8}, {1000, 1, 0}};
+    struct Case {
+        std::uint64_t count;
+        std::optional<std::uint32_t> bins;
+        std::uint64_t n;
+    };
+    const Case cases[] = {
+        {3, std::nullopt, 2}, {4096, std::nullopt, 4096}, {5000, std::nullopt, 4096}, {1000, 2, 2}, {1000, 5, 8},
+        {1000, 1, 0}};
     for (const auto& c : cases) EXPECT_EQ(*spectrum_transform_length(c.count, c.bins), c.n) << c.count;
     EXPECT_FALSE(spectrum_transform_length(10, 0));
 }
 
-SampleStreamRecording signal(std::size_t n, std::uint64_t first = 0, std::function<void(fixture::FrameWriter&, std::size_t)> frame = {}) {
+SampleStreamRecording signal(std::size_t n, std::uint64_t first = 0,
+                             std::function<void(fixture::FrameWriter&, std::size_t)> frame = {}) {
     auto d = fixture::descriptor({fixture::channel("a"), fixture::channel("f", SampleType::F32)}, 1000, 1);
     fixture::FrameWriter w(d);
     for (std::size_t i = 0; i < n; ++i) {
-        if (frame) frame(w, i);
-        else w.frame(0, {double(i % 7), 0.5});
+        if (frame)
+            frame(w, i);
+        else
+            w.frame(0, {double(i % 7), 0.5});
     }
     return fixture::recording(d, w.bytes, first);
 }
 
 std::string kind_of(const SpectrumError& e) {
-    static const char* names[] = {"WindowEmpty", "ChannelUnknown", "MaxBinCountTooSmall", "WindowOutOfRange",
-                                  "ChannelWindowEmpty", "TooFewSamples", "MissingSamples", "NonFiniteSample",
-                                  "RuntimeIntegerBounds"};
+    static const char* names[] = {"WindowEmpty",      "ChannelUnknown",     "MaxBinCountTooSmall",
+                                  "WindowOutOfRange", "ChannelWindowEmpty", "TooFewSamples",
+                                  "MissingSamples",   "NonFiniteSample",    "RuntimeIntegerBounds"};
     return names[e.value.index()];
 }
 
 TEST(Spectrum, ComputeChannelSpectrumChecksInOrder) {
-    const auto ten = signal(10);           // times 0 .. 9000, recorded end 10000
-    const auto late = signal(10, 5);       // recorded 5000 .. 15000
-    struct Case { const char* name; const SampleStreamRecording* rec; ChannelSpectrumQuery q; std::string kind; };
+    const auto ten = signal(10);      // times 0 .. 9000, recorded end 10000
+    const auto late = signal(10, 5);  // recorded 5000 .. 15000
+    struct Case {
+        const char* name;
+        const SampleStreamRecording* rec;
+        ChannelSpectrumQuery q;
+        std::string kind;
+    };
     const auto empty = signal(0);
     const Case cases[] = {
         {"empty window before channel lookup", &ten, {"zz", std::nullopt, 5, 5}, "WindowEmpty"},
@@ -170,16 +186,23 @@ TEST(Spectrum, CapsClipsAndSampleFaults) {
     EXPECT_EQ(exact->magnitudes.size(), 5u);
 
     // An invalid frame beyond the transformed part still fails, by sample index.
-    const auto gap = signal(10, 100, [](fixture::FrameWriter& w, std::size_t i) { w.frame(i == 8 ? 0x10 : 0, {1, 1}); });
+    const auto gap = signal(10, 100, [](fixture::FrameWriter& w, std::size_t i) {
+        w.frame(i == 8 ? 0x10 : 0, {1, 1});
+    });
     auto missing = compute_channel_spectrum(gap, {"a", 2, 0, UINT64_MAX});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().get<SpectrumError::MissingSamples>()->frame_index, 108u);
-    const auto nan = signal(10, 100, [](fixture::FrameWriter& w, std::size_t i) { w.frame(0, {1, i == 3 ? NAN : 1.0}); });
+    const auto nan = signal(10, 100, [](fixture::FrameWriter& w, std::size_t i) {
+        w.frame(0, {1, i == 3 ? NAN : 1.0});
+    });
     auto nonfinite = compute_channel_spectrum(nan, {"f", std::nullopt, 0, UINT64_MAX});
     ASSERT_FALSE(nonfinite);
     // A non-finite raw value is already an unusable sample of the window.
     EXPECT_EQ(nonfinite.error().get<SpectrumError::MissingSamples>()->frame_index, 103u);
-    auto zero = compute_channel_spectrum(signal(8, 0, [](fixture::FrameWriter& w, std::size_t) { w.frame(0, {0, 0}); }),
+    auto zero = compute_channel_spectrum(signal(8, 0,
+                                                [](fixture::FrameWriter& w, std::size_t) {
+                                                    w.frame(0, {0, 0});
+                                                }),
                                          {"a", std::nullopt, 0, 8000});
     ASSERT_TRUE(zero);
     EXPECT_EQ(*zero->peak_frequency_hz, zero->nyquist_hz);

@@ -13,7 +13,10 @@ std::string reason_of(std::string_view name) {
 }
 
 TEST(StorageName, Rules) {
-    struct Case { std::string name; const char* reason; };
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
     const Case cases[] = {
         {"", "storage name must be non-empty"},
         {".", "permanent storage names must not start with dot"},
@@ -32,7 +35,11 @@ TEST(StorageName, Rules) {
         {"con.txt", "storage name must not use a platform-reserved device name"},
         {"Com7", "storage name must not use a platform-reserved device name"},
         {"lpt1.data", "storage name must not use a platform-reserved device name"},
-        {"auxiliary", "ok"}, {"x.aux", "ok"}, {"console", "ok"}, {"COM10", "ok"}, {"com0", "ok"},
+        {"auxiliary", "ok"},
+        {"x.aux", "ok"},
+        {"console", "ok"},
+        {"COM10", "ok"},
+        {"com0", "ok"},
         {"Motor_Run.01", "ok"},
     };
     for (const auto& c : cases) EXPECT_EQ(reason_of(c.name), c.reason) << "'" << c.name << "'";
@@ -49,7 +56,8 @@ TEST(SessionIntent, ChecksInOrder) {
     EXPECT_EQ(debugging_form(validate_session_intent(o).error()),
               "InvalidSessionIntent { reason: \"storage_buffer_max_bytes must be non-zero when storage is active\" }");
     o.storage_buffer_max_bytes = 1;
-    EXPECT_TRUE(std::holds_alternative<SampleStreamError::InvalidRecordingName>(validate_session_intent(o).error().value));
+    EXPECT_TRUE(
+        std::holds_alternative<SampleStreamError::InvalidRecordingName>(validate_session_intent(o).error().value));
     o.storage = {StorageIntent::Kind::temporary, ""};
     o.storage_buffer_max_bytes = 0;
     EXPECT_FALSE(validate_session_intent(o));

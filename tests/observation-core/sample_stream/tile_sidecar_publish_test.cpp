@@ -37,7 +37,8 @@ TEST(TileSidecarPublish, ManifestAndPackedBodiesReplaceTheStagedTiles) {
     EXPECT_FALSE(fs::exists((*outcome)->staging_directory.value()));
     EXPECT_FALSE(fs::exists(published / "old.txt"));
     EXPECT_FALSE(fs::exists(published / "levels/level-0/tile-0.json"));
-    auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(published / "manifest.json"));
+    auto manifest =
+        stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(published / "manifest.json"));
     ASSERT_TRUE(manifest.has_value()) << manifest.error().to_string();
     EXPECT_EQ(manifest->format_id, "runtime.plorimeth_tiles");
     EXPECT_EQ(manifest->format_version, 2);

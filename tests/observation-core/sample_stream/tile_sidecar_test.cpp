@@ -14,8 +14,9 @@ using namespace sample_stream;
 namespace fs = std::filesystem;
 
 struct TempRoot {
-    fs::path path = fs::temp_directory_path() / ("sidecar-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() /
+                    ("sidecar-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempRoot() { fs::remove_all(path); }
     ~TempRoot() { fs::remove_all(path); }
 };
@@ -23,7 +24,9 @@ struct TempRoot {
 std::vector<SampleFrame> frames(std::size_t n, std::uint8_t service = 0) {
     std::vector<SampleFrame> out;
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back({{SampleValue::i16(static_cast<std::int16_t>(i)), SampleValue::u16(static_cast<std::uint16_t>(i % 3))}, service});
+        out.push_back(
+            {{SampleValue::i16(static_cast<std::int16_t>(i)), SampleValue::u16(static_cast<std::uint16_t>(i % 3))},
+             service});
     return out;
 }
 

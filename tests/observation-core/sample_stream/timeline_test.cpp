@@ -26,8 +26,9 @@ SampleChannelDescriptor state(std::string id, SampleType type, SampleBehaviorTim
     return c;
 }
 
-ProtocolPlorimethViewViewport viewport(std::uint64_t s, std::uint64_t e, std::uint32_t width = 4, std::uint32_t height = 1,
-                                       std::optional<double> ratio = std::nullopt, std::vector<Identifier> ids = {}) {
+ProtocolPlorimethViewViewport viewport(std::uint64_t s, std::uint64_t e, std::uint32_t width = 4,
+                                       std::uint32_t height = 1, std::optional<double> ratio = std::nullopt,
+                                       std::vector<Identifier> ids = {}) {
     ProtocolPlorimethViewViewport v;
     v.visible_start_us = s;
     v.visible_end_us = e;
@@ -51,15 +52,23 @@ SampleStreamRecording state_recording(std::vector<std::pair<std::uint8_t, double
 
 TEST(SampleStateTimeline, ValidationAndSelection) {
     const auto rec = state_recording({});
-    struct Case { const char* name; ProtocolPlorimethViewViewport v; std::uint64_t cap; std::string result; };
+    struct Case {
+        const char* name;
+        ProtocolPlorimethViewViewport v;
+        std::uint64_t cap;
+        std::string result;
+    };
     const Case cases[] = {
-        {"empty window", viewport(5, 5), 2048, "InvalidViewProjection { reason: \"visible_start_us must be before visible_end_us\" }"},
+        {"empty window", viewport(5, 5), 2048,
+         "InvalidViewProjection { reason: \"visible_start_us must be before visible_end_us\" }"},
         {"zero cap", viewport(0, 5), 0, "InvalidViewProjection { reason: \"bucket cap must be non-zero\" }"},
-        {"unknown id", viewport(0, 5, 4, 1, std::nullopt, {"zz"}), 2048, "UnknownViewChannel { channel_id: Identifier(\"zz\") }"},
+        {"unknown id", viewport(0, 5, 4, 1, std::nullopt, {"zz"}), 2048,
+         "UnknownViewChannel { channel_id: Identifier(\"zz\") }"},
         {"continuous channel only", viewport(0, 5, 4, 1, -1.0, {"a"}), 2048, "none"},
         {"bad ratio with a lane", viewport(0, 5, 4, 1, -1.0, {"three"}), 2048,
          "InvalidViewProjection { reason: \"device_pixel_ratio must be positive when provided\" }"},
-        {"zero ratio", viewport(0, 5, 4, 1, -0.0), 2048, "InvalidViewProjection { reason: \"device_pixel_ratio must be positive when provided\" }"},
+        {"zero ratio", viewport(0, 5, 4, 1, -0.0), 2048,
+         "InvalidViewProjection { reason: \"device_pixel_ratio must be positive when provided\" }"},
         {"all lanes", viewport(0, 5), 2048, "lanes 2"},
         {"one lane", viewport(0, 5, 4, 1, std::nullopt, {"minus", "a"}), 2048, "lanes 1"},
     };
@@ -76,7 +85,12 @@ TEST(SampleStateTimeline, ValidationAndSelection) {
 
 TEST(SampleStateTimeline, BucketCounts) {
     const auto rec = state_recording({});
-    struct Case { std::uint32_t width, height; std::optional<double> ratio; std::uint32_t buckets, drawable; bool capped; };
+    struct Case {
+        std::uint32_t width, height;
+        std::optional<double> ratio;
+        std::uint32_t buckets, drawable;
+        bool capped;
+    };
     const Case cases[] = {
         {1000, 300, 2.5, 2048, 2500, true},
         {0, 300, std::nullopt, 2048, 2048, false},
@@ -132,7 +146,8 @@ TEST(SampleStateTimeline, OccupancyBuckets) {
 
 TEST(SampleStateTimeline, TypedMatchingAndSorting) {
     auto u = state("u", SampleType::U16, {"g2", "B", 1, {lane("u_max", 65535, 0)}});
-    auto i = state("i", SampleType::I16, {"g1", "A", 1, {lane("i_neg", -1, 2), lane("i_b", 0, 1, "b"), lane("i_a", 1, 1, "a")}});
+    auto i = state("i", SampleType::I16,
+                   {"g1", "A", 1, {lane("i_neg", -1, 2), lane("i_b", 0, 1, "b"), lane("i_a", 1, 1, "a")}});
     auto i2 = state("i2", SampleType::I16, {"g1", "A", 1, {lane("i2_first", 5, 0)}});
     const auto d = fixture::descriptor({u, i, i2}, 1000000, 1);
     fixture::FrameWriter w(d);

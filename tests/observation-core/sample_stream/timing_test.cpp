@@ -62,10 +62,18 @@ TEST(SampleTiming, DurationSaturates) {
 }
 
 TEST(SampleTiming, BucketOfATime) {
-    struct Case { std::uint64_t t, start, end, n; std::optional<std::uint64_t> bucket; };
+    struct Case {
+        std::uint64_t t, start, end, n;
+        std::optional<std::uint64_t> bucket;
+    };
     const Case cases[] = {
-        {0, 0, 100, 10, 0}, {99, 0, 100, 10, 9}, {100, 0, 100, 10, 9}, {101, 0, 100, 10, std::nullopt},
-        {5, 5, 5, 10, std::nullopt}, {5, 0, 10, 0, std::nullopt}, {kMax - 1, 0, kMax, 4, std::nullopt},
+        {0, 0, 100, 10, 0},
+        {99, 0, 100, 10, 9},
+        {100, 0, 100, 10, 9},
+        {101, 0, 100, 10, std::nullopt},
+        {5, 5, 5, 10, std::nullopt},
+        {5, 0, 10, 0, std::nullopt},
+        {kMax - 1, 0, kMax, 4, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(bucket_index_for_time(c.t, c.start, c.end, c.n), c.bucket) << c.t;
 }
@@ -74,15 +82,18 @@ TEST(SampleReader, ValuesAndReadouts) {
     auto a = fixture::channel("a");
     a.scale_num = 1;
     a.scale_den = 10;
-    const auto d = fixture::descriptor({a, fixture::channel("b", SampleType::U16), fixture::channel("f", SampleType::F32)});
+    const auto d =
+        fixture::descriptor({a, fixture::channel("b", SampleType::U16), fixture::channel("f", SampleType::F32)});
     fixture::FrameWriter w(d);
     w.frame(0x03, {-5, 65535, NAN});
     const auto rec = fixture::recording(d, w.bytes);
     auto v = read_sample_value(rec, 0, 0);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->value, -0.5);
-    EXPECT_EQ(debugging_form(read_sample_value(rec, 1, 9).error()), "FrameIndexOutOfRange { frame_index: 1, frame_count: 1 }");
-    EXPECT_EQ(debugging_form(read_sample_value(rec, 0, 9).error()), "ChannelIndexOutOfRange { channel_index: 9, channel_count: 3 }");
+    EXPECT_EQ(debugging_form(read_sample_value(rec, 1, 9).error()),
+              "FrameIndexOutOfRange { frame_index: 1, frame_count: 1 }");
+    EXPECT_EQ(debugging_form(read_sample_value(rec, 0, 9).error()),
+              "ChannelIndexOutOfRange { channel_index: 9, channel_count: 3 }");
 
     const auto frame = rec.frame(0);
     const std::vector<std::string> ids{"f", "b"};
@@ -101,7 +112,8 @@ TEST(SampleReader, ValuesAndReadouts) {
     const std::vector<std::string> unknown{"b", "zz", "yy"};
     EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, 0, 0, std::nullopt, frame, unknown).error()),
               "UnknownViewChannel { channel_id: Identifier(\"zz\") }");
-    EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, kMax, 0, std::nullopt, frame, {}).error()), "OffsetOverflow");
+    EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, kMax, 0, std::nullopt, frame, {}).error()),
+              "OffsetOverflow");
     const SampleFrame short_frame{{SampleValue::i16(1)}, 0};
     EXPECT_EQ(debugging_form(open_sample_stream_reader(rec, 0, 0, std::nullopt, short_frame, ids).error()),
               "ChannelIndexOutOfRange { channel_index: 2, channel_count: 1 }");

@@ -11,21 +11,27 @@ using sample_stream::SampleClock;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 TEST(RateScale, TimesRoundDownStartsAndUpEnds) {
-    struct Case { RateScale rate; std::uint64_t index; std::optional<std::uint64_t> floor, ceil; };
+    struct Case {
+        RateScale rate;
+        std::uint64_t index;
+        std::optional<std::uint64_t> floor, ceil;
+    };
     const Case cases[] = {
         {{3, 1}, 1, 333333, 333334},
         {{3, 1}, 3, 1000000, 1000000},
         {{3, 1}, 4, 1333333, 1333334},
         {{1, 3}, 1, 3000000, 3000000},
         {{1000, 1}, 5, 5000, 5000},
-        {{1, 1}, kMax, std::nullopt, std::nullopt},           // beyond 64 bits
-        {{1, kMax}, kMax, std::nullopt, std::nullopt},        // beyond 128 bits before dividing
-        {{0, 1}, 1, std::nullopt, std::nullopt},              // zero rate
-        {{1000000, 1}, kMax, kMax, kMax},                     // exactly representable
+        {{1, 1}, kMax, std::nullopt, std::nullopt},     // beyond 64 bits
+        {{1, kMax}, kMax, std::nullopt, std::nullopt},  // beyond 128 bits before dividing
+        {{0, 1}, 1, std::nullopt, std::nullopt},        // zero rate
+        {{1000000, 1}, kMax, kMax, kMax},               // exactly representable
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.rate.time_floor(c.index), c.floor) << c.rate.numerator << "/" << c.rate.denominator << " @" << c.index;
-        EXPECT_EQ(c.rate.time_ceil(c.index), c.ceil) << c.rate.numerator << "/" << c.rate.denominator << " @" << c.index;
+        EXPECT_EQ(c.rate.time_floor(c.index), c.floor)
+            << c.rate.numerator << "/" << c.rate.denominator << " @" << c.index;
+        EXPECT_EQ(c.rate.time_ceil(c.index), c.ceil)
+            << c.rate.numerator << "/" << c.rate.denominator << " @" << c.index;
     }
 }
 

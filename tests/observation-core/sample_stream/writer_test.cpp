@@ -125,8 +125,8 @@ TEST(SampleRecordingWriter, StopAtLimitKeepsFramesBelowTheCut) {
     auto w = SampleRecordingWriter::create(options(StorageIntent::Kind::temporary, limit), std::nullopt, claimed);
     ASSERT_TRUE(w);
     EXPECT_EQ(debugging_form(w->push(bytes).error()),
-              "StreamExceedsMaxBytes { stream_len: " + std::to_string(bytes.size()) + ", max_bytes: " +
-                  std::to_string(limit) + " }");
+              "StreamExceedsMaxBytes { stream_len: " + std::to_string(bytes.size()) +
+                  ", max_bytes: " + std::to_string(limit) + " }");
     const std::vector<std::uint8_t> more{0, 0xFF, 0, 0};
     EXPECT_TRUE(std::holds_alternative<SampleStreamError::StreamExceedsMaxBytes>(w->push(more).error().value));
     auto out = SampleRecordingWriter::finish(std::move(*w));
@@ -146,7 +146,8 @@ TEST(SampleRecordingWriter, RollingWindowKeepsTheNewestFrames) {
     EXPECT_EQ(out->frames_dropped, 2u);
     EXPECT_EQ(out->frames_retained, 3u);
     EXPECT_EQ(out->retained_window, (ProtocolPlorimethTimeExtent{2000, 5000}));
-    const auto& frames = std::get<StorageCommand::Frames>(out->storage_commands.at(out->storage_commands.size() - 2).value);
+    const auto& frames =
+        std::get<StorageCommand::Frames>(out->storage_commands.at(out->storage_commands.size() - 2).value);
     EXPECT_EQ(frames.first_frame_index, 2u);
     EXPECT_EQ(frames.frame_count, 3u);
     EXPECT_EQ(frames.bytes, (std::vector<std::uint8_t>{0, 0xFF, 2, 0, 0x08, 0xF7, 3, 0, 0, 0xFF, 4, 0}));
@@ -173,7 +174,8 @@ TEST(SampleRecordingWriter, BufferOverflowPolicies) {
 
     auto strict = best;
     strict.storage_overflow = StorageOverflowPolicy::strict_lossless;
-    EXPECT_TRUE(std::holds_alternative<SampleStreamError::RecordingBufferOverflow>(run(strict, stream(20)).error().value));
+    EXPECT_TRUE(
+        std::holds_alternative<SampleStreamError::RecordingBufferOverflow>(run(strict, stream(20)).error().value));
 
     best.storage_buffer_max_bytes = 1 << 20;
     auto promoted = run(best, stream(2));
@@ -195,7 +197,8 @@ TEST(SampleRecordingWriter, WithoutStorageAndVisualizationClaims) {
     bool claimed = true;
     auto live = options(StorageIntent::Kind::none);
     live.visualization = VisualizationIntent::plorimeth;
-    EXPECT_TRUE(std::holds_alternative<SampleStreamError::VisualizationSinkAlreadyActive>(SampleRecordingWriter::create(live, std::nullopt, claimed).error().value));
+    EXPECT_TRUE(std::holds_alternative<SampleStreamError::VisualizationSinkAlreadyActive>(
+        SampleRecordingWriter::create(live, std::nullopt, claimed).error().value));
     live.storage.kind = StorageIntent::Kind::temporary;
     auto w = SampleRecordingWriter::create(live, std::nullopt, claimed);
     ASSERT_TRUE(w);
@@ -219,7 +222,8 @@ TEST(SampleRecordingWriter, FinishNeedsWholeFrames) {
     EXPECT_EQ(debugging_form(SampleRecordingWriter::finish(std::move(*w)).error()),
               "PartialFrame { frame_bytes: 3, frame_size: 4 }");
     auto empty = SampleRecordingWriter::create(options(), std::nullopt, claimed);
-    EXPECT_EQ(debugging_form(SampleRecordingWriter::finish(std::move(*empty)).error()), "MissingDescriptorLengthPrefix");
+    EXPECT_EQ(debugging_form(SampleRecordingWriter::finish(std::move(*empty)).error()),
+              "MissingDescriptorLengthPrefix");
 }
 
 }  // namespace

@@ -144,7 +144,10 @@ TEST(SpatialViewsTest, ModelDescriptorRules) {
         {"trailing slash", [](auto& d) { d.path = "b/"; }, "model path must be a confined relative file path"},
         {"doubled slash", [](auto& d) { d.path = "a//b"; }, "model path must be a confined relative file path"},
         {"drive prefix", [](auto& d) { d.path = "C:model.glb"; }, "model path must be a confined relative file path"},
-        {"upper-case digest", [](auto& d) { for (auto& c : d.sha256) c = static_cast<char>(std::toupper(c)); },
+        {"upper-case digest",
+         [](auto& d) {
+             for (auto& c : d.sha256) c = static_cast<char>(std::toupper(c));
+         },
          "model sha256 must be 64 lowercase hexadecimal characters"},
         {"8 MiB", [](auto& d) { d.byte_len = 8388608; }, std::nullopt},
         {"over 8 MiB", [](auto& d) { d.byte_len = 8388609; }, "model byte_len must be between 1 and 8388608"},
@@ -157,9 +160,9 @@ TEST(SpatialViewsTest, ModelDescriptorRules) {
     }
 }
 
-ProtocolSampleStreamChannelDescriptor channel(std::string id, std::string unit = "", std::int64_t num = 1,
-                                              std::int64_t den = 32767,
-                                              ProtocolSampleStreamSampleType type = ProtocolSampleStreamSampleType::i16) {
+ProtocolSampleStreamChannelDescriptor channel(
+    std::string id, std::string unit = "", std::int64_t num = 1, std::int64_t den = 32767,
+    ProtocolSampleStreamSampleType type = ProtocolSampleStreamSampleType::i16) {
     ProtocolSampleStreamChannelDescriptor c;
     c.id = std::move(id);
     c.unit = std::move(unit);
@@ -170,8 +173,14 @@ ProtocolSampleStreamChannelDescriptor channel(std::string id, std::string unit =
 
 TEST(SpatialViewsTest, RigidPoseViewRules) {
     ProtocolSampleStreamDescriptor base;
-    base.channels = {channel("qx"), channel("qy"), channel("qz"), channel("qw"), channel("px", "m", 1, 1000),
-                     channel("py", "m", 1, 1000), channel("j1", "deg", 1, 100), channel("f", "", 1, 1, ProtocolSampleStreamSampleType::f32),
+    base.channels = {channel("qx"),
+                     channel("qy"),
+                     channel("qz"),
+                     channel("qw"),
+                     channel("px", "m", 1, 1000),
+                     channel("py", "m", 1, 1000),
+                     channel("j1", "deg", 1, 100),
+                     channel("f", "", 1, 1, ProtocolSampleStreamSampleType::f32),
                      channel("half", "", 2, 65534)};
     ProtocolSampleStreamView view;
     view.view_id = "pose";
@@ -186,27 +195,56 @@ TEST(SpatialViewsTest, RigidPoseViewRules) {
     } cases[] = {
         {"valid", [](auto&) {}, std::nullopt},
         {"repeated pose id", [](auto& v) { v.pose.channel_ids[3] = "qx"; }, "pose channel IDs must be distinct"},
-        {"f32 pose channel", [](auto& v) { v.pose.channel_ids[3] = "f"; }, "pose channels must be continuous i16 with scale 1/32767"},
+        {"f32 pose channel", [](auto& v) { v.pose.channel_ids[3] = "f"; },
+         "pose channels must be continuous i16 with scale 1/32767"},
         {"equal ratio is still refused", [](auto& v) { v.pose.channel_ids[3] = "half"; },
          "pose channels must be continuous i16 with scale 1/32767"},
         {"undeclared pose channel", [](auto& v) { v.pose.channel_ids[0] = "q\"x"; },
          "pose channel Identifier(\"q\\\"x\") is not declared"},
-        {"reference body frame", [](auto& v) { v.reference_pose = v.pose; v.reference_pose->body_frame = "z_up"; },
+        {"reference body frame",
+         [](auto& v) {
+             v.reference_pose = v.pose;
+             v.reference_pose->body_frame = "z_up";
+         },
          "unsupported reference_pose representation or body frame"},
-        {"position x, y, x", [](auto& v) { v.position = ProtocolSpatialPositionMapping{{"px", "py", "px"}}; },
+        {"position x, y, x",
+         [](auto& v) {
+             v.position = ProtocolSpatialPositionMapping{{"px", "py", "px"}};
+         },
          "position channel IDs must be distinct"},
-        {"joint not in degrees", [](auto& v) { v.joints = std::vector<ProtocolSpatialJointMapping>{{"elbow", "px"}}; },
+        {"joint not in degrees",
+         [](auto& v) {
+             v.joints = std::vector<ProtocolSpatialJointMapping>{{"elbow", "px"}};
+         },
          "joint channels must be continuous i16 degrees with nonzero scale"},
-        {"65 joints", [](auto& v) { v.joints = std::vector<ProtocolSpatialJointMapping>(65, {"n", "j1"}); },
+        {"65 joints",
+         [](auto& v) {
+             v.joints = std::vector<ProtocolSpatialJointMapping>(65, {"n", "j1"});
+         },
          "at most 64 joint bindings are supported"},
-        {"one variant", [](auto& v) { v.variants = ProtocolSpatialVariants{"a", {{"a", "A", "na"}}}; },
+        {"one variant",
+         [](auto& v) {
+             v.variants = ProtocolSpatialVariants{"a", {{"a", "A", "na"}}};
+         },
          "model variants must contain 2 to 16 options"},
-        {"label of 81 bytes", [](auto& v) { v.variants = ProtocolSpatialVariants{"a", {{"a", std::string(81, 'x'), "na"}, {"b", "B", "nb"}}}; },
-         "model variants require distinct IDs, node names and labels; nonblank nodes <=128 and labels <=80 UTF-8 bytes"},
-        {"label of 80 bytes", [](auto& v) { v.variants = ProtocolSpatialVariants{"a", {{"a", std::string(80, 'x'), "na"}, {"b", "B", "nb"}}}; },
+        {"label of 81 bytes",
+         [](auto& v) {
+             v.variants = ProtocolSpatialVariants{"a", {{"a", std::string(81, 'x'), "na"}, {"b", "B", "nb"}}};
+         },
+         "model variants require distinct IDs, node names and labels; nonblank nodes <=128 and labels <=80 UTF-8 "
+         "bytes"},
+        {"label of 80 bytes",
+         [](auto& v) {
+             v.variants = ProtocolSpatialVariants{"a", {{"a", std::string(80, 'x'), "na"}, {"b", "B", "nb"}}};
+         },
          std::nullopt},
-        {"readout twice", [](auto& v) { v.readout_channel_ids = {"f", "f"}; }, "readout channel IDs must exist and be distinct"},
-        {"wrong kind", [](auto& v) { v.kind = "skeleton"; }, "unsupported rigid pose kind, representation or body frame"},
+        {"readout twice",
+         [](auto& v) {
+             v.readout_channel_ids = {"f", "f"};
+         },
+         "readout channel IDs must exist and be distinct"},
+        {"wrong kind", [](auto& v) { v.kind = "skeleton"; },
+         "unsupported rigid pose kind, representation or body frame"},
     };
     for (const auto& c : cases) {
         auto d = base;

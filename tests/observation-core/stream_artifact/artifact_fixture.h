@@ -35,7 +35,9 @@ class TempStorage : public ::testing::Test {
 protected:
     void SetUp() override { storage_ = recording_storage::open_recording_storage_from_path(root_); }
     // The folder goes with the fixture, once the cleanup worker is done with it.
-    void TearDown() override { recording_storage::wait_for_recording_worker(recording_storage::RecordingWorker::cleanup); }
+    void TearDown() override {
+        recording_storage::wait_for_recording_worker(recording_storage::RecordingWorker::cleanup);
+    }
 
     // A finalized, unchecked artifact with its own URI; its folder is created.
     RuntimeStreamArtifactManifest& add_artifact(const std::string& id, RuntimeStreamArtifactKind kind,
@@ -47,7 +49,8 @@ protected:
         m.format_id = kind == RuntimeStreamArtifactKind::EventStream ? "event-stream" : "sample-stream";
         m.format_version = 1;
         m.artifact_uri = std::string(kind == RuntimeStreamArtifactKind::EventStream ? "artifact://event-streams/"
-                                                                                    : "artifact://sample-streams/") + id;
+                                                                                    : "artifact://sample-streams/") +
+                         id;
         m.publication_state.value = RuntimeStreamArtifactPublicationStateFinalized{};
         catalog_.artifact_order.push_back(id);
         auto& stored = catalog_.artifacts[id] = m;
@@ -87,7 +90,7 @@ struct EventArtifact {
     }
 
     RuntimeEventStreamPackedChunkRef& add_chunk(const Bytes& bytes, std::uint64_t base, std::uint64_t count,
-                                               std::uint64_t first, std::uint64_t last, std::uint64_t sequence) {
+                                                std::uint64_t first, std::uint64_t last, std::uint64_t sequence) {
         RuntimeEventStreamPackedChunkRef ref;
         ref.metadata.chunk_kind = ProtocolEventStreamChunkKind::event_batch;
         ref.metadata.chunk_kind_code = 16;
@@ -126,7 +129,8 @@ struct EventArtifact {
         if (mappings) write_file(folder / "behavior-timeline.json", codec::write_json_text(*mappings));
         write_file(folder / "chunks" / "packed-index.json.gz", gzip(codec::write_json_text(index)));
         write_file(folder / "chunks" / "body.bin", body);
-        if (states) write_file(folder / "chunks" / "behavior-state-index.json.gz", gzip(codec::write_json_text(*states)));
+        if (states)
+            write_file(folder / "chunks" / "behavior-state-index.json.gz", gzip(codec::write_json_text(*states)));
     }
 };
 

@@ -61,12 +61,15 @@ TEST_F(BehaviorStateTest, IndexNeedsOneSnapshotPerBoundaryInOrder) {
         {"four boundaries for three chunks", [](States&) {}, ""},
         {"final boundary names a chunk", [](States& s) { s.boundary_snapshots[3].next_chunk_sequence = 13; },
          prefix + "event-stream behavior state boundary sequence is invalid"},
-        {"boundary without its chunk's sequence", [](States& s) { s.boundary_snapshots[0].next_chunk_sequence.reset(); },
+        {"boundary without its chunk's sequence",
+         [](States& s) { s.boundary_snapshots[0].next_chunk_sequence.reset(); },
          prefix + "event-stream behavior state boundary sequence is invalid"},
         {"another chunk's sequence", [](States& s) { s.boundary_snapshots[1].next_chunk_sequence = 12; },
          prefix + "event-stream behavior state boundary sequence is invalid"},
-        {"version 1", [](States& s) { s.format_version = 1; }, prefix + "event-stream behavior state index header is invalid"},
-        {"other format", [](States& s) { s.format_id = "x"; }, prefix + "event-stream behavior state index header is invalid"},
+        {"version 1", [](States& s) { s.format_version = 1; },
+         prefix + "event-stream behavior state index header is invalid"},
+        {"other format", [](States& s) { s.format_id = "x"; },
+         prefix + "event-stream behavior state index header is invalid"},
         {"one snapshot too few", [](States& s) { s.boundary_snapshots.pop_back(); },
          prefix + "event-stream behavior state index header is invalid"},
         {"boundary out of place", [](States& s) { s.boundary_snapshots[2].boundary_chunk_index = 1; },
@@ -104,7 +107,8 @@ TEST_F(BehaviorStateTest, TimelineStartsFromTheSnapshotBeforeTheWindow) {
     a.states->boundary_snapshots[2].state.event_transition_states = {{0, 1, 250000}};
     auto opened = build(a);
     const auto lane_active = [&](std::uint64_t start, std::uint64_t end) {
-        auto projection = project_event_stream_state_timeline(opened, fixtures::viewport(start, end, 10), 2048, "unterminated");
+        auto projection =
+            project_event_stream_state_timeline(opened, fixtures::viewport(start, end, 10), 2048, "unterminated");
         EXPECT_TRUE(projection.has_value()) << projection.error().to_string();
         if (!projection || !*projection || (*projection)->lanes.size() != 1) return std::optional<bool>{};
         bool active = false;
@@ -117,9 +121,9 @@ TEST_F(BehaviorStateTest, TimelineStartsFromTheSnapshotBeforeTheWindow) {
     EXPECT_EQ(lane_active(150000, 250000), true);  // snapshot 1, until the second chunk
     // From here no chunk meets the windows, so no body is read.
     fs::remove(dir() / "chunks" / "body.bin");
-    EXPECT_EQ(lane_active(0, 50000), false);         // before the first chunk: snapshot 0
-    EXPECT_EQ(lane_active(260000, 290000), true);    // between chunks: snapshot 2
-    EXPECT_EQ(lane_active(400000, 500000), false);   // after the last: the final snapshot, past the stream's end
+    EXPECT_EQ(lane_active(0, 50000), false);        // before the first chunk: snapshot 0
+    EXPECT_EQ(lane_active(260000, 290000), true);   // between chunks: snapshot 2
+    EXPECT_EQ(lane_active(400000, 500000), false);  // after the last: the final snapshot, past the stream's end
 
     // Without mappings there is no timeline and neither index is read.
     EventArtifact plain = artifact();

@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(CleanupTest, CaptureWithoutArtifactsIsRemovedAndPersisted) {
-    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001", "deleted from the viewer library");
+    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001",
+                                                      "deleted from the viewer library");
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->actions.empty());
     EXPECT_TRUE(catalog_.captures.empty());
@@ -67,7 +68,8 @@ TEST_F(CleanupTest, CaptureWithoutArtifactsIsRemovedAndPersisted) {
 TEST_F(CleanupTest, AllRemovalsSucceedRemovesEverything) {
     add("sample-000000000001");
     add("sample-000000000002");
-    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001", "deleted from the viewer library");
+    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001",
+                                                      "deleted from the viewer library");
     ASSERT_TRUE(report) << report.error().to_string();
     EXPECT_FALSE(report->failure_message);
     EXPECT_EQ(report->counters.cleanup_completed_count, 2u);
@@ -90,7 +92,8 @@ TEST_F(CleanupTest, AFailedRemovalStaysPendingAndARetryFinishesIt) {
     add("sample-000000000002");
     // A URI naming another artifact cannot be resolved to a folder: its removal fails.
     catalog_.artifacts.at("sample-000000000002").artifact_uri = "artifact://sample-streams/sample-000000000009";
-    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001", "deleted from the viewer library");
+    auto report = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001",
+                                                      "deleted from the viewer library");
     ASSERT_TRUE(report);
     EXPECT_EQ(report->failure_code, "stream_artifact_cleanup_failed");
     EXPECT_EQ(report->failure_message, "1 stream artifact cleanup action(s) failed");
@@ -109,7 +112,8 @@ TEST_F(CleanupTest, AFailedRemovalStaysPendingAndARetryFinishesIt) {
 
     catalog_ = *loaded;
     catalog_.artifacts.at("sample-000000000002").artifact_uri = "artifact://sample-streams/sample-000000000002";
-    auto retry = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001", "deleted from the viewer library");
+    auto retry = cleanup_library_recording_artifacts(storage_, catalog_, "capture-000000000001",
+                                                     "deleted from the viewer library");
     ASSERT_TRUE(retry);
     EXPECT_FALSE(retry->failure_message);
     EXPECT_TRUE(catalog_.captures.empty());

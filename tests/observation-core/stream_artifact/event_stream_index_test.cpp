@@ -48,18 +48,27 @@ TEST(EventStreamIndexCheck, RefusesEachFaultWithItsText) {
     const Case cases[] = {
         {"alternating files, empty chunk, touching times", [](Index&) {}, ""},
         {"empty chunk list", [](Index& i) { i.chunks.clear(); }, ""},
-        {"version 1", [](Index& i) { i.format_version = 1; }, prefix + "event-stream packed chunk index header is invalid"},
-        {"other format", [](Index& i) { i.format_id = "x"; }, prefix + "event-stream packed chunk index header is invalid"},
-        {"chunk max 0", [](Index& i) { i.chunk_max_bytes = 0; }, prefix + "event-stream packed chunk index header is invalid"},
+        {"version 1", [](Index& i) { i.format_version = 1; },
+         prefix + "event-stream packed chunk index header is invalid"},
+        {"other format", [](Index& i) { i.format_id = "x"; },
+         prefix + "event-stream packed chunk index header is invalid"},
+        {"chunk max 0", [](Index& i) { i.chunk_max_bytes = 0; },
+         prefix + "event-stream packed chunk index header is invalid"},
         {"codec", [](Index& i) { i.chunks[0].codec = "zstd"; }, prefix + "event-stream packed chunk ref is invalid"},
-        {"length differs from metadata", [](Index& i) { i.chunks[0].metadata.body_len = 5; }, prefix + "event-stream packed chunk ref is invalid"},
-        {"parent folder", [](Index& i) { i.chunks[0].body_file = "chunks/../../x.bin"; }, prefix + "event-stream packed chunk ref is invalid"},
-        {"absolute", [](Index& i) { i.chunks[0].body_file = "/etc/passwd"; }, prefix + "event-stream packed chunk ref is invalid"},
-        {"backslash parent", [](Index& i) { i.chunks[0].body_file = "chunks\\..\\..\\x"; }, prefix + "event-stream packed chunk ref is invalid"},
-        {"drive", [](Index& i) { i.chunks[0].body_file = "C:x.bin"; }, prefix + "event-stream packed chunk ref is invalid"},
+        {"length differs from metadata", [](Index& i) { i.chunks[0].metadata.body_len = 5; },
+         prefix + "event-stream packed chunk ref is invalid"},
+        {"parent folder", [](Index& i) { i.chunks[0].body_file = "chunks/../../x.bin"; },
+         prefix + "event-stream packed chunk ref is invalid"},
+        {"absolute", [](Index& i) { i.chunks[0].body_file = "/etc/passwd"; },
+         prefix + "event-stream packed chunk ref is invalid"},
+        {"backslash parent", [](Index& i) { i.chunks[0].body_file = "chunks\\..\\..\\x"; },
+         prefix + "event-stream packed chunk ref is invalid"},
+        {"drive", [](Index& i) { i.chunks[0].body_file = "C:x.bin"; },
+         prefix + "event-stream packed chunk ref is invalid"},
         {"one microsecond earlier", [](Index& i) { i.chunks[2].metadata.base_timestamp = 109; },
          prefix + "event-stream packed chunk time order is invalid"},
-        {"gap in one file", [](Index& i) { i.chunks[2].body_offset = 5; }, prefix + "event-stream packed chunk offsets are invalid"},
+        {"gap in one file", [](Index& i) { i.chunks[2].body_offset = 5; },
+         prefix + "event-stream packed chunk offsets are invalid"},
         {"empty chunk offset still checked", [](Index& i) { i.chunks[1].body_offset = 1; },
          prefix + "event-stream packed chunk offsets are invalid"},
         {"offset overflow", [](Index& i) { i.chunks[3].body_len = i.chunks[3].metadata.body_len = UINT64_MAX; },
@@ -92,10 +101,13 @@ TEST(EventStreamIndexGzip, ReadsExactlyOneBoundedMember) {
     const Case cases[] = {
         {"one member", member, kInflatedIndexLimit, ""},
         {"exactly at the bound", member, text.size(), ""},
-        {"one byte over the bound", member, text.size() - 1, "inflated index exceeds " + std::to_string(text.size() - 1) + " bytes"},
-        {"one zero byte after", member + std::string(1, '\0'), kInflatedIndexLimit, "event index has trailing compressed data"},
+        {"one byte over the bound", member, text.size() - 1,
+         "inflated index exceeds " + std::to_string(text.size() - 1) + " bytes"},
+        {"one zero byte after", member + std::string(1, '\0'), kInflatedIndexLimit,
+         "event index has trailing compressed data"},
         {"second member", member + member, kInflatedIndexLimit, "event index has trailing compressed data"},
-        {"cut before the trailer", member.substr(0, member.size() - 4), kInflatedIndexLimit, "gzip stream ends before its trailer"},
+        {"cut before the trailer", member.substr(0, member.size() - 4), kInflatedIndexLimit,
+         "gzip stream ends before its trailer"},
         {"empty", "", kInflatedIndexLimit, "gzip stream ends before its trailer"},
         {"plain text", text, kInflatedIndexLimit, "incorrect header check"},
     };
@@ -127,7 +139,8 @@ TEST(EventStreamIndexExtent, ChunkAndStreamExtents) {
     EXPECT_EQ(find_chunks_overlapping_window("event-1", i.chunks, 116, 200).value(), std::vector<std::size_t>{});
 
     Ref last = ref("chunks/a.bin", 0, 1, 1, UINT64_MAX - 3, 0, 3);
-    EXPECT_EQ(compute_chunk_time_extent("event-1", last).value(), (ChunkTimeExtent{UINT64_MAX - 3, UINT64_MAX, UINT64_MAX}));
+    EXPECT_EQ(compute_chunk_time_extent("event-1", last).value(),
+              (ChunkTimeExtent{UINT64_MAX - 3, UINT64_MAX, UINT64_MAX}));
     EXPECT_EQ(compute_event_stream_time_extent("event-1", Index{}).value(), std::nullopt);
 
     // Raster chunks before the retained recording are not part of its extent.
@@ -172,8 +185,9 @@ TEST_F(EventStreamFilesTest, BodiesAreCutFromTheirFilesAndShortFilesFail) {
                                                   ": event-stream packed body is shorter than its index");
     index->chunks[0].codec = "lz4";
     BodyFileCache third;
-    EXPECT_EQ(read_packed_chunk_bodies(id_, dir(), third, all_chunk_refs(*index)).error().to_string(),
-              "stream artifact " + id_ + " payload index file is invalid: unsupported event-stream packed chunk codec lz4");
+    EXPECT_EQ(
+        read_packed_chunk_bodies(id_, dir(), third, all_chunk_refs(*index)).error().to_string(),
+        "stream artifact " + id_ + " payload index file is invalid: unsupported event-stream packed chunk codec lz4");
 }
 
 TEST_F(EventStreamFilesTest, TheReadCacheServesEachRevisionOnceAndEvictsTheOldest) {
@@ -200,7 +214,8 @@ TEST_F(EventStreamFilesTest, TheReadCacheServesEachRevisionOnceAndEvictsTheOldes
     write_file(dir() / "chunks" / "packed-index.json.gz", "not gzip");
     auto reread = load_event_stream_packed_index(opened);
     ASSERT_FALSE(reread.has_value());
-    EXPECT_EQ(reread.error().to_string(), "stream artifact " + id_ + " payload index file is invalid: incorrect header check");
+    EXPECT_EQ(reread.error().to_string(),
+              "stream artifact " + id_ + " payload index file is invalid: incorrect header check");
     EXPECT_EQ((*first)->chunks.size(), 2u);  // the evicted index lives on for its holder
 }
 

@@ -25,17 +25,24 @@ TEST_F(OpenedArtifactTest, OpensOnlyFinalizedHealthyArtifactsWithTheirFolder) {
          "stream artifact " + id + " has non-runtime-owned artifact uri artifact://sample-streams/sample-000000000003"},
         {"trailing slash", [&](auto& m, auto&) { m.artifact_uri = "artifact://sample-streams/" + id + "/"; },
          "stream artifact " + id + " has non-runtime-owned artifact uri artifact://sample-streams/" + id + "/"},
-        {"no uri", [](auto& m, auto&) { m.artifact_uri.reset(); }, "stream artifact " + id + " has no runtime-owned artifact uri"},
+        {"no uri", [](auto& m, auto&) { m.artifact_uri.reset(); },
+         "stream artifact " + id + " has no runtime-owned artifact uri"},
         {"derived json", [](auto& m, auto&) { m.artifact_kind = Kind::DerivedJson; },
          "stream artifact " + id + " has unsupported kind derived_json"},
         {"folder deleted", [](auto&, const fs::path& f) { fs::remove_all(f); },
          "stream artifact " + id + " descriptor file is missing at " + folder_path.string()},
-        {"folder is a file", [](auto&, const fs::path& f) { fs::remove_all(f); write_file(f, "x"); },
+        {"folder is a file",
+         [](auto&, const fs::path& f) {
+             fs::remove_all(f);
+             write_file(f, "x");
+         },
          "stream artifact " + id + " descriptor file is unreadable at " + folder_path.string() +
              ": stream artifact storage path is not a directory"},
-        {"checksum mismatch", [](auto& m, auto&) { m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumMismatch{}; },
+        {"checksum mismatch",
+         [](auto& m, auto&) { m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumMismatch{}; },
          "stream artifact " + id + " is not healthy: checksum_mismatch"},
-        {"pending cleanup", [](auto& m, auto&) { m.publication_state.value = RuntimeStreamArtifactPublicationStatePendingCleanup{"x"}; },
+        {"pending cleanup",
+         [](auto& m, auto&) { m.publication_state.value = RuntimeStreamArtifactPublicationStatePendingCleanup{"x"}; },
          "stream artifact " + id + " is not finalized: pending_cleanup"},
     };
     for (const auto& c : cases) {

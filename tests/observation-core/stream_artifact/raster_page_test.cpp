@@ -14,8 +14,9 @@ using Coverage = ProtocolRasterCursorCoverage;
 EventStreamDescriptor raster_descriptor() {
     using R = ProtocolEventStreamEventKindRole;
     using P = ProtocolEventStreamSourcePolicy;
-    auto d = fixtures::descriptor({fixtures::kind("cam.key", std::nullopt, fixtures::variable(4096), 3, P::none, R::structural),
-                                   fixtures::kind("cam.delta", std::nullopt, fixtures::variable(4096), 3, P::none, R::structural)});
+    auto d = fixtures::descriptor(
+        {fixtures::kind("cam.key", std::nullopt, fixtures::variable(4096), 3, P::none, R::structural),
+         fixtures::kind("cam.delta", std::nullopt, fixtures::variable(4096), 3, P::none, R::structural)});
     ProtocolEventStreamView view;
     view.view_id = Identifier("cam");
     view.display_name = "Camera";
@@ -50,7 +51,8 @@ protected:
     const std::string id_ = "event-000000000001";
     std::uint64_t revision_ = 0;
 
-    RuntimeOpenedStreamArtifact build(const std::vector<Packet>& packets, std::optional<std::uint64_t> from = std::nullopt,
+    RuntimeOpenedStreamArtifact build(const std::vector<Packet>& packets,
+                                      std::optional<std::uint64_t> from = std::nullopt,
                                       const std::function<void(EventArtifact&)>& change = {}) {
         catalog_ = {};
         fs::remove_all(root_ / "replays");
@@ -68,7 +70,8 @@ protected:
             for (std::uint64_t i = 0; i < p.payload; ++i) body.push_back(static_cast<std::uint8_t>(p.sequence + i));
             fixtures::leb(body, p.sequence);
             auto& ref = a.add_chunk(body, p.time, 1, 0, 0, p.sequence);
-            ref.raster = RuntimeRasterChunkIndexEntry{Identifier("cam"), p.sequence, p.time, p.key, p.payload, p.dependency};
+            ref.raster =
+                RuntimeRasterChunkIndexEntry{Identifier("cam"), p.sequence, p.time, p.key, p.payload, p.dependency};
         }
         if (change) change(a);
         a.write(folder(catalog_.artifacts.at(id_)));
@@ -96,24 +99,82 @@ TEST_F(RasterPageTest, OutcomesWithoutPacketsAndRefusals) {
         std::optional<std::uint64_t> target_sequence = {};
     };
     const std::vector<Case> cases = {
-        {"budget 0", group(1, 100, 2), {}, "cam", 100, {}, 0, invalid("raster page payload budget is outside the supported range")},
-        {"budget above the maximum", group(1, 100, 2), {}, "cam", 100, {}, 262145,
+        {"budget 0",
+         group(1, 100, 2),
+         {},
+         "cam",
+         100,
+         {},
+         0,
+         invalid("raster page payload budget is outside the supported range")},
+        {"budget above the maximum",
+         group(1, 100, 2),
+         {},
+         "cam",
+         100,
+         {},
+         262145,
          invalid("raster page payload budget is outside the supported range")},
         {"budget at the maximum", group(1, 100, 2), {}, "cam", 100, {}, 262144, "", Coverage::in_segment, 1},
         {"unknown view", group(1, 100, 2), {}, "other", 100, {}, 1000, invalid("unknown raster view")},
         {"no packets", {}, {}, "cam", 100, {}, 1000, "", Coverage::after_last, {}},
-        {"none at or after the retained start", group(1, 100, 2), 9, "cam", 100, {}, 1000, "", Coverage::after_last, {}},
+        {"none at or after the retained start",
+         group(1, 100, 2),
+         9,
+         "cam",
+         100,
+         {},
+         1000,
+         "",
+         Coverage::after_last,
+         {}},
         {"before the first packet", group(1, 100, 2), {}, "cam", 99, {}, 1000, "", Coverage::before_first, {}},
         {"before the first eligible packet", group(1, 100, 3), 2, "cam", 105, {}, 1000, "", Coverage::before_first, {}},
-        {"key outside the list", {{1, 100, true, 1}, {2, 110, false, 7}}, {}, "cam", 115, {}, 1000, "",
-         Coverage::missing_dependency, 2},
-        {"target without dependency", {{1, 100, true, 1}, {2, 110, false, {}}}, {}, "cam", 115, {}, 1000, "",
-         Coverage::missing_dependency, 2},
-        {"chain broken between key and target", {{1, 100, true, 1}, {2, 110, false, 5}, {3, 120, false, 1}}, {}, "cam", 125, {},
-         1000, "", Coverage::missing_dependency, 3},
-        {"continuation outside the prefix", group(5, 100, 3), {}, "cam", 125, 4, 1000,
+        {"key outside the list",
+         {{1, 100, true, 1}, {2, 110, false, 7}},
+         {},
+         "cam",
+         115,
+         {},
+         1000,
+         "",
+         Coverage::missing_dependency,
+         2},
+        {"target without dependency",
+         {{1, 100, true, 1}, {2, 110, false, {}}},
+         {},
+         "cam",
+         115,
+         {},
+         1000,
+         "",
+         Coverage::missing_dependency,
+         2},
+        {"chain broken between key and target",
+         {{1, 100, true, 1}, {2, 110, false, 5}, {3, 120, false, 1}},
+         {},
+         "cam",
+         125,
+         {},
+         1000,
+         "",
+         Coverage::missing_dependency,
+         3},
+        {"continuation outside the prefix",
+         group(5, 100, 3),
+         {},
+         "cam",
+         125,
+         4,
+         1000,
          invalid("raster continuation is outside this seek prefix")},
-        {"budget below the first packet", group(1, 100, 2, 8), {}, "cam", 115, {}, 7,
+        {"budget below the first packet",
+         group(1, 100, 2, 8),
+         {},
+         "cam",
+         115,
+         {},
+         7,
          invalid("raster page payload budget cannot hold the next packet")},
     };
     for (const auto& c : cases) {
@@ -190,8 +251,16 @@ TEST_F(RasterPageTest, PacketsMustMatchTheirIndexEntries) {
     const Case cases[] = {
         {"time", [](EventArtifact& a) { a.index.chunks[1].raster->timestamp_us = 111; }},
         {"payload length", [](EventArtifact& a) { a.index.chunks[1].raster->payload_bytes = 5; }},
-        {"key flag", [](EventArtifact& a) { a.index.chunks[1].raster->key = true; a.index.chunks[1].raster->dependency_start_sequence = 1; }},
-        {"sequence", [](EventArtifact& a) { a.index.chunks[1].raster->sequence = 9; a.index.chunks[2].raster->dependency_start_sequence = 1; }},
+        {"key flag",
+         [](EventArtifact& a) {
+             a.index.chunks[1].raster->key = true;
+             a.index.chunks[1].raster->dependency_start_sequence = 1;
+         }},
+        {"sequence",
+         [](EventArtifact& a) {
+             a.index.chunks[1].raster->sequence = 9;
+             a.index.chunks[2].raster->dependency_start_sequence = 1;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,9 +284,19 @@ TEST_F(RasterPageTest, FirstPlayablePacketFollowsTheDependencyChain) {
         {"first key", group(1, 100, 3), {}, 0, false, 0, 100},
         {"delta within the range", group(1, 100, 3), {}, 105, false, 0, 110},
         {"range end is exclusive", group(1, 100, 3), {}, 105, true, 110, std::nullopt},
-        {"key without dependency breaks the chain", {{1, 100, true, {}}, {2, 110, false, 1}, {3, 120, true, 3}}, {}, 0, false,
-         0, 120},
-        {"delta naming another key", {{1, 100, true, 1}, {2, 110, false, 9}, {3, 120, false, 1}}, {}, 105, false, 0,
+        {"key without dependency breaks the chain",
+         {{1, 100, true, {}}, {2, 110, false, 1}, {3, 120, true, 3}},
+         {},
+         0,
+         false,
+         0,
+         120},
+        {"delta naming another key",
+         {{1, 100, true, 1}, {2, 110, false, 9}, {3, 120, false, 1}},
+         {},
+         105,
+         false,
+         0,
          std::nullopt},
         {"before the retained start", group(1, 100, 3), 3, 0, false, 0, 120},
     };

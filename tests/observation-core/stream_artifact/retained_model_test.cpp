@@ -52,8 +52,11 @@ TEST_F(RetainedModelTest, ReadsAndChecksTheModelFile) {
     };
     const Case cases[] = {
         {"exact bytes", good, {}, ""},
-        {"missing file", std::nullopt, {},
-         "stream artifact " + id + " retained model file is unreadable at " + path.string() + ": No such file or directory"},
+        {"missing file",
+         std::nullopt,
+         {},
+         "stream artifact " + id + " retained model file is unreadable at " + path.string() +
+             ": No such file or directory"},
         {"one byte longer", good + " ", {}, prefix + "model byte length mismatch"},
         {"digest differs", good, [](auto& d) { d.sha256 = std::string(64, '0'); }, prefix + "model_integrity_mismatch"},
         {"far too long", std::string(kRetainedModelReadLimit + 100, 'x'), [](auto& d) { d.byte_len = 8388608; },

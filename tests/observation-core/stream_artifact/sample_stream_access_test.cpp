@@ -34,7 +34,9 @@ protected:
         for (const auto& [rel, bytes] : sample_artifact_files()) write_file(dir_.path / rel, bytes);
         body_ = sample_artifact_files().at("frames/chunk-0.bin");
     }
-    ArtifactResult<sample_stream::SampleStreamRecording> read() { return read_sample_stream_frames(kSampleId, dir_.path); }
+    ArtifactResult<sample_stream::SampleStreamRecording> read() {
+        return read_sample_stream_frames(kSampleId, dir_.path);
+    }
 
     TempFolder dir_;
     std::string body_;
@@ -47,11 +49,32 @@ TEST_F(SampleArtifactFolder, BodiesAreReadOnlyAsFarAsTheIndexReaches) {
         bool accepted;
     };
     const Case cases[] = {
-        {"exactly as long", [](const fs::path& p, const std::string& b) { write_file(p, b); return true; }, true},
-        {"longer: the rest is never read", [](const fs::path& p, const std::string& b) { write_file(p, b + "extra"); return true; }, true},
-        {"far longer than memory", [](const fs::path& p, const std::string& b) { return write_sparse(p, b, kHuge); }, true},
-        {"one byte short", [](const fs::path& p, const std::string& b) { write_file(p, b.substr(0, b.size() - 1)); return true; }, false},
-        {"empty", [](const fs::path& p, const std::string&) { write_file(p, ""); return true; }, false},
+        {"exactly as long",
+         [](const fs::path& p, const std::string& b) {
+             write_file(p, b);
+             return true;
+         },
+         true},
+        {"longer: the rest is never read",
+         [](const fs::path& p, const std::string& b) {
+             write_file(p, b + "extra");
+             return true;
+         },
+         true},
+        {"far longer than memory", [](const fs::path& p, const std::string& b) { return write_sparse(p, b, kHuge); },
+         true},
+        {"one byte short",
+         [](const fs::path& p, const std::string& b) {
+             write_file(p, b.substr(0, b.size() - 1));
+             return true;
+         },
+         false},
+        {"empty",
+         [](const fs::path& p, const std::string&) {
+             write_file(p, "");
+             return true;
+         },
+         false},
     };
     const fs::path body_path = dir_.path / "frames" / "chunk-0.bin";
     for (const auto& c : cases) {
@@ -121,8 +144,8 @@ TEST(ArtifactFileRead, PrefixReadsAndTheirFailures) {
     }
     auto folder = read_stream_artifact_file("a", RuntimeStreamArtifactFileRole::Descriptor, dir.path / "folder");
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().to_string(),
-              "stream artifact a descriptor file is unreadable at " + (dir.path / "folder").string() + ": Is a directory");
+    EXPECT_EQ(folder.error().to_string(), "stream artifact a descriptor file is unreadable at " +
+                                              (dir.path / "folder").string() + ": Is a directory");
 }
 
 TEST(EventChunkBodies, ReadOnlyAsFarAsTheFurthestChunk) {
@@ -163,7 +186,6 @@ TEST(EventChunkBodies, ReadOnlyAsFarAsTheFurthestChunk) {
                                               ": event-stream packed body is shorter than its index");
 }
 
-
 // The refusals of a sample artifact folder, each made by one change to the
 // fixture's files, with the display text the reader gives for it.
 class SampleArtifactRefusals : public SampleArtifactFolder {
@@ -195,7 +217,7 @@ TEST_F(SampleArtifactRefusals, EachCorruptionGivesItsError) {
         const char* what;
         std::function<void()> corrupt;
         std::string error;
-        bool prefix = false;  // the rest is the parser's or the system's own text
+        bool prefix = false;           // the rest is the parser's or the system's own text
         const char* reason = nullptr;  // the stream core's error behind an admission failure
     };
     const Case cases[] = {
@@ -235,10 +257,16 @@ TEST_F(SampleArtifactRefusals, EachCorruptionGivesItsError) {
         {"no body file", [&] { fs::remove(dir_.path / "frames/chunk-0.bin"); },
          id + " payload body file is missing at " + (dir_.path / "frames/chunk-0.bin").string()},
         {"a frame whose service bytes disagree",
-         [&] { write_file(dir_.path / "frames/chunk-0.bin", std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12)); },
+         [&] {
+             write_file(dir_.path / "frames/chunk-0.bin",
+                        std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
+         },
          "sample-stream artifact admission failed"},
         {"a rate under which the last frame's time leaves 64 bits",
-         [&] { edit_descriptor({{R"("numerator":100,"denominator":1)", R"("numerator":1,"denominator":4611686018427387904)"}}); },
+         [&] {
+             edit_descriptor(
+                 {{R"("numerator":100,"denominator":1)", R"("numerator":1,"denominator":4611686018427387904)"}});
+         },
          "sample-stream artifact admission failed", false, "OffsetOverflow"},
     };
     for (const auto& c : cases) {
@@ -249,8 +277,10 @@ TEST_F(SampleArtifactRefusals, EachCorruptionGivesItsError) {
         auto recording = read();
         ASSERT_FALSE(recording);
         const std::string text = recording.error().to_string();
-        if (c.prefix) EXPECT_EQ(text.rfind(c.error, 0), 0u) << text;
-        else EXPECT_EQ(text, c.error);
+        if (c.prefix)
+            EXPECT_EQ(text.rfind(c.error, 0), 0u) << text;
+        else
+            EXPECT_EQ(text, c.error);
         if (c.reason) {
             const auto* admission = std::get_if<artifact_error::SampleStreamAdmission>(&recording.error().value);
             ASSERT_NE(admission, nullptr);

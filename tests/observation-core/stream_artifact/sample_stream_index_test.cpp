@@ -77,49 +77,190 @@ TEST(SampleStreamIndex, ChecksInOrderWithTheirTexts) {
     const Case cases[] = {
         {"continuous", continuous, ""},
         {"multi shot", multi_shot, ""},
-        {"version 1", [] { auto i = continuous(); i.format_version = 1; return i; }, "sample-stream packed frame index header is invalid"},
-        {"zero frame size", [] { auto i = continuous(); i.frame_size_bytes = 0; return i; }, "sample-stream packed frame index header is invalid"},
-        {"gap", [] { auto i = continuous(); i.chunks[1].first_sample_index = 7; return i; }, "sample-stream packed frame chunk is invalid"},
-        {"codec", [] { auto i = continuous(); i.chunks[0].codec = "zstd"; return i; }, "sample-stream packed frame chunk is invalid"},
-        {"length", [] { auto i = continuous(); i.chunks[1].body_len = 23; return i; }, "sample-stream packed frame chunk length is invalid"},
-        {"count", [] { auto i = continuous(); i.frame_count = 11; return i; }, "sample-stream packed frame count is invalid"},
-        {"overflowing chunk", [] { auto i = continuous(); i.chunks[0].frame_count = UINT64_MAX; i.chunks[0].body_len = 6; return i; },
+        {"version 1",
+         [] {
+             auto i = continuous();
+             i.format_version = 1;
+             return i;
+         },
+         "sample-stream packed frame index header is invalid"},
+        {"zero frame size",
+         [] {
+             auto i = continuous();
+             i.frame_size_bytes = 0;
+             return i;
+         },
+         "sample-stream packed frame index header is invalid"},
+        {"gap",
+         [] {
+             auto i = continuous();
+             i.chunks[1].first_sample_index = 7;
+             return i;
+         },
+         "sample-stream packed frame chunk is invalid"},
+        {"codec",
+         [] {
+             auto i = continuous();
+             i.chunks[0].codec = "zstd";
+             return i;
+         },
+         "sample-stream packed frame chunk is invalid"},
+        {"length",
+         [] {
+             auto i = continuous();
+             i.chunks[1].body_len = 23;
+             return i;
+         },
          "sample-stream packed frame chunk length is invalid"},
-        {"no segments", [] { auto i = continuous(); i.segments.clear(); return i; }, "sample-stream recording segment model is invalid"},
-        {"repeated event id", [] { auto i = continuous(); i.recording_events[1].event_id = i.recording_events[0].event_id; return i; },
+        {"count",
+         [] {
+             auto i = continuous();
+             i.frame_count = 11;
+             return i;
+         },
+         "sample-stream packed frame count is invalid"},
+        {"overflowing chunk",
+         [] {
+             auto i = continuous();
+             i.chunks[0].frame_count = UINT64_MAX;
+             i.chunks[0].body_len = 6;
+             return i;
+         },
+         "sample-stream packed frame chunk length is invalid"},
+        {"no segments",
+         [] {
+             auto i = continuous();
+             i.segments.clear();
+             return i;
+         },
+         "sample-stream recording segment model is invalid"},
+        {"repeated event id",
+         [] {
+             auto i = continuous();
+             i.recording_events[1].event_id = i.recording_events[0].event_id;
+             return i;
+         },
          "sample-stream recording event ids are invalid"},
-        {"references without events", [] { auto i = continuous(); i.recording_events.clear(); return i; },
+        {"references without events",
+         [] {
+             auto i = continuous();
+             i.recording_events.clear();
+             return i;
+         },
          "sample-stream recording segment event reference is invalid"},
-        {"policy", [] { auto i = continuous(); i.segments[0].capture_policy_id = "sometimes"; return i; },
+        {"policy",
+         [] {
+             auto i = continuous();
+             i.segments[0].capture_policy_id = "sometimes";
+             return i;
+         },
          "sample-stream recording capture policy is invalid"},
-        {"stop time off by one", [] { auto i = continuous(); i.recording_events[1].event_time_us = 201; return i; },
+        {"stop time off by one",
+         [] {
+             auto i = continuous();
+             i.recording_events[1].event_time_us = 201;
+             return i;
+         },
          "sample-stream continuous segment metadata is invalid"},
-        {"continuous start kind", [] { auto i = continuous(); i.recording_events[0].event_kind_id = "x"; return i; },
+        {"continuous start kind",
+         [] {
+             auto i = continuous();
+             i.recording_events[0].event_kind_id = "x";
+             return i;
+         },
          "sample-stream recording event metadata is invalid"},
-        {"rolling start kind", [] { auto i = continuous(); i.segments[0].capture_policy_id = "rolling_window"; i.recording_events[0].event_kind_id = "x"; return i; },
+        {"rolling start kind",
+         [] {
+             auto i = continuous();
+             i.segments[0].capture_policy_id = "rolling_window";
+             i.recording_events[0].event_kind_id = "x";
+             return i;
+         },
          "sample-stream rolling-window segment metadata is invalid"},
-        {"continuous lane", [] { auto i = continuous(); i.segments[0].lane_range_refs[0].frame_count = 9; return i; },
+        {"continuous lane",
+         [] {
+             auto i = continuous();
+             i.segments[0].lane_range_refs[0].frame_count = 9;
+             return i;
+         },
          "sample-stream continuous segment lane range is invalid"},
-        {"single shot with three windows", [] {
+        {"single shot with three windows",
+         [] {
              auto i = multi_shot();
              for (auto& s : i.segments) s.capture_policy_id = "fixed_window";
-             return i; },
+             return i;
+         },
          "sample-stream single-shot fixed-window segment count is invalid"},
-        {"a trigger event short", [] { auto i = multi_shot(); i.recording_events.pop_back(); i.segments[2].cause_event_id = "trigger-1"; return i; },
+        {"a trigger event short",
+         [] {
+             auto i = multi_shot();
+             i.recording_events.pop_back();
+             i.segments[2].cause_event_id = "trigger-1";
+             return i;
+         },
          "sample-stream fixed-window recording events are invalid"},
-        {"missing trigger event", [] { auto i = multi_shot(); i.segments[2].cause_event_id = "ghost"; return i; },
+        {"missing trigger event",
+         [] {
+             auto i = multi_shot();
+             i.segments[2].cause_event_id = "ghost";
+             return i;
+         },
          "sample-stream recording segment event reference is invalid"},
-        {"trigger at the window start", [] { auto i = multi_shot(); i.segments[0].absolute_start_time_us = 110; return i; }, ""},
-        {"trigger at the window end", [] { auto i = multi_shot(); i.segments[0].absolute_end_time_us = 110; return i; }, ""},
-        {"position 100", [] { auto i = multi_shot(); i.segments[0].trigger_position_percent = 100; return i; }, ""},
-        {"position 101", [] { auto i = multi_shot(); i.segments[0].trigger_position_percent = 101; return i; },
+        {"trigger at the window start",
+         [] {
+             auto i = multi_shot();
+             i.segments[0].absolute_start_time_us = 110;
+             return i;
+         },
+         ""},
+        {"trigger at the window end",
+         [] {
+             auto i = multi_shot();
+             i.segments[0].absolute_end_time_us = 110;
+             return i;
+         },
+         ""},
+        {"position 100",
+         [] {
+             auto i = multi_shot();
+             i.segments[0].trigger_position_percent = 100;
+             return i;
+         },
+         ""},
+        {"position 101",
+         [] {
+             auto i = multi_shot();
+             i.segments[0].trigger_position_percent = 101;
+             return i;
+         },
          "sample-stream fixed-window segment metadata is invalid"},
-        {"no window size", [] { auto i = multi_shot(); i.segments[1].window_samples.reset(); return i; },
+        {"no window size",
+         [] {
+             auto i = multi_shot();
+             i.segments[1].window_samples.reset();
+             return i;
+         },
          "sample-stream fixed-window window size is missing"},
-        {"partial close without stop", [] { auto i = multi_shot(); i.segments[2].incomplete_post = true; return i; },
+        {"partial close without stop",
+         [] {
+             auto i = multi_shot();
+             i.segments[2].incomplete_post = true;
+             return i;
+         },
          "sample-stream fixed-window partial close metadata is invalid"},
-        {"empty foreign range", [] { auto i = multi_shot(); i.segments[0].lane_range_refs.push_back({"other", 99, 0}); return i; }, ""},
-        {"range past the end", [] { auto i = multi_shot(); i.segments[2].lane_range_refs[0].frame_count = 5; return i; },
+        {"empty foreign range",
+         [] {
+             auto i = multi_shot();
+             i.segments[0].lane_range_refs.push_back({"other", 99, 0});
+             return i;
+         },
+         ""},
+        {"range past the end",
+         [] {
+             auto i = multi_shot();
+             i.segments[2].lane_range_refs[0].frame_count = 5;
+             return i;
+         },
          "sample-stream fixed-window segment lane range is invalid"},
     };
     for (const auto& c : cases) {
@@ -141,7 +282,8 @@ TEST(SampleStreamIndex, SingleShotNeedsOneWindow) {
     two.segments.pop_back();
     for (auto& s : two.segments) s.capture_policy_id = "fixed_window";
     EXPECT_EQ(check(two),
-              "stream artifact sample-1 payload index file is invalid: sample-stream single-shot fixed-window segment count is invalid");
+              "stream artifact sample-1 payload index file is invalid: sample-stream single-shot fixed-window segment "
+              "count is invalid");
 }
 
 TEST(SampleStreamIndex, RevisionTexts) {
@@ -152,7 +294,8 @@ TEST(SampleStreamIndex, RevisionTexts) {
     m.payload_summary.byte_count = 60;
     m.payload_summary.last_timestamp = 99;
     m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{3};
-    EXPECT_EQ(format_artifact_cache_key(m), "sample-stream:2:10:60:None:Some(99):ChecksumVerified { checksum_count: 3 }");
+    EXPECT_EQ(format_artifact_cache_key(m),
+              "sample-stream:2:10:60:None:Some(99):ChecksumVerified { checksum_count: 3 }");
     m.descriptor_ref.descriptor_summary = "4 channels";
     EXPECT_EQ(format_optional_pair_key(m), "4 channels:0");
     m.descriptor_ref.descriptor_byte_len = 812;

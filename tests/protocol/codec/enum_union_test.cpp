@@ -37,7 +37,8 @@ TEST(EnumerationNames, MatchingIsExact) {
          unknown_severity("in\"fo"), unknown_severity("in\"fo")},
     });
     expect_sources<ChannelKind>({
-        {"two names", "\"Continuous\"", "unknown variant `Continuous`, expected `continuous` or `state` at line 1 column 12",
+        {"two names", "\"Continuous\"",
+         "unknown variant `Continuous`, expected `continuous` or `state` at line 1 column 12",
          "unknown variant `Continuous`, expected `continuous` or `state`",
          "unknown variant `Continuous`, expected `continuous` or `state`"},
     });
@@ -68,8 +69,8 @@ TEST(EnumerationForms, ObjectFormAndWrongKinds) {
         {"object form, nothing after colon", "{\"info\":", "EOF while parsing a value at line 1 column ?", "-", "-"},
         {"object form, brace after colon", "{\"info\":}", "expected value at line 1 column ?", "-", "-"},
         // The name is matched before whatever follows it is read.
-        {"undeclared name, malformed value", "{\"bogus\":[1,",
-         unknown_severity("bogus") + " at line 1 column 8", "-", "-"},
+        {"undeclared name, malformed value", "{\"bogus\":[1,", unknown_severity("bogus") + " at line 1 column 8", "-",
+         "-"},
         {"undeclared name with a value", "{\"bogus\":5}", unknown_severity("bogus") + " at line 1 column 8",
          unknown_severity("bogus"), unknown_severity("bogus")},
         {"second member", "{\"info\":null,\"warning\":null}", "expected value at line 1 column ?", single_key,
@@ -94,8 +95,8 @@ TEST(EnumerationForms, ObjectFormAndWrongKinds) {
         {"empty text", "", "EOF while parsing a value at line 1 column 0", "-", "-"},
     });
     expect_sources<PreparationState>({
-        {"content takes an empty object as null", "{\"working\":{}}", "invalid type: map, expected unit at line 1 column 11",
-         "invalid type: map, expected unit", "ok"},
+        {"content takes an empty object as null", "{\"working\":{}}",
+         "invalid type: map, expected unit at line 1 column 11", "invalid type: map, expected unit", "ok"},
     });
 }
 
@@ -152,7 +153,8 @@ TEST(ExternalUnions, VariantShapes) {
     });
     expect_sources<SettingsValue>({
         {"wrapped number", "{\"number\":3}", "ok", "ok", "ok"},
-        {"wrapped text of the wrong kind", "{\"text\":5}", "invalid type: integer `5`, expected a string at line 1 column 9",
+        {"wrapped text of the wrong kind", "{\"text\":5}",
+         "invalid type: integer `5`, expected a string at line 1 column 9",
          "invalid type: integer `5`, expected a string", "invalid type: integer `5`, expected a string"},
     });
     auto number = codec::read_json_text<SettingsValue>("{\"number\":3}");

@@ -40,8 +40,12 @@ struct ReplayIdentity {
     PLORIMETH_CODEC_TYPE(ReplayIdentity);
 };
 
-struct NoFieldsRejecting { PLORIMETH_CODEC_TYPE(NoFieldsRejecting); };
-struct NoFieldsSkipping { PLORIMETH_CODEC_TYPE(NoFieldsSkipping); };
+struct NoFieldsRejecting {
+    PLORIMETH_CODEC_TYPE(NoFieldsRejecting);
+};
+struct NoFieldsSkipping {
+    PLORIMETH_CODEC_TYPE(NoFieldsSkipping);
+};
 
 PLORIMETH_ENUM(Severity, info, attention, warning, error);
 PLORIMETH_ENUM(ChannelKind, continuous, state);
@@ -75,11 +79,19 @@ struct ReportPreparation {
 };
 
 // Internally tagged ("payload_kind"), bodies skip undeclared keys, one bare variant.
-struct PayloadText { std::string value; };
+struct PayloadText {
+    std::string value;
+};
 struct PayloadCommand {};
-struct PayloadToggle { bool value = false; };
-struct PayloadSelect { std::string option_id; };
-struct PayloadNumeric { double value = 0; };
+struct PayloadToggle {
+    bool value = false;
+};
+struct PayloadSelect {
+    std::string option_id;
+};
+struct PayloadNumeric {
+    double value = 0;
+};
 struct ActionPayload {
     std::variant<PayloadText, PayloadCommand, PayloadToggle, PayloadSelect, PayloadNumeric> value;
     PLORIMETH_CODEC_TYPE(ActionPayload);
@@ -97,8 +109,8 @@ struct ControlSetValue {
     std::string value;
 };
 struct DebugControl {
-    std::variant<ControlHalt, ControlContinue, ControlStep, ControlNext, ControlStepInstruction,
-                 ControlResetHalt, ControlSetValue>
+    std::variant<ControlHalt, ControlContinue, ControlStep, ControlNext, ControlStepInstruction, ControlResetHalt,
+                 ControlSetValue>
         value;
     PLORIMETH_CODEC_TYPE(DebugControl);
 };
@@ -279,8 +291,7 @@ struct Tree {
 // whose exact column is the reader's own business.
 inline bool same_outcome(std::string_view actual, std::string_view expected) {
     constexpr std::string_view open_column = "column ?";
-    if (expected.size() >= open_column.size() &&
-        expected.substr(expected.size() - open_column.size()) == open_column) {
+    if (expected.size() >= open_column.size() && expected.substr(expected.size() - open_column.size()) == open_column) {
         const auto prefix = expected.substr(0, expected.size() - 1);
         if (actual.substr(0, prefix.size()) != prefix || actual.size() == prefix.size()) return false;
         return actual.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
@@ -324,8 +335,7 @@ template <> struct codec::Codec<codec_fixture::Ident> {
     static Result<codec_fixture::Ident> read(Source& s) {
         auto text = s.read_string("a string");
         if (!text) return std::unexpected(std::move(text.error()));
-        if (text->find_first_not_of(" \t\r\n") == std::string::npos)
-            return fail("identifier: must not be empty");
+        if (text->find_first_not_of(" \t\r\n") == std::string::npos) return fail("identifier: must not be empty");
         return codec_fixture::Ident{std::move(*text)};
     }
     static void write(const codec_fixture::Ident& v, Sink& k) { k.string(v.text); }

@@ -36,14 +36,16 @@ TEST(NumberReaders, UnsignedWidths) {
         {"4294967295", "ok", "ok"},
         {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10",
          "invalid value: integer `4294967296`, expected u32"},
-        {"-1", "invalid value: integer `-1`, expected u32 at line 1 column 2", "invalid value: integer `-1`, expected u32"},
+        {"-1", "invalid value: integer `-1`, expected u32 at line 1 column 2",
+         "invalid value: integer `-1`, expected u32"},
         {"1.0", "invalid type: floating point `1.0`, expected u32 at line 1 column 3",
          "invalid type: floating point `1.0`, expected u32"},
         {"1e3", "invalid type: floating point `1000.0`, expected u32 at line 1 column 3",
          "invalid type: floating point `1000.0`, expected u32"},
         {"-0", "invalid type: floating point `-0.0`, expected u32 at line 1 column 2",
          "invalid type: floating point `-0.0`, expected u32"},
-        {" \"5\"", "invalid type: string \"5\", expected u32 at line 1 column 4", "invalid type: string \"5\", expected u32"},
+        {" \"5\"", "invalid type: string \"5\", expected u32 at line 1 column 4",
+         "invalid type: string \"5\", expected u32"},
         {"null", "invalid type: null, expected u32 at line 1 column 4", "invalid type: null, expected u32"},
         {"true", "invalid type: boolean `true`, expected u32 at line 1 column 4",
          "invalid type: boolean `true`, expected u32"},
@@ -52,7 +54,8 @@ TEST(NumberReaders, UnsignedWidths) {
     });
     expect_number_cases<std::uint8_t>({
         {"255", "ok", "ok"},
-        {"256", "invalid value: integer `256`, expected u8 at line 1 column 3", "invalid value: integer `256`, expected u8"},
+        {"256", "invalid value: integer `256`, expected u8 at line 1 column 3",
+         "invalid value: integer `256`, expected u8"},
         {"1.0", "invalid type: floating point `1.0`, expected u8 at line 1 column 3",
          "invalid type: floating point `1.0`, expected u8"},
     });
@@ -63,9 +66,11 @@ TEST(NumberReaders, UnsignedWidths) {
     });
     expect_number_cases<std::uint64_t>({
         {"18446744073709551615", "ok", "ok"},
-        {"-1", "invalid value: integer `-1`, expected u64 at line 1 column 2", "invalid value: integer `-1`, expected u64"},
+        {"-1", "invalid value: integer `-1`, expected u64 at line 1 column 2",
+         "invalid value: integer `-1`, expected u64"},
         // Beyond 64 bits an integer is read as a float.
-        {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 20",
+        {"18446744073709551616",
+         "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 20",
          "invalid type: floating point `1.8446744073709552e19`, expected u64"},
         {"1.5", "invalid type: floating point `1.5`, expected u64 at line 1 column 3",
          "invalid type: floating point `1.5`, expected u64"},
@@ -92,7 +97,8 @@ TEST(NumberReaders, SignedWidths) {
         {"9223372036854775807", "ok", "ok"},
         {"9223372036854775808", "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 19",
          "invalid value: integer `9223372036854775808`, expected i64"},
-        {"-9223372036854775809", "invalid type: floating point `-9.223372036854776e18`, expected i64 at line 1 column 20",
+        {"-9223372036854775809",
+         "invalid type: floating point `-9.223372036854776e18`, expected i64 at line 1 column 20",
          "invalid type: floating point `-9.223372036854776e18`, expected i64"},
     });
 }
@@ -162,7 +168,8 @@ TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
     };
     auto digits = [&](unsigned count, bool nonzero_first) {
         std::string d;
-        for (unsigned i = 0; i < count; ++i) d += static_cast<char>('0' + (i == 0 && nonzero_first ? 1 + next() % 9 : next() % 10));
+        for (unsigned i = 0; i < count; ++i)
+            d += static_cast<char>('0' + (i == 0 && nonzero_first ? 1 + next() % 9 : next() % 10));
         return d;
     };
     for (int i = 0; i < 20000; ++i) {

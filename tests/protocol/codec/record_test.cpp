@@ -21,7 +21,8 @@ TEST(RecordKeys, RefusingRecordWithTwoKeys) {
         {"both keys", "{\"min\":1,\"max\":2}", "ok", "ok", "ok"},
         {"both keys, white space", " { \"max\" : 2 ,\n \"min\" : 1 } ", "ok", "ok", "ok"},
         {"escaped key", "{\"m\\u0069n\":1,\"max\":2}", "ok", "ok", "ok"},
-        {"undeclared key beside both", "{\"min\":1,\"max\":2,\"unit\":\"V\"}", unit + " at line 1 column 23", unit, unit},
+        {"undeclared key beside both", "{\"min\":1,\"max\":2,\"unit\":\"V\"}", unit + " at line 1 column 23", unit,
+         unit},
         {"undeclared key fails before its value", "{\"unit\":nul", unit + " at line 1 column 7", "-", "-"},
         {"case counts", "{\"Min\":1,\"max\":2}", "unknown field `Min`, expected `min` or `max` at line 1 column 6",
          "unknown field `Min`, expected `min` or `max`", "unknown field `Min`, expected `min` or `max`"},
@@ -42,9 +43,8 @@ TEST(RecordKeys, RefusingRecordWithTwoKeys) {
         {"missing key, closing brace on the next line", "{\"max\":2\n}", "missing field `min` at line 2 column 1",
          "missing field `min`", "missing field `min`"},
         // A value tree reports a fault in key order before any missing key.
-        {"fault beats missing key", "{\"min\":\"a\"}",
-         "invalid type: string \"a\", expected f64 at line 1 column 10", "invalid type: string \"a\", expected f64",
-         "invalid type: string \"a\", expected f64"},
+        {"fault beats missing key", "{\"min\":\"a\"}", "invalid type: string \"a\", expected f64 at line 1 column 10",
+         "invalid type: string \"a\", expected f64", "invalid type: string \"a\", expected f64"},
         {"found text is quoted with escapes", "{\"min\":\"a\\\"b\\\\c\\td\\ne\"}",
          "invalid type: string \"a\\\"b\\\\c\\td\\ne\", expected f64 at line 1 column 22",
          "invalid type: string \"a\\\"b\\\\c\\td\\ne\", expected f64",
@@ -52,10 +52,12 @@ TEST(RecordKeys, RefusingRecordWithTwoKeys) {
         {"null", "null", "invalid type: null, expected struct ProtocolSampleStreamDisplayRange at line 1 column 4",
          "invalid type: null, expected struct ProtocolSampleStreamDisplayRange",
          "invalid type: null, expected struct ProtocolSampleStreamDisplayRange"},
-        {"string", "\"x\"", "invalid type: string \"x\", expected struct ProtocolSampleStreamDisplayRange at line 1 column 3",
+        {"string", "\"x\"",
+         "invalid type: string \"x\", expected struct ProtocolSampleStreamDisplayRange at line 1 column 3",
          "invalid type: string \"x\", expected struct ProtocolSampleStreamDisplayRange",
          "invalid type: string \"x\", expected struct ProtocolSampleStreamDisplayRange"},
-        {"number", "1.5", "invalid type: floating point `1.5`, expected struct ProtocolSampleStreamDisplayRange at line 1 column 3",
+        {"number", "1.5",
+         "invalid type: floating point `1.5`, expected struct ProtocolSampleStreamDisplayRange at line 1 column 3",
          "invalid type: floating point `1.5`, expected struct ProtocolSampleStreamDisplayRange",
          "invalid type: floating point `1.5`, expected struct ProtocolSampleStreamDisplayRange"},
     });
@@ -67,8 +69,8 @@ TEST(RecordKeys, RecordsWithoutKeys) {
         {"empty array", "[]", "ok", "ok", "ok"},
         {"any key", "{\"x\":1}", "unknown field `x`, there are no fields at line 1 column 4",
          "unknown field `x`, there are no fields", "unknown field `x`, there are no fields"},
-        {"one element", "[1]", "trailing characters at line 1 column ?", "invalid length 1, expected fewer elements in array",
-         "invalid length 1, expected 0 elements in sequence"},
+        {"one element", "[1]", "trailing characters at line 1 column ?",
+         "invalid length 1, expected fewer elements in array", "invalid length 1, expected 0 elements in sequence"},
     });
     expect_sources<NoFieldsSkipping>({
         {"any keys", "{\"x\":1,\"y\":{\"z\":[null,{\"w\":true}]},\"x\":2}", "ok", "ok", "ok"},
@@ -101,7 +103,8 @@ TEST(RecordKeys, SkippedValuesAreOnlyReadThrough) {
         {"misspelt literal in skipped value", "{\"x\":nul,\"object_type\":\"t\",\"object_id\":\"i\"}",
          "expected ident at line 1 column ?", "-", "-"},
     });
-    auto r = codec::read_json_text<ObjectRef>("{\"x\":{\"object_id\":\"no\"},\"object_type\":\"t\",\"object_id\":\"i\"}");
+    auto r =
+        codec::read_json_text<ObjectRef>("{\"x\":{\"object_id\":\"no\"},\"object_type\":\"t\",\"object_id\":\"i\"}");
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, (ObjectRef{"t", "i"}));
 }
@@ -125,7 +128,8 @@ TEST(RecordKeys, ByteComparisonOfEveryLength) {
 TEST(RecordSequenceForm, ElementsInDeclarationOrder) {
     expect_sources<ObjectRef>({
         {"two elements", "[\"t\",\"i\"]", "ok", "ok", "ok"},
-        {"one element", "[\"t\"]", "invalid length 1, expected struct ObjectReference with 2 elements at line 1 column 5",
+        {"one element", "[\"t\"]",
+         "invalid length 1, expected struct ObjectReference with 2 elements at line 1 column 5",
          "invalid length 1, expected struct ObjectReference with 2 elements",
          "invalid length 1, expected struct ObjectReference with 2 elements"},
         {"empty", "[]", "invalid length 0, expected struct ObjectReference with 2 elements at line 1 column 2",
@@ -139,7 +143,8 @@ TEST(RecordSequenceForm, ElementsInDeclarationOrder) {
          "invalid type: integer `1`, expected a string", "invalid type: integer `1`, expected a string"},
     });
     expect_sources<ReplayIdentity>({
-        {"empty", "[]", "invalid length 0, expected struct ProtocolObservationReplayIdentity with 1 element at line 1 column 2",
+        {"empty", "[]",
+         "invalid length 0, expected struct ProtocolObservationReplayIdentity with 1 element at line 1 column 2",
          "invalid length 0, expected struct ProtocolObservationReplayIdentity with 1 element",
          "invalid length 0, expected struct ProtocolObservationReplayIdentity with 1 element"},
     });

@@ -49,7 +49,10 @@ TEST(JsonSyntax, MessagesAndPositions) {
         {"misspelt false", "fals3", "expected ident at line 1 column 5"},
         {"no value", "x", "expected value at line 1 column 1"},
         {"stray closing bracket", "]", "expected value at line 1 column 1"},
-        {"byte order mark", "\xEF\xBB\xBF" "1", "expected value at line 1 column 1"},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "1",
+         "expected value at line 1 column 1"},
         {"second value", "1 2", "trailing characters at line 1 column 3"},
         {"form feed after the value", "[]\f", "trailing characters at line 1 column 3"},
         {"nul byte after the value", std::string("{}\0", 3), "trailing characters at line 1 column 3"},
@@ -75,10 +78,14 @@ TEST(JsonSyntax, MessagesAndPositions) {
         {"surrogate pair of a non-surrogate", "\"\\uD800\\u0041\"",
          "lone leading surrogate in hex escape at line 1 column ?"},
         {"valid surrogate pair", "\"\\uD83D\\uDE00\"", "ok"},
-        {"raw tab in string", "\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column ?"},
+        {"raw tab in string", "\"a\tb\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column ?"},
         {"raw line feed in string", "\"a\nb\"",
          "control character (\\u0000-\\u001F) found while parsing a string at line 2 column ?"},
-        {"raw DEL is allowed", "\"a\x7f" "b\"", "ok"},
+        {"raw DEL is allowed",
+         "\"a\x7f"
+         "b\"",
+         "ok"},
         {"invalid UTF-8 byte", "\"\xC3\x28\"", "invalid unicode code point at line 1 column ?"},
         {"overlong UTF-8", "\"\xC0\xAF\"", "invalid unicode code point at line 1 column ?"},
         {"UTF-8 encoded surrogate", "\"\xED\xA0\x80\"", "invalid unicode code point at line 1 column ?"},
@@ -107,9 +114,7 @@ TEST(JsonSyntax, EscapesAreDecoded) {
 }
 
 // Builds `levels` nested arrays around nothing.
-std::string nested_arrays(std::size_t levels) {
-    return std::string(levels, '[') + std::string(levels, ']');
-}
+std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 std::string recursion_at(std::size_t offset) {
     return "recursion limit exceeded at line 1 column " + std::to_string(offset + 1);

@@ -19,8 +19,8 @@ TEST(TaggedUnions, TagAndBody) {
     const std::string expected_union = ", expected internally tagged enum ProtocolPreparationUpdate";
     expect_sources<PreparationUpdate>({
         {"tag last", "{\"reporter\":\"r\",\"message\":\"m\",\"kind\":\"begin\"}", "ok", "ok", "ok"},
-        {"tag first, optional given", "{\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\",\"detail\":\"d\"}", "ok",
-         "ok", "ok"},
+        {"tag first, optional given", "{\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\",\"detail\":\"d\"}",
+         "ok", "ok", "ok"},
         {"no tag", "{\"reporter\":\"r\",\"message\":\"m\"}", "missing field `kind` at line 1 column 30",
          "missing field `kind`", "missing field `kind`"},
         {"tag twice", "{\"kind\":\"begin\",\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\"}",
@@ -32,7 +32,8 @@ TEST(TaggedUnions, TagAndBody) {
          "invalid type: null, expected variant identifier", "invalid type: null, expected variant identifier"},
         {"undeclared tag", "{\"kind\":\"start\",\"reporter\":\"r\"}",
          "unknown variant `start`, expected `begin` or `update` at line 1 column 15",
-         "unknown variant `start`, expected `begin` or `update`", "unknown variant `start`, expected `begin` or `update`"},
+         "unknown variant `start`, expected `begin` or `update`",
+         "unknown variant `start`, expected `begin` or `update`"},
         // The tag is refused at once, before the rest of the object is read.
         {"undeclared tag, then malformed text", "{\"kind\":\"start\",\"reporter\":[1,",
          "unknown variant `start`, expected `begin` or `update` at line 1 column 15", "-", "-"},
@@ -43,7 +44,8 @@ TEST(TaggedUnions, TagAndBody) {
          begin_keys, begin_keys},
         {"body repeats a key", "{\"kind\":\"begin\",\"reporter\":\"r\",\"reporter\":\"s\",\"message\":\"m\"}",
          "duplicate field `reporter`", "ok", "duplicate field `reporter`"},
-        {"body member of the wrong kind", "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":\"working\",\"percent\":-1}",
+        {"body member of the wrong kind",
+         "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":\"working\",\"percent\":-1}",
          "invalid value: integer `-1`, expected u32", "invalid value: integer `-1`, expected u32",
          "invalid value: integer `-1`, expected u32"},
         // Syntax errors inside the object do carry a position.
@@ -52,17 +54,17 @@ TEST(TaggedUnions, TagAndBody) {
         {"nesting inside counts", "{\"kind\":\"begin\",\"x\":" + std::string(127, '[') + std::string(127, ']') + "}",
          "recursion limit exceeded at line 1 column 147", "-", "-"},
         // Buffered content takes an empty object where the bare enumeration wants null.
-        {"nested enumeration, empty object", "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":{\"working\":{}}}", "ok",
-         "ok", "ok"},
+        {"nested enumeration, empty object", "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":{\"working\":{}}}",
+         "ok", "ok", "ok"},
         {"nested enumeration, object with a member",
-         "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":{\"working\":{\"a\":1}}}", "invalid type: map, expected unit",
-         "invalid type: map, expected unit", "invalid type: map, expected unit"},
+         "{\"kind\":\"update\",\"reporter\":\"r\",\"state\":{\"working\":{\"a\":1}}}",
+         "invalid type: map, expected unit", "invalid type: map, expected unit", "invalid type: map, expected unit"},
         {"string", "\"begin\"", "invalid type: string \"begin\"" + expected_union + " at line 1 column 7",
          "invalid type: string \"begin\"" + expected_union, "invalid type: string \"begin\"" + expected_union},
         {"number", "5", "invalid type: integer `5`" + expected_union + " at line 1 column 1",
          "invalid type: integer `5`" + expected_union, "invalid type: integer `5`" + expected_union},
-        {"null", "null", "invalid type: null" + expected_union + " at line 1 column 4", "invalid type: null" + expected_union,
-         "invalid type: null" + expected_union},
+        {"null", "null", "invalid type: null" + expected_union + " at line 1 column 4",
+         "invalid type: null" + expected_union, "invalid type: null" + expected_union},
     });
     auto begin = codec::read_json_text<PreparationUpdate>("{\"reporter\":\"r\",\"message\":\"m\",\"kind\":\"begin\"}");
     ASSERT_TRUE(begin);
@@ -95,7 +97,8 @@ TEST(TaggedUnions, ArrayForm) {
 TEST(TaggedUnions, BareAndFieldlessVariants) {
     const std::string payload_names = "expected one of `text`, `command`, `toggle`, `select`, `numeric`";
     expect_sources<ActionPayload>({
-        {"bare drops the other members", "{\"payload_kind\":\"command\",\"x\":1,\"y\":[{\"z\":null}]}", "ok", "ok", "ok"},
+        {"bare drops the other members", "{\"payload_kind\":\"command\",\"x\":1,\"y\":[{\"z\":null}]}", "ok", "ok",
+         "ok"},
         {"body skips undeclared members", "{\"payload_kind\":\"text\",\"value\":\"a\",\"z\":1}", "ok", "ok", "ok"},
         {"bare in array form", "[\"command\"]", "ok", "ok", "ok"},
         {"bare in array form with an element", "[\"command\",1]", "invalid length 1, expected 0 elements in sequence",
@@ -115,18 +118,19 @@ TEST(TaggedUnions, BareAndFieldlessVariants) {
          "invalid type: integer `-1`, expected variant identifier",
          "invalid type: integer `-1`, expected variant identifier"},
         {"tag with wrong case", "{\"payload_kind\":\"Command\"}",
-         "unknown variant `Command`, " + payload_names + " at line 1 column 25", "unknown variant `Command`, " + payload_names,
-         "unknown variant `Command`, " + payload_names},
+         "unknown variant `Command`, " + payload_names + " at line 1 column 25",
+         "unknown variant `Command`, " + payload_names, "unknown variant `Command`, " + payload_names},
     });
-    auto command = codec::read_json_content<ActionPayload>(
-        codec::Content::from_value(*codec::parse_json("{\"payload_kind\":1}")));
+    auto command =
+        codec::read_json_content<ActionPayload>(codec::Content::from_value(*codec::parse_json("{\"payload_kind\":1}")));
     ASSERT_TRUE(command);
     EXPECT_EQ(command->value.index(), 1u);
 
     expect_sources<DebugRequest>({
         {"field-less variant", "{\"op\":\"capabilities\"}", "ok", "ok", "ok"},
-        {"field-less variant with a member", "{\"op\":\"capabilities\",\"x\":1}", "unknown field `x`, there are no fields",
-         "unknown field `x`, there are no fields", "unknown field `x`, there are no fields"},
+        {"field-less variant with a member", "{\"op\":\"capabilities\",\"x\":1}",
+         "unknown field `x`, there are no fields", "unknown field `x`, there are no fields",
+         "unknown field `x`, there are no fields"},
         {"field-less variant in array form", "[\"capabilities\"]", "ok", "ok", "ok"},
         {"field-less variant with an element", "[\"capabilities\",1]",
          "invalid length 1, expected 0 elements in sequence", "invalid length 1, expected 0 elements in sequence",
@@ -136,27 +140,33 @@ TEST(TaggedUnions, BareAndFieldlessVariants) {
 
 TEST(TaggedUnions, NestedUnionsReadFromContentTakeNumericTags) {
     expect_sources<DebugRequest>({
-        {"nested tag by number", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":0}}", "ok", "ok", "ok"},
-        {"nested tag by name", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"set_value\",\"name\":\"n\",\"value\":\"v\"}}",
+        {"nested tag by number", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":0}}", "ok", "ok",
+         "ok"},
+        {"nested tag by name",
+         "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"set_value\",\"name\":\"n\",\"value\":\"v\"}"
+         "}",
          "ok", "ok", "ok"},
         {"nested tag number out of range", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":7}}",
          "invalid value: integer `7`, expected variant index 0 <= i < 7",
          "invalid value: integer `7`, expected variant index 0 <= i < 7",
          "invalid value: integer `7`, expected variant index 0 <= i < 7"},
-        {"outer tag by number", "{\"op\":7}", "invalid type: integer `7`, expected variant identifier at line 1 column 7",
+        {"outer tag by number", "{\"op\":7}",
+         "invalid type: integer `7`, expected variant identifier at line 1 column 7",
          "invalid type: integer `7`, expected variant identifier",
          "invalid value: integer `7`, expected variant index 0 <= i < 2"},
         {"nested body too short", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":[\"set_value\",\"n\"]}",
          "invalid length 1, expected struct variant ProtocolDebugControl::SetValue with 2 elements",
          "invalid length 1, expected struct variant ProtocolDebugControl::SetValue with 2 elements",
          "invalid length 1, expected struct variant ProtocolDebugControl::SetValue with 2 elements"},
-        {"nested field-less body with a member", "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"halt\",\"x\":1}}",
+        {"nested field-less body with a member",
+         "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"halt\",\"x\":1}}",
          "unknown field `x`, there are no fields", "unknown field `x`, there are no fields",
          "unknown field `x`, there are no fields"},
         {"nested union missing", "{\"op\":\"control\",\"session_id\":\"s\"}", "missing field `control`",
          "missing field `control`", "missing field `control`"},
     });
-    auto halt = codec::read_json_text<DebugRequest>("{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":0}}");
+    auto halt =
+        codec::read_json_text<DebugRequest>("{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":0}}");
     ASSERT_TRUE(halt);
     ASSERT_EQ(halt->value.index(), 1u);
     EXPECT_EQ(std::get<1>(halt->value).control.value.index(), 0u);

@@ -79,8 +79,10 @@ std::string float_form_by_definition(double value) {
     const int point = std::stoi(sci.substr(e + 1)) + 1;
     const int n = static_cast<int>(digits.size());
     if (point > 0 && point <= 16) {
-        if (n <= point) out += digits + std::string(point - n, '0') + ".0";
-        else out += digits.substr(0, point) + "." + digits.substr(point);
+        if (n <= point)
+            out += digits + std::string(point - n, '0') + ".0";
+        else
+            out += digits.substr(0, point) + "." + digits.substr(point);
     } else if (point <= 0 && point > -5) {
         out += "0." + std::string(-point, '0') + digits;
     } else {
@@ -188,7 +190,8 @@ TEST(FloatForm, NonFiniteIsNullInTheValueFormToo) {
     PresenceRules r;
     r.ratio = -std::numeric_limits<double>::infinity();
     EXPECT_EQ(codec::write_json_text(r), "{\"as_null\":null,\"empty_written\":[],\"ratio\":null}");
-    EXPECT_EQ(codec::to_json_text(codec::write_json_value(r)), "{\"as_null\":null,\"empty_written\":[],\"ratio\":null}");
+    EXPECT_EQ(codec::to_json_text(codec::write_json_value(r)),
+              "{\"as_null\":null,\"empty_written\":[],\"ratio\":null}");
 }
 
 TEST(Integers, DecimalWithoutLeadingZeros) {
@@ -279,7 +282,8 @@ TEST(DeclaredKeys, LiteralsMatchTheRunTimeEscaping) {
 
 TEST(CompactWriter, DeclarationOrderAndNoWhiteSpace) {
     Manifest m{1, {{5}, {7}}, {"a", "b"}};
-    EXPECT_EQ(codec::write_json_text(m), "{\"version\":1,\"files\":[{\"size\":5},{\"size\":7}],\"tags\":[\"a\",\"b\"]}");
+    EXPECT_EQ(codec::write_json_text(m),
+              "{\"version\":1,\"files\":[{\"size\":5},{\"size\":7}],\"tags\":[\"a\",\"b\"]}");
     EXPECT_EQ(codec::write_json_text(Manifest{}), "{\"version\":0,\"files\":[],\"tags\":[]}");
     auto back = codec::read_json_text<Manifest>(codec::write_json_text(m));
     ASSERT_TRUE(back);
@@ -433,7 +437,8 @@ TEST(UnionWriters, EveryForm) {
     EXPECT_EQ(codec::write_json_text(capabilities), "{\"op\":\"capabilities\"}");
     PreparationUpdate begin;
     begin.value.emplace<0>(PrepBegin{"r", "m", std::nullopt});
-    EXPECT_EQ(codec::write_json_text(begin), "{\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\",\"detail\":null}");
+    EXPECT_EQ(codec::write_json_text(begin),
+              "{\"kind\":\"begin\",\"reporter\":\"r\",\"message\":\"m\",\"detail\":null}");
     // In the value form the tag is sorted with the other members.
     EXPECT_EQ(codec::to_json_text(codec::write_json_value(begin)),
               "{\"detail\":null,\"kind\":\"begin\",\"message\":\"m\",\"reporter\":\"r\"}");
@@ -446,10 +451,12 @@ TEST(UnionWriters, EveryForm) {
         EXPECT_EQ(codec::write_json_text(*r), text);
     }
     auto debug = codec::read_json_text<DebugRequest>(
-        "{\"control\":{\"value\":\"v\",\"kind\":\"set_value\",\"name\":\"n\"},\"session_id\":\"s\",\"op\":\"control\"}");
+        "{\"control\":{\"value\":\"v\",\"kind\":\"set_value\",\"name\":\"n\"},\"session_id\":\"s\",\"op\":"
+        "\"control\"}");
     ASSERT_TRUE(debug) << debug.error().to_string();
     EXPECT_EQ(codec::write_json_text(*debug),
-              "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"set_value\",\"name\":\"n\",\"value\":\"v\"}}");
+              "{\"op\":\"control\",\"session_id\":\"s\",\"control\":{\"kind\":\"set_value\",\"name\":\"n\",\"value\":"
+              "\"v\"}}");
 }
 
 TEST(KeyOrder, DeclarationOrderInTextSortedInValueTrees) {
@@ -478,8 +485,9 @@ TEST(GenericMembers, HeldAsTheirValueAndWrittenAgain) {
     ASSERT_TRUE(host);
     EXPECT_EQ(codec::to_json_text(host->payload), "{\"a\":[true],\"b\":1.5}");
     EXPECT_EQ(codec::write_json_text(*host), "{\"payload\":{\"a\":[true],\"b\":1.5},\"extra\":null}");
-    EXPECT_EQ(codec::write_json_pretty(*host), "{\n  \"payload\": {\n    \"a\": [\n      true\n    ],\n    \"b\": 1.5\n  },\n"
-                                               "  \"extra\": null\n}");
+    EXPECT_EQ(codec::write_json_pretty(*host),
+              "{\n  \"payload\": {\n    \"a\": [\n      true\n    ],\n    \"b\": 1.5\n  },\n"
+              "  \"extra\": null\n}");
 
     auto nested = codec::read_json_text<HostRecord>("{\"payload\":{\"b\":2,\"a\":[1,2.50,null]},\"extra\":\"x\"}");
     ASSERT_TRUE(nested);

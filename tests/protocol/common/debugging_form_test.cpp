@@ -21,17 +21,21 @@ TEST(DebuggingForm, ExamplesOfTheDeclaredForms) {
          debugging_form(E{E::TruncatedVarint{}}) + " " + debugging_form(S{S::OffsetOverflow{}}) + " " +
              debugging_form(HexDecodeError{HexDecodeError::OddLength{3}}),
          "TruncatedVarint OffsetOverflow OddLength { len: 3 }"},
-        {"named fields", debugging_form(S{S::PartialFrame{10, 12}}), "PartialFrame { frame_bytes: 10, frame_size: 12 }"},
+        {"named fields", debugging_form(S{S::PartialFrame{10, 12}}),
+         "PartialFrame { frame_bytes: 10, frame_size: 12 }"},
         {"unnamed text", debugging_form(S{S::DescriptorCodec{"bad \"json\""}}), R"(DescriptorCodec("bad \"json\""))"},
         {"eight-bit fields", debugging_form(S{S::InvalidServiceInverse{4, 0xA5, 7}}),
          "InvalidServiceInverse { frame_index: 4, service: 165, inverse: 7 }"},
-        {"three fields with identifier", debugging_form(S{S::InvalidChannelDisplayMetadata{id("temp"), "unit", "empty"}}),
+        {"three fields with identifier",
+         debugging_form(S{S::InvalidChannelDisplayMetadata{id("temp"), "unit", "empty"}}),
          R"(InvalidChannelDisplayMetadata { channel_id: Identifier("temp"), field: "unit", reason: "empty" })"},
-        {"nested", debugging_form(E{E::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{5}}}}),
+        {"nested",
+         debugging_form(E{E::ProtocolAdmissionInvalidHex{HexDecodeError{HexDecodeError::NonHexCharacter{5}}}}),
          "ProtocolAdmissionInvalidHex { reason: NonHexCharacter { position: 5 } }"},
         {"fixed text field", debugging_form(E{E::DescriptorIndexOutOfRange{"sources", 9, 4}}),
          R"(DescriptorIndexOutOfRange { table: "sources", index: 9, max_exclusive: 4 })"},
-        {"sixteen-bit field", debugging_form(E{E::InvalidFormat{"ev", 2}}), R"(InvalidFormat { format_id: "ev", format_version: 2 })"},
+        {"sixteen-bit field", debugging_form(E{E::InvalidFormat{"ev", 2}}),
+         R"(InvalidFormat { format_id: "ev", format_version: 2 })"},
         {"validation error", debugging_form(Identifier::error()),
          R"(ValidationError { field: "identifier", message: "must not be empty" })"},
         {"empty identifier", debugging_form(Identifier{}), R"(Identifier(""))"},
@@ -55,7 +59,10 @@ TEST(DebuggingForm, TextEscapes) {
         {"line separator and format", "\xE2\x80\xA8\xE2\x80\x8B", R"("\u{2028}\u{200b}")"},
         {"private use", "\xEE\x80\x80", R"("\u{e000}")"},
         {"printable non-ASCII", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", "\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\""},
-        {"bytes that are not UTF-8", "a\xFF" "b", R"("a\xffb")"},
+        {"bytes that are not UTF-8",
+         "a\xFF"
+         "b",
+         R"("a\xffb")"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -77,7 +84,8 @@ TEST(DebuggingForm, OptionalCountsAndWithoutBraces) {
 }
 
 TEST(StartupFailure, ReportsTheDebuggingFormAndExitStatus) {
-    const std::expected<void, SampleStreamError> failed = std::unexpected(SampleStreamError{SampleStreamError::EmptyChannels{}});
+    const std::expected<void, SampleStreamError> failed =
+        std::unexpected(SampleStreamError{SampleStreamError::EmptyChannels{}});
     EXPECT_EQ(startup_failure_report(failed.error()), "Error: EmptyChannels\n");
     EXPECT_EXIT(report_startup_failure(failed), testing::ExitedWithCode(1), "^Error: EmptyChannels\n$");
     EXPECT_EXIT(report_startup_failure(std::expected<void, SampleStreamError>{}), testing::ExitedWithCode(0), "^$");

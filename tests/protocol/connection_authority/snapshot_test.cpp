@@ -26,7 +26,8 @@ ConnectionLeaseKey lease_key() { return {"consumer-1", session_key(), "op-1"}; }
 // The smallest snapshot: nothing optional present, every list empty.
 ConnectionAuthoritySnapshot empty_snapshot() {
     ConnectionAuthoritySnapshot s;
-    s.publication_stamp = {ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
+    s.publication_stamp = {
+        ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
     s.schema_version = 27;
     s.scope = scope();
     return s;
@@ -78,21 +79,23 @@ TEST(ConnectionAuthoritySnapshot, WideCountersAreWrittenDigitForDigit) {
 ConnectionAuthoritySnapshot rich_snapshot() {
     auto s = empty_snapshot();
     s.catalog_revision_id = "catalog-\"7\"\\/\x7f\x01";
-    s.readiness = ConnectionAuthorityReadiness{
-        std::nullopt,
-        {ConnectionStageSelectionGuidance{"req-1", "role-1", "p", ref("device"), {}}},
-        {ConnectionAuthorityConfigurationState::incomplete, 1, 0, 0, 0},
-        {ConnectionAuthorityDemandState::blocked, 1, 1, 0, 0},
-        ref("primary")};
+    s.readiness =
+        ConnectionAuthorityReadiness{std::nullopt,
+                                     {ConnectionStageSelectionGuidance{"req-1", "role-1", "p", ref("device"), {}}},
+                                     {ConnectionAuthorityConfigurationState::incomplete, 1, 0, 0, 0},
+                                     {ConnectionAuthorityDemandState::blocked, 1, 1, 0, 0},
+                                     ref("primary")};
 
     ConnectionStableIdentity identity{"domain", "subject", "gen-1", ConnectionIdentityAssurance::authority_verified,
                                       "source"};
     ConnectionPeer peer{"peer-1", identity, ref("peer")};
-    ConnectionEndpoint endpoint{"ep-1", "peer-1", identity, ConnectionIdentityPersistence::current_only, {"cap"},
-                                {ConnectionAccessProfile{"acc", "proto", "usb", std::nullopt, ref("last")}}, ref("ep")};
-    ConnectionAuthorityAssignmentControl control{
-        {scope(), 3, "catalog-7", 4, "action-1", "control-1"},
-        {ConnectionAuthorityAssignmentControlOperation::AssignEndpoint{"as-1", 1, "role-1", {"req-1"}, "ep-1", "gen-1"}}};
+    ConnectionEndpoint endpoint{"ep-1",   "peer-1",
+                                identity, ConnectionIdentityPersistence::current_only,
+                                {"cap"},  {ConnectionAccessProfile{"acc", "proto", "usb", std::nullopt, ref("last")}},
+                                ref("ep")};
+    ConnectionAuthorityAssignmentControl control{{scope(), 3, "catalog-7", 4, "action-1", "control-1"},
+                                                 {ConnectionAuthorityAssignmentControlOperation::AssignEndpoint{
+                                                     "as-1", 1, "role-1", {"req-1"}, "ep-1", "gen-1"}}};
     ConnectionSemanticAction select{"action-1",
                                     ConnectionSemanticActionKind::assign_endpoint,
                                     {ConnectionActionSubject::EndpointChoice{"role-1", "ep-1"}},
@@ -109,7 +112,8 @@ ConnectionAuthoritySnapshot rich_snapshot() {
         {ConnectionObservedPath{"src", "g", {"path-1", "ep-1", "acc", "/dev/x"}, std::nullopt}}}};
     choice.trust.endpoint.decision.state = ConnectionTrustDecisionState::trusted;
     choice.requirement_trust_readiness = {ConnectionRequirementTrustReadiness{
-        "req-1", false,
+        "req-1",
+        false,
         {ConnectionRequirementTrustBlocker{
              {ConnectionTrustReadinessBlocker::AuthenticationRejected{std::nullopt, "cred"}}, {"blocked", {}}},
          ConnectionRequirementTrustBlocker{{ConnectionTrustReadinessBlocker::TrustRejected{}}, {"rejected", {}}}}}};
@@ -142,7 +146,9 @@ TEST(ConnectionAuthoritySnapshot, UnionStylesAndLeftOutMembers) {
         R"("presentation_id":"p","device_presentation":{"presentation_id":"device","substitutions":[]},)"
         R"("candidates":[]}],"configuration":{"state":"incomplete",)",
         // Escaping: quote and backslash escaped, "/" and 0x7F raw, control bytes as \u00xx.
-        R"("catalog_revision_id":"catalog-\"7\"\\/)" "\x7f" R"(\u0001")",
+        R"("catalog_revision_id":"catalog-\"7\"\\/)"
+        "\x7f"
+        R"(\u0001")",
         // Role definition without substitutions leaves the key out.
         R"("role":{"role_id":"role-1","presentation_id":"role"},)",
         R"("saved_selection":{"kind":"unresolved"})",
@@ -177,14 +183,15 @@ TEST(ConnectionAuthoritySnapshot, ObservationStatesAndOptionalMembers) {
     using Obs = ConnectionEndpointObservationState;
     EXPECT_EQ(codec::write_json_text(Obs{Obs::NotObserved{}}), R"("not_observed")");
     EXPECT_EQ(codec::write_json_text(Obs{Obs::Observed{}}), R"({"observed":{"paths":[]}})");
-    EXPECT_EQ(codec::write_json_text(ConnectionRequirementSatisfaction{
-                  ConnectionRequirementSatisfaction::UnsatisfiedOptional{}}),
+    EXPECT_EQ(codec::write_json_text(
+                  ConnectionRequirementSatisfaction{ConnectionRequirementSatisfaction::UnsatisfiedOptional{}}),
               R"("unsatisfied_optional")");
 
     ConnectionEndpointChoice with_serial;
     with_serial.board_serial_comparison = ConnectionBoardSerialComparison{"A1", "B2"};
-    EXPECT_TRUE(codec::write_json_text(with_serial).starts_with(
-        R"({"board_serial_comparison":{"saved_serial":"A1","candidate_serial":"B2"},"peer":)"));
+    EXPECT_TRUE(
+        codec::write_json_text(with_serial)
+            .starts_with(R"({"board_serial_comparison":{"saved_serial":"A1","candidate_serial":"B2"},"peer":)"));
 
     ConnectionAuthorityReadiness readiness;
     EXPECT_TRUE(codec::write_json_text(readiness).starts_with(R"({"configuration":{"state":)"));
@@ -214,8 +221,7 @@ TEST(ConnectionAuthoritySnapshotAnswer, ReceiptIsLeftOutWhenAbsent) {
     answer.assignment_receipt =
         ConnectionAssignmentReceipt{query, {ConnectionAssignmentReceiptOutcome::Disputed{}}, std::nullopt};
     const std::string text = codec::write_json_text(answer);
-    EXPECT_NE(text.find(R"(},"assignment_receipt":{"query":{"command_id":"command-1","control":{)"),
-              std::string::npos);
+    EXPECT_NE(text.find(R"(},"assignment_receipt":{"query":{"command_id":"command-1","control":{)"), std::string::npos);
     EXPECT_TRUE(text.ends_with(R"("outcome":{"kind":"disputed"},"outcome_presentation":null}})"));
     // The value form keeps its members by key: the receipt before the snapshot.
     EXPECT_TRUE(codec::to_json_text(codec::write_json_value(answer)).starts_with(R"({"assignment_receipt":{)"));

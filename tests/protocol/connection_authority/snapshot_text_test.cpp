@@ -95,7 +95,18 @@ ConnectionSemanticAction action(std::string id, ConnectionSemanticActionKind kin
 
 ConnectionEvidenceProjection evidence() {
     ConnectionEvidenceProjection e;
-    e.evidence = {scope(), "ev", 11, lease_fence(), "o", "as", 6, "ro", {"r"}, "e", "g", "k",
+    e.evidence = {scope(),
+                  "ev",
+                  11,
+                  lease_fence(),
+                  "o",
+                  "as",
+                  6,
+                  "ro",
+                  {"r"},
+                  "e",
+                  "g",
+                  "k",
                   ConnectionOperationOutcome::interrupted};
     e.relationship_state = ConnectionEvidenceRelationshipState::retired;
     e.applicability = ConnectionEvidenceApplicability::not_applicable;
@@ -104,10 +115,22 @@ ConnectionEvidenceProjection evidence() {
 
 ConnectionRequirementProjection requirement_satisfied() {
     ConnectionRequirementProjection r;
-    r.requirement = {"r", "c", "cpp", "ro", {"cap"}, {"proto"}, {},
-                     ConnectionRequirementPolicy::required, ConnectionSessionSemantics::request_response,
-                     ConnectionSharingPolicy::shared_read, ConnectionIdentityAssurance::self_asserted,
-                     {ConnectionTrustEvaluationScope::assignment, true, false, true, {"ck"},
+    r.requirement = {"r",
+                     "c",
+                     "cpp",
+                     "ro",
+                     {"cap"},
+                     {"proto"},
+                     {},
+                     ConnectionRequirementPolicy::required,
+                     ConnectionSessionSemantics::request_response,
+                     ConnectionSharingPolicy::shared_read,
+                     ConnectionIdentityAssurance::self_asserted,
+                     {ConnectionTrustEvaluationScope::assignment,
+                      true,
+                      false,
+                      true,
+                      {"ck"},
                       {{ConnectionTrustReadinessBlockerKind::authentication_rejected, "bp"}}},
                      "mech"};
     r.satisfaction = {ConnectionRequirementSatisfaction::Satisfied{"as"}};
@@ -117,9 +140,17 @@ ConnectionRequirementProjection requirement_satisfied() {
 
 ConnectionRequirementProjection requirement_unsatisfied() {
     ConnectionRequirementProjection r;
-    r.requirement = {"r2", "c", "cpp", "ro", {}, {}, {},
-                     ConnectionRequirementPolicy::optional, ConnectionSessionSemantics::none,
-                     ConnectionSharingPolicy::unsupported, ConnectionIdentityAssurance::authority_verified,
+    r.requirement = {"r2",
+                     "c",
+                     "cpp",
+                     "ro",
+                     {},
+                     {},
+                     {},
+                     ConnectionRequirementPolicy::optional,
+                     ConnectionSessionSemantics::none,
+                     ConnectionSharingPolicy::unsupported,
+                     ConnectionIdentityAssurance::authority_verified,
                      {ConnectionTrustEvaluationScope::endpoint, false, false, false, {}, {}},
                      std::nullopt};
     r.satisfaction = {ConnectionRequirementSatisfaction::UnsatisfiedOptional{}};
@@ -130,9 +161,11 @@ ConnectionRequirementProjection requirement_unsatisfied() {
 ConnectionPeer peer() { return {"pe", identity(), ref("pp")}; }
 
 ConnectionEndpoint endpoint() {
-    return {"e", "pe", identity(), ConnectionIdentityPersistence::stable, {"cap"},
-            {{"ac", "proto", "usb", std::nullopt, std::nullopt}, {"ac2", "proto", "net", ref("ap"), ref("al")}},
-            ref("ep")};
+    return {
+        "e",        "pe",
+        identity(), ConnectionIdentityPersistence::stable,
+        {"cap"},    {{"ac", "proto", "usb", std::nullopt, std::nullopt}, {"ac2", "proto", "net", ref("ap"), ref("al")}},
+        ref("ep")};
 }
 
 EffectiveIdentityAssuranceProjection verified() {
@@ -142,8 +175,8 @@ EffectiveIdentityAssuranceProjection self_asserted() { return {ConnectionIdentit
 
 ConnectionJoinedTrustProjection trust_with_assignment() {
     ConnectionJoinedTrustProjection t;
-    t.endpoint.decision = {ConnectionTrustDecisionState::trusted, {"ts"},
-                           ConnectionTrustPresentationReference{"tp", {{"n", "v"}}}};
+    t.endpoint.decision = {
+        ConnectionTrustDecisionState::trusted, {"ts"}, ConnectionTrustPresentationReference{"tp", {{"n", "v"}}}};
     t.endpoint.credentials = {
         {"cr", std::nullopt, "ck", ConnectionCredentialReadinessState::action_required, {}, std::nullopt}};
     t.endpoint.authorizations = {{"cap", ConnectionCapabilityAuthorizationState::rejected, {"ts"}, std::nullopt}};
@@ -216,7 +249,11 @@ ConnectionRoleProjection selected_role() {
     role.choices = {choice};
 
     ConnectionRoleUserPresentation up;
-    up.contexts = {{"r", "c", ref("up1"), ConnectionConsumerApplicability::alternative, std::nullopt,
+    up.contexts = {{"r",
+                    "c",
+                    ref("up1"),
+                    ConnectionConsumerApplicability::alternative,
+                    std::nullopt,
                     {{"as", kU64Max, "e", ConnectionConsumerActivityState::programming, ref("up2")}}}};
     up.presence = {ConnectionRolePresenceState::reported, std::nullopt};
     up.emphasis = ConnectionRoleEmphasis::active;
@@ -265,12 +302,16 @@ ConnectionSessionLeaseSnapshot session_lease() {
     ConnectionSessionSubject subject{"e", "g", "ac", "ds", "dg", "pa", std::nullopt};
     ConnectionSessionSubject anchored = subject;
     anchored.assignment_anchor = ConnectionAssignmentAnchor{"as", 6};
-    sl.sessions = {
-        {session_key(), anchored, admission(true), {ConnectionSessionState::Open{std::nullopt}}},
-        {session_key(), subject, admission(false),
-         {ConnectionSessionState::Lost{ConnectionSessionTerminalReason::worker_loss}}}};
+    sl.sessions = {{session_key(), anchored, admission(true), {ConnectionSessionState::Open{std::nullopt}}},
+                   {session_key(),
+                    subject,
+                    admission(false),
+                    {ConnectionSessionState::Lost{ConnectionSessionTerminalReason::worker_loss}}}};
 
-    sl.leases = {{lease_key(), 3, admission(false), evidence_basis(),
+    sl.leases = {{lease_key(),
+                  3,
+                  admission(false),
+                  evidence_basis(),
                   {ConnectionLeaseState::Reclaimed{ConnectionLeaseTerminalReason::authority_replacement}}},
                  {lease_key(), 4, admission(false), std::nullopt, {ConnectionLeaseState::Expired{}}}};
 
@@ -297,11 +338,18 @@ ConnectionSessionLeaseSnapshot session_lease() {
 
     using Admission = ConnectionLogicalChannelOperationAdmissionState;
     ConnectionLogicalChannelEffectFence channel_fence{lease_fence(), channel_key()};
-    sl.logical_channels = {
-        {channel_key(), contender_key(), compatibility(), {ConnectionLogicalChannelState::Active{8}},
-         {ConnectionLogicalChannelFenceStatus::Usable{channel_fence}}, {1, {Admission::Available{0}}}},
-        {channel_key(), contender_key(), compatibility(), {ConnectionLogicalChannelState::Expired{}},
-         {ConnectionLogicalChannelFenceStatus::Unusable{}}, {2, {Admission::Saturated{}}}}};
+    sl.logical_channels = {{channel_key(),
+                            contender_key(),
+                            compatibility(),
+                            {ConnectionLogicalChannelState::Active{8}},
+                            {ConnectionLogicalChannelFenceStatus::Usable{channel_fence}},
+                            {1, {Admission::Available{0}}}},
+                           {channel_key(),
+                            contender_key(),
+                            compatibility(),
+                            {ConnectionLogicalChannelState::Expired{}},
+                            {ConnectionLogicalChannelFenceStatus::Unusable{}},
+                            {2, {Admission::Saturated{}}}}};
 
     using OpReason = ConnectionLogicalChannelOperationTerminalReason;
     using OpState = ConnectionLogicalChannelOperationState;
@@ -328,8 +376,8 @@ ConnectionSessionLeaseSnapshot session_lease() {
     active_stream.subscriptions = {{lease_key(), 3, stream_key, 4}};
     ConnectionSharedReadStream ended_stream;
     ended_stream.key = stream_key;
-    ended_stream.state = {ConnectionSharedReadStreamState::Terminal{
-        ConnectionSharedReadStreamTerminalReason::last_consumer_expired}};
+    ended_stream.state = {
+        ConnectionSharedReadStreamState::Terminal{ConnectionSharedReadStreamTerminalReason::last_consumer_expired}};
     ended_stream.fence_status = {ConnectionSharedReadStreamFenceStatus::Unusable{}};
     sl.shared_read_streams = {active_stream, ended_stream};
 
@@ -348,9 +396,8 @@ ConnectionSessionLeaseSnapshot session_lease() {
     exhausted.completed_request_count = 7;
     exhausted.terminal_request_count = 8;
     exhausted.last_served_requester = requester_key;
-    exhausted.requesters = {
-        {requester_key, lease_key(), 3, 1, 2, 3, 4, 5, 6, 7, {Submission::Available{8, 9}}},
-        {requester_key, lease_key(), 4, 0, 0, 0, 0, 0, 0, 0, {Submission::SequenceExhausted{}}}};
+    exhausted.requesters = {{requester_key, lease_key(), 3, 1, 2, 3, 4, 5, 6, 7, {Submission::Available{8, 9}}},
+                            {requester_key, lease_key(), 4, 0, 0, 0, 0, 0, 0, 0, {Submission::SequenceExhausted{}}}};
     ConnectionSharedRequestScheduler ended;
     ended.key = scheduler_key;
     ended.state = {ConnectionSharedRequestSchedulerState::Terminal{
@@ -389,8 +436,8 @@ ConnectionAuthoritySnapshot full_snapshot() {
     ConnectionAuthoritySnapshot s;
     s.manual_discovery_refresh_allowed = true;
     s.other_configured_connections = ConnectionOtherConfiguredConnections{ref("h1"), {"ro", "rb"}};
-    s.unassigned_connections = ConnectionUnassignedConnections{
-        ref("h2"), {{"e2", ref("u1"), std::nullopt}, {"e3", ref("u2"), ref("u3")}}};
+    s.unassigned_connections =
+        ConnectionUnassignedConnections{ref("h2"), {{"e2", ref("u1"), std::nullopt}, {"e3", ref("u2"), ref("u3")}}};
     s.publication_stamp = {ConnectionSnapshotStamp::Current{"own", {kU64Max}}};
     s.schema_version = std::numeric_limits<std::uint32_t>::max();
     s.scope = {Identifier("p"), Identifier("x")};
@@ -417,20 +464,29 @@ ConnectionAuthoritySnapshot full_snapshot() {
     recover.blocker_presentation = ref("pb");
     recover.confirmation = ConnectionActionConfirmation{ref("c1"), ref("c2"), ref("c3")};
     recover.assignment_control = ConnectionAuthorityAssignmentControl{
-        control_fence(),
-        {ConnectionAuthorityAssignmentControlOperation::RecoverAssignmentAuthority{"rec", "dig"}}};
+        control_fence(), {ConnectionAuthorityAssignmentControlOperation::RecoverAssignmentAuthority{"rec", "dig"}}};
     s.assignment_recovery =
         ConnectionAssignmentRecovery{ConnectionSavedSettingsCondition::legacy_conversion_required, "rec", recover};
 
     s.discovery_health = ConnectionDiscoveryHealth::degraded;
-    s.discovery_sources = {{"ds", "d1", "d2", "d3", "d4", std::nullopt, {}, 12, {"src"},
+    s.discovery_sources = {{"ds",
+                            "d1",
+                            "d2",
+                            "d3",
+                            "d4",
+                            std::nullopt,
+                            {},
+                            12,
+                            {"src"},
                             ConnectionIdentityAssurance::authority_verified,
-                            {{"n", ConnectionPresentationSubstitutionKind::text}}, {1, 2, 3, 4}}};
+                            {{"n", ConnectionPresentationSubstitutionKind::text}},
+                            {1, 2, 3, 4}}};
     s.discovery_issues = {{ConnectionDiscoveryIssueKind::identity_alias, {"ds"}, {}, {"e"}, {}}};
     s.discovery_degradations = {{"ds", ConnectionDiscoveryDegradationReason::detection_failure,
                                  ConnectionPanelPlacement::other_possible, 0, std::nullopt, ref("d5")}};
     s.non_actionable_observation_groups = {
-        {ref("n1"), ref("n2"),
+        {ref("n1"),
+         ref("n2"),
          {{ConnectionNonActionableObservationReason::indeterminate_identity, ref("n3"), ref("n4")}}}};
 
     s.trust_health = ConnectionTrustHealth::unavailable;
@@ -456,7 +512,8 @@ ConnectionAuthoritySnapshot full_snapshot() {
 // The smallest snapshot: nothing optional present, every list empty.
 ConnectionAuthoritySnapshot empty_snapshot() {
     ConnectionAuthoritySnapshot s;
-    s.publication_stamp = {ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
+    s.publication_stamp = {
+        ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
     s.schema_version = 27;
     s.scope = {Identifier("project-1"), std::nullopt};
     return s;
@@ -514,7 +571,8 @@ TEST(ConnectionAuthoritySnapshotText, BytesOutsideUtf8StillGiveADigest) {
 TEST(ConnectionAuthoritySnapshotText, DigestFollowsContentNotTheStamp) {
     auto a = full_snapshot();
     auto b = a;
-    b.publication_stamp = {ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::revision_exhausted}};
+    b.publication_stamp = {
+        ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::revision_exhausted}};
     // The digest is taken with the stamp set to one fixed value.
     auto for_digest = [](ConnectionAuthoritySnapshot s) {
         s.publication_stamp = {

@@ -37,11 +37,12 @@ TEST(DeviceBinding, RoundTripKeepsEveryKeyInDeclarationOrder) {
 
     // Absent optionals come back as nulls in their places; unknown keys are dropped.
     const auto bare = read_ok<DeviceBinding>(binding(R"(,"extra":{"deep":[1,{"x":null}]})"));
-    expect_written(bare,
-                   R"({"binding_id":"b1","role_ids":["probe"],"transport_kind":"usb","identity":)" + identity +
-                       R"(,"last_resolved_handle_hint":null,"metadata":[],"provenance":null})",
-                   R"({"binding_id":"b1","identity":)" + identity +
-                       R"(,"last_resolved_handle_hint":null,"metadata":[],"provenance":null,"role_ids":["probe"],"transport_kind":"usb"})");
+    expect_written(
+        bare,
+        R"({"binding_id":"b1","role_ids":["probe"],"transport_kind":"usb","identity":)" + identity +
+            R"(,"last_resolved_handle_hint":null,"metadata":[],"provenance":null})",
+        R"({"binding_id":"b1","identity":)" + identity +
+            R"(,"last_resolved_handle_hint":null,"metadata":[],"provenance":null,"role_ids":["probe"],"transport_kind":"usb"})");
 
     // The whole state in array form, nested records in either form.
     const auto state = read_ok<DeviceBindingProjectState>(
@@ -49,11 +50,13 @@ TEST(DeviceBinding, RoundTripKeepsEveryKeyInDeclarationOrder) {
     EXPECT_EQ(state.state_version, 4294967295u);
     ASSERT_EQ(state.bindings.size(), 1u);
     EXPECT_EQ(state.bindings[0].identity.parts.at(0).key, "n");
-    EXPECT_EQ(codec::write_json_text(state),
-              R"({"state_version":4294967295,"bindings":[{"binding_id":"b2","role_ids":[],"transport_kind":"serial",)"
-              R"("identity":{"identity_kind":"port","parts":[{"key":"n","value":"1"}]},"last_resolved_handle_hint":null,)"
-              R"("metadata":[],"provenance":null}],"updated_at":"2024-05-01T10:00:00Z"})");
-    EXPECT_EQ(codec::write_json_text(DeviceBindingProjectState{}), R"({"state_version":0,"bindings":[],"updated_at":null})");
+    EXPECT_EQ(
+        codec::write_json_text(state),
+        R"({"state_version":4294967295,"bindings":[{"binding_id":"b2","role_ids":[],"transport_kind":"serial",)"
+        R"("identity":{"identity_kind":"port","parts":[{"key":"n","value":"1"}]},"last_resolved_handle_hint":null,)"
+        R"("metadata":[],"provenance":null}],"updated_at":"2024-05-01T10:00:00Z"})");
+    EXPECT_EQ(codec::write_json_text(DeviceBindingProjectState{}),
+              R"({"state_version":0,"bindings":[],"updated_at":null})");
 }
 
 TEST(DeviceBinding, Refusals) {
@@ -87,7 +90,8 @@ TEST(DeviceBinding, Refusals) {
          "invalid value: integer `-1`, expected u32 at line 1 column 19"},
         {"bindings null", R"({"state_version":1,"bindings":null})",
          "invalid type: null, expected a sequence at line 1 column 34"},
-        {"two elements", R"([1,[]])", "invalid length 2, expected struct DeviceBindingProjectState with 3 elements at line 1 column 6"},
+        {"two elements", R"([1,[]])",
+         "invalid length 2, expected struct DeviceBindingProjectState with 3 elements at line 1 column 6"},
         {"updated_at missing", R"({"state_version":1,"bindings":[]})", "ok"},
     });
 }
@@ -103,8 +107,8 @@ TEST(DeviceBindingProjectStateRequest, ReadsTheStateWholeInEitherForm) {
         {"empty array", "[]",
          "invalid length 0, expected struct ProtocolDeviceBindingProjectState with 1 element at line 1 column 2"},
         {"no state", R"({"project_state":{}})", "missing field `state` at line 1 column 20"},
-        {"state twice", R"({"state":[1,[],null],"state":[1,[],null]})",
-         "duplicate field `state` at line 1 column 28", "ok"},
+        {"state twice", R"({"state":[1,[],null],"state":[1,[],null]})", "duplicate field `state` at line 1 column 28",
+         "ok"},
         // The inner reader's failure is the outer one, unchanged.
         {"inner failure", R"({"state":{"state_version":1,"bindings":[],"updated_at":""}})",
          "timestamp: must not be empty at line 1 column 58"},

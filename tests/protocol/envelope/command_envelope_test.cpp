@@ -8,8 +8,8 @@ constexpr std::string_view kKind = R"("command_kind":{"category":"inspection","i
 constexpr std::string_view kTrace = R"("trace_context":{"trace_id":"t"})";
 
 std::string envelope_with(std::string_view members) {
-    return "{\"command_id\":\"c\"," + std::string(kKind) + "," + std::string(kTrace) +
-           (members.empty() ? "" : ",") + std::string(members) + "}";
+    return "{\"command_id\":\"c\"," + std::string(kKind) + "," + std::string(kTrace) + (members.empty() ? "" : ",") +
+           std::string(members) + "}";
 }
 
 TEST(CommandEnvelope, MinimalEnvelopeLeavesEveryOptionalMemberEmpty) {
@@ -26,7 +26,8 @@ TEST(CommandEnvelope, MinimalEnvelopeLeavesEveryOptionalMemberEmpty) {
 TEST(CommandEnvelope, ReadingRulesAndMessages) {
     const std::string twelve_nulls =
         R"(["c",{"category":"evidence","intent":"i"},null,null,null,null,null,null,null,{"trace_id":"t"},null,null])";
-    const std::string eleven = R"(["c",{"category":"evidence","intent":"i"},null,null,null,null,null,null,null,{"trace_id":"t"},null])";
+    const std::string eleven =
+        R"(["c",{"category":"evidence","intent":"i"},null,null,null,null,null,null,null,{"trace_id":"t"},null])";
     struct Case {
         const char* name;
         std::string json;
@@ -35,7 +36,8 @@ TEST(CommandEnvelope, ReadingRulesAndMessages) {
     const Case cases[] = {
         {"no trace context", R"({"command_id":"c",)" + std::string(kKind) + "}", "missing field `trace_context`"},
         {"no id and no kind", "{" + std::string(kTrace) + "}", "missing field `command_id`"},
-        {"null optional records", envelope_with(R"("policy_context":null,"correlation_target":null,"extension_data":null)"), ""},
+        {"null optional records",
+         envelope_with(R"("policy_context":null,"correlation_target":null,"extension_data":null)"), ""},
         {"null trace context", R"({"command_id":"c",)" + std::string(kKind) + R"(,"trace_context":null})",
          "invalid type: null, expected struct TraceContext"},
         {"undeclared keys skipped", envelope_with(R"("x":[{"y":[1]}],"x":2)"), ""},
@@ -47,12 +49,18 @@ TEST(CommandEnvelope, ReadingRulesAndMessages) {
         {"kind without category", R"({"command_id":"c","command_kind":{"intent":""},)" + std::string(kTrace) + "}",
          "missing field `category`"},
         {"blank ordering token", envelope_with(R"("ordering_token":"")"), "ordering_token: must not be empty"},
-        {"trust unknown is a value", envelope_with(R"("policy_context":{"actor_kind":"agent","operation_risk_class":"fault_injection","workspace_trust":"unknown"})"), ""},
-        {"unknown actor", envelope_with(R"("policy_context":{"actor_kind":"robot","operation_risk_class":"fault_injection"})"),
+        {"trust unknown is a value",
+         envelope_with(
+             R"("policy_context":{"actor_kind":"agent","operation_risk_class":"fault_injection","workspace_trust":"unknown"})"),
+         ""},
+        {"unknown actor",
+         envelope_with(R"("policy_context":{"actor_kind":"robot","operation_risk_class":"fault_injection"})"),
          "unknown variant `robot`, expected one of `human_user`, `agent`, `automation`, `ide_integration`, "
          "`cli_session`, `test_harness`, `administrative_session`, `target_family_module`, `worker`"},
-        {"object type one-key form", envelope_with(R"("correlation_target":{"object_type":{"workspace":null},"object_id":"w"})"), ""},
-        {"object type capitalised", envelope_with(R"("correlation_target":{"object_type":"Workspace","object_id":"w"})"),
+        {"object type one-key form",
+         envelope_with(R"("correlation_target":{"object_type":{"workspace":null},"object_id":"w"})"), ""},
+        {"object type capitalised",
+         envelope_with(R"("correlation_target":{"object_type":"Workspace","object_id":"w"})"),
          "unknown variant `Workspace`, expected one of `runtime_instance`, `workspace`, `project`, `target_family`, "
          "`workflow_request`, `workflow_run`, `stage`, `job`, `resource`, `worker`, `event`, `evidence`, "
          "`evidence_stream`, `interaction`, `notice`, `projection`, `client_session`, `trace`, `policy`, `module`, "
@@ -78,17 +86,22 @@ TEST(CommandEnvelope, BoundedExtensionData) {
         std::string error;
     };
     const Case cases[] = {
-        {"empty lists", R"({"surface":"worker_extension","schema_version":"","correlation":[],"source_ids":[],"data":"d"})", ""},
+        {"empty lists",
+         R"({"surface":"worker_extension","schema_version":"","correlation":[],"source_ids":[],"data":"d"})", ""},
         {"no source ids", R"({"surface":"worker_extension","schema_version":"1","correlation":[],"data":"d"})",
          "missing field `source_ids`"},
-        {"blank source id", R"({"surface":"worker_extension","schema_version":"1","correlation":[],"source_ids":["a"," "],"data":"d"})",
+        {"blank source id",
+         R"({"surface":"worker_extension","schema_version":"1","correlation":[],"source_ids":["a"," "],"data":"d"})",
          "source_id: must not be empty"},
-        {"blank data", R"({"surface":"worker_extension","schema_version":"1","correlation":[],"source_ids":[],"data":" "})",
+        {"blank data",
+         R"({"surface":"worker_extension","schema_version":"1","correlation":[],"source_ids":[],"data":" "})",
          "opaque_extension_data: must not be empty"},
-        {"surface in other case", R"({"surface":"Worker_extension","schema_version":"1","correlation":[],"source_ids":[],"data":"d"})",
+        {"surface in other case",
+         R"({"surface":"Worker_extension","schema_version":"1","correlation":[],"source_ids":[],"data":"d"})",
          "unknown variant `Worker_extension`, expected one of `target_family_extension`, `worker_extension`, "
          "`policy_extension`, `evidence_extension`, `migration_extension`, `channel_resolution_foundation_extension`"},
-        {"correlation not a list", R"({"surface":"worker_extension","schema_version":"1","correlation":{},"source_ids":[],"data":"d"})",
+        {"correlation not a list",
+         R"({"surface":"worker_extension","schema_version":"1","correlation":{},"source_ids":[],"data":"d"})",
          "invalid type: map, expected a sequence"},
     };
     for (const auto& c : cases) {
@@ -110,12 +123,14 @@ TEST(CommandEnvelope, BoundedExtensionData) {
     std::string out;
     ASSERT_TRUE(write_bounded_extension_data(*data, out));
     EXPECT_EQ(out, expected);
-    EXPECT_EQ(codec::to_json_text(serialize_bounded_extension_data_to_value(*data)),
-              R"({"correlation":[{"object_id":"w","object_type":"workspace"}],"data":"d","schema_version":"2","source_ids":["s1"],"surface":"evidence_extension"})");
+    EXPECT_EQ(
+        codec::to_json_text(serialize_bounded_extension_data_to_value(*data)),
+        R"({"correlation":[{"object_id":"w","object_type":"workspace"}],"data":"d","schema_version":"2","source_ids":["s1"],"surface":"evidence_extension"})");
 }
 
 TEST(CommandEnvelope, SurfaceReadersAndWriters) {
-    EXPECT_EQ(*read_bounded_extension_surface(R"({"worker_extension":null})"), BoundedExtensionSurface::worker_extension);
+    EXPECT_EQ(*read_bounded_extension_surface(R"({"worker_extension":null})"),
+              BoundedExtensionSurface::worker_extension);
     auto one = read_bounded_extension_surface(R"({"worker_extension":1})");
     ASSERT_FALSE(one);
     EXPECT_EQ(one.error().message, "invalid type: integer `1`, expected unit");
@@ -126,7 +141,8 @@ TEST(CommandEnvelope, SurfaceReadersAndWriters) {
     EXPECT_EQ(value.error().message, "invalid value: map, expected map with a single key");
     EXPECT_EQ(read_bounded_extension_surface_from_value(codec::JsonValue(true)).error().message,
               "invalid type: boolean `true`, expected string or map");
-    EXPECT_EQ(*match_bounded_extension_surface_name("migration_extension"), BoundedExtensionSurface::migration_extension);
+    EXPECT_EQ(*match_bounded_extension_surface_name("migration_extension"),
+              BoundedExtensionSurface::migration_extension);
     EXPECT_FALSE(match_bounded_extension_surface_name("migration"));
 
     std::string out;
@@ -134,14 +150,16 @@ TEST(CommandEnvelope, SurfaceReadersAndWriters) {
     EXPECT_EQ(out, "\"policy_extension\"");
     EXPECT_EQ(serialize_bounded_extension_surface_to_value(BoundedExtensionSurface::policy_extension),
               codec::JsonValue("policy_extension"));
-    EXPECT_EQ(serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface::policy_extension).error().message,
-              "expected value");
+    EXPECT_EQ(
+        serialize_bounded_extension_surface_to_raw_value(BoundedExtensionSurface::policy_extension).error().message,
+        "expected value");
 }
 
 TEST(CommandEnvelope, PolicyContextWritesAbsentMembersAsNull) {
     PolicyContext policy{ActorKind::worker, RiskSafetyClassification::hardware_detection, std::nullopt, std::nullopt};
-    EXPECT_EQ(codec::write_json_text(policy),
-              R"({"actor_kind":"worker","operation_risk_class":"hardware_detection","approval_id":null,"workspace_trust":null})");
+    EXPECT_EQ(
+        codec::write_json_text(policy),
+        R"({"actor_kind":"worker","operation_risk_class":"hardware_detection","approval_id":null,"workspace_trust":null})");
 }
 
 }  // namespace

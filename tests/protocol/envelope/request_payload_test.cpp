@@ -27,10 +27,10 @@ std::string minimal_body(std::string_view name) {
         R"("plot_pixel_height":50,"display_scale":{"autoscale":true},"quality":"live"})";
     const std::string frame =
         R"("replay_revision":0,"event_artifact_id":"e","view_id":"v","cursor_us":0,"request_generation":0)";
-    if (name == "describe_observation_replay" || name == "inspect_observation_replay_window")
-        return "{" + replay + "}";
+    if (name == "describe_observation_replay" || name == "inspect_observation_replay_window") return "{" + replay + "}";
     if (name == "read_observation_replay_plorimeth_tiles") return "{" + replay + "," + range + "}";
-    if (name == "project_observation_replay_plorimeth_view" || name == "project_observation_replay_plorimeth_event_overlay" ||
+    if (name == "project_observation_replay_plorimeth_view" ||
+        name == "project_observation_replay_plorimeth_event_overlay" ||
         name == "project_observation_replay_plorimeth_view_tracks")
         return "{" + replay + "," + viewport + "}";
     if (name == "project_observation_replay_plorimeth_spectrum")
@@ -38,7 +38,8 @@ std::string minimal_body(std::string_view name) {
     if (name == "project_observation_replay_plorimeth_xy")
         return "{" + replay + R"(,"x_channel_id":"x","y_channel_id":"y",)" + range + "}";
     if (name == "read_observation_replay_scene_frame") return "{" + replay + "," + frame + "}";
-    if (name == "read_observation_replay_raster_prefix") return "{" + replay + "," + frame + R"(,"max_payload_bytes":1})";
+    if (name == "read_observation_replay_raster_prefix")
+        return "{" + replay + "," + frame + R"(,"max_payload_bytes":1})";
     if (name == "read_observation_model") return R"({"source":{"live":{}},"sha256":""})";
     if (name == "read_observation_replay_sample_frame_at_cursor") return "{" + replay + R"(,"cursor_us":0})";
     if (auto panel = test_support::panel_request_body(name)) return *panel;
@@ -195,8 +196,7 @@ TEST(RequestPayload, VariantNumbersMapToKindsOfTheSameName) {
         ASSERT_TRUE(matched);
         EXPECT_EQ(*matched, c.variant);
     }
-    for (std::string_view name : kProtocolRequestOperationNames)
-        EXPECT_NE(name, "observation_producer_data_frame");
+    for (std::string_view name : kProtocolRequestOperationNames) EXPECT_NE(name, "observation_producer_data_frame");
 }
 
 TEST(RequestPayload, UnknownNameListsTheOtherHundredAndFifteen) {
@@ -349,8 +349,8 @@ TEST(RequestPayload, UnsupportedOperationAnswerForEveryKind) {
     for (std::size_t i = 0; i < kProtocolOperationKindCount; ++i) {
         const auto kind = static_cast<ProtocolOperationKind>(i);
         std::string out;
-        ASSERT_TRUE(write_protocol_response_payload(protocol_failure_response(unsupported_protocol_operation_failure(kind)),
-                                                    out));
+        ASSERT_TRUE(write_protocol_response_payload(
+            protocol_failure_response(unsupported_protocol_operation_failure(kind)), out));
         EXPECT_EQ(out, R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation )" +
                            std::string(protocol_operation_kind_printed_name(kind)) +
                            R"( is not supported","explanation":null}})");

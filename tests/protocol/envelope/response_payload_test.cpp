@@ -57,11 +57,14 @@ TEST(ResponsePayload, HeldBodiesAreWrittenUnderTheirKindsKey) {
 }
 
 TEST(Failure, UnsupportedOperationInBothForms) {
-    const auto answer = protocol_failure_response(unsupported_protocol_operation_failure(ProtocolOperationKind::close_session));
-    EXPECT_EQ(text_of(answer),
-              R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation CloseSession is not supported","explanation":null}})");
-    EXPECT_EQ(value_text_of(answer),
-              R"({"failure":{"code":"unsupported_protocol_operation","explanation":null,"message":"protocol operation CloseSession is not supported"}})");
+    const auto answer =
+        protocol_failure_response(unsupported_protocol_operation_failure(ProtocolOperationKind::close_session));
+    EXPECT_EQ(
+        text_of(answer),
+        R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation CloseSession is not supported","explanation":null}})");
+    EXPECT_EQ(
+        value_text_of(answer),
+        R"({"failure":{"code":"unsupported_protocol_operation","explanation":null,"message":"protocol operation CloseSession is not supported"}})");
 
     auto f = unsupported_protocol_operation_failure(ProtocolOperationKind::list_archived_observation_replays);
     EXPECT_EQ(f.message, "protocol operation ListArchivedObservationReplays is not supported");
@@ -74,8 +77,9 @@ TEST(Failure, OptionalPartsAndTheirKeyRules) {
         ExplanationReference{"ex-1", ExplanationReferenceKind::trace, std::nullopt});
     std::string out;
     ASSERT_TRUE(write_protocol_failure(f, out));
-    EXPECT_EQ(out,
-              R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation ReadObservationLivePlorimethDeltas is not supported","explanation":{"reference_id":"ex-1","reference_kind":"trace","source_watermark":null}}})");
+    EXPECT_EQ(
+        out,
+        R"({"failure":{"code":"unsupported_protocol_operation","message":"protocol operation ReadObservationLivePlorimethDeltas is not supported","explanation":{"reference_id":"ex-1","reference_kind":"trace","source_watermark":null}}})");
 
     DeviceBindingDiagnostic stale;
     stale.reason = DeviceBindingDiagnosticReason::binding_state_stale;
@@ -120,8 +124,9 @@ ProtocolResidentAccessCatalog small_catalog() {
 
 TEST(ResidentAnswers, AccessCatalogKeysAndRules) {
     auto catalog = small_catalog();
-    EXPECT_EQ(text_of(answer_of<7>(catalog)),
-              R"({"resident_access_catalog":{"presentation":null,"presentation_unavailable_reason":null,"contract_version":3,"runtime_session_id":"rs","principal":{"client_kind":"web_ui","client_role":"observer"},"negotiated_operations":["debug"],"reads":[],"actions":[],"surface_id":"s","surface_revision":"r1","control_authority":{"authority":"assistant"},"controls":[],"settings_fields":[],"stage_adapter_selections":[],"fenced_authority_operations":[]}})");
+    EXPECT_EQ(
+        text_of(answer_of<7>(catalog)),
+        R"({"resident_access_catalog":{"presentation":null,"presentation_unavailable_reason":null,"contract_version":3,"runtime_session_id":"rs","principal":{"client_kind":"web_ui","client_role":"observer"},"negotiated_operations":["debug"],"reads":[],"actions":[],"surface_id":"s","surface_revision":"r1","control_authority":{"authority":"assistant"},"controls":[],"settings_fields":[],"stage_adapter_selections":[],"fenced_authority_operations":[]}})");
 
     ProtocolResidentActionCapability action;
     action.capability_id = "a";
@@ -137,10 +142,13 @@ TEST(ResidentAnswers, AccessCatalogKeysAndRules) {
     catalog.controls = {control};
     catalog.principal.panel_mode = PanelMode::direct_control;
     const std::string text = text_of(answer_of<7>(catalog));
-    EXPECT_NE(text.find(R"("principal":{"client_kind":"web_ui","client_role":"observer","panel_mode":"direct_control"})"),
-              std::string::npos);
-    EXPECT_NE(text.find(R"("authority_tier":"t","available_to_connection":false,"unavailable_reason":null,"parameter_schema":{"a":{"y":2,"z":1},"b":[1,2]}})"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(R"("principal":{"client_kind":"web_ui","client_role":"observer","panel_mode":"direct_control"})"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find(
+            R"("authority_tier":"t","available_to_connection":false,"unavailable_reason":null,"parameter_schema":{"a":{"y":2,"z":1},"b":[1,2]}})"),
+        std::string::npos)
         << text;
     EXPECT_EQ(text.find("alternate_response_payload_kinds"), std::string::npos);
     EXPECT_NE(text.find(R"("available_to_connection":false,"result_operations":["submit_panel_control_event"]})"),
@@ -164,18 +172,23 @@ TEST(ResidentAnswers, UnreadableParameterSchemaFailsWithoutWritingAnything) {
 TEST(ResidentAnswers, CursorBatchSessionAndOutcomeForms) {
     ProtocolEventBatch batch;
     batch.has_more = true;
-    EXPECT_EQ(text_of(answer_of<18>(batch)),
-              R"({"event_batch":{"events":[],"source_watermark":null,"next_cursor":{"after_ordering_token":null,"event_family":null,"source_actor":null,"object":null},"has_more":true}})");
+    EXPECT_EQ(
+        text_of(answer_of<18>(batch)),
+        R"({"event_batch":{"events":[],"source_watermark":null,"next_cursor":{"after_ordering_token":null,"event_family":null,"source_actor":null,"object":null},"has_more":true}})");
     batch.next_cursor.max_events = 10;
     batch.next_cursor.object = ObjectReference{ObjectType::stage, *Identifier::make("st")};
-    EXPECT_NE(text_of(answer_of<18>(batch)).find(R"("object":{"object_type":"stage","object_id":"st"},"max_events":10})"),
-              std::string::npos);
+    EXPECT_NE(
+        text_of(answer_of<18>(batch)).find(R"("object":{"object_type":"stage","object_id":"st"},"max_events":10})"),
+        std::string::npos);
 
     ProtocolResidentSessionOpened opened{"rs", "/a", "/b", true, {}};
-    EXPECT_EQ(text_of(answer_of<70>(opened)),
-              R"({"resident_session_opened":{"runtime_session_id":"rs","workspace_state_root":"/a","canonical_workspace_state_root":"/b","panel_stream_ready":true,"link_role_authority_status":"ready"}})");
-    opened.link_role_authority_status.value = ProtocolLinkRoleAuthorityStatus::CompositionConflict{LinkRoleCompositionFailure{}};
-    EXPECT_NE(text_of(answer_of<70>(opened)).find(R"("link_role_authority_status":{"composition_conflict":{"failure":{"conflicts":[]}}}})"),
+    EXPECT_EQ(
+        text_of(answer_of<70>(opened)),
+        R"({"resident_session_opened":{"runtime_session_id":"rs","workspace_state_root":"/a","canonical_workspace_state_root":"/b","panel_stream_ready":true,"link_role_authority_status":"ready"}})");
+    opened.link_role_authority_status.value =
+        ProtocolLinkRoleAuthorityStatus::CompositionConflict{LinkRoleCompositionFailure{}};
+    EXPECT_NE(text_of(answer_of<70>(opened))
+                  .find(R"("link_role_authority_status":{"composition_conflict":{"failure":{"conflicts":[]}}}})"),
               std::string::npos);
 
     ProtocolConnectionAuthorityAssignmentControlOutcome rejected;
@@ -188,18 +201,19 @@ TEST(ResidentAnswers, CursorBatchSessionAndOutcomeForms) {
     const auto run_value = codec::write_json_value(run);
     std::vector<std::string> keys;
     for (const auto& [key, member] : *run_value.as_object()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"dialog_id", "final_stage", "final_stage_completed",
-                                              "interruption_requested", "physically_settled", "stage_id", "stage_kind",
-                                              "stage_running", "stop_after_stage_requested", "transition_held",
-                                              "workflow_run_id"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"dialog_id", "final_stage", "final_stage_completed", "interruption_requested",
+                                        "physically_settled", "stage_id", "stage_kind", "stage_running",
+                                        "stop_after_stage_requested", "transition_held", "workflow_run_id"}));
 
     ProtocolRuntimeHealth health;
     health.status = ProtocolRuntimeHealthStatus::degraded;
     EXPECT_EQ(text_of(answer_of<19>(health)),
               R"({"runtime_health":{"runtime_instance_id":null,"source_watermark":null,"status":"degraded"}})");
     ProtocolControlSubmission submission{"rs", "k", ProtocolControlSubmissionPhase::settled, false, std::nullopt, true};
-    EXPECT_EQ(text_of(answer_of<72>(submission)),
-              R"({"control_submission":{"runtime_session_id":"rs","submission_key":"k","phase":"settled","cancellation_requested":false,"workflow_run_id":null,"physically_settled":true}})");
+    EXPECT_EQ(
+        text_of(answer_of<72>(submission)),
+        R"({"control_submission":{"runtime_session_id":"rs","submission_key":"k","phase":"settled","cancellation_requested":false,"workflow_run_id":null,"physically_settled":true}})");
 }
 
 TEST(ResidentAnswers, ActionEnumerationReaders) {
@@ -219,7 +233,8 @@ TEST(ResidentAnswers, ActionEnumerationReaders) {
     };
     for (const auto& c : run_abort) {
         auto read = read_protocol_run_abort_action(c.json);
-        if (c.error.empty()) EXPECT_TRUE(read) << c.json;
+        if (c.error.empty())
+            EXPECT_TRUE(read) << c.json;
         else {
             ASSERT_FALSE(read) << c.json;
             EXPECT_EQ(read.error().to_string(), c.error);

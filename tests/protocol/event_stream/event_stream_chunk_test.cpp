@@ -20,8 +20,7 @@ TEST(ChunkIntegrity, ChecksumNeedsItsSlotInArrays) {
          "invalid length 1, expected struct ProtocolEventStreamChunkIntegrity with 2 elements"},
         {"array with null", R"(["provided",null])", "ok"},
         {"three", R"(["provided",null,1])", "trailing characters"},
-        {"checksum text", R"({"status":"provided","checksum":"1"})",
-         "invalid type: string \"1\", expected u64"},
+        {"checksum text", R"({"status":"provided","checksum":"1"})", "invalid type: string \"1\", expected u64"},
         {"unknown status", R"({"status":"ok"})",
          "unknown variant `ok`, expected one of `not_present`, `provided`, `verified`, `invalid`"},
     });
@@ -51,8 +50,7 @@ TEST(ChunkMetadata, AllKeysRequired) {
 TEST(Chunk, BodyTextNotCheckedHere) {
     const std::string odd = std::string(R"({"metadata":)") + kMetadata + R"(,"body_hex":"abc"})";
     EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>(odd), "ok");
-    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>(R"({"body_hex":""})"),
-              "missing field `metadata`");
+    EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>(R"({"body_hex":""})"), "missing field `metadata`");
     EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>("[]"),
               "invalid length 0, expected struct ProtocolEventStreamChunk with 2 elements");
     EXPECT_EQ(test_support::message<ProtocolEventStreamChunk>("1"),

@@ -10,10 +10,9 @@ using test_support::run_cases;
 
 namespace {
 
-constexpr const char* kMinimal =
-    R"({"format_id":"event-stream","format_version":1,"producer_id":"p",)"
-    R"("timebase":{"timestamp_unit":"us","origin":"session_start"},)"
-    R"("event_kinds":[],"sources":[],"event_flags":[]})";
+constexpr const char* kMinimal = R"({"format_id":"event-stream","format_version":1,"producer_id":"p",)"
+                                 R"("timebase":{"timestamp_unit":"us","origin":"session_start"},)"
+                                 R"("event_kinds":[],"sources":[],"event_flags":[]})";
 
 std::string with(const std::string& extra) {
     std::string s = kMinimal;
@@ -34,25 +33,21 @@ TEST(EventStreamDescriptor, ObjectFormTable) {
     run_cases<ProtocolEventStreamDescriptor>({
         {"undeclared nested key skipped", with(R"("x":{"a":[1,{"b":null}]})").c_str(), "ok"},
         {"duplicate format_id", R"({"format_id":"a","format_id":"a"})", "duplicate field `format_id`"},
-        {"first missing in order", R"({"format_version":1,"producer_id":"p"})",
-         "missing field `format_id`"},
+        {"first missing in order", R"({"format_version":1,"producer_id":"p"})", "missing field `format_id`"},
         {"case differs: skipped then missing",
          R"({"Format_id":"e","format_version":1,"producer_id":"p","timebase":["us","session_start"],"event_kinds":[],"sources":[],"event_flags":[]})",
          "missing field `format_id`"},
         {"format_version 65535", with(R"("scene_views":[])").c_str(), "ok"},
-        {"format_version too large",
-         R"({"format_id":"","format_version":65536})",
+        {"format_version too large", R"({"format_id":"","format_version":65536})",
          "invalid value: integer `65536`, expected u16"},
         {"format_version negative", R"({"format_id":"","format_version":-1})",
          "invalid value: integer `-1`, expected u16"},
         {"format_version fraction", R"({"format_id":"","format_version":1.0})",
          "invalid type: floating point `1.0`, expected u16"},
-        {"scene_views null", R"({"scene_views":null})",
-         "invalid type: null, expected a sequence"},
+        {"scene_views null", R"({"scene_views":null})", "invalid type: null, expected a sequence"},
         {"acquisition_capabilities null", R"({"acquisition_capabilities":null})",
          "invalid type: null, expected struct ProtocolEventStreamAcquisitionCapabilities"},
-        {"duplicate defaulted key", R"({"scene_views":[],"scene_views":[]})",
-         "duplicate field `scene_views`"},
+        {"duplicate defaulted key", R"({"scene_views":[],"scene_views":[]})", "duplicate field `scene_views`"},
         {"origin other name", R"({"timebase":{"timestamp_unit":"us","origin":"epoch"}})",
          "unknown variant `epoch`, expected `session_start`"},
         {"origin missing", R"({"timebase":{"timestamp_unit":"us"}})", "missing field `origin`"},
@@ -62,24 +57,26 @@ TEST(EventStreamDescriptor, ObjectFormTable) {
 }
 
 TEST(EventStreamDescriptor, ArrayFormPositionsOfFirstMissingRequired) {
-    const std::string full =
-        R"([[],[],"event-stream",1,"p",["us","session_start"],{},[],[],[]])";
+    const std::string full = R"([[],[],"event-stream",1,"p",["us","session_start"],{},[],[],[]])";
     EXPECT_EQ(message<ProtocolEventStreamDescriptor>(full), "ok");
     EXPECT_EQ(test_support::read_ok<ProtocolEventStreamDescriptor>(full),
               test_support::read_ok<ProtocolEventStreamDescriptor>(kMinimal));
     const std::string what = ", expected struct ProtocolEventStreamDescriptor with 10 elements";
-    struct { const char* text; int position; } cases[] = {
-        {"[]", 2}, {"[[],[]]", 2}, {R"([[],[],"e"])", 3},
+    struct {
+        const char* text;
+        int position;
+    } cases[] = {
+        {"[]", 2},
+        {"[[],[]]", 2},
+        {R"([[],[],"e"])", 3},
         {R"([[],[],"e",1,"p",["us","session_start"]])", 7},
         {R"([[],[],"e",1,"p",["us","session_start"],{}])", 7},
         {R"([[],[],"e",1,"p",["us","session_start"],{},[],[]])", 9},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(message<ProtocolEventStreamDescriptor>(c.text),
-                  "invalid length " + std::to_string(c.position) + what)
+        EXPECT_EQ(message<ProtocolEventStreamDescriptor>(c.text), "invalid length " + std::to_string(c.position) + what)
             << c.text;
-    EXPECT_EQ(message<ProtocolEventStreamDescriptor>(
-                  R"([[],[],"e",1,"p",["us","session_start"],{},[],[],[],[]])"),
+    EXPECT_EQ(message<ProtocolEventStreamDescriptor>(R"([[],[],"e",1,"p",["us","session_start"],{},[],[],[],[]])"),
               "trailing characters");
 }
 
@@ -95,20 +92,21 @@ TEST(EventStreamDescriptor, CapabilitiesWrittenOnlyWhenNotDefault) {
     auto d = test_support::read_ok<ProtocolEventStreamDescriptor>(
         with(R"("acquisition_capabilities":{"limitations":["slow"]})"));
     const std::string text = codec::write_json_text(d);
-    EXPECT_NE(text.find(R"("acquisition_capabilities":{"limitations":["slow"]})"), std::string::npos)
-        << text;
-    auto plain = test_support::read_ok<ProtocolEventStreamDescriptor>(
-        with(R"("acquisition_capabilities":[])"));
+    EXPECT_NE(text.find(R"("acquisition_capabilities":{"limitations":["slow"]})"), std::string::npos) << text;
+    auto plain = test_support::read_ok<ProtocolEventStreamDescriptor>(with(R"("acquisition_capabilities":[])"));
     EXPECT_EQ(codec::write_json_text(plain), kMinimal);
 }
 
 TEST(EventKinds, ObjectAndArrayForms) {
     run_cases<ProtocolEventStreamEventKindDescriptor>({
-        {"five keys", R"({"index":0,"id":"k","source_policy":"none","payload_layout":"none","presence_bitset_bits":0})", "ok"},
+        {"five keys", R"({"index":0,"id":"k","source_policy":"none","payload_layout":"none","presence_bitset_bits":0})",
+         "ok"},
         {"role null", R"({"index":0,"id":"k","event_kind_role":null})", "expected value"},
         {"bitset 256", R"({"index":0,"id":"k","presence_bitset_bits":256})",
          "invalid value: integer `256`, expected u8"},
-        {"index max", R"({"index":18446744073709551615,"id":"","source_policy":"required","payload_layout":"none","presence_bitset_bits":255})", "ok"},
+        {"index max",
+         R"({"index":18446744073709551615,"id":"","source_policy":"required","payload_layout":"none","presence_bitset_bits":255})",
+         "ok"},
         {"index negative", R"({"index":-1})", "invalid value: integer `-1`, expected u64"},
         {"missing source_policy", R"({"index":0,"id":"k"})", "missing field `source_policy`"},
         {"array of 1", R"([0])",
@@ -160,8 +158,9 @@ TEST(PayloadLayout, TextAndValueForms) {
     EXPECT_EQ(test_support::value_outcome<L>(R"({"fixed_bytes":{"size":16},"none":null})"),
               "invalid value: map, expected map with a single key");
     EXPECT_EQ(message<L>(R"({"fixed_fields":{"size":4}})"), "missing field `schema_ref`");
-    EXPECT_EQ(message<L>(R"({"fixed_fields":["s"]})"),
-              "invalid length 1, expected struct variant ProtocolEventStreamPayloadLayout::FixedFields with 2 elements");
+    EXPECT_EQ(
+        message<L>(R"({"fixed_fields":["s"]})"),
+        "invalid length 1, expected struct variant ProtocolEventStreamPayloadLayout::FixedFields with 2 elements");
     EXPECT_EQ(message<L>(R"({"variable_bytes":{"max_size":8,"extra":[1]}})"), "ok");
     EXPECT_NE(message<L>(R"({"fixed_bytes":{"size":1},"none":null})"), "ok");
     EXPECT_EQ(codec::write_json_text(test_support::read_ok<L>(R"({"none":null})")), R"("none")");
@@ -192,13 +191,11 @@ TEST(AcquisitionCapabilities, DefaultsAndForms) {
         {"continuous null", R"({"continuous":null})", "ok"},
         {"modes null", R"({"modes":null})", "invalid type: null, expected a sequence"},
         {"mode object form", R"({"modes":[{"bounded_window":null}]})", "ok"},
-        {"mode object non-null", R"({"modes":[{"bounded_window":1}]})",
-         "invalid type: integer `1`, expected unit"},
+        {"mode object non-null", R"({"modes":[{"bounded_window":1}]})", "invalid type: integer `1`, expected unit"},
         {"unknown mode", R"({"modes":["always"]})",
          "unknown variant `always`, expected one of `continuous`, `bounded_window`, `triggered_window`"},
         {"six elements", R"([[],null,[],[],[],1])", "trailing characters"},
-        {"duplicate continuous after null", R"({"continuous":null,"continuous":null})",
-         "duplicate field `continuous`"},
+        {"duplicate continuous after null", R"({"continuous":null,"continuous":null})", "duplicate field `continuous`"},
     });
     auto two = test_support::read_ok<C>(R"([["continuous","continuous"],{"completeness":"best_effort"}])");
     EXPECT_EQ(two.modes.size(), 2u);
@@ -224,8 +221,7 @@ TEST(AcquisitionCapabilities, ContinuousAndBufferArrays) {
         {"notes null", R"({"buffer_kind":"on_target","available":false,"notes":null})",
          "invalid type: null, expected a sequence"},
         {"missing available", R"({"buffer_kind":"hardware_trace"})", "missing field `available`"},
-        {"available as text", R"({"available":"true"})",
-         "invalid type: string \"true\", expected a boolean"},
+        {"available as text", R"({"available":"true"})", "invalid type: string \"true\", expected a boolean"},
     });
     auto b = test_support::read_ok<ProtocolEventStreamAcquisitionBuffer>(
         R"({"buffer_kind":"on_target","available":true,"capacity_bytes":10,"pre_trigger_capacity_bytes":20})");

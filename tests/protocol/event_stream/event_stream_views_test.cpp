@@ -16,10 +16,14 @@ TEST(SceneViews, RejectUndeclaredAndCheckIdentifier) {
         {"short array", R"(["b"])", "invalid length 1, expected struct ProtocolSceneBase with 2 elements"},
     });
     run_cases<ProtocolSceneView>({
-        {"empty bases", R"({"view_id":"v","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":"","bases":[]})", "ok"},
-        {"blank id", R"({"view_id":"   ","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":"","bases":[]})",
+        {"empty bases",
+         R"({"view_id":"v","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":"","bases":[]})",
+         "ok"},
+        {"blank id",
+         R"({"view_id":"   ","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":"","bases":[]})",
          "identifier: must not be empty"},
-        {"bases missing", R"({"view_id":"v","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":""})",
+        {"bases missing",
+         R"({"view_id":"v","display_name":"","kind":"timed_scene","scene_width":0,"scene_height":1,"frame_event_kind_id":""})",
          "missing field `bases`"},
         {"bases null", R"({"bases":null})", "invalid type: null, expected a sequence"},
         {"raster kind", R"({"kind":"timed_raster"})", "unknown variant `timed_raster`, expected `timed_scene`"},
@@ -45,7 +49,9 @@ TEST(RasterViews, DescriptionDefaultsOnlyAtItsSlot) {
         {"six", R"(["v","V","timed_raster","vp8",2,2])", (std::string("invalid length 7") + what).c_str()},
         {"ten", R"(["v","V","timed_raster","vp8",2,2,null,"k","d",1])", "trailing characters"},
         {"scene kind", R"({"kind":"timed_scene"})", "unknown variant `timed_scene`, expected `timed_raster`"},
-        {"reordered object", R"({"delta_event_kind_id":"d","key_event_kind_id":"k","coded_height":2,"coded_width":2,"codec":"vp8","kind":{"timed_raster":null},"display_name":"V","view_id":"v"})", "ok"},
+        {"reordered object",
+         R"({"delta_event_kind_id":"d","key_event_kind_id":"k","coded_height":2,"coded_width":2,"codec":"vp8","kind":{"timed_raster":null},"display_name":"V","view_id":"v"})",
+         "ok"},
     });
     auto v = test_support::read_ok<ProtocolEventStreamView>(
         R"({"view_id":"v","display_name":"V","kind":"timed_raster","codec":"vp8","coded_width":2,"coded_height":2,"description_base64":null,"key_event_kind_id":"k","delta_event_kind_id":"d"})");

@@ -23,8 +23,10 @@ template <class T> std::string read_as(Form form, const std::string& text) {
     } else {
         auto parsed = codec::parse_json(text);
         if (!parsed) return "unparsable fixture: " + parsed.error().to_string();
-        if (form == Form::value) r = codec::read_json_value<T>(std::move(*parsed));
-        else r = codec::read_json_content<T>(codec::Content::from_value(std::move(*parsed)));
+        if (form == Form::value)
+            r = codec::read_json_value<T>(std::move(*parsed));
+        else
+            r = codec::read_json_content<T>(codec::Content::from_value(std::move(*parsed)));
     }
     if (!r) return r.error().to_string();
     return codec::write_json_text(*r);
@@ -33,7 +35,7 @@ template <class T> std::string read_as(Form form, const std::string& text) {
 struct Case {
     const char* name;
     const char* input;
-    const char* text;     // from JSON text
+    const char* text;               // from JSON text
     const char* value = nullptr;    // from a parsed value (nullptr: same as `text` without position)
     const char* content = nullptr;  // from buffered content (nullptr: same as `value`)
 };
@@ -57,19 +59,16 @@ void run(const std::vector<Case>& cases) {
 TEST(AdapterActionPayload, ReadsEachVariantInBothForms) {
     run({
         {"text object", R"({"payload_kind":"text","value":"go"})", R"({"payload_kind":"text","value":"go"})"},
-        {"tag after the member", R"({"value":"go","payload_kind":"text"})",
-         R"({"payload_kind":"text","value":"go"})"},
+        {"tag after the member", R"({"value":"go","payload_kind":"text"})", R"({"payload_kind":"text","value":"go"})"},
         {"empty text", R"({"payload_kind":"text","value":""})", R"({"payload_kind":"text","value":""})"},
         {"text array", R"(["text","go"])", R"({"payload_kind":"text","value":"go"})"},
         {"command", R"({"payload_kind":"command"})", R"({"payload_kind":"command"})"},
-        {"command ignores members", R"({"payload_kind":"command","value":{"a":[1]}})",
-         R"({"payload_kind":"command"})"},
+        {"command ignores members", R"({"payload_kind":"command","value":{"a":[1]}})", R"({"payload_kind":"command"})"},
         {"command array", R"(["command"])", R"({"payload_kind":"command"})"},
         {"toggle", R"({"payload_kind":"toggle","value":true})", R"({"payload_kind":"toggle","value":true})"},
         {"select", R"({"payload_kind":"select","option_id":"fast"})",
          R"({"payload_kind":"select","option_id":"fast"})"},
-        {"numeric integer", R"({"payload_kind":"numeric","value":-3})",
-         R"({"payload_kind":"numeric","value":-3.0})"},
+        {"numeric integer", R"({"payload_kind":"numeric","value":-3})", R"({"payload_kind":"numeric","value":-3.0})"},
         {"numeric array", R"(["numeric",2.5])", R"({"payload_kind":"numeric","value":2.5})"},
         {"other members ignored", R"({"payload_kind":"toggle","value":false,"option_id":[{"x":1}]})",
          R"({"payload_kind":"toggle","value":false})"},
@@ -99,19 +98,19 @@ TEST(AdapterActionPayload, Refusals) {
          "invalid type: integer `5`, expected variant identifier at line 1 column 17", nullptr,
          "invalid value: integer `5`, expected variant index 0 <= i < 5"},
         {"member missing", R"({"payload_kind":"select"})", "missing field `option_id`", nullptr, nullptr},
-        {"blank option", R"({"payload_kind":"select","option_id":"  "})", "identifier: must not be empty",
+        {"blank option", R"({"payload_kind":"select","option_id":"  "})", "identifier: must not be empty", nullptr,
+         nullptr},
+        {"numeric as text", R"({"payload_kind":"numeric","value":"1"})", "invalid type: string \"1\", expected f64",
          nullptr, nullptr},
-        {"numeric as text", R"({"payload_kind":"numeric","value":"1"})",
-         "invalid type: string \"1\", expected f64", nullptr, nullptr},
-        {"toggle as number", R"({"payload_kind":"toggle","value":1})",
-         "invalid type: integer `1`, expected a boolean", nullptr, nullptr},
+        {"toggle as number", R"({"payload_kind":"toggle","value":1})", "invalid type: integer `1`, expected a boolean",
+         nullptr, nullptr},
         {"numeric array without value", R"(["numeric"])",
          "invalid length 0, expected struct variant ProtocolObservationAdapterActionPayload::Numeric with 1 element",
          nullptr, nullptr},
-        {"toggle array too long", R"(["toggle",true,false])",
-         "invalid length 2, expected 1 element in sequence", nullptr, nullptr},
-        {"command array with elements", R"(["command",1,2])",
-         "invalid length 2, expected 0 elements in sequence", nullptr, nullptr},
+        {"toggle array too long", R"(["toggle",true,false])", "invalid length 2, expected 1 element in sequence",
+         nullptr, nullptr},
+        {"command array with elements", R"(["command",1,2])", "invalid length 2, expected 0 elements in sequence",
+         nullptr, nullptr},
     });
 }
 
@@ -127,9 +126,8 @@ TEST(AdapterActionPayload, NumericValueMustBeFinite) {
     // JSON text cannot spell a non-finite number; one too large for a double is refused as such.
     EXPECT_EQ(read_as<Payload>(Form::text, R"({"payload_kind":"numeric","value":1e400})"),
               "number out of range at line 1 column 39");
-    codec::JsonValue infinite(codec::JsonObject{
-        {"payload_kind", codec::JsonValue("numeric")},
-        {"value", codec::JsonValue(std::numeric_limits<double>::infinity())}});
+    codec::JsonValue infinite(codec::JsonObject{{"payload_kind", codec::JsonValue("numeric")},
+                                                {"value", codec::JsonValue(std::numeric_limits<double>::infinity())}});
     auto r = codec::read_json_value<Payload>(infinite);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().to_string(), "numeric control values must be finite");
@@ -230,9 +228,9 @@ TEST(AdapterActionRecords, WrittenMembers) {
 }
 
 TEST(AdapterActionPayload, PrettyWriteReadsBack) {
-    const std::vector<Payload> payloads = {
-        Payload{Payload::Text{"line\n\"quoted\""}}, Payload{Payload::Command{}}, Payload{Payload::Toggle{true}},
-        Payload{Payload::Select{Identifier("opt")}}, Payload{Payload::Numeric{-0.125}}};
+    const std::vector<Payload> payloads = {Payload{Payload::Text{"line\n\"quoted\""}}, Payload{Payload::Command{}},
+                                           Payload{Payload::Toggle{true}}, Payload{Payload::Select{Identifier("opt")}},
+                                           Payload{Payload::Numeric{-0.125}}};
     for (const auto& p : payloads) {
         auto back = codec::read_json_text<Payload>(codec::write_json_pretty(p));
         ASSERT_TRUE(back) << back.error().to_string();

@@ -20,16 +20,17 @@ std::string from_value(codec::JsonValue value) {
 }
 
 TEST(ObservationApprovalScope, ReadFromText) {
-    struct Case { const char* input; const char* expected; };
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
     const std::vector<Case> cases = {
         {R"("once")", R"("once")"},
         {R"( { "once" : null } )", R"("once")"},
         {R"("until_disconnect")", R"("until_disconnect")"},
         {R"({"once":true})", "invalid type: boolean `true`, expected unit at line 1 column 12"},
-        {R"("ONCE")",
-         "unknown variant `ONCE`, expected `once` or `until_disconnect` at line 1 column 6"},
-        {R"({"ONCE":null})",
-         "unknown variant `ONCE`, expected `once` or `until_disconnect` at line 1 column 7"},
+        {R"("ONCE")", "unknown variant `ONCE`, expected `once` or `until_disconnect` at line 1 column 6"},
+        {R"({"ONCE":null})", "unknown variant `ONCE`, expected `once` or `until_disconnect` at line 1 column 7"},
         {"1", "expected value at line 1 column 1"},
         {"null", "expected value at line 1 column 1"},
     };
@@ -43,21 +44,16 @@ TEST(ObservationApprovalScope, ReadFromParsedValue) {
     EXPECT_EQ(from_value(JsonValue(JsonObject{{"once", JsonValue()}})), R"("once")");
     EXPECT_EQ(from_value(JsonValue(JsonObject{{"once", JsonValue(true)}})),
               "invalid type: boolean `true`, expected unit");
-    EXPECT_EQ(from_value(JsonValue(JsonObject{})),
+    EXPECT_EQ(from_value(JsonValue(JsonObject{})), "invalid value: map, expected map with a single key");
+    EXPECT_EQ(from_value(JsonValue(JsonObject{{"once", JsonValue()}, {"until_disconnect", JsonValue()}})),
               "invalid value: map, expected map with a single key");
-    EXPECT_EQ(from_value(JsonValue(JsonObject{{"once", JsonValue()},
-                                              {"until_disconnect", JsonValue()}})),
-              "invalid value: map, expected map with a single key");
-    EXPECT_EQ(from_value(JsonValue(codec::JsonArray{})),
-              "invalid type: sequence, expected string or map");
+    EXPECT_EQ(from_value(JsonValue(codec::JsonArray{})), "invalid type: sequence, expected string or map");
     EXPECT_EQ(from_value(JsonValue()), "invalid type: null, expected string or map");
-    EXPECT_EQ(from_value(JsonValue("Once")),
-              "unknown variant `Once`, expected `once` or `until_disconnect`");
+    EXPECT_EQ(from_value(JsonValue("Once")), "unknown variant `Once`, expected `once` or `until_disconnect`");
 }
 
 TEST(ObservationApprovalState, WrittenAsItsName) {
-    const std::vector<std::string> names = {"pending",  "issued",      "canceled",
-                                            "consumed", "invalidated", "not_found"};
+    const std::vector<std::string> names = {"pending", "issued", "canceled", "consumed", "invalidated", "not_found"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto state = static_cast<ProtocolObservationApprovalState>(i);
         EXPECT_EQ(codec::write_json_text(state), "\"" + names[i] + "\"");
@@ -89,10 +85,13 @@ std::string without_position(std::string s) {
 TEST(ObservationApprovalTarget, ReadFromTextAndValue) {
     const std::string adapter_action =
         R"({"kind":"adapter_action","adapter_session_id":"s1","action_id":"go","payload":{"payload_kind":"command"}})";
-    const std::string terminal_input =
-        R"({"kind":"terminal_input","adapter_session_id":"s1","terminal_id":"t1",)"
-        R"("interaction_generation":18446744073709551615,"input_sequence":0,"text":""})";
-    struct Case { const char* name; std::string input; std::string expected; };
+    const std::string terminal_input = R"({"kind":"terminal_input","adapter_session_id":"s1","terminal_id":"t1",)"
+                                       R"("interaction_generation":18446744073709551615,"input_sequence":0,"text":""})";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    };
     const std::vector<Case> cases = {
         {"adapter action", adapter_action, adapter_action},
         {"tag last", R"({"adapter_session_id":"s1","action_id":"go","payload":["command"],"kind":"adapter_action"})",
@@ -132,15 +131,17 @@ TEST(ObservationApprovalTarget, ReadFromTextAndValue) {
          R"({"kind":"terminal_input","adapter_session_id":"s1","terminal_id":"t1","interaction_generation":1,)"
          R"("input_sequence":1.5,"text":"x"})",
          "invalid type: floating point `1.5`, expected u64"},
-        {"first missing member",
-         R"({"kind":"terminal_input","adapter_session_id":"s1","text":"x"})", "missing field `terminal_id`"},
+        {"first missing member", R"({"kind":"terminal_input","adapter_session_id":"s1","text":"x"})",
+         "missing field `terminal_id`"},
         {"kind in other case", R"({"kind":"Adapter_Action"})",
          "unknown variant `Adapter_Action`, expected `adapter_action` or `terminal_input` at line 1 column 24"},
-        {"kind not a string", R"({"kind":1})", "invalid type: integer `1`, expected variant identifier at line 1 column 9"},
+        {"kind not a string", R"({"kind":1})",
+         "invalid type: integer `1`, expected variant identifier at line 1 column 9"},
         {"no kind", R"({"adapter_session_id":"s1"})", "missing field `kind` at line 1 column 27"},
         {"empty array", "[]", "missing field `kind` at line 1 column 2"},
         {"not an object", "true",
-         "invalid type: boolean `true`, expected internally tagged enum ProtocolObservationApprovalTarget at line 1 column 4"},
+         "invalid type: boolean `true`, expected internally tagged enum ProtocolObservationApprovalTarget at line 1 "
+         "column 4"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(target_from_text(c.input), c.expected) << c.name;
@@ -158,9 +159,9 @@ TEST(ObservationApprovalTarget, RepeatsSeenOnlyInText) {
 TEST(ObservationApprovalTarget, PrettyWriteReadsBack) {
     using Target = ProtocolObservationApprovalTarget;
     const std::vector<Target> targets = {
-        Target{Target::AdapterAction{"s1", "go",
-                                     ProtocolObservationAdapterActionPayload{
-                                         ProtocolObservationAdapterActionPayload::Select{"fast"}}}},
+        Target{Target::AdapterAction{
+            "s1", "go",
+            ProtocolObservationAdapterActionPayload{ProtocolObservationAdapterActionPayload::Select{"fast"}}}},
         Target{Target::TerminalInput{"s1", "t1", 18446744073709551615ull, 7, "echo \"hi\"\n"}},
     };
     for (const auto& t : targets) {
@@ -177,8 +178,8 @@ TEST(ObservationApprovalStatus, WritesEveryMember) {
     EXPECT_EQ(codec::write_json_text(status),
               R"({"approval_request_id":"req-1","target":null,"state":"not_found","usable":false,"reason":null})");
 
-    status.target = ProtocolObservationApprovalTarget{
-        ProtocolObservationApprovalTarget::TerminalInput{"s1", "t1", 3, 4, "ls"}};
+    status.target =
+        ProtocolObservationApprovalTarget{ProtocolObservationApprovalTarget::TerminalInput{"s1", "t1", 3, 4, "ls"}};
     status.state = ProtocolObservationApprovalState::issued;
     status.usable = true;
     status.reason = "operator";
@@ -187,10 +188,11 @@ TEST(ObservationApprovalStatus, WritesEveryMember) {
         R"("terminal_id":"t1","interaction_generation":3,"input_sequence":4,"text":"ls"},"state":"issued",)"
         R"("usable":true,"reason":"operator"})";
     EXPECT_EQ(codec::write_json_text(status), text);
-    EXPECT_EQ(codec::to_json_text(codec::write_json_value(status)),
-              R"({"approval_request_id":"req-1","reason":"operator","state":"issued","target":{"adapter_session_id":"s1",)"
-              R"("input_sequence":4,"interaction_generation":3,"kind":"terminal_input","terminal_id":"t1","text":"ls"},)"
-              R"("usable":true})");
+    EXPECT_EQ(
+        codec::to_json_text(codec::write_json_value(status)),
+        R"({"approval_request_id":"req-1","reason":"operator","state":"issued","target":{"adapter_session_id":"s1",)"
+        R"("input_sequence":4,"interaction_generation":3,"kind":"terminal_input","terminal_id":"t1","text":"ls"},)"
+        R"("usable":true})");
 }
 
 }  // namespace

@@ -78,8 +78,7 @@ inline ProtocolObservationChannelDeclaration channel(bool full) {
         r.buffer_policy.sample_budget = 18446744073709551615ull;
         r.buffer_policy.event_budget = 12;
         r.buffer_policy.time_budget = "PT30S";
-        r.buffer_policy.retention = {ProtocolObservationRetentionClass::raw,
-                                     ProtocolObservationRetentionClass::raw,
+        r.buffer_policy.retention = {ProtocolObservationRetentionClass::raw, ProtocolObservationRetentionClass::raw,
                                      ProtocolObservationRetentionClass::derived};
     }
     return r;
@@ -144,8 +143,7 @@ inline ProtocolObservationArtifactReference artifact_payload(bool full) {
 }
 
 // An envelope whose kind matches its payload, unless `kind` says otherwise.
-template <class Body>
-ProtocolObservationRecord envelope(std::string record_id, std::string token, Body body) {
+template <class Body> ProtocolObservationRecord envelope(std::string record_id, std::string token, Body body) {
     ProtocolObservationRecord r;
     r.record_id = std::move(record_id);
     r.session_id = "session-1";

@@ -25,8 +25,7 @@ struct StoreDocument {
 }  // namespace
 
 PLORIMETH_RECORD_SPEC(StoreDocument, "RuntimeObservationStoreSnapshot", skip,
-    required("schema_version", &T::schema_version),
-    required("records", &T::records));
+                      required("schema_version", &T::schema_version), required("records", &T::records));
 
 namespace {
 
@@ -237,7 +236,9 @@ TEST(ObservationStoreSnapshot, GoldenDocumentReadsAndWritesByteForByte) {
     EXPECT_EQ(marker.time_range.end, ProtocolObservationTimeAnchor{});
     const auto& quality = std::get<ProtocolObservationQualityRecord>(document->records[4].payload.value);
     EXPECT_EQ(quality.missed_event_count, 18446744073709551615ull);
-    EXPECT_EQ(quality.limitation_summary, "control\x01" "char");
+    EXPECT_EQ(quality.limitation_summary,
+              "control\x01"
+              "char");
     EXPECT_EQ(document->records[6].record_kind, ProtocolObservationRecordKind::quality);
     EXPECT_EQ(payload_kind(document->records[6].payload), ProtocolObservationRecordKind::marker);
 }

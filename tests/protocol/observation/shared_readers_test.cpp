@@ -67,7 +67,8 @@ TEST(SharedRecordReaders, StateValueAndLaneDetail) {
     using Detail = ProtocolBehaviorTimelineLaneDetail;
     check({
         {read<State>("[3]"),
-         "invalid length 1, expected struct ProtocolSampleStreamStateValueDescriptor with 2 elements at line 1 column 3"},
+         "invalid length 1, expected struct ProtocolSampleStreamStateValueDescriptor with 2 elements at line 1 column "
+         "3"},
         {read<State>(R"("3")"),
          "invalid type: string \"3\", expected struct ProtocolSampleStreamStateValueDescriptor at line 1 column 3"},
         {read<State>(R"({"value":9223372036854775808,"label":"x"})"),

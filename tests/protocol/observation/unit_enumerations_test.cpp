@@ -56,7 +56,10 @@ TEST(UnitEnumerations, SampleStreamAndEventStreamNamesInDeclarationOrder) {
 }
 
 TEST(UnitEnumerations, StoredDocumentForms) {
-    struct Case { std::string got; const char* expected; };
+    struct Case {
+        std::string got;
+        const char* expected;
+    };
     const std::vector<Case> cases = {
         {read<ProtocolObservationLifecycleState>(R"("running")"), R"("running")"},
         {read<ProtocolObservationLifecycleState>("{ \"running\" :\n null }"), R"("running")"},

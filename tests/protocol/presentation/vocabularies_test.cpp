@@ -85,8 +85,7 @@ TEST(PresentationVocabularies, SeverityAndToneStayDistinctDespiteSharedNames) {
     // "warning" is index 2 of the severity but index 3 of the tone.
     EXPECT_EQ(*codec::read_json_text<ProtocolPresentationSeverity>("\"warning\""),
               ProtocolPresentationSeverity::warning);
-    EXPECT_EQ(*codec::read_json_text<ProtocolPresentationTone>("\"warning\""),
-              ProtocolPresentationTone::warning);
+    EXPECT_EQ(*codec::read_json_text<ProtocolPresentationTone>("\"warning\""), ProtocolPresentationTone::warning);
     EXPECT_EQ(static_cast<int>(ProtocolPresentationSeverity::warning), 2);
     EXPECT_EQ(static_cast<int>(ProtocolPresentationTone::warning), 3);
     // A severity name the tone lacks is refused by the tone.
@@ -108,8 +107,7 @@ TEST(PresentationVocabularies, SeverityTextReaderRefusals) {
         {"array", "[\"info\"]", "expected value at line 1 column 1"},
         {"non-null value in the one-key form", "{\"warning\":1}",
          "invalid type: integer `1`, expected unit at line 1 column 12"},
-        {"second key in the one-key form", "{\"warning\":null,\"error\":null}",
-         "expected value at line 1 column 15"},
+        {"second key in the one-key form", "{\"warning\":null,\"error\":null}", "expected value at line 1 column 15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,18 +118,16 @@ TEST(PresentationVocabularies, SeverityTextReaderRefusals) {
 }
 
 TEST(PresentationSubstitution, WritesKeyKindValueInBothFlavours) {
-    const ProtocolPresentationSubstitution substitution{
-        "channel", ProtocolPresentationSubstitutionKind::identifier, "temp"};
-    EXPECT_EQ(codec::write_json_text(substitution),
-              R"({"key":"channel","kind":"identifier","value":"temp"})");
+    const ProtocolPresentationSubstitution substitution{"channel", ProtocolPresentationSubstitutionKind::identifier,
+                                                        "temp"};
+    EXPECT_EQ(codec::write_json_text(substitution), R"({"key":"channel","kind":"identifier","value":"temp"})");
     EXPECT_EQ(codec::to_json_text(codec::write_json_value(substitution)),
               R"({"key":"channel","kind":"identifier","value":"temp"})");
 
     const std::vector<ProtocolPresentationSubstitution> list{
         substitution, {"unit", ProtocolPresentationSubstitutionKind::text, "°C"}};
-    EXPECT_EQ(codec::write_json_text(list),
-              R"([{"key":"channel","kind":"identifier","value":"temp"},)"
-              R"({"key":"unit","kind":"text","value":"°C"}])");
+    EXPECT_EQ(codec::write_json_text(list), R"([{"key":"channel","kind":"identifier","value":"temp"},)"
+                                            R"({"key":"unit","kind":"text","value":"°C"}])");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "tests/protocol/replay/replay_test_support.h"
 
-using test_support::expect_written;
 using replay_test::id;
+using test_support::expect_written;
 using test_support::read_ok;
 using test_support::run_read_cases;
 
@@ -25,13 +25,15 @@ TEST(PresentationRecords, AbsentMembersAreLeftOutNeverNull) {
     object.severity = ProtocolPresentationSeverity::attention;
     object.tone = ProtocolPresentationTone::informational;
     object.safety_classification = ProtocolPresentationSafetyClassification::requires_confirmation;
-    EXPECT_EQ(codec::write_json_text(object),
-              R"({"presentation_id":"p","owner":"provider","purpose":"status","text":"Ready","substitutions":[{"key":"n","kind":"identifier","value":"x"}],"severity":"attention","tone":"informational","safety_classification":"requires_confirmation","provenance":{}})");
+    EXPECT_EQ(
+        codec::write_json_text(object),
+        R"({"presentation_id":"p","owner":"provider","purpose":"status","text":"Ready","substitutions":[{"key":"n","kind":"identifier","value":"x"}],"severity":"attention","tone":"informational","safety_classification":"requires_confirmation","provenance":{}})");
 
     ProtocolPresentationRef ref{id("p"), ProtocolPresentationOwner::backend, id("cat"), "3", "fallback"};
-    expect_written(ref,
-                   R"({"presentation_id":"p","owner":"backend","catalog_id":"cat","catalog_revision":"3","fallback_text":"fallback"})",
-                   R"({"catalog_id":"cat","catalog_revision":"3","fallback_text":"fallback","owner":"backend","presentation_id":"p"})");
+    expect_written(
+        ref,
+        R"({"presentation_id":"p","owner":"backend","catalog_id":"cat","catalog_revision":"3","fallback_text":"fallback"})",
+        R"({"catalog_id":"cat","catalog_revision":"3","fallback_text":"fallback","owner":"backend","presentation_id":"p"})");
 
     expect_written(ProtocolPresentationPayload{}, "{}", "{}");
     ProtocolPresentationPayload both{object, ProtocolPresentationRef{id("q"), {}, {}, {}, {}}};
@@ -45,8 +47,7 @@ TEST(PresentationRecords, AbsentMembersAreLeftOutNeverNull) {
         R"({"assessment":{"state":"unknown","context":{"adapter_identity":"","declaration_revision":"","reference_identity":"","snapshot_fingerprint":""},"fingerprint":"f"}})");
 }
 
-const std::string kTarget =
-    R"({"runtime_session_id":"rs","frontend_connection_id":"fc","host_incarnation":"h"})";
+const std::string kTarget = R"({"runtime_session_id":"rs","frontend_connection_id":"fc","host_incarnation":"h"})";
 
 TEST(PresentationHostRequests, RefuseUndeclaredKeysAndKeepGenericValues) {
     run_read_cases<ProtocolGetPresentationResult>({
@@ -56,23 +57,31 @@ TEST(PresentationHostRequests, RefuseUndeclaredKeysAndKeepGenericValues) {
         {"blank id", R"({"runtime_session_id":"  "})", "identifier: must not be empty at line 1 column 27"},
     });
     run_read_cases<ProtocolSubmitPresentationAction>({
-        {"null source", R"({"presentation_request_id":"p","target":)" + kTarget + R"(,"source":null,"action_id":"a","payload":{"b":1,"a":[]}})", "ok"},
+        {"null source",
+         R"({"presentation_request_id":"p","target":)" + kTarget +
+             R"(,"source":null,"action_id":"a","payload":{"b":1,"a":[]}})",
+         "ok"},
         {"no payload", R"({"presentation_request_id":"p","target":)" + kTarget + R"(,"source":null,"action_id":"a"})",
          "missing field `payload` at line 1 column 151"},
     });
     run_read_cases<ProtocolReportPresentationResult>({
-        {"outcome as object", R"({"presentation_request_id":"p","target":)" + kTarget + R"(,"outcome":{"applied":null},"reason":null})", "ok"},
+        {"outcome as object",
+         R"({"presentation_request_id":"p","target":)" + kTarget + R"(,"outcome":{"applied":null},"reason":null})",
+         "ok"},
         {"undeclared parts", R"({"parts":["Graph"]})",
-         "unknown field `parts`, expected one of `presentation_request_id`, `target`, `outcome`, `reason`, `snapshot` at line 1 column 8"},
+         "unknown field `parts`, expected one of `presentation_request_id`, `target`, `outcome`, `reason`, `snapshot` "
+         "at line 1 column 8"},
     });
     run_read_cases<ProtocolReadAppliedPresentation>({
         {"part other case", R"({"parts":["Graph"]})",
-         "unknown variant `Graph`, expected one of `graph`, `navigation`, `terminal`, `spatial`, `raster`, `scene`, `chrome`, `device_control`, `artifact` at line 1 column 17"},
+         "unknown variant `Graph`, expected one of `graph`, `navigation`, `terminal`, `spatial`, `raster`, `scene`, "
+         "`chrome`, `device_control`, `artifact` at line 1 column 17"},
     });
     const auto action = read_ok<ProtocolPresentationAction>(
         R"({"action_id":"a","parameter_schema":{ "z" : 1, "a" : [true] },"available":true,"unavailable_reason":null,"affected_parts":[]})");
-    EXPECT_EQ(codec::write_json_text(action),
-              R"({"action_id":"a","parameter_schema":{"a":[true],"z":1},"available":true,"unavailable_reason":null,"affected_parts":[]})");
+    EXPECT_EQ(
+        codec::write_json_text(action),
+        R"({"action_id":"a","parameter_schema":{"a":[true],"z":1},"available":true,"unavailable_reason":null,"affected_parts":[]})");
 }
 
 // The array form holds every field, optional ones included.
@@ -101,15 +110,17 @@ TEST(PresentationHostRequests, ArrayFormNeedsEveryPosition) {
 TEST(PresentationHostAnswers, NullRuleAndConflictCases) {
     ProtocolPresentationResult result;
     result.target = read_ok<ProtocolPresentationTarget>(kTarget);
-    EXPECT_EQ(codec::write_json_text(result),
-              R"({"runtime_session_id":"","presentation_request_id":"","target":{"runtime_session_id":"rs","frontend_connection_id":"fc","host_incarnation":"h","document_incarnation":null},"outcome":"pending","reason":null,"snapshot":null})");
+    EXPECT_EQ(
+        codec::write_json_text(result),
+        R"({"runtime_session_id":"","presentation_request_id":"","target":{"runtime_session_id":"rs","frontend_connection_id":"fc","host_incarnation":"h","document_incarnation":null},"outcome":"pending","reason":null,"snapshot":null})");
 
     LinkRoleCompositionFailure failure;
     failure.conflicts.push_back({LinkRoleConflictMissingConsumerIdentity{"ad", {"r1", "r2"}}});
     failure.conflicts.push_back({LinkRoleConflictUnknownRoleDefinition{{"c", "ad", "r"}}});
-    expect_written(failure,
-                   R"({"conflicts":[{"missing_consumer_identity":{"adapter_id":"ad","role_ids":["r1","r2"]}},{"unknown_role_definition":{"consumer_id":"c","adapter_id":"ad","role_id":"r"}}]})",
-                   R"({"conflicts":[{"missing_consumer_identity":{"adapter_id":"ad","role_ids":["r1","r2"]}},{"unknown_role_definition":{"adapter_id":"ad","consumer_id":"c","role_id":"r"}}]})");
+    expect_written(
+        failure,
+        R"({"conflicts":[{"missing_consumer_identity":{"adapter_id":"ad","role_ids":["r1","r2"]}},{"unknown_role_definition":{"consumer_id":"c","adapter_id":"ad","role_id":"r"}}]})",
+        R"({"conflicts":[{"missing_consumer_identity":{"adapter_id":"ad","role_ids":["r1","r2"]}},{"unknown_role_definition":{"adapter_id":"ad","consumer_id":"c","role_id":"r"}}]})");
 }
 
 }  // namespace

@@ -15,9 +15,14 @@ ProtocolObservationReplayArtifact entry(const std::string& id, const std::string
 }
 
 TEST(ReplayArtifactLookup, FirstExactMatchInListOrder) {
-    const std::vector<ProtocolObservationReplayArtifact> list = {
-        entry("samples", "first"), entry("events", "second"), entry("samples", "third")};
-    struct Case { const char* name; std::vector<ProtocolObservationReplayArtifact> entries; std::string id; const char* uri; };
+    const std::vector<ProtocolObservationReplayArtifact> list = {entry("samples", "first"), entry("events", "second"),
+                                                                 entry("samples", "third")};
+    struct Case {
+        const char* name;
+        std::vector<ProtocolObservationReplayArtifact> entries;
+        std::string id;
+        const char* uri;
+    };
     const Case cases[] = {
         {"first of two equal ids", list, "samples", "first"},
         {"later entry", list, "events", "second"},

@@ -57,8 +57,7 @@ struct EnumRow {
 };
 
 template <class E> EnumRow row(const char* type, std::vector<std::string> names) {
-    return {type, std::move(names),
-            [](std::size_t i) { return codec::write_json_text(static_cast<E>(i)); },
+    return {type, std::move(names), [](std::size_t i) { return codec::write_json_text(static_cast<E>(i)); },
             [](const std::string& text) {
                 auto r = codec::read_json_text<E>(text);
                 return r ? std::to_string(static_cast<std::size_t>(*r)) : r.error().message;
@@ -325,8 +324,7 @@ TEST(ReplayEnumerations, UnknownNameListsEveryWireName) {
         // Names are compared byte for byte: another letter case is unknown.
         std::string upper = r.names.front();
         upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
-        EXPECT_EQ(r.read("\"" + upper + "\""),
-                  "unknown variant `" + upper + "`, expected " + expected_list(r.names));
+        EXPECT_EQ(r.read("\"" + upper + "\""), "unknown variant `" + upper + "`, expected " + expected_list(r.names));
     }
 }
 

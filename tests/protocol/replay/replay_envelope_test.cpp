@@ -14,8 +14,7 @@ template <class Body> const Body* body_of(const ProtocolRequestPayload& request)
 }
 
 TEST(ReplayEnvelope, RequestBodiesAreReadInFullBeforeDispatch) {
-    auto describe = parse_protocol_request_body(
-        R"({"describe_observation_replay":{"replay":{"replay_id":"r1"}}})");
+    auto describe = parse_protocol_request_body(R"({"describe_observation_replay":{"replay":{"replay_id":"r1"}}})");
     ASSERT_TRUE(describe) << describe.error().to_string();
     EXPECT_EQ(operation_kind_of_request_payload(*describe), ProtocolOperationKind::describe_observation_replay);
     ASSERT_NE(body_of<ProtocolObservationReplayDescribeRequest>(*describe), nullptr);
@@ -27,8 +26,8 @@ TEST(ReplayEnvelope, RequestBodiesAreReadInFullBeforeDispatch) {
     ASSERT_FALSE(blank);
     EXPECT_EQ(blank.error().message, "identifier: must not be empty");
 
-    auto object = codec::parse_json(
-        R"({"read_observation_replay_sample_frame_at_cursor":{"replay":["r1"],"cursor_us":5}})");
+    auto object =
+        codec::parse_json(R"({"read_observation_replay_sample_frame_at_cursor":{"replay":["r1"],"cursor_us":5}})");
     ASSERT_TRUE(object);
     auto from_value = read_protocol_request_payload_from_value(std::move(*object->as_object()));
     ASSERT_TRUE(from_value) << from_value.error().to_string();
@@ -46,8 +45,9 @@ TEST(ReplayEnvelope, AnswersAreWrittenUnderTheirKinds) {
     answer.value.emplace<ProtocolObservationReplayPlorimethXy>(xy);
     std::string out;
     ASSERT_TRUE(write_protocol_response_payload(answer, out));
-    EXPECT_EQ(out,
-              R"({"observation_replay_plorimeth_xy":{"replay":{"replay_id":"r1"},"replay_revision":0,"x_channel_id":"x","y_channel_id":"y","time_range":{"start_us":0,"end_us_exclusive":0},"points":[],"next_frame_offset":null}})");
+    EXPECT_EQ(
+        out,
+        R"({"observation_replay_plorimeth_xy":{"replay":{"replay_id":"r1"},"replay_revision":0,"x_channel_id":"x","y_channel_id":"y","time_range":{"start_us":0,"end_us_exclusive":0},"points":[],"next_frame_offset":null}})");
 }
 
 }  // namespace

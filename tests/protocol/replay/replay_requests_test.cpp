@@ -12,8 +12,8 @@
 
 #include "tests/protocol/replay/replay_test_support.h"
 
-using test_support::ReadCase;
 using test_support::read_ok;
+using test_support::ReadCase;
 using test_support::run_read_cases;
 
 namespace {
@@ -38,8 +38,7 @@ TEST(ReplayListRequest, EveryFieldHasADefault) {
          "invalid type: floating point `50.0`, expected u32 at line 1 column 19"},
         {"exponent", R"({"max_replays":1e2})",
          "invalid type: floating point `100.0`, expected u32 at line 1 column 18"},
-        {"string", R"({"max_replays":"50"})",
-         "invalid type: string \"50\", expected u32 at line 1 column 19"},
+        {"string", R"({"max_replays":"50"})", "invalid type: string \"50\", expected u32 at line 1 column 19"},
         {"not a record", "7",
          "invalid type: integer `7`, expected struct ProtocolObservationReplayListRequest at line 1 column 1"},
         {"duplicate", R"({"cursor":null,"cursor":"c"})", "duplicate field `cursor` at line 1 column 23", "ok"},
@@ -58,7 +57,8 @@ TEST(ReplayDescribeRequest, ReplayIsRequiredAndChecked) {
         {"empty object", "{}", "missing field `replay` at line 1 column 2"},
         {"case variant skipped", R"({"Replay":{"replay_id":"r1"}})", "missing field `replay` at line 1 column 29"},
         {"empty array", "[]",
-         "invalid length 0, expected struct ProtocolObservationReplayDescribeRequest with 1 element at line 1 column 2"},
+         "invalid length 0, expected struct ProtocolObservationReplayDescribeRequest with 1 element at line 1 column "
+         "2"},
         {"replay null", R"({"replay":null})",
          "invalid type: null, expected struct ProtocolObservationReplayIdentity at line 1 column 14"},
         {"blank id", R"({"replay":{"replay_id":" \t"}})", "identifier: must not be empty at line 1 column 29"},
@@ -72,8 +72,7 @@ TEST(ReplayDescribeRequest, ReplayIsRequiredAndChecked) {
         {"trailing text", R"({"replay":{"replay_id":"r1"}} x)", "trailing characters at line 1 column 31",
          "parse: trailing characters at line 1 column 31"},
     });
-    EXPECT_EQ(read_ok<ProtocolObservationReplayDescribeRequest>(R"({"replay":{"replay_id":" r1 "}})")
-                  .replay.replay_id,
+    EXPECT_EQ(read_ok<ProtocolObservationReplayDescribeRequest>(R"({"replay":{"replay_id":" r1 "}})").replay.replay_id,
               replay_test::id(" r1 "));
 }
 
@@ -82,8 +81,10 @@ TEST(ReplayWindowRequest, BoundsAreOptionalAndReadInFull) {
         {"only replay", R"({"replay":{"replay_id":"r1"}})", "ok"},
         {"only replay array", R"([{"replay_id":"r1"}])", "ok"},
         {"null bounds", R"({"replay":{"replay_id":"r1"},"sample_bounds":null,"event_bounds":null})", "ok"},
-        {"bounds", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"frame_count_limit":5,"channel_ids":["a","a"]},)"
-                   R"("event_bounds":[5]})", "ok"},
+        {"bounds",
+         R"({"replay":{"replay_id":"r1"},"sample_bounds":{"frame_count_limit":5,"channel_ids":["a","a"]},)"
+         R"("event_bounds":[5]})",
+         "ok"},
         {"blank channel", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"channel_ids":[" "]}})",
          "identifier: must not be empty at line 1 column 65"},
         {"channel ids null", R"({"replay":{"replay_id":"r1"},"sample_bounds":{"channel_ids":null}})",
@@ -97,22 +98,25 @@ TEST(ReplayWindowRequest, BoundsAreOptionalAndReadInFull) {
         {"empty array", "[]",
          "invalid length 0, expected struct ProtocolObservationReplayWindowRequest with 3 elements at line 1 column 2"},
     });
-    const auto w = read_ok<ProtocolObservationReplayWindowRequest>(
-        R"({"replay":{"replay_id":"r1"},"event_bounds":[5]})");
+    const auto w =
+        read_ok<ProtocolObservationReplayWindowRequest>(R"({"replay":{"replay_id":"r1"},"event_bounds":[5]})");
     ASSERT_TRUE(w.event_bounds.has_value());
     EXPECT_EQ(w.event_bounds->record_count_limit, 5u);
     EXPECT_FALSE(w.sample_bounds.has_value());
 }
 
 TEST(ReplayXyRequest, SampleArtifactSlotIsNeededInArrays) {
-    const std::string ok = R"({"replay":{"replay_id":"r1"},"x_channel_id":"x","y_channel_id":"y","time_range":)" + kRange + "}";
+    const std::string ok =
+        R"({"replay":{"replay_id":"r1"},"x_channel_id":"x","y_channel_id":"y","time_range":)" + kRange + "}";
     run_read_cases<ProtocolObservationReplayPlorimethXyRequest>({
         {"required only", ok, "ok"},
         {"five elements", R"([{"replay_id":"r1"},null,"x","y",[0,10]])", "ok"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 1, expected struct ProtocolObservationReplayPlorimethXyRequest with 6 elements at line 1 column 20"},
+         "invalid length 1, expected struct ProtocolObservationReplayPlorimethXyRequest with 6 elements at line 1 "
+         "column 20"},
         {"four elements", R"([{"replay_id":"r1"},null,"x","y"])",
-         "invalid length 4, expected struct ProtocolObservationReplayPlorimethXyRequest with 6 elements at line 1 column 33"},
+         "invalid length 4, expected struct ProtocolObservationReplayPlorimethXyRequest with 6 elements at line 1 "
+         "column 33"},
         {"no y", R"({"replay":{"replay_id":"r1"},"x_channel_id":"x","time_range":[0,1]})",
          "missing field `y_channel_id` at line 1 column 67"},
         {"no x nor range", R"({"replay":{"replay_id":"r1"},"y_channel_id":"y"})",
@@ -134,7 +138,8 @@ TEST(ReplaySpectrumRequest, ShortArraysCountTheMissingPosition) {
     run_read_cases<ProtocolObservationReplayPlorimethSpectrumRequest>({
         {"four elements", R"([{"replay_id":"r1"},null,"c",[0,10]])", "ok"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 2, expected struct ProtocolObservationReplayPlorimethSpectrumRequest with 5 elements at line 1 column 20"},
+         "invalid length 2, expected struct ProtocolObservationReplayPlorimethSpectrumRequest with 5 elements at line "
+         "1 column 20"},
         {"bins u32 max", R"([{"replay_id":"r1"},null,"c",[0,10],4294967295])", "ok"},
         {"bins overflow", R"({"max_bin_count":4294967296})",
          "invalid value: integer `4294967296`, expected u32 at line 1 column 27"},
@@ -150,7 +155,8 @@ TEST(ReplayViewRequest, ViewportStandsThird) {
         {"viewport in the artifact slot", R"([{"replay_id":"r1"},)" + kViewport + "]",
          "invalid type: map, expected a string at line 1 column 20"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 2, expected struct ProtocolObservationReplayPlorimethViewRequest with 3 elements at line 1 column 20"},
+         "invalid length 2, expected struct ProtocolObservationReplayPlorimethViewRequest with 3 elements at line 1 "
+         "column 20"},
         {"viewport null", R"({"viewport":null})",
          "invalid type: null, expected struct ProtocolPlorimethViewViewport at line 1 column 16"},
         {"no viewport", R"({"replay":{"replay_id":"r1"}})", "missing field `viewport` at line 1 column 29"},
@@ -162,17 +168,22 @@ TEST(ReplayTileRequest, LaterKeysTakeDefaults) {
         {"replay and range", R"({"replay":{"replay_id":"r1"},"time_range":[0,10]})", "ok"},
         {"four elements", R"([{"replay_id":"r1"},null,[],[0,10]])", "ok"},
         {"three elements", R"([{"replay_id":"r1"},null,[]])",
-         "invalid length 3, expected struct ProtocolObservationReplayPlorimethTileRequest with 10 elements at line 1 column 28"},
+         "invalid length 3, expected struct ProtocolObservationReplayPlorimethTileRequest with 10 elements at line 1 "
+         "column 28"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 3, expected struct ProtocolObservationReplayPlorimethTileRequest with 10 elements at line 1 column 20"},
+         "invalid length 3, expected struct ProtocolObservationReplayPlorimethTileRequest with 10 elements at line 1 "
+         "column 20"},
         {"channels null", R"({"selected_channel_ids":null})",
          "invalid type: null, expected a sequence at line 1 column 28"},
         {"blank channel", R"({"replay":{"replay_id":"r1"},"selected_channel_ids":[""],"time_range":[0,1]})",
          "identifier: must not be empty at line 1 column 56"},
-        {"bucket width beyond u32", R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"target_bucket_us":4294967296})", "ok"},
-        {"policy as object", R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"sidecar_policy":{"fail_if_missing":null}})", "ok"},
+        {"bucket width beyond u32", R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"target_bucket_us":4294967296})",
+         "ok"},
+        {"policy as object",
+         R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"sidecar_policy":{"fail_if_missing":null}})", "ok"},
         {"policy other case", R"({"sidecar_policy":"Read_existing"})",
-         "unknown variant `Read_existing`, expected one of `read_existing`, `allow_bounded_build`, `fail_if_missing` at line 1 column 33"},
+         "unknown variant `Read_existing`, expected one of `read_existing`, `allow_bounded_build`, `fail_if_missing` "
+         "at line 1 column 33"},
     });
     const auto t = read_ok<ProtocolObservationReplayPlorimethTileRequest>(
         R"({"replay":{"replay_id":"r1"},"time_range":[0,1],"sidecar_policy":{"fail_if_missing":null}})");
@@ -188,7 +199,8 @@ TEST(ReplayEventOverlayRequest, FilterAndBoundsDefaultButNullFails) {
         {"empty filter and bounds", head + R"(,"filter":{},"bounds":{}})", "ok"},
         {"three elements", R"([{"replay_id":"r1"},null,)" + kViewport + "]", "ok"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 2, expected struct ProtocolObservationReplayPlorimethEventOverlayRequest with 5 elements at line 1 column 20"},
+         "invalid length 2, expected struct ProtocolObservationReplayPlorimethEventOverlayRequest with 5 elements at "
+         "line 1 column 20"},
         {"filter null", R"({"filter":null})",
          "invalid type: null, expected struct ProtocolPlorimethEventOverlayFilter at line 1 column 14"},
         {"bounds null", R"({"bounds":null})",
@@ -209,30 +221,38 @@ TEST(ReplayViewTrackRequest, TrackListKeepsOrderAndRepeats) {
     run_read_cases<ProtocolObservationReplayPlorimethViewTrackRequest>({
         {"two elements", R"([{"replay_id":"r1"},)" + kViewport + "]", "ok"},
         {"one element", R"([{"replay_id":"r1"}])",
-         "invalid length 1, expected struct ProtocolObservationReplayPlorimethViewTrackRequest with 5 elements at line 1 column 20"},
+         "invalid length 1, expected struct ProtocolObservationReplayPlorimethViewTrackRequest with 5 elements at line "
+         "1 column 20"},
         {"empty array", "[]",
-         "invalid length 0, expected struct ProtocolObservationReplayPlorimethViewTrackRequest with 5 elements at line 1 column 2"},
-        {"tracks null", R"({"selected_track_ids":null})", "invalid type: null, expected a sequence at line 1 column 26"},
+         "invalid length 0, expected struct ProtocolObservationReplayPlorimethViewTrackRequest with 5 elements at line "
+         "1 column 2"},
+        {"tracks null", R"({"selected_track_ids":null})",
+         "invalid type: null, expected a sequence at line 1 column 26"},
         {"six elements", R"([{"replay_id":"r1"},)" + kViewport + R"(,[],{},{},1])",
          "trailing characters at line 1 column 197", "invalid length 6, expected fewer elements in array"},
     });
     const auto v = read_ok<ProtocolObservationReplayPlorimethViewTrackRequest>(
         R"({"replay":{"replay_id":"r1"},"viewport":)" + kViewport + R"(,"selected_track_ids":["b","a","b"]})");
-    EXPECT_EQ(v.selected_track_ids, (std::vector<Identifier>{replay_test::id("b"), replay_test::id("a"), replay_test::id("b")}));
+    EXPECT_EQ(v.selected_track_ids,
+              (std::vector<Identifier>{replay_test::id("b"), replay_test::id("a"), replay_test::id("b")}));
 }
 
 TEST(ReplaySceneFrameRequest, RefusesUndeclaredKeys) {
     run_read_cases<ProtocolReadObservationReplaySceneFrame>({
-        {"object", R"({"replay":{"replay_id":"r1"},"replay_revision":3,"event_artifact_id":"e","view_id":"v","cursor_us":0,"request_generation":1})", "ok"},
+        {"object",
+         R"({"replay":{"replay_id":"r1"},"replay_revision":3,"event_artifact_id":"e","view_id":"v","cursor_us":0,"request_generation":1})",
+         "ok"},
         {"array", R"([{"replay_id":"r1"},3,"e","v",0,1])", "ok"},
         {"after sequence", R"({"after_sequence":1})",
          "unknown field `after_sequence`, expected one of `replay`, `replay_revision`, `event_artifact_id`, "
          "`view_id`, `cursor_us`, `request_generation` at line 1 column 17"},
-        {"artifact required", R"({"replay":{"replay_id":"r1"},"replay_revision":3,"view_id":"v","cursor_us":0,"request_generation":1})",
+        {"artifact required",
+         R"({"replay":{"replay_id":"r1"},"replay_revision":3,"view_id":"v","cursor_us":0,"request_generation":1})",
          "missing field `event_artifact_id` at line 1 column 100"},
         {"blank view", R"([{"replay_id":"r1"},3,"e"," ",0,1])", "identifier: must not be empty at line 1 column 30"},
         {"five elements", R"([{"replay_id":"r1"},3,"e","v",0])",
-         "invalid length 5, expected struct ProtocolReadObservationReplaySceneFrame with 6 elements at line 1 column 32"},
+         "invalid length 5, expected struct ProtocolReadObservationReplaySceneFrame with 6 elements at line 1 column "
+         "32"},
     });
 }
 
@@ -241,14 +261,17 @@ TEST(ReplayRasterPrefixRequest, SkipsUndeclaredKeysAndNeedsEveryArraySlot) {
         R"({"replay":{"replay_id":"r1"},"replay_revision":3,"event_artifact_id":"e","view_id":"v","cursor_us":0,"request_generation":1)";
     run_read_cases<ProtocolReadObservationReplayRasterPrefix>({
         {"without after", head + R"(,"max_payload_bytes":262144})", "ok"},
-        {"after null and extra key", head + R"(,"after_sequence":null,"filter":{"a":[1]},"max_payload_bytes":0})", "ok"},
+        {"after null and extra key", head + R"(,"after_sequence":null,"filter":{"a":[1]},"max_payload_bytes":0})",
+         "ok"},
         {"no budget", head + "}", "missing field `max_payload_bytes` at line 1 column 124"},
         {"budget too large", R"({"max_payload_bytes":4294967296})",
          "invalid value: integer `4294967296`, expected u32 at line 1 column 31"},
         {"seven elements", R"([{"replay_id":"r1"},3,"e","v",0,1,null])",
-         "invalid length 7, expected struct ProtocolReadObservationReplayRasterPrefix with 8 elements at line 1 column 39"},
+         "invalid length 7, expected struct ProtocolReadObservationReplayRasterPrefix with 8 elements at line 1 column "
+         "39"},
         {"six elements", R"([{"replay_id":"r1"},3,"e","v",0,1])",
-         "invalid length 6, expected struct ProtocolReadObservationReplayRasterPrefix with 8 elements at line 1 column 34"},
+         "invalid length 6, expected struct ProtocolReadObservationReplayRasterPrefix with 8 elements at line 1 column "
+         "34"},
         {"after twice", R"({"after_sequence":null,"after_sequence":1})",
          "duplicate field `after_sequence` at line 1 column 39", "missing field `replay`"},
     });
@@ -258,16 +281,16 @@ TEST(ReadObservationModelRequest, SourceCarriesDataInBothCases) {
     run_read_cases<ProtocolReadObservationModel>({
         {"replay", R"({"source":{"replay":{"replay_id":"r1"}},"sha256":"ab"})", "ok"},
         {"live empty", R"({"source":{"live":{}},"sha256":""})", "ok"},
-        {"live array", R"([{"live":[null]},"ab"])", "ok",
-         "invalid type: sequence, expected struct variant"},
+        {"live array", R"([{"live":[null]},"ab"])", "ok", "invalid type: sequence, expected struct variant"},
         {"bare replay", R"({"source":"replay","sha256":"ab"})",
          "invalid type: unit variant, expected newtype variant at line 1 column 18"},
         {"unknown source", R"({"source":{"stored":{}}})",
          "unknown variant `stored`, expected `live` or `replay` at line 1 column 19"},
-        {"two sources", R"({"source":{"live":{},"replay":{"replay_id":"r1"}}})",
-         "expected value at line 1 column 20", "invalid value: map, expected map with a single key"},
+        {"two sources", R"({"source":{"live":{},"replay":{"replay_id":"r1"}}})", "expected value at line 1 column 20",
+         "invalid value: map, expected map with a single key"},
         {"live empty array", R"({"source":{"live":[]}})",
-         "invalid length 0, expected struct variant ProtocolObservationModelSource::Live with 1 element at line 1 column 20",
+         "invalid length 0, expected struct variant ProtocolObservationModelSource::Live with 1 element at line 1 "
+         "column 20",
          "invalid type: sequence, expected struct variant"},
         {"no sha", R"({"source":{"live":{}}})", "missing field `sha256` at line 1 column 22"},
         {"blank live session", R"({"source":{"live":{"live_session_id":" "}}})",
@@ -280,11 +303,13 @@ TEST(ReplaySampleFrameAtCursorRequest, CursorRequiredChannelsDefault) {
         {"replay and cursor", R"({"replay":{"replay_id":"r1","x":1},"cursor_us":18446744073709551615})", "ok"},
         {"three elements", R"([{"replay_id":"r1"},null,5])", "ok"},
         {"two elements", R"([{"replay_id":"r1"},null])",
-         "invalid length 2, expected struct ProtocolReadObservationReplaySampleFrameAtCursor with 4 elements at line 1 column 25"},
+         "invalid length 2, expected struct ProtocolReadObservationReplaySampleFrameAtCursor with 4 elements at line 1 "
+         "column 25"},
         {"no cursor", R"({"replay":{"replay_id":"r1"}})", "missing field `cursor_us` at line 1 column 29"},
         {"both missing", "{}", "missing field `replay` at line 1 column 2"},
         {"cursor negative", R"({"cursor_us":-1})", "invalid value: integer `-1`, expected u64 at line 1 column 15"},
-        {"cursor exponent", R"({"cursor_us":1e3})", "invalid type: floating point `1000.0`, expected u64 at line 1 column 16"},
+        {"cursor exponent", R"({"cursor_us":1e3})",
+         "invalid type: floating point `1000.0`, expected u64 at line 1 column 16"},
         {"channels null", R"({"channel_ids":null})", "invalid type: null, expected a sequence at line 1 column 19"},
         {"duplicate artifact", R"({"sample_artifact_id":null,"sample_artifact_id":"a"})",
          "duplicate field `sample_artifact_id` at line 1 column 47", "missing field `replay`"},

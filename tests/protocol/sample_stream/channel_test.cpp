@@ -16,8 +16,7 @@ std::string message_of(const codec::Result<ProtocolSampleStreamChannelDescriptor
     return r ? std::string() : r.error().message;
 }
 
-const std::string kMinimal =
-    R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1000}})";
+const std::string kMinimal = R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1000}})";
 
 TEST(ChannelDescriptor, MinimalChannelReadsWithDefaultsAndWritesFiveKeys) {
     auto c = codec::read_json_text<ProtocolSampleStreamChannelDescriptor>(kMinimal);
@@ -51,12 +50,12 @@ TEST(ChannelDescriptor, KindAndPresentationAreWrittenOnlyWhenNotDefault) {
 }
 
 TEST(ChannelDescriptor, ColorHintTakesAnyValueAsTextAndNullAsNone) {
-    struct Case { const char* hint; std::optional<std::string> expected; };
+    struct Case {
+        const char* hint;
+        std::optional<std::string> expected;
+    };
     const Case cases[] = {
-        {R"("#12abEF")", "#12abEF"},
-        {"255", "255"},
-        {"true", "true"},
-        {R"({"b":1,"a":[2]})", R"({"a":[2],"b":1})"},
+        {R"("#12abEF")", "#12abEF"}, {"255", "255"}, {"true", "true"}, {R"({"b":1,"a":[2]})", R"({"a":[2],"b":1})"},
         {"null", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -98,7 +97,8 @@ TEST(ChannelDescriptor, RefusalsAndEdgeCases) {
          "identifier: must not be empty"},
         {"id twice", R"({"id":"a","id":"b","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})",
          "duplicate field `id`"},
-        {"den zero is accepted here", R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":0}})", ""},
+        {"den zero is accepted here",
+         R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":0}})", ""},
         {"missing scale", R"({"id":"a","name":"A","unit":"V","sample_type":"i16"})", "missing field `scale`"},
         {"three-element array", R"(["a","A","V"])",
          "invalid length 10, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},

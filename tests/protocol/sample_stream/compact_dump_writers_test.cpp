@@ -42,9 +42,14 @@ TEST(CompactWriters, GoldenBytes) {
     descriptor.timebase = {{1000, 1}};
     descriptor.frame_size_bytes = 0;
 
-    struct Case { const char* name; std::string written; const char* expected; };
+    struct Case {
+        const char* name;
+        std::string written;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"zone with an infinite min", codec::write_json_text(zone), R"({"class":"outside_normal","min":null,"max":2.5})"},
+        {"zone with an infinite min", codec::write_json_text(zone),
+         R"({"class":"outside_normal","min":null,"max":2.5})"},
         {"range whose max is not a number", codec::write_json_text(range), R"({"min":-1.0,"max":null})"},
         {"frame without a source timestamp", codec::write_json_text(frame),
          R"({"sequence":7,"sample_index":6,"timestamp_us":5,"service":1,"quality_flags":[],)"

@@ -9,8 +9,7 @@
 
 namespace {
 
-const std::string kChannel =
-    R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})";
+const std::string kChannel = R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})";
 
 std::string descriptor_text(const std::string& rate_members) {
     return R"({"format_id":"sample-stream","format_version":2,"series_start_time":"t0",)" + rate_members +
@@ -29,16 +28,20 @@ TEST(SampleStreamDescriptor, LegacyRateRule) {
         ProtocolSampleStreamRateRational rate;
     };
     const Case cases[] = {
-        {"timebase wins over dt_us", R"("timebase":{"samples_per_second":{"numerator":50,"denominator":1}},"dt_us":0,)",
-         "", {50, 1}},
+        {"timebase wins over dt_us",
+         R"("timebase":{"samples_per_second":{"numerator":50,"denominator":1}},"dt_us":0,)",
+         "",
+         {50, 1}},
         {"null timebase uses dt_us", R"("timebase":null,"dt_us":3,)", "", {1000000, 3}},
         // 1000000/1000 would never pass validation unreduced.
         {"dt_us reduced to lowest terms", R"("dt_us":1000,)", "", {1000, 1}},
         {"dt_us sharing a factor", R"("dt_us":300,)", "", {10000, 3}},
         {"zero dt_us", R"("dt_us":0,)", "legacy sample-stream dt_us must be greater than zero", {}},
         {"neither key", "", "missing field `timebase`", {}},
-        {"other case is undeclared", R"("Timebase":{"samples_per_second":{"numerator":1,"denominator":1}},)",
-         "missing field `timebase`", {}},
+        {"other case is undeclared",
+         R"("Timebase":{"samples_per_second":{"numerator":1,"denominator":1}},)",
+         "missing field `timebase`",
+         {}},
     };
     for (const auto& c : cases) {
         auto r = read_wire_descriptor_document(descriptor_text(c.rate_members));
@@ -58,7 +61,8 @@ TEST(SampleStreamDescriptor, WritesCurrentFormInBothKeyOrders) {
     write_protocol_sample_stream_descriptor(*r, text);
     EXPECT_EQ(text, R"({"format_id":"sample-stream","format_version":2,"series_id":null,"series_start_time":"t0",)"
                     R"("timebase":{"samples_per_second":{"numerator":1000000,"denominator":3}},)"
-                    R"("expected_duration_ms":null,"frame_size_bytes":4,"channels":[)" + kChannel + "]}");
+                    R"("expected_duration_ms":null,"frame_size_bytes":4,"channels":[)" +
+                        kChannel + "]}");
     const std::string sorted = codec::to_json_text(serialize_protocol_sample_stream_descriptor_to_value(*r));
     EXPECT_EQ(sorted.rfind(R"({"channels":)", 0), 0u) << sorted;
     EXPECT_NE(sorted.find(R"("expected_duration_ms":null,"format_id")"), std::string::npos) << sorted;
@@ -69,16 +73,23 @@ TEST(SampleStreamDescriptor, WritesCurrentFormInBothKeyOrders) {
 
 TEST(SampleStreamDescriptor, DocumentAndFieldRefusals) {
     const std::string base = descriptor_text(R"("dt_us":3,)");
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"views null", R"({"views":null,)" + base.substr(1), "invalid type: null, expected a sequence"},
         {"blank start time",
          R"({"format_id":"x","format_version":1,"series_start_time":"  ","dt_us":1,"frame_size_bytes":4,"channels":[]})",
          "timestamp: must not be empty"},
         {"empty series id accepted", R"({"series_id":"",)" + base.substr(1), ""},
-        {"version above u16", R"({"format_id":"x","format_version":65536,"series_start_time":"t","dt_us":1,"frame_size_bytes":4,"channels":[]})",
+        {"version above u16",
+         R"({"format_id":"x","format_version":65536,"series_start_time":"t","dt_us":1,"frame_size_bytes":4,"channels":[]})",
          "invalid value: integer `65536`, expected u16"},
-        {"version 65535", R"({"format_id":"x","format_version":65535,"series_start_time":"t","dt_us":1,"frame_size_bytes":4,"channels":[]})", ""},
+        {"version 65535",
+         R"({"format_id":"x","format_version":65535,"series_start_time":"t","dt_us":1,"frame_size_bytes":4,"channels":[]})",
+         ""},
         {"array form", R"([[],"sample-stream",2,null,"t",[[1,1]],null,null,8,[]])", ""},
         {"array form one short", R"([[],"sample-stream",2,null,"t",[[1,1]],null,null,8])",
          "invalid length 9, expected struct WireDescriptor with 10 elements"},
@@ -115,9 +126,7 @@ TEST(SampleStreamDescriptor, StreamReaderReadsWholeDocument) {
     EXPECT_EQ(message_of(read_protocol_sample_stream_descriptor_from_stream(bad)), "trailing characters");
 }
 
-std::string outcome(const codec::Result<ProtocolSampleStreamDescriptor>& r) {
-    return r ? "ok" : r.error().to_string();
-}
+std::string outcome(const codec::Result<ProtocolSampleStreamDescriptor>& r) { return r ? "ok" : r.error().to_string(); }
 
 struct RateCase {
     const char* name;
@@ -130,11 +139,15 @@ struct RateCase {
 // conversion's own failures carry no position in either.
 TEST(WireDescriptorConversion, TimebaseWinsElseLegacyIntervalElseMissingTimebase) {
     const RateCase cases[] = {
-        {"timebase with a zero dt_us", R"("timebase":{"samples_per_second":{"numerator":48000,"denominator":1}},"dt_us":0,)",
-         "ok", {48000, 1}},
+        {"timebase with a zero dt_us",
+         R"("timebase":{"samples_per_second":{"numerator":48000,"denominator":1}},"dt_us":0,)",
+         "ok",
+         {48000, 1}},
         {"timebase as arrays", R"("timebase":[[44100,1]],)", "ok", {44100, 1}},
-        {"zero terms are not judged here", R"("timebase":{"samples_per_second":{"numerator":0,"denominator":0}},)",
-         "ok", {0, 0}},
+        {"zero terms are not judged here",
+         R"("timebase":{"samples_per_second":{"numerator":0,"denominator":0}},)",
+         "ok",
+         {0, 0}},
         {"null timebase, dt_us 20", R"("timebase":null,"dt_us":20,)", "ok", {50000, 1}},
         {"dt_us 1000 is 1 kHz", R"("dt_us":1000,)", "ok", {1000, 1}},
         {"dt_us 3 has no common factor", R"("dt_us":3,)", "ok", {1000000, 3}},
@@ -143,10 +156,14 @@ TEST(WireDescriptorConversion, TimebaseWinsElseLegacyIntervalElseMissingTimebase
         {"neither key", "", "missing field `timebase`", {}},
         {"both null", R"("timebase":null,"dt_us":null,)", "missing field `timebase`", {}},
         {"only a zero dt_us", R"("dt_us":0,)", "legacy sample-stream dt_us must be greater than zero", {}},
-        {"negative dt_us fails in the reader", R"("dt_us":-5,)",
-         "invalid value: integer `-5`, expected u64 at line 1 column 83", {}},
-        {"fractional dt_us fails in the reader", R"("dt_us":2.5,)",
-         "invalid type: floating point `2.5`, expected u64 at line 1 column 84", {}},
+        {"negative dt_us fails in the reader",
+         R"("dt_us":-5,)",
+         "invalid value: integer `-5`, expected u64 at line 1 column 83",
+         {}},
+        {"fractional dt_us fails in the reader",
+         R"("dt_us":2.5,)",
+         "invalid type: floating point `2.5`, expected u64 at line 1 column 84",
+         {}},
         {"repeated dt_us after null", R"("dt_us":null,"dt_us":1,)", "duplicate field `dt_us` at line 1 column 93", {}},
     };
     for (const auto& c : cases) {
@@ -196,8 +213,7 @@ TEST(WireDescriptorConversion, WireFormKeepsBothRateMembersAsRead) {
     ASSERT_FALSE(converted);
     EXPECT_EQ(converted.error().to_string(), "missing field `timebase`");
 
-    auto both = codec::read_json_text<WireDescriptor>(
-        descriptor_text(R"("timebase":[[8,1]],"dt_us":0,)"));
+    auto both = codec::read_json_text<WireDescriptor>(descriptor_text(R"("timebase":[[8,1]],"dt_us":0,)"));
     ASSERT_TRUE(both);
     EXPECT_EQ(both->dt_us, std::optional<std::uint64_t>(0));
     ASSERT_TRUE(both->timebase);
@@ -210,7 +226,8 @@ TEST(WireDescriptorConversion, WireFormKeepsBothRateMembersAsRead) {
 
 TEST(WireDescriptorConversion, DescriptorsInsideOtherValuesTakeTheSameRoad) {
     // A list element is read in place; it must still accept the legacy interval.
-    const std::string list = "[" + descriptor_text(R"("dt_us":20,)") + "," + descriptor_text(R"("timebase":[[5,1]],)") + "]";
+    const std::string list =
+        "[" + descriptor_text(R"("dt_us":20,)") + "," + descriptor_text(R"("timebase":[[5,1]],)") + "]";
     auto read = codec::read_json_text<std::vector<ProtocolSampleStreamDescriptor>>(list);
     ASSERT_TRUE(read) << read.error().to_string();
     ASSERT_EQ(read->size(), 2u);
@@ -223,7 +240,8 @@ TEST(WireDescriptorConversion, DescriptorsInsideOtherValuesTakeTheSameRoad) {
     EXPECT_EQ(nested.error().message, "missing field `timebase`");
     EXPECT_TRUE(nested.error().has_position);
 
-    auto optional = codec::read_json_text<std::optional<ProtocolSampleStreamDescriptor>>(descriptor_text(R"("dt_us":1000,)"));
+    auto optional =
+        codec::read_json_text<std::optional<ProtocolSampleStreamDescriptor>>(descriptor_text(R"("dt_us":1000,)"));
     ASSERT_TRUE(optional && *optional);
     EXPECT_EQ((*optional)->timebase.samples_per_second, (ProtocolSampleStreamRateRational{1000, 1}));
 }

@@ -32,14 +32,19 @@ TEST(EventMapping, BeginEndSourceWithArrayExtractor) {
 }
 
 TEST(EventMapping, Refusals) {
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"policy null", kHead + kBeginEnd + R"(,"unmapped_key_policy":null})", "expected value"},
         {"lanes null", kHead + kBeginEnd + R"(,"lanes":null})", "invalid type: null, expected a sequence"},
         {"running context null", kHead + kBeginEnd + R"(,"running_context":null})", ""},
         {"source as string", kHead + R"("source":"event_transition"})",
          "invalid type: unit variant, expected struct variant"},
-        {"missing inactive key", kHead + R"("source":{"event_transition":{"event_kind_id":"k","key":[0,1,false,"little"]}}})",
+        {"missing inactive key",
+         kHead + R"("source":{"event_transition":{"event_kind_id":"k","key":[0,1,false,"little"]}}})",
          "missing field `inactive_key`"},
         {"transition as array in text", kHead + R"("source":{"event_transition":["k",[0,1,false,"little"],-1]}})", ""},
         {"width beyond u8", kHead + R"("source":{"event_transition":["k",[0,256,false,"little"],-1]}})",

@@ -15,7 +15,8 @@ const std::string kScale = R"({"autoscale":true})";
 
 std::string viewport(const std::string& extra) {
     return R"({"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":10,"plot_pixel_width":800,)"
-           R"("plot_pixel_height":200,"display_scale":)" + kScale + R"(,"quality":"live")" + extra + "}";
+           R"("plot_pixel_height":200,"display_scale":)" +
+           kScale + R"(,"quality":"live")" + extra + "}";
 }
 
 TEST(Viewport, ReadsAndWritesAllNineKeys) {
@@ -35,15 +36,21 @@ TEST(Viewport, ReadsAndWritesAllNineKeys) {
 }
 
 TEST(Viewport, Refusals) {
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"blank session", viewport(R"(,"session_id":"  ")"), "identifier: must not be empty"},
-        {"blank selected id", R"({"selected_channel_ids":[" "],"visible_start_us":0,"visible_end_us":10,)"
-                              R"("plot_pixel_width":8,"plot_pixel_height":2,"display_scale":{"autoscale":true},"quality":"live"})",
+        {"blank selected id",
+         R"({"selected_channel_ids":[" "],"visible_start_us":0,"visible_end_us":10,)"
+         R"("plot_pixel_width":8,"plot_pixel_height":2,"display_scale":{"autoscale":true},"quality":"live"})",
          "identifier: must not be empty"},
         {"missing selection", R"({"visible_start_us":0})", "missing field `selected_channel_ids`"},
-        {"width beyond u32", R"({"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":10,)"
-                             R"("plot_pixel_width":4294967296})",
+        {"width beyond u32",
+         R"({"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":10,)"
+         R"("plot_pixel_width":4294967296})",
          "invalid value: integer `4294967296`, expected u32"},
         {"ratio as integer", viewport(R"(,"device_pixel_ratio":2)"), ""},
         {"capital quality", R"({"selected_channel_ids":[],"quality":"Live"})",

@@ -38,8 +38,9 @@ TEST(PlotViewProjection, ChannelAndViewOmissions) {
     EXPECT_EQ(codec::write_json_text(channel), R"({"channel_id":"a","name":"A","unit":"V","buckets":[]})");
     channel.kind = ProtocolSampleStreamChannelKind::state;
     channel.state_values = {{1, "on"}};
-    EXPECT_EQ(codec::write_json_text(channel),
-              R"({"channel_id":"a","name":"A","unit":"V","kind":"state","state_values":[{"value":1,"label":"on"}],"buckets":[]})");
+    EXPECT_EQ(
+        codec::write_json_text(channel),
+        R"({"channel_id":"a","name":"A","unit":"V","kind":"state","state_values":[{"value":1,"label":"on"}],"buckets":[]})");
     ProtocolPlorimethViewProjection view;
     EXPECT_EQ(codec::write_json_text(view),
               R"({"session_id":null,"visible_start_us":0,"visible_end_us":0,"drawable_device_pixel_width":0,)"
@@ -99,9 +100,10 @@ TEST(TimelineProjection, WrittenKeys) {
     lane.display_lane = -2;
     lane.source_channel_id = "s";
     lane.source_value = 1;
-    EXPECT_EQ(codec::write_json_text(lane),
-              R"({"lane_id":"on","group_id":"g","name":"On","order":0,"category":"categorical",)"
-              R"("source_kind":"sampled_state","display_lane":-2,"source_channel_id":"s","source_value":1,"buckets":[]})");
+    EXPECT_EQ(
+        codec::write_json_text(lane),
+        R"({"lane_id":"on","group_id":"g","name":"On","order":0,"category":"categorical",)"
+        R"("source_kind":"sampled_state","display_lane":-2,"source_channel_id":"s","source_value":1,"buckets":[]})");
     ProtocolBehaviorTimelineOccupancyBucket third;
     third.active_sample_count = 1;
     third.total_sample_count = 3;
@@ -128,7 +130,11 @@ TEST(FrameRecords, ReadAndWriteRules) {
     EXPECT_EQ(codec::write_json_text(*m),
               R"({"sequence":1,"body_len":4,"sample_index":1,"timestamp_us":1000,"service":1,"quality_flags":[],)"
               R"("integrity":{"status":"verified","checksum":null}})");
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"service 256", R"({"sequence":1,"body_len":4,"sample_index":1,"timestamp_us":1,"service":256})",
          "invalid value: integer `256`, expected u8"},
@@ -145,7 +151,8 @@ TEST(FrameRecords, ReadAndWriteRules) {
     EXPECT_TRUE(frame);
     auto short_frame = codec::read_json_text<ProtocolSampleStreamFrame>("[" + metadata + "]");
     ASSERT_FALSE(short_frame);
-    EXPECT_EQ(short_frame.error().message, "invalid length 1, expected struct ProtocolSampleStreamFrame with 2 elements");
+    EXPECT_EQ(short_frame.error().message,
+              "invalid length 1, expected struct ProtocolSampleStreamFrame with 2 elements");
     ProtocolSampleStreamSinkAdmission admission;
     admission.storage = ProtocolSampleStreamSinkAdmissionStatus::pending;
     EXPECT_EQ(codec::write_json_text(admission), R"({"storage":"pending","visualization":"not_requested"})");

@@ -23,12 +23,18 @@ TEST(TimelineChannelMapping, ReadsAndWritesWithoutEmptyLanes) {
 }
 
 TEST(TimelineChannelMapping, Refusals) {
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
-        {"stacking as one-key object", R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":{"lane_rows":null}})", ""},
+        {"stacking as one-key object",
+         R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":{"lane_rows":null}})", ""},
         {"unknown stacking", R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":"stacked"})",
          "unknown variant `stacked`, expected `lane_rows`"},
-        {"stacking object with value", R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":{"lane_rows":1}})",
+        {"stacking object with value",
+         R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":{"lane_rows":1}})",
          "invalid type: integer `1`, expected unit"},
         {"missing stacking", R"({"group_id":"g","group_name":"G","group_order":0})", "missing field `group_stacking`"},
         {"array without stacking", R"(["g","G",0])",
@@ -41,7 +47,11 @@ TEST(TimelineChannelMapping, Refusals) {
 }
 
 TEST(TimelineLaneMapping, ReadRules) {
-    struct Case { const char* name; std::string text; std::string error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"legend null", R"({"legend_key":null,"value":1,"lane_id":"x","name":"X","order":0})", ""},
         {"details null", R"({"value":1,"lane_id":"x","name":"X","order":0,"details":null})",
@@ -52,15 +62,15 @@ TEST(TimelineLaneMapping, ReadRules) {
         {"repeat after null", R"({"legend_key":null,"legend_key":"k","value":1,"lane_id":"x","name":"X","order":0})",
          "duplicate field `legend_key`"},
         {"first missing in order", R"({"lane_id":"x","order":0})", "missing field `value`"},
-        {"short array", R"([null,3])", "invalid length 2, expected struct ProtocolBehaviorTimelineLaneMapping with 8 elements"},
+        {"short array", R"([null,3])",
+         "invalid length 2, expected struct ProtocolBehaviorTimelineLaneMapping with 8 elements"},
         {"array too long", R"([null,3,"on","On",1,null,null,[],1])", "trailing characters"},
         {"fractional value", R"({"value":1.0,"lane_id":"x","name":"X","order":0})",
          "invalid type: floating point `1.0`, expected i64"},
         {"order beyond i32", R"({"value":1,"lane_id":"x","name":"X","order":2147483648})",
          "invalid value: integer `2147483648`, expected i32"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(message_of<ProtocolBehaviorTimelineLaneMapping>(c.text), c.error) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(message_of<ProtocolBehaviorTimelineLaneMapping>(c.text), c.error) << c.name;
 }
 
 TEST(TimelineLaneMapping, WritesPresentMembersInOrder) {

@@ -32,24 +32,22 @@ TEST(ViewFieldMatchers, UndeclaredKeysFailBeforeTheirValueWithAllKeysListed) {
         std::string expected;
     };
     const Case cases[] = {
-        {"view key in camel case", &error_of<ProtocolSampleStreamView>,
-         R"({"view_id":"v","readoutChannelIds":[]})",
+        {"view key in camel case", &error_of<ProtocolSampleStreamView>, R"({"view_id":"v","readoutChannelIds":[]})",
          "unknown field `readoutChannelIds`, expected " + std::string(view_keys)},
         // The value after an undeclared key is never looked at, malformed or not.
-        {"view key followed by garbage", &error_of<ProtocolSampleStreamView>,
-         R"({"comment":@@@)", "unknown field `comment`, expected " + std::string(view_keys)},
-        {"view key with a trailing space", &error_of<ProtocolSampleStreamView>,
-         R"({"model ":{}})", "unknown field `model `, expected " + std::string(view_keys)},
+        {"view key followed by garbage", &error_of<ProtocolSampleStreamView>, R"({"comment":@@@)",
+         "unknown field `comment`, expected " + std::string(view_keys)},
+        {"view key with a trailing space", &error_of<ProtocolSampleStreamView>, R"({"model ":{}})",
+         "unknown field `model `, expected " + std::string(view_keys)},
         {"model descriptor comment", &error_of<ProtocolObservationModelDescriptor>,
-         R"({"model_id":"m","comment":{"any":[1,2]}})",
-         "unknown field `comment`, expected " + std::string(model_keys)},
-        {"model key in upper case", &error_of<ProtocolObservationModelDescriptor>,
-         R"({"SHA256":"00"})", "unknown field `SHA256`, expected " + std::string(model_keys)},
+         R"({"model_id":"m","comment":{"any":[1,2]}})", "unknown field `comment`, expected " + std::string(model_keys)},
+        {"model key in upper case", &error_of<ProtocolObservationModelDescriptor>, R"({"SHA256":"00"})",
+         "unknown field `SHA256`, expected " + std::string(model_keys)},
         // Declared keys match, so what remains is the first missing key.
-        {"readout_channel_ids is a view key", &error_of<ProtocolSampleStreamView>,
-         R"({"readout_channel_ids":["a"]})", "missing field `view_id`"},
-        {"body_from_model is a model key", &error_of<ProtocolObservationModelDescriptor>,
-         R"({"body_from_model":null})", "missing field `model_id`"},
+        {"readout_channel_ids is a view key", &error_of<ProtocolSampleStreamView>, R"({"readout_channel_ids":["a"]})",
+         "missing field `view_id`"},
+        {"body_from_model is a model key", &error_of<ProtocolObservationModelDescriptor>, R"({"body_from_model":null})",
+         "missing field `model_id`"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,16 +40,15 @@ TEST(ArtifactManifest, RefusalsTable) {
         {"rejected as a string", R"({"publication_state":"Rejected"})",
          "invalid type: unit variant, expected struct variant"},
         {"rejected without reason", R"({"publication_state":{"Rejected":{}}})", "missing field `reason`"},
-        {"format_version 65536", R"({"format_version":65536})",
-         "invalid value: integer `65536`, expected u16"},
-        {"empty array", "[]",
-         "invalid length 1, expected struct RuntimeStreamArtifactManifest with 15 elements"},
-        {"first nine values",
-         R"([null,"a","c",null,"EventStream","f",1,["s",null,null],["u",0,0,null,null,false]])",
+        {"format_version 65536", R"({"format_version":65536})", "invalid value: integer `65536`, expected u16"},
+        {"empty array", "[]", "invalid length 1, expected struct RuntimeStreamArtifactManifest with 15 elements"},
+        {"first nine values", R"([null,"a","c",null,"EventStream","f",1,["s",null,null],["u",0,0,null,null,false]])",
          "invalid length 10, expected struct RuntimeStreamArtifactManifest with 15 elements"},
         {"undeclared nested key", manifest_with("later", R"({"x":[[]]})").c_str(), "ok"},
         {"bad retained model",
-         manifest_with("retained_model", R"({"model_id":" ","display_name":"","format":"","path":"","byte_len":1,"sha256":""})").c_str(),
+         manifest_with("retained_model",
+                       R"({"model_id":" ","display_name":"","format":"","path":"","byte_len":1,"sha256":""})")
+             .c_str(),
          "identifier: must not be empty"},
     });
 }
@@ -78,14 +77,15 @@ TEST(ManifestParts, Table) {
          "invalid length 2, expected struct RuntimeStreamArtifactDescriptorRef with 3 elements"},
     });
     run_cases<RuntimeStreamArtifactPayloadSummary>({
-        {"timestamp null", R"({"unit_vocabulary":"u","unit_count":0,"byte_count":0,"first_timestamp":null,"derived_json_sidecar_stored":true})", "ok"},
+        {"timestamp null",
+         R"({"unit_vocabulary":"u","unit_count":0,"byte_count":0,"first_timestamp":null,"derived_json_sidecar_stored":true})",
+         "ok"},
         {"sidecar missing", R"({"unit_vocabulary":"u","unit_count":0,"byte_count":0})",
          "missing field `derived_json_sidecar_stored`"},
         {"empty object", "{}", "missing field `unit_vocabulary`"},
     });
     run_cases<RuntimeStreamArtifactDiagnostic>({
-        {"pressure as text", R"({"storage_pressure":"true"})",
-         "invalid type: string \"true\", expected a boolean"},
+        {"pressure as text", R"({"storage_pressure":"true"})", "invalid type: string \"true\", expected a boolean"},
     });
     run_cases<RuntimeStreamArtifactCorrelationReference>({
         {"object form kind", R"({"relation_kind":{"Annotates":null},"target_kind":"Capture","target_id":""})", "ok"},

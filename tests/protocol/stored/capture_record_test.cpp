@@ -40,7 +40,9 @@ TEST(CaptureRecord, RefusalsTable) {
         {"recorded_at blank", capture_with(R"("recorded_at":"   ")").c_str(), "timestamp: must not be empty"},
         {"recorded_at not a date", capture_with(R"("recorded_at":"yesterday")").c_str(), "ok"},
         {"folder empty", capture_with(R"("folder_id":"")").c_str(), "identifier: must not be empty"},
-        {"capture id empty", R"({"capture_id":"","sequence":0,"prepared_artifact_count":0,"finalized_artifact_count":0,"rejected_artifact_count":0,"aborted_artifact_count":0,"finalized_payload_bytes":0,"pressure_rejection_count":0})", "ok"},
+        {"capture id empty",
+         R"({"capture_id":"","sequence":0,"prepared_artifact_count":0,"finalized_artifact_count":0,"rejected_artifact_count":0,"aborted_artifact_count":0,"finalized_payload_bytes":0,"pressure_rejection_count":0})",
+         "ok"},
         {"name twice after null", R"({"name":null,"name":"x"})", "duplicate field `name`"},
         {"logical tracks null", R"({"logical_tracks":null})", "invalid type: null, expected a sequence"},
         {"blank adapter", capture_with(R"("observation_adapter":{"backend_id":"  ","adapter_id":"a"})").c_str(),
@@ -65,7 +67,8 @@ TEST(CaptureRecord, TracksGenerationsAndParts) {
         {"minimal", R"({"generation_id":"g","role":"append","artifact_id":"","content_revision":"r"})", "ok"},
         {"capital role", R"({"role":"Initial"})",
          "unknown variant `Initial`, expected one of `initial`, `append`, `supersede`"},
-        {"blank superseded", R"({"generation_id":"g","role":"append","artifact_id":"","content_revision":"r","supersedes_generation_ids":[" "]})",
+        {"blank superseded",
+         R"({"generation_id":"g","role":"append","artifact_id":"","content_revision":"r","supersedes_generation_ids":[" "]})",
          "identifier: must not be empty"},
     });
     run_cases<RuntimeStreamCaptureTimeExtent>({

@@ -22,7 +22,8 @@ TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
         {"twelve with nulls", R"(["a","A","V",null,"#fff",[],"continuous",[],null,{},"i16",[1,1]])", "ok"},
         {"eleven", R"(["a","A","V",null,null,[],"state",[],null,{},"i16"])",
          "invalid length 11, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
-        {"two", R"(["a","A"])", "invalid length 2, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
+        {"two", R"(["a","A"])",
+         "invalid length 2, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
         {"ten", R"(["a","A","V",null,null,[],"state",[],null,{}])",
          "invalid length 10, expected struct ProtocolSampleStreamChannelDescriptor with 12 elements"},
         {"neither sample type nor scale", R"({"id":"a","name":"A","unit":"V"})", "missing field `sample_type`"},
@@ -36,14 +37,17 @@ TEST(ChannelDescriptorReader, ArrayPositionsAndDefaults) {
          "invalid type: floating point `1.5`, expected i64"},
         {"negative scale", R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":-3,"den":1}})", "ok"},
         {"zones twice", R"({"id":"a","name":"A","unit":"V","zones":[],"zones":[]})", "duplicate field `zones`", ""},
-        {"range whose min exceeds max", R"({"id":"a","name":"A","unit":"V","display_range":{"min":10,"max":0},"sample_type":"i16","scale":[1,1]})", "ok"},
+        {"range whose min exceeds max",
+         R"({"id":"a","name":"A","unit":"V","display_range":{"min":10,"max":0},"sample_type":"i16","scale":[1,1]})",
+         "ok"},
         {"state value without label", R"({"id":"a","name":"A","unit":"V","state_values":[{"value":-2}]})",
          "missing field `label`"},
         {"nul at the end", R"({"id":"a","name":"A","unit":"V","display_range":nul)", "EOF while parsing a value", ""},
         {"nil for null", R"({"id":"a","name":"A","unit":"V","display_range":nil})", "expected ident", ""},
     });
 
-    auto full = test_support::read_ok<C>(R"(["a","A","V",[0,10],[1,2],[["danger",null,5]],{"state":null},[[-1,"off"]],null,[false],"u16",[2,3]])");
+    auto full = test_support::read_ok<C>(
+        R"(["a","A","V",[0,10],[1,2],[["danger",null,5]],{"state":null},[[-1,"off"]],null,[false],"u16",[2,3]])");
     ASSERT_TRUE(full.color_hint);
     EXPECT_EQ(std::string(*full.color_hint), "[1,2]");  // any value at the hint's place is its text
     EXPECT_EQ(full.display_range, (ProtocolSampleStreamDisplayRange{0.0, 10.0}));
@@ -61,11 +65,13 @@ TEST(ChannelDescriptorReader, PresentationTimebaseAndRate) {
     EXPECT_TRUE(test_support::read_ok<P>("{}").sample_waveform);
     EXPECT_TRUE(test_support::read_ok<P>("[]").sample_waveform);
     EXPECT_FALSE(test_support::read_ok<P>("[false]").sample_waveform);
-    test_support::run_text_and_value<P>({{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
+    test_support::run_text_and_value<P>(
+        {{"waveform null", R"({"sample_waveform":null})", "invalid type: null, expected a boolean"}});
 
     test_support::run_text_and_value<ProtocolSampleStreamTimebase>({
         {"rate as array", R"({"samples_per_second":[2,1]})", "ok"},
-        {"rate null", R"({"samples_per_second":null})", "invalid type: null, expected struct ProtocolSampleStreamRateRational"},
+        {"rate null", R"({"samples_per_second":null})",
+         "invalid type: null, expected struct ProtocolSampleStreamRateRational"},
         {"empty array", "[]", "invalid length 0, expected struct ProtocolSampleStreamTimebase with 1 element"},
     });
     test_support::run_text_and_value<ProtocolSampleStreamRateRational>({
@@ -90,9 +96,12 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
         {"colour hint null", R"({"value":1,"lane_id":"x","name":"X","order":0,"color_hint":null})", "ok"},
         {"empty legend key", R"({"legend_key":"","value":1,"lane_id":"x","name":"X","order":0})",
          "identifier: must not be empty"},
-        {"detail value as number", R"({"value":1,"lane_id":"x","name":"X","order":0,"details":[{"key":"k","label":"l","value":5}]})",
+        {"detail value as number",
+         R"({"value":1,"lane_id":"x","name":"X","order":0,"details":[{"key":"k","label":"l","value":5}]})",
          "invalid type: integer `5`, expected a string"},
-        {"detail with a fourth key", R"({"value":1,"lane_id":"x","name":"X","order":0,"details":[{"key":"k","label":"l","value":"v","unit":"s"}]})", "ok"},
+        {"detail with a fourth key",
+         R"({"value":1,"lane_id":"x","name":"X","order":0,"details":[{"key":"k","label":"l","value":"v","unit":"s"}]})",
+         "ok"},
         {"display lane beyond i32", R"({"value":1,"lane_id":"x","name":"X","order":0,"display_lane":-2147483649})",
          "invalid value: integer `-2147483649`, expected i32"},
     });
@@ -106,8 +115,8 @@ TEST(TimelineReaders, LaneMappingAndDetails) {
         {"lanes twice", R"({"lanes":[],"lanes":[]})", "duplicate field `lanes`", ""},
         {"three values", R"(["g","G",0])",
          "invalid length 3, expected struct ProtocolBehaviorTimelineChannelMapping with 5 elements"},
-        {"stacking null", R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":null})", "expected value",
-         kTreeEnumNull},
+        {"stacking null", R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":null})",
+         "expected value", kTreeEnumNull},
     });
 }
 

@@ -37,12 +37,12 @@ TEST(ObservationModel, BodyFromModelQuaternion) {
         {R"([0,0,0,"1"])", "invalid type: string \"1\", expected f64"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(test_support::message<ProtocolObservationModelDescriptor>(model_with(c.body)), c.expected)
-            << c.body;
+        EXPECT_EQ(test_support::message<ProtocolObservationModelDescriptor>(model_with(c.body)), c.expected) << c.body;
     auto m = test_support::read_ok<ProtocolObservationModelDescriptor>(model_with("[0,0,0,1]"));
     EXPECT_EQ(m.body_from_model, (std::array<double, 4>{0, 0, 0, 1}));
-    EXPECT_EQ(codec::write_json_text(m),
-              R"({"model_id":"m","display_name":"","format":"model/gltf-binary","path":"m.glb","byte_len":0,"sha256":"AB","body_from_model":[0.0,0.0,0.0,1.0]})");
+    EXPECT_EQ(
+        codec::write_json_text(m),
+        R"({"model_id":"m","display_name":"","format":"model/gltf-binary","path":"m.glb","byte_len":0,"sha256":"AB","body_from_model":[0.0,0.0,0.0,1.0]})");
     test_support::expect_round_trip(m);
 }
 
@@ -78,16 +78,18 @@ TEST(ObservationModel, RefusalsTable) {
 }
 
 TEST(SampleStreamView, DefaultsAndArrayForm) {
-    const std::string pose = R"({"representation":"quaternion_xyzw_world_from_body","channel_ids":["w","x","y","z"],"body_frame":"x_forward_y_left_z_up"})";
+    const std::string pose =
+        R"({"representation":"quaternion_xyzw_world_from_body","channel_ids":["w","x","y","z"],"body_frame":"x_forward_y_left_z_up"})";
     const std::string model = R"(["m","M","model/gltf-binary","m.glb",4,"00"])";
-    auto v = test_support::read_ok<ProtocolSampleStreamView>(
-        R"({"view_id":"v","kind":"rigid_pose","pose":)" + pose + R"(,"model":)" + model + "}");
+    auto v = test_support::read_ok<ProtocolSampleStreamView>(R"({"view_id":"v","kind":"rigid_pose","pose":)" + pose +
+                                                             R"(,"model":)" + model + "}");
     EXPECT_FALSE(v.reference_pose);
     EXPECT_FALSE(v.joints);
     EXPECT_TRUE(v.readout_channel_ids.empty());
-    EXPECT_EQ(codec::write_json_text(v),
-              R"({"view_id":"v","kind":"rigid_pose","pose":)" + pose +
-                  R"(,"model":{"model_id":"m","display_name":"M","format":"model/gltf-binary","path":"m.glb","byte_len":4,"sha256":"00"}})");
+    EXPECT_EQ(
+        codec::write_json_text(v),
+        R"({"view_id":"v","kind":"rigid_pose","pose":)" + pose +
+            R"(,"model":{"model_id":"m","display_name":"M","format":"model/gltf-binary","path":"m.glb","byte_len":4,"sha256":"00"}})");
     v.joints.emplace();  // an empty joint list is kept apart from none
     EXPECT_NE(codec::write_json_text(v).find(R"("joints":[])"), std::string::npos);
     test_support::expect_round_trip(v);
@@ -96,8 +98,11 @@ TEST(SampleStreamView, DefaultsAndArrayForm) {
         {"three elements", (R"(["v","rigid_pose",)" + pose + "]").c_str(), ("invalid length 8" + what).c_str()},
         {"no model", (R"({"view_id":"v","kind":"","pose":)" + pose + "}").c_str(), "missing field `model`"},
         {"readout null", R"({"readout_channel_ids":null})", "invalid type: null, expected a sequence"},
-        {"joints null", (R"({"joints":null,"view_id":"v","kind":"","pose":)" + pose + R"(,"model":)" + model + "}").c_str(), "ok"},
-        {"blank readout", (R"({"readout_channel_ids":[""],"view_id":"v","kind":"","pose":)" + pose + R"(,"model":)" + model + "}").c_str(),
+        {"joints null",
+         (R"({"joints":null,"view_id":"v","kind":"","pose":)" + pose + R"(,"model":)" + model + "}").c_str(), "ok"},
+        {"blank readout",
+         (R"({"readout_channel_ids":[""],"view_id":"v","kind":"","pose":)" + pose + R"(,"model":)" + model + "}")
+             .c_str(),
          "identifier: must not be empty"},
         {"nested undeclared", R"({"pose":{"label":1}})",
          "unknown field `label`, expected one of `representation`, `channel_ids`, `body_frame`"},
@@ -108,10 +113,13 @@ TEST(TileSidecar, LevelAndTileRef) {
     const char* level_what = ", expected struct RuntimePlorimethTileSidecarLevel with 9 elements";
     run_cases<RuntimePlorimethTileSidecarLevel>({
         {"max bucket count", R"(["l",0,1,4294967295,0,0,0,0,[]])", "ok"},
-        {"bucket count 2^32", R"({"tile_bucket_count":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {"bucket count 2^32", R"({"tile_bucket_count":4294967296})",
+         "invalid value: integer `4294967296`, expected u32"},
         {"blank level id", R"(["   ",0,1,1,0,0,0,0,[]])", "identifier: must not be empty"},
         {"eight elements", R"(["l",0,1,1,0,0,0,0])", (std::string("invalid length 8") + level_what).c_str()},
-        {"undeclared comment", R"({"comment":"x","level_id":"l","time_origin_us":0,"resolution_bucket_us":1,"tile_bucket_count":1,"first_bucket_index":0,"last_bucket_index_exclusive":0,"first_tile_index":0,"last_tile_index_exclusive":0,"tiles":[]})", "ok"},
+        {"undeclared comment",
+         R"({"comment":"x","level_id":"l","time_origin_us":0,"resolution_bucket_us":1,"tile_bucket_count":1,"first_bucket_index":0,"last_bucket_index_exclusive":0,"first_tile_index":0,"last_tile_index_exclusive":0,"tiles":[]})",
+         "ok"},
     });
     run_cases<RuntimePlorimethTileSidecarTileRef>({
         {"empty codec", R"({"tile_index":0,"body_file":"t.bin","byte_offset":0,"byte_len":1,"codec":""})", "ok"},

@@ -8,23 +8,26 @@
 
 namespace {
 
-const std::string kChannel =
-    R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})";
+const std::string kChannel = R"({"id":"a","name":"A","unit":"V","sample_type":"i16","scale":{"num":1,"den":1}})";
 
 // The descriptor with `members` placed first: a later key of the same name
 // is then a repeat, so cases only add keys the base does not hold.
 std::string descriptor(const std::string& members, const std::string& channels = "[" + kChannel + "]") {
-    return "{" + members + R"("format_id":"f","format_version":1,"series_start_time":"t0","dt_us":1000,)"
-                           R"("frame_size_bytes":2,"channels":)" + channels + "}";
+    return "{" + members +
+           R"("format_id":"f","format_version":1,"series_start_time":"t0","dt_us":1000,)"
+           R"("frame_size_bytes":2,"channels":)" +
+           channels + "}";
 }
 
-std::string message_of(const codec::Result<ProtocolSampleStreamDescriptor>& r) {
-    return r ? "ok" : r.error().message;
-}
+std::string message_of(const codec::Result<ProtocolSampleStreamDescriptor>& r) { return r ? "ok" : r.error().message; }
 
 TEST(SampleDescriptorDocument, KeysListsAndArrayForm) {
     const std::string view_head = R"("views":[{"view_id":"v","kind":"k",)";
-    struct Case { const char* name; std::string text; const char* expected; };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"without views", descriptor(""), "ok"},
         {"views null", descriptor(R"("views":null,)"), "invalid type: null, expected a sequence"},
@@ -32,7 +35,8 @@ TEST(SampleDescriptorDocument, KeysListsAndArrayForm) {
         {"key in another case is undeclared", descriptor(R"("Channels":7,)"), "ok"},
         {"series id as object", descriptor(R"("series_id":{},)"), "invalid type: map, expected a string"},
         {"format version 65535",
-         R"({"format_id":"f","format_version":65535,"series_start_time":"t","dt_us":1,"frame_size_bytes":2,"channels":[]})", "ok"},
+         R"({"format_id":"f","format_version":65535,"series_start_time":"t","dt_us":1,"frame_size_bytes":2,"channels":[]})",
+         "ok"},
         {"format version -1",
          R"({"format_id":"f","format_version":-1,"series_start_time":"t","dt_us":1,"frame_size_bytes":2,"channels":[]})",
          "invalid value: integer `-1`, expected u16"},
@@ -45,7 +49,8 @@ TEST(SampleDescriptorDocument, KeysListsAndArrayForm) {
          "invalid type: string \"2\", expected u64"},
         {"neither frame size nor channels", R"({"format_id":"f","format_version":1,"series_start_time":"t","dt_us":1})",
          "missing field `frame_size_bytes`"},
-        {"without channels", R"({"format_id":"f","format_version":1,"series_start_time":"t","dt_us":1,"frame_size_bytes":2})",
+        {"without channels",
+         R"({"format_id":"f","format_version":1,"series_start_time":"t","dt_us":1,"frame_size_bytes":2})",
          "missing field `channels`"},
         {"a string", R"("descriptor")", "invalid type: string \"descriptor\", expected struct WireDescriptor"},
         {"array form of ten", R"([[],"f",1,null,"t",null,20,null,2,[]])", "ok"},
@@ -59,10 +64,14 @@ TEST(SampleDescriptorDocument, KeysListsAndArrayForm) {
         {"undeclared key in a channel is skipped",
          descriptor("", R"([{"id":"a","name":"A","unit":"V","gain":[1,2],"sample_type":"i16","scale":[1,1]}])"), "ok"},
         {"undeclared key in a zone fails",
-         descriptor("", R"([{"id":"a","name":"A","unit":"V","zones":[{"class":"normal","width":1}],"sample_type":"i16","scale":[1,1]}])"),
+         descriptor(
+             "",
+             R"([{"id":"a","name":"A","unit":"V","zones":[{"class":"normal","width":1}],"sample_type":"i16","scale":[1,1]}])"),
          "unknown field `width`, expected one of `class`, `min`, `max`"},
         {"channel kind as one-key object",
-         descriptor("", R"([{"id":"a","name":"A","unit":"V","kind":{"continuous":null},"sample_type":"i16","scale":[1,1]}])"), "ok"},
+         descriptor(
+             "", R"([{"id":"a","name":"A","unit":"V","kind":{"continuous":null},"sample_type":"i16","scale":[1,1]}])"),
+         "ok"},
         {"channel kind capitalised",
          descriptor("", R"([{"id":"a","name":"A","unit":"V","kind":"Continuous","sample_type":"i16","scale":[1,1]}])"),
          "unknown variant `Continuous`, expected `continuous` or `state`"},
@@ -70,16 +79,20 @@ TEST(SampleDescriptorDocument, KeysListsAndArrayForm) {
          descriptor("", R"([{"id":"a","name":"A","unit":"V","sample_type":"f64","scale":[1,1]}])"),
          "unknown variant `f64`, expected one of `i16`, `u16`, `i32`, `f32`"},
         {"lane mapping inside a channel",
-         descriptor("", R"([{"id":"s","name":"S","unit":"","kind":"state","behavior_timeline":{"group_id":"g","group_name":"G",)"
-                        R"("group_order":0,"group_stacking":"lane_rows","lanes":[[null,1,"on","On",0,null,"#0f0",[["k","l","v"]]]]},)"
-                        R"("sample_type":"u16","scale":[1,1]}])"), "ok"},
+         descriptor(
+             "",
+             R"([{"id":"s","name":"S","unit":"","kind":"state","behavior_timeline":{"group_id":"g","group_name":"G",)"
+             R"("group_order":0,"group_stacking":"lane_rows","lanes":[[null,1,"on","On",0,null,"#0f0",[["k","l","v"]]]]},)"
+             R"("sample_type":"u16","scale":[1,1]}])"),
+         "ok"},
         {"undeclared key in a view fails", descriptor(view_head + R"("zoom":1}],)"),
          "unknown field `zoom`, expected one of `view_id`, `kind`, `pose`, `reference_pose`, `position`, "
          "`joints`, `variants`, `readout_channel_ids`, `model`"},
         {"empty readout channel id", descriptor(view_head + R"("readout_channel_ids":[""]}],)"),
          "identifier: must not be empty"},
     };
-    for (const auto& c : cases) EXPECT_EQ(message_of(stored::read_wire_descriptor_document(c.text)), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(message_of(stored::read_wire_descriptor_document(c.text)), c.expected) << c.name;
 
     auto legacy = stored::read_wire_descriptor_document(descriptor(""));
     ASSERT_TRUE(legacy);
@@ -91,7 +104,11 @@ TEST(BehaviorTimelineDocument, WholeFileOfEventMappings) {
     const std::string mapping =
         R"({"group_id":"g","group_name":"G","group_order":0,"group_stacking":"lane_rows",)"
         R"("source":{"event_transition":{"event_kind_id":"state","key":[0,1,false,"little"],"inactive_key":0}}})";
-    struct Case { const char* name; std::string text; const char* expected; };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"empty list", " [ ]\n", "ok"},
         {"one mapping", "[" + mapping + "]", "ok"},
@@ -102,7 +119,8 @@ TEST(BehaviorTimelineDocument, WholeFileOfEventMappings) {
          "missing field `source`"},
         {"group id and source missing", R"([{"group_name":"G","group_order":0,"group_stacking":"lane_rows"}])",
          "missing field `group_id`"},
-        {"stacking null", R"([{"group_id":"g","group_name":"G","group_order":0,"group_stacking":null}])", "expected value"},
+        {"stacking null", R"([{"group_id":"g","group_name":"G","group_order":0,"group_stacking":null}])",
+         "expected value"},
         {"second value", "[] []", "trailing characters"},
         {"empty file", "", "EOF while parsing a value"},
     };

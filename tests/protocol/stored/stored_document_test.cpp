@@ -7,17 +7,22 @@
 
 namespace {
 
-std::string outcome(const codec::Result<codec::JsonValue>& r) {
-    return r ? std::string("ok") : r.error().to_string();
-}
+std::string outcome(const codec::Result<codec::JsonValue>& r) { return r ? std::string("ok") : r.error().to_string(); }
 
 TEST(StoredDocument, WhiteSpaceAndTrailingContent) {
-    struct { const char* name; std::string text; const char* expected; } cases[] = {
+    struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
         {"four white-space bytes", "1 \t\r\n", "ok"},
         {"form feed", "1\f", "trailing characters at line 1 column 2"},
         {"vertical tab", "1\v", "trailing characters at line 1 column 2"},
         {"nul byte", std::string("1\0", 2), "trailing characters at line 1 column 2"},
-        {"byte-order mark", "\xEF\xBB\xBF" "1", "expected value at line 1 column 1"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "1",
+         "expected value at line 1 column 1"},
         {"two values", "{} {}", "trailing characters at line 1 column 4"},
         {"empty", "", "EOF while parsing a value at line 1 column 0"},
         {"only line feeds", "\n\n", "EOF while parsing a value at line 3 column 0"},
@@ -52,7 +57,9 @@ TEST(CatalogFile, Table) {
     test_support::run_cases<C>({
         {"empty object", "{}", "missing field `schema_version`"},
         {"only version", R"({"schema_version":1})", "missing field `next_capture_sequence`"},
-        {"empty catalog", R"({"schema_version":2,"next_capture_sequence":0,"next_artifact_sequence":0,"captures":[],"artifact_order":[],"artifacts":[]})", "ok"},
+        {"empty catalog",
+         R"({"schema_version":2,"next_capture_sequence":0,"next_artifact_sequence":0,"captures":[],"artifact_order":[],"artifacts":[]})",
+         "ok"},
         {"version 65536", R"({"schema_version":65536})", "invalid value: integer `65536`, expected u16"},
         {"null version", R"({"schema_version":null})", "invalid type: null, expected u16"},
         {"artifact as string", R"({"artifacts":["a"]})",
@@ -61,7 +68,9 @@ TEST(CatalogFile, Table) {
         {"array without last", R"([1,0,0,[],[]])",
          "invalid length 5, expected struct RuntimeStreamArtifactPersistentCatalogFile with 6 elements"},
         {"array with seventh", R"([1,0,0,[],[],[],[]])", "trailing characters"},
-        {"undeclared nested", R"({"x":{"y":[{}]},"schema_version":1,"next_capture_sequence":0,"next_artifact_sequence":0,"captures":[],"artifact_order":["a","a"],"artifacts":[]})", "ok"},
+        {"undeclared nested",
+         R"({"x":{"y":[{}]},"schema_version":1,"next_capture_sequence":0,"next_artifact_sequence":0,"captures":[],"artifact_order":["a","a"],"artifacts":[]})",
+         "ok"},
     });
 }
 
@@ -121,9 +130,9 @@ constexpr const char* kCatalogPretty = R"({
 })";
 
 TEST(CatalogFile, PrettyGoldenRoundTrip) {
-    const std::string compact = std::string(R"({"schema_version":1,"next_capture_sequence":2,"next_artifact_sequence":2,"captures":[)") +
-                                stored_test::kCapture + R"(],"artifact_order":["artifact-1"],"artifacts":[)" +
-                                stored_test::kManifest + "]}";
+    const std::string compact =
+        std::string(R"({"schema_version":1,"next_capture_sequence":2,"next_artifact_sequence":2,"captures":[)") +
+        stored_test::kCapture + R"(],"artifact_order":["artifact-1"],"artifacts":[)" + stored_test::kManifest + "]}";
     auto catalog = stored::read_stream_artifact_catalog_document(compact);
     ASSERT_TRUE(catalog) << catalog.error().to_string();
     EXPECT_EQ(codec::write_json_pretty(*catalog), kCatalogPretty);
@@ -135,13 +144,19 @@ TEST(CatalogFile, PrettyGoldenRoundTrip) {
 TEST(RecordingPackage, Table) {
     const std::string capture = stored_test::kCapture;
     test_support::run_cases<Package>({
-        {"any format and version", (R"({"format":"other","version":7,"capture":)" + capture +
-                                    R"(,"artifacts":[],"publications":[],"files":[]})").c_str(), "ok"},
+        {"any format and version",
+         (R"({"format":"other","version":7,"capture":)" + capture + R"(,"artifacts":[],"publications":[],"files":[]})")
+             .c_str(),
+         "ok"},
         {"empty object", "{}", "missing field `format`"},
-        {"lacks publications and files", (R"({"files_x":{"a":1},"format":"f","version":1,"capture":)" + capture +
-                                          R"(,"artifacts":[]})").c_str(), "missing field `publications`"},
-        {"version max", (R"({"version":4294967295,"format":"f","capture":)" + capture +
-                         R"(,"artifacts":[],"publications":[],"files":[]})").c_str(), "ok"},
+        {"lacks publications and files",
+         (R"({"files_x":{"a":1},"format":"f","version":1,"capture":)" + capture + R"(,"artifacts":[]})").c_str(),
+         "missing field `publications`"},
+        {"version max",
+         (R"({"version":4294967295,"format":"f","capture":)" + capture +
+          R"(,"artifacts":[],"publications":[],"files":[]})")
+             .c_str(),
+         "ok"},
         {"version too large", R"({"version":4294967296})", "invalid value: integer `4294967296`, expected u32"},
         {"array form", (R"(["workflow.recording",1,)" + capture + ",[],[],[]]").c_str(), "ok"},
         {"array without last", (R"(["workflow.recording",1,)" + capture + ",[],[]]").c_str(),
@@ -178,14 +193,13 @@ TEST(RecordingPackage, ReadsManifestsAndWritesBack) {
     EXPECT_EQ(package->publications.at(0).record_kind, ProtocolObservationRecordKind::lifecycle);
     test_support::expect_round_trip(*package);
     // Each publication is read as an observation record, not kept as loose JSON.
-    const std::string bad_publication = std::string(R"({"format":"f","version":1,"capture":)") +
-                                        stored_test::kCapture +
+    const std::string bad_publication = std::string(R"({"format":"f","version":1,"capture":)") + stored_test::kCapture +
                                         R"(,"artifacts":[],"publications":[{"record_id":"r"}],"files":[]})";
     auto refused = stored::read_recording_package_document(bad_publication);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "missing field `session_id`");
-    const std::string journal = std::string(R"({"capture_id":"capture-1","artifacts":[)") +
-                                stored_test::kManifest + R"(],"had_records":true})";
+    const std::string journal =
+        std::string(R"({"capture_id":"capture-1","artifacts":[)") + stored_test::kManifest + R"(],"had_records":true})";
     auto j = stored::read_import_journal_document(journal);
     ASSERT_TRUE(j) << j.error().to_string();
     EXPECT_EQ(codec::write_json_text(*j), journal.substr(0, journal.find("[") + 1) +
@@ -194,8 +208,9 @@ TEST(RecordingPackage, ReadsManifestsAndWritesBack) {
 
 TEST(ObservationStoreSnapshot, Table) {
     using S = RuntimeObservationStoreSnapshot;
-    const std::string one = std::string(R"({"comment":{"a":[1]},"schema_version":"runtime-observation-store-v2","records":[)") +
-                            stored_test::kPublication + "," + stored_test::kPublication + "]}";
+    const std::string one =
+        std::string(R"({"comment":{"a":[1]},"schema_version":"runtime-observation-store-v2","records":[)") +
+        stored_test::kPublication + "," + stored_test::kPublication + "]}";
     test_support::run_cases<S>({
         {"empty store", R"({"schema_version": "runtime-observation-store-v1", "records": []})", "ok"},
         {"extra keys, other version", one.c_str(), "ok"},

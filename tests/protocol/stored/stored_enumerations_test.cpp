@@ -52,8 +52,8 @@ TEST(StoredEnumerations, NamesInDeclarationOrder) {
     expect_names<RuntimeStreamArtifactCorrelationRelationKind>(
         {"ParentCapture", "DerivedFrom", "CorrelatesWithBySession", "CorrelatesWithByTimebase", "Annotates"});
     expect_names<RuntimeStreamArtifactCorrelationTargetKind>(
-        {"WorkflowRun", "Capture", "StreamArtifact", "ObservationArtifact", "DerivedArtifact",
-         "EventStreamSession", "SampleStreamSession", "AppendTransaction"});
+        {"WorkflowRun", "Capture", "StreamArtifact", "ObservationArtifact", "DerivedArtifact", "EventStreamSession",
+         "SampleStreamSession", "AppendTransaction"});
     expect_names<RuntimeStreamCaptureTrackGenerationRole>({"initial", "append", "supersede"});
     expect_names<RuntimeStreamCaptureDiagnosticLogContentState>({"complete", "empty", "truncated"});
 }

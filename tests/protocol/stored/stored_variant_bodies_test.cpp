@@ -47,22 +47,26 @@ TEST(StoredVariantBodies, TimelineEventSource) {
     const std::string max_i64 = transition + R"(,"inactive_key":9223372036854775807}})";
     const std::string above_i64 = transition + R"(,"inactive_key":9223372036854775808}})";
     const std::string minus_one = transition + R"(,"inactive_key":-1}})";
-    const std::string begin_end_extra = std::string(R"({"event_begin_end":{"begin_event_kind_id":"b","end_event_kind_id":"e","key":)") +
-                                        key + R"(,"inactive_key":3}})";
+    const std::string begin_end_extra =
+        std::string(R"({"event_begin_end":{"begin_event_kind_id":"b","end_event_kind_id":"e","key":)") + key +
+        R"(,"inactive_key":3}})";
     test_support::run_text_and_value<S>({
         {"inactive key -1", minus_one.c_str(), "ok"},
         {"inactive key at the i64 top", max_i64.c_str(), "ok"},
         {"inactive key above i64", above_i64.c_str(), "invalid value: integer `9223372036854775808`, expected i64"},
         {"begin/end ignores an undeclared key", begin_end_extra.c_str(), "ok"},
-        {"empty kind id reads", R"({"event_transition":{"event_kind_id":"","key":[0,1,false,"big"],"inactive_key":0}})", "ok"},
+        {"empty kind id reads", R"({"event_transition":{"event_kind_id":"","key":[0,1,false,"big"],"inactive_key":0}})",
+         "ok"},
         {"short array", R"({"event_begin_end":["b","e"]})",
          "invalid length 2, expected struct variant ProtocolBehaviorTimelineEventSource::EventBeginEnd with 3 elements",
          kTreeArray},
         {"body as string", R"({"event_transition":"k"})",
          "invalid type: string \"k\", expected struct variant ProtocolBehaviorTimelineEventSource::EventTransition",
          "invalid type: string \"k\", expected struct variant"},
-        {"unknown variant", R"({"event_edge":{}})", "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
-        {"unknown bare name", R"("event_edge")", "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
+        {"unknown variant", R"({"event_edge":{}})",
+         "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
+        {"unknown bare name", R"("event_edge")",
+         "unknown variant `event_edge`, expected `event_transition` or `event_begin_end`"},
     });
     // What may stand around the body, from text.
     test_support::run_cases<S>({
@@ -88,13 +92,13 @@ TEST(StoredVariantBodies, ArtifactStates) {
          kTreeArray},
         {"unit state as object", R"({"Finalized":null})", "ok"},
         {"snake case name", R"("finalized")",
-         "unknown variant `finalized`, expected one of `Temporary`, `Finalized`, `PendingCleanup`, `Cleaned`, `Aborted`, `Rejected`"},
+         "unknown variant `finalized`, expected one of `Temporary`, `Finalized`, `PendingCleanup`, `Cleaned`, "
+         "`Aborted`, `Rejected`"},
     });
     test_support::run_text_and_value<I>({
         {"verified count", R"({"ChecksumVerified":{"checksum_count":3}})", "ok"},
         {"present as array", R"({"ChecksumPresent":[0]})", "ok", kTreeArray},
-        {"count as text", R"({"ChecksumPresent":{"checksum_count":"3"}})",
-         "invalid type: string \"3\", expected u64"},
+        {"count as text", R"({"ChecksumPresent":{"checksum_count":"3"}})", "invalid type: string \"3\", expected u64"},
         {"count twice", R"({"ChecksumVerified":{"checksum_count":1,"checksum_count":2}})",
          "duplicate field `checksum_count`", ""},
         {"bare data state", R"("ChecksumVerified")", "invalid type: unit variant, expected struct variant"},

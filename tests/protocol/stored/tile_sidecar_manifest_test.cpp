@@ -57,8 +57,7 @@ TEST(TileSidecarManifest, RefusalsTable) {
         {"levels twice", twice.c_str(), "duplicate field `levels`"},
     });
     run_cases<RuntimePlorimethTileSidecarLevel>({
-        {"tile bucket count 2^32 - 1",
-         R"(["l",0,1,4294967295,0,0,0,0,[]])", "ok"},
+        {"tile bucket count 2^32 - 1", R"(["l",0,1,4294967295,0,0,0,0,[]])", "ok"},
         {"tile bucket count 2^32", R"(["l",0,1,4294967296,0,0,0,0,[]])",
          "invalid value: integer `4294967296`, expected u32"},
         {"blank level id", R"(["  ",0,1,1,0,0,0,0,[]])", "identifier: must not be empty"},

@@ -9,8 +9,10 @@ ConnectionAuthorityScope scope() { return {Identifier("project-1"), Identifier("
 ConnectionRequirementProjection requirement(std::string id, bool satisfied) {
     ConnectionRequirementProjection q;
     q.requirement.requirement_id = std::move(id);
-    if (satisfied) q.satisfaction = {ConnectionRequirementSatisfaction::Satisfied{}};
-    else q.satisfaction = {ConnectionRequirementSatisfaction::UnsatisfiedRequired{}};
+    if (satisfied)
+        q.satisfaction = {ConnectionRequirementSatisfaction::Satisfied{}};
+    else
+        q.satisfaction = {ConnectionRequirementSatisfaction::UnsatisfiedRequired{}};
     return q;
 }
 
@@ -67,8 +69,8 @@ TEST(PanelConnectionOverview, CodesPerRequirement) {
         int role_code, requirement_code, trust_code;
     };
     const Row expected[] = {
-        {"served-observed", 0, 0, 0},   {"served-unobserved", 0, 3, 1}, {"unserved", 0, 4, 2},
-        {"missing", 2, 3, 2},           {"satisfied", 2, 5, 2},
+        {"served-observed", 0, 0, 0}, {"served-unobserved", 0, 3, 1}, {"unserved", 0, 4, 2},
+        {"missing", 2, 3, 2},         {"satisfied", 2, 5, 2},
     };
     ASSERT_EQ(overview.requirements.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -110,7 +112,8 @@ TEST(PanelConnectionBindings, ServingRelationshipOrSavedSelection) {
 TEST(ConnectionEndpointServes, Cases) {
     ConnectionEndpoint e;
     e.capability_ids = {"flash"};
-    e.access_profiles = {{"a", "swd", "usb", std::nullopt, std::nullopt}, {"b", "uart", "serial", std::nullopt, std::nullopt}};
+    e.access_profiles = {{"a", "swd", "usb", std::nullopt, std::nullopt},
+                         {"b", "uart", "serial", std::nullopt, std::nullopt}};
     ConnectionRequirement q;
     EXPECT_TRUE(connection_endpoint_serves(e, q));
     q.required_capability_ids = {"flash", "trace"};

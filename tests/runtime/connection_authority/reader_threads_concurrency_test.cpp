@@ -45,7 +45,8 @@ TEST(ConnectionAuthorityReaders, OwnerUpdatesWhileThreadsRead) {
 
     ConnectionAssignmentReceiptQuery query;
     query.command_id = Identifier("command-0");
-    query.control.effect_fence = {project_scope(), 0, Identifier("catalog"), 0, Identifier("action"), Identifier("control")};
+    query.control.effect_fence = {project_scope(),      0, Identifier("catalog"), 0, Identifier("action"),
+                                  Identifier("control")};
 
     std::atomic<bool> done{false};
     std::vector<ReaderLog> logs(kReaders);
@@ -71,7 +72,8 @@ TEST(ConnectionAuthorityReaders, OwnerUpdatesWhileThreadsRead) {
             }
         });
     }
-    for (std::uint64_t n = 1; n <= kUpdates; ++n) runtime.update([n](ConnectionAuthorityRuntime& r) { set_content(r, n); });
+    for (std::uint64_t n = 1; n <= kUpdates; ++n)
+        runtime.update([n](ConnectionAuthorityRuntime& r) { set_content(r, n); });
     done = true;
     for (auto& t : readers) t.join();
 

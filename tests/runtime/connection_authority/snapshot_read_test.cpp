@@ -22,7 +22,8 @@ ConnectionAuthorityScope project_scope() { return {Identifier("project-1"), std:
 // bytes of compact text).
 ConnectionAuthoritySnapshot empty_snapshot() {
     ConnectionAuthoritySnapshot s;
-    s.publication_stamp = {ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
+    s.publication_stamp = {
+        ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::owner_unavailable}};
     s.schema_version = 27;
     s.scope = project_scope();
     return s;
@@ -35,7 +36,7 @@ ConnectionSemanticAction action(ConnectionSemanticActionKind kind, std::string i
     a.enabled = true;
     a.control_id = "control-" + a.action_id;
     ConnectionAuthorityAssignmentControl control;
-    control.effect_fence = {project_scope(), 0, Identifier("catalog-1"), 0, Identifier(a.action_id),
+    control.effect_fence = {project_scope(),         0, Identifier("catalog-1"), 0, Identifier(a.action_id),
                             Identifier(a.control_id)};
     a.assignment_control = control;
     return a;
@@ -119,13 +120,15 @@ TEST(ConnectionAuthoritySnapshotStamp, LastRevisionWithdrawsActionsThenExhaustsF
     runtime.base_snapshot.roles.push_back(role_with_actions());
 
     const auto ordinary = publish_connection_authority_snapshot(runtime);
-    EXPECT_EQ(stamp_text(ordinary), R"({"kind":"current","owner_instance_id":"owner-1","revision":"18446744073709551614"})");
+    EXPECT_EQ(stamp_text(ordinary),
+              R"({"kind":"current","owner_instance_id":"owner-1","revision":"18446744073709551614"})");
     EXPECT_TRUE(offered(ordinary));
     EXPECT_EQ(ordinary.roles[0].relationships[0].actions[2].enabled, true) << "other kinds are never withdrawn";
 
     change_content(runtime);
     const auto last = publish_connection_authority_snapshot(runtime);
-    EXPECT_EQ(stamp_text(last), R"({"kind":"current","owner_instance_id":"owner-1","revision":"18446744073709551615"})");
+    EXPECT_EQ(stamp_text(last),
+              R"({"kind":"current","owner_instance_id":"owner-1","revision":"18446744073709551615"})");
     EXPECT_TRUE(withdrawn(last));
     EXPECT_TRUE(last.roles[0].relationships[0].actions[2].enabled);
     EXPECT_TRUE(offered(runtime.base_snapshot)) << "withdrawal works on the copy";
@@ -172,7 +175,8 @@ TEST(ConnectionAuthoritySnapshotStamp, ForeignScopeAndFixedSnapshotLeaveTheStamp
     runtime.fixed_snapshot = fixed;
     EXPECT_EQ(build_connection_authority_snapshot_for_scope(runtime, project_scope()), fixed);
     EXPECT_EQ(build_connection_authority_snapshot_for_scope(runtime, other_project).publication_stamp,
-              (ConnectionSnapshotStamp{ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::scope_mismatch}}));
+              (ConnectionSnapshotStamp{
+                  ConnectionSnapshotStamp::Unavailable{ConnectionSnapshotUnavailableReason::scope_mismatch}}));
     EXPECT_EQ(runtime.stamp_state, before);
 }
 
@@ -222,7 +226,8 @@ TEST(ConnectionAuthoritySnapshotRead, ReceiptsAndTheStateLessRead) {
     const auto bare = read_connection_authority_snapshot_without_runtime(project_scope(), query);
     ASSERT_TRUE(bare.assignment_receipt);
     EXPECT_EQ(bare.assignment_receipt->query, query);
-    EXPECT_TRUE(std::holds_alternative<ConnectionAssignmentReceiptOutcome::Unavailable>(bare.assignment_receipt->outcome.value));
+    EXPECT_TRUE(std::holds_alternative<ConnectionAssignmentReceiptOutcome::Unavailable>(
+        bare.assignment_receipt->outcome.value));
     EXPECT_EQ(bare.snapshot.availability, ConnectionAuthorityAvailability::unavailable);
     EXPECT_EQ(bare.snapshot.next_evidence_sequence, 1u);
     EXPECT_EQ(bare.snapshot.disclosure_revision, 1u);
@@ -241,7 +246,8 @@ TEST(ConnectionAuthoritySnapshotRead, ReceiptsAndTheStateLessRead) {
     runtime.assignment_control_results.emplace(0, stored);
     const auto read = read_connection_authority_snapshot(runtime, project_scope(), query);
     ASSERT_TRUE(read.assignment_receipt);
-    EXPECT_TRUE(std::holds_alternative<ConnectionAssignmentReceiptOutcome::Unavailable>(read.assignment_receipt->outcome.value));
+    EXPECT_TRUE(std::holds_alternative<ConnectionAssignmentReceiptOutcome::Unavailable>(
+        read.assignment_receipt->outcome.value));
     EXPECT_EQ(stamp_text(read.snapshot), R"({"kind":"current","owner_instance_id":"owner-1","revision":"1"})");
 }
 

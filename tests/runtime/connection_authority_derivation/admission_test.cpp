@@ -26,9 +26,9 @@ Fixture admitted() {
     f.source.endpoint_presentation_id = "endpoint-p";
     f.source.allowed_assertion_source_ids = {"asserter"};
     f.source.maximum_identity_assurance = A::integration_asserted;
-    f.source.allowed_substitutions = {{"a", Kind::text}, {"b", Kind::text}, {"c", Kind::text}, {"d", Kind::text},
-                                      {"e", Kind::text}, {"f", Kind::text}, {"g", Kind::text}, {"h", Kind::text},
-                                      {"i", Kind::text}, {"medium", Kind::identifier}};
+    f.source.allowed_substitutions = {
+        {"a", Kind::text}, {"b", Kind::text}, {"c", Kind::text}, {"d", Kind::text}, {"e", Kind::text},
+        {"f", Kind::text}, {"g", Kind::text}, {"h", Kind::text}, {"i", Kind::text}, {"medium", Kind::identifier}};
     f.peer = {"peer-1", identity(A::self_asserted), {"peer-p", {}}};
     f.endpoint.endpoint_id = "endpoint-1";
     f.endpoint.peer_id = "peer-1";
@@ -40,7 +40,8 @@ Fixture admitted() {
 
 std::vector<ConnectionPresentationSubstitution> texts(std::size_t count, std::size_t bytes) {
     std::vector<ConnectionPresentationSubstitution> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back({std::string(1, char('a' + i)), Kind::text, std::string(bytes, 'x')});
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back({std::string(1, char('a' + i)), Kind::text, std::string(bytes, 'x')});
     return out;
 }
 
@@ -69,22 +70,44 @@ TEST(DiscoveryAdmission, Cases) {
         {"8 substitutions", [](Fixture& f) { f.peer.presentation.substitutions = texts(8, 1); }, yes},
         {"9 substitutions", [](Fixture& f) { f.peer.presentation.substitutions = texts(9, 1); }, no},
         {"descending keys",
-         [](Fixture& f) { f.peer.presentation.substitutions = {{"b", Kind::text, "1"}, {"a", Kind::text, "2"}}; }, no},
+         [](Fixture& f) {
+             f.peer.presentation.substitutions = {{"b", Kind::text, "1"}, {"a", Kind::text, "2"}};
+         },
+         no},
         {"repeated key",
-         [](Fixture& f) { f.peer.presentation.substitutions = {{"a", Kind::text, "1"}, {"a", Kind::text, "2"}}; }, no},
-        {"key not allowed", [](Fixture& f) { f.peer.presentation.substitutions = {{"z", Kind::text, "1"}}; }, no},
+         [](Fixture& f) {
+             f.peer.presentation.substitutions = {{"a", Kind::text, "1"}, {"a", Kind::text, "2"}};
+         },
+         no},
+        {"key not allowed",
+         [](Fixture& f) {
+             f.peer.presentation.substitutions = {{"z", Kind::text, "1"}};
+         },
+         no},
         {"kind differs from the allowed one",
-         [](Fixture& f) { f.peer.presentation.substitutions = {{"a", Kind::identifier, "peer-1"}}; }, no},
+         [](Fixture& f) {
+             f.peer.presentation.substitutions = {{"a", Kind::identifier, "peer-1"}};
+         },
+         no},
         {"value of 256 bytes", [](Fixture& f) { f.peer.presentation.substitutions = texts(1, 256); }, yes},
         {"value of 257 bytes", [](Fixture& f) { f.peer.presentation.substitutions = texts(1, 257); }, no},
         {"1024 bytes in all", [](Fixture& f) { f.peer.presentation.substitutions = texts(4, 256); }, yes},
         {"1600 bytes in all", [](Fixture& f) { f.peer.presentation.substitutions = texts(8, 200); }, no},
         {"identifier value from the endpoint's media",
-         [](Fixture& f) { f.endpoint.presentation.substitutions = {{"medium", Kind::identifier, "usb"}}; }, yes},
+         [](Fixture& f) {
+             f.endpoint.presentation.substitutions = {{"medium", Kind::identifier, "usb"}};
+         },
+         yes},
         {"identifier value outside the endpoint's ids",
-         [](Fixture& f) { f.endpoint.presentation.substitutions = {{"medium", Kind::identifier, "serial"}}; }, no},
+         [](Fixture& f) {
+             f.endpoint.presentation.substitutions = {{"medium", Kind::identifier, "serial"}};
+         },
+         no},
         {"identifier value from the peer's own ids",
-         [](Fixture& f) { f.peer.presentation.substitutions = {{"medium", Kind::identifier, "subject"}}; }, yes},
+         [](Fixture& f) {
+             f.peer.presentation.substitutions = {{"medium", Kind::identifier, "subject"}};
+         },
+         yes},
     };
     for (const auto& c : cases) {
         Fixture f = admitted();

@@ -37,13 +37,15 @@ void setup(ConnectionAuthorityRuntime& r) {
     r.connection_configuration = configuration;
 
     ConnectionRoleAssignmentRecord record;
-    record.assignment = ConnectionAssignment{"assignment-1", {Identifier("project-1"), std::nullopt}, "role-1", {"flash"}, "endpoint-1", 1};
+    record.assignment = ConnectionAssignment{
+        "assignment-1", {Identifier("project-1"), std::nullopt}, "role-1", {"flash"}, "endpoint-1", 1};
     record.peer = {"peer-1", identity("g1"), {"peer-p", {}}};
     record.endpoint.endpoint_id = "endpoint-1";
     record.endpoint.peer_id = "peer-1";
     record.endpoint.identity = identity("g1");
     record.endpoint.presentation = {"endpoint-p", {}};
-    record.endpoint.access_profiles = {{"a", "swd", "usb", ConnectionPresentationReference{"port", {}}, ConnectionPresentationReference{"port-seen", {}}}};
+    record.endpoint.access_profiles = {{"a", "swd", "usb", ConnectionPresentationReference{"port", {}},
+                                        ConnectionPresentationReference{"port-seen", {}}}};
     r.role_assignments["role-1"] = record;
 }
 
@@ -68,7 +70,8 @@ TEST(BindingResolution, Cases) {
     };
     const Case cases[] = {
         {"nothing known", [](auto&) {}, Expect::unknown, 2},
-        {"no assignment, no resolution", [](auto& r) { r.role_assignments["role-1"].assignment.reset(); }, Expect::none, 0},
+        {"no assignment, no resolution", [](auto& r) { r.role_assignments["role-1"].assignment.reset(); }, Expect::none,
+         0},
         {"found again with a new generation", [](auto& r) { discovered(r); }, Expect::found, 2},
         {"found with a presence code",
          [](auto& r) {
@@ -89,9 +92,15 @@ TEST(BindingResolution, Cases) {
          },
          Expect::missing, 1},
         {"idle admitting source and endpoint not listed",
-         [](auto& r) { r.discovery_inventory.source_scan_states["usb"] = {0, false}; }, Expect::missing, 2},
+         [](auto& r) {
+             r.discovery_inventory.source_scan_states["usb"] = {0, false};
+         },
+         Expect::missing, 2},
         {"scanning source proves nothing",
-         [](auto& r) { r.discovery_inventory.source_scan_states["usb"] = {1, false}; }, Expect::unknown, 2},
+         [](auto& r) {
+             r.discovery_inventory.source_scan_states["usb"] = {1, false};
+         },
+         Expect::unknown, 2},
         {"no admitting source",
          [](auto& r) {
              r.discovery_inventory.source_scan_states["usb"] = {0, false};

@@ -65,7 +65,8 @@ TEST(ConnectionEndpointLocators, ModesOrderAndDuplicates) {
     now.access_profiles = {profile("z", std::nullopt)};
     EXPECT_TRUE(connection_endpoint_locators(saved, &now, ConnectionEndpointLocatorState::current).empty());
     EXPECT_EQ(connection_endpoint_locators(saved, &now, ConnectionEndpointLocatorState::last_known).size(), 1u);
-    EXPECT_TRUE(connection_endpoint_locators(ConnectionEndpoint{}, nullptr, ConnectionEndpointLocatorState::current).empty());
+    EXPECT_TRUE(
+        connection_endpoint_locators(ConnectionEndpoint{}, nullptr, ConnectionEndpointLocatorState::current).empty());
 }
 
 }  // namespace

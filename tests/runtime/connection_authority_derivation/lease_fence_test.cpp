@@ -56,11 +56,13 @@ TEST(LeaseEffectFence, EachStepCanMakeItStale) {
         {"7 other lease incarnation", [](Fixture& f) { f.fence.lease_incarnation = 1; }, stale},
         {"8 lease releasing",
          [](Fixture& f) { f.state.leases[0].lease.state = {ConnectionLeaseState::Releasing{120}}; }, stale},
-        {"8 lease expired", [](Fixture& f) { f.state.leases[0].lease.state = {ConnectionLeaseState::Expired{}}; }, stale},
+        {"8 lease expired", [](Fixture& f) { f.state.leases[0].lease.state = {ConnectionLeaseState::Expired{}}; },
+         stale},
         {"9 tick equals the expiry", [](Fixture& f) { f.state.current_authority_tick = 100; }, stale},
         {"10 no session", [](Fixture& f) { f.state.sessions.clear(); }, stale},
         {"11 session opening", [](Fixture& f) { f.state.sessions[0].state = {ConnectionSessionState::Opening{}}; }, ok},
-        {"11 session closing", [](Fixture& f) { f.state.sessions[0].state = {ConnectionSessionState::Closing{}}; }, stale},
+        {"11 session closing", [](Fixture& f) { f.state.sessions[0].state = {ConnectionSessionState::Closing{}}; },
+         stale},
         {"11 session lost", [](Fixture& f) { f.state.sessions[0].state = {ConnectionSessionState::Lost{}}; }, stale},
     };
     for (const auto& c : cases) {

@@ -31,8 +31,10 @@ ConnectionRequirementProjection requirement(std::string id, Policy policy, bool 
     ConnectionRequirementProjection q;
     q.requirement.requirement_id = std::move(id);
     q.requirement.policy = policy;
-    if (satisfied) q.satisfaction = {ConnectionRequirementSatisfaction::Satisfied{}};
-    else q.satisfaction = {ConnectionRequirementSatisfaction::UnsatisfiedRequired{}};
+    if (satisfied)
+        q.satisfaction = {ConnectionRequirementSatisfaction::Satisfied{}};
+    else
+        q.satisfaction = {ConnectionRequirementSatisfaction::UnsatisfiedRequired{}};
     q.demand = demand;
     return q;
 }
@@ -70,9 +72,8 @@ TEST(ConnectionReadiness, PrimaryPresentationAndCounts) {
     };
     const Case cases[] = {
         {"no roles", [](World&) {}, "no-requirements", CState::no_requirements, DState::idle},
-        {"recovery pending wins",
-         [](World& w) { w.snapshot.assignment_recovery = ConnectionAssignmentRecovery{}; }, "recovery",
-         CState::no_requirements, DState::idle},
+        {"recovery pending wins", [](World& w) { w.snapshot.assignment_recovery = ConnectionAssignmentRecovery{}; },
+         "recovery", CState::no_requirements, DState::idle},
         {"scope unavailable",
          [](World& w) { w.snapshot.availability = ConnectionAuthorityAvailability::scope_unavailable; }, "unavailable",
          CState::no_requirements, DState::idle},

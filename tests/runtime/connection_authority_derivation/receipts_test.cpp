@@ -15,21 +15,28 @@ ConnectionAuthorityScope scope() { return {Identifier("project-1"), std::nullopt
 ConnectionAssignmentReceiptQuery assign_query(std::string command = "command-1", std::uint64_t sequence = 3) {
     ConnectionAssignmentReceiptQuery q;
     q.command_id = Identifier(command);
-    q.control.effect_fence = {scope(), 1, Identifier("catalog-1"), sequence, Identifier("action-1"), Identifier("control-1")};
-    q.control.operation = {Op::AssignEndpoint{Identifier("assignment-1"), 1, Identifier("role-1"),
-                                              {Identifier("req-a"), Identifier("req-b")}, Identifier("endpoint-1"),
+    q.control.effect_fence = {
+        scope(), 1, Identifier("catalog-1"), sequence, Identifier("action-1"), Identifier("control-1")};
+    q.control.operation = {Op::AssignEndpoint{Identifier("assignment-1"),
+                                              1,
+                                              Identifier("role-1"),
+                                              {Identifier("req-a"), Identifier("req-b")},
+                                              Identifier("endpoint-1"),
                                               Identifier("generation-1")}};
     return q;
 }
 
-Op::AssignEndpoint& assign(ConnectionAssignmentReceiptQuery& q) { return std::get<Op::AssignEndpoint>(q.control.operation.value); }
+Op::AssignEndpoint& assign(ConnectionAssignmentReceiptQuery& q) {
+    return std::get<Op::AssignEndpoint>(q.control.operation.value);
+}
 
 ConnectionAuthorityRuntime& runtime_with_history() {
     static ConnectionAuthorityRuntime r;
     static const bool filled = [] {
         auto* runtime = &r;
         runtime->base_snapshot.scope = scope();
-        runtime->connection_configuration = ConnectionSavedConfiguration{{}, {}, {}, {}, {}, ConnectionReceiptPresentationIds{"assigned", "cleared", "recovered"}};
+        runtime->connection_configuration = ConnectionSavedConfiguration{
+            {}, {}, {}, {}, {}, ConnectionReceiptPresentationIds{"assigned", "cleared", "recovered"}};
         ConnectionRolePresentationSet set;
         set.assigned_receipt_id = "role-assigned";
         set.cleared_receipt_id = "role-cleared";
@@ -68,28 +75,32 @@ TEST(AssignmentReceipt, Outcomes) {
         {"pending command", [](auto& q) { q = assign_query("command-9", 9); }, Expect::disputed},
         {"pending sequence", [](auto& q) { q = assign_query("command-8", 9); }, Expect::disputed},
         {"unknown command", [](auto& q) { q = assign_query("command-7", 7); }, Expect::unavailable},
-        {"other scope", [](auto& q) { q.control.effect_fence.scope.selector = Identifier("bench"); }, Expect::unavailable},
+        {"other scope", [](auto& q) { q.control.effect_fence.scope.selector = Identifier("bench"); },
+         Expect::unavailable},
         {"command id of 128 bytes", [](auto& q) { q = assign_query(std::string(128, 'c'), 7); }, Expect::unavailable},
-        {"command id of 129 bytes", [](auto& q) { q.command_id = Identifier(std::string(129, 'c')); }, Expect::unavailable},
+        {"command id of 129 bytes", [](auto& q) { q.command_id = Identifier(std::string(129, 'c')); },
+         Expect::unavailable},
         {"empty command id", [](auto& q) { q.command_id = Identifier(""); }, Expect::unavailable},
         {"no requirements", [](auto& q) { assign(q).requirement_ids.clear(); }, Expect::unavailable},
         {"64 ascending requirements, unknown sequence",
          [](auto& q) {
              q = assign_query("command-6", 6);
              assign(q).requirement_ids.clear();
-             for (int i = 0; i < 64; ++i) assign(q).requirement_ids.push_back(Identifier("r" + std::to_string(100 + i)));
+             for (int i = 0; i < 64; ++i)
+                 assign(q).requirement_ids.push_back(Identifier("r" + std::to_string(100 + i)));
          },
          Expect::unavailable},
         {"65 requirements",
          [](auto& q) {
              assign(q).requirement_ids.clear();
-             for (int i = 0; i < 65; ++i) assign(q).requirement_ids.push_back(Identifier("r" + std::to_string(100 + i)));
+             for (int i = 0; i < 65; ++i)
+                 assign(q).requirement_ids.push_back(Identifier("r" + std::to_string(100 + i)));
          },
          Expect::unavailable},
         {"equal neighbours", [](auto& q) { assign(q).requirement_ids[1] = assign(q).requirement_ids[0]; },
          Expect::unavailable},
-        {"action id of 2049 bytes", [](auto& q) { q.control.effect_fence.action_id = Identifier(std::string(2049, 'a')); },
-         Expect::unavailable},
+        {"action id of 2049 bytes",
+         [](auto& q) { q.control.effect_fence.action_id = Identifier(std::string(2049, 'a')); }, Expect::unavailable},
     };
     const auto kind = [](const Outcome& o) {
         if (std::holds_alternative<Outcome::Accepted>(o.value)) return Expect::accepted;
@@ -115,9 +126,11 @@ TEST(AssignmentReceipt, BoundsAtTheirLimitsPass) {
     for (int i = 0; i < 64; ++i) assign(q).requirement_ids.push_back(Identifier("r" + std::to_string(100 + i)));
     EXPECT_TRUE(connection_receipt_query_valid(q));
     auto recover = assign_query();
-    recover.control.operation = {Op::RecoverAssignmentAuthority{Identifier(std::string(2048, 'r')), Identifier(std::string(2048, 'd'))}};
+    recover.control.operation = {
+        Op::RecoverAssignmentAuthority{Identifier(std::string(2048, 'r')), Identifier(std::string(2048, 'd'))}};
     EXPECT_TRUE(connection_receipt_query_valid(recover));
-    std::get<Op::RecoverAssignmentAuthority>(recover.control.operation.value).recovery_id = Identifier(std::string(2049, 'r'));
+    std::get<Op::RecoverAssignmentAuthority>(recover.control.operation.value).recovery_id =
+        Identifier(std::string(2049, 'r'));
     EXPECT_FALSE(connection_receipt_query_valid(recover));
 }
 

@@ -44,7 +44,8 @@ void setup(ConnectionAuthorityRuntime& r) {
 }
 
 void observe(ConnectionAuthorityRuntime& r, std::vector<ConnectionObservedPath> paths) {
-    r.base_snapshot.roles[0].relationships[0].observation = {ConnectionEndpointObservationState::Observed{std::move(paths)}};
+    r.base_snapshot.roles[0].relationships[0].observation = {
+        ConnectionEndpointObservationState::Observed{std::move(paths)}};
 }
 
 TEST(DiscoveryRefreshPermission, Cases) {
@@ -58,10 +59,14 @@ TEST(DiscoveryRefreshPermission, Cases) {
         {"scope unavailable never refreshes",
          [](auto& r) { r.base_snapshot.availability = ConnectionAuthorityAvailability::scope_unavailable; }, false},
         {"closing session blocks",
-         [](auto& r) { r.base_snapshot.session_lease.sessions.push_back(session({ConnectionSessionState::Closing{}})); },
+         [](auto& r) {
+             r.base_snapshot.session_lease.sessions.push_back(session({ConnectionSessionState::Closing{}}));
+         },
          false},
         {"opening session blocks",
-         [](auto& r) { r.base_snapshot.session_lease.sessions.push_back(session({ConnectionSessionState::Opening{}})); },
+         [](auto& r) {
+             r.base_snapshot.session_lease.sessions.push_back(session({ConnectionSessionState::Opening{}}));
+         },
          false},
         {"closed and lost sessions do not block",
          [](auto& r) {
@@ -84,10 +89,11 @@ TEST(DiscoveryRefreshPermission, Cases) {
              r.active_consumers["consumer-1"].state_code = 1;
          },
          true},
-        {"an activity blocks",
-         [](auto& r) { r.consumer_activity_registry.maps.consumer_activities["a"] = {}; }, false},
+        {"an activity blocks", [](auto& r) { r.consumer_activity_registry.maps.consumer_activities["a"] = {}; }, false},
         {"an activity with a stale fence is pruned and does not block",
-         [](auto& r) { r.consumer_activity_registry.maps.consumer_activities["a"].lease_fence = ConnectionLeaseEffectFence{}; },
+         [](auto& r) {
+             r.consumer_activity_registry.maps.consumer_activities["a"].lease_fence = ConnectionLeaseEffectFence{};
+         },
          true},
     };
     for (const auto& c : cases) {
@@ -116,8 +122,9 @@ TEST(UnassignedConnections, OfferedEndpoints) {
     inventory.endpoints = {endpoint("endpoint-3", "third"), endpoint("endpoint-2", "second"),
                            endpoint("endpoint-1", "used"), endpoint("endpoint-x", "unscanned"),
                            endpoint("endpoint-3", "third again")};
-    inventory.endpoints[1].access_profiles = {{"a", "p", "m", std::nullopt, std::nullopt},
-                                              {"b", "p", "m", ConnectionPresentationReference{"port", {}}, std::nullopt}};
+    inventory.endpoints[1].access_profiles = {
+        {"a", "p", "m", std::nullopt, std::nullopt},
+        {"b", "p", "m", ConnectionPresentationReference{"port", {}}, std::nullopt}};
     for (const char* id : {"endpoint-1", "endpoint-2", "endpoint-3"})
         inventory.endpoint_observations.push_back(
             {id, {ConnectionEndpointObservationState::Observed{{path_from("usb")}}}});

@@ -51,10 +51,13 @@ TEST(RoleUserPresentation, PresenceFromResolution) {
     const Case cases[] = {
         {"no resolution", std::nullopt, true, Presence::unknown, "unknown"},
         {"found, code 1", BindingResolution{{Served::Found{}}, 1, {}}, false, Presence::detected, "fallback"},
-        {"found, code 2 unconfirmed", BindingResolution{{Served::Found{}}, 2, {}}, false, Presence::reported, "fallback"},
+        {"found, code 2 unconfirmed", BindingResolution{{Served::Found{}}, 2, {}}, false, Presence::reported,
+         "fallback"},
         {"found, code 2 confirmed", BindingResolution{{Served::Found{}}, 2, {}}, true, Presence::detected, "fallback"},
-        {"missing, code 1", BindingResolution{{Served::Missing{}}, 1, {}}, false, Presence::not_detected, "not-detected"},
-        {"missing, code 2 unconfirmed", BindingResolution{{Served::Missing{}}, 2, {}}, false, Presence::unknown, "unknown"},
+        {"missing, code 1", BindingResolution{{Served::Missing{}}, 1, {}}, false, Presence::not_detected,
+         "not-detected"},
+        {"missing, code 2 unconfirmed", BindingResolution{{Served::Missing{}}, 2, {}}, false, Presence::unknown,
+         "unknown"},
     };
     for (const auto& c : cases) {
         std::vector<ConnectionRoleProjection> roles{role("fallback")};
@@ -71,11 +74,16 @@ TEST(RoleUserPresentation, DetectionStatusWithoutConfirmationAndContexts) {
     std::vector<ConnectionRoleProjection> roles{role("detecting")};
     ConnectionConsumerActivityMaps registry;
     registry.requirement_selections["req-1"] = false;
-    ConnectionConsumerActivityRecord activity{"req-1", "consumer-1", "assignment-1", "endpoint-1", std::nullopt, 4,
+    ConnectionConsumerActivityRecord activity{"req-1",
+                                              "consumer-1",
+                                              "assignment-1",
+                                              "endpoint-1",
+                                              std::nullopt,
+                                              4,
                                               ConnectionConsumerActivityState::recording};
     registry.consumer_activities["b"] = activity;
     registry.consumer_activities["a"] = activity;  // the same activity twice is kept once
-    activity.assignment_revision = 5;                 // another revision does not match
+    activity.assignment_revision = 5;              // another revision does not match
     registry.consumer_activities["c"] = activity;
     update_role_user_presentations(roles, {{"role-1", presentation_set(false)}}, {}, registry);
     const auto& user = *roles[0].user_presentation;

@@ -22,7 +22,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
     std::string log(const char* name) const { return (root_ / "workflow" / "runtime" / name).string(); }
-    void write(const std::string& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+    void write(const std::string& path, const std::string& text) const {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     fs::path root_;
 };
 

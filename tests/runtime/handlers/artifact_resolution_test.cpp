@@ -65,7 +65,8 @@ TEST_F(ArtifactResolutionTest, IdentityShapesKindsAndArtifactStates) {
         {"id by substrate", identity(std::nullopt, kSampleId, Substrate::sample_stream), Substrate::sample_stream, "",
          ""},
         {"unknown id", identity(std::nullopt, "sample-000000000099", Substrate::sample_stream),
-         Substrate::sample_stream, "stream_artifact_unknown", "stream artifact id is not present in the runtime catalog"},
+         Substrate::sample_stream, "stream_artifact_unknown",
+         "stream artifact id is not present in the runtime catalog"},
         {"unknown uri", stream_artifact_identity_by_uri("artifact://sample-streams/x"), Substrate::sample_stream,
          "stream_artifact_unknown", "stream artifact uri is not present in the runtime catalog"},
         {"event uri read as samples", stream_artifact_identity_by_uri(kEventUri), Substrate::sample_stream,
@@ -93,7 +94,8 @@ TEST_F(ArtifactResolutionTest, IdentityShapesKindsAndArtifactStates) {
         if (c.message)
             EXPECT_EQ(resolved.error().message, c.message);
         else
-            EXPECT_TRUE(resolved.error().message.starts_with("stream artifact reader failed: ")) << resolved.error().message;
+            EXPECT_TRUE(resolved.error().message.starts_with("stream artifact reader failed: "))
+                << resolved.error().message;
         EXPECT_FALSE(resolved.error().explanation);
         EXPECT_FALSE(resolved.error().presentation);
     }
@@ -101,7 +103,8 @@ TEST_F(ArtifactResolutionTest, IdentityShapesKindsAndArtifactStates) {
 
 TEST_F(ArtifactResolutionTest, UnreadableCatalogFailsEveryResolutionWithItsText) {
     write_catalog_text("{ not json");
-    auto resolved = resolve_stream_artifact(storage_, stream_artifact_identity_by_uri(kSampleUri), Substrate::sample_stream);
+    auto resolved =
+        resolve_stream_artifact(storage_, stream_artifact_identity_by_uri(kSampleUri), Substrate::sample_stream);
     ASSERT_FALSE(resolved);
     EXPECT_EQ(resolved.error().code, "stream_artifact_catalog_unavailable");
     const std::string prefix = "stream artifact catalog unavailable: ";

@@ -32,7 +32,8 @@ class ModelTest : public handler_fixture::StorageFixture {
 protected:
     // A sample artifact whose folder holds `file` as "model.glb" (none: no
     // file) and whose entry describes `described`.
-    stream_artifact::RuntimeOpenedStreamArtifact artifact_with(std::optional<Bytes> described, std::optional<Bytes> file) {
+    stream_artifact::RuntimeOpenedStreamArtifact artifact_with(std::optional<Bytes> described,
+                                                               std::optional<Bytes> file) {
         auto manifest = handler_fixture::artifact("sample-000000000001", RuntimeStreamArtifactKind::SampleStream);
         if (described) {
             ProtocolObservationModelDescriptor d;
@@ -46,8 +47,9 @@ protected:
         }
         const auto folder = root_ / "artifact";
         std::filesystem::create_directories(folder);
-        if (file) std::ofstream(folder / "model.glb", std::ios::binary).write(
-            reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
+        if (file)
+            std::ofstream(folder / "model.glb", std::ios::binary)
+                .write(reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
         stream_artifact::RuntimeOpenedStreamArtifact opened;
         opened.artifact_id = manifest.artifact_id;
         opened.manifest = manifest;

@@ -26,7 +26,8 @@ recording_fixture::RecordingFixtureSpec samples_and_markers() {
 std::uint64_t revision_of(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay) {
     const JsonValue described =
         answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":")" + replay + R"("}}})");
-    return *std::get_if<std::uint64_t>(&at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
+    return *std::get_if<std::uint64_t>(
+        &at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
 }
 
 std::string raster_request(const std::string& replay, std::uint64_t revision, const std::string& artifact,
@@ -92,7 +93,8 @@ TEST(RecordedReads, SampleExtentFromTheTileSidecar) {
             EXPECT_EQ(at(at(body, "replay_time_extent"), "end_us_exclusive"), JsonValue(std::uint64_t{100000}));
         }
         const std::uint64_t revision = revision_of(runtime, replay);
-        const JsonValue got = answer(runtime, raster_request(replay, revision, recording.built().artifact_ids.at(1), 9001));
+        const JsonValue got =
+            answer(runtime, raster_request(replay, revision, recording.built().artifact_ids.at(1), 9001));
         // Reading a page fails here: the marker stream declares no camera view.
         EXPECT_EQ(got.find("failure") != nullptr, c.cursor_past_markers_reads) << codec::to_json_text(got);
     }
@@ -132,12 +134,13 @@ TEST(RecordedReads, EventOverlayThroughEverySegmentTheWindowCrosses) {
     auto runtime = recording.runtime();
     const auto overlay = [&](std::uint64_t start, std::uint64_t end) {
         const JsonValue got = answer(
-            runtime,
-            R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" + recording.replay_id() +
-                R"("},"event_artifact_id":null,"viewport":{"session_id":null,"selected_channel_ids":[],)"
-                R"("visible_start_us":)" + std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
-                R"(,"plot_pixel_width":100,"plot_pixel_height":10,"device_pixel_ratio":null,)"
-                R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})");
+            runtime, R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" +
+                         recording.replay_id() +
+                         R"("},"event_artifact_id":null,"viewport":{"session_id":null,"selected_channel_ids":[],)"
+                         R"("visible_start_us":)" +
+                         std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+                         R"(,"plot_pixel_width":100,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+                         R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})");
         const JsonValue* body = got.find("observation_replay_plorimeth_event_overlay");
         EXPECT_NE(body, nullptr) << codec::to_json_text(got);
         return body ? at(*body, "overlay") : JsonValue();

@@ -40,9 +40,11 @@ TEST(ReplayCacheKey, AChangedArtifactIsReadAgain) {
     };
     const Step steps[] = {
         {"same entry: the decoded samples are shared", [](RuntimeStreamArtifactManifest&) {}, 100.0},
-        {"integrity changed", [](RuntimeStreamArtifactManifest& m) {
+        {"integrity changed",
+         [](RuntimeStreamArtifactManifest& m) {
              m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{2};
-         }, 7.0},
+         },
+         7.0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

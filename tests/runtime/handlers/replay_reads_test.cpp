@@ -55,7 +55,8 @@ std::string overlay_request(std::uint64_t start, std::uint64_t end, std::string_
 
 std::uint64_t fixture_revision(observation_replay::ObservationReplayRuntime& runtime) {
     const JsonValue described = answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":"cap-1"}}})");
-    return *std::get_if<std::uint64_t>(&at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
+    return *std::get_if<std::uint64_t>(
+        &at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
 }
 
 TEST(ReplayReads, FailuresOfEachRead) {
@@ -65,7 +66,8 @@ TEST(ReplayReads, FailuresOfEachRead) {
         const char* code;
     };
     const Case cases[] = {
-        {"cursor: unknown sample artifact", cursor_request(0, R"("sample-9")"), "observation_replay_sample_artifact_unknown"},
+        {"cursor: unknown sample artifact", cursor_request(0, R"("sample-9")"),
+         "observation_replay_sample_artifact_unknown"},
         {"cursor: undeclared channel", cursor_request(2000, "null", R"("zz")"), "sample_frame_unavailable"},
         {"xy: same channel twice", xy_request(0, 10000, "a"), "xy_channels_identical"},
         {"xy: empty range before the replay is read", xy_request(5, 5), "xy_window_empty"},

@@ -48,8 +48,9 @@ TEST(SegmentFrames, ReferencesResolveInOrderAndStopAtTheFirstInvalid) {
     auto bytes = collect_segment_frame_bytes(model);
     ASSERT_TRUE(bytes);
     ASSERT_EQ(bytes->size(), 3 * model.frames.frame_size);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + model.frames.frame_size),
-              std::vector<std::uint8_t>(model.frames.frame_data(2), model.frames.frame_data(2) + model.frames.frame_size));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + model.frames.frame_size),
+        std::vector<std::uint8_t>(model.frames.frame_data(2), model.frames.frame_data(2) + model.frames.frame_size));
     // A reference equal to the number of decoded frames fails; one below it resolves.
     EXPECT_EQ(resolve_segment_frame_reference(model, {2, 0, 0}).value(), 2u);
     model.frame_references[1].frame_index = 3;
@@ -104,7 +105,8 @@ TEST(SegmentViewBuckets, FoldsTheChannelWithQualityFlags) {
 
 TEST(SegmentViewChannels, HeadersAndBucketsInTheGivenOrder) {
     const auto model = model_at({1, 6});
-    const std::vector<SegmentAwareChannel> channels{{1, &model.descriptor.channels[1]}, {0, &model.descriptor.channels[0]}};
+    const std::vector<SegmentAwareChannel> channels{{1, &model.descriptor.channels[1]},
+                                                    {0, &model.descriptor.channels[0]}};
     auto views = collect_segment_aware_view_channels(model, channels, 2, 0, 10);
     ASSERT_TRUE(views);
     ASSERT_EQ(views->size(), 2u);

@@ -31,9 +31,9 @@ recording_fixture::RecordingFixtureSpec segmented(CapturePolicy policy, std::uin
 std::string spectrum_request(const std::string& replay, std::string_view channel, std::uint64_t start,
                              std::uint64_t end, std::string_view bins = "null") {
     return R"({"project_observation_replay_plorimeth_spectrum":{"replay":{"replay_id":")" + replay +
-           R"("},"sample_artifact_id":null,"channel_id":")" + std::string(channel) +
-           R"(","time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" + std::to_string(end) +
-           R"(},"max_bin_count":)" + std::string(bins) + "}}";
+           R"("},"sample_artifact_id":null,"channel_id":")" + std::string(channel) + R"(","time_range":{"start_us":)" +
+           std::to_string(start) + R"(,"end_us_exclusive":)" + std::to_string(end) + R"(},"max_bin_count":)" +
+           std::string(bins) + "}}";
 }
 
 TEST(SegmentSpectrum, FailuresOfSegmentedRecordings) {
@@ -68,7 +68,8 @@ TEST(SegmentSpectrum, FailuresOfSegmentedRecordings) {
         SCOPED_TRACE(c.name);
         handler_fixture::RecordedFixture recording(segmented(c.policy));
         auto runtime = recording.runtime();
-        const JsonValue got = answer(runtime, spectrum_request(recording.replay_id(), c.channel, c.start, c.end, c.bins));
+        const JsonValue got =
+            answer(runtime, spectrum_request(recording.replay_id(), c.channel, c.start, c.end, c.bins));
         const JsonValue* failure = got.find("failure");
         ASSERT_NE(failure, nullptr) << codec::to_json_text(got);
         EXPECT_EQ(*at(*failure, "code").as_string(), c.code);

@@ -68,8 +68,9 @@ protected:
     JsonValue xy(std::uint64_t start, std::uint64_t end, std::uint64_t offset) {
         return body(R"({"project_observation_replay_plorimeth_xy":{"replay":{"replay_id":")" + recording.replay_id() +
                         R"("},"sample_artifact_id":null,"x_channel_id":"a","y_channel_id":"b",)"
-                        R"("time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" +
-                        std::to_string(end) + R"(},"frame_offset":)" + std::to_string(offset) + "}}",
+                        R"("time_range":{"start_us":)" +
+                        std::to_string(start) + R"(,"end_us_exclusive":)" + std::to_string(end) +
+                        R"(},"frame_offset":)" + std::to_string(offset) + "}}",
                     "observation_replay_plorimeth_xy");
     }
 };
@@ -135,8 +136,8 @@ TEST_F(SegmentedReads, XyPointsOnTheDisplayAxisWithRunsBrokenAtWindowsAndGaps) {
         bool starts_run;
     };
     const Expect expected[] = {
-        {0, 0, 0, true},          {19, 19000, 19, false},   {20, 21000, 21, true},   {48, 49000, 49, false},
-        {49, 56250, 50, true},    {68, 75250, 69, false},   {69, 77250, 71, true},   {97, 105250, 99, false},
+        {0, 0, 0, true},       {19, 19000, 19, false}, {20, 21000, 21, true}, {48, 49000, 49, false},
+        {49, 56250, 50, true}, {68, 75250, 69, false}, {69, 77250, 71, true}, {97, 105250, 99, false},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.point);

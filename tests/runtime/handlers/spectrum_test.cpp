@@ -95,7 +95,8 @@ TEST(SpectrumHandler, TransformFailures) {
         const char* message;
     };
     const Case cases[] = {
-        {"empty window before a bad bin count", request("a", 5, 5, 1), "observation_replay_plorimeth_spectrum_window_empty",
+        {"empty window before a bad bin count", request("a", 5, 5, 1),
+         "observation_replay_plorimeth_spectrum_window_empty",
          "spectrum time_range must be non-empty; start_us=5 end_us_exclusive=5"},
         {"bin count 1", request("a", 0, 64000, 1), "observation_replay_plorimeth_spectrum_projection_failed",
          "spectrum max_bin_count must be at least 2; got 1"},

@@ -96,8 +96,8 @@ TEST(ViewTrackTimeline, EventTrackWhoseStreamCannotBeReadFailsOnlyItsTimeline) {
 
 TEST(ViewTrackTimeline, OffsetShiftsTheViewportAndLowersTimesSaturating) {
     replay_fixture::TempRecording recording(replay_fixture::default_spec());
-    const auto context =
-        new_replay_request_context(recording_storage::open_recording_storage_from_path(recording.root()), recording.store);
+    const auto context = new_replay_request_context(
+        recording_storage::open_recording_storage_from_path(recording.root()), recording.store);
     ProtocolPlorimethViewViewport viewport;
     viewport.visible_start_us = 0;
     viewport.visible_end_us = std::numeric_limits<std::uint64_t>::max() - 5;

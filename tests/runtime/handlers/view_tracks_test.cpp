@@ -12,9 +12,9 @@ using Status = ProtocolObservationReplayPlorimethViewTrackStatus;
 using GenerationStatus = ProtocolObservationReplayTrackGenerationStatus;
 using codec::JsonValue;
 
-ProtocolObservationReplayTrack track(std::string id, std::vector<GenerationStatus> generations,
-                                     ProtocolStreamArtifactSubstrateKind kind =
-                                         ProtocolStreamArtifactSubstrateKind::sample_stream) {
+ProtocolObservationReplayTrack track(
+    std::string id, std::vector<GenerationStatus> generations,
+    ProtocolStreamArtifactSubstrateKind kind = ProtocolStreamArtifactSubstrateKind::sample_stream) {
     ProtocolObservationReplayTrack t;
     t.track_id = std::move(id);
     t.stream_kind = kind;
@@ -46,8 +46,9 @@ TEST(ViewTracks, TrackWithoutArtifact) {
          Kind::sample_waveform, Status::failed, ProtocolPlorimethTimeExtent{0, 10}},
         {"only superseded", track("s", {GenerationStatus::superseded}), Kind::sample_waveform, Status::unavailable,
          std::nullopt},
-        {"event track, two healthy", track("e", {GenerationStatus::healthy, GenerationStatus::healthy},
-                                            ProtocolStreamArtifactSubstrateKind::event_stream),
+        {"event track, two healthy",
+         track("e", {GenerationStatus::healthy, GenerationStatus::healthy},
+               ProtocolStreamArtifactSubstrateKind::event_stream),
          Kind::event_markers, Status::unavailable, ProtocolPlorimethTimeExtent{0, 110}},
     };
     for (const auto& c : cases) {
@@ -87,7 +88,8 @@ std::string view_tracks_request(std::string_view selected, std::uint64_t start =
            std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
            R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":)" + std::string(ratio) +
            R"(,"display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"},)"
-           R"("selected_track_ids":[)" + std::string(selected) + R"(],"filter":{},"bounds":{}}})";
+           R"("selected_track_ids":[)" +
+           std::string(selected) + R"(],"filter":{},"bounds":{}}})";
 }
 
 TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
@@ -108,10 +110,12 @@ TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
     std::string repeated = view_tracks_request("");
     std::string ids;
     for (int i = 0; i < 100; ++i) ids += R"("a",)";
-    repeated.replace(repeated.find(R"("selected_channel_ids":[])"), 25, R"("selected_channel_ids":[)" + ids + R"("a"])");
+    repeated.replace(repeated.find(R"("selected_channel_ids":[])"), 25,
+                     R"("selected_channel_ids":[)" + ids + R"("a"])");
     const JsonValue once = replay_fixture::answer(runtime, repeated);
     const auto& once_views =
-        *replay_fixture::at(replay_fixture::at(once, "observation_replay_plorimeth_view_tracks"), "view_tracks").as_array();
+        *replay_fixture::at(replay_fixture::at(once, "observation_replay_plorimeth_view_tracks"), "view_tracks")
+             .as_array();
     ASSERT_FALSE(once_views.empty());
     const JsonValue& sample_view = replay_fixture::at(once_views[0], "sample_view");
     ASSERT_FALSE(sample_view.is_null());

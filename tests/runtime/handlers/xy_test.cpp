@@ -10,8 +10,8 @@ using namespace observation_replay;
 
 // n frames at 1 kHz; frame k holds x = k, y = 2k; frames in `gaps` are flagged gap-or-overrun.
 sample_stream::SampleStreamRecording frames(std::size_t n, std::vector<std::size_t> gaps = {}) {
-    const auto d = fixture::descriptor({fixture::channel("x", fixture::SampleType::I32),
-                                        fixture::channel("y", fixture::SampleType::I32)});
+    const auto d = fixture::descriptor(
+        {fixture::channel("x", fixture::SampleType::I32), fixture::channel("y", fixture::SampleType::I32)});
     fixture::FrameWriter w(d);
     for (std::size_t k = 0; k < n; ++k) {
         const bool gap = std::find(gaps.begin(), gaps.end(), k) != gaps.end();

@@ -19,8 +19,8 @@ std::string view_request(std::string_view extra_viewport = "", std::uint64_t sta
                          std::string_view sample_artifact = "null") {
     return R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":"cap-1"},"sample_artifact_id":)" +
            std::string(sample_artifact) + R"(,"viewport":{"session_id":null,"selected_channel_ids":[)" +
-           std::string(extra_viewport) + R"(],"visible_start_us":)" + std::to_string(start) +
-           R"(,"visible_end_us":)" + std::to_string(end) +
+           std::string(extra_viewport) + R"(],"visible_start_us":)" + std::to_string(start) + R"(,"visible_end_us":)" +
+           std::to_string(end) +
            R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":1.0,)"
            R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
 }
@@ -38,8 +38,8 @@ std::string window_request(std::string_view sample_bounds, std::string_view even
 std::string sample_bounds(std::string_view frame_count_limit, std::string_view channel_ids = "") {
     return R"({"frame_count_limit":)" + std::string(frame_count_limit) +
            R"(,"start_sample_index":null,"end_sample_index":null,"start_timestamp_us":null,"end_timestamp_us":null,)"
-           R"("start_frame_sequence":null,"end_frame_sequence":null,"channel_ids":[)" + std::string(channel_ids) +
-           R"(],"byte_limit":null})";
+           R"("start_frame_sequence":null,"end_frame_sequence":null,"channel_ids":[)" +
+           std::string(channel_ids) + R"(],"byte_limit":null})";
 }
 
 const JsonValue& failure_of(const JsonValue& answer) { return at(answer, "failure"); }
@@ -82,7 +82,8 @@ TEST(ReplayEntry, DescribesTheFixtureRecording) {
     const auto& tracks = *at(summary, "tracks").as_array();
     ASSERT_EQ(tracks.size(), 1u);
     EXPECT_EQ(*at(at(tracks[0], "artifact"), "uri").as_string(), "artifact://sample-streams/sample-1");
-    EXPECT_EQ(codes_of(at(summary, "diagnostics")), std::vector<std::string>{"observation_replay_missing_event_stream"});
+    EXPECT_EQ(codes_of(at(summary, "diagnostics")),
+              std::vector<std::string>{"observation_replay_missing_event_stream"});
     EXPECT_EQ(at(at(described, "sample_descriptor"), "channels").as_array()->size(), 3u);
     const JsonValue& extent = at(described, "sample_time_extent");
     EXPECT_EQ(at(extent, "start_us"), JsonValue(std::uint64_t{0}));
@@ -128,8 +129,10 @@ std::string object_text_at(const std::string& text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '{') {
@@ -329,38 +332,70 @@ TEST(ReplayFailures, EachCodeFromTheFixture) {
     };
     const std::string safe_view = "The requested recording view parameters are invalid.";
     const Case cases[] = {
-        {"unknown replay", {}, describe_request("nope"), "observation_replay_unknown",
+        {"unknown replay",
+         {},
+         describe_request("nope"),
+         "observation_replay_unknown",
          "observation replay is not present in runtime publication state"},
-        {"empty visible range", {}, view_request("", 5000, 5000), "observation_replay_plorimeth_viewport_invalid", "plorimeth replay projection visible_start_us must be before visible_end_us"},
-        {"unknown channel", {}, view_request(R"("zzz")"), "observation_replay_plorimeth_channel_unknown",
+        {"empty visible range",
+         {},
+         view_request("", 5000, 5000),
+         "observation_replay_plorimeth_viewport_invalid",
+         "plorimeth replay projection visible_start_us must be before visible_end_us"},
+        {"unknown channel",
+         {},
+         view_request(R"("zzz")"),
+         "observation_replay_plorimeth_channel_unknown",
          "The requested channel is not declared by this recording stream."},
-        {"unknown sample artifact", {}, view_request("", 0, 10000, R"("sample-9")"),
-         "observation_replay_sample_artifact_unknown", "sample stream artifact id is not present in observation replay"},
-        {"window without bounds", {}, window_request("null"), "observation_replay_window_bounds_empty",
+        {"unknown sample artifact",
+         {},
+         view_request("", 0, 10000, R"("sample-9")"),
+         "observation_replay_sample_artifact_unknown",
+         "sample stream artifact id is not present in observation replay"},
+        {"window without bounds",
+         {},
+         window_request("null"),
+         "observation_replay_window_bounds_empty",
          "observation replay window request has no stream bounds"},
-        {"window with empty sample bounds", {}, window_request(sample_bounds("null")),
-         "observation_replay_window_bounds_empty", "sample replay window bounds are empty"},
-        {"list limit zero", {}, list_request("0"), "observation_replay_list_limit_invalid",
+        {"window with empty sample bounds",
+         {},
+         window_request(sample_bounds("null")),
+         "observation_replay_window_bounds_empty",
+         "sample replay window bounds are empty"},
+        {"list limit zero",
+         {},
+         list_request("0"),
+         "observation_replay_list_limit_invalid",
          "observation replay list limit must be greater than zero"},
-        {"list cursor not a number", {}, list_request("null", R"("1x")"), "observation_replay_list_cursor_invalid",
+        {"list cursor not a number",
+         {},
+         list_request("null", R"("1x")"),
+         "observation_replay_list_cursor_invalid",
          "observation replay list cursor is invalid"},
-        {"list cursor past the store", {}, list_request("null", R"("+2")"), "observation_replay_list_cursor_invalid",
+        {"list cursor past the store",
+         {},
+         list_request("null", R"("+2")"),
+         "observation_replay_list_cursor_invalid",
          "observation replay list cursor is invalid"},
-        {"descriptor missing",
-         [](TempRecording& r) { std::filesystem::remove(r.sample_folder() / "descriptor.json"); }, describe_request(),
-         "observation_replay_saved_data_missing", "observation_replay_saved_data_missing"},
-        {"descriptor not JSON",
-         [](TempRecording& r) { std::ofstream(r.sample_folder() / "descriptor.json") << "{"; }, describe_request(),
-         "observation_replay_saved_data_corrupt", "observation_replay_saved_data_corrupt"},
+        {"descriptor missing", [](TempRecording& r) { std::filesystem::remove(r.sample_folder() / "descriptor.json"); },
+         describe_request(), "observation_replay_saved_data_missing", "observation_replay_saved_data_missing"},
+        {"descriptor not JSON", [](TempRecording& r) { std::ofstream(r.sample_folder() / "descriptor.json") << "{"; },
+         describe_request(), "observation_replay_saved_data_corrupt", "observation_replay_saved_data_corrupt"},
         {"packed index invalid",
-         [](TempRecording& r) { r.index.format_version = 1; r.write_index(); }, describe_request(),
-         "observation_replay_saved_data_corrupt", "observation_replay_saved_data_corrupt"},
+         [](TempRecording& r) {
+             r.index.format_version = 1;
+             r.write_index();
+         },
+         describe_request(), "observation_replay_saved_data_corrupt", "observation_replay_saved_data_corrupt"},
         {"body shorter than its index",
          [](TempRecording& r) { std::ofstream(r.sample_folder() / "frames" / "body-0.bin") << "x"; }, view_request(),
          "observation_replay_plorimeth_projection_failed", "The recording's data view could not be projected."},
         {"body path leaves the folder",
-         [](TempRecording& r) { r.index.chunks[0].body_file = "../../escape.bin"; r.write_index(); }, view_request(),
-         "observation_replay_plorimeth_projection_failed", ""},
+         [](TempRecording& r) {
+             r.index.chunks[0].body_file = "../../escape.bin";
+             r.write_index();
+         },
+         view_request(), "observation_replay_plorimeth_projection_failed", ""},
         {"catalog unreadable",
          [](TempRecording& r) { std::ofstream(stream_artifact::stream_artifact_catalog_path(r.root())) << "{"; },
          describe_request(), "observation_recording_unpack_failed", ""},

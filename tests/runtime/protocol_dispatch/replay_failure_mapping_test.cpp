@@ -52,7 +52,8 @@ TEST(StreamCoreFailureMapping, EachWrappedErrorGetsItsCode) {
         // Names that merely begin like a mapped variant stay on the default.
         {"event kind index", event(EventStreamError{EventStreamError::UnknownEventKindIndex{3}}),
          "observation_replay_plorimeth_event_overlay_failed"},
-        {"channel inside the event side", event(EventStreamError{EventStreamError::UnknownViewChannel{Identifier("x")}}),
+        {"channel inside the event side",
+         event(EventStreamError{EventStreamError::UnknownViewChannel{Identifier("x")}}),
          "observation_replay_plorimeth_event_overlay_failed"},
         {"sample admission given to the event side",
          event_admission_error_failure(RuntimeStreamArtifactError(ae::SampleStreamAdmission{"UnknownSourceFilter"})),
@@ -69,8 +70,8 @@ TEST(StreamCoreFailureMapping, EachWrappedErrorGetsItsCode) {
 }
 
 TEST(StreamCoreFailureMapping, ChannelUnknownReadsAsTheUsersText) {
-    const auto failure = sample_admission_error_failure(RuntimeStreamArtifactError(
-        ae::SampleStreamAdmission{debugging_form(SampleStreamError{SampleStreamError::UnknownViewChannel{Identifier("x")}})}));
+    const auto failure = sample_admission_error_failure(RuntimeStreamArtifactError(ae::SampleStreamAdmission{
+        debugging_form(SampleStreamError{SampleStreamError::UnknownViewChannel{Identifier("x")}})}));
     EXPECT_EQ(failure.message, "The requested channel is not declared by this recording stream.");
     const auto& detail = failure.presentation->detail->reference;
     ASSERT_TRUE(detail && detail->fallback_text);
@@ -140,8 +141,7 @@ TEST(SegmentMappedOverlay, TheFirstSegmentHoldingATimeWinsAndBadRatiosFail) {
     auto failed = map_overlay_markers_into_replay_clock(overlapping, source, bad);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, "observation_replay_plorimeth_viewport_invalid");
-    EXPECT_EQ(failed.error().message,
-              "plorimeth replay projection device_pixel_ratio must be positive when provided");
+    EXPECT_EQ(failed.error().message, "plorimeth replay projection device_pixel_ratio must be positive when provided");
 }
 
 }  // namespace

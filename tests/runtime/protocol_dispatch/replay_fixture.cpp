@@ -103,8 +103,9 @@ TempRecording::TempRecording(const RecordingSpec& spec) {
         index.chunks.push_back({name, first, last - first, body.size(), "none"});
     }
     const std::uint64_t end_us = spec.frames.size() * 1000000 * spec.rate_denominator / spec.rate_numerator;
-    index.recording_events = {{"recording-local-event-000000000000", 0, "recording.start", "runtime.continuous_recording", std::nullopt},
-                              {"recording-local-event-000000000001", end_us, "recording.stop", "runtime.continuous_recording", std::nullopt}};
+    index.recording_events = {
+        {"recording-local-event-000000000000", 0, "recording.start", "runtime.continuous_recording", std::nullopt},
+        {"recording-local-event-000000000001", end_us, "recording.stop", "runtime.continuous_recording", std::nullopt}};
     RuntimeSampleStreamRecordingSegmentIndexEntry segment;
     segment.segment_id = "segment-000000000000";
     segment.lane_range_refs = {{"sample-lane-000000000000", 0, spec.frames.size()}};
@@ -193,15 +194,18 @@ void TempRecording::make_event_only(std::uint64_t display_time_origin_us) {
 }
 
 void TempRecording::write_catalog() const {
-    if (!stream_artifact::write_stream_artifact_catalog_file(stream_artifact::stream_artifact_catalog_path(root_), catalog))
+    if (!stream_artifact::write_stream_artifact_catalog_file(stream_artifact::stream_artifact_catalog_path(root_),
+                                                             catalog))
         throw std::logic_error("catalog");
 }
 
-void TempRecording::write_index() const { write_file(sample_folder() / "frames" / "packed-index.json", codec::write_json_text(index)); }
+void TempRecording::write_index() const {
+    write_file(sample_folder() / "frames" / "packed-index.json", codec::write_json_text(index));
+}
 
 observation_replay::ObservationReplayRuntime TempRecording::runtime() const {
-    return observation_replay::new_observation_replay_runtime(recording_storage::open_recording_storage_from_path(root_),
-                                                              catalog, store);
+    return observation_replay::new_observation_replay_runtime(
+        recording_storage::open_recording_storage_from_path(root_), catalog, store);
 }
 
 codec::JsonValue answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& request_json) {

@@ -24,9 +24,10 @@ RuntimeStreamArtifactManifest manifest(std::string id, bool finalized, bool with
     return m;
 }
 
-RuntimeStreamCaptureTrackGeneration generation(std::string id, std::string artifact,
-                                               RuntimeStreamCaptureTrackGenerationRole role = RuntimeStreamCaptureTrackGenerationRole::initial,
-                                               std::vector<Identifier> supersedes = {}) {
+RuntimeStreamCaptureTrackGeneration generation(
+    std::string id, std::string artifact,
+    RuntimeStreamCaptureTrackGenerationRole role = RuntimeStreamCaptureTrackGenerationRole::initial,
+    std::vector<Identifier> supersedes = {}) {
     RuntimeStreamCaptureTrackGeneration g;
     g.generation_id = id;
     g.role = role;
@@ -46,7 +47,11 @@ TEST(ReplayTracks, GenerationStatusesAndTheCurrentArtifact) {
     using Role = RuntimeStreamCaptureTrackGenerationRole;
     const Case cases[] = {
         {"finalized and verified", {manifest("a", true, true)}, {generation("g1", "a")}, {Status::healthy}, "a"},
-        {"finalized without uri", {manifest("a", true, false)}, {generation("g1", "a")}, {Status::failed}, std::nullopt},
+        {"finalized without uri",
+         {manifest("a", true, false)},
+         {generation("g1", "a")},
+         {Status::failed},
+         std::nullopt},
         {"not in the catalog", {}, {generation("g1", "a")}, {Status::unavailable}, std::nullopt},
         {"superseding artifact still temporary",
          {manifest("a", true, true), manifest("b", false, true)},
@@ -93,11 +98,8 @@ TEST(ReplayClock, DurationOfAStoppedRollingWindow) {
         std::optional<std::uint64_t> duration;
     };
     const Case cases[] = {
-        {500, 1000, 1, 500000},
-        {1, 3, 1, 333334},  // rounded up
-        {0, 1000, 1, 0},
-        {10, 0, 1, std::nullopt},
-        {UINT64_MAX, 1, UINT64_MAX, std::nullopt},
+        {500, 1000, 1, 500000}, {1, 3, 1, 333334},  // rounded up
+        {0, 1000, 1, 0},        {10, 0, 1, std::nullopt}, {UINT64_MAX, 1, UINT64_MAX, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.num) + "/" + std::to_string(c.den));
@@ -135,18 +137,16 @@ TEST(ReplayCache, SectionsEvictInOrderOfFirstInsertion) {
 TEST(ReplayCache, AFailedLoadStoresAndCountsNothing) {
     auto cache = rc::new_observation_replay_cache();
     const rc::ReplayCacheKey key{"r", "a", "u", "f"};
-    auto failed = rc::get_or_load_replay_sample_data(*cache, key, [] {
-        return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(1));
-    });
+    auto failed = rc::get_or_load_replay_sample_data(
+        *cache, key, [] { return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(1)); });
     EXPECT_FALSE(failed);
     EXPECT_EQ(cache->sample_data.size(), 0u);
     EXPECT_EQ(cache->sample_data.counters.hits + cache->sample_data.counters.misses, 0u);
     auto loaded = rc::get_or_load_replay_sample_data(*cache, key, [] {
         return std::expected<sample_stream::SampleStreamRecording, int>(sample_stream::SampleStreamRecording{});
     });
-    auto again = rc::get_or_load_replay_sample_data(*cache, key, [] {
-        return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(2));
-    });
+    auto again = rc::get_or_load_replay_sample_data(
+        *cache, key, [] { return std::expected<sample_stream::SampleStreamRecording, int>(std::unexpected(2)); });
     ASSERT_TRUE(loaded && again);
     EXPECT_EQ(*loaded, *again);
     EXPECT_EQ(cache->sample_data.counters.misses, 1u);
@@ -160,9 +160,17 @@ TEST(SampleArtifactReader, BodyPathsStayInsideTheArtifactFolder) {
         bool accepted;
     };
     const Case cases[] = {
-        {"frames/body-0.bin", true}, {"frames\\body-0.bin", true}, {"../x.bin", false},  {"frames/../../x", false},
-        {"/etc/passwd", false},      {"\\share\\x", false},        {"C:/x.bin", false},  {"frames//x", false},
-        {"./x", false},              {"", false},                  {std::string("a\0b", 3), false},
+        {"frames/body-0.bin", true},
+        {"frames\\body-0.bin", true},
+        {"../x.bin", false},
+        {"frames/../../x", false},
+        {"/etc/passwd", false},
+        {"\\share\\x", false},
+        {"C:/x.bin", false},
+        {"frames//x", false},
+        {"./x", false},
+        {"", false},
+        {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body_file);

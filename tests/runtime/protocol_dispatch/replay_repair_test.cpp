@@ -73,16 +73,37 @@ TEST(ReplayRepair, OutcomesOfTheLibraryStates) {
     };
     const Case cases[] = {
         {"nothing to repair", {}, false, Outcome::no_op, Health::healthy, Health::healthy, false, {"why"}},
-        {"empty current recording, preview", [](TempRecording& r) { add_current_recording(r, false); }, false,
-         Outcome::repairable, Health::degraded, Health::healthy, false,
+        {"empty current recording, preview",
+         [](TempRecording& r) { add_current_recording(r, false); },
+         false,
+         Outcome::repairable,
+         Health::degraded,
+         Health::healthy,
+         false,
          {"observation_replay_current_recording_dangling"}},
-        {"empty current recording, run", [](TempRecording& r) { add_current_recording(r, false); }, true,
-         Outcome::repaired, Health::degraded, Health::healthy, true, {"observation_replay_current_recording_dangling"}},
-        {"store approaching the bound, preview", [](TempRecording& r) { write_store_with_dangling_records(r, 7000000); },
-         false, Outcome::repairable, Health::healthy, Health::healthy, false,
+        {"empty current recording, run",
+         [](TempRecording& r) { add_current_recording(r, false); },
+         true,
+         Outcome::repaired,
+         Health::degraded,
+         Health::healthy,
+         true,
+         {"observation_replay_current_recording_dangling"}},
+        {"store approaching the bound, preview",
+         [](TempRecording& r) { write_store_with_dangling_records(r, 7000000); },
+         false,
+         Outcome::repairable,
+         Health::healthy,
+         Health::healthy,
+         false,
          {"observation_replay_publication_records_approaching_size_bound"}},
-        {"store past the start-up bound, run", [](TempRecording& r) { write_store_with_dangling_records(r, 9000000); },
-         true, Outcome::repaired, Health::degraded, Health::healthy, true,
+        {"store past the start-up bound, run",
+         [](TempRecording& r) { write_store_with_dangling_records(r, 9000000); },
+         true,
+         Outcome::repaired,
+         Health::degraded,
+         Health::healthy,
+         true,
          {"observation_replay_publication_records_load_bounded"}},
         {"unreadable store",
          [](TempRecording& r) {
@@ -90,7 +111,11 @@ TEST(ReplayRepair, OutcomesOfTheLibraryStates) {
              std::filesystem::create_directories(path.parent_path());
              std::ofstream(path) << "{";
          },
-         false, Outcome::not_repairable, Health::degraded, Health::degraded, false,
+         false,
+         Outcome::not_repairable,
+         Health::degraded,
+         Health::degraded,
+         false,
          {"observation_replay_publication_records_unavailable"}},
     };
     for (const auto& c : cases) {
@@ -121,7 +146,8 @@ TEST(ReplayRepair, PreviewChangesNothingAndRunCompactsTheStore) {
     EXPECT_EQ(preview.diagnostics[0].message, "observation replay publication records can compact " +
                                                   std::to_string(preview.counts->records_compacted) +
                                                   " non-authoritative record(s)");
-    EXPECT_TRUE(preview.diagnostics[1].message.starts_with("observation replay publication records can be compacted by "));
+    EXPECT_TRUE(
+        preview.diagnostics[1].message.starts_with("observation replay publication records can be compacted by "));
 
     const auto run = repair(recording, true);
     EXPECT_EQ(run.outcome, Outcome::repaired);
@@ -138,7 +164,8 @@ TEST(ReplayRepair, AQuarantinedCurrentRecordingKeepsItsData) {
     EXPECT_EQ(answer.outcome, Outcome::repaired);
     ASSERT_TRUE(answer.counts);
     EXPECT_EQ(answer.counts->records_quarantined, 1u);
-    auto catalog = stream_artifact::load_stream_artifact_catalog(recording_storage::open_recording_storage_from_path(recording.root()));
+    auto catalog = stream_artifact::load_stream_artifact_catalog(
+        recording_storage::open_recording_storage_from_path(recording.root()));
     ASSERT_TRUE(catalog);
     EXPECT_FALSE(stream_artifact::find_capture_record_by_id(*catalog, "current-recording"));
     EXPECT_EQ(catalog->captures.size(), 2u);
@@ -167,7 +194,8 @@ TEST(ReplayListing, APendingRepairProblemIsTheWholeAnswer) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
     auto context = new_replay_request_context(runtime.storage, runtime.publication_store);
-    context.pending_repair_problem = PendingRepairProblem{"observation_replay_publication_records_load_bounded", "too big"};
+    context.pending_repair_problem =
+        PendingRepairProblem{"observation_replay_publication_records_load_bounded", "too big"};
     auto request = parse_protocol_request_body(R"({"list_observation_replays":{"max_replays":null,"cursor":null}})");
     ASSERT_TRUE(request);
     const auto answered = dispatch_observation_replay_request(context, std::move(*request));

@@ -64,12 +64,24 @@ TEST(SampleStateOccurrences, ActiveTimeOccurrencesAndObservedTime) {
         std::uint64_t observed;
     };
     const Case cases[] = {
-        {"runs of one value", {{0, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}}, 50000,
-         {30000, {0, 40000}, 2}, {20000, {20000}, 1}, 50000},
-        {"an invalid frame clears the last value", {{0, 1}, {0, 2}, {0x08, 2}, {0, 2}}, 40000,
-         {10000, {0}, 1}, {20000, {10000, 30000}, 2}, 30000},
-        {"an undeclared value is remembered", {{0, 1}, {0, 7}, {0, 1}}, 30000,
-         {20000, {0, 20000}, 2}, {0, {}, 0}, 30000},
+        {"runs of one value",
+         {{0, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}},
+         50000,
+         {30000, {0, 40000}, 2},
+         {20000, {20000}, 1},
+         50000},
+        {"an invalid frame clears the last value",
+         {{0, 1}, {0, 2}, {0x08, 2}, {0, 2}},
+         40000,
+         {10000, {0}, 1},
+         {20000, {10000, 30000}, 2},
+         30000},
+        {"an undeclared value is remembered",
+         {{0, 1}, {0, 7}, {0, 1}},
+         30000,
+         {20000, {0, 20000}, 2},
+         {0, {}, 0},
+         30000},
         {"no frames", {}, 0, {0, {}, 0}, {0, {}, 0}, 0},
     };
     for (const auto& c : cases) {

@@ -175,8 +175,8 @@ using namespace observation_replay;
 TEST(SegmentAwareCursor, CoverageAndTheFrameAtTheCursor) {
     // Segments [0, 100) and [200, 300); frame references at 0, 50, 220 and
     // 250, the one at 250 a gap.
-    const auto model = model_of({{1, 1}, {2, 2}, {3, 1}, {4, 1, 0x10}}, {span("a", 0, 100), span("b", 200, 300)},
-                                {0, 50, 220, 250});
+    const auto model =
+        model_of({{1, 1}, {2, 2}, {3, 1}, {4, 1, 0x10}}, {span("a", 0, 100), span("b", 200, 300)}, {0, 50, 220, 250});
     struct Case {
         std::uint64_t cursor;
         ProtocolSampleFrameCursorCoverage coverage;
@@ -185,10 +185,10 @@ TEST(SegmentAwareCursor, CoverageAndTheFrameAtTheCursor) {
     };
     using C = ProtocolSampleFrameCursorCoverage;
     const Case cases[] = {
-        {0, C::in_segment, "a", 0, 0},          {70, C::in_segment, "a", 50, 20},
-        {100, C::gap, std::nullopt, {}, {}},    {150, C::gap, std::nullopt, {}, {}},
-        {210, C::in_segment, "b", {}, {}},      {230, C::in_segment, "b", 220, 10},
-        {260, C::gap, "b", {}, {}},             {300, C::after_last, std::nullopt, {}, {}},
+        {0, C::in_segment, "a", 0, 0},       {70, C::in_segment, "a", 50, 20},
+        {100, C::gap, std::nullopt, {}, {}}, {150, C::gap, std::nullopt, {}, {}},
+        {210, C::in_segment, "b", {}, {}},   {230, C::in_segment, "b", 220, 10},
+        {260, C::gap, "b", {}, {}},          {300, C::after_last, std::nullopt, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cursor);
@@ -212,8 +212,8 @@ TEST(SegmentAwareCursor, CoverageAndTheFrameAtTheCursor) {
 
 TEST(CursorAndModelFailures, CodesAndMessages) {
     namespace ae = stream_artifact::artifact_error;
-    const auto invalid = model_read_failure(stream_artifact::RuntimeStreamArtifactError(
-        ae::ArtifactFileInvalid{"sample-1", stream_artifact::RuntimeStreamArtifactFileRole::RetainedModel, "bad digest"}));
+    const auto invalid = model_read_failure(stream_artifact::RuntimeStreamArtifactError(ae::ArtifactFileInvalid{
+        "sample-1", stream_artifact::RuntimeStreamArtifactFileRole::RetainedModel, "bad digest"}));
     EXPECT_EQ(invalid.code, "model_integrity_mismatch");
     EXPECT_TRUE(invalid.message.starts_with("ArtifactFileInvalid {"));
     const auto missing = model_read_failure(stream_artifact::RuntimeStreamArtifactError(

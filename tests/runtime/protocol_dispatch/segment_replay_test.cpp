@@ -23,8 +23,9 @@ sample_stream::SampleStreamRecording recording_of(std::uint64_t frames, std::uin
     hidden.id = "hidden";
     hidden.sample_waveform = false;
     d.channels = {a, hidden};
-    std::vector<sample_stream::SampleFrame> list(frames, sample_stream::SampleFrame{
-                                                            {sample_stream::SampleValue::i16(1), sample_stream::SampleValue::i16(2)}, 0});
+    std::vector<sample_stream::SampleFrame> list(
+        frames,
+        sample_stream::SampleFrame{{sample_stream::SampleValue::i16(1), sample_stream::SampleValue::i16(2)}, 0});
     auto recording = sample_stream::sample_stream_recording_from_frames(d, 0, 0, list);
     EXPECT_TRUE(recording.has_value());
     return std::move(*recording);

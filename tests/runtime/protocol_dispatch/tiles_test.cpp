@@ -48,11 +48,8 @@ TEST(TileLevelChoice, CoarsestFineEnoughElseFinest) {
         const char* chosen;
     };
     const Case cases[] = {
-        {&m, 500, {}, 10, "c"},
-        {&m, 50, {}, 10, "a"},
-        {&m, {}, {}, 10, "a"},
-        {&reversed, 50, {}, 10, "y"},
-        {&m, 500, 1, 100000, "c"},  // a width wins over a count
+        {&m, 500, {}, 10, "c"},       {&m, 50, {}, 10, "a"},     {&m, {}, {}, 10, "a"},
+        {&reversed, 50, {}, 10, "y"}, {&m, 500, 1, 100000, "c"},  // a width wins over a count
         {&m, {}, 3, 1200, "c"},  // ceil(1200 / 3) = 400: of two 400 levels the one declared last
     };
     for (const auto& c : cases) {
@@ -133,8 +130,8 @@ std::string packed(const std::vector<sample_stream::DisplayBucketChannel>& chann
 }
 
 TEST(TileBodies, DecodeWhatTheWriterPacksAndRefuseDamage) {
-    sample_stream::DisplayBucket bucket{3, 30, 40, 1.5, 2.5, 2.0, std::nullopt, 4,
-                                        ProtocolPlorimethBucketCoverage::missing, {"contains_marker"}};
+    sample_stream::DisplayBucket bucket{
+        3, 30, 40, 1.5, 2.5, 2.0, std::nullopt, 4, ProtocolPlorimethBucketCoverage::missing, {"contains_marker"}};
     const std::string good = packed({{"a", {bucket}}});
     auto body = decode_plorimeth_tile_body(bytes_of(good));
     ASSERT_TRUE(body.has_value()) << body.error().message;
@@ -211,7 +208,8 @@ SegmentAwareSampleReplay segment_model(std::uint64_t rate = 1000) {
     d.channels = {a};
     std::vector<sample_stream::SampleFrame> frames;
     for (int k = 0; k < 8; ++k)
-        frames.push_back({{sample_stream::SampleValue::i16(static_cast<std::int16_t>(k))}, k == 1 ? std::uint8_t{0x08} : std::uint8_t{0}});
+        frames.push_back({{sample_stream::SampleValue::i16(static_cast<std::int16_t>(k))},
+                          k == 1 ? std::uint8_t{0x08} : std::uint8_t{0}});
     auto recording = sample_stream::sample_stream_recording_from_frames(d, 0, 0, frames);
     RuntimeSampleStreamPackedFrameIndex index;
     for (int s = 0; s < 2; ++s) {

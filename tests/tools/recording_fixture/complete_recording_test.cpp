@@ -95,7 +95,8 @@ TEST_F(CompleteRecording, EveryArtifactPassesTheFileCheckAndItsEventsReadBack) {
     }
     // The annotated markers use what the layout offers.
     const auto& notes = contents.at(0)->chunks.at(0);
-    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const auto& e) { return e.source_index && e.flag_indexes.size() > 1; }));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                            [](const auto& e) { return e.source_index && e.flag_indexes.size() > 1; }));
     EXPECT_EQ(c.artifacts.at(built_->artifact_ids.at(4)).display_time_origin_us, 1000u);
 }
 
@@ -132,8 +133,8 @@ TEST_F(CompleteRecording, BehaviorLanesOfAWindowMatchTheWholeStream) {
         auto windowed = stream_artifact::project_event_stream_state_timeline(behavior, request, 2048, "unterminated");
         ASSERT_TRUE(windowed) << windowed.error().to_string();
         ASSERT_TRUE(windowed->has_value());
-        auto reference = project_event_stream_behavior_timeline_buckets(*whole, request, 2048, std::nullopt, std::nullopt,
-                                                                        end, "unterminated");
+        auto reference = project_event_stream_behavior_timeline_buckets(*whole, request, 2048, std::nullopt,
+                                                                        std::nullopt, end, "unterminated");
         ASSERT_TRUE(reference) << debug_text(reference.error());
         ASSERT_TRUE(reference->has_value());
         EXPECT_EQ(without_open_marks(**windowed), without_open_marks(**reference));
@@ -217,8 +218,9 @@ TEST_F(CompleteRecording, ItsPackageImportsCleanlyIntoAnotherLibrary) {
     auto size = export_recording_fixture(root_->path, built_->capture_id, package);
     ASSERT_TRUE(size) << size.error();
     const auto target = recording_storage::open_recording_storage_from_path(library.path);
-    auto imported = recording_exchange::import_recording_package(
-        target, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(), package);
+    auto imported =
+        recording_exchange::import_recording_package(target, stream_artifact::new_stream_artifact_catalog(),
+                                                     recording_storage::new_empty_observation_store(), package);
     ASSERT_TRUE(imported) << imported.error();
     ASSERT_EQ(imported->catalog.artifact_order.size(), 8u);
     ASSERT_EQ(imported->catalog.captures.size(), 1u);
@@ -251,7 +253,8 @@ TEST(EventBatchEncoding, EncodesWhatTheStreamCoreDecodes) {
     d.event_kinds[2].source_policy = ProtocolEventStreamSourcePolicy::optional;
     d.event_kinds[2].payload_layout.value = ProtocolEventStreamPayloadLayoutFixedBytes{2};
     d.event_kinds[1] = packet_event_kind(1, "kind1", "Packet", 4);
-    for (std::uint64_t i = 0; i < 2; ++i) d.sources.push_back({i, "source" + std::to_string(i), std::nullopt, "device"});
+    for (std::uint64_t i = 0; i < 2; ++i)
+        d.sources.push_back({i, "source" + std::to_string(i), std::nullopt, "device"});
     for (std::uint64_t i = 0; i < 3; ++i) d.event_flags.push_back({i, "flag" + std::to_string(i)});
     auto many_flags = d;
     for (std::uint64_t i = 3; i < 65; ++i) many_flags.event_flags.push_back({i, "flag" + std::to_string(i)});
@@ -279,7 +282,9 @@ TEST(EventBatchEncoding, EncodesWhatTheStreamCoreDecodes) {
         std::vector<std::uint8_t> expected;  // empty: not compared
     } cases[] = {
         {"bitset flags, source, fixed payload, sequence", &d, {full}, {5, 2, 7, 1, 5, 0xAA, 0xBB, 42}},
-        {"plain events then a sized packet", &d, {event(100, 0, {}), event(103, 0, {}), packet},
+        {"plain events then a sized packet",
+         &d,
+         {event(100, 0, {}), event(103, 0, {}), packet},
          {0, 0, 3, 0, 7, 1, 4, 3, 1, 2, 3, 7}},
         {"65 flags are a counted list, repeats kept", &many_flags, {counted}, {}},
     };

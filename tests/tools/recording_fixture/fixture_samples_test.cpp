@@ -24,7 +24,8 @@ std::pair<fs::path, std::optional<sample_stream::SampleStreamDescriptor>> write_
     EXPECT_TRUE(built) << built.error();
     if (!built) return {};
     const fs::path folder = root / "replays" / "sample-streams" / built->artifact_ids.at(0);
-    auto descriptor = sample_stream::parse_sample_stream_descriptor_text(test_support::read_file(folder / "descriptor.json"));
+    auto descriptor =
+        sample_stream::parse_sample_stream_descriptor_text(test_support::read_file(folder / "descriptor.json"));
     EXPECT_TRUE(descriptor);
     if (!descriptor) return {folder, std::nullopt};
     EXPECT_TRUE(sample_stream::validate_sample_stream_descriptor(*descriptor));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
@@ -77,7 +76,8 @@ TEST(RecordingFixture, EventChunksCoverTheirBodies) {
     ASSERT_TRUE(built) << built.error();
     const fs::path folder = stream_artifact::event_stream_artifact_folder(root.path, built->artifact_ids[0]);
     ASSERT_TRUE(stored::read_event_stream_descriptor_document(test_support::read_file(folder / "descriptor.json")));
-    auto index = stream_artifact::read_gzip_event_chunk_index(test_support::read_file(folder / "chunks/packed-index.json.gz"));
+    auto index =
+        stream_artifact::read_gzip_event_chunk_index(test_support::read_file(folder / "chunks/packed-index.json.gz"));
     ASSERT_TRUE(index) << index.error();
     ASSERT_EQ(index->chunks.size(), 3u);
     const std::string bodies = test_support::read_file(folder / "chunks/body-000000.bin");
@@ -105,8 +105,9 @@ TEST(RecordingFixture, ExportedPackageImportsIntoAnotherStorage) {
     ASSERT_TRUE(size) << size.error();
     EXPECT_EQ(*size, fs::file_size(package));
     const auto storage = recording_storage::open_recording_storage_from_path(session.path);
-    auto imported = recording_exchange::import_recording_package(
-        storage, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(), package);
+    auto imported =
+        recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
+                                                     recording_storage::new_empty_observation_store(), package);
     ASSERT_TRUE(imported) << imported.error();
     EXPECT_EQ(imported->catalog.artifact_order.size(), 4u);
 }

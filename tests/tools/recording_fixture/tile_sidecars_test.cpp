@@ -25,14 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using codec::JsonValue;
 
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
+void write(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // A continuous recording of two channels, 1000 frames at 1 kHz, written with
 // its tile sidecar by the stream core's writer.
 struct SidecarRecording {
     SidecarRecording() {
         static int counter = 0;
-        root = fs::temp_directory_path() / ("tile-sidecars-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        root = fs::temp_directory_path() /
+               ("tile-sidecars-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(root);
         recording_fixture::RecordingFixtureSpec spec;
         recording_fixture::SampleStreamSpec samples;
@@ -57,7 +60,8 @@ struct SidecarRecording {
         return observation_replay::new_observation_replay_runtime(storage, std::move(*catalog), std::move(*store));
     }
     RuntimePlorimethTileSidecarManifest manifest() const {
-        auto m = stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(sidecar / "manifest.json"));
+        auto m =
+            stored::read_runtime_plorimeth_tile_sidecar_manifest(test_support::read_file(sidecar / "manifest.json"));
         if (!m) throw std::logic_error("manifest");
         return *m;
     }
@@ -66,7 +70,8 @@ struct SidecarRecording {
         change(m);
         write(sidecar / "manifest.json", codec::write_json_pretty(m));
     }
-    std::string tiles_request(const std::string& extra = "", std::uint64_t start = 0, std::uint64_t end = 200000) const {
+    std::string tiles_request(const std::string& extra = "", std::uint64_t start = 0,
+                              std::uint64_t end = 200000) const {
         return R"({"read_observation_replay_plorimeth_tiles":{"replay":{"replay_id":")" + capture_id +
                R"("},"time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" +
                std::to_string(end) + "}" + extra + "}}";
@@ -74,8 +79,10 @@ struct SidecarRecording {
     std::string view_request(std::uint64_t start, std::uint64_t end, std::uint32_t width) const {
         return R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + capture_id +
                R"("},"sample_artifact_id":null,"viewport":{"session_id":null,"selected_channel_ids":[],)"
-               R"("visible_start_us":)" + std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
-               R"(,"plot_pixel_width":)" + std::to_string(width) + R"(,"plot_pixel_height":100,"device_pixel_ratio":1.0,)"
+               R"("visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) + R"(,"plot_pixel_width":)" +
+               std::to_string(width) +
+               R"(,"plot_pixel_height":100,"device_pixel_ratio":1.0,)"
                R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
     }
 
@@ -167,62 +174,93 @@ TEST(TileSidecarRoundTrip, EachRefusalAFixtureCanProvoke) {
     };
     const std::string level0 = R"(,"level_id":"level-0")";
     const Case cases[] = {
-        {"zero cap", {}, R"(,"max_tile_count":0)", "observation_replay_plorimeth_tiles_viewport_invalid",
+        {"zero cap",
+         {},
+         R"(,"max_tile_count":0)",
+         "observation_replay_plorimeth_tiles_viewport_invalid",
          "plorimeth tile request numeric caps and resolutions must be positive when provided"},
-        {"bounded build", {}, R"(,"sidecar_policy":"allow_bounded_build")", "observation_replay_plorimeth_tiles_unavailable",
+        {"bounded build",
+         {},
+         R"(,"sidecar_policy":"allow_bounded_build")",
+         "observation_replay_plorimeth_tiles_unavailable",
          "bounded plorimeth tile sidecar build is not part of the native reader slice"},
         {"manifest missing", [](const SidecarRecording& r) { fs::remove(r.sidecar / "manifest.json"); }, "",
          "observation_replay_plorimeth_tiles_sidecar_missing", "native replay plorimeth tile sidecar is missing"},
         {"manifest unreadable", [](const SidecarRecording& r) { write(r.sidecar / "manifest.json", "{} x"); }, "",
-         "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile sidecar manifest is corrupt"},
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar manifest is corrupt"},
         {"format version 3", manifest_change([](auto& m) { m.format_version = 3; }), "",
-         "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile sidecar has an unsupported format"},
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar has an unsupported format"},
         {"uri differs in case", manifest_change([](auto& m) { m.sample_artifact_uri[0] = 'A'; }), "",
          "observation_replay_plorimeth_tiles_sidecar_stale",
          "native replay plorimeth tile sidecar does not match the sample artifact revision"},
         {"no levels", manifest_change([](auto& m) { m.levels.clear(); }), "",
-         "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile sidecar declares no levels"},
-        {"unknown level", {}, R"(,"level_id":"level-99")", "observation_replay_plorimeth_tiles_level_unknown",
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar declares no levels"},
+        {"unknown level",
+         {},
+         R"(,"level_id":"level-99")",
+         "observation_replay_plorimeth_tiles_level_unknown",
          "requested plorimeth tile level is not declared by the sidecar"},
-        {"unknown channel", {}, R"(,"selected_channel_ids":["zzz"])", "observation_replay_plorimeth_tiles_channel_unknown",
+        {"unknown channel",
+         {},
+         R"(,"selected_channel_ids":["zzz"])",
+         "observation_replay_plorimeth_tiles_channel_unknown",
          "requested plorimeth tile channel is not declared by the sidecar"},
         {"zero resolution", manifest_change([](auto& m) { m.levels[0].resolution_bucket_us = 0; }), level0,
-         "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile sidecar declares an invalid grid"},
-        {"tile cap", {}, level0 + R"(,"max_tile_count":3)", "observation_replay_plorimeth_tiles_too_large",
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar declares an invalid grid"},
+        {"tile cap",
+         {},
+         level0 + R"(,"max_tile_count":3)",
+         "observation_replay_plorimeth_tiles_too_large",
          "plorimeth tile request exceeds max_tile_count"},
-        {"bucket cap", {}, level0 + R"(,"max_bucket_count":100)", "observation_replay_plorimeth_tiles_too_large",
+        {"bucket cap",
+         {},
+         level0 + R"(,"max_bucket_count":100)",
+         "observation_replay_plorimeth_tiles_too_large",
          "plorimeth tile request exceeds max_bucket_count"},
         {"tile reference missing", manifest_change([](auto& m) { m.levels[0].tiles.erase(m.levels[0].tiles.begin()); }),
          level0, "observation_replay_plorimeth_tiles_sidecar_partial",
          "native replay plorimeth tile sidecar is missing a requested tile index"},
         {"tile codec", manifest_change([&](auto& m) { first_ref(m).codec = "gzip"; }), level0,
-         "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile sidecar declares an unsupported tile codec"},
-        {"body path escapes", manifest_change([&](auto& m) { first_ref(m).body_file = "levels/../../descriptor.json"; }),
-         level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         "native replay plorimeth tile sidecar declares an unsupported tile codec"},
+        {"body path escapes",
+         manifest_change([&](auto& m) { first_ref(m).body_file = "levels/../../descriptor.json"; }), level0,
+         "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile sidecar body path escapes its sidecar root"},
         {"drive prefix", manifest_change([&](auto& m) { first_ref(m).body_file = "C:tiles.pltile"; }), level0,
          "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile sidecar body path escapes its sidecar root"},
-        {"body folder is a link", [](const SidecarRecording& r) {
+        {"body folder is a link",
+         [](const SidecarRecording& r) {
              fs::rename(r.sidecar / "levels/level-0", r.root / "level-0-elsewhere");
              fs::create_directory_symlink(r.root / "level-0-elsewhere", r.sidecar / "levels/level-0");
-         }, level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         },
+         level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile sidecar body path escapes its sidecar root"},
         {"body file missing", [](const SidecarRecording& r) { fs::remove(r.sidecar / "levels/level-0/tiles.pltile"); },
          level0, "observation_replay_plorimeth_tiles_sidecar_partial",
          "native replay plorimeth tile sidecar is missing a requested tile body"},
         {"body truncated", manifest_change([&](auto& m) { first_ref(m).byte_offset = 1ull << 40; }), level0,
-         "observation_replay_plorimeth_tiles_sidecar_partial", "native replay plorimeth tile sidecar has a truncated tile body"},
+         "observation_replay_plorimeth_tiles_sidecar_partial",
+         "native replay plorimeth tile sidecar has a truncated tile body"},
         {"empty body", manifest_change([&](auto& m) { first_ref(m).byte_len = 0; }), level0,
          "observation_replay_plorimeth_tiles_sidecar_corrupt", "native replay plorimeth tile body is corrupt"},
-        {"body of another tile", manifest_change([](auto& m) { m.levels[0].tiles[0].byte_offset = m.levels[0].tiles[1].byte_offset;
-                                                              m.levels[0].tiles[0].byte_len = m.levels[0].tiles[1].byte_len; }),
+        {"body of another tile", manifest_change([](auto& m) {
+             m.levels[0].tiles[0].byte_offset = m.levels[0].tiles[1].byte_offset;
+             m.levels[0].tiles[0].byte_len = m.levels[0].tiles[1].byte_len;
+         }),
          level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile body identity does not match its request"},
-        {"body magic", [](const SidecarRecording& r) {
+        {"body magic",
+         [](const SidecarRecording& r) {
              std::fstream f(r.sidecar / "levels/level-0/tiles.pltile", std::ios::in | std::ios::out | std::ios::binary);
              f.write("XXTILE01", 8);
-         }, level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
+         },
+         level0, "observation_replay_plorimeth_tiles_sidecar_corrupt",
          "native replay plorimeth tile body has an unsupported format"},
     };
     for (const auto& c : cases) {
@@ -240,7 +278,8 @@ TEST(TileSidecarRoundTrip, EachRefusalAFixtureCanProvoke) {
 TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
     SidecarRecording stale;
     stale.rewrite([](auto& m) { m.descriptor_revision += "-old"; });
-    const JsonValue fallback = at(answer(stale, stale.view_request(0, 100000, 100)), "observation_replay_plorimeth_view");
+    const JsonValue fallback =
+        at(answer(stale, stale.view_request(0, 100000, 100)), "observation_replay_plorimeth_view");
     bool found = false;
     for (const auto& d : *at(fallback, "diagnostics").as_array())
         found |= *at(d, "code").as_string() == "observation_replay_plorimeth_tiles_sidecar_stale";
@@ -254,9 +293,11 @@ TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
     EXPECT_EQ(u64(at(at(wide, "projection"), "bucket_count")), 2000u);
     bool too_large = false;
     for (const auto& d : *at(wide, "diagnostics").as_array())
-        too_large |= *at(d, "message").as_string() == "native replay plorimeth tile projection cannot fit bounded admission";
+        too_large |=
+            *at(d, "message").as_string() == "native replay plorimeth tile projection cannot fit bounded admission";
     EXPECT_TRUE(too_large);
-    const JsonValue narrow = at(answer(fine, fine.view_request(0, 1'000'000, 100)), "observation_replay_plorimeth_view");
+    const JsonValue narrow =
+        at(answer(fine, fine.view_request(0, 1'000'000, 100)), "observation_replay_plorimeth_view");
     EXPECT_EQ(u64(at(at(at(narrow, "projection"), "tile_grid"), "resolution_bucket_us")), 1000u);
     EXPECT_EQ(u64(at(at(narrow, "projection"), "bucket_count")), 1000u);
 }
@@ -266,8 +307,8 @@ TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
 // not its time had settled, is seen by the second read.
 TEST(TileSidecarRoundTrip, AReplacedManifestIsSeenByTheNextRead) {
     const auto revision = [](const SidecarRecording& r) {
-        const JsonValue tiles = at(answer(r, r.tiles_request(R"(,"level_id":"level-15")")),
-                                   "observation_replay_plorimeth_tiles");
+        const JsonValue tiles =
+            at(answer(r, r.tiles_request(R"(,"level_id":"level-15")")), "observation_replay_plorimeth_tiles");
         return *at(at(tiles, "tile_source_revision"), "tile_pyramid_revision").as_string();
     };
     const auto age = [](const fs::path& p) {
@@ -312,7 +353,8 @@ TEST(TileSidecarRoundTrip, ExportAndImportKeepTheSidecarAndItsTiles) {
     SidecarRecording recording;
     const auto tiles_of = [](const SidecarRecording& r, const std::string& capture_id) {
         const std::string request = R"({"read_observation_replay_plorimeth_tiles":{"replay":{"replay_id":")" +
-                                    capture_id + R"("},"time_range":{"start_us":0,"end_us_exclusive":1000000},)"
+                                    capture_id +
+                                    R"("},"time_range":{"start_us":0,"end_us_exclusive":1000000},)"
                                     R"("level_id":"level-2"}})";
         const JsonValue tiles = at(answer(r, request), "observation_replay_plorimeth_tiles");
         EXPECT_EQ(*at(tiles, "sidecar_status").as_string(), "healthy");
@@ -325,8 +367,8 @@ TEST(TileSidecarRoundTrip, ExportAndImportKeepTheSidecarAndItsTiles) {
     auto store = recording_storage::load_observation_store(recording_storage::observation_store_path(recording.root));
     ASSERT_TRUE(catalog && store);
     const fs::path package = recording.root.parent_path() / (recording.root.filename().string() + ".rcrd");
-    auto exported = recording_exchange::check_export_destination(storage, *catalog, store->records,
-                                                                 recording.capture_id, package);
+    auto exported =
+        recording_exchange::check_export_destination(storage, *catalog, store->records, recording.capture_id, package);
     ASSERT_TRUE(exported) << exported.error();
     auto imported = recording_exchange::import_recording_package(storage, *catalog, *store, package);
     fs::remove(package);

@@ -64,9 +64,9 @@ protected:
         fs::remove_all(library);
         fs::create_directories(library);
         auto storage = recording_storage::open_recording_storage_from_path(library);
-        auto result = recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
-                                                                   recording_storage::new_empty_observation_store(),
-                                                                   *dir_ / "out" / file);
+        auto result = recording_exchange::import_recording_package(
+            storage, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(),
+            *dir_ / "out" / file);
         EXPECT_TRUE(result) << file << ": " << result.error();
         return {storage, result ? std::move(*result) : recording_exchange::ImportResult{}};
     }
@@ -120,7 +120,8 @@ SampleFrames sample_frames(const fs::path& folder) {
     auto d = read_wire_descriptor_document(read(folder / "descriptor.json"));
     EXPECT_TRUE(d) << d.error().to_string();
     if (d) out.descriptor = *d;
-    auto index = codec::read_json_text<RuntimeSampleStreamPackedFrameIndex>(read(folder / "frames" / "packed-index.json"));
+    auto index =
+        codec::read_json_text<RuntimeSampleStreamPackedFrameIndex>(read(folder / "frames" / "packed-index.json"));
     EXPECT_TRUE(index);
     if (!index) return out;
     out.frame_size = index->frame_size_bytes;
@@ -162,7 +163,8 @@ TEST_F(ShippedRecordings, SpatialCarriesItsModelPoseAndStabilizerChannels) {
     std::set<std::int16_t> yaw_raw;
     for (std::size_t k = 0; k < count; ++k) {
         double norm = 0;
-        for (std::size_t c = 0; c < 4; ++c) norm += std::pow(sample_at<std::int16_t>(frames, k, 2 + 2 * c) / 32767.0, 2);
+        for (std::size_t c = 0; c < 4; ++c)
+            norm += std::pow(sample_at<std::int16_t>(frames, k, 2 + 2 * c) / 32767.0, 2);
         EXPECT_NEAR(norm, 1.0, 0.001) << "frame " << k;
         yaw_raw.insert(sample_at<std::int16_t>(frames, k, 2 + 2 * 4));
     }
@@ -251,8 +253,9 @@ TEST_F(ShippedRecordings, RasterPacketsDecodeFromAKeyFrameToAColourfulPicture) {
         EXPECT_EQ(event.timestamp, r.timestamp_us);
         ASSERT_EQ(event.payload.size(), r.payload_bytes);
 
-        ASSERT_EQ(vpx_codec_decode(&decoder, event.payload.data(), static_cast<unsigned>(event.payload.size()), nullptr, 0),
-                  VPX_CODEC_OK);
+        ASSERT_EQ(
+            vpx_codec_decode(&decoder, event.payload.data(), static_cast<unsigned>(event.payload.size()), nullptr, 0),
+            VPX_CODEC_OK);
         vpx_codec_iter_t iter = nullptr;
         vpx_image_t* img = vpx_codec_get_frame(&decoder, &iter);
         ASSERT_NE(img, nullptr);

@@ -83,32 +83,34 @@ std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> res
     ProtocolStreamArtifactSubstrateKind requested) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
     if (!catalog)
-        return std::unexpected(new_protocol_failure("stream_artifact_catalog_unavailable",
-                                          "stream artifact catalog unavailable: " + catalog.error().to_string()));
+        return std::unexpected(
+            new_protocol_failure("stream_artifact_catalog_unavailable",
+                                 "stream artifact catalog unavailable: " + catalog.error().to_string()));
     const auto invalid_identity = [] {
-        return std::unexpected(new_protocol_failure("stream_artifact_uri_invalid",
-                                          "stream artifact identity must be artifact_uri or artifact_id plus substrate_kind"));
+        return std::unexpected(
+            new_protocol_failure("stream_artifact_uri_invalid",
+                                 "stream artifact identity must be artifact_uri or artifact_id plus substrate_kind"));
     };
     const RuntimeStreamArtifactManifest* found = nullptr;
     if (!identity.artifact_uri) {
         if (!identity.substrate_kind || !identity.artifact_id) return invalid_identity();
         if (*identity.substrate_kind != requested || !identity.artifact_id->starts_with(id_prefix_of(requested)))
             return std::unexpected(new_protocol_failure("stream_artifact_substrate_mismatch",
-                                              "stream artifact id does not match requested substrate kind"));
+                                                        "stream artifact id does not match requested substrate kind"));
         found = stream_artifact::find_artifact_manifest_by_id(*catalog, *identity.artifact_id);
         if (!found)
-            return std::unexpected(
-                new_protocol_failure("stream_artifact_unknown", "stream artifact id is not present in the runtime catalog"));
+            return std::unexpected(new_protocol_failure("stream_artifact_unknown",
+                                                        "stream artifact id is not present in the runtime catalog"));
     } else {
         if (identity.artifact_id || identity.substrate_kind) return invalid_identity();
         found = stream_artifact::find_artifact_manifest_by_uri(*catalog, *identity.artifact_uri);
         if (!found)
-            return std::unexpected(
-                new_protocol_failure("stream_artifact_unknown", "stream artifact uri is not present in the runtime catalog"));
+            return std::unexpected(new_protocol_failure("stream_artifact_unknown",
+                                                        "stream artifact uri is not present in the runtime catalog"));
     }
     if (found->artifact_kind != kind_of(requested))
         return std::unexpected(new_protocol_failure("stream_artifact_substrate_mismatch",
-                                          "stream artifact substrate does not match requested operation"));
+                                                    "stream artifact substrate does not match requested operation"));
     const std::string artifact_id = found->artifact_id;
     auto opened = stream_artifact::open_stream_artifact(storage, *catalog, artifact_id);
     if (!opened) return std::unexpected(stream_artifact_reader_failure(opened.error()));

@@ -20,7 +20,6 @@
 
 namespace observation_replay {
 
-
 std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> resolve_stream_artifact(
     const recording_storage::RecordingStorage& storage, const ProtocolStreamArtifactIdentity& identity,
     ProtocolStreamArtifactSubstrateKind requested);

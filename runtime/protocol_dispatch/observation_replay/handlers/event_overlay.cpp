@@ -24,7 +24,9 @@ constexpr std::array<std::string_view, 6> kDisplayPressureCodes{
     "event_stream_recording_chunk_exceeds_limit",
 };
 
-ProtocolFailure viewport_invalid(std::string message) { return new_protocol_failure("observation_replay_plorimeth_viewport_invalid", message); }
+ProtocolFailure viewport_invalid(std::string message) {
+    return new_protocol_failure("observation_replay_plorimeth_viewport_invalid", message);
+}
 
 }  // namespace
 
@@ -99,7 +101,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_obse
     auto segments = collect_replay_display_segments(context, *record);
     if (!segments) return fail(std::move(segments.error()));
 
-    auto overlay = project_opened_event_markers(context, *opened, *segments, request.viewport, request.filter, request.bounds);
+    auto overlay =
+        project_opened_event_markers(context, *opened, *segments, request.viewport, request.filter, request.bounds);
     if (!overlay) return fail(std::move(overlay.error()));
     collect_display_pressure_codes(overlay->display_pressure, record->summary.diagnostics);
 

@@ -23,7 +23,6 @@ std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_m
     return build_observation_model_answer(**read);
 }
 
-
 ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(
     const ReplayRequestContext& context, const ProtocolReadObservationModel& request) {
     if (auto failure = check_model_source(request)) return std::unexpected(std::move(*failure));

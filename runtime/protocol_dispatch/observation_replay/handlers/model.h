@@ -21,8 +21,7 @@ std::optional<ProtocolFailure> check_model_source(const ProtocolReadObservationM
 std::expected<ProtocolObservationModelResult, ProtocolFailure> answer_retained_model(
     const stream_artifact::RuntimeOpenedStreamArtifact& artifact, const ProtocolReadObservationModel& request);
 
-
-ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(
-    const ReplayRequestContext& context, const ProtocolReadObservationModel& request);
+ReplayAnswer<ProtocolObservationModelResult> handle_read_observation_model(const ReplayRequestContext& context,
+                                                                           const ProtocolReadObservationModel& request);
 
 }  // namespace observation_replay

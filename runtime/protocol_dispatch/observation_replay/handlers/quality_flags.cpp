@@ -32,14 +32,13 @@ ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket) 
 std::string artifact_content_revision(const RuntimeStreamArtifactManifest& manifest) {
     const auto& descriptor = manifest.descriptor_ref;
     const auto& payload = manifest.payload_summary;
-    std::string out = "capture=" + manifest.capture_id + ";artifact=" + manifest.artifact_id +
-                      ";kind=" + stream_artifact::artifact_kind_text(manifest.artifact_kind) +
-                      ";format=" + manifest.format_id + ":" + std::to_string(manifest.format_version) +
-                      ";descriptor=" + descriptor.descriptor_uri.value_or("") + ":" +
-                      std::to_string(descriptor.descriptor_byte_len.value_or(0)) +
-                      ";payload=" + std::to_string(payload.unit_count) + ":" + std::to_string(payload.byte_count) +
-                      ":" + optional_timestamp(payload.first_timestamp) + ":" +
-                      optional_timestamp(payload.last_timestamp) + ";state=";
+    std::string out =
+        "capture=" + manifest.capture_id + ";artifact=" + manifest.artifact_id +
+        ";kind=" + stream_artifact::artifact_kind_text(manifest.artifact_kind) + ";format=" + manifest.format_id + ":" +
+        std::to_string(manifest.format_version) + ";descriptor=" + descriptor.descriptor_uri.value_or("") + ":" +
+        std::to_string(descriptor.descriptor_byte_len.value_or(0)) + ";payload=" + std::to_string(payload.unit_count) +
+        ":" + std::to_string(payload.byte_count) + ":" + optional_timestamp(payload.first_timestamp) + ":" +
+        optional_timestamp(payload.last_timestamp) + ";state=";
     write_debugging_form(out, manifest.publication_state);
     out += ";integrity=";
     write_debugging_form(out, manifest.integrity_status);

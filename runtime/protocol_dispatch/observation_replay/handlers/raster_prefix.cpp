@@ -20,7 +20,7 @@ namespace {
 // covers.  The selected event artifact's chunk extent counts only when it has
 // no views, whose own extents already say what can be shown.
 std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bound(const ReplayRequestContext& context,
-                                                                                   const ReplayRecord& record) {
+                                                                                    const ReplayRecord& record) {
     std::optional<std::uint64_t> end;
     const auto take = [&end](const std::optional<ProtocolPlorimethTimeExtent>& extent) {
         if (extent) end = std::max(end.value_or(0), extent->end_us_exclusive);
@@ -60,7 +60,8 @@ std::expected<std::optional<std::uint64_t>, ProtocolFailure> plain_replay_end_bo
 
 }  // namespace
 
-ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(const ProtocolReadObservationReplayRasterPrefix& request) {
+ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(
+    const ProtocolReadObservationReplayRasterPrefix& request) {
     ProtocolObservationReplayRasterPrefix answer;
     answer.replay = request.replay;
     answer.replay_revision = request.replay_revision;
@@ -85,14 +86,15 @@ std::expected<std::uint64_t, ProtocolFailure> raster_source_time(std::uint64_t c
     return cursor_us + origin_us;
 }
 
-std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
-    const std::vector<DisplaySegment>& segments, std::uint64_t cursor_us) {
+std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(const std::vector<DisplaySegment>& segments,
+                                                                          std::uint64_t cursor_us) {
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const auto& s = segments[i];
         if (s.display_start_us <= cursor_us && cursor_us < s.display_end_us) {
             const std::uint64_t into = cursor_us - s.display_start_us;
             if (into > std::numeric_limits<std::uint64_t>::max() - s.source_start_us)
-                return std::unexpected(new_protocol_failure("raster_cursor_overflow", "segment raster cursor overflows"));
+                return std::unexpected(
+                    new_protocol_failure("raster_cursor_overflow", "segment raster cursor overflows"));
             return RasterCursorPlacement{i, into + s.source_start_us, ProtocolRasterCursorCoverage::in_segment};
         }
     }
@@ -118,7 +120,8 @@ void apply_raster_page(ProtocolObservationReplayRasterPrefix& answer, stream_art
                 return;
             }
             const std::uint64_t span = segment->display_end_us - segment->display_start_us;
-            answer.target_display_timestamp_us = segment->display_start_us + std::min(span, *t - segment->source_start_us);
+            answer.target_display_timestamp_us =
+                segment->display_start_us + std::min(span, *t - segment->source_start_us);
         } else {
             if (*t < origin_us) {
                 answer.coverage = ProtocolRasterCursorCoverage::gap;
@@ -142,11 +145,13 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
     auto record =
         resolve_observation_replay(context, request.replay.replay_id.text(), ReplaySummaryScope::without_total_size);
     if (!record) return std::unexpected(std::move(record.error()));
-    if (auto stale = check_raster_revision(record->summary.revision, request)) return std::unexpected(std::move(*stale));
+    if (auto stale = check_raster_revision(record->summary.revision, request))
+        return std::unexpected(std::move(*stale));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
     if (!artifact) return std::unexpected(std::move(artifact.error()));
     if (!*artifact)
-        return std::unexpected(new_protocol_failure("raster_event_artifact_missing", "recording has no selected event stream"));
+        return std::unexpected(
+            new_protocol_failure("raster_event_artifact_missing", "recording has no selected event stream"));
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));

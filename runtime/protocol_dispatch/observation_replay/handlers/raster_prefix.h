@@ -19,7 +19,8 @@
 namespace observation_replay {
 
 // The echoed request keys with coverage "gap" and nothing read yet.
-ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(const ProtocolReadObservationReplayRasterPrefix& request);
+ProtocolObservationReplayRasterPrefix raster_prefix_answer_start(
+    const ProtocolReadObservationReplayRasterPrefix& request);
 
 std::optional<ProtocolFailure> check_raster_revision(std::uint64_t replay_revision,
                                                      const ProtocolReadObservationReplayRasterPrefix& request);
@@ -35,8 +36,8 @@ struct RasterCursorPlacement {
     std::uint64_t source_time_us = 0;
     ProtocolRasterCursorCoverage coverage = ProtocolRasterCursorCoverage::in_segment;
 };
-std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(
-    const std::vector<DisplaySegment>& segments, std::uint64_t cursor_us);
+std::expected<RasterCursorPlacement, ProtocolFailure> place_raster_cursor(const std::vector<DisplaySegment>& segments,
+                                                                          std::uint64_t cursor_us);
 
 // Copies the page into the answer.  A target whose source time lies outside
 // its segment (or before the display origin of a plain replay) is a gap and

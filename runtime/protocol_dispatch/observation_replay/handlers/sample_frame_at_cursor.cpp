@@ -9,7 +9,9 @@ namespace observation_replay {
 
 namespace {
 
-ProtocolFailure frame_unavailable(std::string message) { return new_protocol_failure("sample_frame_unavailable", message); }
+ProtocolFailure frame_unavailable(std::string message) {
+    return new_protocol_failure("sample_frame_unavailable", message);
+}
 
 ProtocolSampleStreamRawValue raw_value_of(const sample_stream::SampleChannelReading& reading) {
     using Kind = sample_stream::SampleChannelReading::Kind;
@@ -98,7 +100,6 @@ void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor
     answer.coverage = ProtocolSampleFrameCursorCoverage::gap;
     answer.diagnostics.push_back({"sample_frame_unavailable", "sample at the cursor is unavailable"});
 }
-
 
 ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observation_replay_sample_frame_at_cursor(
     const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request) {

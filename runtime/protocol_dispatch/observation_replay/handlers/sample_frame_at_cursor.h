@@ -33,7 +33,6 @@ std::expected<void, ProtocolFailure> locate_plain_sample_frame(const sample_stre
 // "in_segment" without a frame becomes "gap" with its diagnostic.
 void mark_unavailable_cursor_sample(ProtocolObservationReplaySampleFrameAtCursor& answer);
 
-
 ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observation_replay_sample_frame_at_cursor(
     const ReplayRequestContext& context, const ProtocolReadObservationReplaySampleFrameAtCursor& request);
 

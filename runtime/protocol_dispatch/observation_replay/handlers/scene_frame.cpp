@@ -22,7 +22,8 @@ std::optional<ProtocolSceneFramePacket> target_packet(const ProtocolObservationR
 
 }  // namespace
 
-ProtocolReadObservationReplayRasterPrefix scene_frame_prefix_request(const ProtocolReadObservationReplaySceneFrame& request) {
+ProtocolReadObservationReplayRasterPrefix scene_frame_prefix_request(
+    const ProtocolReadObservationReplaySceneFrame& request) {
     ProtocolReadObservationReplayRasterPrefix prefix;
     prefix.replay = request.replay;
     prefix.replay_revision = request.replay_revision;
@@ -70,17 +71,20 @@ ReplayAnswer<ProtocolObservationReplaySceneFrame> handle_read_observation_replay
     if (!record) return fail(std::move(record.error()));
     auto artifact = select_event_artifact(*record, request.event_artifact_id.text());
     if (!artifact) return fail(std::move(artifact.error()));
-    if (!*artifact) return fail(new_protocol_failure("scene_artifact_missing", "recording has no selected event stream"));
+    if (!*artifact)
+        return fail(new_protocol_failure("scene_artifact_missing", "recording has no selected event stream"));
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri((*artifact)->artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) return fail(remap_artifact_access_failure(std::move(opened.error())));
     auto views = stream_artifact::read_event_stream_scene_views(*opened);
     if (!views) return fail(stream_artifact_error_failure(views.error()));
-    const bool known = std::any_of(views->begin(), views->end(),
-                                   [&](const ProtocolSceneView& view) { return view.view_id == request.view_id.text(); });
+    const bool known = std::any_of(views->begin(), views->end(), [&](const ProtocolSceneView& view) {
+        return view.view_id == request.view_id.text();
+    });
     if (!known) return fail(new_protocol_failure("scene_view_missing", "recording has no selected scene view"));
-    auto answer = read_scene_frame_at_target(
-        request, [&](const ProtocolReadObservationReplayRasterPrefix& prefix) { return read_replay_raster_prefix(context, prefix); });
+    auto answer = read_scene_frame_at_target(request, [&](const ProtocolReadObservationReplayRasterPrefix& prefix) {
+        return read_replay_raster_prefix(context, prefix);
+    });
     if (!answer) return fail(std::move(answer.error()));
     return std::move(*answer);
 }

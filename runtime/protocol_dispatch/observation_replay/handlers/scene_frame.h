@@ -16,7 +16,8 @@ namespace observation_replay {
 inline constexpr std::uint32_t kSceneFramePageBudget = 262144;
 
 // The raster prefix request of a scene frame request (no continuation).
-ProtocolReadObservationReplayRasterPrefix scene_frame_prefix_request(const ProtocolReadObservationReplaySceneFrame& request);
+ProtocolReadObservationReplayRasterPrefix scene_frame_prefix_request(
+    const ProtocolReadObservationReplaySceneFrame& request);
 
 using RasterPrefixReader = std::function<std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure>(
     const ProtocolReadObservationReplayRasterPrefix&)>;

@@ -17,7 +17,7 @@ ProtocolFailure invalid_reference() {
 }  // namespace
 
 std::expected<std::uint64_t, ProtocolFailure> resolve_segment_frame_reference(const SegmentAwareSampleReplay& model,
-                                                                            const SegmentFrameReference& reference) {
+                                                                              const SegmentFrameReference& reference) {
     if (reference.frame_index >= model.frames.frame_count()) return std::unexpected(invalid_reference());
     return reference.frame_index;
 }

@@ -19,7 +19,7 @@ namespace observation_replay {
 // The frame a reference names, as its position among the decoded frames;
 // a position past them fails.
 std::expected<std::uint64_t, ProtocolFailure> resolve_segment_frame_reference(const SegmentAwareSampleReplay& model,
-                                                                            const SegmentFrameReference& reference);
+                                                                              const SegmentFrameReference& reference);
 
 // The stored bytes of the model's frames in the order of its frame
 // references.

@@ -28,64 +28,68 @@ std::string joined(const std::vector<std::string>& ids) {
 struct FailureText {
     ProtocolFailure operator()(const SpectrumError::WindowEmpty& e) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_window_empty",
-                                "spectrum time_range must be non-empty; start_us=" + to_string(e.start_us) +
-                                    " end_us_exclusive=" + to_string(e.end_us));
+                                    "spectrum time_range must be non-empty; start_us=" + to_string(e.start_us) +
+                                        " end_us_exclusive=" + to_string(e.end_us));
     }
     ProtocolFailure operator()(const SpectrumError::ChannelUnknown& e) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_channel_unknown",
-                                "spectrum channel_id=" + e.channel_id +
-                                    " is unknown; eligible_channel_ids=" + joined(e.eligible_channel_ids));
+                                    "spectrum channel_id=" + e.channel_id +
+                                        " is unknown; eligible_channel_ids=" + joined(e.eligible_channel_ids));
     }
     ProtocolFailure operator()(const SpectrumError::MaxBinCountTooSmall& e) const {
-        return new_protocol_failure("observation_replay_plorimeth_spectrum_projection_failed",
-                                "spectrum max_bin_count must be at least " + to_string(e.minimum) + "; got " +
-                                    to_string(e.max_bin_count));
+        return new_protocol_failure(
+            "observation_replay_plorimeth_spectrum_projection_failed",
+            "spectrum max_bin_count must be at least " + to_string(e.minimum) + "; got " + to_string(e.max_bin_count));
     }
     ProtocolFailure operator()(const SpectrumError::WindowOutOfRange& e) const {
-        return new_protocol_failure(
-            "observation_replay_plorimeth_spectrum_window_out_of_range",
-            "spectrum time_range is outside recorded sample extent; requested_start_us=" + to_string(e.start_us) +
-                " requested_end_us_exclusive=" + to_string(e.end_us) +
-                " recorded_start_us=" + to_string(e.recorded_start_us) +
-                " recorded_end_us_exclusive=" + to_string(e.recorded_end_us));
+        return new_protocol_failure("observation_replay_plorimeth_spectrum_window_out_of_range",
+                                    "spectrum time_range is outside recorded sample extent; requested_start_us=" +
+                                        to_string(e.start_us) + " requested_end_us_exclusive=" + to_string(e.end_us) +
+                                        " recorded_start_us=" + to_string(e.recorded_start_us) +
+                                        " recorded_end_us_exclusive=" + to_string(e.recorded_end_us));
     }
     ProtocolFailure operator()(const SpectrumError::ChannelWindowEmpty& e) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_channel_window_empty",
-                                "spectrum channel_id=" + e.channel_id +
-                                    " has no samples in requested in-range window; start_us=" + to_string(e.start_us) +
-                                    " end_us_exclusive=" + to_string(e.end_us));
+                                    "spectrum channel_id=" + e.channel_id +
+                                        " has no samples in requested in-range window; start_us=" +
+                                        to_string(e.start_us) + " end_us_exclusive=" + to_string(e.end_us));
     }
     ProtocolFailure operator()(const SpectrumError::TooFewSamples& e) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_too_few_samples",
-                                "spectrum requires at least " + to_string(e.minimum) +
-                                    " samples; actual_sample_count=" + to_string(e.actual));
+                                    "spectrum requires at least " + to_string(e.minimum) +
+                                        " samples; actual_sample_count=" + to_string(e.actual));
     }
     ProtocolFailure operator()(const SpectrumError::MissingSamples& e) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_missing_samples",
-                                "spectrum window contains missing samples at frame_index=" + to_string(e.frame_index) +
-                                    "; select a continuous interval");
+                                    "spectrum window contains missing samples at frame_index=" +
+                                        to_string(e.frame_index) + "; select a continuous interval");
     }
     ProtocolFailure operator()(const SpectrumError::NonFiniteSample& e) const {
-        return new_protocol_failure("observation_replay_plorimeth_spectrum_non_finite_sample",
-                                "spectrum channel_id=" + e.channel_id +
-                                    " contains a non-finite decoded sample at frame_index=" + to_string(e.frame_index));
+        return new_protocol_failure(
+            "observation_replay_plorimeth_spectrum_non_finite_sample",
+            "spectrum channel_id=" + e.channel_id +
+                " contains a non-finite decoded sample at frame_index=" + to_string(e.frame_index));
     }
     ProtocolFailure operator()(const SpectrumError::RuntimeIntegerBounds&) const {
         return new_protocol_failure("observation_replay_plorimeth_spectrum_projection_failed",
-                                "spectrum projection exceeded runtime integer bounds");
+                                    "spectrum projection exceeded runtime integer bounds");
     }
 };
 
 }  // namespace
 
-ProtocolFailure spectrum_transform_failure(const SpectrumError& error) { return std::visit(FailureText{}, error.value); }
+ProtocolFailure spectrum_transform_failure(const SpectrumError& error) {
+    return std::visit(FailureText{}, error.value);
+}
 
-sample_stream::ChannelSpectrumQuery spectrum_parameters(const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
+sample_stream::ChannelSpectrumQuery spectrum_parameters(
+    const ProtocolObservationReplayPlorimethSpectrumRequest& request) {
     return {request.channel_id.text(), request.max_bin_count, request.time_range.start_us,
             request.time_range.end_us_exclusive};
 }
 
-ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame, const Identifier& channel_id,
+ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame,
+                                                                    const Identifier& channel_id,
                                                                     sample_stream::ChannelSpectrum spectrum) {
     ProtocolObservationReplayPlorimethSpectrum answer;
     answer.replay = std::move(frame.replay);
@@ -163,7 +167,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observat
         return fail(new_protocol_failure("observation_replay_sample_artifact_unknown",
                                          "sample stream artifact uri is not present in the runtime catalog"));
     if (entry->artifact_kind != RuntimeStreamArtifactKind::SampleStream)
-        return fail(new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
+        return fail(
+            new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
     const std::string artifact_id = entry->artifact_id;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
     if (!opened) return fail(stream_artifact_error_failure(opened.error()));

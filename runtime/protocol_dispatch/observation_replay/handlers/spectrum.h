@@ -16,7 +16,8 @@ namespace observation_replay {
 
 ProtocolFailure spectrum_transform_failure(const sample_stream::SpectrumError& error);
 
-sample_stream::ChannelSpectrumQuery spectrum_parameters(const ProtocolObservationReplayPlorimethSpectrumRequest& request);
+sample_stream::ChannelSpectrumQuery spectrum_parameters(
+    const ProtocolObservationReplayPlorimethSpectrumRequest& request);
 
 // What the answer carries besides the spectrum itself.
 struct SpectrumAnswerFrame {
@@ -32,7 +33,8 @@ std::expected<ProtocolObservationReplayPlorimethSpectrum, ProtocolFailure> proje
     const sample_stream::SampleStreamRecording& recording,
     const ProtocolObservationReplayPlorimethSpectrumRequest& request, SpectrumAnswerFrame frame);
 
-ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame, const Identifier& channel_id,
+ProtocolObservationReplayPlorimethSpectrum assemble_spectrum_answer(SpectrumAnswerFrame frame,
+                                                                    const Identifier& channel_id,
                                                                     sample_stream::ChannelSpectrum spectrum);
 
 // The spectrum of a segment-aware artifact of exactly one segment: the

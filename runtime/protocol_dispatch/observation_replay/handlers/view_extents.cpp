@@ -34,7 +34,8 @@ ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const
         if (!declares_views(documents->descriptor, kind)) continue;
         auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
         if (!origin) return std::unexpected(stream_artifact_error_failure(origin.error()));
-        if (auto failure = widen_by_artifact_extent(*opened, segments, *origin, out)) return std::unexpected(std::move(*failure));
+        if (auto failure = widen_by_artifact_extent(*opened, segments, *origin, out))
+            return std::unexpected(std::move(*failure));
     }
     return out;
 }
@@ -51,7 +52,8 @@ std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::R
     if (!*read) return std::nullopt;
     const auto [e0, e1] = std::pair{(*read)->start_us, (*read)->end_us_exclusive};
     if (!segments) {
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{e0 > origin ? e0 - origin : 0, e1 > origin ? e1 - origin : 0});
+        widen_time_extent(extent,
+                          ProtocolPlorimethTimeExtent{e0 > origin ? e0 - origin : 0, e1 > origin ? e1 - origin : 0});
         return std::nullopt;
     }
     for (const auto& s : *segments) {
@@ -59,8 +61,9 @@ std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::R
         const std::uint64_t hi = std::min(e1, s.source_end_us);
         if (lo >= hi) continue;
         const std::uint64_t length = s.display_end_us - s.display_start_us;
-        widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us + std::min(length, lo - s.source_start_us),
-                                                              s.display_start_us + std::min(length, hi - s.source_start_us)});
+        widen_time_extent(extent,
+                          ProtocolPlorimethTimeExtent{s.display_start_us + std::min(length, lo - s.source_start_us),
+                                                      s.display_start_us + std::min(length, hi - s.source_start_us)});
     }
     return std::nullopt;
 }

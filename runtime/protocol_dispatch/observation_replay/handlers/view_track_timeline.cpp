@@ -34,8 +34,8 @@ using SideResult = std::expected<std::optional<TimelineSide>, ProtocolFailure>;
 
 std::uint64_t lowered(std::uint64_t t, std::uint64_t offset) { return t > offset ? t - offset : 0; }
 
-std::expected<ProtocolPlorimethViewViewport, ProtocolFailure> shifted_viewport(const ProtocolPlorimethViewViewport& viewport,
-                                                                            std::uint64_t offset) {
+std::expected<ProtocolPlorimethViewViewport, ProtocolFailure> shifted_viewport(
+    const ProtocolPlorimethViewViewport& viewport, std::uint64_t offset) {
     ProtocolPlorimethViewViewport shifted = viewport;
     if (__builtin_add_overflow(viewport.visible_start_us, offset, &shifted.visible_start_us) ||
         __builtin_add_overflow(viewport.visible_end_us, offset, &shifted.visible_end_us))
@@ -53,14 +53,15 @@ std::expected<stream_artifact::RuntimeOpenedStreamArtifact, ProtocolFailure> ope
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* manifest = stream_artifact::find_artifact_manifest_by_uri(*catalog, uri);
     if (!manifest)
-        return std::unexpected(sample ? new_protocol_failure("observation_replay_sample_artifact_unknown",
-                                                             "sample stream artifact uri is not present in the runtime catalog")
-                                      : new_protocol_failure("observation_replay_event_artifact_unknown",
-                                                             "event stream artifact uri is not present in the runtime catalog"));
+        return std::unexpected(
+            sample ? new_protocol_failure("observation_replay_sample_artifact_unknown",
+                                          "sample stream artifact uri is not present in the runtime catalog")
+                   : new_protocol_failure("observation_replay_event_artifact_unknown",
+                                          "event stream artifact uri is not present in the runtime catalog"));
     if (manifest->artifact_kind != kind)
-        return std::unexpected(new_protocol_failure("observation_replay_stream_unavailable",
-                                                    sample ? "sample replay stream is unavailable"
-                                                           : "event replay stream is unavailable"));
+        return std::unexpected(new_protocol_failure(
+            "observation_replay_stream_unavailable",
+            sample ? "sample replay stream is unavailable" : "event replay stream is unavailable"));
     const std::string artifact_id = manifest->artifact_id;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
     if (!opened) return std::unexpected(stream_artifact_error_failure(opened.error()));
@@ -90,7 +91,8 @@ SideResult sample_side(const ReplayRequestContext& context, const std::string& u
     auto projection = sample_stream::project_sample_state_timeline_for_replay(*recording, viewport);
     if (!projection) return std::unexpected(sample_stream_error_failure(projection.error()));
     if (!*projection) return std::optional<TimelineSide>{};
-    return std::optional<TimelineSide>{TimelineSide{std::move(**projection), sample_stream::sample_stream_duration_us(*recording), {}}};
+    return std::optional<TimelineSide>{
+        TimelineSide{std::move(**projection), sample_stream::sample_stream_duration_us(*recording), {}}};
 }
 
 SideResult event_side(const ReplayRequestContext& context, const std::string& uri,
@@ -109,8 +111,9 @@ SideResult event_side(const ReplayRequestContext& context, const std::string& ur
 }  // namespace
 
 ProtocolFailure event_behavior_timeline_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    return new_protocol_failure("observation_replay_plorimeth_projection_failed",
-                                "event behavior timeline projection failed: " + stream_artifact_error_debug_text(error));
+    return new_protocol_failure(
+        "observation_replay_plorimeth_projection_failed",
+        "event behavior timeline projection failed: " + stream_artifact_error_debug_text(error));
 }
 
 void lower_timeline_times(ProtocolBehaviorTimelineProjection& timeline, std::uint64_t offset) {
@@ -166,10 +169,10 @@ std::expected<std::optional<ViewTrackTimelineResult>, ProtocolFailure> project_v
                 const bool collides = std::any_of(timeline->lanes.begin(), timeline->lanes.end(),
                                                   [&](const auto& lane) { return lane.lane_id == channel.id.text(); });
                 if (collides)
-                    return std::unexpected(new_protocol_failure(
-                        "observation_replay_plorimeth_projection_failed",
-                        "behavior timeline validation failed: behavior timeline lane '" + channel.id.text() +
-                            "' collides with an analog channel id"));
+                    return std::unexpected(
+                        new_protocol_failure("observation_replay_plorimeth_projection_failed",
+                                             "behavior timeline validation failed: behavior timeline lane '" +
+                                                 channel.id.text() + "' collides with an analog channel id"));
             }
     }
 

@@ -64,15 +64,16 @@ ProtocolObservationReplayPlorimethViewTrack event_markers_view_track(
         mark_failed(view, track, remap_artifact_access_failure(std::move(opened.error())));
         return view;
     }
-    auto overlay = project_opened_event_markers(context, *opened, segments, request.viewport, request.filter, request.bounds);
+    auto overlay =
+        project_opened_event_markers(context, *opened, segments, request.viewport, request.filter, request.bounds);
     if (!overlay) {
         mark_failed(view, track, overlay.error());
         return view;
     }
     if (segments) {
         if (!segments->empty())
-            view.time_extent = ProtocolPlorimethTimeExtent{segments->front().display_start_us,
-                                                           segments->back().display_end_us};
+            view.time_extent =
+                ProtocolPlorimethTimeExtent{segments->front().display_start_us, segments->back().display_end_us};
     } else {
         // An extent that cannot be read is not reported: the generations
         // still say what the track covers.
@@ -142,10 +143,11 @@ ProtocolObservationReplayPlorimethViewTrack artifactless_view_track(const Protoc
     auto view = view_track_of(track, track.stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream
                                          ? Kind::sample_waveform
                                          : Kind::event_markers);
-    const bool broken = std::any_of(track.backing_generations.begin(), track.backing_generations.end(), [](const auto& g) {
-        return g.status == GenerationStatus::failed || g.status == GenerationStatus::rejected ||
-               g.status == GenerationStatus::aborted;
-    });
+    const bool broken =
+        std::any_of(track.backing_generations.begin(), track.backing_generations.end(), [](const auto& g) {
+            return g.status == GenerationStatus::failed || g.status == GenerationStatus::rejected ||
+                   g.status == GenerationStatus::aborted;
+        });
     view.status = broken ? Status::failed : Status::unavailable;
     view.time_extent = generation_time_extent(track);
     return view;
@@ -177,7 +179,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observ
         }
         std::optional<ProtocolObservationReplayArtifact> sample_artifact, event_artifact;
         if (track->stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream) {
-            answer.view_tracks.push_back(sample_waveform_view_track(context, *record, *track, *artifact, request.viewport));
+            answer.view_tracks.push_back(
+                sample_waveform_view_track(context, *record, *track, *artifact, request.viewport));
             sample_artifact = *artifact;
             // Selecting without an id never fails; no event stream is no timeline source.
             if (auto preferred = select_event_artifact(*record, std::nullopt)) event_artifact = std::move(*preferred);

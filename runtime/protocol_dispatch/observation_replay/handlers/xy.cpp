@@ -16,7 +16,8 @@ namespace {
 constexpr std::uint8_t kUnusableServiceBits = 8 | 16;
 
 ProtocolFailure xy_bounds_failure() {
-    return new_protocol_failure("observation_replay_plorimeth_projection_failed", "XY frame times exceed runtime integer bounds");
+    return new_protocol_failure("observation_replay_plorimeth_projection_failed",
+                                "XY frame times exceed runtime integer bounds");
 }
 
 }  // namespace
@@ -80,14 +81,13 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
     return page;
 }
 
-
 namespace {
 
 // Segmented recordings page over their frames on the display axis; plain
 // ones over the stored frames by sample time.
-std::expected<XyPage, ProtocolFailure> project_replay_xy_page(const ReplayRequestContext& context,
-                                                              const ReplayStreamArtifact& artifact,
-                                                              const ProtocolObservationReplayPlorimethXyRequest& request) {
+std::expected<XyPage, ProtocolFailure> project_replay_xy_page(
+    const ReplayRequestContext& context, const ReplayStreamArtifact& artifact,
+    const ProtocolObservationReplayPlorimethXyRequest& request) {
     auto model = load_replay_segment_aware_data(context, artifact);
     if (!model) return std::unexpected(std::move(model.error()));
     if (*model) {

@@ -35,7 +35,6 @@ std::expected<XyPage, ProtocolFailure> project_xy_points(const ProtocolObservati
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ProtocolFailure> xy_frame_range(
     const sample_stream::SampleStreamRecording& recording, const ProtocolPlorimethTimeExtent& range);
 
-
 ReplayAnswer<ProtocolObservationReplayPlorimethXy> handle_project_observation_replay_plorimeth_xy(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethXyRequest& request);
 
