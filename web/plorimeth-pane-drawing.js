@@ -204,34 +204,42 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       if (band0 > shared.PAD_L + 0.5) regions.push([shared.PAD_L, band0]);
       if (band1 < shared.width - 0.5) regions.push([band1, shared.width]);
       if (!regions.length) return;
-      shared.ctx.save();
-      shared.ctx.beginPath();
-      regions.forEach(function (r) {
-        shared.ctx.rect(r[0], 0, r[1] - r[0], shared.plotH);
-      });
-      shared.ctx.clip();
+      // Each margin is drawn on its own, from the buckets that reach into it: a noisy
+      // overview stroked and filled across the whole plot costs the rasteriser every edge
+      // on every row even where the clip hides it.
+      var series = [];
       shared.channels.forEach(function (c, index) {
         var buckets = shared.C.overview[c.channelId];
         if (!c.visible || !shared.usableRange(c) || !Array.isArray(buckets) || !buckets.length) return;
-        var colour = shared.channelColor(c, index);
         var xs = buckets.map(function (b) {
           return shared.screenX(shared.PAD_L + ((b.tStartUs - w.start) / w.span) * shared.plotW);
         });
-        fillEnvelope(shared.ctx, xs, buckets.map(function (b) {
-          return shared.yOf(c, b.yMax);
-        }), buckets.map(function (b) {
-          return shared.yOf(c, b.yMin);
-        }), colour + "0c");
-        shared.ctx.strokeStyle = colour + "88";
-        ["yMax", "yMin"].forEach(function (key) {
-          shared.ctx.beginPath();
-          buckets.forEach(function (b, i) {
-            shared.ctx[i ? "lineTo" : "moveTo"](xs[i], shared.yOf(c, b[key]));
-          });
-          shared.ctx.stroke();
-        });
+        series.push({ c: c, colour: shared.channelColor(c, index), buckets: buckets, xs: xs, ordered: xs.every(function (x, i) {
+          return i === 0 || x >= xs[i - 1];
+        }) });
       });
-      shared.ctx.restore();
+      regions.forEach(function (r) {
+        shared.ctx.save();
+        shared.ctx.beginPath();
+        shared.ctx.rect(r[0], 0, r[1] - r[0], shared.plotH);
+        shared.ctx.clip();
+        series.forEach(function (o) {
+          var c = o.c;
+          fillEnvelope(shared.ctx, o.xs, o.buckets.map(function (b) {
+            return shared.yOf(c, b.yMax);
+          }), o.buckets.map(function (b) {
+            return shared.yOf(c, b.yMin);
+          }), o.colour + "0c", r);
+          var run = o.ordered ? strokedRun(o.xs, r[0], r[1]) : [0, o.xs.length - 1];
+          shared.ctx.strokeStyle = o.colour + "88";
+          ["yMax", "yMin"].forEach(function (key) {
+            shared.ctx.beginPath();
+            for (var i = run[0]; i <= run[1]; i++) shared.ctx[i > run[0] ? "lineTo" : "moveTo"](o.xs[i], shared.yOf(c, o.buckets[i][key]));
+            shared.ctx.stroke();
+          });
+        });
+        shared.ctx.restore();
+      });
     }
 
     function drawTimeAxis(w, origin, cards) {

@@ -432,6 +432,28 @@
     flushSlanted();
   }
 
+  // The vertices of an ordered line whose segments can reach [from, to]: two beyond the
+  // last vertex left of it and the first right of it, so every join that can show keeps
+  // both its segments (a 1 px join reaches at most 5 px from its vertex).
+  function strokedRun(xs, from, to) {
+    var n = xs.length;
+    var first = n;
+    for (var i = 0; i < n; i++) {
+      if (xs[i] >= from - 8) {
+        first = i;
+        break;
+      }
+    }
+    var last = -1;
+    for (i = n - 1; i >= 0; i--) {
+      if (xs[i] <= to + 8) {
+        last = i;
+        break;
+      }
+    }
+    return [Math.max(0, first - 2), Math.min(n - 1, last + 2)];
+  }
+
   // The band between the maxima and the minima of a run: the polygon along the maxima and back
   // along the minima, filled column by column of the canvas. One polygon of a noisy run has a
   // crossing on every bucket, and the software rasteriser then walks every edge of it on every
@@ -440,7 +462,7 @@
   // lower edge, and the stretches its edges cross in part; the full stretch is filled solid,
   // the edge stretches at the share of them the polygon covers, so each column holds the
   // polygon's own amount of colour and differs from it only in how its edge pixels are shaded.
-  function fillEnvelope(ctx, xs, tops, bottoms, fill) {
+  function fillEnvelope(ctx, xs, tops, bottoms, fill, within) {
     var n = xs.length;
     if (rowCrossings([tops, bottoms]) < 16) {
       // A band whose edges cross each row a few times is cheap as the one polygon.
@@ -453,8 +475,14 @@
       return;
     }
     var width = ctx.canvas.width;
-    var count = Math.max(0, Math.min(width, Math.ceil(Math.max(xs[0], xs[n - 1]))) - Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1]))));
     var origin = Math.max(0, Math.floor(Math.min(xs[0], xs[n - 1])));
+    var end = Math.min(width, Math.ceil(Math.max(xs[0], xs[n - 1])));
+    if (within) {
+      // Only the columns a clip lets through: each one is drawn as it would be anyway.
+      origin = Math.max(origin, Math.floor(within[0]));
+      end = Math.min(end, Math.ceil(within[1]));
+    }
+    var count = Math.max(0, end - origin);
     if (count === 0) return;
     var topLo = new Float64Array(count).fill(Infinity);
     var topHi = new Float64Array(count).fill(-Infinity);
@@ -797,6 +825,7 @@
     rowCrossings,
     strokePolyline,
     fillEnvelope,
+    strokedRun,
   ];
 
   const helpers = modules.plorimethPaneHelpers || (modules.plorimethPaneHelpers = Object.create(null));

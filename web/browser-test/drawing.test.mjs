@@ -21,7 +21,7 @@ async function compare(setup, reference, fast, tolerance = 96) {
   const page = await profile.context.newPage();
   try {
     await page.setContent("<canvas id=a width=600 height=200></canvas><canvas id=b width=600 height=200></canvas>");
-    await page.addScriptTag({ content: [h.rowCrossings, h.strokePolyline, h.fillEnvelope].map(String).join("\n") });
+    await page.addScriptTag({ content: [h.rowCrossings, h.strokePolyline, h.fillEnvelope, h.strokedRun].map(String).join("\n") });
     return await page.evaluate(
       ({ setup, reference, fast, tolerance }) => {
         const data = new Function("return (" + setup + ")()")();
@@ -122,5 +122,34 @@ test("the envelope filled by pixel column holds what its outline polygon holds",
     assert.ok(drawn > 2000, name + ": something was drawn");
     assert.ok(differ <= drawn * 0.01, `${name}: ${differ} of ${drawn} pixels differ`);
     assert.ok(Math.abs(ink - 1) < 0.1, `${name}: ink ${ink}`);
+  }
+});
+
+test("an overview margin drawn from the buckets that reach it shows what the whole overview shows there", async () => {
+  // A zoomed-out plot leaves margins left and right of its detail band; only they show the
+  // overview, through a clip. Margins with fractional edges, buckets closer and farther apart
+  // than a pixel.
+  for (const [name, values] of Object.entries(lines)) {
+    for (const [spacing, margins] of [[1, [[0, 80.4], [512.6, 600]]], [0.45, [[30.5, 95.25]]], [7.3, [[0, 64.7], [333.3, 420]]]]) {
+      const setup = `() => {
+        const y = (${values.toString()})();
+        const xs = y.map((_, i) => -40.25 + i * ${spacing});
+        return { xs, tops: y.map((v) => v - 5), bottoms: y.map((v) => v + 5), margins: ${JSON.stringify(margins)}, lineWidth: 1, alpha: 1 };
+      }`;
+      const margin = (fill, run) => `data.margins.forEach((r) => {
+          ctx.save(); ctx.beginPath(); ctx.rect(r[0], 0, r[1] - r[0], 200); ctx.clip();
+          ${fill};
+          const run = ${run};
+          ctx.strokeStyle = "#5fb3d488";
+          [data.tops, data.bottoms].forEach((ys) => { ctx.beginPath(); for (let i = run[0]; i <= run[1]; i++) ctx[i > run[0] ? "lineTo" : "moveTo"](data.xs[i], ys[i]); ctx.stroke(); });
+          ctx.restore();
+        });`;
+      const reference = margin(`fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c")`, "[0, data.xs.length - 1]");
+      const fast = margin(`fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c", r)`, "strokedRun(data.xs, r[0], r[1])");
+      const { differ, drawn } = await compare(setup, reference, fast, 2);
+      const label = `${name}, ${spacing} px apart`;
+      assert.ok(drawn > 500, label + ": something was drawn");
+      assert.equal(differ, 0, `${label}: ${differ} of ${drawn} pixels differ`);
+    }
   }
 });
