@@ -78,8 +78,11 @@ struct Archive {
     // archive is discarded, before this goes.
     std::unique_ptr<char[]> read_buffer;
     zip_t* handle = nullptr;
-    ~Archive() {
+    ~Archive() { close(); }
+    void close() {
         if (handle) zip_discard(handle);
+        handle = nullptr;
+        read_buffer.reset();
     }
     std::string error() const { return zip_strerror(handle); }
 };
@@ -139,6 +142,7 @@ struct Staging {
     fs::path source;
     fs::path import_folder;
     ImportDurability durability = ImportDurability::durable;
+    const std::function<void()>& source_read;
 };
 
 std::expected<Package, std::string> read_metadata(Archive& archive) {
@@ -423,6 +427,8 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
     auto package = read_metadata(archive);
     if (!package) return std::unexpected(package.error());
     if (auto ok = stage_entries(archive, *package, s.import_folder); !ok) return std::unexpected(ok.error());
+    archive.close();
+    if (s.source_read) s.source_read();
 
     RuntimeStreamArtifactCatalog catalog = s.catalog;
     ImportIdentities ids = allocate_import_identities(catalog, *package);
@@ -615,7 +621,8 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
 std::expected<ImportResult, std::string> import_recording_package(const RecordingStorage& storage,
                                                                   const RuntimeStreamArtifactCatalog& catalog,
                                                                   const ObservationStore& store, const fs::path& source,
-                                                                  ImportDurability durability) {
+                                                                  ImportDurability durability,
+                                                                  const std::function<void()>& source_read) {
     if (!source.is_absolute()) return fail("import source must be an absolute path");
     auto full_source = full_path(source);
     if (!full_source) return std::unexpected(full_source.error());
@@ -636,7 +643,7 @@ std::expected<ImportResult, std::string> import_recording_package(const Recordin
     if (auto recovered = recover_import_transaction(storage); !recovered) return std::unexpected(recovered.error());
     if (auto ok = create_folders(folder); !ok) return std::unexpected(ok.error());
 
-    auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder, durability});
+    auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder, durability, source_read});
     if (!result) {
         if (auto recovered = recover_import_transaction(storage); !recovered)
             return fail(result.error() + "; import rollback requires recovery: " + recovered.error());

@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,10 +38,14 @@ enum class ImportDurability { durable, discarded_on_crash };
 
 // The catalog and store are the caller's copies of what the storage holds;
 // they are left unchanged, the result carries the new versions.
+// `source_read`, when given, is called once the package has been read whole
+// and closed, before anything is made durable: a caller whose package is a
+// scratch copy on the same file system removes it there, so the sync before
+// the journal does not write it out.
 std::expected<ImportResult, std::string> import_recording_package(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     const recording_storage::ObservationStore& store, const std::filesystem::path& source,
-    ImportDurability durability = ImportDurability::durable);
+    ImportDurability durability = ImportDurability::durable, const std::function<void()>& source_read = {});
 
 std::expected<void, std::string> recover_import_transaction(const recording_storage::RecordingStorage& storage);
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "exchange_fixture.h"
@@ -56,6 +57,36 @@ Snapshot committed_snapshot(bool with_records) {
     Scene scene(with_records);
     EXPECT_TRUE(scene.import());
     return snapshot(scene.lib_dir.path);
+}
+
+// A caller's scratch copy of the package may go once the import has read it:
+// the import never reads it again, and has made nothing durable yet.
+TEST(ImportSource, IsHandedBackOnceReadAndBeforeAnythingIsMadeDurable) {
+    Scene scene(true);
+    std::vector<std::string> steps;
+    std::vector<std::size_t> handed_back_at;
+    HookGuard guard([&](std::string_view s) -> std::expected<void, std::string> {
+        steps.emplace_back(s);
+        return {};
+    });
+    auto imported = import_recording_package(scene.lib.storage, scene.lib.catalog, scene.lib.store, scene.package,
+                                             ImportDurability::durable, [&] {
+                                                 handed_back_at.push_back(steps.size());
+                                                 fs::remove(scene.package);
+                                             });
+    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_EQ(handed_back_at.size(), 1u);
+    const std::size_t at = handed_back_at.front();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].starts_with("stage ")) {
+            EXPECT_LT(i, at) << steps[i];
+        }
+        if (steps[i] == "journal-write") {
+            EXPECT_GE(i, at);
+        }
+    }
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "journal-write"), steps.end());
+    EXPECT_EQ(snapshot(scene.lib_dir.path), committed_snapshot(true));
 }
 
 class ImportInterruption : public ::testing::TestWithParam<bool> {};
