@@ -240,8 +240,8 @@ private:
     Result<std::size_t> variant_identifier(const UnionDesc& desc);
     Result<TaggedSplit> tagged_map(const UnionDesc& desc);
     Result<TaggedSplit> tagged_seq(const UnionDesc& desc);
-    Result<JsonValue> any_value();
-    Result<Content> any_content();
+    // A whole value read into a JSON value or a content tree (text_source.cpp).
+    template <class Tree> Result<typename Tree::Node> any_tree();
     bool enter();  // takes one nesting level; false when none is left
     void leave() { ++depth_; }
 

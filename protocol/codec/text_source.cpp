@@ -839,6 +839,177 @@ Result<void> TextSource::read_external(const UnionDesc& desc, void* object) {
     return std::unexpected(error(kExpectedValue));
 }
 
+namespace {
+
+// The two trees a text is read into whole. A JSON value keeps the last of
+// repeated keys, as a JSON object does; content keeps every member in order,
+// for the readers that must see repeats.
+struct ValueTree {
+    using Node = JsonValue;
+    using Array = JsonArray;
+    using Object = JsonObject;
+    static Node null() { return JsonValue(nullptr); }
+    static Node boolean(bool b) { return JsonValue(b); }
+    static Node string(std::string_view s) { return JsonValue(std::string(s)); }
+    static Node number(const Number& n) {
+        switch (n.kind) {
+            case Number::Kind::u64: return JsonValue(n.u);
+            case Number::Kind::i64: return JsonValue(n.i);
+            case Number::Kind::f64: break;
+        }
+        return JsonValue(n.f);
+    }
+    static void append(Array& a, Node&& v) { a.push_back(std::move(v)); }
+    static void insert(Object& o, std::string&& k, Node&& v) { o.insert_or_assign(std::move(k), std::move(v)); }
+    static Node array(Array&& a) { return JsonValue(std::move(a)); }
+    static Node object(Object&& o) { return JsonValue(std::move(o)); }
+};
+
+struct ContentTree {
+    using Node = Content;
+    using Array = std::vector<Content>;
+    using Object = std::vector<std::pair<std::string, Content>>;
+    static Node null() { return Content(); }
+    static Node boolean(bool b) {
+        Content out;
+        out.kind = Content::Kind::boolean;
+        out.b = b;
+        return out;
+    }
+    static Node string(std::string_view s) {
+        Content out;
+        out.kind = Content::Kind::string;
+        out.s.assign(s);
+        return out;
+    }
+    static Node number(const Number& n) {
+        Content out;
+        switch (n.kind) {
+            case Number::Kind::u64:
+                out.kind = Content::Kind::u64;
+                out.u = n.u;
+                break;
+            case Number::Kind::i64:
+                out.kind = Content::Kind::i64;
+                out.i = n.i;
+                break;
+            case Number::Kind::f64:
+                out.kind = Content::Kind::f64;
+                out.f = n.f;
+                break;
+        }
+        return out;
+    }
+    static void append(Array& a, Node&& v) { a.push_back(std::move(v)); }
+    static void insert(Object& o, std::string&& k, Node&& v) { o.emplace_back(std::move(k), std::move(v)); }
+    static Node array(Array&& a) {
+        Content out;
+        out.kind = Content::Kind::seq;
+        out.seq = std::move(a);
+        return out;
+    }
+    static Node object(Object&& o) {
+        Content out;
+        out.kind = Content::Kind::map;
+        out.map = std::move(o);
+        return out;
+    }
+};
+
+}  // namespace
+
+template <class Tree> Result<typename Tree::Node> TextSource::any_tree() {
+    int c = peek_ws();
+    switch (c) {
+        case -1: return std::unexpected(peek_error(kEofValue));
+        case 'n':
+            ++pos_;
+            if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
+            return Tree::null();
+        case 't':
+            ++pos_;
+            if (auto r = parse_ident("rue"); !r) return std::unexpected(std::move(r.error()));
+            return Tree::boolean(true);
+        case 'f':
+            ++pos_;
+            if (auto r = parse_ident("alse"); !r) return std::unexpected(std::move(r.error()));
+            return Tree::boolean(false);
+        case '"': {
+            ++pos_;
+            auto s = parse_str();
+            if (!s) return std::unexpected(std::move(s.error()));
+            return Tree::string(*s);
+        }
+        case '[': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            typename Tree::Array a;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_element(first);
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
+                if (!*more) break;
+                auto e = any_tree<Tree>();
+                if (!e) {
+                    r = std::unexpected(std::move(e.error()));
+                    break;
+                }
+                Tree::append(a, std::move(*e));
+            }
+            leave();
+            auto closed = end_seq();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return Tree::array(std::move(a));
+        }
+        case '{': {
+            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
+            ++pos_;
+            typename Tree::Object o;
+            bool first = true;
+            Result<void> r;
+            for (;;) {
+                auto more = has_next_key(first);
+                if (!more) {
+                    r = std::unexpected(std::move(more.error()));
+                    break;
+                }
+                if (!*more) break;
+                ++pos_;
+                auto key = parse_str();
+                if (!key) {
+                    r = std::unexpected(std::move(key.error()));
+                    break;
+                }
+                std::string k(*key);
+                if (r = parse_colon(); !r) break;
+                auto v = any_tree<Tree>();
+                if (!v) {
+                    r = std::unexpected(std::move(v.error()));
+                    break;
+                }
+                Tree::insert(o, std::move(k), std::move(*v));
+            }
+            leave();
+            auto closed = end_map();
+            if (r && !closed) r = std::move(closed);
+            if (!r) return std::unexpected(place(std::move(r.error())));
+            return Tree::object(std::move(o));
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                auto n = parse_number();
+                if (!n) return std::unexpected(std::move(n.error()));
+                return Tree::number(*n);
+            }
+            return std::unexpected(peek_error(kExpectedValue));
+    }
+}
+
 Result<TaggedSplit> TextSource::tagged_map(const UnionDesc& desc) {
     TaggedSplit split;
     split.rest.kind = Content::Kind::map;
@@ -862,7 +1033,7 @@ Result<TaggedSplit> TextSource::tagged_map(const UnionDesc& desc) {
         }
         std::string k(*key);
         if (auto r = parse_colon(); !r) return std::unexpected(std::move(r.error()));
-        auto value = any_content();
+        auto value = any_tree<ContentTree>();
         if (!value) return std::unexpected(std::move(value.error()));
         split.rest.map.emplace_back(std::move(k), std::move(*value));
     }
@@ -884,7 +1055,7 @@ Result<TaggedSplit> TextSource::tagged_seq(const UnionDesc& desc) {
         more = has_next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        auto value = any_content();
+        auto value = any_tree<ContentTree>();
         if (!value) return std::unexpected(std::move(value.error()));
         split.rest.seq.push_back(std::move(*value));
     }
@@ -916,213 +1087,8 @@ Result<TaggedSplit> TextSource::read_tagged(const UnionDesc& desc) {
     return r;
 }
 
-Result<JsonValue> TextSource::any_value() {
-    int c = peek_ws();
-    switch (c) {
-        case -1: return std::unexpected(peek_error(kEofValue));
-        case 'n':
-            ++pos_;
-            if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
-            return JsonValue(nullptr);
-        case 't':
-            ++pos_;
-            if (auto r = parse_ident("rue"); !r) return std::unexpected(std::move(r.error()));
-            return JsonValue(true);
-        case 'f':
-            ++pos_;
-            if (auto r = parse_ident("alse"); !r) return std::unexpected(std::move(r.error()));
-            return JsonValue(false);
-        case '"': {
-            ++pos_;
-            auto s = parse_str();
-            if (!s) return std::unexpected(std::move(s.error()));
-            return JsonValue(std::string(*s));
-        }
-        case '[': {
-            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
-            ++pos_;
-            JsonArray a;
-            bool first = true;
-            Result<void> r;
-            for (;;) {
-                auto more = has_next_element(first);
-                if (!more) {
-                    r = std::unexpected(std::move(more.error()));
-                    break;
-                }
-                if (!*more) break;
-                auto e = any_value();
-                if (!e) {
-                    r = std::unexpected(std::move(e.error()));
-                    break;
-                }
-                a.push_back(std::move(*e));
-            }
-            leave();
-            auto closed = end_seq();
-            if (r && !closed) r = std::move(closed);
-            if (!r) return std::unexpected(place(std::move(r.error())));
-            return JsonValue(std::move(a));
-        }
-        case '{': {
-            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
-            ++pos_;
-            JsonObject o;
-            bool first = true;
-            Result<void> r;
-            for (;;) {
-                auto more = has_next_key(first);
-                if (!more) {
-                    r = std::unexpected(std::move(more.error()));
-                    break;
-                }
-                if (!*more) break;
-                ++pos_;
-                auto key = parse_str();
-                if (!key) {
-                    r = std::unexpected(std::move(key.error()));
-                    break;
-                }
-                std::string k(*key);
-                if (r = parse_colon(); !r) break;
-                auto v = any_value();
-                if (!v) {
-                    r = std::unexpected(std::move(v.error()));
-                    break;
-                }
-                o.insert_or_assign(std::move(k), std::move(*v));
-            }
-            leave();
-            auto closed = end_map();
-            if (r && !closed) r = std::move(closed);
-            if (!r) return std::unexpected(place(std::move(r.error())));
-            return JsonValue(std::move(o));
-        }
-        default:
-            if (c == '-' || (c >= '0' && c <= '9')) {
-                auto n = parse_number();
-                if (!n) return std::unexpected(std::move(n.error()));
-                switch (n->kind) {
-                    case Number::Kind::u64: return JsonValue(n->u);
-                    case Number::Kind::i64: return JsonValue(n->i);
-                    case Number::Kind::f64: return JsonValue(n->f);
-                }
-            }
-            return std::unexpected(peek_error(kExpectedValue));
-    }
-}
-
-Result<Content> TextSource::any_content() {
-    int c = peek_ws();
-    Content out;
-    switch (c) {
-        case -1: return std::unexpected(peek_error(kEofValue));
-        case 'n':
-            ++pos_;
-            if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
-            return out;
-        case 't':
-        case 'f': {
-            auto b = read_bool();
-            if (!b) return std::unexpected(std::move(b.error()));
-            out.kind = Content::Kind::boolean;
-            out.b = *b;
-            return out;
-        }
-        case '"': {
-            ++pos_;
-            auto s = parse_str();
-            if (!s) return std::unexpected(std::move(s.error()));
-            out.kind = Content::Kind::string;
-            out.s.assign(*s);
-            return out;
-        }
-        case '[': {
-            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
-            ++pos_;
-            out.kind = Content::Kind::seq;
-            bool first = true;
-            Result<void> r;
-            for (;;) {
-                auto more = has_next_element(first);
-                if (!more) {
-                    r = std::unexpected(std::move(more.error()));
-                    break;
-                }
-                if (!*more) break;
-                auto e = any_content();
-                if (!e) {
-                    r = std::unexpected(std::move(e.error()));
-                    break;
-                }
-                out.seq.push_back(std::move(*e));
-            }
-            leave();
-            auto closed = end_seq();
-            if (r && !closed) r = std::move(closed);
-            if (!r) return std::unexpected(place(std::move(r.error())));
-            return out;
-        }
-        case '{': {
-            if (!enter()) return std::unexpected(peek_error(kRecursionLimit));
-            ++pos_;
-            out.kind = Content::Kind::map;
-            bool first = true;
-            Result<void> r;
-            for (;;) {
-                auto more = has_next_key(first);
-                if (!more) {
-                    r = std::unexpected(std::move(more.error()));
-                    break;
-                }
-                if (!*more) break;
-                ++pos_;
-                auto key = parse_str();
-                if (!key) {
-                    r = std::unexpected(std::move(key.error()));
-                    break;
-                }
-                std::string k(*key);
-                if (r = parse_colon(); !r) break;
-                auto v = any_content();
-                if (!v) {
-                    r = std::unexpected(std::move(v.error()));
-                    break;
-                }
-                out.map.emplace_back(std::move(k), std::move(*v));
-            }
-            leave();
-            auto closed = end_map();
-            if (r && !closed) r = std::move(closed);
-            if (!r) return std::unexpected(place(std::move(r.error())));
-            return out;
-        }
-        default:
-            if (c == '-' || (c >= '0' && c <= '9')) {
-                auto n = parse_number();
-                if (!n) return std::unexpected(std::move(n.error()));
-                switch (n->kind) {
-                    case Number::Kind::u64:
-                        out.kind = Content::Kind::u64;
-                        out.u = n->u;
-                        break;
-                    case Number::Kind::i64:
-                        out.kind = Content::Kind::i64;
-                        out.i = n->i;
-                        break;
-                    case Number::Kind::f64:
-                        out.kind = Content::Kind::f64;
-                        out.f = n->f;
-                        break;
-                }
-                return out;
-            }
-            return std::unexpected(peek_error(kExpectedValue));
-    }
-}
-
-Result<JsonValue> TextSource::read_any() { return any_value(); }
-Result<Content> TextSource::read_content() { return any_content(); }
+Result<JsonValue> TextSource::read_any() { return any_tree<ValueTree>(); }
+Result<Content> TextSource::read_content() { return any_tree<ContentTree>(); }
 
 Result<void> TextSource::skip() {
     // Iterative, so no input can deepen the C++ stack; the nesting budget
