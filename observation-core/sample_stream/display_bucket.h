@@ -18,6 +18,10 @@
 
 namespace sample_stream {
 
+// The replay answer's tile bucket (ProtocolObservationReplayPlorimethTileBucket)
+// has the same members but not the same JSON: the tile files write an absent
+// coverage as null, the answer leaves it out. Both forms are fixed (stored
+// files and the page read them), so each is its own record.
 struct DisplayBucket {
     std::uint64_t bucket_index = 0;
     std::uint64_t t_start_us = 0;
