@@ -1,6 +1,7 @@
 // The linter of the front end. The page's classic scripts share one global scope, in the
-// order index.html lists them, so each script's top-level names are globals of the others;
-// the pane parts run inside the pane document, beside the helpers the surface embeds there.
+// order index.html lists them, so each script's top-level names are globals of the others
+// (each script defines one module of `ReplayUI`, so the one such name is `ReplayUI`); the pane
+// parts run inside the pane document, beside the helpers the surface embeds there.
 import fs from "node:fs";
 import js from "@eslint/js";
 import globals from "globals";
@@ -50,8 +51,21 @@ export default [
     rules: { "no-unused-vars": ["error", { vars: "local", args: "none", caughtErrors: "none" }] },
   },
   ...[...own.keys()].map((file) => ({ files: [file], languageOptions: { globals: pageGlobalsOf(file) } })),
+  // A page script is one `ReplayUI.define` call: what it shares is the module's exports, never
+  // a top-level name another script could read or assign.
+  {
+    files: [...own.keys()].filter((file) => file !== "replay-ui.js"),
+    rules: {
+      "no-restricted-syntax": [
+        "error",
+        ...["Program > :not(ExpressionStatement)", "Program > * ~ *", "Program > ExpressionStatement > :not(CallExpression[callee.object.name='ReplayUI'][callee.property.name='define'])"].map(
+          (selector) => ({ selector, message: "A page script is one ReplayUI.define call." }),
+        ),
+      ],
+    },
+  },
   { files: ["plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
-  { files: ["spatial-document.js", "spatial-panel.js", "raster.js", "scene.js"], languageOptions: { globals: documentGlobals } },
+  { files: ["spatial-document.js", "spatial-panel.js", "raster.js", "raster-panel.js", "scene-panel.js"], languageOptions: { globals: documentGlobals } },
   {
     files: ["**/*.mjs"],
     languageOptions: { sourceType: "module", globals: { ...globals.node, ...globals.browser } },

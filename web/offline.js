@@ -1,703 +1,674 @@
 // Recording views of an opened recording package: the view choices, the replay reads each
 // view needs, the user's view state, the render state of the pane surface, and every action
 // a pane document posts. A group of views lives as long as its recording is open; each load
-// of a choice makes a new document bound to that display's generation.
-"use strict";
+// of a choice makes a new document bound to that display's generation. The host page's
+// module `recordingViews`.
+ReplayUI.define("recordingViews", function (exports, modules) {
+  "use strict";
 
-async function checkJson(response) {
-  if (!response.ok) throw new Error(await response.text());
-  return response.json();
-}
+  const viewerState = modules.viewerState;
+  // Defined by the page's later scripts (recording-reads.js, viewer.js); looked up when used.
+  const recordingReads = () => modules.recordingReads;
+  const viewer = () => modules.viewer;
 
-// A member that a session may offer as a getter or as a method.
-function sessionValue(session, name) {
-  const value = session[name];
-  return typeof value === "function" ? value.call(session) : value;
-}
+  async function checkJson(response) {
+    if (!response.ok) throw new Error(await response.text());
+    return response.json();
+  }
 
-function failureMessage(response) {
-  const failure = ReplayUI.v.responsePayload(response, "failure");
-  return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
-}
+  // A member that a session may offer as a getter or as a method.
+  function sessionValue(session, name) {
+    const value = session[name];
+    return typeof value === "function" ? value.call(session) : value;
+  }
 
-function paneWidth() {
-  const frame = document.getElementById("pane");
-  return frame ? frame.clientWidth : 0;
-}
+  function failureMessage(response) {
+    const failure = ReplayUI.v.responsePayload(response, "failure");
+    return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
+  }
 
-// A cursor range of a window: the current cursor, else the given first time, else the start,
-// clamped into [start, max(start, end - 1)].
-function cursorRange(window, cursorUs, firstUs) {
-  const startUs = window.visibleStartUs;
-  const endUs = Math.max(startUs, window.visibleEndUs - 1);
-  const wanted = Number.isFinite(cursorUs) ? cursorUs : Number.isFinite(firstUs) ? firstUs : startUs;
-  return { startUs, endUs, initialUs: Math.min(endUs, Math.max(startUs, wanted)) };
-}
+  function paneWidth() {
+    const frame = document.getElementById("pane");
+    return frame ? frame.clientWidth : 0;
+  }
 
-function viewportKey(viewport) {
-  return [viewport.visibleStartUs, viewport.visibleEndUs, viewport.plotPixelWidth, viewport.plotPixelHeight, viewport.devicePixelRatio].join("|");
-}
+  // A cursor range of a window: the current cursor, else the given first time, else the start,
+  // clamped into [start, max(start, end - 1)].
+  function cursorRange(window, cursorUs, firstUs) {
+    const startUs = window.visibleStartUs;
+    const endUs = Math.max(startUs, window.visibleEndUs - 1);
+    const wanted = Number.isFinite(cursorUs) ? cursorUs : Number.isFinite(firstUs) ? firstUs : startUs;
+    return { startUs, endUs, initialUs: Math.min(endUs, Math.max(startUs, wanted)) };
+  }
 
-function sameWindow(a, b) {
-  return a.visibleStartUs === b.visibleStartUs && a.visibleEndUs === b.visibleEndUs;
-}
+  function viewportKey(viewport) {
+    return [viewport.visibleStartUs, viewport.visibleEndUs, viewport.plotPixelWidth, viewport.plotPixelHeight, viewport.devicePixelRatio].join("|");
+  }
 
-async function offlineViews(opened, track, sharedDescription) {
-  const v = ReplayUI.v;
-  const replayId = opened.replay.replay_id;
-  let description = sharedDescription;
-  if (!description) {
-    let envelope = opened.description;
-    if (envelope == null) {
-      envelope = await replayRead(opened.token, v.buildPlorimethReplayProtocolRequest("describe", { replayId }));
-    } else {
-      envelope = { payload: envelope };
+  function sameWindow(a, b) {
+    return a.visibleStartUs === b.visibleStartUs && a.visibleEndUs === b.visibleEndUs;
+  }
+
+  async function offlineViews(opened, track, sharedDescription) {
+    const v = ReplayUI.v;
+    const replayId = opened.replay.replay_id;
+    let description = sharedDescription;
+    if (!description) {
+      let envelope = opened.description;
+      if (envelope == null) {
+        envelope = await replayRead(opened.token, v.buildPlorimethReplayProtocolRequest("describe", { replayId }));
+      } else {
+        envelope = { payload: envelope };
+      }
+      description = v.plorimethReplayDescriptionFromResponse(envelope);
+      if (!description) throw new Error(failureMessage(envelope) || "Could not read the recording description.");
     }
-    description = v.plorimethReplayDescriptionFromResponse(envelope);
-    if (!description) throw new Error(failureMessage(envelope) || "Could not read the recording description.");
+    const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
+    if (track === undefined && tracks.length > 1) {
+      const labels = distinctTrackLabels(tracks);
+      const groups = tracks.map((t, i) => recordingGroup(opened, t, description, true, null, labels[i]));
+      return groups.flatMap((group) => group.choices);
+    }
+    const extents = await readExtents(opened, description);
+    return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false, extents).choices;
   }
-  const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
-  if (track === undefined && tracks.length > 1) {
-    const labels = distinctTrackLabels(tracks);
-    const groups = tracks.map((t, i) => recordingGroup(opened, t, description, true, null, labels[i]));
-    return groups.flatMap((group) => group.choices);
-  }
-  const extents = await readExtents(opened, description);
-  return recordingGroup(opened, track === undefined ? tracks[0] || null : track, description, false, extents).choices;
-}
 
-// The sample and replay extents of a recording whose description gives neither (a continuous
-// recording without tiles): the track projection reports them whatever window it is asked for.
-// Without them only the fallback second would be reachable.
-async function readExtents(opened, description) {
-  const v = ReplayUI.v;
-  if (v.plorimethExtentViewport(description.sample_time_extent) || v.plorimethExtentViewport(description.replay_time_extent)) return null;
-  const answer = await replayRead(
-    opened.token,
-    v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
-      replayId: opened.replay.replay_id,
-      selectedTrackIds: [],
-      viewport: { visibleStartUs: 0, visibleEndUs: 1000000, plotPixelWidth: 64, plotPixelHeight: 64, devicePixelRatio: 1, selectedChannelIds: [], autoscale: true },
-    }),
-  );
-  const record = v.plorimethViewTracksFromResponse(answer);
-  if (!record) return null;
-  const view = v.plorimethViewAndOverlayFromViewTracks(record).view;
-  const sample = view && v.plorimethExtentViewport(view.sample_time_extent);
-  const replay = (view && v.plorimethExtentViewport(view.replay_time_extent)) || sample;
-  return sample || replay ? { sample: sample || replay, replay } : null;
-}
-
-async function replayRead(token, request) {
-  const response = await fetch("/replay/read/" + token, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(request.payload),
-  });
-  return { payload: await checkJson(response) };
-}
-
-function trackLabel(track) {
-  if (typeof track.label === "string" && track.label.trim() !== "") return track.label;
-  const channels = (track.descriptor && Array.isArray(track.descriptor.channels) ? track.descriptor.channels : []).slice(0, 2);
-  const names = channels.map((c) => (typeof c.name === "string" && c.name !== "" ? c.name : String(c.id)));
-  return names.length > 0 ? names.join(" / ") : String(track.trackId);
-}
-
-// Tracks whose channels share their first two names would offer the same view names twice;
-// such a label names its track as well.
-function distinctTrackLabels(tracks) {
-  const labels = tracks.map(trackLabel);
-  return labels.map((label, i) => (labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label));
-}
-
-function recordingGroup(opened, track, sharedDescription, multiple, extents, label) {
-  const v = ReplayUI.v;
-  const replayId = opened.replay.replay_id;
-  const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
-  const summary = description.summary || {};
-  const revision = Number.isFinite(summary.revision) ? summary.revision : null;
-  const fit =
-    v.plorimethExtentViewport(description.sample_time_extent) ||
-    v.plorimethExtentViewport(description.replay_time_extent) ||
-    (extents && extents.sample) || { visibleStartUs: 0, visibleEndUs: 1000000 };
-  const full = v.plorimethExtentViewport(description.replay_time_extent) || (extents && extents.replay) || fit;
-  const channels = ReplayUI.meter.meterReplayChannels(description.sample_descriptor);
-  const spatialModule = replayModules.spatialView;
-  const spatialView = spatialModule.spatialViewFromDescriptor(description.sample_descriptor);
-
-  const group = {
-    opened,
-    token: opened.token,
-    replayId,
-    revision,
-    description,
-    summary,
-    multiple,
-    track,
-    sampleArtifactId: track ? track.artifactId : null,
-    fit,
-    full,
-    refitted: false,
-    userSizedPlot: false,
-    viewport: {
-      visibleStartUs: fit.visibleStartUs,
-      visibleEndUs: fit.visibleEndUs,
-      plotPixelWidth: Math.max(64, paneWidth() - 100),
-      plotPixelHeight: 320,
-      devicePixelRatio: window.devicePixelRatio || 1,
-    },
-    origin: Number.isFinite(description.display_time_origin_us) ? description.display_time_origin_us : 0,
-    channels,
-    spatialView,
-    meterSession: new ReplayUI.meter.MeterReplaySession(),
-    spatialSession: new spatialModule.SpatialSession(),
-    rasterSession: new ReplayUI.raster.RasterSession(),
-    sceneSession: new ReplayUI.scene.SceneSession(),
-    xySelection: new ReplayUI.xy.PlorimethXySelection(),
-    xyTrajectory: new ReplayUI.xy.PlorimethXyTrajectory(),
-    xyKey: null,
-    // The latest document to ask for a reading at the cursor, of each cursor session.
-    cursorAskers: { pose: null, meter: null },
-    // View variables, kept across the documents of the group.
-    cursor: null,
-    activeChannel: null,
-    spectrumChannel: null,
-    spectrumKey: null,
-    spectrumModel: null,
-    channelDisplay: {},
-    navKeys: [],
-    navJumpFromUs: null,
-    projection: null,
-    projectionKey: null,
-    segmented: false,
-    heldRanges: {},
-    modelBase64: null,
-    gridMode: "one",
-    variantId: null,
-    measure: null,
-    commonScale: false,
-    traceSmoothing: true,
-    visible: true,
-    selectedChannelIds: [],
-    meterOrder: channels.map((c) => c.channelId),
-    meterKinds: {},
-    overview: null,
-    replayMeters: null,
-    xyMarker: null,
-    model: null,
-    state: null,
-    choices: [],
-  };
-  group.meterSession.setSource(replayId, revision, channels);
-  group.spatialSession.setSource(spatialModule.spatialReplaySourceKey(replayId), spatialView, revision);
-
-  const found = [{ mode: "waveform", label: "Waveform" }];
-  if (channels.length > 0) found.push({ mode: "meters", label: "Meters" });
-  if (spatialView) found.push({ mode: "spatial", label: spatialView.model.displayName });
-  const rasterChoices = ReplayUI.raster.replayRasterSources(description).map((source) => ({
-    mode: ReplayUI.raster.rasterDisplayId(source),
-    label: source.view.displayName,
-    rasterSource: source,
-  }));
-  const sceneChoices = ReplayUI.scene.replaySceneSources(description).map((source) => ({
-    mode: ReplayUI.scene.sceneDisplayId(source),
-    label: source.view.displayName,
-    sceneSource: source,
-  }));
-  found.push(...rasterChoices, ...sceneChoices);
-  // A recording of scenes alone opens on its scene, not on an empty plot.
-  const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
-  const ordered = [first, ...found.filter((c) => c !== first)];
-  const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
-  group.choices = ordered.map((c) => {
-    const choice = { ...c, label: prefix + c.label, multiple, compared: false };
-    choice.load = (turn) => loadChoice(group, choice, turn ?? displayEpoch);
-    return choice;
-  });
-  return group;
-}
-
-function read(group, request) {
-  return replayRead(group.token, request);
-}
-
-function selectedTrackIds(group) {
-  if (!group.multiple) return [];
-  const tracks = Array.isArray(group.summary.tracks) ? group.summary.tracks : [];
-  return tracks.filter((t) => t.stream_kind !== "sample_stream" || t.track_id === group.track.trackId).map((t) => t.track_id);
-}
-
-function viewTrackArtifactId(track) {
-  const artifact = track && track.sample_artifact && track.sample_artifact.artifact;
-  return artifact ? artifact.artifact_id : null;
-}
-
-async function project(group, turn) {
-  const v = ReplayUI.v;
-  for (;;) {
-    const key = viewportKey(group.viewport);
-    if (key === group.projectionKey) return true;
-    const answer = await read(
-      group,
+  // The sample and replay extents of a recording whose description gives neither (a continuous
+  // recording without tiles): the track projection reports them whatever window it is asked for.
+  // Without them only the fallback second would be reachable.
+  async function readExtents(opened, description) {
+    const v = ReplayUI.v;
+    if (v.plorimethExtentViewport(description.sample_time_extent) || v.plorimethExtentViewport(description.replay_time_extent)) return null;
+    const answer = await replayRead(
+      opened.token,
       v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
-        replayId: group.replayId,
-        selectedTrackIds: selectedTrackIds(group),
-        viewport: { ...group.viewport, selectedChannelIds: [], autoscale: true },
+        replayId: opened.replay.replay_id,
+        selectedTrackIds: [],
+        viewport: { visibleStartUs: 0, visibleEndUs: 1000000, plotPixelWidth: 64, plotPixelHeight: 64, devicePixelRatio: 1, selectedChannelIds: [], autoscale: true },
       }),
     );
-    let record = v.plorimethViewTracksFromResponse(answer);
-    if (!record) throw new Error(failureMessage(answer) || "Unable to project the recording.");
-    if (displayEpoch !== turn) return false;
-    if (group.multiple && Array.isArray(record.view_tracks)) {
-      record = {
-        ...record,
-        view_tracks: record.view_tracks.filter((t) => t.kind !== "sample_waveform" || viewTrackArtifactId(t) === group.sampleArtifactId),
+    const record = v.plorimethViewTracksFromResponse(answer);
+    if (!record) return null;
+    const view = v.plorimethViewAndOverlayFromViewTracks(record).view;
+    const sample = view && v.plorimethExtentViewport(view.sample_time_extent);
+    const replay = (view && v.plorimethExtentViewport(view.replay_time_extent)) || sample;
+    return sample || replay ? { sample: sample || replay, replay } : null;
+  }
+
+  async function replayRead(token, request) {
+    const response = await fetch("/replay/read/" + token, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(request.payload),
+    });
+    return { payload: await checkJson(response) };
+  }
+
+  function trackLabel(track) {
+    if (typeof track.label === "string" && track.label.trim() !== "") return track.label;
+    const channels = (track.descriptor && Array.isArray(track.descriptor.channels) ? track.descriptor.channels : []).slice(0, 2);
+    const names = channels.map((c) => (typeof c.name === "string" && c.name !== "" ? c.name : String(c.id)));
+    return names.length > 0 ? names.join(" / ") : String(track.trackId);
+  }
+
+  // Tracks whose channels share their first two names would offer the same view names twice;
+  // such a label names its track as well.
+  function distinctTrackLabels(tracks) {
+    const labels = tracks.map(trackLabel);
+    return labels.map((label, i) => (labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label));
+  }
+
+  function recordingGroup(opened, track, sharedDescription, multiple, extents, label) {
+    const v = ReplayUI.v;
+    const replayId = opened.replay.replay_id;
+    const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
+    const summary = description.summary || {};
+    const revision = Number.isFinite(summary.revision) ? summary.revision : null;
+    const fit =
+      v.plorimethExtentViewport(description.sample_time_extent) ||
+      v.plorimethExtentViewport(description.replay_time_extent) ||
+      (extents && extents.sample) || { visibleStartUs: 0, visibleEndUs: 1000000 };
+    const full = v.plorimethExtentViewport(description.replay_time_extent) || (extents && extents.replay) || fit;
+    const channels = ReplayUI.meter.meterReplayChannels(description.sample_descriptor);
+    const spatialModule = modules.spatialView;
+    const spatialView = spatialModule.spatialViewFromDescriptor(description.sample_descriptor);
+
+    const group = {
+      opened,
+      token: opened.token,
+      replayId,
+      revision,
+      description,
+      summary,
+      multiple,
+      track,
+      sampleArtifactId: track ? track.artifactId : null,
+      fit,
+      full,
+      refitted: false,
+      userSizedPlot: false,
+      viewport: {
+        visibleStartUs: fit.visibleStartUs,
+        visibleEndUs: fit.visibleEndUs,
+        plotPixelWidth: Math.max(64, paneWidth() - 100),
+        plotPixelHeight: 320,
+        devicePixelRatio: window.devicePixelRatio || 1,
+      },
+      origin: Number.isFinite(description.display_time_origin_us) ? description.display_time_origin_us : 0,
+      channels,
+      spatialView,
+      meterSession: new ReplayUI.meter.MeterReplaySession(),
+      spatialSession: new spatialModule.SpatialSession(),
+      rasterSession: new ReplayUI.raster.RasterSession(),
+      sceneSession: new ReplayUI.scene.SceneSession(),
+      xySelection: new ReplayUI.xy.PlorimethXySelection(),
+      xyTrajectory: new ReplayUI.xy.PlorimethXyTrajectory(),
+      xyKey: null,
+      // The latest document to ask for a reading at the cursor, of each cursor session.
+      cursorAskers: { pose: null, meter: null },
+      // View variables, kept across the documents of the group.
+      cursor: null,
+      activeChannel: null,
+      spectrumChannel: null,
+      spectrumKey: null,
+      spectrumModel: null,
+      channelDisplay: {},
+      navKeys: [],
+      navJumpFromUs: null,
+      projection: null,
+      projectionKey: null,
+      segmented: false,
+      heldRanges: {},
+      modelBase64: null,
+      gridMode: "one",
+      variantId: null,
+      measure: null,
+      commonScale: false,
+      traceSmoothing: true,
+      visible: true,
+      selectedChannelIds: [],
+      meterOrder: channels.map((c) => c.channelId),
+      meterKinds: {},
+      overview: null,
+      replayMeters: null,
+      xyMarker: null,
+      model: null,
+      state: null,
+      choices: [],
+    };
+    group.meterSession.setSource(replayId, revision, channels);
+    group.spatialSession.setSource(spatialModule.spatialReplaySourceKey(replayId), spatialView, revision);
+
+    const found = [{ mode: "waveform", label: "Waveform" }];
+    if (channels.length > 0) found.push({ mode: "meters", label: "Meters" });
+    if (spatialView) found.push({ mode: "spatial", label: spatialView.model.displayName });
+    const rasterChoices = ReplayUI.raster.replayRasterSources(description).map((source) => ({
+      mode: ReplayUI.raster.rasterDisplayId(source),
+      label: source.view.displayName,
+      rasterSource: source,
+    }));
+    const sceneChoices = ReplayUI.scene.replaySceneSources(description).map((source) => ({
+      mode: ReplayUI.scene.sceneDisplayId(source),
+      label: source.view.displayName,
+      sceneSource: source,
+    }));
+    found.push(...rasterChoices, ...sceneChoices);
+    // A recording of scenes alone opens on its scene, not on an empty plot.
+    const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
+    const ordered = [first, ...found.filter((c) => c !== first)];
+    const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
+    group.choices = ordered.map((c) => {
+      const choice = { ...c, label: prefix + c.label, multiple, compared: false };
+      choice.load = (turn) => loadChoice(group, choice, turn ?? viewerState.displayEpoch);
+      return choice;
+    });
+    return group;
+  }
+
+  function read(group, request) {
+    return replayRead(group.token, request);
+  }
+
+  function selectedTrackIds(group) {
+    if (!group.multiple) return [];
+    const tracks = Array.isArray(group.summary.tracks) ? group.summary.tracks : [];
+    return tracks.filter((t) => t.stream_kind !== "sample_stream" || t.track_id === group.track.trackId).map((t) => t.track_id);
+  }
+
+  function viewTrackArtifactId(track) {
+    const artifact = track && track.sample_artifact && track.sample_artifact.artifact;
+    return artifact ? artifact.artifact_id : null;
+  }
+
+  async function project(group, turn) {
+    const v = ReplayUI.v;
+    for (;;) {
+      const key = viewportKey(group.viewport);
+      if (key === group.projectionKey) return true;
+      const answer = await read(
+        group,
+        v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
+          replayId: group.replayId,
+          selectedTrackIds: selectedTrackIds(group),
+          viewport: { ...group.viewport, selectedChannelIds: [], autoscale: true },
+        }),
+      );
+      let record = v.plorimethViewTracksFromResponse(answer);
+      if (!record) throw new Error(failureMessage(answer) || "Unable to project the recording.");
+      if (viewerState.displayEpoch !== turn) return false;
+      if (group.multiple && Array.isArray(record.view_tracks)) {
+        record = {
+          ...record,
+          view_tracks: record.view_tracks.filter((t) => t.kind !== "sample_waveform" || viewTrackArtifactId(t) === group.sampleArtifactId),
+        };
+      }
+      const split = v.plorimethViewAndOverlayFromViewTracks(record);
+      group.projection = split;
+      group.projectionKey = key;
+      if (group.multiple && !group.refitted) {
+        // Each track is projected at its own window the first time.
+        group.refitted = true;
+        const own = v.plorimethExtentViewport(split.view.sample_time_extent);
+        if (own && !sameWindow(own, group.fit)) {
+          group.fit = own;
+          group.viewport = { ...group.viewport, visibleStartUs: own.visibleStartUs, visibleEndUs: own.visibleEndUs };
+          continue;
+        }
+      }
+      return true;
+    }
+  }
+
+  function analysisWindow(group) {
+    const m = group.measure;
+    if (m && Number.isFinite(m.aUs) && Number.isFinite(m.bUs) && m.aUs !== m.bUs) {
+      return { startUs: Math.min(m.aUs, m.bUs), endUs: Math.max(m.aUs, m.bUs), source: "caliper" };
+    }
+    return { startUs: group.viewport.visibleStartUs, endUs: group.viewport.visibleEndUs, source: "visible" };
+  }
+
+  function continuousChannel(group, id) {
+    return group.channels.some((c) => c.channelId === id && c.continuous);
+  }
+
+  function overviewOf(split) {
+    const channels = split && split.view && split.view.projection && Array.isArray(split.view.projection.channels) ? split.view.projection.channels : [];
+    const overview = {};
+    for (const channel of channels) {
+      overview[channel.channel_id] = (Array.isArray(channel.buckets) ? channel.buckets : [])
+        .map((b) => ({ tStartUs: b.t_start_us, tEndUs: b.t_end_us, yMin: b.y_min, yMax: b.y_max }))
+        .filter((b) => b.tEndUs > b.tStartUs);
+    }
+    return overview;
+  }
+
+  async function loadChoice(group, choice, turn) {
+    const v = ReplayUI.v;
+    const empty = { html: "", handle: () => {} };
+    if (!(await project(group, turn))) return empty;
+    const split = group.projection;
+    const viewport = group.viewport;
+    const navReferenceUs = v.plorimethNavEffectiveReferenceUs(group.cursor, viewport.visibleStartUs, viewport.visibleEndUs);
+    const model = v.buildPlorimethRenderModel({
+      text: ReplayUI.labels,
+      mode: "replay",
+      view: split.view,
+      overlay: split.overlay,
+      description: group.description,
+      replays: [group.summary],
+      selectedReplayId: group.replayId,
+      segmentedReplay: group.segmented,
+      heldChannelRanges: group.heldRanges,
+      drawSource: { replayId: group.replayId, replayRevision: group.revision, liveSessionId: null, requestToken: turn },
+      displayTimeOriginUs: group.origin,
+      activeChannelId: group.activeChannel,
+      channelDisplay: group.channelDisplay,
+      commonYScale: group.commonScale,
+      selectedChannelIds: group.selectedChannelIds,
+      selectedNavTargetKeys: group.navKeys,
+      navCursorUs: group.cursor,
+      navJumpFromUs: group.navJumpFromUs,
+      navReferenceUs,
+      liveAvailable: false,
+    });
+    group.segmented = group.segmented || model.segmentedReplay === true;
+    for (const channel of model.channels || []) {
+      if (!(channel.channelId in group.heldRanges) && Number.isFinite(channel.ownDisplayMin) && Number.isFinite(channel.ownDisplayMax)) {
+        group.heldRanges[channel.channelId] = { displayMin: channel.ownDisplayMin, displayMax: channel.ownDisplayMax };
+      }
+    }
+    const window = analysisWindow(group);
+    await recordingReads().attachSpectrum(group, model, window);
+    await recordingReads().attachXy(group, model, window);
+    if (viewerState.displayEpoch !== turn) return empty;
+
+    group.model = model;
+    if (!group.overview && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
+    const state = {
+      visible: group.visible,
+      autoscale: true,
+      traceSmoothing: group.traceSmoothing,
+      selectedChannelIds: group.selectedChannelIds,
+      replays: [group.summary],
+      requestToken: turn,
+      inFlight: false,
+      viewport: { ...viewport },
+      meterOrder: group.meterOrder,
+      meterKinds: group.meterKinds,
+      displayModes: group.choices.map((c) => c.mode),
+      displayChoices: group.choices.map((c) => ({ display_mode: c.mode, label: c.label })),
+      model,
+      displayMode: choice.mode,
+      overview: group.overview,
+      replayMeterCursor: cursorRange(group.fit, group.cursor),
+      replayMeters: group.replayMeters,
+      xyMarker: group.xyMarker,
+      measure: group.measure,
+      commonScale: group.commonScale,
+    };
+    if (group.spatialView) state.spatial = recordingReads().spatialState(group);
+    group.rasterSession.setSource(choice.rasterSource || null);
+    if (choice.rasterSource) {
+      const source = choice.rasterSource;
+      state.raster = {
+        sourceKey: source.key,
+        mode: "replay",
+        displayName: source.view.displayName,
+        config: source.view,
+        cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
       };
     }
-    const split = v.plorimethViewAndOverlayFromViewTracks(record);
-    group.projection = split;
-    group.projectionKey = key;
-    if (group.multiple && !group.refitted) {
-      // Each track is projected at its own window the first time.
-      group.refitted = true;
-      const own = v.plorimethExtentViewport(split.view.sample_time_extent);
-      if (own && !sameWindow(own, group.fit)) {
-        group.fit = own;
-        group.viewport = { ...group.viewport, visibleStartUs: own.visibleStartUs, visibleEndUs: own.visibleEndUs };
-        continue;
-      }
+    if (choice.sceneSource) {
+      const source = choice.sceneSource;
+      const current = sessionValue(group.sceneSession, "source");
+      if (!current || current.key !== source.key) group.sceneSession.setSource(source, ReplayUI.scene.decodeSceneBases(source.view));
+      const bases = sessionValue(group.sceneSession, "bases");
+      state.scene = {
+        ...source.view,
+        sourceKey: source.key,
+        mode: "replay",
+        bases: bases ? [...bases.entries()] : null,
+        cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
+      };
     }
+    group.state = state;
+
+    const background = (promise) =>
+      promise.catch((error) => {
+        if (viewerState.displayEpoch === turn) viewer().problem(error);
+      });
+    // Once the document exists: the plot takes the height the window leaves it (one more
+    // document), and the cursor reads start, so that their answers reach the document.
+    const reads = [];
+    if (choice.mode === "meters") reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
+    if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
+      reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
+    }
+    const shown = () => {
+      if (choice.mode === "waveform" && fitPlotHeight(group)) {
+        const index = viewerState.views.indexOf(choice);
+        if (index >= 0) return background(viewer().display(index));
+      }
+      if (choice.rasterSource || choice.sceneSource) fitPicture();
+      reads.forEach((read) => read());
+      return undefined;
+    };
+    if (viewerState.inputs.testStage === "parity" && !choice.compared) {
+      choice.compared = true;
+      viewer().tell("STATE " + JSON.stringify(state));
+    }
+    return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
+  }
+
+  // The plot's height when the view fills the window: what the frame leaves beside the rest of
+  // the document, within the plot's own limits. Nothing changes once the user has sized the plot.
+  // True when the height changed and the view needs a new document.
+  function fitPlotHeight(group) {
+    const doc = viewer().frameDocument();
+    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+    if (group.userSizedPlot || !wrap) return false;
+    const body = doc.body;
+    const style = doc.defaultView.getComputedStyle(body);
+    const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    const plot = wrap.getBoundingClientRect().height;
+    const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
+    if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
+    group.viewport = { ...group.viewport, plotPixelHeight: wanted };
     return true;
   }
-}
 
-function analysisWindow(group) {
-  const m = group.measure;
-  if (m && Number.isFinite(m.aUs) && Number.isFinite(m.bUs) && m.aUs !== m.bUs) {
-    return { startUs: Math.min(m.aUs, m.bUs), endUs: Math.max(m.aUs, m.bUs), source: "caliper" };
+  // A raster or scene picture is made narrower (never wider than the frame) until the view's
+  // cursor and controls fit in the window below it.
+  function fitPicture() {
+    const doc = viewer().frameDocument();
+    const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
+    if (!host) return;
+    host.style.maxWidth = "";
+    host.style.marginInline = "";
+    const root = doc.documentElement;
+    const over = root.scrollHeight - root.clientHeight;
+    const box = host.getBoundingClientRect();
+    if (over <= 0 || box.height <= 0) return;
+    const height = Math.max(120, box.height - over);
+    host.style.maxWidth = Math.floor((box.width * height) / box.height) + "px";
+    host.style.marginInline = "auto";
   }
-  return { startUs: group.viewport.visibleStartUs, endUs: group.viewport.visibleEndUs, source: "visible" };
-}
 
-function continuousChannel(group, id) {
-  return group.channels.some((c) => c.channelId === id && c.continuous);
-}
+  // An action for which a step below has no answer.
+  const NOT_TAKEN = Symbol("not taken");
 
-async function attachSpectrum(group, model, window) {
-  const v = ReplayUI.v;
-  const id = group.spectrumChannel;
-  if (!id) return;
-  const key = JSON.stringify([id, window.startUs, window.endUs, group.viewport.plotPixelWidth]);
-  if (key !== group.spectrumKey) {
-    const channel = (model.channels || []).find((c) => c.channelId === id) || {};
-    const answer = await read(
-      group,
-      v.buildPlorimethReplayProtocolRequest("project_spectrum", {
-        replayId: group.replayId,
-        sampleArtifactId: group.sampleArtifactId,
-        channelId: id,
-        spectrumTimeRange: window,
-        maxBinCount: group.viewport.plotPixelWidth,
-      }),
-    );
-    group.spectrumModel = v.plorimethSpectrumRenderFromResponse(answer, id, channel.name ?? id, channel.unit ?? "", window, false);
-    group.spectrumKey = key;
-  }
-  model.spectrum = group.spectrumModel;
-}
-
-async function attachXy(group, model, window) {
-  const v = ReplayUI.v;
-  const xy = ReplayUI.xy;
-  const pair = sessionValue(group.xySelection, "pair");
-  const continuous = group.channels.filter((c) => c.continuous);
-  if (continuous.length < 2 && !pair) return;
-  const trajectory = group.xyTrajectory;
-  if (pair) {
-    const request = {
-      replayId: group.replayId,
-      sampleArtifactId: group.sampleArtifactId || undefined,
-      xChannelId: pair.xChannelId,
-      yChannelId: pair.yChannelId,
-      window: { startUs: window.startUs, endUs: window.endUs },
+  // What a pane document posts: a stream page or frame, else the first of the steps below that
+  // takes the action.
+  function handleAction(group, choice, turn, action, payload) {
+    const p = payload || {};
+    const redraw = () => {
+      if (viewerState.displayEpoch !== turn) return undefined;
+      const index = viewerState.views.indexOf(choice);
+      return index < 0 ? undefined : viewer().display(index);
     };
-    const key = JSON.stringify([group.replayId, pair.xChannelId, pair.yChannelId, window.startUs, window.endUs]);
-    if (key !== group.xyKey) {
-      group.xyKey = key;
-      trajectory.begin(request);
-      for (let page = trajectory.nextPage(); page; page = trajectory.nextPage()) {
-        let answer = null;
-        try {
-          answer = await read(group, xy.buildPlorimethXyRequest(page.request, page.frameOffset));
-        } catch (error) {
-          trajectory.release(page.token);
-          throw error;
-        }
-        trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureMessage(answer));
-      }
+    if (choice.rasterSource && action.startsWith("raster")) return recordingReads().streamAction(group, turn, action, p, true);
+    if (choice.sceneSource && action.startsWith("scene")) return recordingReads().streamAction(group, turn, action, p, false);
+    for (const step of [readAction, pageAction, variableAction, windowAction]) {
+      const answer = step(group, choice, turn, action, p, redraw);
+      if (answer !== NOT_TAKEN) return answer;
     }
-  } else if (group.xyKey !== null) {
-    group.xyKey = null;
-    trajectory.clear();
-  }
-  const channelOf = (id) => (model.channels || []).find((c) => c.channelId === id) || {};
-  const points = sessionValue(trajectory, "points") || [];
-  const bounds = xy.plorimethXyBounds(points);
-  model.xy = {
-    pair,
-    pick: sessionValue(group.xySelection, "pick"),
-    status: sessionValue(trajectory, "status"),
-    error: sessionValue(trajectory, "error"),
-    xChannelId: pair ? pair.xChannelId : null,
-    yChannelId: pair ? pair.yChannelId : null,
-    xName: pair ? channelOf(pair.xChannelId).name ?? pair.xChannelId : null,
-    yName: pair ? channelOf(pair.yChannelId).name ?? pair.yChannelId : null,
-    xUnit: pair ? channelOf(pair.xChannelId).unit ?? "" : null,
-    yUnit: pair ? channelOf(pair.yChannelId).unit ?? "" : null,
-    windowStartUs: window.startUs,
-    windowEndUs: window.endUs,
-    points: pair ? xy.plorimethXyDisplayRows(points, bounds) || [] : [],
-    bounds,
-    cursor: pair ? (({ startUs, endUs, initialUs }) => ({ startUs, endUs, valueUs: initialUs }))(cursorRange({ visibleStartUs: window.startUs, visibleEndUs: window.endUs }, group.cursor)) : null,
-    eligibleChannelIds: continuous.map((c) => c.channelId),
-    text: { toggle: "XY", toggleHint: "Plot two channels", selectX: "Select the X channel", selectY: "Select the Y channel", empty: "No samples" },
-  };
-}
-
-function overviewOf(split) {
-  const channels = split && split.view && split.view.projection && Array.isArray(split.view.projection.channels) ? split.view.projection.channels : [];
-  const overview = {};
-  for (const channel of channels) {
-    overview[channel.channel_id] = (Array.isArray(channel.buckets) ? channel.buckets : [])
-      .map((b) => ({ tStartUs: b.t_start_us, tEndUs: b.t_end_us, yMin: b.y_min, yMax: b.y_max }))
-      .filter((b) => b.tEndUs > b.tStartUs);
-  }
-  return overview;
-}
-
-async function loadChoice(group, choice, turn) {
-  const v = ReplayUI.v;
-  const empty = { html: "", handle: () => {} };
-  if (!(await project(group, turn))) return empty;
-  const split = group.projection;
-  const viewport = group.viewport;
-  const navReferenceUs = v.plorimethNavEffectiveReferenceUs(group.cursor, viewport.visibleStartUs, viewport.visibleEndUs);
-  const model = v.buildPlorimethRenderModel({
-    text: ReplayUI.labels,
-    mode: "replay",
-    view: split.view,
-    overlay: split.overlay,
-    description: group.description,
-    replays: [group.summary],
-    selectedReplayId: group.replayId,
-    segmentedReplay: group.segmented,
-    heldChannelRanges: group.heldRanges,
-    drawSource: { replayId: group.replayId, replayRevision: group.revision, liveSessionId: null, requestToken: turn },
-    displayTimeOriginUs: group.origin,
-    activeChannelId: group.activeChannel,
-    channelDisplay: group.channelDisplay,
-    commonYScale: group.commonScale,
-    selectedChannelIds: group.selectedChannelIds,
-    selectedNavTargetKeys: group.navKeys,
-    navCursorUs: group.cursor,
-    navJumpFromUs: group.navJumpFromUs,
-    navReferenceUs,
-    liveAvailable: false,
-  });
-  group.segmented = group.segmented || model.segmentedReplay === true;
-  for (const channel of model.channels || []) {
-    if (!(channel.channelId in group.heldRanges) && Number.isFinite(channel.ownDisplayMin) && Number.isFinite(channel.ownDisplayMax)) {
-      group.heldRanges[channel.channelId] = { displayMin: channel.ownDisplayMin, displayMax: channel.ownDisplayMax };
-    }
-  }
-  const window = analysisWindow(group);
-  await attachSpectrum(group, model, window);
-  await attachXy(group, model, window);
-  if (displayEpoch !== turn) return empty;
-
-  group.model = model;
-  if (!group.overview && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
-  const state = {
-    visible: group.visible,
-    autoscale: true,
-    traceSmoothing: group.traceSmoothing,
-    selectedChannelIds: group.selectedChannelIds,
-    replays: [group.summary],
-    requestToken: turn,
-    inFlight: false,
-    viewport: { ...viewport },
-    meterOrder: group.meterOrder,
-    meterKinds: group.meterKinds,
-    displayModes: group.choices.map((c) => c.mode),
-    displayChoices: group.choices.map((c) => ({ display_mode: c.mode, label: c.label })),
-    model,
-    displayMode: choice.mode,
-    overview: group.overview,
-    replayMeterCursor: cursorRange(group.fit, group.cursor),
-    replayMeters: group.replayMeters,
-    xyMarker: group.xyMarker,
-    measure: group.measure,
-    commonScale: group.commonScale,
-  };
-  if (group.spatialView) state.spatial = spatialState(group);
-  group.rasterSession.setSource(choice.rasterSource || null);
-  if (choice.rasterSource) {
-    const source = choice.rasterSource;
-    state.raster = {
-      sourceKey: source.key,
-      mode: "replay",
-      displayName: source.view.displayName,
-      config: source.view,
-      cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
-    };
-  }
-  if (choice.sceneSource) {
-    const source = choice.sceneSource;
-    const current = sessionValue(group.sceneSession, "source");
-    if (!current || current.key !== source.key) group.sceneSession.setSource(source, ReplayUI.scene.decodeSceneBases(source.view));
-    const bases = sessionValue(group.sceneSession, "bases");
-    state.scene = {
-      ...source.view,
-      sourceKey: source.key,
-      mode: "replay",
-      bases: bases ? [...bases.entries()] : null,
-      cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
-    };
-  }
-  group.state = state;
-
-  const background = (promise) =>
-    promise.catch((error) => {
-      if (displayEpoch === turn) problem(error);
-    });
-  // Once the document exists: the plot takes the height the window leaves it (one more
-  // document), and the cursor reads start, so that their answers reach the document.
-  const reads = [];
-  if (choice.mode === "meters") reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
-  if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
-    reads.push(() => background(cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
-  }
-  const shown = () => {
-    if (choice.mode === "waveform" && fitPlotHeight(group)) {
-      const index = views.indexOf(choice);
-      if (index >= 0) return background(display(index));
-    }
-    if (choice.rasterSource || choice.sceneSource) fitPicture();
-    reads.forEach((read) => read());
     return undefined;
-  };
-  if (inputs.testStage === "parity" && !choice.compared) {
-    choice.compared = true;
-    tell("STATE " + JSON.stringify(state));
   }
-  return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
-}
 
-// The plot's height when the view fills the window: what the frame leaves beside the rest of
-// the document, within the plot's own limits. Nothing changes once the user has sized the plot.
-// True when the height changed and the view needs a new document.
-function fitPlotHeight(group) {
-  const doc = frameDocument();
-  const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
-  if (group.userSizedPlot || !wrap) return false;
-  const body = doc.body;
-  const style = doc.defaultView.getComputedStyle(body);
-  const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
-  const plot = wrap.getBoundingClientRect().height;
-  const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
-  if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
-  group.viewport = { ...group.viewport, plotPixelHeight: wanted };
-  return true;
-}
+  // The reads at the cursor and the Spatial screen's own settings, kept without a new document.
+  function readAction(group, choice, turn, action, p) {
+    switch (action) {
+      case "spatialReady":
+        return recordingReads().spatialReady(group, turn);
+      case "spatialCursor":
+        return recordingReads().cursorRead(group, turn, p.cursor_us, "pose");
+      case "meterCursor":
+        return recordingReads().cursorRead(group, turn, p.cursor_us, "meter");
+      case "xyCursor":
+        return recordingReads().cursorRead(group, turn, p.cursor_us, "xy");
+      case "setSpatialGrid":
+        group.gridMode = p.planes;
+        return undefined;
+      case "setSpatialVariant":
+        group.variantId = p.variant_id;
+        return undefined;
+      case "setSpatialScreenHeight":
+        if (Number.isFinite(p.plot_pixel_height)) group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
+        return undefined;
+      default:
+        return NOT_TAKEN;
+    }
+  }
 
-// A raster or scene picture is made narrower (never wider than the frame) until the view's
-// cursor and controls fit in the window below it.
-function fitPicture() {
-  const doc = frameDocument();
-  const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
-  if (!host) return;
-  host.style.maxWidth = "";
-  host.style.marginInline = "";
-  const root = doc.documentElement;
-  const over = root.scrollHeight - root.clientHeight;
-  const box = host.getBoundingClientRect();
-  if (over <= 0 || box.height <= 0) return;
-  const height = Math.max(120, box.height - over);
-  host.style.maxWidth = Math.floor((box.width * height) / box.height) + "px";
-  host.style.marginInline = "auto";
-}
-
-function handleAction(group, choice, turn, action, payload) {
-  const v = ReplayUI.v;
-  const p = payload || {};
-  const redraw = () => {
-    if (displayEpoch !== turn) return undefined;
-    const index = views.indexOf(choice);
-    return index < 0 ? undefined : display(index);
-  };
-  const setViewport = (window) => {
-    group.viewport = { ...group.viewport, visibleStartUs: window.visibleStartUs, visibleEndUs: window.visibleEndUs };
-  };
-  if (choice.rasterSource && action.startsWith("raster")) return streamAction(group, turn, action, p, true);
-  if (choice.sceneSource && action.startsWith("scene")) return streamAction(group, turn, action, p, false);
-  const eligible = (id) => continuousChannel(group, id);
-  switch (action) {
-    case "spatialReady":
-      return spatialReady(group, turn);
-    case "spatialCursor":
-      return cursorRead(group, turn, p.cursor_us, "pose");
-    case "meterCursor":
-      return cursorRead(group, turn, p.cursor_us, "meter");
-    case "xyCursor":
-      return cursorRead(group, turn, p.cursor_us, "xy");
-    case "setSpatialGrid":
-      group.gridMode = p.planes;
-      return undefined;
-    case "setSpatialVariant":
-      group.variantId = p.variant_id;
-      return undefined;
-    case "setSpatialScreenHeight":
-      if (Number.isFinite(p.plot_pixel_height)) group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
-      return undefined;
-    case "setDisplayMode": {
-      const target = group.choices.find((c) => c.mode === p.display_mode);
-      const index = target ? views.indexOf(target) : -1;
-      return index < 0 ? undefined : display(index);
-    }
-    case "toggleLibrary":
-      document.getElementById("library").click();
-      return undefined;
-    case "importRecording":
-      document.getElementById("open").click();
-      return undefined;
-    case "saveCapture":
-      document.getElementById("save").click();
-      return undefined;
-    case "hide":
-    case "show":
-      group.visible = action === "show";
-      return redraw();
-    case "channelVisibility":
-      group.selectedChannelIds = Array.isArray(p.selected_channel_ids) ? p.selected_channel_ids.slice() : [];
-      if (group.selectedChannelIds.length > 0 && !group.selectedChannelIds.includes(group.activeChannel)) group.activeChannel = null;
-      return redraw();
-    case "setActiveChannel": {
-      const id = typeof p.channel_id === "string" && p.channel_id !== "" ? p.channel_id : null;
-      group.activeChannel = id === group.activeChannel ? null : id;
-      if (group.spectrumChannel !== group.activeChannel) group.spectrumChannel = null;
-      return redraw();
-    }
-    case "setChannelDisplay":
-      group.channelDisplay[p.channel_id] = { ...group.channelDisplay[p.channel_id], gain: p.gain, offset: p.offset, auto: p.auto };
-      return p.silent ? undefined : redraw();
-    case "setChannelCoupling": {
-      const previous = group.channelDisplay[p.channel_id];
-      delete group.heldRanges[p.channel_id];
-      group.channelDisplay[p.channel_id] = previous
-        ? { ...previous, coupling: p.coupling }
-        : { gain: 1, offset: 0, auto: true, coupling: p.coupling };
-      return redraw();
-    }
-    case "setCommonScale":
-      group.commonScale = p.common === true;
-      return redraw();
-    case "setTraceSmoothing":
-      group.traceSmoothing = p.smoothing !== false;
-      return redraw();
-    case "setMeterKind":
-      group.meterKinds = { ...group.meterKinds, [p.channel_id]: p.meter_kind };
-      return redraw();
-    case "setMeterMove": {
-      const order = group.meterOrder.slice();
-      const at = order.indexOf(p.channel_id);
-      const other = p.direction === "earlier" ? at - 1 : at + 1;
-      if (at >= 0 && other >= 0 && other < order.length) {
-        [order[at], order[other]] = [order[other], order[at]];
-        group.meterOrder = order;
+  // Another display of the recording, and the page's own buttons.
+  function pageAction(group, choice, turn, action, p) {
+    switch (action) {
+      case "setDisplayMode": {
+        const target = group.choices.find((c) => c.mode === p.display_mode);
+        const index = target ? viewerState.views.indexOf(target) : -1;
+        return index < 0 ? undefined : viewer().display(index);
       }
-      return redraw();
+      case "toggleLibrary":
+        document.getElementById("library").click();
+        return undefined;
+      case "importRecording":
+        document.getElementById("open").click();
+        return undefined;
+      case "saveCapture":
+        document.getElementById("save").click();
+        return undefined;
+      default:
+        return NOT_TAKEN;
     }
-    case "measurePoint": {
-      const m = group.measure;
-      if (!m) group.measure = { aUs: p.t_us, aRealUs: p.real_us ?? null, bUs: null, bRealUs: null };
-      else if (m.bUs === null) group.measure = { ...m, bUs: p.t_us, bRealUs: p.real_us ?? null };
-      else group.measure = null;
-      return redraw();
-    }
-    case "toggleSpectrum":
-      group.spectrumChannel = group.spectrumChannel === p.channel_id ? null : p.channel_id;
-      return redraw();
-    case "toggleXy":
-      group.xySelection.toggle(group.activeChannel, eligible);
-      return redraw();
-    case "xyChoose":
-      group.xySelection.choose(p.channel_id, eligible);
-      return redraw();
-    case "xyEditAxis":
-      group.xySelection.editAxis(p.axis);
-      return redraw();
-    case "xyCancelPick":
-      group.xySelection.cancelPick();
-      return redraw();
-    case "xyClose":
-      group.xySelection.close();
-      return redraw();
-    case "navSelect": {
-      const keys = group.navKeys.filter((k) => k !== p.target_key);
-      if (keys.length === group.navKeys.length) keys.push(p.target_key);
-      group.navKeys = keys;
-      group.cursor = null;
-      return redraw();
-    }
-    case "navJumpNext":
-    case "navJumpPrev": {
-      const direction = action === "navJumpNext" ? "next" : "previous";
-      const vp = group.viewport;
-      const reference = v.plorimethNavEffectiveReferenceUs(group.cursor, vp.visibleStartUs, vp.visibleEndUs);
-      const route = v.plorimethNavRouteTimestampsUs(group.description, group.projection && group.projection.overlay, group.model && group.model.behaviorTimeline, group.navKeys);
-      const target = v.plorimethNextMarkerTimestampUs(route, reference, direction);
-      if (target === null) return undefined;
-      group.navJumpFromUs = reference;
-      group.cursor = target;
-      const window = v.plorimethNavJumpWindowUs(target, vp.visibleStartUs, vp.visibleEndUs, group.origin, direction);
-      if (window) setViewport(window);
-      return redraw();
-    }
-    case "fit":
-    case "fullCapture":
-      setViewport(action === "fit" ? group.fit : group.full);
-      return redraw();
-    case "windowResized":
-      if (choice.rasterSource || choice.sceneSource) fitPicture();
-      if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
-      return undefined;
-    case "reportViewport": {
-      const height = Math.round(p.plot_pixel_height);
-      // A plot height other than the one the view asked for is the user's own.
-      if (height >= 120 && Math.abs(height - group.viewport.plotPixelHeight) > 2) group.userSizedPlot = true;
-      if (height >= 120) group.viewport = { ...group.viewport, plotPixelHeight: height };
-      const width = Math.round(p.plot_pixel_width);
-      if (Number.isFinite(width) && width >= 2 && Math.abs(width - group.viewport.plotPixelWidth) > 1) {
-        group.viewport = { ...group.viewport, plotPixelWidth: width };
+  }
+
+  // The view variables of the channels, meters, caliper, spectrum and XY plot: each change is
+  // shown in a new document.
+  function variableAction(group, choice, turn, action, p, redraw) {
+    const eligible = (id) => continuousChannel(group, id);
+    switch (action) {
+      case "hide":
+      case "show":
+        group.visible = action === "show";
+        return redraw();
+      case "channelVisibility":
+        group.selectedChannelIds = Array.isArray(p.selected_channel_ids) ? p.selected_channel_ids.slice() : [];
+        if (group.selectedChannelIds.length > 0 && !group.selectedChannelIds.includes(group.activeChannel)) group.activeChannel = null;
+        return redraw();
+      case "setActiveChannel": {
+        const id = typeof p.channel_id === "string" && p.channel_id !== "" ? p.channel_id : null;
+        group.activeChannel = id === group.activeChannel ? null : id;
+        if (group.spectrumChannel !== group.activeChannel) group.spectrumChannel = null;
         return redraw();
       }
-      return undefined;
+      case "setChannelDisplay":
+        group.channelDisplay[p.channel_id] = { ...group.channelDisplay[p.channel_id], gain: p.gain, offset: p.offset, auto: p.auto };
+        return p.silent ? undefined : redraw();
+      case "setChannelCoupling": {
+        const previous = group.channelDisplay[p.channel_id];
+        delete group.heldRanges[p.channel_id];
+        group.channelDisplay[p.channel_id] = previous
+          ? { ...previous, coupling: p.coupling }
+          : { gain: 1, offset: 0, auto: true, coupling: p.coupling };
+        return redraw();
+      }
+      case "setCommonScale":
+        group.commonScale = p.common === true;
+        return redraw();
+      case "setTraceSmoothing":
+        group.traceSmoothing = p.smoothing !== false;
+        return redraw();
+      case "setMeterKind":
+        group.meterKinds = { ...group.meterKinds, [p.channel_id]: p.meter_kind };
+        return redraw();
+      case "setMeterMove": {
+        const order = group.meterOrder.slice();
+        const at = order.indexOf(p.channel_id);
+        const other = p.direction === "earlier" ? at - 1 : at + 1;
+        if (at >= 0 && other >= 0 && other < order.length) {
+          [order[at], order[other]] = [order[other], order[at]];
+          group.meterOrder = order;
+        }
+        return redraw();
+      }
+      case "measurePoint": {
+        const m = group.measure;
+        if (!m) group.measure = { aUs: p.t_us, aRealUs: p.real_us ?? null, bUs: null, bRealUs: null };
+        else if (m.bUs === null) group.measure = { ...m, bUs: p.t_us, bRealUs: p.real_us ?? null };
+        else group.measure = null;
+        return redraw();
+      }
+      case "toggleSpectrum":
+        group.spectrumChannel = group.spectrumChannel === p.channel_id ? null : p.channel_id;
+        return redraw();
+      case "toggleXy":
+        group.xySelection.toggle(group.activeChannel, eligible);
+        return redraw();
+      case "xyChoose":
+        group.xySelection.choose(p.channel_id, eligible);
+        return redraw();
+      case "xyEditAxis":
+        group.xySelection.editAxis(p.axis);
+        return redraw();
+      case "xyCancelPick":
+        group.xySelection.cancelPick();
+        return redraw();
+      case "xyClose":
+        group.xySelection.close();
+        return redraw();
+      default:
+        return NOT_TAKEN;
     }
-    case "setTimeViewport": {
-      const start = p.visible_start_us;
-      const end = p.visible_end_us;
-      if (!Number.isFinite(start) || !Number.isFinite(end) || !(end > start)) return undefined;
-      setViewport(v.plorimethClampReplayWindowUs(start, end, group.origin, group.full.visibleEndUs));
-      return redraw();
-    }
-    case "panLeft":
-    case "panRight":
-    case "zoomIn":
-    case "zoomOut":
-      setViewport(v.adjustPlorimethTimeWindow(action, group.viewport, group.origin, true, group.full.visibleEndUs));
-      return redraw();
-    default:
-      return undefined;
   }
-}
+
+  // The time window (navigation jumps, fits, pans and zooms) and the plot's size.
+  function windowAction(group, choice, turn, action, p, redraw) {
+    const v = ReplayUI.v;
+    const setViewport = (window) => {
+      group.viewport = { ...group.viewport, visibleStartUs: window.visibleStartUs, visibleEndUs: window.visibleEndUs };
+    };
+    switch (action) {
+      case "navSelect": {
+        const keys = group.navKeys.filter((k) => k !== p.target_key);
+        if (keys.length === group.navKeys.length) keys.push(p.target_key);
+        group.navKeys = keys;
+        group.cursor = null;
+        return redraw();
+      }
+      case "navJumpNext":
+      case "navJumpPrev": {
+        const direction = action === "navJumpNext" ? "next" : "previous";
+        const vp = group.viewport;
+        const reference = v.plorimethNavEffectiveReferenceUs(group.cursor, vp.visibleStartUs, vp.visibleEndUs);
+        const route = v.plorimethNavRouteTimestampsUs(group.description, group.projection && group.projection.overlay, group.model && group.model.behaviorTimeline, group.navKeys);
+        const target = v.plorimethNextMarkerTimestampUs(route, reference, direction);
+        if (target === null) return undefined;
+        group.navJumpFromUs = reference;
+        group.cursor = target;
+        const window = v.plorimethNavJumpWindowUs(target, vp.visibleStartUs, vp.visibleEndUs, group.origin, direction);
+        if (window) setViewport(window);
+        return redraw();
+      }
+      case "fit":
+      case "fullCapture":
+        setViewport(action === "fit" ? group.fit : group.full);
+        return redraw();
+      case "windowResized":
+        if (choice.rasterSource || choice.sceneSource) fitPicture();
+        if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
+        return undefined;
+      case "reportViewport": {
+        const height = Math.round(p.plot_pixel_height);
+        // A plot height other than the one the view asked for is the user's own.
+        if (height >= 120 && Math.abs(height - group.viewport.plotPixelHeight) > 2) group.userSizedPlot = true;
+        if (height >= 120) group.viewport = { ...group.viewport, plotPixelHeight: height };
+        const width = Math.round(p.plot_pixel_width);
+        if (Number.isFinite(width) && width >= 2 && Math.abs(width - group.viewport.plotPixelWidth) > 1) {
+          group.viewport = { ...group.viewport, plotPixelWidth: width };
+          return redraw();
+        }
+        return undefined;
+      }
+      case "setTimeViewport": {
+        const start = p.visible_start_us;
+        const end = p.visible_end_us;
+        if (!Number.isFinite(start) || !Number.isFinite(end) || !(end > start)) return undefined;
+        setViewport(v.plorimethClampReplayWindowUs(start, end, group.origin, group.full.visibleEndUs));
+        return redraw();
+      }
+      case "panLeft":
+      case "panRight":
+      case "zoomIn":
+      case "zoomOut":
+        setViewport(v.adjustPlorimethTimeWindow(action, group.viewport, group.origin, true, group.full.visibleEndUs));
+        return redraw();
+      default:
+        return NOT_TAKEN;
+    }
+  }
+
+
+  // The reads of recording-reads.js share these; the host controller and the self-test
+  // driver answer their routes with checkJson.
+  Object.assign(exports, { checkJson, sessionValue, failureMessage, cursorRange, read, offlineViews });
+});

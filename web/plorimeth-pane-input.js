@@ -56,10 +56,9 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       return "";
     }
 
-    // Set up once every part has put its functions on `shared`.
-    return function start() {
-      // ---------------------------------------------------------------------------------
-      // Minimap.
+    // ---------------------------------------------------------------------------------
+    // Minimap.
+    function listenToMinimap() {
       shared.minimap = shared.q("data-plorimeth-minimap");
       shared.minimapWindow = shared.q("data-plorimeth-minimap-window");
       if (shared.minimap && shared.C.minimapExtent) {
@@ -102,6 +101,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         });
         shared.minimap.addEventListener("pointercancel", shared.minimapEnd);
       }
+    }
+
+    // Pointer, wheel and double-click gestures on the plot.
+    function listenToCanvas() {
       if (shared.canvas) {
         shared.canvas.addEventListener("pointermove", function (e) {
           var p = shared.devicePoint(e);
@@ -199,7 +202,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           shared.post("measurePoint", { t_us: t, real_us: probe.realUs });
         });
       }
-      // Active channel fields: a typed value is stored without a new document (silent).
+    }
+
+    // Active channel fields: a typed value is stored without a new document (silent).
+    function listenToChannelFields() {
       shared.editCancelled = false;
       window.plorimethCommitChannelField = function (id) {
         if (shared.editCancelled) {
@@ -232,6 +238,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           e.target.blur();
         }
       };
+    }
+
+    // The slider keys, and Escape out of the XY axis choice.
+    function listenToKeys() {
       window.replayCursorKey = function (e) {
         var el = e.target;
         if (!el || el.type !== "range" || !/^(meter|xy|raster|scene|spatial)/.test(shared.sliderKind(el))) return;
@@ -269,6 +279,14 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           }
         });
       }
+    }
+
+    // Set up once every part has put its functions on `shared`.
+    return function start() {
+      listenToMinimap();
+      listenToCanvas();
+      listenToChannelFields();
+      listenToKeys();
     };
   }
 

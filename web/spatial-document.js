@@ -6,6 +6,7 @@
 ReplayUI.define("spatialDocument", function (exports) {
   "use strict";
 
+  // Its source is the document's script, so its parts are functions inside it.
   function spatialDocumentMain(THREE, GLTFLoader, OrbitControls, cfg) {
     var host = document.querySelector("[data-spatial-canvas-host]");
     var statusEl = document.querySelector("[data-spatial-status]");
@@ -46,51 +47,6 @@ ReplayUI.define("spatialDocument", function (exports) {
     var reference = new THREE.Group();
     scene.add(reference);
     var flowLayers = [];
-    var flowMaterial = function (step, limit, fade, opacity, round) {
-      var c = cfg.flow.color;
-      return new THREE.ShaderMaterial({
-        transparent: true,
-        depthWrite: false,
-        side: THREE.DoubleSide,
-        uniforms: {
-          uStep: { value: step },
-          uLimit: { value: limit },
-          uFade: { value: fade },
-          uOpacity: { value: opacity },
-          uRound: { value: round ? 1 : 0 },
-          uPhase: { value: new THREE.Vector2(0, 0) },
-          uColor: { value: new THREE.Color(c[0], c[1], c[2]) },
-        },
-        vertexShader: "varying vec2 vPos; void main(){ vPos = position.xz; gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0); }",
-        fragmentShader:
-          "uniform float uStep; uniform float uLimit; uniform float uFade; uniform float uOpacity; uniform float uRound; uniform vec2 uPhase; uniform vec3 uColor; varying vec2 vPos;" +
-          "void main(){ float d = uRound > 0.5 ? length(vPos) : max(abs(vPos.x), abs(vPos.y)); if (d > uLimit) discard;" +
-          " vec2 p = (vPos - uPhase) / uStep; vec2 g = abs(fract(p - 0.5) - 0.5) / fwidth(p); float line = 1.0 - min(min(g.x, g.y), 1.0);" +
-          " float a = line * uOpacity * (1.0 - smoothstep(uLimit - uFade, uLimit, d)); if (a <= 0.0) discard; gl_FragColor = vec4(uColor, a); }",
-      });
-    };
-    // A flowing plane in its local X-Z plane: its layers' phases follow the body's position.
-    var flowPlane = function (layers, limit, fade, round) {
-      var group = new THREE.Group();
-      layers.forEach(function (layer) {
-        var extent = 2 * (limit + layer.step);
-        var geometry = new THREE.PlaneGeometry(extent, extent);
-        geometry.rotateX(-Math.PI / 2);
-        var mesh = new THREE.Mesh(geometry, flowMaterial(layer.step, limit, fade, layer.opacity, round));
-        mesh.frustumCulled = false;
-        mesh.renderOrder = -1;
-        group.add(mesh);
-        flowLayers.push({ plane: group, step: layer.step, material: mesh.material });
-      });
-      return group;
-    };
-    var fadedGrid = function (size, divisions, opacity) {
-      var grid = new THREE.GridHelper(size, divisions, 0x888888, 0x555555);
-      grid.material.transparent = true;
-      grid.material.opacity = opacity;
-      grid.material.depthWrite = false;
-      return grid;
-    };
     var floor = cfg.flow.floor;
     var single = cfg.position
       ? flowPlane([{ step: floor.step, opacity: floor.opacity }, { step: floor.step * floor.majorEvery, opacity: floor.majorOpacity }], floor.limit, floor.fade, true)
@@ -115,15 +71,6 @@ ReplayUI.define("spatialDocument", function (exports) {
     });
     var gridMode = cfg.gridMode === "three" ? "three" : "one";
     var signs = null;
-    var applyGridMode = function () {
-      single.visible = gridMode === "one";
-      planes.visible = gridMode === "three";
-      var button = document.querySelector("[data-spatial-grid]");
-      if (button) {
-        button.setAttribute("data-spatial-grid", gridMode);
-        button.textContent = gridMode === "three" ? cfg.text.gridThreePlanes : cfg.text.gridOnePlane;
-      }
-    };
     applyGridMode();
 
     // ---- model nodes and camera
@@ -137,29 +84,7 @@ ReplayUI.define("spatialDocument", function (exports) {
     var controls = new OrbitControls(camera, renderer.domElement);
     controls.minDistance = 0.5;
     controls.maxDistance = 20;
-    var resetPosition = function () {
-      var d = cfg.cameraDirection;
-      return [d[0] * resetDistance, d[1] * resetDistance, d[2] * resetDistance];
-    };
-    var resetCamera = function () {
-      var p = resetPosition();
-      camera.up.set(0, 1, 0);
-      camera.position.set(p[0], p[1], p[2]);
-      controls.target.set(0, 0, 0);
-      camera.lookAt(0, 0, 0);
-      controls.update();
-      requestRender();
-    };
-    ["wheel", "pointerdown", "mousedown", "touchstart", "dblclick", "contextmenu"].forEach(function (name) {
-      host.addEventListener(
-        name,
-        function (event) {
-          event.stopPropagation();
-          if (name === "wheel" || name === "contextmenu") event.preventDefault();
-        },
-        { passive: false },
-      );
-    });
+    keepPointerInScreen();
 
     // ---- state
     var closed = false;
@@ -178,19 +103,121 @@ ReplayUI.define("spatialDocument", function (exports) {
     var cursorTimer = null;
     var heightTimer = null;
     var lastHeight = cfg.screenHeightPx;
-    var hasPose = function () {
-      return Boolean(shown && shown.rendererQuaternion);
-    };
 
-    var refreshStatus = function () {
+    refreshStatus();
+    refreshReference();
+
+    controls.addEventListener("change", requestRender);
+
+    var observer = typeof ResizeObserver === "function" ? new ResizeObserver(resize) : null;
+    if (observer) observer.observe(host);
+
+    listenToControls();
+    exposePresentation();
+    listen();
+
+    resetCamera();
+    resize();
+    post("spatialReady", { source_key: cfg.sourceKey, render_token: cfg.renderToken ?? null, incarnation: cfg.incarnation ?? null });
+
+    // The functions of the document, part by part; the statements above set it up in order.
+
+    // ---- reference frame and grids
+    function flowMaterial(step, limit, fade, opacity, round) {
+      var c = cfg.flow.color;
+      return new THREE.ShaderMaterial({
+        transparent: true,
+        depthWrite: false,
+        side: THREE.DoubleSide,
+        uniforms: {
+          uStep: { value: step },
+          uLimit: { value: limit },
+          uFade: { value: fade },
+          uOpacity: { value: opacity },
+          uRound: { value: round ? 1 : 0 },
+          uPhase: { value: new THREE.Vector2(0, 0) },
+          uColor: { value: new THREE.Color(c[0], c[1], c[2]) },
+        },
+        vertexShader: "varying vec2 vPos; void main(){ vPos = position.xz; gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0); }",
+        fragmentShader:
+          "uniform float uStep; uniform float uLimit; uniform float uFade; uniform float uOpacity; uniform float uRound; uniform vec2 uPhase; uniform vec3 uColor; varying vec2 vPos;" +
+          "void main(){ float d = uRound > 0.5 ? length(vPos) : max(abs(vPos.x), abs(vPos.y)); if (d > uLimit) discard;" +
+          " vec2 p = (vPos - uPhase) / uStep; vec2 g = abs(fract(p - 0.5) - 0.5) / fwidth(p); float line = 1.0 - min(min(g.x, g.y), 1.0);" +
+          " float a = line * uOpacity * (1.0 - smoothstep(uLimit - uFade, uLimit, d)); if (a <= 0.0) discard; gl_FragColor = vec4(uColor, a); }",
+      });
+    }
+    // A flowing plane in its local X-Z plane: its layers' phases follow the body's position.
+    function flowPlane(layers, limit, fade, round) {
+      var group = new THREE.Group();
+      layers.forEach(function (layer) {
+        var extent = 2 * (limit + layer.step);
+        var geometry = new THREE.PlaneGeometry(extent, extent);
+        geometry.rotateX(-Math.PI / 2);
+        var mesh = new THREE.Mesh(geometry, flowMaterial(layer.step, limit, fade, layer.opacity, round));
+        mesh.frustumCulled = false;
+        mesh.renderOrder = -1;
+        group.add(mesh);
+        flowLayers.push({ plane: group, step: layer.step, material: mesh.material });
+      });
+      return group;
+    }
+    function fadedGrid(size, divisions, opacity) {
+      var grid = new THREE.GridHelper(size, divisions, 0x888888, 0x555555);
+      grid.material.transparent = true;
+      grid.material.opacity = opacity;
+      grid.material.depthWrite = false;
+      return grid;
+    }
+    function applyGridMode() {
+      single.visible = gridMode === "one";
+      planes.visible = gridMode === "three";
+      var button = document.querySelector("[data-spatial-grid]");
+      if (button) {
+        button.setAttribute("data-spatial-grid", gridMode);
+        button.textContent = gridMode === "three" ? cfg.text.gridThreePlanes : cfg.text.gridOnePlane;
+      }
+    }
+
+    // ---- model nodes and camera
+    function resetPosition() {
+      var d = cfg.cameraDirection;
+      return [d[0] * resetDistance, d[1] * resetDistance, d[2] * resetDistance];
+    }
+    function resetCamera() {
+      var p = resetPosition();
+      camera.up.set(0, 1, 0);
+      camera.position.set(p[0], p[1], p[2]);
+      controls.target.set(0, 0, 0);
+      camera.lookAt(0, 0, 0);
+      controls.update();
+      requestRender();
+    }
+    // The orbit controls own the screen's pointer and wheel gestures: they neither reach the
+    // document nor scroll it.
+    function keepPointerInScreen() {
+      ["wheel", "pointerdown", "mousedown", "touchstart", "dblclick", "contextmenu"].forEach(function (name) {
+        host.addEventListener(
+          name,
+          function (event) {
+            event.stopPropagation();
+            if (name === "wheel" || name === "contextmenu") event.preventDefault();
+          },
+          { passive: false },
+        );
+      });
+    }
+
+    // ---- state
+    function hasPose() {
+      return Boolean(shown && shown.rendererQuaternion);
+    }
+    function refreshStatus() {
       if (modelState === "failed") setStatus(cfg.text.modelUnavailable);
       else if (modelState !== "ready") setStatus(cfg.text.loading);
       else if (!hasPose() || shown.status !== "current") setStatus(cfg.text.noPose);
       else setStatus("");
-    };
-    refreshStatus();
-
-    var refreshReference = function () {
+    }
+    function refreshReference() {
       if (!cfg.movingReference && !cfg.position) {
         reference.visible = true;
         return;
@@ -199,24 +226,23 @@ ReplayUI.define("spatialDocument", function (exports) {
       if (cfg.movingReference) ok = ok && Boolean(shown.referenceRendererQuaternion);
       if (cfg.position) ok = ok && Boolean(shown.gridOffset) && model !== null;
       reference.visible = ok;
-    };
-    refreshReference();
-
-    var applyJoints = function () {
+    }
+    function applyJoints() {
       if (!shown || !Array.isArray(shown.jointAngles) || shown.jointAngles.length !== joints.length) return;
       joints.forEach(function (joint, i) {
         var q = spatialJointQuaternion(joint.rest, shown.jointAngles[i]);
         joint.node.quaternion.set(q[0], q[1], q[2], q[3]);
       });
-    };
-    var applyVariant = function () {
+    }
+    function applyVariant() {
       if (!variantRoots) return;
       variantRoots.forEach(function (root, i) {
         root.visible = cfg.variants.ids[i] === variantCurrent;
       });
-    };
+    }
 
-    var updateFaces = function () {
+    // ---- drawing
+    function updateFaces() {
       var local = reference.worldToLocal(camera.position.clone());
       var result = spatialReferenceFaces(W, [local.x, local.y, local.z], signs, cfg.reference.defaultSigns, half, cfg.reference.edgeBand);
       signs = result.signs;
@@ -230,8 +256,8 @@ ReplayUI.define("spatialDocument", function (exports) {
         attr.setXYZ(1, edge.to[0], edge.to[1], edge.to[2]);
         attr.needsUpdate = true;
       });
-    };
-    var updateFlow = function () {
+    }
+    function updateFlow() {
       if (!cfg.position || !shown || !shown.gridOffset) return;
       var o = shown.gridOffset;
       var shift = [-o[0] * fitScale, -o[1] * fitScale, -o[2] * fitScale];
@@ -240,8 +266,8 @@ ReplayUI.define("spatialDocument", function (exports) {
         var phase = spatialGridPhase(shift, [q.x, q.y, q.z, q.w], layer.step);
         layer.material.uniforms.uPhase.value.set(phase[0], phase[1]);
       });
-    };
-    var drawGizmo = function () {
+    }
+    function drawGizmo() {
       if (!gizmo) return;
       var ratio = window.devicePixelRatio || 1;
       var size = Math.round(64 * ratio);
@@ -274,23 +300,21 @@ ReplayUI.define("spatialDocument", function (exports) {
         g.fillText(a.axis.toUpperCase(), c + a.dx * 27, c - a.dy * 27);
       });
       g.globalAlpha = 1;
-    };
-    var renderNow = function () {
+    }
+    function renderNow() {
       queued = false;
       if (closed) return;
       if (gridMode === "three") updateFaces();
       updateFlow();
       renderer.render(scene, camera);
       drawGizmo();
-    };
+    }
     function requestRender() {
       if (queued || closed) return;
       queued = true;
       requestAnimationFrame(renderNow);
     }
-    controls.addEventListener("change", requestRender);
-
-    var resize = function () {
+    function resize() {
       var rect = host.getBoundingClientRect();
       var w = Math.max(1, Math.round(rect.width));
       var h = Math.max(1, Math.round(rect.height));
@@ -306,12 +330,10 @@ ReplayUI.define("spatialDocument", function (exports) {
           post("setSpatialScreenHeight", { plot_pixel_height: h });
         }, 250);
       }
-    };
-    var observer = typeof ResizeObserver === "function" ? new ResizeObserver(resize) : null;
-    if (observer) observer.observe(host);
+    }
 
     // ---- disposal
-    var disposeObject = function (root) {
+    function disposeObject(root) {
       root.traverse(function (object) {
         if (object.geometry) object.geometry.dispose();
         var materials = Array.isArray(object.material) ? object.material : object.material ? [object.material] : [];
@@ -326,15 +348,15 @@ ReplayUI.define("spatialDocument", function (exports) {
           material.dispose();
         });
       });
-    };
+    }
 
     // ---- model
-    var failModel = function () {
+    function failModel() {
       modelState = "failed";
       refreshStatus();
       requestRender();
-    };
-    var onModel = function (m) {
+    }
+    function onModel(m) {
       if (m.sourceKey !== cfg.sourceKey || m.sha256 !== cfg.modelSha256) return;
       if (m.status !== "ready") {
         serial++;
@@ -404,15 +426,15 @@ ReplayUI.define("spatialDocument", function (exports) {
           failModel();
         },
       );
-    };
+    }
 
     // ---- pose
-    var fmt4 = function (q) {
+    function fmt4(q) {
       return q.map(function (c) {
         return c.toFixed(4);
       }).join(", ");
-    };
-    var onPose = function (m) {
+    }
+    function onPose(m) {
       var p = m.presentation;
       if (!p || p.sourceKey !== cfg.sourceKey) return;
       shown = p;
@@ -459,25 +481,14 @@ ReplayUI.define("spatialDocument", function (exports) {
           window._hostApi.postMessage({ command: "plorimethLiveAck", channel: d.channel, epoch: d.epoch, seq: d.seq, applied: true, renderToken: cfg.renderToken ?? null, incarnation: cfg.incarnation ?? null });
         });
       }
-    };
+    }
 
     // ---- controls
-    var sendCursor = function () {
+    function sendCursor() {
       cursorTimer = null;
       if (slider) post("spatialCursor", { source_key: cfg.sourceKey, cursor_us: Number(slider.value) });
-    };
-    if (slider) {
-      slider.addEventListener("input", function () {
-        pendingCursor = Number(slider.value);
-        if (sliderText) sliderText.textContent = paneSeconds(pendingCursor);
-        if (cursorTimer === null) cursorTimer = setTimeout(sendCursor, 60);
-      });
-      slider.addEventListener("change", function () {
-        clearTimeout(cursorTimer);
-        sendCursor();
-      });
     }
-    var setVariant = function (id) {
+    function setVariant(id) {
       if (!cfg.variants || cfg.variants.ids.indexOf(id) < 0) return false;
       variantCurrent = id;
       applyVariant();
@@ -486,133 +497,147 @@ ReplayUI.define("spatialDocument", function (exports) {
       post("setSpatialVariant", { variant_id: id });
       requestRender();
       return true;
-    };
-    var setGrid = function (planes) {
+    }
+    function setGrid(planes) {
       gridMode = planes;
       applyGridMode();
       post("setSpatialGrid", { planes: planes });
       requestRender();
-    };
-    var select = document.querySelector("[data-spatial-variant]");
-    if (select) select.addEventListener("change", function () {
-      setVariant(select.value);
-    });
-    var gridButton = document.querySelector("[data-spatial-grid]");
-    if (gridButton) gridButton.addEventListener("click", function () {
-      setGrid(gridMode === "three" ? "one" : "three");
-    });
-    var resetButton = document.querySelector("[data-spatial-reset]");
-    if (resetButton) resetButton.addEventListener("click", resetCamera);
+    }
+    function listenToControls() {
+      if (slider) {
+        slider.addEventListener("input", function () {
+          pendingCursor = Number(slider.value);
+          if (sliderText) sliderText.textContent = paneSeconds(pendingCursor);
+          if (cursorTimer === null) cursorTimer = setTimeout(sendCursor, 60);
+        });
+        slider.addEventListener("change", function () {
+          clearTimeout(cursorTimer);
+          sendCursor();
+        });
+      }
+      var select = document.querySelector("[data-spatial-variant]");
+      if (select) select.addEventListener("change", function () {
+        setVariant(select.value);
+      });
+      var gridButton = document.querySelector("[data-spatial-grid]");
+      if (gridButton) gridButton.addEventListener("click", function () {
+        setGrid(gridMode === "three" ? "one" : "three");
+      });
+      var resetButton = document.querySelector("[data-spatial-reset]");
+      if (resetButton) resetButton.addEventListener("click", resetCamera);
+    }
 
     // ---- presentation
-    var vec = function (v) {
+    function vec(v) {
       return Array.isArray(v) && v.length === 3 && v.every(function (c) {
         return typeof c === "number" && isFinite(c);
       });
-    };
-    var screenLimit = function () {
+    }
+    function screenLimit() {
       return document.body && document.body.hasAttribute("data-panel-window") ? 800 : 520;
-    };
-    window.presentationParts = window.presentationParts || {};
-    window.presentationGestures = window.presentationGestures || {};
-    window.presentationGestures.spatialCamera = function (payload) {
-      var p = payload || {};
-      if (p.preset === "reset") {
-        resetCamera();
+    }
+    function exposePresentation() {
+      window.presentationParts = window.presentationParts || {};
+      window.presentationGestures = window.presentationGestures || {};
+      window.presentationGestures.spatialCamera = function (payload) {
+        var p = payload || {};
+        if (p.preset === "reset") {
+          resetCamera();
+          return { taken: true, reason: null };
+        }
+        if (!vec(p.position) || !vec(p.target)) return { taken: false, reason: "invalid_camera" };
+        var d = Math.hypot(p.position[0] - p.target[0], p.position[1] - p.target[1], p.position[2] - p.target[2]);
+        if (!(d >= 0.5 && d <= 20)) return { taken: false, reason: "camera_distance_out_of_range" };
+        camera.position.set(p.position[0], p.position[1], p.position[2]);
+        controls.target.set(p.target[0], p.target[1], p.target[2]);
+        controls.update();
+        requestRender();
         return { taken: true, reason: null };
-      }
-      if (!vec(p.position) || !vec(p.target)) return { taken: false, reason: "invalid_camera" };
-      var d = Math.hypot(p.position[0] - p.target[0], p.position[1] - p.target[1], p.position[2] - p.target[2]);
-      if (!(d >= 0.5 && d <= 20)) return { taken: false, reason: "camera_distance_out_of_range" };
-      camera.position.set(p.position[0], p.position[1], p.position[2]);
-      controls.target.set(p.target[0], p.target[1], p.target[2]);
-      controls.update();
-      requestRender();
-      return { taken: true, reason: null };
-    };
-    window.presentationGestures.spatialCursor = function (payload) {
-      var us = paneSliderValue(slider, payload);
-      if (us === null) return { taken: false, reason: "cursor_out_of_range" };
-      pendingCursor = us;
-      if (sliderText) sliderText.textContent = paneSeconds(us);
-      clearTimeout(cursorTimer);
-      sendCursor();
-      return { taken: true, reason: null };
-    };
-    window.presentationGestures.setSpatialVariant = function (payload) {
-      return setVariant(payload && payload.variant_id) ? { taken: true, reason: null } : { taken: false, reason: "unknown_variant" };
-    };
-    window.presentationGestures.setSpatialGrid = function (payload) {
-      var planes = payload && payload.planes;
-      if (planes !== "one" && planes !== "three") return { taken: false, reason: "invalid_planes" };
-      setGrid(planes);
-      return { taken: true, reason: null };
-    };
-    window.presentationGestures.setSpatialScreenHeight = function (payload) {
-      if (!host.isConnected) return { taken: false, reason: "not_in_document" };
-      var h = payload && payload.plot_pixel_height;
-      if (typeof h !== "number" || !isFinite(h)) return { taken: false, reason: "invalid_height" };
-      var limit = screenLimit();
-      host.style.maxHeight = limit + "px";
-      host.style.height = Math.round(Math.min(limit, Math.max(120, h))) + "px";
-      return { taken: true, reason: null };
-    };
-    window.presentationParts.spatial = function () {
-      var reset = resetPosition();
-      var pos = [camera.position.x, camera.position.y, camera.position.z];
-      var target = [controls.target.x, controls.target.y, controls.target.z];
-      var near = function (a, b) {
-        return Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
       };
-      var atReset = pos.every(function (c, i) {
-        return near(c, reset[i]);
-      }) && target.every(function (c) {
-        return near(c, 0);
+      window.presentationGestures.spatialCursor = function (payload) {
+        var us = paneSliderValue(slider, payload);
+        if (us === null) return { taken: false, reason: "cursor_out_of_range" };
+        pendingCursor = us;
+        if (sliderText) sliderText.textContent = paneSeconds(us);
+        clearTimeout(cursorTimer);
+        sendCursor();
+        return { taken: true, reason: null };
+      };
+      window.presentationGestures.setSpatialVariant = function (payload) {
+        return setVariant(payload && payload.variant_id) ? { taken: true, reason: null } : { taken: false, reason: "unknown_variant" };
+      };
+      window.presentationGestures.setSpatialGrid = function (payload) {
+        var planes = payload && payload.planes;
+        if (planes !== "one" && planes !== "three") return { taken: false, reason: "invalid_planes" };
+        setGrid(planes);
+        return { taken: true, reason: null };
+      };
+      window.presentationGestures.setSpatialScreenHeight = function (payload) {
+        if (!host.isConnected) return { taken: false, reason: "not_in_document" };
+        var h = payload && payload.plot_pixel_height;
+        if (typeof h !== "number" || !isFinite(h)) return { taken: false, reason: "invalid_height" };
+        var limit = screenLimit();
+        host.style.maxHeight = limit + "px";
+        host.style.height = Math.round(Math.min(limit, Math.max(120, h))) + "px";
+        return { taken: true, reason: null };
+      };
+      window.presentationParts.spatial = function () {
+        var reset = resetPosition();
+        var pos = [camera.position.x, camera.position.y, camera.position.z];
+        var target = [controls.target.x, controls.target.y, controls.target.z];
+        var near = function (a, b) {
+          return Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
+        };
+        var atReset = pos.every(function (c, i) {
+          return near(c, reset[i]);
+        }) && target.every(function (c) {
+          return near(c, 0);
+        });
+        return {
+          state: "applied",
+          source: { source_key: cfg.sourceKey },
+          revision: shown && typeof shown.revision === "number" ? shown.revision : null,
+          value: {
+            camera_position: pos,
+            camera_target: target,
+            camera_distance: camera.position.distanceTo(controls.target),
+            at_reset_view: atReset,
+            cursor_us: slider ? Number(slider.value) : null,
+            pose_shown: poseNode.visible,
+            reference_planes: gridMode,
+            reference_frame: cfg.movingReference ? "moving" : "fixed",
+            reference_shown: reference.visible,
+            grid_flow: cfg.position,
+            joints_bound: joints.length,
+            variant: variantCurrent,
+            screen_height_px: Math.round(host.getBoundingClientRect().height),
+            screen_height_limits_px: [120, screenLimit()],
+          },
+          reason: null,
+        };
+      };
+    }
+
+    // ---- messages
+    function listen() {
+      window.addEventListener("message", function (event) {
+        var m = event.data;
+        if (closed || !m) return;
+        if (m.command === "plorimethSpatialModel") onModel(m);
+        else if (m.command === "plorimethSpatialPose") onPose(m);
       });
-      return {
-        state: "applied",
-        source: { source_key: cfg.sourceKey },
-        revision: shown && typeof shown.revision === "number" ? shown.revision : null,
-        value: {
-          camera_position: pos,
-          camera_target: target,
-          camera_distance: camera.position.distanceTo(controls.target),
-          at_reset_view: atReset,
-          cursor_us: slider ? Number(slider.value) : null,
-          pose_shown: poseNode.visible,
-          reference_planes: gridMode,
-          reference_frame: cfg.movingReference ? "moving" : "fixed",
-          reference_shown: reference.visible,
-          grid_flow: cfg.position,
-          joints_bound: joints.length,
-          variant: variantCurrent,
-          screen_height_px: Math.round(host.getBoundingClientRect().height),
-          screen_height_limits_px: [120, screenLimit()],
-        },
-        reason: null,
-      };
-    };
-
-    window.addEventListener("message", function (event) {
-      var m = event.data;
-      if (closed || !m) return;
-      if (m.command === "plorimethSpatialModel") onModel(m);
-      else if (m.command === "plorimethSpatialPose") onPose(m);
-    });
-    window.addEventListener("pagehide", function (event) {
-      if (event.persisted || closed) return;
-      closed = true;
-      serial++;
-      if (observer) observer.disconnect();
-      controls.dispose();
-      disposeObject(scene);
-      renderer.dispose();
-      renderer.forceContextLoss();
-    });
-
-    resetCamera();
-    resize();
-    post("spatialReady", { source_key: cfg.sourceKey, render_token: cfg.renderToken ?? null, incarnation: cfg.incarnation ?? null });
+      window.addEventListener("pagehide", function (event) {
+        if (event.persisted || closed) return;
+        closed = true;
+        serial++;
+        if (observer) observer.disconnect();
+        controls.dispose();
+        disposeObject(scene);
+        renderer.dispose();
+        renderer.forceContextLoss();
+      });
+    }
   }
 
   exports.spatialDocumentMain = spatialDocumentMain;

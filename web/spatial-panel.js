@@ -2,11 +2,15 @@
 // with three.js inside a frame document (camera, reference grids, corner axis indicator,
 // status line, replay slider, readout cells, and the screen bar's reset, grid and variant
 // controls). three.js is loaded through an import map from the application's own origin.
-// The document's module body is in spatial-document.js. A classic script run after it; it
-// fills the registry member `spatialPanel` and the library's copy. Node tests load this same
-// file.
-(function (registry, modules) {
+// The document's module body is in spatial-document.js. The library's module `spatialPanel`;
+// Node tests load this same file.
+ReplayUI.define("spatialPanel", function (exports, modules) {
   "use strict";
+
+  const surface = modules.plorimethSurface;
+  const view = modules.spatialView;
+  const spatialDocument = modules.spatialDocument;
+  const raster = modules.rasterView;
 
   const SPATIAL_GIZMO_CENTER = 32;
   const SPATIAL_GIZMO_LENGTH = 20;
@@ -26,9 +30,8 @@
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
   const blank = (v) => typeof v !== "string" || /^\s*$/u.test(v);
-  const esc = (v) => modules.plorimethSurface.plorimethEscapeHtml(v);
-  const scriptJson = (v) => modules.plorimethSurface.plorimethScriptJson(v);
-  const view = () => registry.spatialView;
+  const esc = (v) => surface.plorimethEscapeHtml(v);
+  const scriptJson = (v) => surface.plorimethScriptJson(v);
 
   // Embedded: a GLB whose buffers and images all live inside it. Any `uri` that is not a
   // data: URI would make the loader fetch from outside the recording, so such a model is
@@ -120,7 +123,7 @@
     const sourceKey = typeof s.sourceKey === "string" ? s.sourceKey : "";
     const mode = s.mode === "live" ? "live" : "replay";
 
-    const cursorSlot = mode === "replay" ? modules.rasterView.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
+    const cursorSlot = mode === "replay" ? raster.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
 
     const gizmo = uris
       ? '<canvas data-spatial-gizmo width="64" height="64" style="position:absolute;left:4px;top:4px;width:64px;height:64px;pointer-events:none;z-index:1"></canvas>'
@@ -157,8 +160,8 @@
         sourceKey,
         mode,
         modelSha256: s.modelSha256 || null,
-        worldToRenderer: view().SPATIAL_WORLD_TO_RENDERER,
-        cameraDirection: view().spatialCameraDirection(),
+        worldToRenderer: view.SPATIAL_WORLD_TO_RENDERER,
+        cameraDirection: view.spatialCameraDirection(),
         moduleStartTimeoutMs: SPATIAL_MODULE_START_TIMEOUT_MS,
         gizmoCenter: SPATIAL_GIZMO_CENTER,
         gizmoLength: SPATIAL_GIZMO_LENGTH,
@@ -170,9 +173,9 @@
         variants: variants ? { ids: variants.options.map((o) => o.id), nodeNames: variants.options.map((o) => o.nodeName), current: spatialVariantId(s) } : null,
         flow: SPATIAL_FLOW_GRID,
         reference: {
-          halfSize: view().SPATIAL_REFERENCE_HALF_SIZE,
-          edgeBand: view().SPATIAL_REFERENCE_EDGE_BAND,
-          defaultSigns: view().SPATIAL_REFERENCE_DEFAULT_SIGNS,
+          halfSize: view.SPATIAL_REFERENCE_HALF_SIZE,
+          edgeBand: view.SPATIAL_REFERENCE_EDGE_BAND,
+          defaultSigns: view.SPATIAL_REFERENCE_DEFAULT_SIGNS,
           axisColors: SPATIAL_AXIS_COLORS,
         },
         text: {
@@ -204,7 +207,7 @@
   // The functions the document runs as they are: each refers only to itself and the others
   // of this list.
   function embeddedHelpers() {
-    const v = view();
+    const v = view;
     return [
       v.spatialRotateVector,
       v.spatialFitScale,
@@ -217,7 +220,7 @@
       v.spatialVariantRoots,
       v.spatialJointQuaternion,
       spatialModelSelfContained,
-      ...modules.rasterView.PANE_SCRIPT_HELPERS,
+      ...raster.PANE_SCRIPT_HELPERS,
     ]
       .map((fn) => fn.toString())
       .join("\n");
@@ -230,14 +233,14 @@
       "import { OrbitControls } from " + scriptJson(uris.orbitControls) + ";\n" +
       "window.__talvoroSpatialModuleStarted = true;\n" +
       embeddedHelpers() + "\n" +
-      "(" + modules.spatialDocument.spatialDocumentMain.toString() + ")(THREE, GLTFLoader, OrbitControls, " + scriptJson({ ...config, blockedBasePath: SPATIAL_BLOCKED_BASE_PATH }) + ");\n";
+      "(" + spatialDocument.spatialDocumentMain.toString() + ")(THREE, GLTFLoader, OrbitControls, " + scriptJson({ ...config, blockedBasePath: SPATIAL_BLOCKED_BASE_PATH }) + ");\n";
     // The module text is ours apart from the JSON (whose "<" is escaped); this guards
     // against a later edit that would end the element.
     if (/<\/script/i.test(body)) throw new Error("spatial module script contains an end tag");
     return body;
   }
 
-  const spatialPanel = {
+  Object.assign(exports, {
     SPATIAL_GIZMO_CENTER,
     SPATIAL_GIZMO_LENGTH,
     SPATIAL_AXIS_COLORS,
@@ -256,9 +259,7 @@
     renderSpatialPaneParts,
     renderSpatialPaneHtml,
     spatialModuleScript,
-  };
-  registry.spatialPanel = spatialPanel;
-  modules.spatialPanel = spatialPanel;
+  });
 
   // The pane surface asks this for the Spatial screen of a recording view; the catalog texts
   // are named by their presentation keys there.
@@ -281,7 +282,7 @@
     };
   }
   // The pane surface asks this for the Spatial screen of a recording view.
-  spatialPanel.screen = function (state, text) {
+  exports.screen = function (state, text) {
     const spatial = state.spatial;
     const t = paneTexts(text);
     const height = isObject(state.viewport) && finite(state.viewport.plotPixelHeight) ? state.viewport.plotPixelHeight : undefined;
@@ -296,4 +297,4 @@
       lateScripts: parts.scripts,
     };
   };
-})(replayModules, ReplayUI.modules);
+});

@@ -1,10 +1,8 @@
 // Spatial view model: which rigid-pose view a sample-stream descriptor declares and whether
 // the page can honour it, how one sample frame becomes a pose (or no pose), the axis
 // conventions and quaternion arithmetic, and the session that pairs cursor reads with their
-// answers. A classic script run after panels.js and replay-ui.js; it fills the registry
-// member `spatialView` of the host-side panels and the library's module of the same name.
-// Node tests load this same file.
-(function (registry, modules) {
+// answers. The library's module `spatialView`; Node tests load this same file.
+ReplayUI.define("spatialView", function (exports) {
   "use strict";
 
   const SPATIAL_VIEW_KIND = "rigid_pose";
@@ -663,7 +661,7 @@
     }
   }
 
-  const exportsObject = {
+  Object.assign(exports, {
     SPATIAL_VIEW_KIND,
     SPATIAL_POSE_REPRESENTATION,
     SPATIAL_BODY_FRAME,
@@ -708,7 +706,5 @@
     spatialReplaySourceKey,
     spatialLiveSourceKey,
     SpatialSession,
-  };
-  registry.spatialView = exportsObject;
-  modules.spatialView = exportsObject;
-})(replayModules, ReplayUI.modules);
+  });
+});

@@ -18,7 +18,7 @@
 //   main       the renderer's main-thread busy time over that redraw (CDP TaskDuration)
 //   doc        the size of the written document (kB)
 // It is a measurement, not a test: nothing fails on a slow number.
-/* global display, displaySettled, displayEpoch */
+/* global ReplayUI */
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -135,9 +135,9 @@ function instrument() {
 
 async function settled(page) {
   await page.waitForFunction(() => {
-    const parts = displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+    const parts = ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
     const g = parts && parts.graph && parts.graph();
-    return g && g.value && g.value.drawn ? displayEpoch : null;
+    return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
   }, null, { timeout: 120000 });
 }
 
@@ -159,15 +159,15 @@ async function measureCase(browser, channels, buckets, data) {
     await settled(page);
     const waveform = await page.evaluate(() => Array.from(document.getElementById("views").options).findIndex((o) => o.textContent === "Waveform" || o.textContent.endsWith(" — Waveform")));
     if ((await page.evaluate(() => document.getElementById("views").value)) !== String(waveform)) {
-      await page.evaluate((index) => display(index), waveform);
+      await page.evaluate((index) => ReplayUI.modules.viewer.display(index), waveform);
       await page.waitForFunction(() => document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'));
       await settled(page);
     }
     // The whole recording, as the Full recording button shows it: the plot then has a bucket
     // per device pixel (a recording opens on its first fraction of a second).
-    const beforeFull = await page.evaluate(() => displayEpoch);
+    const beforeFull = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
     await page.evaluate(() => document.getElementById("pane").contentDocument.querySelector("[data-plorimeth-full-capture]").click());
-    await page.waitForFunction((epoch) => displayEpoch > epoch, beforeFull);
+    await page.waitForFunction((epoch) => ReplayUI.modules.viewerState.displayEpoch > epoch, beforeFull);
     await settled(page);
     for (let run = 0; run < runs + 1; run++) {
       // A wheel notch at the plot's centre: its optimistic picture, then the settle's action and
@@ -179,13 +179,13 @@ async function measureCase(browser, channels, buckets, data) {
         const box = canvas.getBoundingClientRect();
         const bench = window.__bench;
         const marks = { answers: bench.answers.length, loads: bench.loads.length, actions: bench.actions.length, written: bench.written.length };
-        const epoch = displayEpoch;
+        const epoch = ReplayUI.modules.viewerState.displayEpoch;
         const start = performance.now();
         canvas.dispatchEvent(new frameWindow.WheelEvent("wheel", { deltaY: zoomIn ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, cancelable: true }));
         const notch = (await new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)))) - start;
         await new Promise((resolve) => {
           const wait = () => {
-            const g = displayEpoch !== epoch && displaySettled() && document.getElementById("pane").contentWindow.presentationParts.graph;
+            const g = ReplayUI.modules.viewerState.displayEpoch !== epoch && ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts.graph;
             const drawn = g && g().value && g().value.drawn;
             if (drawn && bench.frames.length > marks.loads) resolve();
             else setTimeout(wait, 5);

@@ -62,7 +62,7 @@ async function showSpatial(model) {
           orbitControls: origin + "/three/examples/jsm/controls/OrbitControls.js",
         },
       };
-      window.showPane(replayModules.spatialPanel.renderSpatialPaneHtml(spatial, texts, { screenHeightPx: 360 }));
+      window.showPane(ReplayUI.modules.spatialPanel.renderSpatialPaneHtml(spatial, texts, { screenHeightPx: 360 }));
     },
     [server.origin, model.sha256, SPATIAL_TEXTS],
   );
@@ -72,7 +72,7 @@ async function showSpatial(model) {
 const poseAbout = (axis, degrees, cursorUs) =>
   page.evaluate(
     ([axis, degrees, cursorUs]) => {
-      const sv = replayModules.spatialView;
+      const sv = ReplayUI.modules.spatialView;
       const h = (degrees * Math.PI) / 360;
       const q = [axis[0] * Math.sin(h), axis[1] * Math.sin(h), axis[2] * Math.sin(h), Math.cos(h)];
       window.sendPane({
@@ -237,7 +237,7 @@ test("Spatial pane: a model referring outside itself is refused without any requ
 test("Spatial pane whose modules never load says so after 5 s", async () => {
   await page.evaluate(([origin, texts]) => {
     const uris = { three: origin + "/three/missing.js", gltfLoader: origin + "/three/missing-loader.js", orbitControls: origin + "/three/missing-orbit.js" };
-    window.showPane(replayModules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay", rendererUris: uris }, texts));
+    window.showPane(ReplayUI.modules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay", rendererUris: uris }, texts));
   }, [server.origin, SPATIAL_TEXTS]);
   const started = Date.now();
   await until(page, (text) => { const s = window.paneWindow().document.querySelector("[data-spatial-status]"); return s && !s.hidden && s.textContent === text; }, SPATIAL_TEXTS.loading);
@@ -247,7 +247,7 @@ test("Spatial pane whose modules never load says so after 5 s", async () => {
 });
 
 test("Spatial pane without renderer URIs says so at once and has no scripts", async () => {
-  const html = await page.evaluate((texts) => replayModules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay" }, texts), SPATIAL_TEXTS);
+  const html = await page.evaluate((texts) => ReplayUI.modules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay" }, texts), SPATIAL_TEXTS);
   assert.ok(!html.includes("<script"));
   assert.match(html, /3D rendering is unavailable in this window/);
 });

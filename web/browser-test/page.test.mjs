@@ -40,9 +40,9 @@ async function withPage({ viewport, ...options }, body) {
 // read without its document going away.
 async function settledEpoch(page) {
   const epoch = await page.waitForFunction(() => {
-    const parts = displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+    const parts = ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
     const g = parts && parts.graph && parts.graph();
-    return g && g.value && g.value.drawn ? displayEpoch : null;
+    return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
   });
   return epoch.jsonValue();
 }
@@ -78,7 +78,7 @@ test("opening the first input: views, frame document and Save", async () => {
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
     await settledEpoch(page);
     const epoch = await f.getAttribute('meta[name="view-epoch"]', "content");
-    assert.equal(Number(epoch), await page.evaluate(() => displayEpoch));
+    assert.equal(Number(epoch), await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch));
     assert.equal(await f.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
     assert.equal(await f.evaluate(() => document.body.className), "");
     const reads = server.state.requests.filter((r) => r.route.startsWith("replay/read/"));
@@ -219,7 +219,7 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     await page.keyboard.press("Escape");
     assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true, "Escape during the deletion");
     await page.waitForFunction(() => !document.getElementById("delete-dialog").open);
-    assert.equal(await page.evaluate(() => displayEpoch), shown);
+    assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
     assert.equal(await page.textContent("#save"), "Save");
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.textContent("#status"), "Spatial · Removed from Library");
@@ -267,7 +267,7 @@ test("a recording that cannot be opened names itself and leaves the shown one in
     await page.selectOption("#examples", "1");
     await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
     assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
-    assert.equal(await page.evaluate(() => displayEpoch), shown);
+    assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
     assert.equal(Number(await f.getAttribute('meta[name="view-epoch"]', "content")), shown);
     assert.equal(await page.isEnabled("#save"), true, "the shown recording can still be saved");
   });
@@ -283,10 +283,10 @@ test("a new document of the same view opens where the user had scrolled to", asy
       return document.scrollingElement.scrollTop;
     });
     assert.ok(scrolled > 0, "the pane document scrolls in a low window");
-    const before = await page.evaluate(() => displayEpoch);
+    const before = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
     await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
     // The new document may be fitted to the window once more; the last one keeps the place.
-    await page.waitForFunction((b) => displayEpoch > b && displaySettled(), before);
+    await page.waitForFunction((b) => ReplayUI.modules.viewerState.displayEpoch > b && ReplayUI.modules.viewer.displaySettled(), before);
     assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);
   });
 });

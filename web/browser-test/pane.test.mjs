@@ -504,10 +504,10 @@ test("the page opens a recording into a drawn pane document that reaches its las
   try {
     const { page: host, errors } = await openPage(profile.context, app.url);
     await host.waitForFunction(() => document.getElementById("status").textContent === "Spatial.rcrd");
-    await host.evaluate(() => display(views.findIndex((choice) => choice.mode === "waveform")));
+    await host.evaluate(() => ReplayUI.modules.viewer.display(ReplayUI.modules.viewerState.views.findIndex((choice) => choice.mode === "waveform")));
     // The plot's first size report may write its document once more; the frame is read once
     // the document stays.
-    await host.waitForFunction(() => displaySettled());
+    await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
     const frame = await (await host.$("#pane")).contentFrame();
     await frame.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
@@ -539,7 +539,7 @@ test("the page opens a recording into a drawn pane document that reaches its las
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
       return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";
     });
-    await host.waitForFunction(() => displaySettled());
+    await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
     const tiles = await meters.evaluate(() => window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id));
     assert.ok(tiles.includes("stab_yaw"), JSON.stringify(tiles));
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page-meters.png") });

@@ -1,6 +1,7 @@
-// Loads the page's classic scripts into one fresh context, as the page does: later scripts
-// see the globals of earlier ones. The scripts and their order are read from index.html, the
-// one list the page, the application's embedding and every test share.
+// Loads the page's classic scripts into one fresh context, as the page does: each defines a
+// module of `ReplayUI`, and later scripts see the modules of earlier ones. The scripts and
+// their order are read from index.html, the one list the page, the application's embedding
+// and every test share.
 import fs from "node:fs";
 import path from "node:path";
 import vm from "node:vm";
@@ -14,10 +15,10 @@ export function pageScripts() {
   return [...html.matchAll(/<script src="([^"]+)"><\/script>/g)].map((m) => m[1]);
 }
 
-// The renderer library: the scripts before the host controller's first one.
+// The renderer library: the scripts before the host page's first one, its state (viewer-state.js).
 export function libraryScripts() {
   const names = pageScripts();
-  return names.slice(0, names.indexOf("offline.js"));
+  return names.slice(0, names.indexOf("viewer-state.js"));
 }
 
 // The page's scripts up to and including `last` (the whole page when omitted).
@@ -31,25 +32,29 @@ export function scriptsThrough(last) {
 
 export function loadScripts(names, globals = {}) {
   const context = vm.createContext({ URL, TextEncoder, TextDecoder, atob, btoa, console, setTimeout, clearTimeout, ...globals });
-  for (const name of names) {
-    vm.runInContext(fs.readFileSync(path.join(webDir, name), "utf8"), context, { filename: name });
-  }
+  const run = (name) => vm.runInContext(fs.readFileSync(path.join(webDir, name), "utf8"), context, { filename: name });
+  names.forEach(run);
   return {
     context,
     // Script-level `let` and `const` are not properties of the global object; read them here.
     get: (expression) => vm.runInContext(expression, context),
+    // One more of the page's scripts, after the ones loaded.
+    run,
   };
 }
 
 // The renderer library alone, as the pane documents and host page share it.
 export function loadLibrary(globals = {}) {
   const page = loadScripts(libraryScripts(), globals);
-  return { ...page, ui: page.get("ReplayUI"), modules: page.get("ReplayUI.modules"), registry: page.get("replayModules") };
+  return { ...page, ui: page.get("ReplayUI"), modules: page.get("ReplayUI.modules") };
 }
 
-// The host page through its controller (viewer.js), without the self-test driver.
+// The host page through its controller (viewer.js), without the self-test driver: its modules,
+// and among them the page's state (`viewerState`).
 export function loadHostPage(globals = {}) {
-  return loadScripts(scriptsThrough("viewer.js"), globals);
+  const page = loadScripts(scriptsThrough("viewer.js"), globals);
+  const modules = page.get("ReplayUI.modules");
+  return { ...page, modules, state: modules.viewerState };
 }
 
 // Values made in another context fail deepStrictEqual's prototype check; compare plain copies.

@@ -18,9 +18,9 @@ function harness(answers, holdCursorReads = false) {
     crypto: globalThis.crypto,
     fetch: (path, init) => (holdCursorReads && init.body.includes("frame_at_cursor") ? new Promise((resolve) => held.push(() => resolve(fetch(path, init)))) : fetch(path, init)),
   });
-  page.get("display = async () => {}");
+  page.get("ReplayUI.modules.viewer.display = async () => {}");
   page.context.sent = [];
-  page.get("send = (m) => sent.push(JSON.parse(JSON.stringify(m)))");
+  page.get("ReplayUI.modules.viewer.send = (m) => sent.push(JSON.parse(JSON.stringify(m)))");
   return { page, reads, held, sent: () => plain(page.context.sent) };
 }
 
@@ -92,9 +92,9 @@ const answers = {
 
 async function views(holdCursorReads = false) {
   const h = harness(answers, holdCursorReads);
-  const choices = await h.page.get("offlineViews")(opened);
-  h.page.context.loaded = choices;
-  h.page.get("views = loaded; displayEpoch = 1");
+  const choices = await h.page.modules.recordingViews.offlineViews(opened);
+  h.page.state.views = choices;
+  h.page.state.displayEpoch = 1;
   return { ...h, choices };
 }
 
@@ -130,7 +130,7 @@ test("a document written again while its view's reading is out gets that reading
     c.ask(await choices[c.index].load(1));
     while (held.length === 0) await answered();
     // The view's document is written again (for the plot width it reported, say).
-    page.get("displayEpoch = 2");
+    page.state.displayEpoch = 2;
     c.ask(await choices[c.index].load(2));
     await answered();
     assert.equal(held.length, 1, c.name + ": one read at a time");

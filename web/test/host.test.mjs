@@ -28,25 +28,25 @@ function page(routes = {}) {
     fetch,
   });
   loaded.context.sentMessages = sent;
-  loaded.get("send = (m) => sentMessages.push(m)");
+  loaded.get("ReplayUI.modules.viewer.send = (m) => sentMessages.push(m)");
   return { ...loaded, element, sent, posted };
 }
 
 test("tell and problem work before the inputs are known, and post only in self-test mode", () => {
   const p = page();
-  p.get("problem")(new Error("No route"));
+  p.modules.viewer.problem(new Error("No route"));
   assert.equal(p.element("status").textContent, "No route");
   assert.deepEqual(p.posted, []);
-  p.get("inputs = { names: [], testStage: '', verify: true }");
-  p.get("problem")("plain text");
+  p.state.inputs = { names: [], testStage: "", verify: true };
+  p.modules.viewer.problem("plain text");
   assert.deepEqual(p.posted, ["FAIL plain text"]);
-  const normalize = p.get("normalizeInputs");
+  const normalize = p.modules.viewer.normalizeInputs;
   assert.deepEqual(plain(normalize(null)), { names: [], testStage: "", verify: false });
   assert.deepEqual(plain(normalize({ names: ["a.rcrd", 3], testStage: 1, verify: "yes" })), { names: ["a.rcrd", "3"], testStage: "", verify: false });
 });
 
 test("library date lines never show an invalid date", () => {
-  const recordedAtText = page().get("recordedAtText");
+  const recordedAtText = page().modules.viewer.recordedAtText;
   const cases = [
     [null, ""], [42, ""], [{ at: 1 }, ""], ["   ", ""], ["last Tuesday", "last Tuesday"], ["1", "1"], ["2024-13-45T99:00:00Z", "2024-13-45T99:00:00Z"],
   ];
@@ -58,9 +58,9 @@ test("library date lines never show an invalid date", () => {
 test("base64 packing in slices round-trips large bodies", () => {
   const p = page();
   const bytes = Uint8Array.from({ length: 70000 }, (_, i) => (i * 7) & 255);
-  const text = p.get("pack64")(bytes);
+  const text = p.modules.viewer.pack64(bytes);
   assert.equal(text, Buffer.from(bytes).toString("base64"));
-  assert.deepEqual([...p.get("unpack64")(text)].slice(0, 5), [0, 7, 14, 21, 28]);
+  assert.deepEqual([...p.modules.viewer.unpack64(text)].slice(0, 5), [0, 7, 14, 21, 28]);
 });
 
 const spatialDescriptor = (extra) => ({
@@ -76,7 +76,7 @@ const spatialDescriptor = (extra) => ({
 });
 
 test("Spatial archive frame layout", () => {
-  const layout = page().get("spatialFrameLayout");
+  const layout = page().modules.archiveViews.spatialFrameLayout;
   assert.deepEqual(plain(layout(spatialDescriptor())), {
     frameSize: 8,
     channels: [{ channelId: "a", type: "i16", offset: 2 }, { channelId: "b", type: "f32", offset: 4 }],
@@ -113,10 +113,10 @@ test("Spatial archive frames: the frame shown at a rounded frame time is that fr
     },
     "artifacts/s/frames/0.bin": frameBytes([[0, 1, 0.5], [0, 2, NaN], [8, 3, 1], [1, 4, 2]]),
   };
-  const frames = p.get("spatialFrames")(entries, "artifacts/s/", spatialDescriptor());
+  const frames = p.modules.archiveViews.spatialFrames(entries, "artifacts/s/", spatialDescriptor());
   // A period of 333333.33 µs: frame times 1000, 334333, 667667, 1001000.
   assert.equal(frames.endUs, 1001000);
-  const at = p.get("spatialFrameAt");
+  const at = p.modules.archiveViews.spatialFrameAt;
   const cases = [
     [1000, 0, 1000], [334332, 0, 1000], [334333, 1, 334333], [667667, 2, 667667], [1001000, 3, 1001000],
   ];
@@ -134,8 +134,8 @@ test("Spatial archive frames: the frame shown at a rounded frame time is that fr
     [{ ...entries, "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [{ absolute_start_time_us: 0, window_samples: 10 }] } }, "This viewer does not yet support this timeline format."],
     [{ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1]]) }, "Incomplete frame block."],
   ];
-  for (const [e, message] of broken) assert.throws(() => p.get("spatialFrames")(e, "artifacts/s/", spatialDescriptor()), { message });
-  const corrupt = p.get("spatialFrames")({ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1], [0, 1, 1], [0, 1, 1], [0, 1, 1]]).replace(/^A/, "B") }, "artifacts/s/", spatialDescriptor());
+  for (const [e, message] of broken) assert.throws(() => p.modules.archiveViews.spatialFrames(e, "artifacts/s/", spatialDescriptor()), { message });
+  const corrupt = p.modules.archiveViews.spatialFrames({ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1], [0, 1, 1], [0, 1, 1], [0, 1, 1]]).replace(/^A/, "B") }, "artifacts/s/", spatialDescriptor());
   assert.throws(() => at(corrupt, 1000), { message: "Corrupt frame." });
 });
 
@@ -166,7 +166,7 @@ test("raster archive packets are read and checked against the index", () => {
   const p = page();
   const descriptor = { event_kinds: [{ index: 0, id: "key" }, { index: 1, id: "delta" }] };
   const view = { view_id: "cam", key_event_kind_id: "key", delta_event_kind_id: "delta" };
-  const packet = p.get("rasterPacket");
+  const packet = p.modules.archiveViews.rasterPacket;
   const { record, chunk } = rasterChunk(7, true, 5000, [1, 2, 3], 7);
   assert.deepEqual(plain(packet(chunk, Uint8Array.from(record), descriptor, view)), { key: true, sequence: 7, timestampUs: 5000, data: "AQID" });
   const failures = [
@@ -180,11 +180,11 @@ test("raster archive packets are read and checked against the index", () => {
   ];
   for (const [c, bytes, message] of failures) assert.throws(() => packet(c, Uint8Array.from(bytes), descriptor, view), { message });
   const tooLong = Uint8Array.from([0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01]);
-  assert.throws(() => p.get("readVarint")(tooLong, 0, tooLong.length), { message: "Corrupt video packet field." });
+  assert.throws(() => p.modules.archiveViews.readVarint(tooLong, 0, tooLong.length), { message: "Corrupt video packet field." });
 });
 
 test("raster archive seeks decode from the target's key frame", () => {
-  const pageFrames = page().get("rasterPageFrames");
+  const pageFrames = page().modules.archiveViews.rasterPageFrames;
   const frames = [
     rasterChunk(1, true, 1000, [1], 1).chunk,
     rasterChunk(2, false, 2000, [1], 1).chunk,
@@ -203,12 +203,12 @@ test("Spatial archive model must match its descriptor", async () => {
   const p = page();
   const model = Buffer.from("glTF-model-bytes");
   const sha256 = createHash("sha256").update(model).digest("hex");
-  const parts = p.get("spatialParts");
+  const parts = p.modules.archiveViews.spatialParts;
   const view = { model: { byteLen: model.length, sha256: "0".repeat(64) } };
   await assert.rejects(parts({ "a/model.glb": model.toString("base64") }, "a/", spatialDescriptor(), view), {
     message: "The model does not match the recording descriptor.",
   });
-  assert.equal(await p.get("sha256Hex")(Uint8Array.from(model)), sha256);
+  assert.equal(await p.modules.viewer.sha256Hex(Uint8Array.from(model)), sha256);
 });
 
 // The pane frame of `display`: the documents written into it, and a load of the last one,
@@ -256,9 +256,9 @@ test("a display settles once its document has loaded and its plot's size was tak
     let pending = Promise.resolve();
     let fit = false;
     const redraw = () => {
-      pending = p.get("display")(0);
+      pending = p.modules.viewer.display(0);
     };
-    p.context.testViews = [
+    p.state.views = [
       {
         mode: "waveform",
         load: async () => ({
@@ -268,14 +268,13 @@ test("a display settles once its document has loaded and its plot's size was tak
         }),
       },
     ];
-    p.get("views = testViews");
-    await p.get("display")(0);
-    const settled = p.get("displaySettled");
+    await p.modules.viewer.display(0);
+    const settled = p.modules.viewer.displaySettled;
     for (const [step, expected] of steps) {
       fit = step === "fit";
       if (step === "load" || step === "fit" || step === "bare") frame.load(step !== "bare");
-      if (step === "report" || step === "report-new") p.get("handlePane")(frame.written[frame.written.length - 1], "reportViewport", { width: step === "report" ? 800 : 700 });
-      if (step === "resize") p.get("resizeTimer = 1");
+      if (step === "report" || step === "report-new") p.modules.viewer.handlePane(frame.written[frame.written.length - 1], "reportViewport", { width: step === "report" ? 800 : 700 });
+      if (step === "resize") p.state.resizeTimer = 1;
       await pending;
       assert.equal(settled(), expected, name + ", after " + step);
     }

@@ -13,9 +13,9 @@ function views(description, sampleTracks = [], answers = {}) {
     fetch,
   });
   page.context.displays = displays;
-  page.get("display = async (index) => { displays.push(index); }");
+  page.get("ReplayUI.modules.viewer.display = async (index) => { displays.push(index); }");
   const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks };
-  return { page, reads, displays, opened, offlineViews: page.get("offlineViews") };
+  return { page, reads, displays, opened, offlineViews: page.modules.recordingViews.offlineViews };
 }
 
 const extent = (start, end) => ({ start_us: start, end_us_exclusive: end });
@@ -93,7 +93,7 @@ test("several sample tracks: labelled groups, each projected at its own window",
   const choices = await offlineViews(opened);
   assert.deepEqual(plain(choices.map((c) => c.label)), ["Speed / y — Waveform", "Speed / y — Meters", "Bench — Waveform"]);
   assert.ok(choices.every((c) => c.multiple));
-  page.get("displayEpoch = 3");
+  page.state.displayEpoch = 3;
   await choices[0].load(3);
   const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
   assert.equal(projections.length, 2, "projected again at the track's own window");
@@ -122,10 +122,8 @@ async function loadedWaveform(answers = {}) {
   const description = baseDescription({ sample_descriptor: { channels: [scaled("a")] } });
   const harness = views(description, [], { ...viewTracks(() => ({ view_tracks: [] })), ...answers });
   const choices = await harness.offlineViews(harness.opened);
-  harness.page.get("displayEpoch = 1");
-  harness.page.get("views = " + "[]");
-  harness.page.context.loadedChoices = choices;
-  harness.page.get("views = loadedChoices");
+  harness.page.state.displayEpoch = 1;
+  harness.page.state.views = choices;
   const loaded = await choices[0].load(1);
   return { ...harness, choices, loaded };
 }
@@ -139,7 +137,7 @@ test("view-track failures end the load with the failure's message", async () => 
   for (const [answers, message] of cases) {
     const { offlineViews, opened, page } = views(description, [], answers);
     const [waveform] = await offlineViews(opened);
-    page.get("displayEpoch = 1");
+    page.state.displayEpoch = 1;
     await assert.rejects(waveform.load(1), { message });
   }
 });
@@ -173,7 +171,7 @@ test("a load that the display has moved past gives an empty result", async () =>
   const description = baseDescription({ sample_descriptor: { channels: [] } });
   const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
   const [waveform] = await offlineViews(opened);
-  page.get("displayEpoch = 5");
+  page.state.displayEpoch = 5;
   const loaded = await waveform.load(4);
   assert.equal(loaded.html, "");
 });
@@ -183,9 +181,9 @@ test("the parity stage posts the render state once per choice", async () => {
   const posted = [];
   const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
   page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
-  page.get("inputs = { names: [], testStage: 'parity', verify: true }");
+  page.state.inputs = { names: [], testStage: "parity", verify: true };
   const [waveform] = await offlineViews(opened);
-  page.get("displayEpoch = 1");
+  page.state.displayEpoch = 1;
   await waveform.load(1);
   await waveform.load(1);
   assert.equal(posted.length, 1);

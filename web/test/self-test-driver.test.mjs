@@ -6,9 +6,7 @@ import { loadScripts } from "../test-support/load.mjs";
 function driver(paneText) {
   const clock = { now: 0, waits: 0 };
   const body = paneText === null ? null : { innerText: paneText };
-  const loaded = loadScripts(["verify.js"], {
-    start: async () => {},
-    problem: () => {},
+  const loaded = loadScripts(["replay-ui.js"], {
     document: { getElementById: () => ({ contentDocument: body ? { body } : null }) },
     Date: { now: () => clock.now },
     setTimeout: (resolve, ms) => {
@@ -17,7 +15,10 @@ function driver(paneText) {
       resolve();
     },
   });
-  return { until: loaded.get("until"), clock };
+  // The host controller the driver starts, standing in for viewer.js.
+  loaded.get('ReplayUI.define("viewer", (exports) => { exports.start = async () => {}; exports.problem = () => {}; })');
+  loaded.run("verify.js");
+  return { until: loaded.get("ReplayUI.modules.selfTest.until"), clock };
 }
 
 test("until returns a condition that is already true without waiting", async () => {

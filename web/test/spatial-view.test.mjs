@@ -4,9 +4,9 @@ import vm from "node:vm";
 import { loadLibrary } from "./page-library.mjs";
 import { plain } from "../test-support/load.mjs";
 
-const { registry } = loadLibrary();
-const sv = registry.spatialView;
-const sp = registry.spatialPanel;
+const { modules } = loadLibrary();
+const sv = modules.spatialView;
+const sp = modules.spatialPanel;
 
 const close = (actual, expected, eps = 1e-9) => {
   assert.equal(actual.length, expected.length);

@@ -11,7 +11,7 @@ function harness(answers) {
     location: { origin: "viewer://app" },
     fetch,
   });
-  page.get("display = async () => {}");
+  page.get("ReplayUI.modules.viewer.display = async () => {}");
   return { page, reads };
 }
 
@@ -44,9 +44,9 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
     sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
   };
   const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks: [] };
-  const choices = await page.get("offlineViews")(opened);
-  page.context.loaded = choices;
-  page.get("views = loaded; displayEpoch = 1");
+  const choices = await page.modules.recordingViews.offlineViews(opened);
+  page.state.views = choices;
+  page.state.displayEpoch = 1;
   let view = await choices[0].load(1);
   assert.match(view.html, /data-plorimeth-channel-row="a"/);
   view.handle("setActiveChannel", { channel_id: "a" });

@@ -1,0 +1,43 @@
+// The host page's state: the theme, the open recording and its views, the view the pane
+// shows, and the generations that every wait is checked against. The host controller
+// (viewer.js), the recording views (offline.js, recording-reads.js) and the self-test driver
+// (verify.js) read and write it here and nowhere else; the module's members are its fields.
+//
+// Every wait is followed by a generation check (`epoch` for an open, `displayEpoch` for a
+// display and for actions), so a late answer never changes a newer recording or view.
+ReplayUI.define("viewerState", function (exports) {
+  "use strict";
+
+  // "dark" or "light"; the host controller starts it from the stored choice.
+  exports.theme = "dark";
+  // The generation of the open recording, of the shown display, and of the Library list.
+  exports.epoch = 0;
+  exports.displayEpoch = 0;
+  exports.libraryTurn = 0;
+  // The view choices of the open recording.
+  exports.views = [];
+  // The view whose document the pane shows, and the list it belongs to.
+  exports.shownView = -1;
+  exports.shownViews = null;
+  // What answers the actions of the shown document.
+  exports.respond = null;
+  // How far the document of a display turn has come: loaded, and whether its plot, if it shows
+  // one, has reported its size (the pane reports it once laid out, and the report rewrites the
+  // document at a plot width the view did not know). See displaySettled in viewer.js.
+  exports.shownDocument = null;
+  // A window resize that the view has not yet been told about: it may fit the plot again.
+  exports.resizeTimer = null;
+  // Known before the route answers, so that a failure during start-up can still be reported.
+  exports.inputs = { names: [], testStage: "", verify: false };
+  // The bytes Save would store, and the Library id of the shown recording.
+  exports.currentPackage = null;
+  exports.currentLibraryId = null;
+  // The Library row waiting for its deletion to be confirmed, and whether Save or a deletion
+  // is under way.
+  exports.deletion = null;
+  exports.saving = false;
+  exports.deleting = false;
+
+  // A field that is not listed above is an error, not a new field.
+  Object.seal(exports);
+});
