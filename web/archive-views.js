@@ -32,10 +32,16 @@ ReplayUI.define("archiveViews", function (exports, modules) {
       const prefix = key.slice(0, key.length - "descriptor.json".length);
       const descriptor = entries[key];
       const artifact = artifacts.find((a) => a && a.manifest && "artifacts/" + a.manifest.artifact_id + "/" === prefix);
-      const origin = artifact && typeof artifact.manifest.display_time_origin_us === "number" ? artifact.manifest.display_time_origin_us : 0;
+      const origin =
+        artifact && typeof artifact.manifest.display_time_origin_us === "number"
+          ? artifact.manifest.display_time_origin_us
+          : 0;
       const spatialView = spatial.spatialViewFromDescriptor(descriptor);
       if (spatialView && typeof entries[prefix + "model.glb"] === "string") {
-        choices.push({ label: spatialView.model.displayName, load: () => spatialParts(entries, prefix, descriptor, spatialView) });
+        choices.push({
+          label: spatialView.model.displayName,
+          load: () => spatialParts(entries, prefix, descriptor, spatialView),
+        });
       }
       for (const view of Array.isArray(descriptor && descriptor.views) ? descriptor.views : []) {
         if (!view || view.kind !== "timed_raster") continue;
@@ -59,7 +65,8 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     const channels = [];
     for (const channel of Array.isArray(descriptor.channels) ? descriptor.channels : []) {
       const width = SPATIAL_SAMPLE_WIDTHS[channel.sample_type];
-      if (!width || (version === 1 && width === 4)) throw new Error("Unsupported Spatial sample type: " + channel.sample_type);
+      if (!width || (version === 1 && width === 4))
+        throw new Error("Unsupported Spatial sample type: " + channel.sample_type);
       channels.push({ channelId: channel.id, type: channel.sample_type, offset });
       offset += width;
     }
@@ -164,7 +171,13 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     };
     const handle = (action, payload) => {
       if (action === "spatialReady") {
-        viewer().send({ command: "plorimethSpatialModel", sourceKey: "spatial", sha256: view.model.sha256, status: "ready", bytesBase64: modelText });
+        viewer().send({
+          command: "plorimethSpatialModel",
+          sourceKey: "spatial",
+          sha256: view.model.sha256,
+          status: "ready",
+          bytesBase64: modelText,
+        });
         sendPose(frames.startUs);
       } else if (action === "spatialCursor") {
         sendPose(payload && payload.cursor_us);
@@ -230,8 +243,14 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     } catch (_) {
       throw new Error("Invalid video packet sequence number.");
     }
-    if (sequence.value !== raster.sequence || sequence.next !== end) throw new Error("Invalid video packet sequence number.");
-    return { key: Boolean(raster.key), sequence: raster.sequence, timestampUs: raster.timestamp_us, data: viewer().pack64(body.subarray(length.next, payloadEnd)) };
+    if (sequence.value !== raster.sequence || sequence.next !== end)
+      throw new Error("Invalid video packet sequence number.");
+    return {
+      key: Boolean(raster.key),
+      sequence: raster.sequence,
+      timestampUs: raster.timestamp_us,
+      data: viewer().pack64(body.subarray(length.next, payloadEnd)),
+    };
   }
 
   // The frames to decode for a cursor: from the target's key frame to the target.
@@ -264,10 +283,21 @@ ReplayUI.define("archiveViews", function (exports, modules) {
         sourceKey: "raster",
         mode: "replay",
         declared: true,
-        config: { viewId: view.view_id, displayName: view.display_name, codec: view.codec, codedWidth: view.coded_width, codedHeight: view.coded_height },
+        config: {
+          viewId: view.view_id,
+          displayName: view.display_name,
+          codec: view.codec,
+          codedWidth: view.coded_width,
+          codedHeight: view.coded_height,
+        },
         cursor: { startUs: firstUs, endUs: lastUs, initialUs: firstUs },
       },
-      { unavailable: ARCHIVE_TEXTS.unavailable, noFrame: ARCHIVE_TEXTS.noFrame, availableFrom: ARCHIVE_TEXTS.availableFrom, cursor: ARCHIVE_TEXTS.cursor },
+      {
+        unavailable: ARCHIVE_TEXTS.unavailable,
+        noFrame: ARCHIVE_TEXTS.noFrame,
+        availableFrom: ARCHIVE_TEXTS.availableFrom,
+        cursor: ARCHIVE_TEXTS.cursor,
+      },
     );
     const handle = (action, payload) => {
       if (action === "rasterDecoderRestart") throw new Error("WebView2 could not decode the video packet.");

@@ -13,14 +13,21 @@ function topLevelNames(file) {
   const names = [];
   for (const node of ast.body) {
     if (node.type === "FunctionDeclaration" || node.type === "ClassDeclaration") names.push(node.id.name);
-    if (node.type === "VariableDeclaration") for (const d of node.declarations) if (d.id.type === "Identifier") names.push(d.id.name);
+    if (node.type === "VariableDeclaration")
+      for (const d of node.declarations) if (d.id.type === "Identifier") names.push(d.id.name);
   }
   return names;
 }
 const writable = (names) => Object.fromEntries(names.map((name) => [name, "writable"]));
 const own = new Map(pageScripts().map((file) => [file, topLevelNames(file)]));
 // A script's globals are the other scripts' top-level names.
-const pageGlobalsOf = (file) => writable([...own].filter(([name]) => name !== file).flatMap(([, names]) => names).filter((name) => !own.get(file).includes(name)));
+const pageGlobalsOf = (file) =>
+  writable(
+    [...own]
+      .filter(([name]) => name !== file)
+      .flatMap(([, names]) => names)
+      .filter((name) => !own.get(file).includes(name)),
+  );
 
 // What a pane document holds beside the parts: the embedded helpers and the parts themselves.
 const { modules } = loadLibrary();
@@ -36,7 +43,9 @@ const paneGlobals = writable([
 paneGlobals.acquireHostApi = "readonly";
 // The Spatial, raster and scene documents embed the Spatial helpers and the slider helpers.
 const documentGlobals = writable([
-  ...Object.values(modules.spatialView).filter((v) => typeof v === "function" && !/^class\b/.test(v.toString())).map((fn) => fn.name),
+  ...Object.values(modules.spatialView)
+    .filter((v) => typeof v === "function" && !/^class\b/.test(v.toString()))
+    .map((fn) => fn.name),
   ...modules.rasterView.PANE_SCRIPT_HELPERS.map((fn) => fn.name),
   "spatialModelSelfContained",
 ]);
@@ -58,14 +67,19 @@ export default [
     rules: {
       "no-restricted-syntax": [
         "error",
-        ...["Program > :not(ExpressionStatement)", "Program > * ~ *", "Program > ExpressionStatement > :not(CallExpression[callee.object.name='ReplayUI'][callee.property.name='define'])"].map(
-          (selector) => ({ selector, message: "A page script is one ReplayUI.define call." }),
-        ),
+        ...[
+          "Program > :not(ExpressionStatement)",
+          "Program > * ~ *",
+          "Program > ExpressionStatement > :not(CallExpression[callee.object.name='ReplayUI'][callee.property.name='define'])",
+        ].map((selector) => ({ selector, message: "A page script is one ReplayUI.define call." })),
       ],
     },
   },
   { files: ["plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
-  { files: ["spatial-document.js", "spatial-panel.js", "raster.js", "raster-panel.js", "scene-panel.js"], languageOptions: { globals: documentGlobals } },
+  {
+    files: ["spatial-document.js", "spatial-panel.js", "raster.js", "raster-panel.js", "scene-panel.js"],
+    languageOptions: { globals: documentGlobals },
+  },
   {
     files: ["**/*.mjs"],
     languageOptions: { sourceType: "module", globals: { ...globals.node, ...globals.browser } },

@@ -62,7 +62,10 @@ ReplayUI.define("meterReplay", function (exports, modules) {
     return finite(us) ? (us / 1e6).toFixed(3) + " s" : "";
   }
 
-  const channelIdentity = (channels) => list(channels).map((c) => c.channelId + ":" + c.scaleNum + "/" + c.scaleDen).join("|");
+  const channelIdentity = (channels) =>
+    list(channels)
+      .map((c) => c.channelId + ":" + c.scaleNum + "/" + c.scaleDen)
+      .join("|");
   let meterTokens = 0;
 
   class MeterReplaySession {
@@ -80,7 +83,11 @@ ReplayUI.define("meterReplay", function (exports, modules) {
       const chans = list(channels);
       const id = chans.length > 0 && typeof replayId === "string" && replayId !== "" ? replayId : null;
       const rev = finite(revision) ? revision : null;
-      if (id === this._replayId && rev === this._revision && channelIdentity(chans) === channelIdentity(this._channels)) {
+      if (
+        id === this._replayId &&
+        rev === this._revision &&
+        channelIdentity(chans) === channelIdentity(this._channels)
+      ) {
         this._channels = chans.slice();
         return false;
       }
@@ -98,7 +105,12 @@ ReplayUI.define("meterReplay", function (exports, modules) {
     _read(cursor) {
       this._token = ++meterTokens;
       this._inFlight = { token: this._token, cursorUs: cursor };
-      return { token: this._token, replayId: this._replayId, cursorUs: cursor, channelIds: this._channels.map((c) => c.channelId) };
+      return {
+        token: this._token,
+        replayId: this._replayId,
+        cursorUs: cursor,
+        channelIds: this._channels.map((c) => c.channelId),
+      };
     }
     beginCursorRead(cursor) {
       return this.requestCursorRead(cursor);
@@ -113,7 +125,8 @@ ReplayUI.define("meterReplay", function (exports, modules) {
       return this._selection;
     }
     nextCursorRead(token) {
-      if (token !== this._token || this._inFlight || this._selection === null || this._selection === this._settled) return null;
+      if (token !== this._token || this._inFlight || this._selection === null || this._selection === this._settled)
+        return null;
       return this._read(this._selection);
     }
     completeCursorRead(token, replayId, answer) {

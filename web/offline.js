@@ -42,7 +42,13 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   }
 
   function viewportKey(viewport) {
-    return [viewport.visibleStartUs, viewport.visibleEndUs, viewport.plotPixelWidth, viewport.plotPixelHeight, viewport.devicePixelRatio].join("|");
+    return [
+      viewport.visibleStartUs,
+      viewport.visibleEndUs,
+      viewport.plotPixelWidth,
+      viewport.plotPixelHeight,
+      viewport.devicePixelRatio,
+    ].join("|");
   }
 
   function sameWindow(a, b) {
@@ -78,13 +84,25 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   // Without them only the fallback second would be reachable.
   async function readExtents(opened, description) {
     const v = ReplayUI.v;
-    if (v.plorimethExtentViewport(description.sample_time_extent) || v.plorimethExtentViewport(description.replay_time_extent)) return null;
+    if (
+      v.plorimethExtentViewport(description.sample_time_extent) ||
+      v.plorimethExtentViewport(description.replay_time_extent)
+    )
+      return null;
     const answer = await replayRead(
       opened.token,
       v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
         replayId: opened.replay.replay_id,
         selectedTrackIds: [],
-        viewport: { visibleStartUs: 0, visibleEndUs: 1000000, plotPixelWidth: 64, plotPixelHeight: 64, devicePixelRatio: 1, selectedChannelIds: [], autoscale: true },
+        viewport: {
+          visibleStartUs: 0,
+          visibleEndUs: 1000000,
+          plotPixelWidth: 64,
+          plotPixelHeight: 64,
+          devicePixelRatio: 1,
+          selectedChannelIds: [],
+          autoscale: true,
+        },
       }),
     );
     const record = v.plorimethViewTracksFromResponse(answer);
@@ -106,7 +124,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
 
   function trackLabel(track) {
     if (typeof track.label === "string" && track.label.trim() !== "") return track.label;
-    const channels = (track.descriptor && Array.isArray(track.descriptor.channels) ? track.descriptor.channels : []).slice(0, 2);
+    const channels = (
+      track.descriptor && Array.isArray(track.descriptor.channels) ? track.descriptor.channels : []
+    ).slice(0, 2);
     const names = channels.map((c) => (typeof c.name === "string" && c.name !== "" ? c.name : String(c.id)));
     return names.length > 0 ? names.join(" / ") : String(track.trackId);
   }
@@ -115,7 +135,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   // such a label names its track as well.
   function distinctTrackLabels(tracks) {
     const labels = tracks.map(trackLabel);
-    return labels.map((label, i) => (labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label));
+    return labels.map((label, i) =>
+      labels.indexOf(label) !== labels.lastIndexOf(label) ? label + " (" + tracks[i].trackId + ")" : label,
+    );
   }
 
   function recordingGroup(opened, track, sharedDescription, multiple, extents, label) {
@@ -124,8 +146,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const description = track ? { ...sharedDescription, sample_descriptor: track.descriptor } : sharedDescription;
     const summary = description.summary || {};
     const revision = Number.isFinite(summary.revision) ? summary.revision : null;
-    const fit =
-      v.plorimethExtentViewport(description.sample_time_extent) ||
+    const fit = v.plorimethExtentViewport(description.sample_time_extent) ||
       v.plorimethExtentViewport(description.replay_time_extent) ||
       (extents && extents.sample) || { visibleStartUs: 0, visibleEndUs: 1000000 };
     const full = v.plorimethExtentViewport(description.replay_time_extent) || (extents && extents.replay) || fit;
@@ -214,7 +235,11 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     }));
     found.push(...rasterChoices, ...sceneChoices);
     // A recording of scenes alone opens on its scene, not on an empty plot.
-    const first = found.find((c) => c.mode === "spatial") || rasterChoices[0] || (channels.length === 0 && sceneChoices[0]) || found[0];
+    const first =
+      found.find((c) => c.mode === "spatial") ||
+      rasterChoices[0] ||
+      (channels.length === 0 && sceneChoices[0]) ||
+      found[0];
     const ordered = [first, ...found.filter((c) => c !== first)];
     const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
     group.choices = ordered.map((c) => {
@@ -232,7 +257,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   function selectedTrackIds(group) {
     if (!group.multiple) return [];
     const tracks = Array.isArray(group.summary.tracks) ? group.summary.tracks : [];
-    return tracks.filter((t) => t.stream_kind !== "sample_stream" || t.track_id === group.track.trackId).map((t) => t.track_id);
+    return tracks
+      .filter((t) => t.stream_kind !== "sample_stream" || t.track_id === group.track.trackId)
+      .map((t) => t.track_id);
   }
 
   function viewTrackArtifactId(track) {
@@ -259,7 +286,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       if (group.multiple && Array.isArray(record.view_tracks)) {
         record = {
           ...record,
-          view_tracks: record.view_tracks.filter((t) => t.kind !== "sample_waveform" || viewTrackArtifactId(t) === group.sampleArtifactId),
+          view_tracks: record.view_tracks.filter(
+            (t) => t.kind !== "sample_waveform" || viewTrackArtifactId(t) === group.sampleArtifactId,
+          ),
         };
       }
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
@@ -292,7 +321,10 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   }
 
   function overviewOf(split) {
-    const channels = split && split.view && split.view.projection && Array.isArray(split.view.projection.channels) ? split.view.projection.channels : [];
+    const channels =
+      split && split.view && split.view.projection && Array.isArray(split.view.projection.channels)
+        ? split.view.projection.channels
+        : [];
     const overview = {};
     for (const channel of channels) {
       overview[channel.channel_id] = (Array.isArray(channel.buckets) ? channel.buckets : [])
@@ -308,7 +340,11 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (!(await project(group, turn))) return empty;
     const split = group.projection;
     const viewport = group.viewport;
-    const navReferenceUs = v.plorimethNavEffectiveReferenceUs(group.cursor, viewport.visibleStartUs, viewport.visibleEndUs);
+    const navReferenceUs = v.plorimethNavEffectiveReferenceUs(
+      group.cursor,
+      viewport.visibleStartUs,
+      viewport.visibleEndUs,
+    );
     const model = v.buildPlorimethRenderModel({
       text: ReplayUI.labels,
       mode: "replay",
@@ -333,7 +369,11 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     });
     group.segmented = group.segmented || model.segmentedReplay === true;
     for (const channel of model.channels || []) {
-      if (!(channel.channelId in group.heldRanges) && Number.isFinite(channel.ownDisplayMin) && Number.isFinite(channel.ownDisplayMax)) {
+      if (
+        !(channel.channelId in group.heldRanges) &&
+        Number.isFinite(channel.ownDisplayMin) &&
+        Number.isFinite(channel.ownDisplayMax)
+      ) {
         group.heldRanges[channel.channelId] = { displayMin: channel.ownDisplayMin, displayMax: channel.ownDisplayMax };
       }
     }
@@ -381,7 +421,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (choice.sceneSource) {
       const source = choice.sceneSource;
       const current = sessionValue(group.sceneSession, "source");
-      if (!current || current.key !== source.key) group.sceneSession.setSource(source, ReplayUI.scene.decodeSceneBases(source.view));
+      if (!current || current.key !== source.key)
+        group.sceneSession.setSource(source, ReplayUI.scene.decodeSceneBases(source.view));
       const bases = sessionValue(group.sceneSession, "bases");
       state.scene = {
         ...source.view,
@@ -400,7 +441,10 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     // Once the document exists: the plot takes the height the window leaves it (one more
     // document), and the cursor reads start, so that their answers reach the document.
     const reads = [];
-    if (choice.mode === "meters") reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
+    if (choice.mode === "meters")
+      reads.push(() =>
+        background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")),
+      );
     if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
       reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
     }
@@ -417,7 +461,11 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       choice.compared = true;
       viewer().tell("STATE " + JSON.stringify(state));
     }
-    return { html: ReplayUI.render(state), handle: (action, payload) => handleAction(group, choice, turn, action, payload), shown };
+    return {
+      html: ReplayUI.render(state),
+      handle: (action, payload) => handleAction(group, choice, turn, action, payload),
+      shown,
+    };
   }
 
   // The plot's height when the view fills the window: what the frame leaves beside the rest of
@@ -466,8 +514,10 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       const index = viewerState.views.indexOf(choice);
       return index < 0 ? undefined : viewer().display(index);
     };
-    if (choice.rasterSource && action.startsWith("raster")) return recordingReads().streamAction(group, turn, action, p, true);
-    if (choice.sceneSource && action.startsWith("scene")) return recordingReads().streamAction(group, turn, action, p, false);
+    if (choice.rasterSource && action.startsWith("raster"))
+      return recordingReads().streamAction(group, turn, action, p, true);
+    if (choice.sceneSource && action.startsWith("scene"))
+      return recordingReads().streamAction(group, turn, action, p, false);
     for (const step of [readAction, pageAction, variableAction, windowAction]) {
       const answer = step(group, choice, turn, action, p, redraw);
       if (answer !== NOT_TAKEN) return answer;
@@ -493,7 +543,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         group.variantId = p.variant_id;
         return undefined;
       case "setSpatialScreenHeight":
-        if (Number.isFinite(p.plot_pixel_height)) group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
+        if (Number.isFinite(p.plot_pixel_height))
+          group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
         return undefined;
       default:
         return NOT_TAKEN;
@@ -533,7 +584,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         return redraw();
       case "channelVisibility":
         group.selectedChannelIds = Array.isArray(p.selected_channel_ids) ? p.selected_channel_ids.slice() : [];
-        if (group.selectedChannelIds.length > 0 && !group.selectedChannelIds.includes(group.activeChannel)) group.activeChannel = null;
+        if (group.selectedChannelIds.length > 0 && !group.selectedChannelIds.includes(group.activeChannel))
+          group.activeChannel = null;
         return redraw();
       case "setActiveChannel": {
         const id = typeof p.channel_id === "string" && p.channel_id !== "" ? p.channel_id : null;
@@ -542,7 +594,12 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         return redraw();
       }
       case "setChannelDisplay":
-        group.channelDisplay[p.channel_id] = { ...group.channelDisplay[p.channel_id], gain: p.gain, offset: p.offset, auto: p.auto };
+        group.channelDisplay[p.channel_id] = {
+          ...group.channelDisplay[p.channel_id],
+          gain: p.gain,
+          offset: p.offset,
+          auto: p.auto,
+        };
         return p.silent ? undefined : redraw();
       case "setChannelCoupling": {
         const previous = group.channelDisplay[p.channel_id];
@@ -620,7 +677,12 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         const direction = action === "navJumpNext" ? "next" : "previous";
         const vp = group.viewport;
         const reference = v.plorimethNavEffectiveReferenceUs(group.cursor, vp.visibleStartUs, vp.visibleEndUs);
-        const route = v.plorimethNavRouteTimestampsUs(group.description, group.projection && group.projection.overlay, group.model && group.model.behaviorTimeline, group.navKeys);
+        const route = v.plorimethNavRouteTimestampsUs(
+          group.description,
+          group.projection && group.projection.overlay,
+          group.model && group.model.behaviorTimeline,
+          group.navKeys,
+        );
         const target = v.plorimethNextMarkerTimestampUs(route, reference, direction);
         if (target === null) return undefined;
         group.navJumpFromUs = reference;
@@ -666,7 +728,6 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         return NOT_TAKEN;
     }
   }
-
 
   // The reads of recording-reads.js share these; the host controller and the self-test
   // driver answer their routes with checkJson.

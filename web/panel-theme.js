@@ -69,14 +69,26 @@ ReplayUI.define("panelTheme", function (exports) {
     ["--sx-lcd-text", "#bccbd0", "#2e3c42"],
     ["--sx-swatch-off-bg", "#2a2f32", "#dfe5e8"],
     ["--sx-chip-fill-text", "#101416", "#ffffff"],
-    ["--sx-btn-shadow", "0 1px 0 rgba(255, 255, 255, 0.06) inset, 0 1px 2px rgba(0, 0, 0, 0.45)", "0 1px 0 rgba(255, 255, 255, 0.9) inset, 0 1px 2px rgba(16, 38, 48, 0.18)"],
+    [
+      "--sx-btn-shadow",
+      "0 1px 0 rgba(255, 255, 255, 0.06) inset, 0 1px 2px rgba(0, 0, 0, 0.45)",
+      "0 1px 0 rgba(255, 255, 255, 0.9) inset, 0 1px 2px rgba(16, 38, 48, 0.18)",
+    ],
     ["--sx-btn-shadow-pressed", "0 1px 2px rgba(0, 0, 0, 0.55) inset", "0 1px 2px rgba(16, 38, 48, 0.25) inset"],
     ["--sx-tile-shadow", "0 1px 3px rgba(0, 0, 0, 0.5)", "0 1px 3px rgba(16, 38, 48, 0.16)"],
     ["--sx-pillow-sheen", "rgba(255, 255, 255, 0.05)", "rgba(255, 255, 255, 0.7)"],
     ["--sx-pillow-shade", "rgba(0, 0, 0, 0.25)", "rgba(16, 38, 48, 0.06)"],
-    ["--sx-screen-inset", "inset 0 2px 6px rgba(0, 0, 0, 0.65), inset 0 0 0 1px rgba(0, 0, 0, 0.5)", "inset 0 2px 5px rgba(16, 38, 48, 0.22), inset 0 0 0 1px rgba(16, 38, 48, 0.18)"],
+    [
+      "--sx-screen-inset",
+      "inset 0 2px 6px rgba(0, 0, 0, 0.65), inset 0 0 0 1px rgba(0, 0, 0, 0.5)",
+      "inset 0 2px 5px rgba(16, 38, 48, 0.22), inset 0 0 0 1px rgba(16, 38, 48, 0.18)",
+    ],
     ["--sx-lcd-inset", "inset 0 1px 3px rgba(0, 0, 0, 0.6)", "inset 0 1px 3px rgba(16, 38, 48, 0.18)"],
-    ["--sx-bezel-bg", "linear-gradient(180deg, #0d1113 0, #262d30 4px, #1a2023 50%, #262d30 calc(100% - 4px), #0d1113 100%)", "linear-gradient(180deg, #93a4ad 0, #eef3f5 4px, #d5dee2 50%, #eef3f5 calc(100% - 4px), #93a4ad 100%)"],
+    [
+      "--sx-bezel-bg",
+      "linear-gradient(180deg, #0d1113 0, #262d30 4px, #1a2023 50%, #262d30 calc(100% - 4px), #0d1113 100%)",
+      "linear-gradient(180deg, #93a4ad 0, #eef3f5 4px, #d5dee2 50%, #eef3f5 calc(100% - 4px), #93a4ad 100%)",
+    ],
     ["--sx-bezel-border", "#0d1113", "#93a4ad"],
     ["--sx-glass-sheen", "rgba(255, 255, 255, 0.06)", "rgba(255, 255, 255, 0.45)"],
     ["--sx-current-ring", "#f0d24a", "#c8860a"],
@@ -112,7 +124,14 @@ ReplayUI.define("panelTheme", function (exports) {
   ];
 
   const PLORIMETH_CHANNEL_COLOR_VARS = ["--sx-ch-0", "--sx-ch-1", "--sx-ch-2", "--sx-ch-3"];
-  const PLORIMETH_MARKER_KIND_COLOR_VARS = ["--sx-mk-0", "--sx-mk-1", "--sx-mk-2", "--sx-mk-3", "--sx-mk-4", "--sx-mk-5"];
+  const PLORIMETH_MARKER_KIND_COLOR_VARS = [
+    "--sx-mk-0",
+    "--sx-mk-1",
+    "--sx-mk-2",
+    "--sx-mk-3",
+    "--sx-mk-4",
+    "--sx-mk-5",
+  ];
 
   function declarations(rows, column) {
     return rows.map((row) => "  " + row[0] + ": " + row[column] + ";").join("\n");
@@ -124,16 +143,20 @@ ReplayUI.define("panelTheme", function (exports) {
   const PANEL_THEME_CSS = [
     ":root {\n  color-scheme: dark;\n" + declarations(PANEL_THEME_TOKENS, 1) + "\n}",
     ":root:has(> body.sx-vivid), body.sx-vivid {\n" + declarations(PANEL_THEME_VIVID_TOKENS, 1) + "\n}",
-    ":root:has(> body.sx-force-light), body.sx-force-light {\n  color-scheme: light;\n" + declarations(PANEL_THEME_TOKENS, 2) + "\n}",
-    ":root:has(> body.sx-force-light.sx-vivid), body.sx-force-light.sx-vivid {\n" + declarations(PANEL_THEME_VIVID_TOKENS, 2) + "\n}",
+    ":root:has(> body.sx-force-light), body.sx-force-light {\n  color-scheme: light;\n" +
+      declarations(PANEL_THEME_TOKENS, 2) +
+      "\n}",
+    ":root:has(> body.sx-force-light.sx-vivid), body.sx-force-light.sx-vivid {\n" +
+      declarations(PANEL_THEME_VIVID_TOKENS, 2) +
+      "\n}",
     "html { scrollbar-gutter: stable; overflow-y: scroll; }",
     "button { box-shadow: var(--sx-btn-shadow); }",
-    "button:active, button[aria-pressed=\"true\"] { box-shadow: var(--sx-btn-shadow-pressed); }",
+    'button:active, button[aria-pressed="true"] { box-shadow: var(--sx-btn-shadow-pressed); }',
     "button:disabled { box-shadow: none; }",
     "[data-raster-canvas-host], [data-scene-canvas-host], [data-plorimeth-canvas-wrap], [data-spatial-canvas-host] { position: relative; border-radius: 4px; overflow: hidden; }",
     // Only an inset edge over drawn frames: a sheen across them would wash out the labels
     // drawn under it, and video and scene pictures are shown as they are.
-    "[data-plorimeth-canvas-wrap]::after, [data-spatial-canvas-host]::after { content: \"\"; position: absolute; inset: 0; pointer-events: none; border-radius: 4px; box-shadow: var(--sx-screen-inset); }",
+    '[data-plorimeth-canvas-wrap]::after, [data-spatial-canvas-host]::after { content: ""; position: absolute; inset: 0; pointer-events: none; border-radius: 4px; box-shadow: var(--sx-screen-inset); }',
     "[data-raster-bezel], [data-scene-bezel], [data-plorimeth-bezel], [data-spatial-bezel] { margin-top: 2px; padding: 6px; border-radius: 8px; background: var(--sx-bezel-bg); border: 1px solid var(--sx-bezel-border); box-shadow: var(--sx-btn-shadow); }",
     "[data-plorimeth-screen-bar] > :first-child { border-left: none; }",
     ".vs-ctl-btn { font: 10px ui-monospace, SFMono-Regular, Menlo, Consolas, monospace; border-radius: 3px; border: 1px solid var(--sx-border-strong); background: var(--sx-bg-raised); color: var(--sx-text); }",
@@ -144,7 +167,7 @@ ReplayUI.define("panelTheme", function (exports) {
     ".sx-row-actions { opacity: 0; }",
     ":hover > .sx-row-actions, :focus-within > .sx-row-actions { opacity: 1; }",
     ".sx-chevron { display: inline-block; transition: transform 120ms ease; }",
-    "[aria-expanded=\"true\"] .sx-chevron, [aria-expanded=\"true\"].sx-chevron { transform: rotate(90deg); }",
+    '[aria-expanded="true"] .sx-chevron, [aria-expanded="true"].sx-chevron { transform: rotate(90deg); }',
     "@media (prefers-reduced-motion: reduce) { * { animation: none !important; transition: none !important; } }",
   ].join("\n");
 

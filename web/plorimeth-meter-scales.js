@@ -85,7 +85,11 @@ ReplayUI.define("plorimethMeterScales", function (exports) {
       hi = plorimethMeterNiceCeil(magnitude);
       lo = observed && observed.min < 0 ? -hi : 0;
     }
-    const zoneList = (Array.isArray(zones) ? zones : []).map((z) => ({ zoneClass: z.zoneClass, min: z.min, max: z.max }));
+    const zoneList = (Array.isArray(zones) ? zones : []).map((z) => ({
+      zoneClass: z.zoneClass,
+      min: z.min,
+      max: z.max,
+    }));
     const bands = [];
     for (const zone of zoneList) {
       const from = Math.max(lo, zone.min === null ? lo : zone.min);

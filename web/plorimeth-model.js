@@ -19,7 +19,11 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
   const clone = (v) => (v === undefined ? undefined : JSON.parse(JSON.stringify(v)));
 
   const PLORIMETH_DEFAULT_CHANNEL_DISPLAY = Object.freeze({ gain: 1, offset: 0, auto: true, coupling: "dc" });
-  const PLORIMETH_SAMPLE_LOSS_FLAGS = Object.freeze(["contains_invalid_frame", "contains_gap_or_overrun", "contains_nonfinite_sample"]);
+  const PLORIMETH_SAMPLE_LOSS_FLAGS = Object.freeze([
+    "contains_invalid_frame",
+    "contains_gap_or_overrun",
+    "contains_nonfinite_sample",
+  ]);
   const PLORIMETH_APPROXIMATE_PREFIX = "\u2248 ";
   const PLORIMETH_ROBUST_MIN_BUCKETS = 50;
   const PLORIMETH_ROBUST_BULK_PCT = 0.02;
@@ -52,8 +56,15 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     for (const [key, id] of Object.entries(textKeys.PLORIMETH_TEXT_IDS)) {
       const entry = isObject(catalog) ? catalog[key] : null;
       let value = "";
-      if (isObject(entry) && isObject(entry.embedded) && typeof entry.embedded.text === "string" && entry.embedded.text !== "") value = entry.embedded.text;
-      else if (isObject(entry) && isObject(entry.reference) && typeof entry.reference.fallback_text === "string") value = entry.reference.fallback_text;
+      if (
+        isObject(entry) &&
+        isObject(entry.embedded) &&
+        typeof entry.embedded.text === "string" &&
+        entry.embedded.text !== ""
+      )
+        value = entry.embedded.text;
+      else if (isObject(entry) && isObject(entry.reference) && typeof entry.reference.fallback_text === "string")
+        value = entry.reference.fallback_text;
       text[key] = value;
       if (value === "") missing.add(id);
     }
@@ -80,13 +91,20 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     if (!timing || timing.precision !== "quantized") return "";
     const given = trimmed(text && text.timingQuantizedHelp);
     if (given !== "") return given;
-    if (timing.projectedTimeUnit !== "us") return "Times are projected, so they can differ slightly from the exact sample time.";
-    return "Times are projected in microseconds and can differ from the exact sample time by " + plorimethEndpointBoundText(timing.maxEndpointErrorNsExclusive) + ".";
+    if (timing.projectedTimeUnit !== "us")
+      return "Times are projected, so they can differ slightly from the exact sample time.";
+    return (
+      "Times are projected in microseconds and can differ from the exact sample time by " +
+      plorimethEndpointBoundText(timing.maxEndpointErrorNsExclusive) +
+      "."
+    );
   }
 
   function plorimethEstimateHelp(text) {
     const given = trimmed(text && text.timingEstimateHelp);
-    return given !== "" ? given : "The peak is the strongest frequency bin, so it is an estimate rather than a measured value.";
+    return given !== ""
+      ? given
+      : "The peak is the strongest frequency bin, so it is an estimate rather than a measured value.";
   }
 
   // ---------------------------------------------------------------------------------------
@@ -148,7 +166,9 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       return { min: held.displayMin, max: held.displayMax };
     }
     if (!extent) return { min: null, max: null };
-    return coupling === "dc" ? { min: Math.min(0, extent.min), max: Math.max(0, extent.max) } : { min: extent.min, max: extent.max };
+    return coupling === "dc"
+      ? { min: Math.min(0, extent.min), max: Math.max(0, extent.max) }
+      : { min: extent.min, max: extent.max };
   }
 
   function pointOf(b) {
@@ -205,7 +225,10 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
         yMin: extent ? extent.min : null,
         yMax: extent ? extent.max : null,
         visible: filtering ? chosen.has(channelId) : true,
-        active: typeof input.activeChannelId === "string" && input.activeChannelId !== "" && input.activeChannelId === channelId,
+        active:
+          typeof input.activeChannelId === "string" &&
+          input.activeChannelId !== "" &&
+          input.activeChannelId === channelId,
         gain: display.gain,
         offset: display.offset,
         auto: display.auto,
@@ -254,8 +277,12 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
   }
 
   function plorimethRobustEdges(lowsIn, highsIn) {
-    const lows = list(lowsIn).filter(finite).sort((a, b) => a - b);
-    const highs = list(highsIn).filter(finite).sort((a, b) => a - b);
+    const lows = list(lowsIn)
+      .filter(finite)
+      .sort((a, b) => a - b);
+    const highs = list(highsIn)
+      .filter(finite)
+      .sort((a, b) => a - b);
     if (lows.length === 0 || highs.length === 0) return null;
     const absolute = { min: lows[0], max: highs[highs.length - 1] };
     if (lows.length < PLORIMETH_ROBUST_MIN_BUCKETS || highs.length < PLORIMETH_ROBUST_MIN_BUCKETS) return absolute;
@@ -276,7 +303,8 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     const m = isObject(metrics) ? metrics : {};
     const clamp = (v, lo, hi, fallback) => (finite(v) ? Math.min(hi, Math.max(lo, Math.round(v))) : fallback);
     return {
-      devicePixelRatio: finite(m.devicePixelRatio) && m.devicePixelRatio > 0 ? Math.min(4, Math.max(0.5, m.devicePixelRatio)) : 1,
+      devicePixelRatio:
+        finite(m.devicePixelRatio) && m.devicePixelRatio > 0 ? Math.min(4, Math.max(0.5, m.devicePixelRatio)) : 1,
       plotPixelWidth: clamp(m.plotPixelWidth, PLORIMETH_MIN_PLOT_WIDTH, PLORIMETH_MAX_PLOT_WIDTH, 640),
       plotPixelHeight: clamp(m.plotPixelHeight, PLORIMETH_MIN_PLOT_HEIGHT, PLORIMETH_WINDOW_MAX_PLOT_HEIGHT, 180),
     };
@@ -293,7 +321,10 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       .map((m) => {
         const co = isObject(m.coalescing) ? m.coalescing : {};
         const coalesced = finite(co.raw_marker_count) && co.raw_marker_count > 1;
-        const span = finite(co.first_marker_timestamp) && finite(co.last_marker_timestamp) && co.last_marker_timestamp >= co.first_marker_timestamp;
+        const span =
+          finite(co.first_marker_timestamp) &&
+          finite(co.last_marker_timestamp) &&
+          co.last_marker_timestamp >= co.first_marker_timestamp;
         return {
           x: floorNonNeg(m.x_bucket_index),
           timestamp: floorNonNeg(m.timestamp),
@@ -354,7 +385,12 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       bucketCount: zero(value.bucket_count),
       groups: list(value.groups)
         .filter(isObject)
-        .map((g) => ({ groupId: trimmed(g.group_id), name: trimmed(g.name), order: zero(g.order), stacking: nonBlank(g.stacking) || "lane_rows" })),
+        .map((g) => ({
+          groupId: trimmed(g.group_id),
+          name: trimmed(g.name),
+          order: zero(g.order),
+          stacking: nonBlank(g.stacking) || "lane_rows",
+        })),
       lanes: lanes.map((l) => ({
         laneId: trimmed(l.lane_id),
         groupId: trimmed(l.group_id),
@@ -473,16 +509,24 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     else if (trimmed(input.failure) !== "" || input.loadFailed === true) status = "failed";
     else if (live) {
       const lp = input.liveProjection;
-      if (isObject(lp) && diagnosticEntries(lp).some((d) => d.code === PLORIMETH_LIVE_ARMED_DIAGNOSTIC_CODE)) status = "armed";
+      if (isObject(lp) && diagnosticEntries(lp).some((d) => d.code === PLORIMETH_LIVE_ARMED_DIAGNOSTIC_CODE))
+        status = "armed";
       else if (!isObject(lp) || lp.lifecycle_state === "unavailable") status = "empty";
     } else if (replays.length === 0 && !view) status = "empty";
 
     const summary = isObject(description.summary) ? description.summary : {};
     const selectedReplayId = live
       ? null
-      : nonBlank(input.selectedReplayId) || nonBlank(view && isObject(view.replay) ? view.replay.replay_id : null) || nonBlank(summary.replay_id);
+      : nonBlank(input.selectedReplayId) ||
+        nonBlank(view && isObject(view.replay) ? view.replay.replay_id : null) ||
+        nonBlank(summary.replay_id);
     const selectedSummary = replays.find((s) => isObject(s) && nonBlank(s.replay_id) === selectedReplayId) || null;
-    const selectedReplayRevision = view && view.replay_revision != null ? view.replay_revision : selectedSummary ? selectedSummary.revision ?? null : null;
+    const selectedReplayRevision =
+      view && view.replay_revision != null
+        ? view.replay_revision
+        : selectedSummary
+          ? (selectedSummary.revision ?? null)
+          : null;
 
     const projected = list(projection.channels);
     const channels = buildChannels(input, projected);
@@ -490,11 +534,17 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
 
     const { markers, truncated, displayPressure: overlayPressure } = markersOf(overlay);
     const segmentAnnotations = collectSegmentAnnotations(projected);
-    const timeline = parseBehaviorTimeline(isObject(input.liveProjection) ? input.liveProjection.behavior_timeline : null) || parseBehaviorTimeline(view && view.behavior_timeline);
+    const timeline =
+      parseBehaviorTimeline(isObject(input.liveProjection) ? input.liveProjection.behavior_timeline : null) ||
+      parseBehaviorTimeline(view && view.behavior_timeline);
 
     const catalogText = (d) => {
       const entry = isObject(input.replayDiagnosticText) ? input.replayDiagnosticText[d.code] : null;
-      return isObject(entry) && trimmed(entry.text) !== "" ? entry.text : trimmed(d.message) !== "" ? d.message : trimmed(d.code);
+      return isObject(entry) && trimmed(entry.text) !== ""
+        ? entry.text
+        : trimmed(d.message) !== ""
+          ? d.message
+          : trimmed(d.code);
     };
     const allDiagnostics = [summary, view, overlay, input.liveProjection].flatMap(diagnosticEntries);
     const diagnostics = [];
@@ -510,8 +560,12 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     const timelineWindow = timeline || {};
     const visibleStartUs = numOrNull(projection.visible_start_us) ?? numOrNull(timelineWindow.visibleStartUs);
     const visibleEndUs = numOrNull(projection.visible_end_us) ?? numOrNull(timelineWindow.visibleEndUs);
-    const extentOfView = (e) => (isObject(e) && finite(e.start_us) && finite(e.end_us_exclusive) && e.end_us_exclusive > e.start_us ? { startUs: e.start_us, endUs: e.end_us_exclusive } : null);
-    const minimapExtent = live || !view ? null : extentOfView(view.replay_time_extent) || extentOfView(view.sample_time_extent);
+    const extentOfView = (e) =>
+      isObject(e) && finite(e.start_us) && finite(e.end_us_exclusive) && e.end_us_exclusive > e.start_us
+        ? { startUs: e.start_us, endUs: e.end_us_exclusive }
+        : null;
+    const minimapExtent =
+      live || !view ? null : extentOfView(view.replay_time_extent) || extentOfView(view.sample_time_extent);
 
     const selectedKeys = list(input.selectedNavTargetKeys).filter((k) => typeof k === "string");
     const navTargets = navigation.plorimethNavTargets(description, selectedKeys);
@@ -519,7 +573,8 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     const reference = finite(input.navReferenceUs)
       ? input.navReferenceUs
       : navigation.plorimethNavEffectiveReferenceUs(input.navCursorUs, zero(visibleStartUs), zero(visibleEndUs));
-    const sourceAt = (t) => (finite(t) ? navigation.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null);
+    const sourceAt = (t) =>
+      finite(t) ? navigation.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null;
     const jumpSource = sourceAt(input.navJumpFromUs);
     const cursorSource = sourceAt(input.navCursorUs);
     const kindOf = (s) => (s && s.kind === "marker" ? s.id : null);
@@ -539,7 +594,8 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       visibleStartUs,
       visibleEndUs,
       sampleTiming: requests.parsePlorimethSampleTiming(projection.sample_timing),
-      displayTimeOriginUs: finite(input.displayTimeOriginUs) && input.displayTimeOriginUs > 0 ? Math.floor(input.displayTimeOriginUs) : 0,
+      displayTimeOriginUs:
+        finite(input.displayTimeOriginUs) && input.displayTimeOriginUs > 0 ? Math.floor(input.displayTimeOriginUs) : 0,
       channels,
       behaviorTimeline: timeline,
       markers,
@@ -574,7 +630,9 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       recordingLimitSelector: null,
       replaySaveTarget: !live && selectedIsTemporary ? { replayId: selectedReplayId } : null,
       replayList: replays.map((s) => libraryEntry(s, "saved", text)).filter(Boolean),
-      archivedList: list(input.archivedReplays).map((s) => libraryEntry(s, "archived", text)).filter(Boolean),
+      archivedList: list(input.archivedReplays)
+        .map((s) => libraryEntry(s, "archived", text))
+        .filter(Boolean),
     };
   }
 
@@ -590,11 +648,44 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     return out.length > 0 ? out : null;
   }
 
-  const DRAW_CHANNEL_KEYS = ["channelId", "name", "unit", "colorHint", "exactInteger", "kind", "stateValues", "visible", "active", "yMin", "yMax", "gain", "offset", "auto", "coupling", "displayMin", "displayMax", "points", "gaps"];
+  const DRAW_CHANNEL_KEYS = [
+    "channelId",
+    "name",
+    "unit",
+    "colorHint",
+    "exactInteger",
+    "kind",
+    "stateValues",
+    "visible",
+    "active",
+    "yMin",
+    "yMax",
+    "gain",
+    "offset",
+    "auto",
+    "coupling",
+    "displayMin",
+    "displayMax",
+    "points",
+    "gaps",
+  ];
 
   function copyPoints(points) {
     if (!Array.isArray(points)) return null;
-    return points.map((p) => (!isObject(p) ? clone(p ?? null) : { x: p.x, timeUs: p.timeUs, yFirst: p.yFirst, yLast: p.yLast, yMin: p.yMin, yMax: p.yMax, coverage: p.coverage, loss: p.loss }));
+    return points.map((p) =>
+      !isObject(p)
+        ? clone(p ?? null)
+        : {
+            x: p.x,
+            timeUs: p.timeUs,
+            yFirst: p.yFirst,
+            yLast: p.yLast,
+            yMin: p.yMin,
+            yMax: p.yMax,
+            coverage: p.coverage,
+            loss: p.loss,
+          },
+    );
   }
 
   function buildPlorimethCanvasCommandModel(modelIn) {

@@ -13,7 +13,8 @@ ReplayUI.define("plorimethNavigation", function (exports) {
   const numberOr = (v, fallback) => (finite(v) ? v : fallback);
 
   function markerIndex(description) {
-    const index = isObject(description) && isObject(description.event_marker_index) ? description.event_marker_index : null;
+    const index =
+      isObject(description) && isObject(description.event_marker_index) ? description.event_marker_index : null;
     return list(index && index.markers)
       .filter(isObject)
       .map((m) => ({ kindId: text(m.event_kind_id), timestampUs: m.timestamp_us }))
@@ -30,7 +31,9 @@ ReplayUI.define("plorimethNavigation", function (exports) {
         colorHint: textOrNull(entry.context.color_hint),
         count: numberOr(entry.total_count, 0),
         truncated: entry.truncated === true,
-        starts: list(entry.occurrences).filter(isObject).map((o) => o.t_start_us),
+        starts: list(entry.occurrences)
+          .filter(isObject)
+          .map((o) => o.t_start_us),
       }));
   }
 
@@ -195,7 +198,9 @@ ReplayUI.define("plorimethNavigation", function (exports) {
 
   function plorimethStateLegendMemberLaneIds(description, legendKey) {
     const key = text(legendKey);
-    return stateIndex(description).filter((l) => l.legendKey === key).map((l) => l.laneId);
+    return stateIndex(description)
+      .filter((l) => l.legendKey === key)
+      .map((l) => l.laneId);
   }
 
   function sortedDistinct(values) {
@@ -204,12 +209,20 @@ ReplayUI.define("plorimethNavigation", function (exports) {
 
   function plorimethContextOccurrenceTimestampsUs(description, contextId) {
     const id = text(contextId);
-    return sortedDistinct(contextIndex(description).filter((c) => c.contextId === id).flatMap((c) => c.starts));
+    return sortedDistinct(
+      contextIndex(description)
+        .filter((c) => c.contextId === id)
+        .flatMap((c) => c.starts),
+    );
   }
 
   function plorimethStateOccurrenceTimestampsUs(description, laneId) {
     const id = text(laneId);
-    return sortedDistinct(stateIndex(description).filter((l) => l.laneId === id).flatMap((l) => l.timestamps));
+    return sortedDistinct(
+      stateIndex(description)
+        .filter((l) => l.laneId === id)
+        .flatMap((l) => l.timestamps),
+    );
   }
 
   function splitKey(key) {
@@ -221,11 +234,20 @@ ReplayUI.define("plorimethNavigation", function (exports) {
     const times = [];
     for (const key of selectedSet(selectedKeys)) {
       const [kind, id] = splitKey(key);
-      if (kind === "marker") times.push(...markerIndex(description).filter((m) => m.kindId === id).map((m) => m.timestampUs));
+      if (kind === "marker")
+        times.push(
+          ...markerIndex(description)
+            .filter((m) => m.kindId === id)
+            .map((m) => m.timestampUs),
+        );
       else if (kind === "context") times.push(...plorimethContextOccurrenceTimestampsUs(description, id));
       else if (kind === "state") times.push(...plorimethStateOccurrenceTimestampsUs(description, id));
       else if (kind === "state-legend") {
-        times.push(...stateIndex(description).filter((l) => l.legendKey === id).flatMap((l) => l.timestamps));
+        times.push(
+          ...stateIndex(description)
+            .filter((l) => l.legendKey === id)
+            .flatMap((l) => l.timestamps),
+        );
       }
     }
     return sortedDistinct(times);
@@ -301,7 +323,8 @@ ReplayUI.define("plorimethNavigation", function (exports) {
   }
 
   function plorimethStateActivityText(activeDurationUs, observedDurationUs) {
-    if (!finite(activeDurationUs) || activeDurationUs < 0 || !finite(observedDurationUs) || observedDurationUs <= 0) return null;
+    if (!finite(activeDurationUs) || activeDurationUs < 0 || !finite(observedDurationUs) || observedDurationUs <= 0)
+      return null;
     return ((100 * activeDurationUs) / observedDurationUs).toFixed(1) + " %";
   }
 

@@ -33,9 +33,12 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
       var ys = shared.SCALE_ROWS.map(function (row) {
         return row[0] * shared.plotH;
       });
-      var texts = distinctNumberTexts(ys.map(function (y) {
-        return valueAtY(y, c.displayMin, c.displayMax, shared.plotH, l.gain, l.offset);
-      }), fmtVal);
+      var texts = distinctNumberTexts(
+        ys.map(function (y) {
+          return valueAtY(y, c.displayMin, c.displayMax, shared.plotH, l.gain, l.offset);
+        }),
+        fmtVal,
+      );
       return ys.map(function (y, i) {
         var top = shared.SCALE_ROWS[i][1] === "top" ? y : shared.SCALE_ROWS[i][1] === "middle" ? y - 5 : y - 10;
         return { y: y, baseline: shared.SCALE_ROWS[i][1], text: texts[i], top: top, bottom: top + 10 };
@@ -46,7 +49,8 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
     function markerReach(label, markers) {
       var reach = 0;
       markers.forEach(function (m) {
-        if (m.y + m.h / 2 + 1 >= label.top && m.y - m.h / 2 - 1 <= label.bottom) reach = Math.max(reach, m.offset + m.len + 1);
+        if (m.y + m.h / 2 + 1 >= label.top && m.y - m.h / 2 - 1 <= label.bottom)
+          reach = Math.max(reach, m.offset + m.len + 1);
       });
       return reach;
     }
@@ -60,7 +64,10 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
       var markers = shared.zeroMarkerLayout();
       var pad = 30;
       shared.scaleLabels(c).forEach(function (label) {
-        pad = Math.max(pad, Math.ceil(shared.ctx.measureText(label.text).width) + 3 + shared.markerReach(label, markers) + 2);
+        pad = Math.max(
+          pad,
+          Math.ceil(shared.ctx.measureText(label.text).width) + 3 + shared.markerReach(label, markers) + 2,
+        );
       });
       return Math.min(Math.floor(shared.width / 3), pad);
     }
@@ -138,7 +145,11 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
 
     // Set up once every part has put its functions on `shared`.
     return function start() {
-      shared.SCALE_ROWS = [[0, "top"], [0.5, "middle"], [1, "bottom"]];
+      shared.SCALE_ROWS = [
+        [0, "top"],
+        [0.5, "middle"],
+        [1, "bottom"],
+      ];
     };
   }
 

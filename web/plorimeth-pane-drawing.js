@@ -92,7 +92,8 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       var segmentOf = seg.segments.length
         ? function (p) {
             var found = null;
-            for (var i = 0; i < seg.segments.length; i++) if (seg.segments[i].startUs <= p.timeUs) found = seg.segments[i].segmentId;
+            for (var i = 0; i < seg.segments.length; i++)
+              if (seg.segments[i].startUs <= p.timeUs) found = seg.segments[i].segmentId;
             return found;
           }
         : null;
@@ -104,7 +105,8 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         var missing = 0;
         points.forEach(function (p) {
           if (p.coverage === "missing") missing++;
-          else if (finiteNumber(p.yMin) || finiteNumber(p.yMax) || finiteNumber(p.yLast) || finiteNumber(p.yFirst)) dataBuckets++;
+          else if (finiteNumber(p.yMin) || finiteNumber(p.yMax) || finiteNumber(p.yLast) || finiteNumber(p.yFirst))
+            dataBuckets++;
         });
         drawnChannels.push({ channel_id: c.channelId, data_buckets: dataBuckets, missing_buckets: missing });
         shared.ctx.globalAlpha = shared.activeId && c.channelId !== shared.activeId ? 0.35 : 1;
@@ -113,12 +115,20 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         shared.ctx.globalAlpha = 1;
       });
       shared.ctx.restore();
-      shared.drawn = shared.recordPaint("waveform", drawnChannels, !drawnChannels.some(function (c) {
-        return c.data_buckets > 0;
-      }));
+      shared.drawn = shared.recordPaint(
+        "waveform",
+        drawnChannels,
+        !drawnChannels.some(function (c) {
+          return c.data_buckets > 0;
+        }),
+      );
       shared.drawn.preview = !shared.identity();
       shared.drawn.spectrum = shared.model.spectrum
-        ? { channel_id: shared.model.spectrum.channelId, magnitudes: (shared.model.spectrum.magnitudes || []).length, error: Boolean(shared.model.spectrum.error) }
+        ? {
+            channel_id: shared.model.spectrum.channelId,
+            magnitudes: (shared.model.spectrum.magnitudes || []).length,
+            error: Boolean(shared.model.spectrum.error),
+          }
         : null;
       shared.ctx.lineWidth = 1;
       if (w.span > 0) {
@@ -139,8 +149,18 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       var scaled = shared.scaleChannel();
       if (scaled) shared.drawActiveScale(scaled);
       drawNoChannels();
-      if (w.span > 0 && (finiteNumber(shared.measure.aUs) || finiteNumber(shared.measure.bUs))) shared.drawCalipers(w, seg);
-      if (shared.identity() && hx !== null && hx !== undefined && hx >= shared.PAD_L && hx <= shared.width && hy >= 0 && hy <= shared.height && w.span > 0) {
+      if (w.span > 0 && (finiteNumber(shared.measure.aUs) || finiteNumber(shared.measure.bUs)))
+        shared.drawCalipers(w, seg);
+      if (
+        shared.identity() &&
+        hx !== null &&
+        hx !== undefined &&
+        hx >= shared.PAD_L &&
+        hx <= shared.width &&
+        hy >= 0 &&
+        hy <= shared.height &&
+        w.span > 0
+      ) {
         shared.drawHover(hx, hy, w, origin, markerXs);
       }
     }
@@ -194,7 +214,13 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
 
     function sourceRecord() {
       var s = shared.model.source;
-      return s ? { replay_id: s.replayId ?? null, replay_revision: s.replayRevision ?? null, live_session_id: s.liveSessionId ?? null } : null;
+      return s
+        ? {
+            replay_id: s.replayId ?? null,
+            replay_revision: s.replayRevision ?? null,
+            live_session_id: s.liveSessionId ?? null,
+          }
+        : null;
     }
 
     function drawOverview(w) {
@@ -214,9 +240,15 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         var xs = buckets.map(function (b) {
           return shared.screenX(shared.PAD_L + ((b.tStartUs - w.start) / w.span) * shared.plotW);
         });
-        series.push({ c: c, colour: shared.channelColor(c, index), buckets: buckets, xs: xs, ordered: xs.every(function (x, i) {
-          return i === 0 || x >= xs[i - 1];
-        }) });
+        series.push({
+          c: c,
+          colour: shared.channelColor(c, index),
+          buckets: buckets,
+          xs: xs,
+          ordered: xs.every(function (x, i) {
+            return i === 0 || x >= xs[i - 1];
+          }),
+        });
       });
       regions.forEach(function (r) {
         shared.ctx.save();
@@ -225,16 +257,24 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         shared.ctx.clip();
         series.forEach(function (o) {
           var c = o.c;
-          fillEnvelope(shared.ctx, o.xs, o.buckets.map(function (b) {
-            return shared.yOf(c, b.yMax);
-          }), o.buckets.map(function (b) {
-            return shared.yOf(c, b.yMin);
-          }), o.colour + "0c", r);
+          fillEnvelope(
+            shared.ctx,
+            o.xs,
+            o.buckets.map(function (b) {
+              return shared.yOf(c, b.yMax);
+            }),
+            o.buckets.map(function (b) {
+              return shared.yOf(c, b.yMin);
+            }),
+            o.colour + "0c",
+            r,
+          );
           var run = o.ordered ? strokedRun(o.xs, r[0], r[1]) : [0, o.xs.length - 1];
           shared.ctx.strokeStyle = o.colour + "88";
           ["yMax", "yMin"].forEach(function (key) {
             shared.ctx.beginPath();
-            for (var i = run[0]; i <= run[1]; i++) shared.ctx[i > run[0] ? "lineTo" : "moveTo"](o.xs[i], shared.yOf(c, o.buckets[i][key]));
+            for (var i = run[0]; i <= run[1]; i++)
+              shared.ctx[i > run[0] ? "lineTo" : "moveTo"](o.xs[i], shared.yOf(c, o.buckets[i][key]));
             shared.ctx.stroke();
           });
         });
@@ -262,12 +302,20 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
           var length = c.card.endUs - c.card.startUs;
           for (var k = 0; k <= parts; k++) {
             var t = c.card.startUs + (k / parts) * length;
-            label(shared.timeX(t, w), fmtTime(t - c.card.startUs, length / parts), k === 0 ? "left" : k === parts ? "right" : "center");
+            label(
+              shared.timeX(t, w),
+              fmtTime(t - c.card.startUs, length / parts),
+              k === 0 ? "left" : k === parts ? "right" : "center",
+            );
           }
         });
       } else if (!shared.model.segmentedReplay && w.span > 0) {
         [0, 0.25, 0.5, 0.75, 1].forEach(function (f, k) {
-          label(shared.screenX(shared.PAD_L + f * shared.plotW), fmtTime(w.start + f * w.span - origin, w.span / 4), k === 0 ? "left" : k === 4 ? "right" : "center");
+          label(
+            shared.screenX(shared.PAD_L + f * shared.plotW),
+            fmtTime(w.start + f * w.span - origin, w.span / 4),
+            k === 0 ? "left" : k === 4 ? "right" : "center",
+          );
         });
       }
     }
@@ -317,11 +365,17 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
           shared.line(x, Math.min(top, bottom) - 0.5, x, Math.max(top, bottom) + 0.5);
           return;
         }
-        fillEnvelope(shared.ctx, run.map(xOf), run.map(function (p) {
-          return shared.yOf(c, p.yMax);
-        }), run.map(function (p) {
-          return shared.yOf(c, p.yMin);
-        }), colour + "33");
+        fillEnvelope(
+          shared.ctx,
+          run.map(xOf),
+          run.map(function (p) {
+            return shared.yOf(c, p.yMax);
+          }),
+          run.map(function (p) {
+            return shared.yOf(c, p.yMin);
+          }),
+          colour + "33",
+        );
         var valueOf = function (p) {
           return finiteNumber(p.yLast) ? p.yLast : (p.yMin + p.yMax) / 2;
         };
@@ -429,7 +483,12 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         xs.push({ marker: m, x: x });
         shared.ctx.fillStyle = shared.kindColor(m.eventKindId);
         var flagged = m.flags && m.flags.length;
-        shared.ctx.fillRect(Math.round(x) - (flagged ? 1 : 1), shared.plotH + 1, flagged ? 3 : 2, flagged ? shared.height - shared.plotH - 1 : 10);
+        shared.ctx.fillRect(
+          Math.round(x) - (flagged ? 1 : 1),
+          shared.plotH + 1,
+          flagged ? 3 : 2,
+          flagged ? shared.height - shared.plotH - 1 : 10,
+        );
       });
       return xs;
     }
@@ -445,8 +504,12 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       var from = shared.model.navJumpFromUs;
       if (finiteNumber(from) && from !== shared.model.navCursorUs) {
         var side = from < shared.model.navCursorUs ? -1 : 1;
-        var originColour = shared.model.navJumpFromKindId ? shared.kindColor(shared.model.navJumpFromKindId) : shared.hexHint(shared.model.navJumpFromColorHint) || shared.T.navCursor;
-        var targetColour = shared.model.navCursorKindId ? shared.kindColor(shared.model.navCursorKindId) : shared.hexHint(shared.model.navCursorColorHint) || shared.T.navCursor;
+        var originColour = shared.model.navJumpFromKindId
+          ? shared.kindColor(shared.model.navJumpFromKindId)
+          : shared.hexHint(shared.model.navJumpFromColorHint) || shared.T.navCursor;
+        var targetColour = shared.model.navCursorKindId
+          ? shared.kindColor(shared.model.navCursorKindId)
+          : shared.hexHint(shared.model.navCursorColorHint) || shared.T.navCursor;
         var y = shared.plotH + 7.5;
         var tip = x + side * 7;
         var tail = tip + side * 22;

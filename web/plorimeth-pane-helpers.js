@@ -17,7 +17,8 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     var g = typeof gain === "number" && isFinite(gain) && gain > 0 ? gain : 1;
     var o = typeof offset === "number" && isFinite(offset) ? offset : 0;
     var usable = plotH - Math.max(3, 0.04 * plotH);
-    if (!finiteNumber(value) || !finiteNumber(min) || !finiteNumber(max) || min === max) return plotH - (0.5 + o) * usable;
+    if (!finiteNumber(value) || !finiteNumber(min) || !finiteNumber(max) || min === max)
+      return plotH - (0.5 + o) * usable;
     var norm = (value - min) / (max - min);
     var zero = (0 - min) / (max - min);
     return plotH - ((norm - zero) * g + zero + o) * usable;
@@ -226,7 +227,8 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     return values.map(function (v) {
       if (!finiteNumber(v)) return "";
       var a = Math.abs(v);
-      if (a >= 1e6 || (a > 0 && a < 1e-3)) return v.toExponential(Math.min(12, Math.max(2, Math.ceil(Math.log10(a / step)) + 1)));
+      if (a >= 1e6 || (a > 0 && a < 1e-3))
+        return v.toExponential(Math.min(12, Math.max(2, Math.ceil(Math.log10(a / step)) + 1)));
       var text = v.toFixed(Math.min(10, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9) + 1)));
       return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
     });
@@ -234,7 +236,11 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
 
   // A typed gain or offset: the first comma is the decimal point, a trailing "x" is allowed.
   function parseFieldNumber(text) {
-    var s = String(text == null ? "" : text).trim().replace(",", ".").replace(/x$/i, "").trim();
+    var s = String(text == null ? "" : text)
+      .trim()
+      .replace(",", ".")
+      .replace(/x$/i, "")
+      .trim();
     return s === "" ? NaN : Number(s);
   }
 
@@ -277,7 +283,13 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
       .map(function (s) {
         var stop = null;
         for (var j = 0; j < stops.length; j++) if (stops[j].segmentId === s.segmentId) stop = stops[j];
-        return { segmentId: s.segmentId, startUs: s.timeUs, stopUs: stop ? stop.timeUs : null, sourceUs: s.sourceTimeUs, windowUs: s.windowUs };
+        return {
+          segmentId: s.segmentId,
+          startUs: s.timeUs,
+          stopUs: stop ? stop.timeUs : null,
+          sourceUs: s.sourceTimeUs,
+          windowUs: s.windowUs,
+        };
       })
       .sort(function (x, y) {
         return x.startUs - y.startUs;
@@ -323,7 +335,8 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     for (var i = 0; i < segments.length; i++) if (segments[i].startUs <= t) seg = segments[i];
     if (!seg) return { gap: false, realUs: null };
     var hasWindow = typeof seg.windowUs === "number" && isFinite(seg.windowUs);
-    var end = seg.stopUs !== null && seg.stopUs !== undefined ? seg.stopUs : hasWindow ? seg.startUs + seg.windowUs : Infinity;
+    var end =
+      seg.stopUs !== null && seg.stopUs !== undefined ? seg.stopUs : hasWindow ? seg.startUs + seg.windowUs : Infinity;
     if (end < t) return { gap: true, realUs: null };
     if (typeof seg.sourceUs !== "number" || !isFinite(seg.sourceUs)) return { gap: false, realUs: null };
     var into = Math.max(0, t - seg.startUs);
@@ -401,7 +414,8 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
       for (var from = 0; from + 1 < slanted.length; from += 32) {
         ctx.beginPath();
         ctx.moveTo(slanted[from][0], slanted[from][1]);
-        for (var k = from + 1; k <= Math.min(slanted.length - 1, from + 32); k++) ctx.lineTo(slanted[k][0], slanted[k][1]);
+        for (var k = from + 1; k <= Math.min(slanted.length - 1, from + 32); k++)
+          ctx.lineTo(slanted[k][0], slanted[k][1]);
         ctx.stroke();
       }
       slanted = [];
@@ -526,7 +540,15 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
         if (!(b > a)) continue;
         var fa = (a - x0) / dx;
         var fb = (b - x0) / dx;
-        take(col - origin, a, b, tops[i - 1] + (tops[i] - tops[i - 1]) * fa, tops[i - 1] + (tops[i] - tops[i - 1]) * fb, bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fa, bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fb);
+        take(
+          col - origin,
+          a,
+          b,
+          tops[i - 1] + (tops[i] - tops[i - 1]) * fa,
+          tops[i - 1] + (tops[i] - tops[i - 1]) * fb,
+          bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fa,
+          bottoms[i - 1] + (bottoms[i] - bottoms[i - 1]) * fb,
+        );
       }
     }
     var alpha = ctx.globalAlpha;

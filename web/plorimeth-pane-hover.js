@@ -27,11 +27,13 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       var lo = Math.max(shared.PAD_L, Math.min(xa, xb));
       var hi = Math.min(shared.width, Math.max(xa, xb));
       if (hi > lo) {
-        var gapSpans = seg.gaps.map(function (g) {
-          return [Math.max(lo, shared.timeX(g.startUs, w)), Math.min(hi, shared.timeX(g.endUs, w))];
-        }).filter(function (g) {
-          return g[1] > g[0];
-        });
+        var gapSpans = seg.gaps
+          .map(function (g) {
+            return [Math.max(lo, shared.timeX(g.startUs, w)), Math.min(hi, shared.timeX(g.endUs, w))];
+          })
+          .filter(function (g) {
+            return g[1] > g[0];
+          });
         shared.line(lo, y, hi, y);
         if (gapSpans.length) {
           shared.ctx.strokeStyle = shared.T.plotBg;
@@ -45,7 +47,10 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
           });
           shared.ctx.setLineDash([]);
         }
-        [[lo, 1], [hi, -1]].forEach(function (end) {
+        [
+          [lo, 1],
+          [hi, -1],
+        ].forEach(function (end) {
           shared.ctx.beginPath();
           shared.ctx.moveTo(end[0], y);
           shared.ctx.lineTo(end[0] + end[1] * 4, y - 4);
@@ -55,7 +60,9 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
         });
       }
       var both = finiteNumber(shared.measure.aRealUs) && finiteNumber(shared.measure.bRealUs);
-      var distance = both ? Math.abs(shared.measure.bRealUs - shared.measure.aRealUs) : Math.abs(shared.measure.bUs - shared.measure.aUs);
+      var distance = both
+        ? Math.abs(shared.measure.bRealUs - shared.measure.aRealUs)
+        : Math.abs(shared.measure.bUs - shared.measure.aUs);
       var text = (shared.model.sampleTimingQualifier || "") + fmtTime(distance);
       shared.ctx.font = "bold 11px monospace";
       var tw = shared.ctx.measureText(text).width + 8;
@@ -84,7 +91,11 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       })[0];
       shared.channels.forEach(function (c, index) {
         if (!c.visible || !shared.usableRange(c) || (active && c !== active)) return;
-        var v = valueAtCursor(c.points || [], hx, pitch, { padL: shared.PAD_L, plotW: shared.plotW, globalMaxX: shared.globalMaxX });
+        var v = valueAtCursor(c.points || [], hx, pitch, {
+          padL: shared.PAD_L,
+          plotW: shared.plotW,
+          globalMaxX: shared.globalMaxX,
+        });
         if (v === null) return;
         var text;
         if (c.kind === "state") {
@@ -94,7 +105,11 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
           })[0];
           text = label ? label.label : String(r);
         } else text = fmtReading(c, v) + (c.unit ? " " + c.unit : "");
-        tags.push({ y: Math.min(shared.plotH - 7, Math.max(7, shared.yOf(c, v))), text: text, colour: shared.channelColor(c, index) });
+        tags.push({
+          y: Math.min(shared.plotH - 7, Math.max(7, shared.yOf(c, v))),
+          text: text,
+          colour: shared.channelColor(c, index),
+        });
       });
       var TL = shared.timelineLayout();
       var rowUnder = TL ? Math.floor(hy / TL.rowH) : -1;
@@ -143,7 +158,13 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       shared.ctx.fillStyle = shared.T.cursor;
       shared.ctx.textAlign = "left";
       shared.ctx.fillText(fmtTime(time - origin), Math.min(shared.width - 60, hx + 4), 9);
-      if (TL && shared.timelineHasContexts() && rowUnder < TL.contextLanes.length && shared.contextReadout(TL, rowUnder, time, hx)) return;
+      if (
+        TL &&
+        shared.timelineHasContexts() &&
+        rowUnder < TL.contextLanes.length &&
+        shared.contextReadout(TL, rowUnder, time, hx)
+      )
+        return;
       if (laneUnder) return;
       var nearest = null;
       markerXs.forEach(function (mx) {
@@ -157,24 +178,41 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       shared.ctx.strokeStyle = colour;
       shared.line(nearest.x, 0, nearest.x, shared.plotH);
       shared.ctx.globalAlpha = 1;
-      var summary = m.payloadSummary ? (m.payloadSummary.length > 24 ? m.payloadSummary.slice(0, 24) + "..." : m.payloadSummary) : "";
-      var text = (m.eventKindId || shared.C.eventMarkersText || "") + (summary ? " " + summary : "") + shared.coalescingNote(m);
+      var summary = m.payloadSummary
+        ? m.payloadSummary.length > 24
+          ? m.payloadSummary.slice(0, 24) + "..."
+          : m.payloadSummary
+        : "";
+      var text =
+        (m.eventKindId || shared.C.eventMarkersText || "") + (summary ? " " + summary : "") + shared.coalescingNote(m);
       if (text.length > 56) text = text.slice(0, 56) + "...";
       shared.ctx.fillStyle = colour;
       shared.ctx.fillText(text, Math.min(shared.width - 60, hx + 4), 23);
-      var near = markerXs.filter(function (mx) {
-        return Math.abs(mx.x - nearest.x) <= 1;
-      }).map(function (mx) {
-        return mx.marker;
-      });
-      if (shared.detailBox && (near.length > 1 || near.some(function (n) {
-        return n.payloadSummary;
-      }))) {
+      var near = markerXs
+        .filter(function (mx) {
+          return Math.abs(mx.x - nearest.x) <= 1;
+        })
+        .map(function (mx) {
+          return mx.marker;
+        });
+      if (
+        shared.detailBox &&
+        (near.length > 1 ||
+          near.some(function (n) {
+            return n.payloadSummary;
+          }))
+      ) {
         near.sort(function (a, b) {
           return a.timestamp - b.timestamp;
         });
         var blocks = near.map(function (n) {
-          return (n.eventKindId || shared.C.eventMarkersText || "") + "  " + fmtTime(n.timestamp - origin) + shared.coalescingNote(n) + (n.payloadSummary ? "\n" + n.payloadSummary : "");
+          return (
+            (n.eventKindId || shared.C.eventMarkersText || "") +
+            "  " +
+            fmtTime(n.timestamp - origin) +
+            shared.coalescingNote(n) +
+            (n.payloadSummary ? "\n" + n.payloadSummary : "")
+          );
         });
         var textAll = blocks.join("\n\n");
         if (textAll !== shared.detailText) {
@@ -210,7 +248,11 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       var details = shared.laneDetails(chosen, "context_class");
       shared.ctx.fillStyle = chosen.colorHint || "#888888";
       shared.ctx.textAlign = "left";
-      shared.ctx.fillText((chosen.name || chosen.contextId) + (details ? "  (" + details + ")" : ""), Math.min(shared.width - 60, hx + 4), 23);
+      shared.ctx.fillText(
+        (chosen.name || chosen.contextId) + (details ? "  (" + details + ")" : ""),
+        Math.min(shared.width - 60, hx + 4),
+        23,
+      );
       return true;
     }
 

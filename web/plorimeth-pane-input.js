@@ -15,7 +15,9 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
 
     function placeMinimap(target) {
       if (!shared.minimapWindow || !shared.C.minimapExtent) return;
-      var g = target ? plorimethMinimapWindowGeometry(shared.C.minimapExtent, target.visibleStartUs, target.visibleEndUs) : null;
+      var g = target
+        ? plorimethMinimapWindowGeometry(shared.C.minimapExtent, target.visibleStartUs, target.visibleEndUs)
+        : null;
       shared.minimapWindow.style.left = (g ? g.left * 100 : 0).toFixed(3) + "%";
       shared.minimapWindow.style.width = (g ? g.width * 100 : 100).toFixed(3) + "%";
     }
@@ -51,8 +53,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     }
 
     function sliderKind(el) {
-      var names = ["data-plorimeth-meter-cursor", "data-plorimeth-xy-cursor", "data-raster-cursor", "data-scene-cursor", "data-spatial-cursor"];
-      for (var i = 0; i < names.length; i++) if (el.hasAttribute(names[i])) return names[i].replace(/^data-(plorimeth-)?/, "");
+      var names = [
+        "data-plorimeth-meter-cursor",
+        "data-plorimeth-xy-cursor",
+        "data-raster-cursor",
+        "data-scene-cursor",
+        "data-spatial-cursor",
+      ];
+      for (var i = 0; i < names.length; i++)
+        if (el.hasAttribute(names[i])) return names[i].replace(/^data-(plorimeth-)?/, "");
       return "";
     }
 
@@ -66,7 +75,11 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           var rect = shared.minimap.getBoundingClientRect();
           var w = shared.win();
           var current = shared.visibleWindow() || { visibleStartUs: w.start, visibleEndUs: w.end };
-          var t = minimapTarget((e.clientX - rect.left) / Math.max(1, rect.width), shared.C.minimapExtent, current.visibleEndUs - current.visibleStartUs);
+          var t = minimapTarget(
+            (e.clientX - rect.left) / Math.max(1, rect.width),
+            shared.C.minimapExtent,
+            current.visibleEndUs - current.visibleStartUs,
+          );
           shared.minimapPending = { visibleStartUs: t.startUs, visibleEndUs: t.endUs };
           var g = plorimethMinimapWindowGeometry(shared.C.minimapExtent, t.startUs, t.endUs);
           if (g && shared.minimapWindow) {
@@ -84,7 +97,11 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         shared.minimapEnd = function () {
           if (!shared.minimapDragging) return;
           shared.minimapDragging = false;
-          if (shared.minimapPending) shared.post("setTimeViewport", { visible_start_us: shared.minimapPending.visibleStartUs, visible_end_us: shared.minimapPending.visibleEndUs });
+          if (shared.minimapPending)
+            shared.post("setTimeViewport", {
+              visible_start_us: shared.minimapPending.visibleStartUs,
+              visible_end_us: shared.minimapPending.visibleEndUs,
+            });
         };
         shared.minimap.addEventListener("pointerdown", function (e) {
           shared.minimapDragging = true;
@@ -110,13 +127,21 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           var p = shared.devicePoint(e);
           shared.hover = p;
           if (shared.yDrag) {
-            shared.local[shared.yDrag.id].offset = Math.min(4, Math.max(-4, shared.yDrag.offset - (p.y - shared.yDrag.y) / shared.plotH));
+            shared.local[shared.yDrag.id].offset = Math.min(
+              4,
+              Math.max(-4, shared.yDrag.offset - (p.y - shared.yDrag.y) / shared.plotH),
+            );
             shared.draw(null, null);
           } else if (shared.pan) {
             shared.view.panPx = shared.pan.panPx + (p.x - shared.pan.x);
             shared.draw(null, null);
           } else {
-            shared.canvas.style.cursor = p.y <= shared.plotH && p.x >= shared.PAD_L ? "grab" : p.y <= shared.plotH && shared.activeId ? "ns-resize" : "default";
+            shared.canvas.style.cursor =
+              p.y <= shared.plotH && p.x >= shared.PAD_L
+                ? "grab"
+                : p.y <= shared.plotH && shared.activeId
+                  ? "ns-resize"
+                  : "default";
             shared.draw(p.x, p.y);
           }
         });
@@ -179,7 +204,13 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           { passive: false },
         );
         shared.canvas.addEventListener("pointerleave", function (e) {
-          if (shared.detailBox && !shared.detailBox.hidden && e.relatedTarget && shared.detailBox.contains(e.relatedTarget)) shared.detailHeld = true;
+          if (
+            shared.detailBox &&
+            !shared.detailBox.hidden &&
+            e.relatedTarget &&
+            shared.detailBox.contains(e.relatedTarget)
+          )
+            shared.detailHeld = true;
           shared.hover = null;
           shared.canvas.style.cursor = "default";
           shared.draw(null, null);
@@ -233,7 +264,8 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         } else if (e.key === "Escape") {
           e.preventDefault();
           var l = shared.local[id];
-          e.target.value = field === "gain" ? String(Math.round(l.gain * 100) / 100) + "x" : String(Math.round(l.offset * 100) / 100);
+          e.target.value =
+            field === "gain" ? String(Math.round(l.gain * 100) / 100) + "x" : String(Math.round(l.offset * 100) / 100);
           shared.editCancelled = true;
           e.target.blur();
         }
@@ -269,9 +301,13 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       };
       if (!window.__plorimethWindowKeys) {
         window.__plorimethWindowKeys = true;
-        window.addEventListener("keydown", function (e) {
-          window.replayCursorKey(e);
-        }, true);
+        window.addEventListener(
+          "keydown",
+          function (e) {
+            window.replayCursorKey(e);
+          },
+          true,
+        );
         window.addEventListener("keydown", function (e) {
           if (e.key === "Escape" && shared.doc.querySelector("[data-plorimeth-xy-prompt]")) {
             e.preventDefault();

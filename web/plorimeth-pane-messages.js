@@ -46,7 +46,10 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
       // A drag goes on from the same window.
       if (shared.pan) shared.pan.panPx += view.panPx - shared.view.panPx;
       shared.view = view;
-      shared.draw(shared.hover && !shared.pan && !shared.yDrag ? shared.hover.x : null, shared.hover ? shared.hover.y : null);
+      shared.draw(
+        shared.hover && !shared.pan && !shared.yDrag ? shared.hover.x : null,
+        shared.hover ? shared.hover.y : null,
+      );
     }
 
     function report() {
@@ -54,7 +57,12 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
       var rect = shared.wrap.getBoundingClientRect();
       var w = Math.round(rect.width);
       var h = Math.round(rect.height);
-      if (w > 0 && h > 0) shared.post("reportViewport", { plot_pixel_width: w, plot_pixel_height: h, device_pixel_ratio: window.devicePixelRatio || 1 });
+      if (w > 0 && h > 0)
+        shared.post("reportViewport", {
+          plot_pixel_width: w,
+          plot_pixel_height: h,
+          device_pixel_ratio: window.devicePixelRatio || 1,
+        });
     }
 
     function scheduleReport() {
@@ -78,8 +86,15 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
     }
 
     shared.envelope = function (value) {
-      if (shared.C.mode === "replay" && !shared.model.source) return { state: "unavailable", source: null, revision: null, value: null, reason: "no_graph" };
-      return { state: "applied", source: shared.sourceRecord(), revision: shared.model.source ? shared.model.source.requestToken : null, value: value, reason: null };
+      if (shared.C.mode === "replay" && !shared.model.source)
+        return { state: "unavailable", source: null, revision: null, value: null, reason: "no_graph" };
+      return {
+        state: "applied",
+        source: shared.sourceRecord(),
+        revision: shared.model.source ? shared.model.source.requestToken : null,
+        value: value,
+        reason: null,
+      };
     };
 
     // Set up once every part has put its functions on `shared`.
@@ -114,7 +129,13 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
         var v = shared.visibleWindow();
         var displays = {};
         shared.channels.forEach(function (c) {
-          displays[c.channelId] = { gain: shared.local[c.channelId].gain, offset: shared.local[c.channelId].offset, coupling: c.coupling, visible: c.visible, auto: c.auto };
+          displays[c.channelId] = {
+            gain: shared.local[c.channelId].gain,
+            offset: shared.local[c.channelId].offset,
+            coupling: c.coupling,
+            visible: c.visible,
+            auto: c.auto,
+          };
         });
         var ranges = {};
         var meters = (shared.meterPresentation && shared.meterPresentation.meters) || {};
@@ -122,12 +143,19 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
         return shared.envelope({
           mode: shared.C.mode,
           frozen: false,
-          gesture_active: !shared.identity() || shared.zoomTimer !== null || Boolean(shared.pan) || Boolean(shared.yDrag) || shared.minimapDragging,
-          channels: shared.channels.filter(function (c) {
-            return c.visible;
-          }).map(function (c) {
-            return c.channelId;
-          }),
+          gesture_active:
+            !shared.identity() ||
+            shared.zoomTimer !== null ||
+            Boolean(shared.pan) ||
+            Boolean(shared.yDrag) ||
+            shared.minimapDragging,
+          channels: shared.channels
+            .filter(function (c) {
+              return c.visible;
+            })
+            .map(function (c) {
+              return c.channelId;
+            }),
           channel_display: displays,
           active_channel_id: shared.activeId,
           horizontal_mode: "roll",
@@ -154,7 +182,11 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
           } catch (err) {
             key = null;
           }
-          targets.push({ key: key, label: el.getAttribute("data-plorimeth-nav-label"), selected: el.getAttribute("data-plorimeth-nav-selected") === "1" });
+          targets.push({
+            key: key,
+            label: el.getAttribute("data-plorimeth-nav-label"),
+            selected: el.getAttribute("data-plorimeth-nav-selected") === "1",
+          });
         });
         return shared.envelope({
           caliper_a_us: finiteNumber(shared.measure.aUs) ? shared.measure.aUs : null,
@@ -164,11 +196,13 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
           meter_cursor_us: shared.meterSlider ? Number(shared.meterSlider.value) : null,
           meter_cursor_pending_us: shared.meterPending,
           targets: targets,
-          selected_target_keys: targets.filter(function (t) {
-            return t.selected;
-          }).map(function (t) {
-            return t.key;
-          }),
+          selected_target_keys: targets
+            .filter(function (t) {
+              return t.selected;
+            })
+            .map(function (t) {
+              return t.key;
+            }),
         });
       };
     };

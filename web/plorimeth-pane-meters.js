@@ -36,12 +36,19 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
         tiles.forEach(function (c, i) {
           var x = (i % L.columns) * L.tileWidth;
           var y = Math.floor(i / L.columns) * L.tileHeight;
-          out.push({ channel_id: c.channelId, value_shown: shared.drawTile(c, x, y, L.tileWidth, L.tileHeight, numericFont, smallFont) });
+          out.push({
+            channel_id: c.channelId,
+            value_shown: shared.drawTile(c, x, y, L.tileWidth, L.tileHeight, numericFont, smallFont),
+          });
         });
       }
-      shared.drawn = shared.recordPaint("meters", out, !out.some(function (t) {
-        return t.value_shown;
-      }));
+      shared.drawn = shared.recordPaint(
+        "meters",
+        out,
+        !out.some(function (t) {
+          return t.value_shown;
+        }),
+      );
     }
 
     shared.meterWord = function (key) {
@@ -71,7 +78,8 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
     function drawTile(c, x, y, tw, th, numericFont, smallFont) {
       var colour = shared.channelColor(c, shared.channels.indexOf(c));
       var p = shared.meterPresentation;
-      var value = p && p.status === "current" && p.values && finiteNumber(p.values[c.channelId]) ? p.values[c.channelId] : null;
+      var value =
+        p && p.status === "current" && p.values && finiteNumber(p.values[c.channelId]) ? p.values[c.channelId] : null;
       var meterView = p && p.meters ? p.meters[c.channelId] || null : null;
       shared.ctx.setLineDash([]);
       shared.ctx.lineWidth = 1;
@@ -212,7 +220,10 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       if (reading.zeroFrac !== null && mv.lo < 0 && mv.hi > 0) {
         var zx = fx(reading.zeroFrac);
         var half = shared.ctx.measureText("0").width / 2;
-        if (zx - half > bx + shared.ctx.measureText(loText).width + 6 && zx + half < bx + bw - shared.ctx.measureText(hiText).width - 6) {
+        if (
+          zx - half > bx + shared.ctx.measureText(loText).width + 6 &&
+          zx + half < bx + bw - shared.ctx.measureText(hiText).width - 6
+        ) {
           shared.ctx.textAlign = "center";
           shared.ctx.fillText("0", zx, by + 21);
         }
@@ -281,7 +292,11 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       shared.ctx.textAlign = "right";
       shared.ctx.fillText(fmtVal(mv.lo), cx - r - 7, cy);
       shared.ctx.textAlign = "left";
-      shared.ctx.fillText(fmtVal(mv.hi) + (mv.auto && shared.meterWord("auto") ? " " + shared.meterWord("auto") : ""), cx + r + 7, cy);
+      shared.ctx.fillText(
+        fmtVal(mv.hi) + (mv.auto && shared.meterWord("auto") ? " " + shared.meterWord("auto") : ""),
+        cx + r + 7,
+        cy,
+      );
       if (mv.observed) {
         shared.ctx.fillStyle = colour;
         [mv.observed.min, mv.observed.max].forEach(function (v) {
@@ -340,10 +355,20 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       shared.ctx.fillStyle = colour;
       shared.ctx.textAlign = "center";
       shared.ctx.fillText(text, cx, ty);
-      var words = mv.observed ? [shared.meterWord("min") ? shared.meterWord("min") + " " + fmtVal(mv.observed.min) : "", shared.meterWord("max") ? shared.meterWord("max") + " " + fmtVal(mv.observed.max) : ""] : ["", ""];
+      var words = mv.observed
+        ? [
+            shared.meterWord("min") ? shared.meterWord("min") + " " + fmtVal(mv.observed.min) : "",
+            shared.meterWord("max") ? shared.meterWord("max") + " " + fmtVal(mv.observed.max) : "",
+          ]
+        : ["", ""];
       shared.ctx.font = "9px monospace";
       var textW = shared.ctx.measureText(text).width;
-      if (words[0] && words[1] && shared.ctx.measureText(words[0]).width + 8 < tw / 2 - textW / 2 - 8 && shared.ctx.measureText(words[1]).width + 8 < tw / 2 - textW / 2 - 8) {
+      if (
+        words[0] &&
+        words[1] &&
+        shared.ctx.measureText(words[0]).width + 8 < tw / 2 - textW / 2 - 8 &&
+        shared.ctx.measureText(words[1]).width + 8 < tw / 2 - textW / 2 - 8
+      ) {
         shared.ctx.fillStyle = shared.T.axisText;
         shared.ctx.textAlign = "left";
         shared.ctx.fillText(words[0], x + 8, ty);
@@ -381,7 +406,13 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       window.presentationGestures = window.presentationGestures || {};
       window.presentationGestures.meterCursor = function (payload) {
         var t = payload && payload.cursor_us;
-        if (!shared.meterSlider || !finiteNumber(t) || t < Number(shared.meterSlider.min) || t > Number(shared.meterSlider.max)) return { taken: false, reason: "cursor_out_of_range" };
+        if (
+          !shared.meterSlider ||
+          !finiteNumber(t) ||
+          t < Number(shared.meterSlider.min) ||
+          t > Number(shared.meterSlider.max)
+        )
+          return { taken: false, reason: "cursor_out_of_range" };
         shared.meterSlider.value = String(t);
         shared.meterPending = t;
         shared.setText(shared.q("data-plorimeth-meter-cursor-text"), (t / 1e6).toFixed(3) + " s");

@@ -10,7 +10,8 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
   function packBase64(array) {
     var bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
     var text = "";
-    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(text);
   }
 
@@ -50,7 +51,14 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
   function unpackNumberColumn(c) {
     if (!c) return null;
     var buffer = unpackBase64(c.data).buffer;
-    var array = c.type === "i16" ? new Int16Array(buffer) : c.type === "i32" ? new Int32Array(buffer) : c.type === "f32" ? new Float32Array(buffer) : new Float64Array(buffer);
+    var array =
+      c.type === "i16"
+        ? new Int16Array(buffer)
+        : c.type === "i32"
+          ? new Int32Array(buffer)
+          : c.type === "f32"
+            ? new Float32Array(buffer)
+            : new Float64Array(buffer);
     if (c.scale === 1) return array;
     var scaled = new Float64Array(array.length);
     for (var i = 0; i < array.length; i++) scaled[i] = array[i] / c.scale;
@@ -65,52 +73,73 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
   function packRecords(value) {
     if (Array.isArray(value)) {
       var first = value[0];
-      var keys = value.length >= 64 && first && typeof first === "object" && !Array.isArray(first) ? Object.keys(first) : null;
+      var keys =
+        value.length >= 64 && first && typeof first === "object" && !Array.isArray(first) ? Object.keys(first) : null;
       var flat =
         keys &&
         value.every(function (r) {
           if (!r || typeof r !== "object" || Array.isArray(r)) return false;
           var own = Object.keys(r);
-          return own.length === keys.length && own.every(function (k, i) {
-            var v = r[k];
-            var plainCell = function (x) {
-              return x === null || typeof x !== "object";
-            };
-            return k === keys[i] && (plainCell(v) || (Array.isArray(v) && v.every(plainCell)));
-          });
+          return (
+            own.length === keys.length &&
+            own.every(function (k, i) {
+              var v = r[k];
+              var plainCell = function (x) {
+                return x === null || typeof x !== "object";
+              };
+              return k === keys[i] && (plainCell(v) || (Array.isArray(v) && v.every(plainCell)));
+            })
+          );
         });
       if (!flat) return value.map(packRecords);
       var columns = keys.map(function (k) {
         var cells = value.map(function (r) {
           return r[k];
         });
-        if (cells.every(function (v) {
-          return typeof v === "boolean";
-        })) return { bools: cells.map(function (v) {
-          return v ? "1" : "0";
-        }).join("") };
+        if (
+          cells.every(function (v) {
+            return typeof v === "boolean";
+          })
+        )
+          return {
+            bools: cells
+              .map(function (v) {
+                return v ? "1" : "0";
+              })
+              .join(""),
+          };
         var numbers = cells.every(function (v) {
           return v === null || (typeof v === "number" && isFinite(v));
         });
-        if (!numbers || cells.every(function (v) {
-          return v === null;
-        })) return { list: cells };
+        if (
+          !numbers ||
+          cells.every(function (v) {
+            return v === null;
+          })
+        )
+          return { list: cells };
         var nulls = [];
         cells.forEach(function (v, i) {
           if (v === null) nulls.push(i);
         });
         // Whole numbers without a gap (times, mostly) go as steps from the one before when
         // those fit a narrower column; the sums give each back exactly.
-        var whole = nulls.length === 0 && cells.every(function (v) {
-          return Number.isSafeInteger(v);
-        });
-        var plainColumn = packNumberColumn(cells.map(function (v) {
-          return v === null ? 0 : v;
-        }));
+        var whole =
+          nulls.length === 0 &&
+          cells.every(function (v) {
+            return Number.isSafeInteger(v);
+          });
+        var plainColumn = packNumberColumn(
+          cells.map(function (v) {
+            return v === null ? 0 : v;
+          }),
+        );
         if (whole) {
-          var steps = packNumberColumn(cells.map(function (v, i) {
-            return i === 0 ? v : v - cells[i - 1];
-          }));
+          var steps = packNumberColumn(
+            cells.map(function (v, i) {
+              return i === 0 ? v : v - cells[i - 1];
+            }),
+          );
           if (steps.data.length < plainColumn.data.length) return { numbers: steps, nulls: nulls, steps: true };
         }
         return { numbers: plainColumn, nulls: nulls };
@@ -142,9 +171,10 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
     }
     var columns = packed.columns.map(function (c) {
       if (c.list) return c.list;
-      if (typeof c.bools === "string") return c.bools.split("").map(function (b) {
-        return b === "1";
-      });
+      if (typeof c.bools === "string")
+        return c.bools.split("").map(function (b) {
+          return b === "1";
+        });
       var numbers = unpackNumberColumn(c.numbers);
       var cells = new Array(numbers.length);
       for (var j = 0; j < numbers.length; j++) cells[j] = c.steps && j > 0 ? cells[j - 1] + numbers[j] : numbers[j];
@@ -192,9 +222,11 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
     }
     out.flags = packBase64(flags);
     if (!dense) {
-      out.x = packNumberColumn(points.map(function (p) {
-        return p.x;
-      }));
+      out.x = packNumberColumn(
+        points.map(function (p) {
+          return p.x;
+        }),
+      );
     }
     // Times go as steps from the one before when every step is a whole number, so that the
     // sum gives each time back exactly.
@@ -206,15 +238,19 @@ ReplayUI.define("plorimethPanePacking", function (exports) {
       times.push(t);
     }
     if (integral) {
-      out.time = packNumberColumn(times.map(function (t, k) {
-        return k === 0 ? t : t - times[k - 1];
-      }));
+      out.time = packNumberColumn(
+        times.map(function (t, k) {
+          return k === 0 ? t : t - times[k - 1];
+        }),
+      );
       out.time.steps = true;
     } else out.time = packNumberColumn(times);
     FIELDS.forEach(function (field) {
-      out.values[field] = packNumberColumn(points.map(function (p) {
-        return typeof p[field] === "number" ? p[field] : 0;
-      }));
+      out.values[field] = packNumberColumn(
+        points.map(function (p) {
+          return typeof p[field] === "number" ? p[field] : 0;
+        }),
+      );
     });
     return out;
   }

@@ -9,12 +9,34 @@
 ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   "use strict";
 
-  const PANE_PART_MODULES = ["plorimethPaneState", "plorimethPaneDrawing", "plorimethPaneAxes", "plorimethPaneHover", "plorimethPaneTimeline", "plorimethPaneMeters", "plorimethPaneSpectrum", "plorimethPaneXy", "plorimethPaneInput", "plorimethPaneMessages"];
+  const PANE_PART_MODULES = [
+    "plorimethPaneState",
+    "plorimethPaneDrawing",
+    "plorimethPaneAxes",
+    "plorimethPaneHover",
+    "plorimethPaneTimeline",
+    "plorimethPaneMeters",
+    "plorimethPaneSpectrum",
+    "plorimethPaneXy",
+    "plorimethPaneInput",
+    "plorimethPaneMessages",
+  ];
 
   function plorimethPaneRuntime(C) {
     // The document carries long bucket lists as columns (plorimeth-pane-helpers.js).
     var shared = { C: unpackRecords(C) };
-    var starts = [plorimethPaneState, plorimethPaneDrawing, plorimethPaneAxes, plorimethPaneHover, plorimethPaneTimeline, plorimethPaneMeters, plorimethPaneSpectrum, plorimethPaneXy, plorimethPaneInput, plorimethPaneMessages].map(function (part) {
+    var starts = [
+      plorimethPaneState,
+      plorimethPaneDrawing,
+      plorimethPaneAxes,
+      plorimethPaneHover,
+      plorimethPaneTimeline,
+      plorimethPaneMeters,
+      plorimethPaneSpectrum,
+      plorimethPaneXy,
+      plorimethPaneInput,
+      plorimethPaneMessages,
+    ].map(function (part) {
       return part(shared);
     });
     starts.forEach(function (start) {

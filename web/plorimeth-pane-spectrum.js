@@ -36,9 +36,17 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
       pane.hidden = false;
       var text = shared.C.text || {};
       var title = (text.spectrumPaneTitle || "Spectrum") + " -- " + (s.channelName || s.channelId || "");
-      if (!s.error && finiteNumber(s.peakFrequencyHz)) title += "   |   peak " + (shared.model.estimateQualifier || "") + spectrumFrequencyText(s.peakFrequencyHz);
+      if (!s.error && finiteNumber(s.peakFrequencyHz))
+        title += "   |   peak " + (shared.model.estimateQualifier || "") + spectrumFrequencyText(s.peakFrequencyHz);
       if (finiteNumber(s.windowStartUs) && finiteNumber(s.windowEndUs)) {
-        title += "   (" + (s.windowStartUs / 1e6).toFixed(1) + " s-" + (s.windowEndUs / 1e6).toFixed(1) + " s " + (s.windowSource === "caliper" ? "caliper" : "visible") + ")";
+        title +=
+          "   (" +
+          (s.windowStartUs / 1e6).toFixed(1) +
+          " s-" +
+          (s.windowEndUs / 1e6).toFixed(1) +
+          " s " +
+          (s.windowSource === "caliper" ? "caliper" : "visible") +
+          ")";
       }
       var titleEl = shared.q("data-plorimeth-spectrum-title");
       shared.setText(titleEl, title);
@@ -52,7 +60,13 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
           titleEl.removeAttribute("aria-label");
         }
       }
-      shared.setText(shared.q("data-plorimeth-spectrum-axis"), (text.spectrumFrequencyAxis || "Frequency (Hz)") + "       " + (text.spectrumMagnitudeAxis || "Magnitude") + (s.unit ? " (" + s.unit + ")" : ""));
+      shared.setText(
+        shared.q("data-plorimeth-spectrum-axis"),
+        (text.spectrumFrequencyAxis || "Frequency (Hz)") +
+          "       " +
+          (text.spectrumMagnitudeAxis || "Magnitude") +
+          (s.unit ? " (" + s.unit + ")" : ""),
+      );
       var el = shared.q("data-plorimeth-spectrum-canvas");
       if (!el) return;
       var P = shared.paneContext(el, 300, 120);

@@ -25,11 +25,26 @@ ReplayUI.define("plorimethPaneState", function (exports) {
     function readTheme() {
       var style = getComputedStyle(shared.doc.body);
       var names = {
-        plotBg: "--sx-plot-bg", grid: "--sx-plot-grid", axis: "--sx-plot-axis", axisText: "--sx-plot-text", frame: "--sx-plot-frame",
-        missing: "--sx-plot-gap-cue", cursor: "--sx-plot-cursor", annotation: "--sx-plot-annotation", measure: "--sx-plot-measure",
-        tagBg: "--sx-plot-tag-bg", tagBgSolid: "--sx-plot-tag-bg-solid", navCursor: "--sx-plot-nav-cursor", freezeFill: "--sx-plot-freeze-fill",
-        freezeStroke: "--sx-plot-freeze-stroke", ovViewport: "--sx-plot-ov-viewport", ovHandle: "--sx-plot-ov-handle", ovText: "--sx-plot-ov-text",
-        zoneNormal: "--sx-ok-fg", zoneOutside: "--sx-warn-strong", zoneDanger: "--sx-danger-strong",
+        plotBg: "--sx-plot-bg",
+        grid: "--sx-plot-grid",
+        axis: "--sx-plot-axis",
+        axisText: "--sx-plot-text",
+        frame: "--sx-plot-frame",
+        missing: "--sx-plot-gap-cue",
+        cursor: "--sx-plot-cursor",
+        annotation: "--sx-plot-annotation",
+        measure: "--sx-plot-measure",
+        tagBg: "--sx-plot-tag-bg",
+        tagBgSolid: "--sx-plot-tag-bg-solid",
+        navCursor: "--sx-plot-nav-cursor",
+        freezeFill: "--sx-plot-freeze-fill",
+        freezeStroke: "--sx-plot-freeze-stroke",
+        ovViewport: "--sx-plot-ov-viewport",
+        ovHandle: "--sx-plot-ov-handle",
+        ovText: "--sx-plot-ov-text",
+        zoneNormal: "--sx-ok-fg",
+        zoneOutside: "--sx-warn-strong",
+        zoneDanger: "--sx-danger-strong",
       };
       for (var key in names) shared.T[key] = style.getPropertyValue(names[key]).trim();
       shared.T.ch = [0, 1, 2, 3].map(function (i) {
@@ -87,7 +102,12 @@ ReplayUI.define("plorimethPaneState", function (exports) {
     function visibleWindow() {
       var w = shared.win();
       if (!(w.span > 0)) return null;
-      return plorimethVisibleWindowFromTransform({ visibleStartUs: w.start, visibleEndUs: w.end }, shared.view, shared.PAD_L, shared.plotW);
+      return plorimethVisibleWindowFromTransform(
+        { visibleStartUs: w.start, visibleEndUs: w.end },
+        shared.view,
+        shared.PAD_L,
+        shared.plotW,
+      );
     }
 
     function setText(el, text) {
@@ -127,7 +147,10 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       shared.view = { panPx: 0, scale: 1, anchorX: shared.PAD_L };
       shared.local = {};
       shared.channels.forEach(function (c) {
-        shared.local[c.channelId] = { gain: finiteNumber(c.gain) && c.gain > 0 ? c.gain : 1, offset: finiteNumber(c.offset) ? c.offset : 0 };
+        shared.local[c.channelId] = {
+          gain: finiteNumber(c.gain) && c.gain > 0 ? c.gain : 1,
+          offset: finiteNumber(c.offset) ? c.offset : 0,
+        };
       });
       shared.activeId = null;
       shared.channels.forEach(function (c) {

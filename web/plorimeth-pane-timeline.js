@@ -37,7 +37,13 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
       lanes = lanes.slice().sort(function (a, b) {
         var ga = groups[a.groupId] || {};
         var gb = groups[b.groupId] || {};
-        return (ga.order || 0) - (gb.order || 0) || cmp(ga.name || "", gb.name || "") || cmp(a.groupId, b.groupId) || a.order - b.order || cmp(a.name, b.name);
+        return (
+          (ga.order || 0) - (gb.order || 0) ||
+          cmp(ga.name || "", gb.name || "") ||
+          cmp(a.groupId, b.groupId) ||
+          a.order - b.order ||
+          cmp(a.name, b.name)
+        );
       });
       var contextLanes = [];
       (t.contexts || []).forEach(function (c) {
@@ -48,7 +54,14 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
       });
       var rows = contextLanes.length + lanes.length;
       if (!rows) return null;
-      return { t: t, groups: groups, lanes: lanes, contextLanes: contextLanes, contexts: contextIds, rowH: shared.plotH / rows };
+      return {
+        t: t,
+        groups: groups,
+        lanes: lanes,
+        contextLanes: contextLanes,
+        contexts: contextIds,
+        rowH: shared.plotH / rows,
+      };
     }
 
     function contextClass(c) {
@@ -65,7 +78,8 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         var iv = intervals[i];
         if (before ? iv.tStartUs >= timeUs : iv.tStartUs > timeUs) continue;
         var c = L.contexts[iv.contextId];
-        if (c && shared.contextClass(c) === "thread" && (!found || iv.tStartUs >= found.interval.tStartUs)) found = { interval: iv, context: c };
+        if (c && shared.contextClass(c) === "thread" && (!found || iv.tStartUs >= found.interval.tStartUs))
+          found = { interval: iv, context: c };
       }
       return found;
     }
@@ -152,9 +166,10 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
             if (sets[key].length > 1) shared.drawHeldLine(sets[key], tx, bar);
             else shared.drawLaneRuns(sets[key][0], tx, bar);
           });
-        } else members.forEach(function (e) {
-          shared.drawLaneRuns(e, tx, bar);
-        });
+        } else
+          members.forEach(function (e) {
+            shared.drawLaneRuns(e, tx, bar);
+          });
         i = j;
       }
       var previousGroup = null;
@@ -163,12 +178,14 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         shared.ctx.strokeStyle = groupStart ? "rgba(127,127,127,0.34)" : "rgba(127,127,127,0.14)";
         if (e.row > 0) shared.line(shared.PAD_L, e.row * L.rowH, shared.width, e.row * L.rowH);
         if (L.rowH >= 24) {
-          var name = (groupStart && e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
+          var name =
+            (groupStart && e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
           shared.ctx.font = "10px monospace";
           shared.ctx.fillStyle = e.colour;
           shared.ctx.textAlign = "left";
           shared.ctx.textBaseline = "bottom";
-          while (name.length > 3 && shared.ctx.measureText(name).width > shared.plotW - 8) name = name.slice(0, -4) + "...";
+          while (name.length > 3 && shared.ctx.measureText(name).width > shared.plotW - 8)
+            name = name.slice(0, -4) + "...";
           shared.ctx.fillText(name, shared.PAD_L + 4, e.y - e.lw / 2 - 1);
         }
         previousGroup = e.lane.groupId;
@@ -211,9 +228,11 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         var bs = set.map(function (e) {
           return (e.lane.buckets || [])[k];
         });
-        if (bs.some(function (b) {
-          return !b || b.missing;
-        })) {
+        if (
+          bs.some(function (b) {
+            return !b || b.missing;
+          })
+        ) {
           previous = null;
           continue;
         }
@@ -258,9 +277,11 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
     function rebuildIdentityRow(entries) {
       var row = shared.q("data-plorimeth-state-identity");
       if (!row) return;
-      var key = JSON.stringify(entries.map(function (e) {
-        return [e.lane.laneId, e.colour];
-      }));
+      var key = JSON.stringify(
+        entries.map(function (e) {
+          return [e.lane.laneId, e.colour];
+        }),
+      );
       if (key === shared.identityKey) return;
       shared.identityKey = key;
       row.textContent = "";
@@ -285,7 +306,11 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         chip.disabled = true;
         chip.className = "sx-identity-chip";
         var swatch = shared.doc.createElement("span");
-        swatch.style.cssText = "display:inline-block;width:9px;height:9px;margin-right:4px;background:" + (/^(#[0-9a-fA-F]{3,8}|[a-zA-Z]+|(rgb|rgba|hsl|hsla)\([0-9.,%\s]+\))$/.test(entry.first.colour) ? entry.first.colour : "var(--sx-mk-0)");
+        swatch.style.cssText =
+          "display:inline-block;width:9px;height:9px;margin-right:4px;background:" +
+          (/^(#[0-9a-fA-F]{3,8}|[a-zA-Z]+|(rgb|rgba|hsl|hsla)\([0-9.,%\s]+\))$/.test(entry.first.colour)
+            ? entry.first.colour
+            : "var(--sx-mk-0)");
         chip.appendChild(swatch);
         chip.appendChild(shared.doc.createTextNode(entry.first.lane.name || entry.first.lane.laneId));
         if (entry.lines.length) chip.title = entry.lines.join("\n");

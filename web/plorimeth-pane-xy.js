@@ -11,7 +11,10 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       var xy = shared.model.xy;
       var el = shared.q("data-plorimeth-xy-canvas");
       if (!xy || !xy.xChannelId || !xy.yChannelId || !el) return;
-      shared.setText(shared.q("data-plorimeth-xy-cursor-text"), finiteNumber(shared.xySelectionUs) ? (shared.xySelectionUs / 1e6).toFixed(3) + " s" : "");
+      shared.setText(
+        shared.q("data-plorimeth-xy-cursor-text"),
+        finiteNumber(shared.xySelectionUs) ? (shared.xySelectionUs / 1e6).toFixed(3) + " s" : "",
+      );
       var P = shared.paneContext(el, 300, 200);
       var c2 = P.c;
       var L = 52;
@@ -38,12 +41,22 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       var xr = rows.length ? widen(b.xMin, b.xMax) : null;
       var yr = rows.length ? widen(b.yMin, b.yMax) : null;
       var quarters = [0, 1, 2, 3, 4];
-      var xTexts = xr ? distinctNumberTexts(quarters.map(function (k) {
-        return xr[0] + (k / 4) * (xr[1] - xr[0]);
-      }), xyNumberText) : [];
-      var yTexts = yr ? distinctNumberTexts(quarters.map(function (k) {
-        return yr[1] - (k / 4) * (yr[1] - yr[0]);
-      }), xyNumberText) : [];
+      var xTexts = xr
+        ? distinctNumberTexts(
+            quarters.map(function (k) {
+              return xr[0] + (k / 4) * (xr[1] - xr[0]);
+            }),
+            xyNumberText,
+          )
+        : [];
+      var yTexts = yr
+        ? distinctNumberTexts(
+            quarters.map(function (k) {
+              return yr[1] - (k / 4) * (yr[1] - yr[0]);
+            }),
+            xyNumberText,
+          )
+        : [];
       // The y labels sit between the rotated axis title and the plot.
       c2.font = "10px sans-serif";
       yTexts.forEach(function (t) {
@@ -114,7 +127,18 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       });
       var m = shared.xyMarker;
       var src = shared.model.source && shared.model.source.replayId;
-      if (m && m.status === "current" && finiteNumber(m.x) && finiteNumber(m.y) && m.xChannelId === xy.xChannelId && m.yChannelId === xy.yChannelId && (!src || m.replayId === src) && m.cursorUs >= xy.windowStartUs && m.cursorUs < xy.windowEndUs && m.cursorUs === shared.xySelectionUs) {
+      if (
+        m &&
+        m.status === "current" &&
+        finiteNumber(m.x) &&
+        finiteNumber(m.y) &&
+        m.xChannelId === xy.xChannelId &&
+        m.yChannelId === xy.yChannelId &&
+        (!src || m.replayId === src) &&
+        m.cursorUs >= xy.windowStartUs &&
+        m.cursorUs < xy.windowEndUs &&
+        m.cursorUs === shared.xySelectionUs
+      ) {
         c2.beginPath();
         c2.arc(X(m.x), Y(m.y), 4.5, 0, 2 * Math.PI);
         c2.fillStyle = "#d4a25f";

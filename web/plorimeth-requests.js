@@ -37,7 +37,8 @@ ReplayUI.define("plorimethRequests", function (exports) {
   // A time range in whole microseconds with an end at least one microsecond after its start.
   function timeRangeUs(startUs, endUs) {
     const start = wholeUs(startUs, 0);
-    const end = typeof endUs === "number" && Number.isFinite(endUs) ? Math.max(start + 1, Math.floor(endUs)) : start + 1;
+    const end =
+      typeof endUs === "number" && Number.isFinite(endUs) ? Math.max(start + 1, Math.floor(endUs)) : start + 1;
     return { start_us: start, end_us_exclusive: end };
   }
 
@@ -59,7 +60,8 @@ ReplayUI.define("plorimethRequests", function (exports) {
     const v = input || {};
     const start = wholeUs(v.visibleStartUs, 0);
     const endRaw = v.visibleEndUs;
-    const end = typeof endRaw === "number" && Number.isFinite(endRaw) ? Math.max(start + 1, Math.floor(endRaw)) : start + 1;
+    const end =
+      typeof endRaw === "number" && Number.isFinite(endRaw) ? Math.max(start + 1, Math.floor(endRaw)) : start + 1;
     const width = typeof v.plotPixelWidth === "number" ? Math.floor(v.plotPixelWidth) : NaN;
     const height = typeof v.plotPixelHeight === "number" ? Math.floor(v.plotPixelHeight) : NaN;
     return {
@@ -144,9 +146,10 @@ ReplayUI.define("plorimethRequests", function (exports) {
     const a = args || {};
     const source = a.source || {};
     return envelope("read_observation_model", {
-      source: "replayId" in source
-        ? { replay: { replay_id: given(source.replayId) } }
-        : { live: { live_session_id: stringOrNull(source.live) } },
+      source:
+        "replayId" in source
+          ? { replay: { replay_id: given(source.replayId) } }
+          : { live: { live_session_id: stringOrNull(source.live) } },
       sha256: given(a.sha256),
     });
   }
@@ -179,7 +182,8 @@ ReplayUI.define("plorimethRequests", function (exports) {
 
   const plorimethReplayDescriptionFromResponse = (r) => responsePayload(r, "observation_replay_description");
   const plorimethViewTracksFromResponse = (r) => responsePayload(r, "observation_replay_plorimeth_view_tracks");
-  const plorimethReplayFrameAtCursorFromResponse = (r) => responsePayload(r, "observation_replay_sample_frame_at_cursor");
+  const plorimethReplayFrameAtCursorFromResponse = (r) =>
+    responsePayload(r, "observation_replay_sample_frame_at_cursor");
   const plorimethModelFromResponse = (r) => responsePayload(r, "observation_model");
   const plorimethReplayRasterPrefixFromResponse = (r) => responsePayload(r, "observation_replay_raster_prefix");
   const plorimethReplaySceneFrameFromResponse = (r) => responsePayload(r, "observation_replay_scene_frame");

@@ -16,7 +16,8 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
     const r = request || {};
     const window = r.window || {};
     const record = { replay: { replay_id: r.replayId === undefined ? null : r.replayId } };
-    if (typeof r.sampleArtifactId === "string" && r.sampleArtifactId !== "") record.sample_artifact_id = r.sampleArtifactId;
+    if (typeof r.sampleArtifactId === "string" && r.sampleArtifactId !== "")
+      record.sample_artifact_id = r.sampleArtifactId;
     record.x_channel_id = r.xChannelId === undefined ? null : r.xChannelId;
     record.y_channel_id = r.yChannelId === undefined ? null : r.yChannelId;
     record.time_range = requests.timeRangeUs(window.startUs, window.endUs);
@@ -68,24 +69,40 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
         this._pick = null;
         return "closed";
       }
-      if (typeof activeChannelId !== "string" || activeChannelId === "" || !isEligible(eligible, activeChannelId)) return "ignored";
+      if (typeof activeChannelId !== "string" || activeChannelId === "" || !isEligible(eligible, activeChannelId))
+        return "ignored";
       this._pick = { axis: "y", initial: true, keepChannelId: activeChannelId };
       return "started";
     }
     choose(channelId, eligible) {
       const pick = this._pick;
-      if (!pick || typeof channelId !== "string" || channelId === "" || channelId === pick.keepChannelId || !isEligible(eligible, channelId)) {
+      if (
+        !pick ||
+        typeof channelId !== "string" ||
+        channelId === "" ||
+        channelId === pick.keepChannelId ||
+        !isEligible(eligible, channelId)
+      ) {
         return "rejected";
       }
       this._pick = null;
-      const pair = pick.axis === "x" ? { xChannelId: channelId, yChannelId: pick.keepChannelId } : { xChannelId: pick.keepChannelId, yChannelId: channelId };
+      const pair =
+        pick.axis === "x"
+          ? { xChannelId: channelId, yChannelId: pick.keepChannelId }
+          : { xChannelId: pick.keepChannelId, yChannelId: channelId };
       const previous = this._pair;
       this._pair = pair;
-      return previous && previous.xChannelId === pair.xChannelId && previous.yChannelId === pair.yChannelId ? "kept" : "changed";
+      return previous && previous.xChannelId === pair.xChannelId && previous.yChannelId === pair.yChannelId
+        ? "kept"
+        : "changed";
     }
     editAxis(axis) {
       if (!this._pair || (axis !== "x" && axis !== "y")) return false;
-      this._pick = { axis, initial: false, keepChannelId: axis === "x" ? this._pair.yChannelId : this._pair.xChannelId };
+      this._pick = {
+        axis,
+        initial: false,
+        keepChannelId: axis === "x" ? this._pair.yChannelId : this._pair.xChannelId,
+      };
       return true;
     }
     cancelPick() {
@@ -129,8 +146,14 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
     }
     begin(request) {
       const r = request || {};
-      const copied = { replayId: r.replayId, xChannelId: r.xChannelId, yChannelId: r.yChannelId, window: wholeWindow(r.window) };
-      if (typeof r.sampleArtifactId === "string" && r.sampleArtifactId !== "") copied.sampleArtifactId = r.sampleArtifactId;
+      const copied = {
+        replayId: r.replayId,
+        xChannelId: r.xChannelId,
+        yChannelId: r.yChannelId,
+        window: wholeWindow(r.window),
+      };
+      if (typeof r.sampleArtifactId === "string" && r.sampleArtifactId !== "")
+        copied.sampleArtifactId = r.sampleArtifactId;
       this._reset(copied);
       this._status = "loading";
       return this._token;
@@ -142,7 +165,11 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
     nextPage() {
       if (this._status !== "loading" || this._inFlight) return null;
       this._inFlight = true;
-      return { token: this._token, request: { ...this._request, window: { ...this._request.window } }, frameOffset: this._offset };
+      return {
+        token: this._token,
+        request: { ...this._request, window: { ...this._request.window } },
+        frameOffset: this._offset,
+      };
     }
     _fail(message) {
       this._status = "error";
@@ -153,11 +180,18 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
     accept(token, frameOffset, answer, failureText) {
       if (token !== this._token || this._status !== "loading" || frameOffset !== this._offset) return "stale";
       this._inFlight = false;
-      if (!isObject(answer)) return this._fail(typeof failureText === "string" && failureText !== "" ? failureText : "XY unavailable");
+      if (!isObject(answer))
+        return this._fail(typeof failureText === "string" && failureText !== "" ? failureText : "XY unavailable");
       const r = this._request;
       const range = answer.time_range || {};
       const replayId = answer.replay && answer.replay.replay_id;
-      if (replayId !== r.replayId || answer.x_channel_id !== r.xChannelId || answer.y_channel_id !== r.yChannelId || range.start_us !== r.window.startUs || range.end_us_exclusive !== r.window.endUs) {
+      if (
+        replayId !== r.replayId ||
+        answer.x_channel_id !== r.xChannelId ||
+        answer.y_channel_id !== r.yChannelId ||
+        range.start_us !== r.window.startUs ||
+        range.end_us_exclusive !== r.window.endUs
+      ) {
         return this._fail("XY reply does not match the request");
       }
       if (!finite(answer.replay_revision)) return this._fail("XY reply has no recording revision");
@@ -237,7 +271,8 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
   function rowsOnGrid(points, bounds, cells) {
     const xSpan = bounds.xMax - bounds.xMin;
     const ySpan = bounds.yMax - bounds.yMin;
-    const axisCell = (value, min, span) => (span > 0 ? Math.min(cells - 1, Math.max(0, Math.floor(((value - min) / span) * cells))) : 0);
+    const axisCell = (value, min, span) =>
+      span > 0 ? Math.min(cells - 1, Math.max(0, Math.floor(((value - min) / span) * cells))) : 0;
     const cellOf = (p) => axisCell(p.y, bounds.yMin, ySpan) * cells + axisCell(p.x, bounds.xMin, xSpan);
     const rows = [];
     const shown = new Set();
@@ -291,7 +326,12 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
 
   // Thinning keeps every distinct stroke between grid cells once, coarsening the grid until
   // the rows fit the limit; drawing cost then follows the row count, not the recording.
-  function plorimethXyDisplayRows(points, bounds, grid = PLORIMETH_XY_DISPLAY_GRID, limit = PLORIMETH_XY_DISPLAY_ROW_LIMIT) {
+  function plorimethXyDisplayRows(
+    points,
+    bounds,
+    grid = PLORIMETH_XY_DISPLAY_GRID,
+    limit = PLORIMETH_XY_DISPLAY_ROW_LIMIT,
+  ) {
     const pts = list(points);
     if (pts.length === 0 || !bounds) return null;
     let cells = Math.max(2, Math.floor(grid));
@@ -315,5 +355,4 @@ ReplayUI.define("plorimethXy", function (exports, modules) {
     PlorimethXySelection,
     PlorimethXyTrajectory,
   });
-
 });

@@ -60,7 +60,11 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     function showNoFrame(availableFromUs) {
       shownUs = null;
       clearCanvas();
-      setStatus(typeof availableFromUs === "number" ? cfg.text.availableFrom.split("{time}").join(fmt(availableFromUs)) : cfg.text.noFrame);
+      setStatus(
+        typeof availableFromUs === "number"
+          ? cfg.text.availableFrom.split("{time}").join(fmt(availableFromUs))
+          : cfg.text.noFrame,
+      );
     }
     function closeDecoder() {
       var d = decoder;
@@ -180,7 +184,9 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       for (var i = 0; i < packets.length; i++) {
         var p = packets[i];
         try {
-          d.decode(new EncodedVideoChunk({ type: p.key ? "key" : "delta", timestamp: p.timestampUs, data: bytesOf(p.data) }));
+          d.decode(
+            new EncodedVideoChunk({ type: p.key ? "key" : "delta", timestamp: p.timestampUs, data: bytesOf(p.data) }),
+          );
           submitted++;
         } catch (e) {
           restart(generation);
@@ -215,7 +221,13 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
           state: "applied",
           source: { source_key: cfg.sourceKey },
           revision: shownGeneration,
-          value: { mode: cfg.mode, shown_frame_us: shownUs, cursor_us: slider ? Number(slider.value) : null, seek: seek, unavailable: unavailable },
+          value: {
+            mode: cfg.mode,
+            shown_frame_us: shownUs,
+            cursor_us: slider ? Number(slider.value) : null,
+            seek: seek,
+            unavailable: unavailable,
+          },
           reason: null,
         };
       };
@@ -264,13 +276,15 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
         becomeUnavailable();
         return;
       }
-      VideoDecoder.isConfigSupported(config).then(
-        function (answer) {
-          if (!answer || !answer.supported) becomeUnavailable();
-          else post("rasterReady", { source_key: cfg.sourceKey, cursor_us: slider ? Number(slider.value) : null, seek: seek });
-        },
-        becomeUnavailable,
-      );
+      VideoDecoder.isConfigSupported(config).then(function (answer) {
+        if (!answer || !answer.supported) becomeUnavailable();
+        else
+          post("rasterReady", {
+            source_key: cfg.sourceKey,
+            cursor_us: slider ? Number(slider.value) : null,
+            seek: seek,
+          });
+      }, becomeUnavailable);
     }
   }
 
@@ -288,10 +302,22 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     const mode = r.mode === "live" ? "live" : "replay";
     const cursorSlot = mode === "replay" ? rasterView.streamCursorSlotHtml("raster", r.cursor, t.cursor || "") : "";
     const screen =
-      '<div data-plorimeth-raster-pane data-raster-source="' + esc(sourceKey || "") + '">' +
-      '<div data-raster-bezel><div data-raster-canvas-host style="width:100%;aspect-ratio:' + width + " / " + height + ';background:#000">' +
-      '<canvas data-raster-canvas width="' + width + '" height="' + height + '" style="display:block;width:100%;height:100%"></canvas></div></div>' +
-      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px">' + esc(t.loading || "") + "</div></div>";
+      '<div data-plorimeth-raster-pane data-raster-source="' +
+      esc(sourceKey || "") +
+      '">' +
+      '<div data-raster-bezel><div data-raster-canvas-host style="width:100%;aspect-ratio:' +
+      width +
+      " / " +
+      height +
+      ';background:#000">' +
+      '<canvas data-raster-canvas width="' +
+      width +
+      '" height="' +
+      height +
+      '" style="display:block;width:100%;height:100%"></canvas></div></div>' +
+      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px">' +
+      esc(t.loading || "") +
+      "</div></div>";
     const config = {
       sourceKey,
       mode,
@@ -318,6 +344,14 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       availableFrom: text.rasterAvailableFrom,
       cursor: text.spatialCursor,
     });
-    return { caption: raster.displayName || "", screen: parts.screen, underScreen: parts.cursorSlot, barControls: "", belowBar: "", scripts: "", lateScripts: parts.scripts };
+    return {
+      caption: raster.displayName || "",
+      screen: parts.screen,
+      underScreen: parts.cursorSlot,
+      barControls: "",
+      belowBar: "",
+      scripts: "",
+      lateScripts: parts.scripts,
+    };
   };
 });

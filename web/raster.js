@@ -22,11 +22,18 @@ ReplayUI.define("rasterView", function (exports, modules) {
 
   function rasterViewFromEntry(entry) {
     if (!isObject(entry) || entry.kind !== "timed_raster") return null;
-    const { view_id: viewId, display_name: displayName, codec, coded_width: codedWidth, coded_height: codedHeight } = entry;
+    const {
+      view_id: viewId,
+      display_name: displayName,
+      codec,
+      coded_width: codedWidth,
+      coded_height: codedHeight,
+    } = entry;
     if (!nonBlank(viewId) || !nonBlank(displayName) || !nonBlank(codec)) return null;
     if (!count(codedWidth) || codedWidth === 0 || !count(codedHeight) || codedHeight === 0) return null;
     const view = { viewId, displayName, codec, codedWidth, codedHeight };
-    if (typeof entry.description_base64 === "string" && entry.description_base64 !== "") view.descriptionBase64 = entry.description_base64;
+    if (typeof entry.description_base64 === "string" && entry.description_base64 !== "")
+      view.descriptionBase64 = entry.description_base64;
     return view;
   }
 
@@ -58,13 +65,16 @@ ReplayUI.define("rasterView", function (exports, modules) {
       const view = viewDecl(entry.view);
       if (!view) continue;
       sources.push({
-        key: "replay:" + identity.replayId + "@" + identity.revision + "/" + entry.event_artifact_id + "/" + view.viewId,
+        key:
+          "replay:" + identity.replayId + "@" + identity.revision + "/" + entry.event_artifact_id + "/" + view.viewId,
         mode: "replay",
         view,
         replayId: identity.replayId,
         replayRevision: identity.revision,
         eventArtifactId: entry.event_artifact_id,
-        firstFrameDisplayUs: finite(entry.first_frame_display_timestamp_us) ? entry.first_frame_display_timestamp_us : null,
+        firstFrameDisplayUs: finite(entry.first_frame_display_timestamp_us)
+          ? entry.first_frame_display_timestamp_us
+          : null,
       });
     }
     return sources;
@@ -85,19 +95,33 @@ ReplayUI.define("rasterView", function (exports, modules) {
     };
   }
 
-  const streamSourceReadable = (s) => Boolean(s) && s.mode === "replay" && nonBlank(s.replayId) && count(s.replayRevision) && nonBlank(s.eventArtifactId);
+  const streamSourceReadable = (s) =>
+    Boolean(s) && s.mode === "replay" && nonBlank(s.replayId) && count(s.replayRevision) && nonBlank(s.eventArtifactId);
 
   // A request made before the source, its ids or the generation changed.
   function streamRequestStale(source, request, generation) {
-    return !source || !isObject(request) || request.sourceKey !== source.key || request.replayId !== source.replayId ||
-      request.replayRevision !== source.replayRevision || request.eventArtifactId !== source.eventArtifactId || request.requestGeneration !== generation;
+    return (
+      !source ||
+      !isObject(request) ||
+      request.sourceKey !== source.key ||
+      request.replayId !== source.replayId ||
+      request.replayRevision !== source.replayRevision ||
+      request.eventArtifactId !== source.eventArtifactId ||
+      request.requestGeneration !== generation
+    );
   }
 
   // An answer whose identifying fields are not those of its request.
   function streamAnswerForeign(request, answer) {
     const replayId = isObject(answer.replay) ? answer.replay.replay_id : undefined;
-    return replayId !== request.replayId || answer.replay_revision !== request.replayRevision || answer.event_artifact_id !== request.eventArtifactId ||
-      answer.view_id !== request.viewId || answer.cursor_us !== request.cursorUs || answer.request_generation !== request.requestGeneration;
+    return (
+      replayId !== request.replayId ||
+      answer.replay_revision !== request.replayRevision ||
+      answer.event_artifact_id !== request.eventArtifactId ||
+      answer.view_id !== request.viewId ||
+      answer.cursor_us !== request.cursorUs ||
+      answer.request_generation !== request.requestGeneration
+    );
   }
 
   const rasterDisplayId = (source) => "raster:" + source.key;
@@ -133,7 +157,8 @@ ReplayUI.define("rasterView", function (exports, modules) {
 
     // A slider move of the current replay source; the newest move replaces one not yet served.
     _move(sourceKey, cursor, seek) {
-      if (!this._current(sourceKey) || this._source.mode !== "replay" || !finite(cursor) || !validSeek(seek)) return false;
+      if (!this._current(sourceKey) || this._source.mode !== "replay" || !finite(cursor) || !validSeek(seek))
+        return false;
       this._pending = { cursorUs: Math.max(0, Math.floor(cursor)), seek };
       return true;
     }
@@ -179,7 +204,13 @@ ReplayUI.define("rasterView", function (exports, modules) {
       if (replay && !validSeek(seek)) return false;
       this._restart();
       this._ready = true;
-      const wanted = finite(cursor) ? Math.max(0, Math.floor(cursor)) : this._pending ? this._pending.cursorUs : this._served ? this._served.cursorUs : null;
+      const wanted = finite(cursor)
+        ? Math.max(0, Math.floor(cursor))
+        : this._pending
+          ? this._pending.cursorUs
+          : this._served
+            ? this._served.cursorUs
+            : null;
       this._pending = wanted === null ? null : { cursorUs: wanted, seek: replay ? seek : 0 };
       this._served = null;
       return true;
@@ -215,7 +246,11 @@ ReplayUI.define("rasterView", function (exports, modules) {
         this._after = null;
         this._more = true;
       }
-      const request = { ...streamRequest(s, this._served.cursorUs, this._generation), afterSequence: this._after, maxPayloadBytes: RASTER_PAGE_MAX_PAYLOAD_BYTES };
+      const request = {
+        ...streamRequest(s, this._served.cursorUs, this._generation),
+        afterSequence: this._after,
+        maxPayloadBytes: RASTER_PAGE_MAX_PAYLOAD_BYTES,
+      };
       this._inFlight = request;
       return request;
     }
@@ -230,13 +265,28 @@ ReplayUI.define("rasterView", function (exports, modules) {
       }
       if (streamAnswerForeign(request, answer)) return "stale";
       const rawPackets = answer.packets;
-      const goodPacket = (p) => isObject(p) && count(p.sequence) && count(p.timestamp_us) && nonBlank(p.data_base64) && typeof p.key === "boolean";
-      if (!Array.isArray(rawPackets) || !rawPackets.every(goodPacket) || typeof answer.has_more !== "boolean" || typeof answer.coverage !== "string") {
+      const goodPacket = (p) =>
+        isObject(p) &&
+        count(p.sequence) &&
+        count(p.timestamp_us) &&
+        nonBlank(p.data_base64) &&
+        typeof p.key === "boolean";
+      if (
+        !Array.isArray(rawPackets) ||
+        !rawPackets.every(goodPacket) ||
+        typeof answer.has_more !== "boolean" ||
+        typeof answer.coverage !== "string"
+      ) {
         this._more = false;
         return "failed";
       }
       if (count(answer.last_sequence)) this._after = answer.last_sequence;
-      const packets = rawPackets.map((p) => ({ sequence: p.sequence, timestampUs: p.timestamp_us, key: p.key, data: p.data_base64 }));
+      const packets = rawPackets.map((p) => ({
+        sequence: p.sequence,
+        timestampUs: p.timestamp_us,
+        key: p.key,
+        data: p.data_base64,
+      }));
       this._more = answer.has_more === true && packets.length > 0;
       if (packets.length > 0) this._awaitingAck = true;
       const final = !this._more;
@@ -276,10 +326,27 @@ ReplayUI.define("rasterView", function (exports, modules) {
     const end = Math.max(start, finite(cursor.endUs) ? cursor.endUs : start);
     const value = Math.min(end, Math.max(start, finite(cursor.initialUs) ? cursor.initialUs : start));
     return (
-      '<div data-' + prefix + '-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
-      '<input type="range" data-' + prefix + '-cursor min="' + start + '" max="' + end + '" step="1" value="' + value + '" title="' + esc(label) +
-      '" aria-label="' + esc(label) + '" style="flex:1;height:11px;margin:0">' +
-      '<span data-' + prefix + '-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' + esc(paneSeconds(value)) + "</span></div>"
+      "<div data-" +
+      prefix +
+      '-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
+      '<input type="range" data-' +
+      prefix +
+      '-cursor min="' +
+      start +
+      '" max="' +
+      end +
+      '" step="1" value="' +
+      value +
+      '" title="' +
+      esc(label) +
+      '" aria-label="' +
+      esc(label) +
+      '" style="flex:1;height:11px;margin:0">' +
+      "<span data-" +
+      prefix +
+      '-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' +
+      esc(paneSeconds(value)) +
+      "</span></div>"
     );
   }
 
@@ -287,7 +354,8 @@ ReplayUI.define("rasterView", function (exports, modules) {
   // the slider when it lies in its range, else null.
   function paneSliderValue(slider, payload) {
     var us = payload && payload.cursor_us;
-    if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max)) return null;
+    if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max))
+      return null;
     slider.value = String(us);
     return us;
   }

@@ -118,12 +118,19 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       if (!request) return;
       let answer;
       try {
-        answer = await recordings.read(group, raster ? v.buildPlorimethReplayRasterPrefixRequest(request) : v.buildPlorimethReplaySceneFrameRequest(request));
+        answer = await recordings.read(
+          group,
+          raster
+            ? v.buildPlorimethReplayRasterPrefixRequest(request)
+            : v.buildPlorimethReplaySceneFrameRequest(request),
+        );
       } catch (error) {
         session.completeReplay(request, null);
         throw error;
       }
-      const record = raster ? v.plorimethReplayRasterPrefixFromResponse(answer) : v.plorimethReplaySceneFrameFromResponse(answer);
+      const record = raster
+        ? v.plorimethReplayRasterPrefixFromResponse(answer)
+        : v.plorimethReplaySceneFrameFromResponse(answer);
       const result = session.completeReplay(request, record);
       if (viewerState.displayEpoch !== turn) return;
       const kind = resultKind(result);
@@ -144,7 +151,8 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         }
         return;
       }
-      if (result && result.message) viewer().send({ command: raster ? "plorimethRasterPage" : "plorimethSceneFrame", ...result.message });
+      if (result && result.message)
+        viewer().send({ command: raster ? "plorimethRasterPage" : "plorimethSceneFrame", ...result.message });
     }
   }
 
@@ -165,7 +173,10 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     const v = ReplayUI.v;
     const view = group.spatialView;
     if (group.modelBase64 === null) {
-      const answer = await recordings.read(group, v.buildPlorimethModelReadRequest({ source: { replayId: group.replayId }, sha256: view.model.sha256 }));
+      const answer = await recordings.read(
+        group,
+        v.buildPlorimethModelReadRequest({ source: { replayId: group.replayId }, sha256: view.model.sha256 }),
+      );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
       if (typeof text !== "string") throw new Error(recordings.failureMessage(answer) || "Model unavailable");
@@ -177,7 +188,13 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     }
     if (viewerState.displayEpoch !== turn) return;
     const sourceKey = recordings.sessionValue(group.spatialSession, "sourceKey");
-    viewer().send({ command: "plorimethSpatialModel", sourceKey, status: "ready", sha256: view.model.sha256, bytesBase64: group.modelBase64 });
+    viewer().send({
+      command: "plorimethSpatialModel",
+      sourceKey,
+      status: "ready",
+      sha256: view.model.sha256,
+      bytesBase64: group.modelBase64,
+    });
     const presentation = recordings.sessionValue(group.spatialSession, "presentation");
     if (presentation) viewer().send({ command: "plorimethSpatialPose", presentation });
     await cursorRead(group, turn, recordings.cursorRange(group.fit, group.cursor).initialUs, "pose");
@@ -202,7 +219,14 @@ ReplayUI.define("recordingReads", function (exports, modules) {
           maxBinCount: group.viewport.plotPixelWidth,
         }),
       );
-      group.spectrumModel = v.plorimethSpectrumRenderFromResponse(answer, id, channel.name ?? id, channel.unit ?? "", window, false);
+      group.spectrumModel = v.plorimethSpectrumRenderFromResponse(
+        answer,
+        id,
+        channel.name ?? id,
+        channel.unit ?? "",
+        window,
+        false,
+      );
       group.spectrumKey = key;
     }
     model.spectrum = group.spectrumModel;
@@ -235,7 +259,12 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             trajectory.release(page.token);
             throw error;
           }
-          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), recordings.failureMessage(answer));
+          trajectory.accept(
+            page.token,
+            page.frameOffset,
+            v.plorimethXyFromResponse(answer),
+            recordings.failureMessage(answer),
+          );
         }
       }
     } else if (group.xyKey !== null) {
@@ -252,17 +281,27 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       error: recordings.sessionValue(trajectory, "error"),
       xChannelId: pair ? pair.xChannelId : null,
       yChannelId: pair ? pair.yChannelId : null,
-      xName: pair ? channelOf(pair.xChannelId).name ?? pair.xChannelId : null,
-      yName: pair ? channelOf(pair.yChannelId).name ?? pair.yChannelId : null,
-      xUnit: pair ? channelOf(pair.xChannelId).unit ?? "" : null,
-      yUnit: pair ? channelOf(pair.yChannelId).unit ?? "" : null,
+      xName: pair ? (channelOf(pair.xChannelId).name ?? pair.xChannelId) : null,
+      yName: pair ? (channelOf(pair.yChannelId).name ?? pair.yChannelId) : null,
+      xUnit: pair ? (channelOf(pair.xChannelId).unit ?? "") : null,
+      yUnit: pair ? (channelOf(pair.yChannelId).unit ?? "") : null,
       windowStartUs: window.startUs,
       windowEndUs: window.endUs,
       points: pair ? xy.plorimethXyDisplayRows(points, bounds) || [] : [],
       bounds,
-      cursor: pair ? (({ startUs, endUs, initialUs }) => ({ startUs, endUs, valueUs: initialUs }))(recordings.cursorRange({ visibleStartUs: window.startUs, visibleEndUs: window.endUs }, group.cursor)) : null,
+      cursor: pair
+        ? (({ startUs, endUs, initialUs }) => ({ startUs, endUs, valueUs: initialUs }))(
+            recordings.cursorRange({ visibleStartUs: window.startUs, visibleEndUs: window.endUs }, group.cursor),
+          )
+        : null,
       eligibleChannelIds: continuous.map((c) => c.channelId),
-      text: { toggle: "XY", toggleHint: "Plot two channels", selectX: "Select the X channel", selectY: "Select the Y channel", empty: "No samples" },
+      text: {
+        toggle: "XY",
+        toggleHint: "Plot two channels",
+        selectX: "Select the X channel",
+        selectY: "Select the Y channel",
+        empty: "No samples",
+      },
     };
   }
 

@@ -21,7 +21,13 @@ var ReplayUI = (function () {
   // The plot panel's functions under one name (`ReplayUI.v`): the request builders, the
   // navigation, the meter scales, the text keys and the render model. Composed once every
   // part is defined; until then (while the library loads) from the parts there are.
-  const PANEL_PARTS = ["plorimethRequests", "plorimethNavigation", "plorimethMeterScales", "plorimethTextKeys", "plorimethModel"];
+  const PANEL_PARTS = [
+    "plorimethRequests",
+    "plorimethNavigation",
+    "plorimethMeterScales",
+    "plorimethTextKeys",
+    "plorimethModel",
+  ];
   let panel = null;
   function panelFunctions() {
     if (panel) return panel;

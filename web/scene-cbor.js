@@ -31,7 +31,10 @@ ReplayUI.define("sceneCbor", function (exports) {
   }
 
   function decodeSceneCbor(input) {
-    const bytes = input instanceof Uint8Array || ArrayBuffer.isView(input) ? new Uint8Array(input.buffer, input.byteOffset, input.byteLength) : new Uint8Array(input);
+    const bytes =
+      input instanceof Uint8Array || ArrayBuffer.isView(input)
+        ? new Uint8Array(input.buffer, input.byteOffset, input.byteLength)
+        : new Uint8Array(input);
     if (bytes.length > SCENE_DOCUMENT_MAX_BYTES) fail("document exceeds 128 KiB");
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const utf8 = new TextDecoder("utf-8", { fatal: true });
@@ -137,11 +140,49 @@ ReplayUI.define("sceneCbor", function (exports) {
   };
 
   const COMMANDS = [
-    ["line", 7, (c) => ({ x0: number(c[1]), y0: number(c[2]), x1: number(c[3]), y1: number(c[4]), color: color(c[5], false), width: size(c[6]) })],
+    [
+      "line",
+      7,
+      (c) => ({
+        x0: number(c[1]),
+        y0: number(c[2]),
+        x1: number(c[3]),
+        y1: number(c[4]),
+        color: color(c[5], false),
+        width: size(c[6]),
+      }),
+    ],
     ["polyline", 4, (c) => ({ points: points(c[1], 2), color: color(c[2], false), width: size(c[3]) })],
-    ["polygon", 5, (c) => ({ points: points(c[1], 3), fill: color(c[2], true), stroke: color(c[3], true), width: size(c[4]) })],
-    ["rect", 8, (c) => ({ x: number(c[1]), y: number(c[2]), w: size(c[3]), h: size(c[4]), fill: color(c[5], true), stroke: color(c[6], true), width: size(c[7]) })],
-    ["circle", 7, (c) => ({ x: number(c[1]), y: number(c[2]), r: size(c[3]), fill: color(c[4], true), stroke: color(c[5], true), width: size(c[6]) })],
+    [
+      "polygon",
+      5,
+      (c) => ({ points: points(c[1], 3), fill: color(c[2], true), stroke: color(c[3], true), width: size(c[4]) }),
+    ],
+    [
+      "rect",
+      8,
+      (c) => ({
+        x: number(c[1]),
+        y: number(c[2]),
+        w: size(c[3]),
+        h: size(c[4]),
+        fill: color(c[5], true),
+        stroke: color(c[6], true),
+        width: size(c[7]),
+      }),
+    ],
+    [
+      "circle",
+      7,
+      (c) => ({
+        x: number(c[1]),
+        y: number(c[2]),
+        r: size(c[3]),
+        fill: color(c[4], true),
+        stroke: color(c[5], true),
+        width: size(c[6]),
+      }),
+    ],
     [
       "text",
       7,
@@ -177,7 +218,8 @@ ReplayUI.define("sceneCbor", function (exports) {
       if (out.scale !== "linear" && out.scale !== "log10") fail("axis scale");
       const [d0, d1, s0, s1] = [number(a[4]), number(a[5]), number(a[6]), number(a[7])];
       const okDomain = d0 !== d1 && Number.isFinite(d1 - d0) && s0 !== s1 && Number.isFinite(s1 - s0);
-      if (!okDomain || (out.scale === "log10" && !(d0 > 0 && d1 > 0)) || seen.has(id)) fail("axis endpoints or duplicate id");
+      if (!okDomain || (out.scale === "log10" && !(d0 > 0 && d1 > 0)) || seen.has(id))
+        fail("axis endpoints or duplicate id");
       seen.add(id);
       return { ...out, domain0: d0, domain1: d1, scene0: s0, scene1: s1 };
     });
@@ -251,7 +293,8 @@ ReplayUI.define("sceneCbor", function (exports) {
   }
 
   function sceneBase64Bytes(textValue) {
-    if (typeof textValue !== "string" || textValue.length % 4 !== 0 || !/^[A-Za-z0-9+/]*={0,2}$/.test(textValue)) fail("base64");
+    if (typeof textValue !== "string" || textValue.length % 4 !== 0 || !/^[A-Za-z0-9+/]*={0,2}$/.test(textValue))
+      fail("base64");
     const binary = atob(textValue);
     const out = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);

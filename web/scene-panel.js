@@ -189,7 +189,12 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       canvas.width = Math.max(1, Math.round(rect.width * ratio));
       canvas.height = Math.max(1, Math.round(rect.height * ratio));
       var s = Math.min(canvas.width / cfg.sceneWidth, canvas.height / cfg.sceneHeight);
-      fit = { s: s, ox: (canvas.width - cfg.sceneWidth * s) / 2, oy: (canvas.height - cfg.sceneHeight * s) / 2, ratio: ratio };
+      fit = {
+        s: s,
+        ox: (canvas.width - cfg.sceneWidth * s) / 2,
+        oy: (canvas.height - cfg.sceneHeight * s) / 2,
+        ratio: ratio,
+      };
       draw();
     }
 
@@ -223,7 +228,12 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       var lines = [series.label, line("A", picks.a)];
       if (picks.b !== null && series.x[picks.b] !== undefined) {
         lines.push(line("B", picks.b));
-        lines.push("B-A  " + quantity(xa, series.x[picks.b] - series.x[picks.a]) + ",  " + quantity(ya, series.y[picks.b] - series.y[picks.a]));
+        lines.push(
+          "B-A  " +
+            quantity(xa, series.x[picks.b] - series.x[picks.a]) +
+            ",  " +
+            quantity(ya, series.y[picks.b] - series.y[picks.a]),
+        );
       }
       readout.textContent = lines.join("\n");
       readout.hidden = false;
@@ -247,7 +257,12 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       frame = m.frame || null;
       picks = pickKept(frame);
       if (m.invalid) setStatus(cfg.text.unavailable);
-      else if (!frame) setStatus(typeof m.availableFromUs === "number" ? cfg.text.availableFrom.split("{time}").join(fmtTime(m.availableFromUs)) : cfg.text.noFrame);
+      else if (!frame)
+        setStatus(
+          typeof m.availableFromUs === "number"
+            ? cfg.text.availableFrom.split("{time}").join(fmtTime(m.availableFromUs))
+            : cfg.text.noFrame,
+        );
       else setStatus("");
       draw();
       refreshReadout();
@@ -265,7 +280,8 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       return best;
     }
     function pick(seriesId, index) {
-      if (!picks || picks.b !== null || picks.series_id !== seriesId) picks = { series_id: seriesId, a: index, b: null };
+      if (!picks || picks.b !== null || picks.series_id !== seriesId)
+        picks = { series_id: seriesId, a: index, b: null };
       else picks = { series_id: seriesId, a: picks.a, b: index };
       draw();
       refreshReadout();
@@ -281,7 +297,14 @@ ReplayUI.define("scenePanel", function (exports, modules) {
           state: "applied",
           source: { source_key: cfg.sourceKey },
           revision: shownSeek,
-          value: { mode: cfg.mode, frame_shown: frame !== null, current: isCurrent(), cursor_us: slider ? Number(slider.value) : null, seek: seek, picks: picks ? { series_id: picks.series_id, a: picks.a, b: picks.b } : null },
+          value: {
+            mode: cfg.mode,
+            frame_shown: frame !== null,
+            current: isCurrent(),
+            cursor_us: slider ? Number(slider.value) : null,
+            seek: seek,
+            picks: picks ? { series_id: picks.series_id, a: picks.a, b: picks.b } : null,
+          },
           reason: null,
         };
       };
@@ -296,7 +319,9 @@ ReplayUI.define("scenePanel", function (exports, modules) {
         if (!isCurrent()) return { taken: false, reason: "no_current_frame" };
         var s = findSeries(p.series_id);
         var inRange = function (i, optional) {
-          return (optional && (i === null || i === undefined)) || (Number.isInteger(i) && s && i >= 0 && i < s.x.length);
+          return (
+            (optional && (i === null || i === undefined)) || (Number.isInteger(i) && s && i >= 0 && i < s.x.length)
+          );
         };
         if (!s || !inRange(p.a, false) || !inRange(p.b, true)) return { taken: false, reason: "no_such_point" };
         picks = { series_id: p.series_id, a: p.a, b: p.b === undefined ? null : p.b };
@@ -365,9 +390,17 @@ ReplayUI.define("scenePanel", function (exports, modules) {
     const mode = s.mode === "live" ? "live" : "replay";
     const cursorSlot = mode === "replay" ? raster.streamCursorSlotHtml("scene", s.cursor, t.cursor || "") : "";
     const screen =
-      '<div data-plorimeth-scene-pane data-scene-source="' + esc(sourceKey || "") + '">' +
-      '<div data-scene-bezel><div data-scene-canvas-host style="width:100%;aspect-ratio:' + width + " / " + height + '">' +
-      '<canvas data-scene-canvas title="' + esc(t.pickHint || "") + '" style="display:block;width:100%;height:100%;cursor:crosshair"></canvas></div></div>' +
+      '<div data-plorimeth-scene-pane data-scene-source="' +
+      esc(sourceKey || "") +
+      '">' +
+      '<div data-scene-bezel><div data-scene-canvas-host style="width:100%;aspect-ratio:' +
+      width +
+      " / " +
+      height +
+      '">' +
+      '<canvas data-scene-canvas title="' +
+      esc(t.pickHint || "") +
+      '" style="display:block;width:100%;height:100%;cursor:crosshair"></canvas></div></div>' +
       '<div data-scene-status role="status" style="font-size:12px;min-height:16px;margin-top:3px"></div></div>';
     const below = '<pre data-scene-readout hidden style="font:11px monospace;white-space:pre;margin:4px 0 0"></pre>';
     const config = {
@@ -393,6 +426,14 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       pickHint: text.scenePickHint,
       cursor: text.spatialCursor,
     });
-    return { caption: scene.displayName || "", screen: parts.screen, underScreen: parts.cursorSlot, barControls: "", belowBar: parts.below, scripts: "", lateScripts: parts.scripts };
+    return {
+      caption: scene.displayName || "",
+      screen: parts.screen,
+      underScreen: parts.cursorSlot,
+      barControls: "",
+      belowBar: parts.below,
+      scripts: "",
+      lateScripts: parts.scripts,
+    };
   };
 });

@@ -14,15 +14,28 @@ ReplayUI.define("sceneView", function (exports, modules) {
   const nonBlank = (v) => typeof v === "string" && v.trim() !== "";
 
   function sceneViewDecl(raw) {
-    if (!isObject(raw) || raw.kind !== "timed_scene" || !nonBlank(raw.view_id) || !nonBlank(raw.display_name)) return null;
-    if (!Number.isSafeInteger(raw.scene_width) || raw.scene_width === 0 || !Number.isSafeInteger(raw.scene_height) || raw.scene_height === 0) return null;
+    if (!isObject(raw) || raw.kind !== "timed_scene" || !nonBlank(raw.view_id) || !nonBlank(raw.display_name))
+      return null;
+    if (
+      !Number.isSafeInteger(raw.scene_width) ||
+      raw.scene_width === 0 ||
+      !Number.isSafeInteger(raw.scene_height) ||
+      raw.scene_height === 0
+    )
+      return null;
     if (!Array.isArray(raw.bases) || raw.bases.length === 0) return null;
     const bases = [];
     for (const b of raw.bases) {
       if (!isObject(b) || !nonBlank(b.base_id) || typeof b.data_base64 !== "string") return null;
       bases.push({ baseId: b.base_id, dataBase64: b.data_base64 });
     }
-    return { viewId: raw.view_id, displayName: raw.display_name, sceneWidth: raw.scene_width, sceneHeight: raw.scene_height, bases };
+    return {
+      viewId: raw.view_id,
+      displayName: raw.display_name,
+      sceneWidth: raw.scene_width,
+      sceneHeight: raw.scene_height,
+      bases,
+    };
   }
 
   function decodeSceneBases(view) {
@@ -96,7 +109,8 @@ ReplayUI.define("sceneView", function (exports, modules) {
       if (!isObject(answer)) return "failed";
       if (raster.streamAnswerForeign(request, answer)) return "stale";
       const f = answer.frame;
-      const goodFrame = f === null || (isObject(f) && count(f.sequence) && count(f.timestamp_us) && typeof f.data_base64 === "string");
+      const goodFrame =
+        f === null || (isObject(f) && count(f.sequence) && count(f.timestamp_us) && typeof f.data_base64 === "string");
       if (!goodFrame || typeof answer.coverage !== "string") return "failed";
       let frame = null;
       let invalid = false;

@@ -49,7 +49,15 @@ ReplayUI.define("spatialDocument", function (exports) {
     var flowLayers = [];
     var floor = cfg.flow.floor;
     var single = cfg.position
-      ? flowPlane([{ step: floor.step, opacity: floor.opacity }, { step: floor.step * floor.majorEvery, opacity: floor.majorOpacity }], floor.limit, floor.fade, true)
+      ? flowPlane(
+          [
+            { step: floor.step, opacity: floor.opacity },
+            { step: floor.step * floor.majorEvery, opacity: floor.majorOpacity },
+          ],
+          floor.limit,
+          floor.fade,
+          true,
+        )
       : fadedGrid(4, 8, 0.5);
     single.position.y = floor.height;
     reference.add(single);
@@ -60,7 +68,9 @@ ReplayUI.define("spatialDocument", function (exports) {
     var half = cfg.reference.halfSize;
     ["x", "y", "z"].forEach(function (axis, i) {
       var opacity = i === 2 ? cfg.flow.faces.floorOpacity : cfg.flow.faces.wallOpacity;
-      var face = cfg.position ? flowPlane([{ step: cfg.flow.faces.step, opacity: opacity }], half, cfg.flow.faces.fade, false) : fadedGrid(2 * half, 5, opacity);
+      var face = cfg.position
+        ? flowPlane([{ step: cfg.flow.faces.step, opacity: opacity }], half, cfg.flow.faces.fade, false)
+        : fadedGrid(2 * half, 5, opacity);
       planes.add(face);
       faceObjects.push(face);
       var geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(), new THREE.Vector3()]);
@@ -118,7 +128,11 @@ ReplayUI.define("spatialDocument", function (exports) {
 
     resetCamera();
     resize();
-    post("spatialReady", { source_key: cfg.sourceKey, render_token: cfg.renderToken ?? null, incarnation: cfg.incarnation ?? null });
+    post("spatialReady", {
+      source_key: cfg.sourceKey,
+      render_token: cfg.renderToken ?? null,
+      incarnation: cfg.incarnation ?? null,
+    });
 
     // The functions of the document, part by part; the statements above set it up in order.
 
@@ -138,7 +152,8 @@ ReplayUI.define("spatialDocument", function (exports) {
           uPhase: { value: new THREE.Vector2(0, 0) },
           uColor: { value: new THREE.Color(c[0], c[1], c[2]) },
         },
-        vertexShader: "varying vec2 vPos; void main(){ vPos = position.xz; gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0); }",
+        vertexShader:
+          "varying vec2 vPos; void main(){ vPos = position.xz; gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0); }",
         fragmentShader:
           "uniform float uStep; uniform float uLimit; uniform float uFade; uniform float uOpacity; uniform float uRound; uniform vec2 uPhase; uniform vec3 uColor; varying vec2 vPos;" +
           "void main(){ float d = uRound > 0.5 ? length(vPos) : max(abs(vPos.x), abs(vPos.y)); if (d > uLimit) discard;" +
@@ -244,7 +259,14 @@ ReplayUI.define("spatialDocument", function (exports) {
     // ---- drawing
     function updateFaces() {
       var local = reference.worldToLocal(camera.position.clone());
-      var result = spatialReferenceFaces(W, [local.x, local.y, local.z], signs, cfg.reference.defaultSigns, half, cfg.reference.edgeBand);
+      var result = spatialReferenceFaces(
+        W,
+        [local.x, local.y, local.z],
+        signs,
+        cfg.reference.defaultSigns,
+        half,
+        cfg.reference.edgeBand,
+      );
       signs = result.signs;
       result.faces.forEach(function (face, i) {
         faceObjects[i].quaternion.set(face.quaternion[0], face.quaternion[1], face.quaternion[2], face.quaternion[3]);
@@ -430,9 +452,11 @@ ReplayUI.define("spatialDocument", function (exports) {
 
     // ---- pose
     function fmt4(q) {
-      return q.map(function (c) {
-        return c.toFixed(4);
-      }).join(", ");
+      return q
+        .map(function (c) {
+          return c.toFixed(4);
+        })
+        .join(", ");
     }
     function onPose(m) {
       var p = m.presentation;
@@ -478,7 +502,15 @@ ReplayUI.define("spatialDocument", function (exports) {
       if (p && m.delivery && cfg.mode === "live" && window._hostApi) {
         var d = m.delivery;
         requestAnimationFrame(function () {
-          window._hostApi.postMessage({ command: "plorimethLiveAck", channel: d.channel, epoch: d.epoch, seq: d.seq, applied: true, renderToken: cfg.renderToken ?? null, incarnation: cfg.incarnation ?? null });
+          window._hostApi.postMessage({
+            command: "plorimethLiveAck",
+            channel: d.channel,
+            epoch: d.epoch,
+            seq: d.seq,
+            applied: true,
+            renderToken: cfg.renderToken ?? null,
+            incarnation: cfg.incarnation ?? null,
+          });
         });
       }
     }
@@ -517,22 +549,28 @@ ReplayUI.define("spatialDocument", function (exports) {
         });
       }
       var select = document.querySelector("[data-spatial-variant]");
-      if (select) select.addEventListener("change", function () {
-        setVariant(select.value);
-      });
+      if (select)
+        select.addEventListener("change", function () {
+          setVariant(select.value);
+        });
       var gridButton = document.querySelector("[data-spatial-grid]");
-      if (gridButton) gridButton.addEventListener("click", function () {
-        setGrid(gridMode === "three" ? "one" : "three");
-      });
+      if (gridButton)
+        gridButton.addEventListener("click", function () {
+          setGrid(gridMode === "three" ? "one" : "three");
+        });
       var resetButton = document.querySelector("[data-spatial-reset]");
       if (resetButton) resetButton.addEventListener("click", resetCamera);
     }
 
     // ---- presentation
     function vec(v) {
-      return Array.isArray(v) && v.length === 3 && v.every(function (c) {
-        return typeof c === "number" && isFinite(c);
-      });
+      return (
+        Array.isArray(v) &&
+        v.length === 3 &&
+        v.every(function (c) {
+          return typeof c === "number" && isFinite(c);
+        })
+      );
     }
     function screenLimit() {
       return document.body && document.body.hasAttribute("data-panel-window") ? 800 : 520;
@@ -565,7 +603,9 @@ ReplayUI.define("spatialDocument", function (exports) {
         return { taken: true, reason: null };
       };
       window.presentationGestures.setSpatialVariant = function (payload) {
-        return setVariant(payload && payload.variant_id) ? { taken: true, reason: null } : { taken: false, reason: "unknown_variant" };
+        return setVariant(payload && payload.variant_id)
+          ? { taken: true, reason: null }
+          : { taken: false, reason: "unknown_variant" };
       };
       window.presentationGestures.setSpatialGrid = function (payload) {
         var planes = payload && payload.planes;
@@ -589,11 +629,13 @@ ReplayUI.define("spatialDocument", function (exports) {
         var near = function (a, b) {
           return Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
         };
-        var atReset = pos.every(function (c, i) {
-          return near(c, reset[i]);
-        }) && target.every(function (c) {
-          return near(c, 0);
-        });
+        var atReset =
+          pos.every(function (c, i) {
+            return near(c, reset[i]);
+          }) &&
+          target.every(function (c) {
+            return near(c, 0);
+          });
         return {
           state: "applied",
           source: { source_key: cfg.sourceKey },

@@ -38,7 +38,9 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
   // refused before parsing.
   function spatialModelSelfContained(buffer) {
     if (Object.prototype.toString.call(buffer) !== "[object ArrayBuffer]" && !ArrayBuffer.isView(buffer)) return false;
-    const bytes = ArrayBuffer.isView(buffer) ? new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.byteLength) : new Uint8Array(buffer);
+    const bytes = ArrayBuffer.isView(buffer)
+      ? new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.byteLength)
+      : new Uint8Array(buffer);
     if (bytes.length < 20) return false;
     const dv = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     if (dv.getUint32(0, true) !== 0x46546c67 || dv.getUint32(4, true) !== 2) return false;
@@ -78,14 +80,17 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
   }
 
   const disabledAttr = (disabled) => (disabled ? " disabled" : "");
-  const controlStyle = "font-size:11px;padding:2px 8px;border-radius:4px;border:1px solid var(--sx-border);background:var(--sx-bg-raised);color:var(--sx-text)";
+  const controlStyle =
+    "font-size:11px;padding:2px 8px;border-radius:4px;border:1px solid var(--sx-border);background:var(--sx-bg-raised);color:var(--sx-text)";
 
   function renderSpatialResetButtonHtml(text, disabled) {
     if (!text || blank(text.resetView)) return "";
     return (
-      '<button type="button" data-spatial-reset' + disabledAttr(disabled) +
+      '<button type="button" data-spatial-reset' +
+      disabledAttr(disabled) +
       ' style="font-size:11px;padding:2px 8px;border-radius:4px;border:1px solid var(--sx-accent-border);background:var(--sx-accent-bg);color:var(--sx-accent-fg)">' +
-      esc(text.resetView) + "</button>"
+      esc(text.resetView) +
+      "</button>"
     );
   }
 
@@ -93,8 +98,17 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     if (!text || blank(text.gridOnePlane) || blank(text.gridThreePlanes)) return "";
     const m = spatialGridMode(mode);
     return (
-      '<button type="button" data-spatial-grid="' + m + '"' + disabledAttr(disabled) + ' title="' + esc(text.gridToggleHint || "") + '" style="' + controlStyle + '">' +
-      esc(m === "three" ? text.gridThreePlanes : text.gridOnePlane) + "</button>"
+      '<button type="button" data-spatial-grid="' +
+      m +
+      '"' +
+      disabledAttr(disabled) +
+      ' title="' +
+      esc(text.gridToggleHint || "") +
+      '" style="' +
+      controlStyle +
+      '">' +
+      esc(m === "three" ? text.gridThreePlanes : text.gridOnePlane) +
+      "</button>"
     );
   }
 
@@ -102,10 +116,28 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     const variants = isObject(spatial) && isObject(spatial.variants) ? spatial.variants : null;
     if (!variants) return "";
     const current = spatialVariantId(spatial);
-    const label = text && !blank(text.variantLabel) ? ' title="' + esc(text.variantLabel) + '" aria-label="' + esc(text.variantLabel) + '"' : "";
+    const label =
+      text && !blank(text.variantLabel)
+        ? ' title="' + esc(text.variantLabel) + '" aria-label="' + esc(text.variantLabel) + '"'
+        : "";
     return (
-      "<select data-spatial-variant" + label + ' style="' + controlStyle + '">' +
-      variants.options.map((o) => '<option value="' + esc(o.id) + '"' + (o.id === current ? " selected" : "") + ">" + esc(o.displayName) + "</option>").join("") +
+      "<select data-spatial-variant" +
+      label +
+      ' style="' +
+      controlStyle +
+      '">' +
+      variants.options
+        .map(
+          (o) =>
+            '<option value="' +
+            esc(o.id) +
+            '"' +
+            (o.id === current ? " selected" : "") +
+            ">" +
+            esc(o.displayName) +
+            "</option>",
+        )
+        .join("") +
       "</select>"
     );
   }
@@ -117,9 +149,13 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     const t = isObject(text) ? text : {};
     const wanted = isObject(layout) && finite(layout.screenHeightPx) ? layout.screenHeightPx : 280;
     const screenHeightPx = Math.round(clamp(wanted, SPATIAL_SCREEN_MIN_HEIGHT_PX, SPATIAL_SCREEN_WINDOW_MAX_HEIGHT_PX));
-    const uris = isObject(s.rendererUris) && [s.rendererUris.three, s.rendererUris.gltfLoader, s.rendererUris.orbitControls].every((u) => typeof u === "string" && u !== "")
-      ? s.rendererUris
-      : null;
+    const uris =
+      isObject(s.rendererUris) &&
+      [s.rendererUris.three, s.rendererUris.gltfLoader, s.rendererUris.orbitControls].every(
+        (u) => typeof u === "string" && u !== "",
+      )
+        ? s.rendererUris
+        : null;
     const sourceKey = typeof s.sourceKey === "string" ? s.sourceKey : "";
     const mode = s.mode === "live" ? "live" : "replay";
 
@@ -129,14 +165,26 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       ? '<canvas data-spatial-gizmo width="64" height="64" style="position:absolute;left:4px;top:4px;width:64px;height:64px;pointer-events:none;z-index:1"></canvas>'
       : "";
     const screen =
-      '<div data-plorimeth-spatial-pane data-spatial-source="' + esc(sourceKey) + '">' +
+      '<div data-plorimeth-spatial-pane data-spatial-source="' +
+      esc(sourceKey) +
+      '">' +
       "<div data-spatial-bezel>" +
-      '<div data-spatial-canvas-host title="' + esc(t.orbitHelp || "") + '" style="position:relative;height:' + screenHeightPx +
-      "px;min-height:" + SPATIAL_SCREEN_MIN_HEIGHT_PX + "px;max-height:" + SPATIAL_SCREEN_MAX_HEIGHT_PX + 'px;resize:vertical;overflow:hidden;touch-action:none">' +
+      '<div data-spatial-canvas-host title="' +
+      esc(t.orbitHelp || "") +
+      '" style="position:relative;height:' +
+      screenHeightPx +
+      "px;min-height:" +
+      SPATIAL_SCREEN_MIN_HEIGHT_PX +
+      "px;max-height:" +
+      SPATIAL_SCREEN_MAX_HEIGHT_PX +
+      'px;resize:vertical;overflow:hidden;touch-action:none">' +
       gizmo +
-      '<div data-spatial-sample-time title="' + esc(t.sampleTime || "") + '" style="position:absolute;top:4px;right:6px;font:11px monospace;z-index:1"></div>' +
+      '<div data-spatial-sample-time title="' +
+      esc(t.sampleTime || "") +
+      '" style="position:absolute;top:4px;right:6px;font:11px monospace;z-index:1"></div>' +
       '<div data-spatial-status role="status" style="position:absolute;left:0;right:0;bottom:6px;text-align:center;font-size:12px;z-index:1">' +
-      esc(uris ? t.loading || "" : t.webglUnavailable || "") + "</div>" +
+      esc(uris ? t.loading || "" : t.webglUnavailable || "") +
+      "</div>" +
       "</div></div></div>";
 
     const channels = Array.isArray(s.readoutChannels) ? s.readoutChannels : [];
@@ -145,9 +193,15 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
         channels
           .map(
             (c) =>
-              '<div data-spatial-readout-cell="' + esc(c.channelId) + '" style="min-width:64px">' +
-              '<div style="font-size:9px;text-transform:uppercase;letter-spacing:0.05em;color:var(--sx-text-dim)">' + esc(c.name) + "</div>" +
-              '<span data-spatial-readout-value style="font:12px monospace"></span> <span style="font-size:10px;color:var(--sx-text-dim)">' + esc(c.unit) + "</span></div>",
+              '<div data-spatial-readout-cell="' +
+              esc(c.channelId) +
+              '" style="min-width:64px">' +
+              '<div style="font-size:9px;text-transform:uppercase;letter-spacing:0.05em;color:var(--sx-text-dim)">' +
+              esc(c.name) +
+              "</div>" +
+              '<span data-spatial-readout-value style="font:12px monospace"></span> <span style="font-size:10px;color:var(--sx-text-dim)">' +
+              esc(c.unit) +
+              "</span></div>",
           )
           .join("") +
         "</div>"
@@ -170,7 +224,13 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
         movingReference: s.movingReference === true,
         position: s.position === true,
         joints: Array.isArray(s.joints) ? s.joints : [],
-        variants: variants ? { ids: variants.options.map((o) => o.id), nodeNames: variants.options.map((o) => o.nodeName), current: spatialVariantId(s) } : null,
+        variants: variants
+          ? {
+              ids: variants.options.map((o) => o.id),
+              nodeNames: variants.options.map((o) => o.nodeName),
+              current: spatialVariantId(s),
+            }
+          : null,
         flow: SPATIAL_FLOW_GRID,
         reference: {
           halfSize: view.SPATIAL_REFERENCE_HALF_SIZE,
@@ -189,12 +249,21 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
         },
       };
       const fallback =
-        "setTimeout(function(){if(window.__talvoroSpatialModuleStarted)return;var s=document.querySelector(\"[data-spatial-status]\");if(s){s.textContent=" +
-        scriptJson(t.webglUnavailable || "") + ";s.hidden=false;}}," + SPATIAL_MODULE_START_TIMEOUT_MS + ");";
+        'setTimeout(function(){if(window.__talvoroSpatialModuleStarted)return;var s=document.querySelector("[data-spatial-status]");if(s){s.textContent=' +
+        scriptJson(t.webglUnavailable || "") +
+        ";s.hidden=false;}}," +
+        SPATIAL_MODULE_START_TIMEOUT_MS +
+        ");";
       scripts =
-        '<script type="importmap">' + scriptJson({ imports: { three: uris.three } }) + "</script>" +
-        '<script type="module">' + spatialModuleScript(uris, config) + "</script>" +
-        "<script>" + fallback + "</script>";
+        '<script type="importmap">' +
+        scriptJson({ imports: { three: uris.three } }) +
+        "</script>" +
+        '<script type="module">' +
+        spatialModuleScript(uris, config) +
+        "</script>" +
+        "<script>" +
+        fallback +
+        "</script>";
     }
     return { screen, cursorSlot, below, scripts };
   }
@@ -228,12 +297,21 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
 
   function spatialModuleScript(uris, config) {
     const body =
-      "import * as THREE from \"three\";\n" +
-      "import { GLTFLoader } from " + scriptJson(uris.gltfLoader) + ";\n" +
-      "import { OrbitControls } from " + scriptJson(uris.orbitControls) + ";\n" +
+      'import * as THREE from "three";\n' +
+      "import { GLTFLoader } from " +
+      scriptJson(uris.gltfLoader) +
+      ";\n" +
+      "import { OrbitControls } from " +
+      scriptJson(uris.orbitControls) +
+      ";\n" +
       "window.__talvoroSpatialModuleStarted = true;\n" +
-      embeddedHelpers() + "\n" +
-      "(" + spatialDocument.spatialDocumentMain.toString() + ")(THREE, GLTFLoader, OrbitControls, " + scriptJson({ ...config, blockedBasePath: SPATIAL_BLOCKED_BASE_PATH }) + ");\n";
+      embeddedHelpers() +
+      "\n" +
+      "(" +
+      spatialDocument.spatialDocumentMain.toString() +
+      ")(THREE, GLTFLoader, OrbitControls, " +
+      scriptJson({ ...config, blockedBasePath: SPATIAL_BLOCKED_BASE_PATH }) +
+      ");\n";
     // The module text is ours apart from the JSON (whose "<" is escaped); this guards
     // against a later edit that would end the element.
     if (/<\/script/i.test(body)) throw new Error("spatial module script contains an end tag");
@@ -285,13 +363,17 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
   exports.screen = function (state, text) {
     const spatial = state.spatial;
     const t = paneTexts(text);
-    const height = isObject(state.viewport) && finite(state.viewport.plotPixelHeight) ? state.viewport.plotPixelHeight : undefined;
+    const height =
+      isObject(state.viewport) && finite(state.viewport.plotPixelHeight) ? state.viewport.plotPixelHeight : undefined;
     const parts = renderSpatialPaneParts(spatial, t, { screenHeightPx: height });
     return {
       caption: spatialScreenCaption(spatial, t),
       screen: parts.screen,
       underScreen: parts.cursorSlot,
-      barControls: renderSpatialResetButtonHtml(t, false) + renderSpatialGridButtonHtml(t, spatial.gridMode, false) + renderSpatialVariantSelectHtml(t, spatial),
+      barControls:
+        renderSpatialResetButtonHtml(t, false) +
+        renderSpatialGridButtonHtml(t, spatial.gridMode, false) +
+        renderSpatialVariantSelectHtml(t, spatial),
       belowBar: parts.below,
       scripts: "",
       lateScripts: parts.scripts,

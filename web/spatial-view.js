@@ -55,7 +55,10 @@ ReplayUI.define("spatialView", function (exports) {
 
   // Embedded in the Spatial document: refers to nothing outside itself.
   function spatialRotateVector(q, v) {
-    const qx = q[0], qy = q[1], qz = q[2], qw = q[3];
+    const qx = q[0],
+      qy = q[1],
+      qz = q[2],
+      qw = q[3];
     const tx = 2 * (qy * v[2] - qz * v[1]);
     const ty = 2 * (qz * v[0] - qx * v[2]);
     const tz = 2 * (qx * v[1] - qy * v[0]);
@@ -72,7 +75,10 @@ ReplayUI.define("spatialView", function (exports) {
   }
 
   function spatialReferenceRendererQuaternion(r) {
-    return spatialQuaternionMultiply(spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, r), conjugate(SPATIAL_WORLD_TO_RENDERER));
+    return spatialQuaternionMultiply(
+      spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, r),
+      conjugate(SPATIAL_WORLD_TO_RENDERER),
+    );
   }
 
   function spatialCameraDirection() {
@@ -98,7 +104,11 @@ ReplayUI.define("spatialView", function (exports) {
   // Embedded: screen directions of the world axes for the corner indicator.
   function spatialGizmoAxes(w, c) {
     const inverse = [-c[0], -c[1], -c[2], c[3]];
-    const axes = [["x", [1, 0, 0]], ["y", [0, 1, 0]], ["z", [0, 0, 1]]];
+    const axes = [
+      ["x", [1, 0, 0]],
+      ["y", [0, 1, 0]],
+      ["z", [0, 0, 1]],
+    ];
     return axes.map(function (entry) {
       const v = spatialRotateVector(inverse, spatialRotateVector(w, entry[1]));
       return { axis: entry[0], dx: v[0], dy: v[1], depth: v[2] };
@@ -144,7 +154,10 @@ ReplayUI.define("spatialView", function (exports) {
   function spatialJointQuaternion(rest, degrees) {
     const s = Math.sin((degrees * Math.PI) / 360);
     const c = Math.cos((degrees * Math.PI) / 360);
-    const rx = rest[0], ry = rest[1], rz = rest[2], rw = rest[3];
+    const rx = rest[0],
+      ry = rest[1],
+      rz = rest[2],
+      rw = rest[3];
     return [rw * s + rx * c, ry * c + rz * s, rz * c - ry * s, rw * c - rx * s];
   }
 
@@ -218,7 +231,9 @@ ReplayUI.define("spatialView", function (exports) {
 
   function spatialGridOffset(position, reference) {
     if (!position) return null;
-    const turn = reference ? spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, conjugate(reference)) : SPATIAL_WORLD_TO_RENDERER;
+    const turn = reference
+      ? spatialQuaternionMultiply(SPATIAL_WORLD_TO_RENDERER, conjugate(reference))
+      : SPATIAL_WORLD_TO_RENDERER;
     return spatialRotateVector(turn, position);
   }
 
@@ -277,11 +292,21 @@ ReplayUI.define("spatialView", function (exports) {
   // Position and joint channels: i16 continuous values in a fixed unit.
   function typedChannel(entry, unit) {
     const c = entry.declared;
-    return c.unit === unit && c.sample_type === "i16" && (absent(c.kind) || c.kind === "continuous") && entry.meta.scaleNum !== 0;
+    return (
+      c.unit === unit &&
+      c.sample_type === "i16" &&
+      (absent(c.kind) || c.kind === "continuous") &&
+      entry.meta.scaleNum !== 0
+    );
   }
 
   function poseDecl(pose, table) {
-    if (!isObject(pose) || pose.representation !== SPATIAL_POSE_REPRESENTATION || pose.body_frame !== SPATIAL_BODY_FRAME) return null;
+    if (
+      !isObject(pose) ||
+      pose.representation !== SPATIAL_POSE_REPRESENTATION ||
+      pose.body_frame !== SPATIAL_BODY_FRAME
+    )
+      return null;
     const list = channelList(pose.channel_ids, 4, table);
     return list ? list.map((e) => e.meta) : null;
   }
@@ -325,7 +350,11 @@ ReplayUI.define("spatialView", function (exports) {
       const id = option.variant_id.trim();
       const displayName = option.display_name.trim();
       const nodeName = option.node_name.trim();
-      if (utf8Bytes(displayName) > SPATIAL_VARIANT_LABEL_MAX_BYTES || utf8Bytes(nodeName) > SPATIAL_JOINT_NODE_NAME_MAX_BYTES) return null;
+      if (
+        utf8Bytes(displayName) > SPATIAL_VARIANT_LABEL_MAX_BYTES ||
+        utf8Bytes(nodeName) > SPATIAL_JOINT_NODE_NAME_MAX_BYTES
+      )
+        return null;
       if (ids.has(id) || labels.has(displayName) || nodes.has(nodeName)) return null;
       ids.add(id);
       labels.add(displayName);
@@ -341,7 +370,8 @@ ReplayUI.define("spatialView", function (exports) {
     if (!isText(model.sha256)) return null;
     const sha256 = model.sha256.trim().toLowerCase();
     if (!/^[0-9a-f]{64}$/.test(sha256)) return null;
-    if (!Number.isInteger(model.byte_len) || model.byte_len < 1 || model.byte_len > SPATIAL_MODEL_MAX_BYTES) return null;
+    if (!Number.isInteger(model.byte_len) || model.byte_len < 1 || model.byte_len > SPATIAL_MODEL_MAX_BYTES)
+      return null;
     let bodyFromModel = null;
     if (!absent(model.body_from_model)) {
       const q = model.body_from_model;
@@ -403,7 +433,16 @@ ReplayUI.define("spatialView", function (exports) {
       if (known) addReadout(known.meta);
     }
     for (const meta of positionChannels || []) addReadout(meta);
-    return { viewId: entry.view_id.trim(), poseChannels, referenceChannels, positionChannels, jointBindings, variants, readoutChannels, model };
+    return {
+      viewId: entry.view_id.trim(),
+      poseChannels,
+      referenceChannels,
+      positionChannels,
+      jointBindings,
+      variants,
+      readoutChannels,
+      model,
+    };
   }
 
   function spatialViewFromDescriptor(descriptor) {
@@ -441,7 +480,8 @@ ReplayUI.define("spatialView", function (exports) {
       view.referenceChannels ? "ref:" + ids(view.referenceChannels) : "fixed",
     ];
     if (view.positionChannels) parts.push("pos:" + ids(view.positionChannels));
-    if (view.jointBindings.length > 0) parts.push("joints:" + JSON.stringify(view.jointBindings.map((b) => [b.nodeName, b.channel.channelId])));
+    if (view.jointBindings.length > 0)
+      parts.push("joints:" + JSON.stringify(view.jointBindings.map((b) => [b.nodeName, b.channel.channelId])));
     if (view.variants) parts.push("variants:" + JSON.stringify(view.variants));
     return parts.join("|");
   }
@@ -475,7 +515,8 @@ ReplayUI.define("spatialView", function (exports) {
     const raws = new Map();
     if (!unavailable) {
       for (const sample of Array.isArray(frame.samples) ? frame.samples : []) {
-        if (isObject(sample) && isText(sample.channel_id) && finite(sample.raw_value)) raws.set(sample.channel_id.trim(), sample.raw_value);
+        if (isObject(sample) && isText(sample.channel_id) && finite(sample.raw_value))
+          raws.set(sample.channel_id.trim(), sample.raw_value);
       }
     }
     const readout = view.readoutChannels.map((meta) => ({
@@ -501,7 +542,10 @@ ReplayUI.define("spatialView", function (exports) {
     }
     let jointAngles = null;
     if (view.jointBindings.length > 0) {
-      jointAngles = physicalList(view.jointBindings.map((b) => b.channel), raws);
+      jointAngles = physicalList(
+        view.jointBindings.map((b) => b.channel),
+        raws,
+      );
       if (!jointAngles) return noPose("missing_channel");
     }
     return {
@@ -574,7 +618,12 @@ ReplayUI.define("spatialView", function (exports) {
     _startRead(cursor) {
       this._cursorToken = ++spatialTokens;
       this._inFlight = { token: this._cursorToken, cursorUs: cursor };
-      return { token: this._cursorToken, sourceKey: this._key, cursorUs: cursor, channelIds: spatialFrameChannelIds(this._view) };
+      return {
+        token: this._cursorToken,
+        sourceKey: this._key,
+        cursorUs: cursor,
+        channelIds: spatialFrameChannelIds(this._view),
+      };
     }
 
     requestCursorRead(cursor) {
@@ -585,7 +634,13 @@ ReplayUI.define("spatialView", function (exports) {
     }
 
     nextCursorRead(token) {
-      if (token !== this._cursorToken || this._inFlight || this._selection === null || this._selection === this._settled) return null;
+      if (
+        token !== this._cursorToken ||
+        this._inFlight ||
+        this._selection === null ||
+        this._selection === this._settled
+      )
+        return null;
       return this._startRead(this._selection);
     }
 

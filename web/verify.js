@@ -36,7 +36,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
         value = false;
       }
       if (value) return value;
-      if (Date.now() - started >= VERIFY_TIMEOUT_MS) throw new Error("Timeout " + label + " " + paneVisibleText().slice(-220));
+      if (Date.now() - started >= VERIFY_TIMEOUT_MS)
+        throw new Error("Timeout " + label + " " + paneVisibleText().slice(-220));
       await new Promise((resolve) => setTimeout(resolve, VERIFY_POLL_MS));
     }
   }
@@ -106,10 +107,14 @@ ReplayUI.define("selfTest", function (exports, modules) {
         const text = currentDocument().querySelector("[data-plorimeth-meter-cursor-text]");
         return drawnChannels(paneReport("graph")).some((c) => c.value_shown) && text && text.textContent.trim() !== "";
       }, "meter reading");
-      viewer.tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, cursor: slider.value }));
+      viewer.tell(
+        JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, cursor: slider.value }),
+      );
       return;
     }
-    const chips = [...currentDocument().querySelectorAll("[data-plorimeth-channel]")].map((e) => e.getAttribute("data-plorimeth-channel"));
+    const chips = [...currentDocument().querySelectorAll("[data-plorimeth-channel]")].map((e) =>
+      e.getAttribute("data-plorimeth-channel"),
+    );
     if (chips.length === 0) {
       // A plot without sample channels says so instead of showing a bare grid.
       const canvas = currentDocument().querySelector("[data-plorimeth-canvas]");
@@ -140,7 +145,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
     }, "spectrum");
     const notes = currentDocument().querySelector("[data-plorimeth-spectrum-notes]");
     if (notes && notes.textContent.includes("unknown")) throw new Error("Spectrum resolved the wrong sample track.");
-    const second = channel !== "stab_setpoint" && channels.includes("stab_setpoint") ? "stab_setpoint" : channels.find((c) => c !== channel);
+    const second =
+      channel !== "stab_setpoint" && channels.includes("stab_setpoint")
+        ? "stab_setpoint"
+        : channels.find((c) => c !== channel);
     if (second && currentDocument().querySelector("[data-plorimeth-channel-xy]")) {
       postToPane("toggleXy", { channel_id: channel });
       await until(() => currentDocument().querySelector("[data-plorimeth-xy-prompt]"), "XY axis choice");
@@ -175,7 +183,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
   function distinctColours(canvas) {
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     const colours = new Set();
-    for (let i = 0; i < data.length; i += 16) colours.add(data[i] + "," + data[i + 1] + "," + data[i + 2] + "," + data[i + 3]);
+    for (let i = 0; i < data.length; i += 16)
+      colours.add(data[i] + "," + data[i + 1] + "," + data[i + 2] + "," + data[i + 3]);
     return colours.size;
   }
 
@@ -204,10 +213,14 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const raster = paneReport("raster");
       return raster && Number.isFinite(raster.value.shown_frame_us) ? raster.value.shown_frame_us : null;
     };
-    const from = await until(() => (shown() !== null ? { us: shown() } : null), "raster initial frame").then((r) => r.us);
+    const from = await until(() => (shown() !== null ? { us: shown() } : null), "raster initial frame").then(
+      (r) => r.us,
+    );
     await until(() => inWindow(slider), "raster cursor in the window");
     setSlider(slider, t, "input", true);
-    const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then((r) => r.us);
+    const to = await until(() => (shown() !== null && shown() > from ? { us: shown() } : null), "seek").then(
+      (r) => r.us,
+    );
     const colors = distinctColours(currentDocument().querySelector("[data-raster-canvas]"));
     if (colors < 10) throw new Error("Empty raster");
     const host = currentDocument().querySelector("[data-raster-canvas-host]");
@@ -241,7 +254,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
       save.click();
       await until(() => saveReads("Saved"), "Save " + name);
     }
-    if ((await libraryList()).length !== viewerState.inputs.names.length) throw new Error("Unexpected saved recording count");
+    if ((await libraryList()).length !== viewerState.inputs.names.length)
+      throw new Error("Unexpected saved recording count");
     viewer.tell("Saved once per recording: " + viewerState.inputs.names.join(", "));
   }
 
@@ -264,7 +278,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
     for (const entry of list) {
       document.getElementById("library").click();
       const button = await until(
-        () => [...document.querySelectorAll("#entries .recording-link")].find((b) => b.firstChild && b.firstChild.textContent === entry.name),
+        () =>
+          [...document.querySelectorAll("#entries .recording-link")].find(
+            (b) => b.firstChild && b.firstChild.textContent === entry.name,
+          ),
         "library entry",
       );
       // Save already reads "Saved" for the entry opened before, and a view of that one may
@@ -291,7 +308,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
       rows = await libraryRows("library rows");
       const dialog = document.getElementById("delete-dialog");
       rows[0].querySelector(".delete-button").click();
-      if (!dialog.open || document.activeElement !== document.getElementById("delete-cancel")) throw new Error("Cancel must have initial focus.");
+      if (!dialog.open || document.activeElement !== document.getElementById("delete-cancel"))
+        throw new Error("Cancel must have initial focus.");
       document.getElementById("delete-cancel").click();
       if ((await libraryList()).length !== 2) throw new Error("Cancelling changed the library.");
       rows[0].querySelector(".delete-button").click();
@@ -303,8 +321,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
         throw new Error("Deleting changed the opened view.");
       }
       const left = await libraryList();
-      if (left.length !== 1 || left[0].id !== survivor.id) throw new Error("The neighboring recording was not retained.");
-      if ((await fetch(viewer.libraryRoute(removed.id))).ok) throw new Error("The deleted recording is still available.");
+      if (left.length !== 1 || left[0].id !== survivor.id)
+        throw new Error("The neighboring recording was not retained.");
+      if ((await fetch(viewer.libraryRoute(removed.id))).ok)
+        throw new Error("The deleted recording is still available.");
       viewer.tell("Cancelled once, then removed only " + removed.id + ". The open view stayed available.");
     }
     const rows = await libraryRows("library rows");
@@ -322,13 +342,18 @@ ReplayUI.define("selfTest", function (exports, modules) {
 
   async function verifyTheme(reopened) {
     const root = document.documentElement;
-    if (getComputedStyle(root).colorScheme !== (reopened ? "light" : "dark")) throw new Error("Unexpected theme at startup.");
+    if (getComputedStyle(root).colorScheme !== (reopened ? "light" : "dark"))
+      throw new Error("Unexpected theme at startup.");
     const button = document.getElementById("theme");
     const setTheme = (wanted) => {
       if (root.getAttribute("data-theme") !== wanted) button.click();
       const other = wanted === "light" ? "dark" : "light";
       const icon = button.querySelector('[data-theme-icon="' + other + '"]');
-      if (!icon || getComputedStyle(icon).display === "none" || button.getAttribute("aria-label") !== "Switch to " + other + " theme") {
+      if (
+        !icon ||
+        getComputedStyle(icon).display === "none" ||
+        button.getAttribute("aria-label") !== "Switch to " + other + " theme"
+      ) {
         throw new Error("The theme button does not show the other theme.");
       }
     };
@@ -341,7 +366,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const paneScheme = () => paneWindow().getComputedStyle(currentDocument().documentElement).colorScheme;
     await until(() => {
       const doc = currentDocument();
-      return drawnChannels(paneReport("graph")).some((c) => c.data_buckets > 0) && doc.querySelector("[data-plorimeth-canvas]");
+      return (
+        drawnChannels(paneReport("graph")).some((c) => c.data_buckets > 0) &&
+        doc.querySelector("[data-plorimeth-canvas]")
+      );
     }, "waveform to paint");
     if (paneScheme() !== wanted) throw new Error("Recording did not open with the selected theme.");
     if (reopened) {
@@ -353,7 +381,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
     await until(() => plotHasColour(canvas, [23, 29, 32]), "dark plot background");
     setTheme("light");
     await until(() => paneScheme() === "light" && plotHasColour(canvas, [228, 236, 239]), "light plot background");
-    if (currentDocument().querySelector("[data-plorimeth-canvas]") !== canvas) throw new Error("Switching themes recreated the plot.");
+    if (currentDocument().querySelector("[data-plorimeth-canvas]") !== canvas)
+      throw new Error("Switching themes recreated the plot.");
     setTheme("dark");
     await until(() => plotHasColour(canvas, [23, 29, 32]), "return to dark plot");
     setTheme("light");
@@ -361,7 +390,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const entries = document.getElementById("entries");
     await until(() => !entries.textContent.startsWith("Loading"), "light library");
     const dialog = document.getElementById("library-dialog");
-    if (getComputedStyle(dialog).backgroundColor !== "rgb(255, 255, 255)") throw new Error("Library did not switch themes.");
+    if (getComputedStyle(dialog).backgroundColor !== "rgb(255, 255, 255)")
+      throw new Error("Library did not switch themes.");
     dialog.close();
     viewer.tell("Light and dark repainted the waveform. Library uses light colors.");
   }
@@ -393,20 +423,28 @@ ReplayUI.define("selfTest", function (exports, modules) {
         const encoder = 100000 + i + " count";
         const current = expected[i];
         let seen = null;
-        await until(() => {
-          const doc = currentDocument();
-          const report = paneReport("graph");
-          if (!doc || !report || report.value.display_mode !== "meters") return false;
-          if (doc !== seen) {
-            seen = doc;
-            record(doc);
-            const slider = doc.querySelector("[data-plorimeth-meter-cursor]");
-            if (slider) setSlider(slider, Number(slider.min) + i * 20000, "change", true);
-            return false;
-          }
-          const tile = drawnChannels(report).find((c) => c.channel_id === "current");
-          return drawnTexts.includes(encoder) && tile && tile.value_shown === (current !== null) && (current === null || drawnTexts.includes(current));
-        }, "displayed " + encoder + ", current " + (current === null ? "null" : current));
+        await until(
+          () => {
+            const doc = currentDocument();
+            const report = paneReport("graph");
+            if (!doc || !report || report.value.display_mode !== "meters") return false;
+            if (doc !== seen) {
+              seen = doc;
+              record(doc);
+              const slider = doc.querySelector("[data-plorimeth-meter-cursor]");
+              if (slider) setSlider(slider, Number(slider.min) + i * 20000, "change", true);
+              return false;
+            }
+            const tile = drawnChannels(report).find((c) => c.channel_id === "current");
+            return (
+              drawnTexts.includes(encoder) &&
+              tile &&
+              tile.value_shown === (current !== null) &&
+              (current === null || drawnTexts.includes(current))
+            );
+          },
+          "displayed " + encoder + ", current " + (current === null ? "null" : current),
+        );
         viewer.tell(JSON.stringify({ encoder, current }));
       }
     } finally {
@@ -478,8 +516,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const failure = document.getElementById("delete-error");
     await until(() => !dialog.open || !failure.hidden, "library deletion");
     if (!failure.hidden) throw new Error(failure.textContent);
-    if (!saveReads("Save") || viewerState.displayEpoch !== shownEpoch) throw new Error("Deleting the shown recording changed its view or Save.");
-    if (!document.getElementById("status").textContent.endsWith(" · Removed from Library")) throw new Error("The status does not tell the removal.");
+    if (!saveReads("Save") || viewerState.displayEpoch !== shownEpoch)
+      throw new Error("Deleting the shown recording changed its view or Save.");
+    if (!document.getElementById("status").textContent.endsWith(" · Removed from Library"))
+      throw new Error("The status does not tell the removal.");
     if ((await libraryList()).length !== 0) throw new Error("The deleted recording is still listed.");
     if ((await fetch(viewer.libraryRoute(first.id))).ok) throw new Error("The deleted recording is still available.");
     const second = await saveShown();
@@ -499,7 +539,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
     if (spatial < 0) throw new Error("This check needs a Spatial recording.");
     await viewer.display(spatial);
     const slider = await until(() => currentDocument()?.querySelector("[data-spatial-cursor]"), "Spatial cursor");
-    await until(() => currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim() !== "", "first pose");
+    await until(
+      () => currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim() !== "",
+      "first pose",
+    );
     setSlider(slider, slider.max, "input", true);
     const last = await until(() => {
       const text = currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim();
@@ -553,7 +596,9 @@ ReplayUI.define("selfTest", function (exports, modules) {
   // for each of eight wheel notches, zooming in and out in turn on the first waveform, the
   // optimistic picture, then from the settled action the new document's load and first frame.
   function nextFrameIn(win) {
-    return new Promise((resolve) => win.requestAnimationFrame(() => win.setTimeout(() => resolve(performance.now()), 0)));
+    return new Promise((resolve) =>
+      win.requestAnimationFrame(() => win.setTimeout(() => resolve(performance.now()), 0)),
+    );
   }
 
   async function verifyRedrawTimes() {
@@ -575,15 +620,36 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const canvas = doc.querySelector("[data-plorimeth-canvas]");
       const box = canvas.getBoundingClientRect();
       actionAt = null;
-      const loaded = new Promise((resolve) => frame.addEventListener("load", () => resolve(performance.now()), { once: true }));
+      const loaded = new Promise((resolve) =>
+        frame.addEventListener("load", () => resolve(performance.now()), { once: true }),
+      );
       const start = performance.now();
-      canvas.dispatchEvent(new win.WheelEvent("wheel", { deltaY: run % 2 === 0 ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, cancelable: true }));
+      canvas.dispatchEvent(
+        new win.WheelEvent("wheel", {
+          deltaY: run % 2 === 0 ? -100 : 100,
+          clientX: box.left + box.width / 2,
+          clientY: box.top + box.height / 2,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
       const notch = (await nextFrameIn(win)) - start;
       const loadedAt = await loaded;
       const drawnAt = await nextFrameIn(frame.contentWindow);
       const drawn = await settledDocument("the settled redraw");
       const channels = drawnChannels(paneReport("graph"));
-      viewer.tell(JSON.stringify({ redraw: run, notch, loaded: loadedAt - actionAt, drawn: drawnAt - actionAt, doc: frame.srcdoc.length, buckets: Math.max(0, ...channels.map((c) => c.data_buckets + c.missing_buckets)), channels: channels.length, ok: Boolean(drawn) }));
+      viewer.tell(
+        JSON.stringify({
+          redraw: run,
+          notch,
+          loaded: loadedAt - actionAt,
+          drawn: drawnAt - actionAt,
+          doc: frame.srcdoc.length,
+          buckets: Math.max(0, ...channels.map((c) => c.data_buckets + c.missing_buckets)),
+          channels: channels.length,
+          ok: Boolean(drawn),
+        }),
+      );
     }
     window.handlePane = handle;
   }

@@ -131,7 +131,9 @@ ReplayUI.define("viewer", function (exports, modules) {
   function clearFrame() {
     $("pane").srcdoc =
       "<!doctype html><html><head><style>:root { color-scheme: dark; } :root:has(> body.sx-force-light) { color-scheme: light; }" +
-      " html, body { background: transparent; }</style></head><body" + (viewerState.theme === "light" ? " class=\"sx-force-light\"" : "") + "></body></html>";
+      " html, body { background: transparent; }</style></head><body" +
+      (viewerState.theme === "light" ? ' class="sx-force-light"' : "") +
+      "></body></html>";
   }
 
   // Until the application has taken the new recording, the one shown stays as it was: a file
@@ -148,7 +150,9 @@ ReplayUI.define("viewer", function (exports, modules) {
       loaded = await loader();
       if (turn !== viewerState.epoch) return;
       native = loaded.savedId != null || !isArchiveName(name);
-      answer = await recordings.checkJson(await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }));
+      answer = await recordings.checkJson(
+        await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }),
+      );
     } catch (error) {
       if (turn === viewerState.epoch) setStatus(shownStatus);
       throw openFailure(name, error, true);
@@ -197,13 +201,20 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   // What the ZIP reader answers for bytes that are not a whole archive. Alone, its words do not
   // tell a user that the file itself is at fault.
-  const DAMAGED_ARCHIVE_TEXTS = ["Not a zip archive", "Zip archive inconsistent", "Premature end of file", "CRC error", "Compression error"];
+  const DAMAGED_ARCHIVE_TEXTS = [
+    "Not a zip archive",
+    "Zip archive inconsistent",
+    "Premature end of file",
+    "CRC error",
+    "Compression error",
+  ];
 
   // The message of a failed open names the file; `kept` tells whether the previous recording is
   // still shown.
   function openFailure(name, error, kept) {
     let text = errorText(error);
-    if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known))) text = "the file is truncated or damaged (" + text + ")";
+    if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
+      text = "the file is truncated or damaged (" + text + ")";
     const failure = new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
     failure.kept = kept;
     return failure;
@@ -243,7 +254,10 @@ ReplayUI.define("viewer", function (exports, modules) {
   }
 
   function openSaved(record) {
-    return openRecording(async () => ({ blob: await checkBytes(await fetch(libraryRoute(record.id))), savedId: record.id }), record.name);
+    return openRecording(
+      async () => ({ blob: await checkBytes(await fetch(libraryRoute(record.id))), savedId: record.id }),
+      record.name,
+    );
   }
 
   async function save() {
@@ -367,13 +381,15 @@ ReplayUI.define("viewer", function (exports, modules) {
   function preambleScript(turn) {
     return (
       "(function () {\n" +
-      "  var turn = " + JSON.stringify(turn) + ";\n" +
+      "  var turn = " +
+      JSON.stringify(turn) +
+      ";\n" +
       "  window.presentationGestures = {};\n" +
       "  window.presentationParts = {};\n" +
-      "  window._hostApi = { postMessage: function (m) { if (m && m.command === \"plorimethAction\") parent.handlePane(turn, m.action, m.payload); } };\n" +
+      '  window._hostApi = { postMessage: function (m) { if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload); } };\n' +
       "  window.plorimethPost = function (action, payload) { parent.handlePane(turn, action, payload); };\n" +
       "  window.onerror = function (message) { parent.reportPane(turn, String(message)); };\n" +
-      "  window.addEventListener(\"unhandledrejection\", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n" +
+      '  window.addEventListener("unhandledrejection", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n' +
       "})();"
     );
   }
@@ -381,20 +397,34 @@ ReplayUI.define("viewer", function (exports, modules) {
   const FRAME_HOST_CSS = [
     ":root { color-scheme: dark; }",
     ":root:has(> body.sx-force-light) { color-scheme: light; }",
-    "body { font: 14px \"Segoe UI\", sans-serif; margin: 8px; color: var(--sx-text); background: var(--sx-bg); }",
+    'body { font: 14px "Segoe UI", sans-serif; margin: 8px; color: var(--sx-text); background: var(--sx-bg); }',
     "input { accent-color: var(--sx-accent-border); }",
     "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
     "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
   ].join("\n");
 
   function frameDocumentText(turn, html, archive) {
-    const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""].filter(Boolean).join(" ");
+    const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
+      .filter(Boolean)
+      .join(" ");
     return (
-      "<!doctype html><html><head><meta charset=\"utf-8\">" +
-      "<meta name=\"view-epoch\" content=\"" + turn + "\">" +
+      '<!doctype html><html><head><meta charset="utf-8">' +
+      '<meta name="view-epoch" content="' +
+      turn +
+      '">' +
       // The style text is ours; "</" cannot occur in it, so it cannot end the element early.
-      "<style>" + ReplayUI.theme + "\n" + FRAME_HOST_CSS + "</style></head>" +
-      "<body class=\"" + classes + "\"><script>" + preambleScript(turn) + "</script>" + html + "</body></html>"
+      "<style>" +
+      ReplayUI.theme +
+      "\n" +
+      FRAME_HOST_CSS +
+      "</style></head>" +
+      '<body class="' +
+      classes +
+      '"><script>' +
+      preambleScript(turn) +
+      "</script>" +
+      html +
+      "</body></html>"
     );
   }
 
@@ -445,7 +475,13 @@ ReplayUI.define("viewer", function (exports, modules) {
   // rewrites the document calls `display`, which moves `displayEpoch` on at once.
   function displaySettled() {
     const progress = viewerState.shownDocument;
-    return Boolean(progress && progress.turn === viewerState.displayEpoch && progress.loaded && (progress.reported || !progress.plot) && viewerState.resizeTimer === null);
+    return Boolean(
+      progress &&
+      progress.turn === viewerState.displayEpoch &&
+      progress.loaded &&
+      (progress.reported || !progress.plot) &&
+      viewerState.resizeTimer === null,
+    );
   }
 
   function handlePane(turn, action, payload) {
@@ -460,7 +496,8 @@ ReplayUI.define("viewer", function (exports, modules) {
     } catch (error) {
       problem(error);
     }
-    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn) viewerState.shownDocument.reported = true;
+    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn)
+      viewerState.shownDocument.reported = true;
   }
 
   function reportPane(turn, message) {

@@ -57,7 +57,17 @@ function recordingFile(channels, data) {
   if (!fs.existsSync(file)) {
     const root = fs.mkdtempSync(path.join(recordingCache, "root-"));
     const extra = ["--samples-only", ...(data === "smooth" ? ["--smooth"] : [])];
-    execFileSync(path.join(buildDir, "tools", "recording-fixture"), [root, file, "--frames", String(FRAMES), "--rate-hz", String(RATE_HZ), "--channels", String(channels), ...extra]);
+    execFileSync(path.join(buildDir, "tools", "recording-fixture"), [
+      root,
+      file,
+      "--frames",
+      String(FRAMES),
+      "--rate-hz",
+      String(RATE_HZ),
+      "--channels",
+      String(channels),
+      ...extra,
+    ]);
   }
   return file;
 }
@@ -69,9 +79,23 @@ function recordingFile(channels, data) {
 function measureWebKit(channels, buckets, data) {
   const viewer = path.join(buildDir, "plorimeth-replay-viewer", "plorimeth-replay");
   const home = fs.mkdtempSync(path.join(recordingCache, "viewer-"));
-  const env = { ...process.env, GDK_SCALE: buckets > 1500 ? "2" : "1", WEBKIT_DISABLE_COMPOSITING_MODE: "1", LOCALAPPDATA: home, PLORIMETH_LIBRARY_TEST: "redraw-times" };
-  const out = execFileSync("xvfb-run", ["-a", "-s", "-screen 0 2200x1700x24", viewer, "--verify", recordingFile(channels, data)], { env, encoding: "utf8", timeout: 300000 });
-  const lines = out.split("\n").filter((l) => l.startsWith('{"redraw"')).map((l) => JSON.parse(l)).filter((r) => r.redraw > 0);
+  const env = {
+    ...process.env,
+    GDK_SCALE: buckets > 1500 ? "2" : "1",
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    LOCALAPPDATA: home,
+    PLORIMETH_LIBRARY_TEST: "redraw-times",
+  };
+  const out = execFileSync(
+    "xvfb-run",
+    ["-a", "-s", "-screen 0 2200x1700x24", viewer, "--verify", recordingFile(channels, data)],
+    { env, encoding: "utf8", timeout: 300000 },
+  );
+  const lines = out
+    .split("\n")
+    .filter((l) => l.startsWith('{"redraw"'))
+    .map((l) => JSON.parse(l))
+    .filter((r) => r.redraw > 0);
   if (!out.trimEnd().endsWith("PASS")) throw new Error("the viewer's redraw stage failed: " + out.slice(-400));
   return {
     channels,
@@ -134,11 +158,16 @@ function instrument() {
 }
 
 async function settled(page) {
-  await page.waitForFunction(() => {
-    const parts = ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
-    const g = parts && parts.graph && parts.graph();
-    return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
-  }, null, { timeout: 120000 });
+  await page.waitForFunction(
+    () => {
+      const parts =
+        ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+      const g = parts && parts.graph && parts.graph();
+      return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
+    },
+    null,
+    { timeout: 120000 },
+  );
 }
 
 async function measureCase(browser, channels, buckets, data) {
@@ -151,61 +180,108 @@ async function measureCase(browser, channels, buckets, data) {
   await page.addInitScript(instrument);
   const cdp = await context.newCDPSession(page);
   await cdp.send("Performance.enable");
-  const mainTime = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
-  const result = { channels, buckets, data, notch: [], answer: [], written: [], loaded: [], drawn: [], main: [], doc: [], drawnBuckets: null };
+  const mainTime = async () =>
+    (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
+  const result = {
+    channels,
+    buckets,
+    data,
+    notch: [],
+    answer: [],
+    written: [],
+    loaded: [],
+    drawn: [],
+    main: [],
+    doc: [],
+    drawnBuckets: null,
+  };
   try {
     await page.goto(server.url);
-    await page.waitForFunction(() => document.getElementById("views") && document.getElementById("views").options.length > 0, null, { timeout: 120000 });
+    await page.waitForFunction(
+      () => document.getElementById("views") && document.getElementById("views").options.length > 0,
+      null,
+      { timeout: 120000 },
+    );
     await settled(page);
-    const waveform = await page.evaluate(() => Array.from(document.getElementById("views").options).findIndex((o) => o.textContent === "Waveform" || o.textContent.endsWith(" — Waveform")));
+    const waveform = await page.evaluate(() =>
+      Array.from(document.getElementById("views").options).findIndex(
+        (o) => o.textContent === "Waveform" || o.textContent.endsWith(" — Waveform"),
+      ),
+    );
     if ((await page.evaluate(() => document.getElementById("views").value)) !== String(waveform)) {
       await page.evaluate((index) => ReplayUI.modules.viewer.display(index), waveform);
-      await page.waitForFunction(() => document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'));
+      await page.waitForFunction(() =>
+        document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'),
+      );
       await settled(page);
     }
     // The whole recording, as the Full recording button shows it: the plot then has a bucket
     // per device pixel (a recording opens on its first fraction of a second).
     const beforeFull = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
-    await page.evaluate(() => document.getElementById("pane").contentDocument.querySelector("[data-plorimeth-full-capture]").click());
+    await page.evaluate(() =>
+      document.getElementById("pane").contentDocument.querySelector("[data-plorimeth-full-capture]").click(),
+    );
     await page.waitForFunction((epoch) => ReplayUI.modules.viewerState.displayEpoch > epoch, beforeFull);
     await settled(page);
     for (let run = 0; run < runs + 1; run++) {
       // A wheel notch at the plot's centre: its optimistic picture, then the settle's action and
       // the new document (zooming in and out in turn keeps the window inside the recording).
       const before = await mainTime();
-      const timing = await page.evaluate(async (zoomIn) => {
-        const frameWindow = document.getElementById("pane").contentWindow;
-        const canvas = frameWindow.document.querySelector("[data-plorimeth-canvas]");
-        const box = canvas.getBoundingClientRect();
-        const bench = window.__bench;
-        const marks = { answers: bench.answers.length, loads: bench.loads.length, actions: bench.actions.length, written: bench.written.length };
-        const epoch = ReplayUI.modules.viewerState.displayEpoch;
-        const start = performance.now();
-        canvas.dispatchEvent(new frameWindow.WheelEvent("wheel", { deltaY: zoomIn ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, cancelable: true }));
-        const notch = (await new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)))) - start;
-        await new Promise((resolve) => {
-          const wait = () => {
-            const g = ReplayUI.modules.viewerState.displayEpoch !== epoch && ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts.graph;
-            const drawn = g && g().value && g().value.drawn;
-            if (drawn && bench.frames.length > marks.loads) resolve();
-            else setTimeout(wait, 5);
+      const timing = await page.evaluate(
+        async (zoomIn) => {
+          const frameWindow = document.getElementById("pane").contentWindow;
+          const canvas = frameWindow.document.querySelector("[data-plorimeth-canvas]");
+          const box = canvas.getBoundingClientRect();
+          const bench = window.__bench;
+          const marks = {
+            answers: bench.answers.length,
+            loads: bench.loads.length,
+            actions: bench.actions.length,
+            written: bench.written.length,
           };
-          wait();
-        });
-        const action = bench.actions.slice(marks.actions).find((a) => a.action === "setTimeViewport");
-        const loaded = bench.loads[marks.loads];
-        const g = document.getElementById("pane").contentWindow.presentationParts.graph().value;
-        return {
-          notch,
-          answer: bench.answers[marks.answers] - action.at,
-          written: bench.written[marks.written] - action.at,
-          loaded: loaded - action.at,
-          drawn: bench.frames[marks.loads] - action.at,
-          doc: document.getElementById("pane").srcdoc.length,
-          buckets: g.drawn.channels.map((c) => c.data_buckets + c.missing_buckets),
-          window: [g.visible_start_us, g.visible_end_us],
-        };
-      }, run % 2 === 0);
+          const epoch = ReplayUI.modules.viewerState.displayEpoch;
+          const start = performance.now();
+          canvas.dispatchEvent(
+            new frameWindow.WheelEvent("wheel", {
+              deltaY: zoomIn ? -100 : 100,
+              clientX: box.left + box.width / 2,
+              clientY: box.top + box.height / 2,
+              bubbles: true,
+              cancelable: true,
+            }),
+          );
+          const notch =
+            (await new Promise((resolve) =>
+              requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)),
+            )) - start;
+          await new Promise((resolve) => {
+            const wait = () => {
+              const g =
+                ReplayUI.modules.viewerState.displayEpoch !== epoch &&
+                ReplayUI.modules.viewer.displaySettled() &&
+                document.getElementById("pane").contentWindow.presentationParts.graph;
+              const drawn = g && g().value && g().value.drawn;
+              if (drawn && bench.frames.length > marks.loads) resolve();
+              else setTimeout(wait, 5);
+            };
+            wait();
+          });
+          const action = bench.actions.slice(marks.actions).find((a) => a.action === "setTimeViewport");
+          const loaded = bench.loads[marks.loads];
+          const g = document.getElementById("pane").contentWindow.presentationParts.graph().value;
+          return {
+            notch,
+            answer: bench.answers[marks.answers] - action.at,
+            written: bench.written[marks.written] - action.at,
+            loaded: loaded - action.at,
+            drawn: bench.frames[marks.loads] - action.at,
+            doc: document.getElementById("pane").srcdoc.length,
+            buckets: g.drawn.channels.map((c) => c.data_buckets + c.missing_buckets),
+            window: [g.visible_start_us, g.visible_end_us],
+          };
+        },
+        run % 2 === 0,
+      );
       const after = await mainTime();
       if (process.env.BENCH_DEBUG) console.log(run, timing.buckets.join(","), timing.doc, timing.window);
       if (run === 0) continue; // the first redraw warms the caches
@@ -227,17 +303,43 @@ async function measureCase(browser, channels, buckets, data) {
 }
 
 const webkit = args.includes("--webkit");
-const browser = webkit ? null : await chromium.launch({ executablePath: chromiumPath(), args: ["--no-sandbox", "--disable-gpu"] });
+const browser = webkit
+  ? null
+  : await chromium.launch({ executablePath: chromiumPath(), args: ["--no-sandbox", "--disable-gpu"] });
 const results = [];
 try {
-  console.log("case".padEnd(22) + ["buckets", "notch", "answer", "written", "loaded", "drawn", "main", "doc kB"].map((h) => h.padStart(14)).join(""));
+  console.log(
+    "case".padEnd(22) +
+      ["buckets", "notch", "answer", "written", "loaded", "drawn", "main", "doc kB"]
+        .map((h) => h.padStart(14))
+        .join(""),
+  );
   for (const data of dataKinds) {
     for (const buckets of bucketCounts) {
       for (const channels of channelCounts) {
         const r = webkit ? measureWebKit(channels, buckets, data) : await measureCase(browser, channels, buckets, data);
-        results.push({ ...r, stats: Object.fromEntries(["notch", "answer", "written", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])])) });
+        results.push({
+          ...r,
+          stats: Object.fromEntries(
+            ["notch", "answer", "written", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])]),
+          ),
+        });
         const s = results[results.length - 1].stats;
-        console.log((data + " " + channels + "ch " + buckets).padEnd(22) + [String(r.drawnBuckets), fmt(s.notch), fmt(s.answer), fmt(s.written), fmt(s.loaded), fmt(s.drawn), fmt(s.main), fmt(s.doc)].map((v) => v.padStart(14)).join(""));
+        console.log(
+          (data + " " + channels + "ch " + buckets).padEnd(22) +
+            [
+              String(r.drawnBuckets),
+              fmt(s.notch),
+              fmt(s.answer),
+              fmt(s.written),
+              fmt(s.loaded),
+              fmt(s.drawn),
+              fmt(s.main),
+              fmt(s.doc),
+            ]
+              .map((v) => v.padStart(14))
+              .join(""),
+        );
       }
     }
   }

@@ -96,14 +96,17 @@ const poseAbout = (axis, degrees, cursorUs) =>
     [axis, degrees, cursorUs],
   );
 
-const spatialPart = () => page.evaluate(() => window.paneWindow().presentationParts.spatial && window.paneWindow().presentationParts.spatial());
-const statusText = (selector) => page.evaluate((s) => {
-  const el = window.paneWindow().document.querySelector(s);
-  return el && !el.hidden ? el.textContent : "";
-}, selector);
+const spatialPart = () =>
+  page.evaluate(() => window.paneWindow().presentationParts.spatial && window.paneWindow().presentationParts.spatial());
+const statusText = (selector) =>
+  page.evaluate((s) => {
+    const el = window.paneWindow().document.querySelector(s);
+    return el && !el.hidden ? el.textContent : "";
+  }, selector);
 // The Spatial document draws a change on its next animation frame; a frame callback asked
 // for after the change runs after that drawing.
-const drawn = () => page.evaluate(() => new Promise((resolve) => window.paneWindow().requestAnimationFrame(() => resolve())));
+const drawn = () =>
+  page.evaluate(() => new Promise((resolve) => window.paneWindow().requestAnimationFrame(() => resolve())));
 // With PLORIMETH_SCREENSHOTS set to a folder, each picture is also kept there to be looked at.
 let shots = 0;
 const frameShot = async () => {
@@ -121,15 +124,33 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   const model = modelGlb(false);
   await showSpatial(model);
   assert.equal(await page.evaluate(() => window.paneWindow().__talvoroSpatialModuleStarted), true);
-  assert.ok(server.requests.includes("three/examples/jsm/utils/BufferGeometryUtils.js"), "the loader's relative imports resolve");
+  assert.ok(
+    server.requests.includes("three/examples/jsm/utils/BufferGeometryUtils.js"),
+    "the loader's relative imports resolve",
+  );
   if ((await statusText("[data-spatial-status]")) === SPATIAL_TEXTS.webglUnavailable) {
     t.skip("this Chromium offers no WebGL");
     return;
   }
   assert.equal(await statusText("[data-spatial-status]"), SPATIAL_TEXTS.loading);
-  await page.evaluate((m) => window.sendPane({ command: "plorimethSpatialModel", sourceKey: "replay:r1", sha256: m.sha256, status: "ready", bytesBase64: m.base64 }), model);
+  await page.evaluate(
+    (m) =>
+      window.sendPane({
+        command: "plorimethSpatialModel",
+        sourceKey: "replay:r1",
+        sha256: m.sha256,
+        status: "ready",
+        bytesBase64: m.base64,
+      }),
+    model,
+  );
   await poseAbout([0, 0, 1], 0, 0);
-  await until(page, () => window.paneWindow().presentationParts.spatial().value.pose_shown && window.paneWindow().document.querySelector("[data-spatial-status]").hidden);
+  await until(
+    page,
+    () =>
+      window.paneWindow().presentationParts.spatial().value.pose_shown &&
+      window.paneWindow().document.querySelector("[data-spatial-status]").hidden,
+  );
   const part = await spatialPart();
   assert.equal(part.value.at_reset_view, true);
   assert.equal(part.value.reference_planes, "one");
@@ -144,7 +165,11 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   assert.notEqual(after, before, "the picture changes with the pose");
   const doc = await page.evaluate(() => {
     const d = window.paneWindow().document;
-    return { value: d.querySelector("[data-spatial-readout-value]").textContent, slider: d.querySelector("[data-spatial-cursor]").value, time: d.querySelector("[data-spatial-sample-time]").textContent };
+    return {
+      value: d.querySelector("[data-spatial-readout-value]").textContent,
+      slider: d.querySelector("[data-spatial-cursor]").value,
+      time: d.querySelector("[data-spatial-sample-time]").textContent,
+    };
   });
   assert.deepEqual(doc, { value: "90", slider: "430000", time: "0.430 s" });
 
@@ -160,7 +185,14 @@ test("Spatial pane: three.js through the import map, the model turns with its po
       g.spatialCursor({ cursor_us: 250000 }),
     ].map((r) => r.reason);
   });
-  assert.deepEqual(gestures, [null, "invalid_planes", "camera_distance_out_of_range", null, "cursor_out_of_range", null]);
+  assert.deepEqual(gestures, [
+    null,
+    "invalid_planes",
+    "camera_distance_out_of_range",
+    null,
+    "cursor_out_of_range",
+    null,
+  ]);
   const now = await spatialPart();
   assert.equal(now.value.reference_planes, "three");
   assert.equal(now.value.at_reset_view, false);
@@ -171,7 +203,10 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   assert.ok(actions.includes('spatialCursor {"source_key":"replay:r1","cursor_us":250000}'));
   // A late answer for an older position does not pull the thumb back.
   await poseAbout([0, 0, 1], 45, 430000);
-  assert.equal(await page.evaluate(() => window.paneWindow().document.querySelector("[data-spatial-cursor]").value), "250000");
+  assert.equal(
+    await page.evaluate(() => window.paneWindow().document.querySelector("[data-spatial-cursor]").value),
+    "250000",
+  );
   await page.evaluate(() => window.paneWindow().presentationGestures.spatialCamera({ preset: "reset" }));
   assert.equal((await spatialPart()).value.at_reset_view, true);
 
@@ -185,7 +220,10 @@ test("Spatial pane: three.js through the import map, the model turns with its po
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
     slider.dispatchEvent(new Event("change"));
-    return window.actions.slice(before).filter((a) => a.action === "spatialCursor").map((a) => a.payload.cursor_us);
+    return window.actions
+      .slice(before)
+      .filter((a) => a.action === "spatialCursor")
+      .map((a) => a.payload.cursor_us);
   });
   assert.ok(sent.length >= 2 && sent.length <= 3, "cursor posts: " + sent);
   assert.equal(sent[sent.length - 1], 10000);
@@ -209,7 +247,14 @@ test("Spatial pane: three.js through the import map, the model turns with its po
         }),
       px,
     );
-    return page.evaluate((n) => window.actions.slice(n).filter((a) => a.action === "setSpatialScreenHeight").map((a) => a.payload.plot_pixel_height), before);
+    return page.evaluate(
+      (n) =>
+        window.actions
+          .slice(n)
+          .filter((a) => a.action === "setSpatialScreenHeight")
+          .map((a) => a.payload.plot_pixel_height),
+      before,
+    );
   };
   assert.deepEqual(await heights(361), []);
   assert.deepEqual(await heights(420), [420]);
@@ -227,27 +272,68 @@ test("Spatial pane: a model referring outside itself is refused without any requ
     return;
   }
   const seen = server.requests.length;
-  await page.evaluate((m) => window.sendPane({ command: "plorimethSpatialModel", sourceKey: "replay:r1", sha256: m.sha256, status: "ready", bytesBase64: m.base64 }), model);
-  await until(page, (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text, SPATIAL_TEXTS.modelUnavailable);
+  await page.evaluate(
+    (m) =>
+      window.sendPane({
+        command: "plorimethSpatialModel",
+        sourceKey: "replay:r1",
+        sha256: m.sha256,
+        status: "ready",
+        bytesBase64: m.base64,
+      }),
+    model,
+  );
+  await until(
+    page,
+    (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text,
+    SPATIAL_TEXTS.modelUnavailable,
+  );
   // A model the loader had tried to complete would fail only once its request was answered, so
   // any such request has reached the server by the time the status says so.
   assert.deepEqual(server.requests.slice(seen), []);
 });
 
 test("Spatial pane whose modules never load says so after 5 s", async () => {
-  await page.evaluate(([origin, texts]) => {
-    const uris = { three: origin + "/three/missing.js", gltfLoader: origin + "/three/missing-loader.js", orbitControls: origin + "/three/missing-orbit.js" };
-    window.showPane(ReplayUI.modules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay", rendererUris: uris }, texts));
-  }, [server.origin, SPATIAL_TEXTS]);
+  await page.evaluate(
+    ([origin, texts]) => {
+      const uris = {
+        three: origin + "/three/missing.js",
+        gltfLoader: origin + "/three/missing-loader.js",
+        orbitControls: origin + "/three/missing-orbit.js",
+      };
+      window.showPane(
+        ReplayUI.modules.spatialPanel.renderSpatialPaneHtml(
+          { sourceKey: "replay:r1", mode: "replay", rendererUris: uris },
+          texts,
+        ),
+      );
+    },
+    [server.origin, SPATIAL_TEXTS],
+  );
   const started = Date.now();
-  await until(page, (text) => { const s = window.paneWindow().document.querySelector("[data-spatial-status]"); return s && !s.hidden && s.textContent === text; }, SPATIAL_TEXTS.loading);
-  await until(page, (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text, SPATIAL_TEXTS.webglUnavailable, 8000);
+  await until(
+    page,
+    (text) => {
+      const s = window.paneWindow().document.querySelector("[data-spatial-status]");
+      return s && !s.hidden && s.textContent === text;
+    },
+    SPATIAL_TEXTS.loading,
+  );
+  await until(
+    page,
+    (text) => window.paneWindow().document.querySelector("[data-spatial-status]").textContent === text,
+    SPATIAL_TEXTS.webglUnavailable,
+    8000,
+  );
   assert.ok(Date.now() - started > 4000, "not before the start timeout");
   assert.equal(await page.evaluate(() => window.actions.some((a) => a.action === "spatialReady")), false);
 });
 
 test("Spatial pane without renderer URIs says so at once and has no scripts", async () => {
-  const html = await page.evaluate((texts) => ReplayUI.modules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay" }, texts), SPATIAL_TEXTS);
+  const html = await page.evaluate(
+    (texts) => ReplayUI.modules.spatialPanel.renderSpatialPaneHtml({ sourceKey: "replay:r1", mode: "replay" }, texts),
+    SPATIAL_TEXTS,
+  );
   assert.ok(!html.includes("<script"));
   assert.match(html, /3D rendering is unavailable in this window/);
 });
@@ -255,9 +341,13 @@ test("Spatial pane without renderer URIs says so at once and has no scripts", as
 // Encodes a few colourful frames with the browser's own VP8 encoder.
 async function vp8Frames() {
   return page.evaluate(async () => {
-    if (typeof VideoEncoder === "undefined" || typeof VideoDecoder === "undefined") return { skip: "WebCodecs is missing" };
+    if (typeof VideoEncoder === "undefined" || typeof VideoDecoder === "undefined")
+      return { skip: "WebCodecs is missing" };
     const config = { codec: "vp8", width: 64, height: 48, bitrate: 2000000, framerate: 10 };
-    if (!(await VideoEncoder.isConfigSupported(config)).supported || !(await VideoDecoder.isConfigSupported({ codec: "vp8", codedWidth: 64, codedHeight: 48 })).supported) {
+    if (
+      !(await VideoEncoder.isConfigSupported(config)).supported ||
+      !(await VideoDecoder.isConfigSupported({ codec: "vp8", codedWidth: 64, codedHeight: 48 })).supported
+    ) {
       return { skip: "this Chromium does not encode and decode VP8" };
     }
     const packets = [];
@@ -267,7 +357,12 @@ async function vp8Frames() {
         chunk.copyTo(bytes);
         let text = "";
         for (const b of bytes) text += String.fromCharCode(b);
-        packets.push({ sequence: packets.length, timestampUs: chunk.timestamp, key: chunk.type === "key", data: btoa(text) });
+        packets.push({
+          sequence: packets.length,
+          timestampUs: chunk.timestamp,
+          key: chunk.type === "key",
+          data: btoa(text),
+        });
       },
       error: () => {},
     });
@@ -316,8 +411,19 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   assert.equal(packets[0].key, true);
   await page.evaluate(() => {
     const parts = ReplayUI.modules.rasterPanel.renderRasterPaneParts(
-      { sourceKey: "raster", mode: "replay", declared: true, config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 }, cursor: { startUs: 0, endUs: 300000, initialUs: 0 } },
-      { unavailable: "This view cannot be shown in this window", noFrame: "No image at this time", availableFrom: "Images available from {time}", cursor: "Cursor" },
+      {
+        sourceKey: "raster",
+        mode: "replay",
+        declared: true,
+        config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 },
+        cursor: { startUs: 0, endUs: 300000, initialUs: 0 },
+      },
+      {
+        unavailable: "This view cannot be shown in this window",
+        noFrame: "No image at this time",
+        availableFrom: "Images available from {time}",
+        cursor: "Cursor",
+      },
     );
     window.showPane(parts.screen + parts.cursorSlot + parts.scripts);
   });
@@ -325,7 +431,19 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   const sendPage = (generation, seek, upTo, extra = {}) =>
     page.evaluate(
       ([generation, seek, list, extra]) =>
-        window.sendPane({ command: "plorimethRasterPage", sourceKey: "raster", generation, seek, reset: true, final: true, packets: list, targetSourceTimestampUs: list.length ? list[list.length - 1].timestampUs : null, coverage: "in_segment", availableFromUs: null, ...extra }),
+        window.sendPane({
+          command: "plorimethRasterPage",
+          sourceKey: "raster",
+          generation,
+          seek,
+          reset: true,
+          final: true,
+          packets: list,
+          targetSourceTimestampUs: list.length ? list[list.length - 1].timestampUs : null,
+          coverage: "in_segment",
+          availableFromUs: null,
+          ...extra,
+        }),
       [generation, seek, packets.slice(0, upTo), extra],
     );
   await sendPage(1, 0, 1);
@@ -335,7 +453,10 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   assert.ok(first.colours >= 10, "a colourful picture: " + first.colours + " colours");
   await actionSeen(page, "rasterPageDone");
 
-  assert.equal((await page.evaluate(() => window.paneWindow().presentationGestures.rasterCursor({ cursor_us: 200000 }))).reason, null);
+  assert.equal(
+    (await page.evaluate(() => window.paneWindow().presentationGestures.rasterCursor({ cursor_us: 200000 }))).reason,
+    null,
+  );
   const cursor = await page.evaluate(() => window.actions.filter((a) => a.action === "rasterCursor").pop().payload);
   assert.deepEqual(cursor, { source_key: "raster", cursor_us: 200000, seek: 1 });
   await sendPage(2, 1, 3);
@@ -370,24 +491,87 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
 });
 
 test("scene display: base and frame drawn, picks and readout, no pick while a seek is pending", async () => {
-  const base = [1, [[3, 0, 0, 200, 100, "#102030", "", 0], [5, 100, 95, "volts", 8, "#ffffff", "center"]], [["t", "Time", "s", "linear", 0, 4, 10, 190], ["v", "", "V", "linear", 0, 10, 90, 10]]];
-  const frame = [1, "b1", [[4, 100, 50, 5, "", "#00ff00", 1]], [["s1", "Trace", "t", "v", ["uniform", 0, 1, 5], ["f64", new Uint8Array(new Float64Array([1, 9, 2, 8, 3]).buffer), 1, 0], "#ff0000", 2], ["dot", "Dot", "t", "v", ["uniform", 2, 1, 1], ["uniform", 5, 1, 1], "#0000ff", 0]]];
+  const base = [
+    1,
+    [
+      [3, 0, 0, 200, 100, "#102030", "", 0],
+      [5, 100, 95, "volts", 8, "#ffffff", "center"],
+    ],
+    [
+      ["t", "Time", "s", "linear", 0, 4, 10, 190],
+      ["v", "", "V", "linear", 0, 10, 90, 10],
+    ],
+  ];
+  const frame = [
+    1,
+    "b1",
+    [[4, 100, 50, 5, "", "#00ff00", 1]],
+    [
+      [
+        "s1",
+        "Trace",
+        "t",
+        "v",
+        ["uniform", 0, 1, 5],
+        ["f64", new Uint8Array(new Float64Array([1, 9, 2, 8, 3]).buffer), 1, 0],
+        "#ff0000",
+        2,
+      ],
+      ["dot", "Dot", "t", "v", ["uniform", 2, 1, 1], ["uniform", 5, 1, 1], "#0000ff", 0],
+    ],
+  ];
   await page.evaluate(
     ([baseText, frameText]) => {
       const scene = ReplayUI.modules.sceneView;
-      const view = scene.sceneViewDecl({ view_id: "plot", display_name: "Plot", kind: "timed_scene", scene_width: 200, scene_height: 100, bases: [{ base_id: "b1", data_base64: baseText }] });
+      const view = scene.sceneViewDecl({
+        view_id: "plot",
+        display_name: "Plot",
+        kind: "timed_scene",
+        scene_width: 200,
+        scene_height: 100,
+        bases: [{ base_id: "b1", data_base64: baseText }],
+      });
       window.sceneBases = scene.decodeSceneBases(view);
-      window.sceneFrame = ReplayUI.modules.sceneCbor.parseSceneFrame(ReplayUI.modules.sceneCbor.sceneBase64Bytes(frameText), window.sceneBases);
+      window.sceneFrame = ReplayUI.modules.sceneCbor.parseSceneFrame(
+        ReplayUI.modules.sceneCbor.sceneBase64Bytes(frameText),
+        window.sceneBases,
+      );
       const parts = ReplayUI.modules.scenePanel.renderScenePaneParts(
-        { sourceKey: "scene", mode: "replay", sceneWidth: 200, sceneHeight: 100, bases: [...window.sceneBases.entries()], cursor: { startUs: 0, endUs: 1000000, initialUs: 0 } },
-        { unavailable: "U", noFrame: "No scene at this time", availableFrom: "From {time}", pickHint: "Pick", cursor: "Cursor" },
+        {
+          sourceKey: "scene",
+          mode: "replay",
+          sceneWidth: 200,
+          sceneHeight: 100,
+          bases: [...window.sceneBases.entries()],
+          cursor: { startUs: 0, endUs: 1000000, initialUs: 0 },
+        },
+        {
+          unavailable: "U",
+          noFrame: "No scene at this time",
+          availableFrom: "From {time}",
+          pickHint: "Pick",
+          cursor: "Cursor",
+        },
       );
       window.showPane(parts.screen + parts.cursorSlot + parts.below + parts.scripts);
     },
     [b64(base), b64(frame)],
   );
   await actionSeen(page, "sceneReady");
-  await page.evaluate(() => window.sendPane({ command: "plorimethSceneFrame", sourceKey: "scene", generation: 1, seek: 0, sequence: 0, timestampUs: 0, frame: window.sceneFrame, invalid: false, coverage: "in_segment", availableFromUs: null }));
+  await page.evaluate(() =>
+    window.sendPane({
+      command: "plorimethSceneFrame",
+      sourceKey: "scene",
+      generation: 1,
+      seek: 0,
+      sequence: 0,
+      timestampUs: 0,
+      frame: window.sceneFrame,
+      invalid: false,
+      coverage: "in_segment",
+      availableFromUs: null,
+    }),
+  );
   const counts = await page.evaluate(() => {
     const c = window.paneWindow().document.querySelector("[data-scene-canvas]");
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
@@ -403,11 +587,18 @@ test("scene display: base and frame drawn, picks and readout, no pick while a se
   });
   for (const [name, n] of Object.entries(counts)) assert.ok(n > 0, name + " drawn");
   await frameShot();
-  const picked = await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 1, b: 3 }));
+  const picked = await page.evaluate(() =>
+    window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 1, b: 3 }),
+  );
   assert.equal(picked.reason, null);
-  const readout = await page.evaluate(() => window.paneWindow().document.querySelector("[data-scene-readout]").textContent);
+  const readout = await page.evaluate(
+    () => window.paneWindow().document.querySelector("[data-scene-readout]").textContent,
+  );
   assert.equal(readout, "Trace\nA [1]  Time 1 s,  9 V\nB [3]  Time 3 s,  8 V\nB-A  Time 2 s,  -1 V");
-  assert.equal((await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 9 }))).reason, "no_such_point");
+  assert.equal(
+    (await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 9 }))).reason,
+    "no_such_point",
+  );
   // A click picks the nearest point: the single dot at (2, 5) of the canvas centre.
   const box = await page.locator("#pane").boundingBox();
   const canvasBox = await page.evaluate(() => {
@@ -423,11 +614,27 @@ test("scene display: base and frame drawn, picks and readout, no pick while a se
   scene = await page.evaluate(() => window.paneWindow().presentationParts.scene().value);
   assert.equal(scene.current, false);
   assert.deepEqual(scene.picks, { series_id: "dot", a: 0, b: null });
-  assert.equal((await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 0 }))).reason, "no_current_frame");
+  assert.equal(
+    (await page.evaluate(() => window.paneWindow().presentationGestures.scenePick({ series_id: "s1", a: 0 }))).reason,
+    "no_current_frame",
+  );
   const cursor = await page.evaluate(() => window.actions.filter((a) => a.action === "sceneCursor").pop().payload);
   assert.deepEqual(cursor, { source_key: "scene", cursor_us: 500000, seek: 1 });
   // The answer for that seek has no frame yet: the status says so.
-  await page.evaluate(() => window.sendPane({ command: "plorimethSceneFrame", sourceKey: "scene", generation: 1, seek: 1, sequence: null, timestampUs: null, frame: null, invalid: false, coverage: "before_first", availableFromUs: 700000 }));
+  await page.evaluate(() =>
+    window.sendPane({
+      command: "plorimethSceneFrame",
+      sourceKey: "scene",
+      generation: 1,
+      seek: 1,
+      sequence: null,
+      timestampUs: null,
+      frame: null,
+      invalid: false,
+      coverage: "before_first",
+      availableFromUs: 700000,
+    }),
+  );
   assert.equal(await statusText("[data-scene-status]"), "From 0.700 s");
   scene = await page.evaluate(() => window.paneWindow().presentationParts.scene().value);
   assert.equal(scene.frame_shown, false);

@@ -21,7 +21,9 @@ async function compare(setup, reference, fast, tolerance = 96) {
   const page = await profile.context.newPage();
   try {
     await page.setContent("<canvas id=a width=600 height=200></canvas><canvas id=b width=600 height=200></canvas>");
-    await page.addScriptTag({ content: [h.rowCrossings, h.strokePolyline, h.fillEnvelope, h.strokedRun].map(String).join("\n") });
+    await page.addScriptTag({
+      content: [h.rowCrossings, h.strokePolyline, h.fillEnvelope, h.strokedRun].map(String).join("\n"),
+    });
     return await page.evaluate(
       ({ setup, reference, fast, tolerance }) => {
         const data = new Function("return (" + setup + ")()")();
@@ -81,7 +83,11 @@ const lines = {
 
 test("the value line drawn as pieces covers what one stroke covers", async () => {
   for (const [name, values] of Object.entries(lines)) {
-    for (const [lineWidth, alpha, steps] of [[1.5, 1, true], [2.5, 0.35, true], [1.5, 1, false]]) {
+    for (const [lineWidth, alpha, steps] of [
+      [1.5, 1, true],
+      [2.5, 0.35, true],
+      [1.5, 1, false],
+    ]) {
       // Held steps (level, then upright) or straight lines from vertex to vertex.
       const setup = `() => {
         const y = (${values.toString()})();
@@ -130,7 +136,23 @@ test("an overview margin drawn from the buckets that reach it shows what the who
   // overview, through a clip. Margins with fractional edges, buckets closer and farther apart
   // than a pixel.
   for (const [name, values] of Object.entries(lines)) {
-    for (const [spacing, margins] of [[1, [[0, 80.4], [512.6, 600]]], [0.45, [[30.5, 95.25]]], [7.3, [[0, 64.7], [333.3, 420]]]]) {
+    for (const [spacing, margins] of [
+      [
+        1,
+        [
+          [0, 80.4],
+          [512.6, 600],
+        ],
+      ],
+      [0.45, [[30.5, 95.25]]],
+      [
+        7.3,
+        [
+          [0, 64.7],
+          [333.3, 420],
+        ],
+      ],
+    ]) {
       const setup = `() => {
         const y = (${values.toString()})();
         const xs = y.map((_, i) => -40.25 + i * ${spacing});
@@ -144,8 +166,14 @@ test("an overview margin drawn from the buckets that reach it shows what the who
           [data.tops, data.bottoms].forEach((ys) => { ctx.beginPath(); for (let i = run[0]; i <= run[1]; i++) ctx[i > run[0] ? "lineTo" : "moveTo"](data.xs[i], ys[i]); ctx.stroke(); });
           ctx.restore();
         });`;
-      const reference = margin(`fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c")`, "[0, data.xs.length - 1]");
-      const fast = margin(`fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c", r)`, "strokedRun(data.xs, r[0], r[1])");
+      const reference = margin(
+        `fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c")`,
+        "[0, data.xs.length - 1]",
+      );
+      const fast = margin(
+        `fillEnvelope(ctx, data.xs, data.tops, data.bottoms, "#5fb3d40c", r)`,
+        "strokedRun(data.xs, r[0], r[1])",
+      );
       const { differ, drawn } = await compare(setup, reference, fast, 2);
       const label = `${name}, ${spacing} px apart`;
       assert.ok(drawn > 500, label + ": something was drawn");

@@ -61,7 +61,8 @@ export async function verdict(messages, timeoutMs = 120000) {
   for (;;) {
     const last = messages.find((m) => m === "PASS" || m.startsWith("FAIL "));
     if (last) return last;
-    if (Date.now() - started > timeoutMs) return "no verdict after " + timeoutMs + " ms; messages: " + JSON.stringify(messages);
+    if (Date.now() - started > timeoutMs)
+      return "no verdict after " + timeoutMs + " ms; messages: " + JSON.stringify(messages);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }

@@ -40,7 +40,8 @@ async function withPage({ viewport, ...options }, body) {
 // read without its document going away.
 async function settledEpoch(page) {
   const epoch = await page.waitForFunction(() => {
-    const parts = ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+    const parts =
+      ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
     const g = parts && parts.graph && parts.graph();
     return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
   });
@@ -54,7 +55,10 @@ async function paneFrame(page) {
 test("the empty page: policy, toolbar, status", async () => {
   await withPage({ names: [] }, async ({ page, errors }) => {
     const csp = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
-    assert.equal(csp, "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; frame-src 'self' about:; img-src 'self' blob: data:; connect-src 'self' blob: data:; object-src 'none'; base-uri 'none'");
+    assert.equal(
+      csp,
+      "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; frame-src 'self' about:; img-src 'self' blob: data:; connect-src 'self' blob: data:; object-src 'none'; base-uri 'none'",
+    );
     assert.equal(await page.title(), "Plorimeth Replay");
     assert.equal(await page.textContent("#status"), "Open a recording (.rcrd or stream .zip).");
     assert.equal(await page.isDisabled("#save"), true);
@@ -71,7 +75,11 @@ test("opening the first input: views, frame document and Save", async () => {
   await withPage({}, async ({ page, server }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
     assert.equal(await page.isVisible("#examples"), true, "two inputs show the list");
-    assert.equal(await page.isHidden("#views"), true, "a native recording whose first view is single keeps the list hidden");
+    assert.equal(
+      await page.isHidden("#views"),
+      true,
+      "a native recording whose first view is single keeps the list hidden",
+    );
     // The status names the file before its first view is drawn; Save becomes usable once it is.
     await page.waitForFunction(() => !document.getElementById("save").disabled);
     const f = await paneFrame(page);
@@ -97,7 +105,12 @@ test("theme: colours, stored choice, frame class without a new document, light L
     const f = await paneFrame(page);
     await f.waitForSelector("[data-plorimeth-canvas]");
     await settledEpoch(page);
-    const pixel = () => f.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(1, 1, 1, 1).data.slice(0, 3)));
+    const pixel = () =>
+      f.evaluate(() =>
+        Array.from(
+          document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(1, 1, 1, 1).data.slice(0, 3),
+        ),
+      );
     assert.deepEqual(await pixel(), [23, 29, 32]);
     if (screenshots) await page.screenshot({ path: path.join(screenshots, "dark.png") });
     await f.evaluate(() => {
@@ -156,13 +169,24 @@ test("Save posts once for two quick clicks", async () => {
 });
 
 test("a failed save keeps the recording savable and shows the failure", async () => {
-  await withPage({ names: ["a.rcrd"], failures: { "POST library": "Could not open the library for this operation: lock acquisition failed because the operation would block" } }, async ({ page }) => {
-    await page.waitForFunction(() => !document.getElementById("save").disabled);
-    await page.click("#save");
-    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Could not open the library"));
-    assert.equal(await page.isEnabled("#save"), true);
-    assert.equal(await page.textContent("#save"), "Save");
-  });
+  await withPage(
+    {
+      names: ["a.rcrd"],
+      failures: {
+        "POST library":
+          "Could not open the library for this operation: lock acquisition failed because the operation would block",
+      },
+    },
+    async ({ page }) => {
+      await page.waitForFunction(() => !document.getElementById("save").disabled);
+      await page.click("#save");
+      await page.waitForFunction(() =>
+        document.getElementById("status").textContent.startsWith("Could not open the library"),
+      );
+      assert.equal(await page.isEnabled("#save"), true);
+      assert.equal(await page.textContent("#save"), "Save");
+    },
+  );
 });
 
 test("Library rows show outside text as text and never an invalid date", async () => {
@@ -217,31 +241,47 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
     await page.click("#entries .delete-button");
     await page.click("#delete-confirm");
     await page.keyboard.press("Escape");
-    assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true, "Escape during the deletion");
+    assert.equal(
+      await page.evaluate(() => document.getElementById("delete-dialog").open),
+      true,
+      "Escape during the deletion",
+    );
     await page.waitForFunction(() => !document.getElementById("delete-dialog").open);
     assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
     assert.equal(await page.textContent("#save"), "Save");
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.textContent("#status"), "Spatial · Removed from Library");
-    assert.deepEqual(await page.$$eval("#entries .recording-name", (l) => l.map((e) => e.textContent)), ["Mixed samples"]);
-    assert.deepEqual((await server.library()).map((entry) => entry.name), ["Mixed samples"]);
+    assert.deepEqual(await page.$$eval("#entries .recording-name", (l) => l.map((e) => e.textContent)), [
+      "Mixed samples",
+    ]);
+    assert.deepEqual(
+      (await server.library()).map((entry) => entry.name),
+      ["Mixed samples"],
+    );
     assert.equal(await page.evaluate(() => document.activeElement.className), "recording-link");
   });
-  await withPage({ names: [], saved, failures: { "DELETE library": "Could not delete the library recording: disk full" } }, async ({ page, server }) => {
-    await page.click("#library");
-    await page.click("#entries .delete-button");
-    await page.click("#delete-confirm");
-    await page.waitForSelector("#delete-error:not([hidden])");
-    assert.equal(await page.textContent("#delete-error"), "Could not delete the library recording: disk full");
-    assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
-    assert.equal(await page.isEnabled("#delete-confirm"), true);
-    assert.equal((await server.library()).length, 2);
-  });
+  await withPage(
+    { names: [], saved, failures: { "DELETE library": "Could not delete the library recording: disk full" } },
+    async ({ page, server }) => {
+      await page.click("#library");
+      await page.click("#entries .delete-button");
+      await page.click("#delete-confirm");
+      await page.waitForSelector("#delete-error:not([hidden])");
+      assert.equal(await page.textContent("#delete-error"), "Could not delete the library recording: disk full");
+      assert.equal(await page.evaluate(() => document.getElementById("delete-dialog").open), true);
+      assert.equal(await page.isEnabled("#delete-confirm"), true);
+      assert.equal((await server.library()).length, 2);
+    },
+  );
 });
 
 test("a failing open leaves nothing half shown", async () => {
   await withPage({ names: ["gone.rcrd"], samples: {} }, async ({ page }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open gone.rcrd: No such file or directory (os error 2)");
+    await page.waitForFunction(
+      () =>
+        document.getElementById("status").textContent ===
+        "Could not open gone.rcrd: No such file or directory (os error 2)",
+    );
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.isHidden("#views"), true);
     const f = await paneFrame(page);
@@ -252,10 +292,18 @@ test("a failing open leaves nothing half shown", async () => {
 
 test("a recording cut short is named as truncated or damaged", async () => {
   const whole = recordingBytes("Mixed.rcrd");
-  await withPage({ names: ["cut.rcrd"], samples: { "cut.rcrd": whole.subarray(0, Math.floor(whole.length / 2)) } }, async ({ page }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Could not open cut.rcrd: "));
-    assert.equal(await page.textContent("#status"), "Could not open cut.rcrd: the file is truncated or damaged (Not a zip archive)");
-  });
+  await withPage(
+    { names: ["cut.rcrd"], samples: { "cut.rcrd": whole.subarray(0, Math.floor(whole.length / 2)) } },
+    async ({ page }) => {
+      await page.waitForFunction(() =>
+        document.getElementById("status").textContent.startsWith("Could not open cut.rcrd: "),
+      );
+      assert.equal(
+        await page.textContent("#status"),
+        "Could not open cut.rcrd: the file is truncated or damaged (Not a zip archive)",
+      );
+    },
+  );
 });
 
 test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
@@ -265,7 +313,11 @@ test("a recording that cannot be opened names itself and leaves the shown one in
     await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
     const shown = await settledEpoch(page);
     await page.selectOption("#examples", "1");
-    await page.waitForFunction(() => document.getElementById("status").textContent === "Could not open b.rcrd: No such file or directory (os error 2)");
+    await page.waitForFunction(
+      () =>
+        document.getElementById("status").textContent ===
+        "Could not open b.rcrd: No such file or directory (os error 2)",
+    );
     assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
     assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
     assert.equal(Number(await f.getAttribute('meta[name="view-epoch"]', "content")), shown);
@@ -286,7 +338,10 @@ test("a new document of the same view opens where the user had scrolled to", asy
     const before = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
     await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
     // The new document may be fitted to the window once more; the last one keeps the place.
-    await page.waitForFunction((b) => ReplayUI.modules.viewerState.displayEpoch > b && ReplayUI.modules.viewer.displaySettled(), before);
+    await page.waitForFunction(
+      (b) => ReplayUI.modules.viewerState.displayEpoch > b && ReplayUI.modules.viewer.displaySettled(),
+      before,
+    );
     assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);
   });
 });
@@ -299,52 +354,83 @@ test("a file chosen in the picker is posted as its bytes, and saved as its bytes
     await page.waitForFunction(() => !document.getElementById("save").disabled);
     await page.click("#save");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
-    const posted = server.state.requests.filter((r) => r.method === "POST" && (r.route === "replay/open" || r.route === "library"));
-    assert.deepEqual(posted.map((r) => [r.route, Buffer.compare(r.body, bytes)]), [["replay/open", 0], ["library", 0]]);
+    const posted = server.state.requests.filter(
+      (r) => r.method === "POST" && (r.route === "replay/open" || r.route === "library"),
+    );
+    assert.deepEqual(
+      posted.map((r) => [r.route, Buffer.compare(r.body, bytes)]),
+      [
+        ["replay/open", 0],
+        ["library", 0],
+      ],
+    );
   });
 });
 
 test("self-test failures are reported even when the inputs cannot be read", async () => {
   await withPage({ inputsBody: "not json" }, async ({ page, messages }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent !== "Open a recording (.rcrd or stream .zip).");
+    await page.waitForFunction(
+      () => document.getElementById("status").textContent !== "Open a recording (.rcrd or stream .zip).",
+    );
     assert.deepEqual(messages, [], "outside self-test mode nothing is posted");
   });
-  await withPage({ verify: true, testStage: "save", names: ["a.rcrd"], saved: ["Mixed.rcrd"] }, async ({ page, messages }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "Expected an empty isolated library");
-    assert.deepEqual(messages, ["FAIL Expected an empty isolated library"]);
-  });
+  await withPage(
+    { verify: true, testStage: "save", names: ["a.rcrd"], saved: ["Mixed.rcrd"] },
+    async ({ page, messages }) => {
+      await page.waitForFunction(
+        () => document.getElementById("status").textContent === "Expected an empty isolated library",
+      );
+      assert.deepEqual(messages, ["FAIL Expected an empty isolated library"]);
+    },
+  );
 });
 
 test("a video whose packets do not decode says so once and stops asking for them", async () => {
-  await withPage({ names: ["fixture.rcrd"], samples: { "fixture.rcrd": fixtureRecordingBytes() } }, async ({ page, server }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "fixture.rcrd");
-    const camera = await page.evaluate(() => [...document.getElementById("views").options].find((o) => o.textContent.endsWith("Camera")).value);
-    // The pane may be written twice (again once its size is known); each document opens its
-    // own decoder, so the reads are bounded per document.
-    await page.evaluate(() => {
-      window.rasterAsks = { rasterReady: 0, rasterDecoderRestart: 0 };
-      const handle = window.handlePane;
-      window.handlePane = (turn, action, payload) => {
-        if (action in window.rasterAsks) window.rasterAsks[action]++;
-        return handle(turn, action, payload);
-      };
-    });
-    await page.selectOption("#views", camera);
-    const f = await paneFrame(page);
-    // The frame's document may still be being written: its reporting functions come with it.
-    await f.waitForFunction(() => {
-      const parts = window.presentationParts;
-      const raster = parts && parts.raster && parts.raster();
-      return raster && raster.value && raster.value.unavailable;
-    });
-    const reads = () => server.state.requests.filter((r) => r.body.toString("utf8").includes("read_observation_replay_raster_prefix")).length;
-    const settled = reads();
-    // Each failed decode used to ask for the same frames again, hundreds of times a minute.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    assert.equal(reads(), settled, "no raster read after the failure was shown");
-    const asks = await page.evaluate(() => window.rasterAsks);
-    assert.ok(asks.rasterReady >= 1 && asks.rasterDecoderRestart <= asks.rasterReady, "one restart at most per document: " + JSON.stringify(asks));
-    assert.ok(settled <= asks.rasterReady + asks.rasterDecoderRestart, settled + " raster reads for " + JSON.stringify(asks) + ": the first, and one from the key frame again");
-    assert.ok((await f.textContent("[data-raster-status]")).length > 0, "the document says the video cannot be shown");
-  });
+  await withPage(
+    { names: ["fixture.rcrd"], samples: { "fixture.rcrd": fixtureRecordingBytes() } },
+    async ({ page, server }) => {
+      await page.waitForFunction(() => document.getElementById("status").textContent === "fixture.rcrd");
+      const camera = await page.evaluate(
+        () => [...document.getElementById("views").options].find((o) => o.textContent.endsWith("Camera")).value,
+      );
+      // The pane may be written twice (again once its size is known); each document opens its
+      // own decoder, so the reads are bounded per document.
+      await page.evaluate(() => {
+        window.rasterAsks = { rasterReady: 0, rasterDecoderRestart: 0 };
+        const handle = window.handlePane;
+        window.handlePane = (turn, action, payload) => {
+          if (action in window.rasterAsks) window.rasterAsks[action]++;
+          return handle(turn, action, payload);
+        };
+      });
+      await page.selectOption("#views", camera);
+      const f = await paneFrame(page);
+      // The frame's document may still be being written: its reporting functions come with it.
+      await f.waitForFunction(() => {
+        const parts = window.presentationParts;
+        const raster = parts && parts.raster && parts.raster();
+        return raster && raster.value && raster.value.unavailable;
+      });
+      const reads = () =>
+        server.state.requests.filter((r) => r.body.toString("utf8").includes("read_observation_replay_raster_prefix"))
+          .length;
+      const settled = reads();
+      // Each failed decode used to ask for the same frames again, hundreds of times a minute.
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      assert.equal(reads(), settled, "no raster read after the failure was shown");
+      const asks = await page.evaluate(() => window.rasterAsks);
+      assert.ok(
+        asks.rasterReady >= 1 && asks.rasterDecoderRestart <= asks.rasterReady,
+        "one restart at most per document: " + JSON.stringify(asks),
+      );
+      assert.ok(
+        settled <= asks.rasterReady + asks.rasterDecoderRestart,
+        settled + " raster reads for " + JSON.stringify(asks) + ": the first, and one from the key frame again",
+      );
+      assert.ok(
+        (await f.textContent("[data-raster-status]")).length > 0,
+        "the document says the video cannot be shown",
+      );
+    },
+  );
 });

@@ -78,9 +78,45 @@ function viewTracks(n, over = {}) {
     const t = i * 1000;
     const v = Math.sin(i / 20) * 5;
     const missing = i >= Math.floor(n * 0.6) && i < Math.floor(n * 0.62);
-    sine.push(missing ? { x_bucket_index: i, t_start_us: t, t_end_us: t + 1000, coverage: "missing", sample_count: 0, quality_flags: [], annotations: [] } : { x_bucket_index: i, t_start_us: t, t_end_us: t + 1000, y_min: v - 0.4, y_max: v + 0.4, y_first: v, y_last: v, sample_count: 4, coverage: "representative", quality_flags: [], annotations: [] });
+    sine.push(
+      missing
+        ? {
+            x_bucket_index: i,
+            t_start_us: t,
+            t_end_us: t + 1000,
+            coverage: "missing",
+            sample_count: 0,
+            quality_flags: [],
+            annotations: [],
+          }
+        : {
+            x_bucket_index: i,
+            t_start_us: t,
+            t_end_us: t + 1000,
+            y_min: v - 0.4,
+            y_max: v + 0.4,
+            y_first: v,
+            y_last: v,
+            sample_count: 4,
+            coverage: "representative",
+            quality_flags: [],
+            annotations: [],
+          },
+    );
     const s = Math.floor(i / (n / 4)) % 3;
-    state.push({ x_bucket_index: i, t_start_us: t, t_end_us: t + 1000, y_min: s, y_max: s, y_first: s, y_last: s, sample_count: 4, coverage: "representative", quality_flags: [], annotations: [] });
+    state.push({
+      x_bucket_index: i,
+      t_start_us: t,
+      t_end_us: t + 1000,
+      y_min: s,
+      y_max: s,
+      y_first: s,
+      y_last: s,
+      sample_count: 4,
+      coverage: "representative",
+      quality_flags: [],
+      annotations: [],
+    });
   }
   const end = n * 1000;
   return {
@@ -91,16 +127,42 @@ function viewTracks(n, over = {}) {
       projection: {
         visible_start_us: 0,
         visible_end_us: end,
-        sample_timing: { timebase: { samples_per_second: { numerator: 1000, denominator: 1 } }, projected_time_unit: "us", precision: "quantized", max_endpoint_error_ns_exclusive: 500 },
+        sample_timing: {
+          timebase: { samples_per_second: { numerator: 1000, denominator: 1 } },
+          projected_time_unit: "us",
+          precision: "quantized",
+          max_endpoint_error_ns_exclusive: 500,
+        },
         channels: [
           { channel_id: "yaw", name: "Yaw", unit: "deg", kind: "continuous", buckets: sine },
-          { channel_id: "mode", name: "Mode", kind: "state", state_values: [{ value: 0, label: "IDLE" }, { value: 1, label: "RUN" }, { value: 2, label: "HOLD" }], buckets: state },
+          {
+            channel_id: "mode",
+            name: "Mode",
+            kind: "state",
+            state_values: [
+              { value: 0, label: "IDLE" },
+              { value: 1, label: "RUN" },
+              { value: 2, label: "HOLD" },
+            ],
+            buckets: state,
+          },
         ],
       },
       behavior_timeline: {
         visible_start_us: 0,
         visible_end_us: end,
-        lanes: [{ lane_id: "busy", name: "Busy", color_hint: "#d4a25f", buckets: [0, 1, 2, 3].map((k) => ({ t_start_us: (k * end) / 4, t_end_us: ((k + 1) * end) / 4, occupancy: k % 2 })) }],
+        lanes: [
+          {
+            lane_id: "busy",
+            name: "Busy",
+            color_hint: "#d4a25f",
+            buckets: [0, 1, 2, 3].map((k) => ({
+              t_start_us: (k * end) / 4,
+              t_end_us: ((k + 1) * end) / 4,
+              occupancy: k % 2,
+            })),
+          },
+        ],
       },
       ...over.view,
     },
@@ -108,8 +170,19 @@ function viewTracks(n, over = {}) {
       overlay: {
         truncated: false,
         markers: [
-          { x_bucket_index: Math.floor(n * 0.15), timestamp: 150 * n, event_kind_id: "fault", payload_summary: "motor stall", event_flag_ids: ["latched"] },
-          { x_bucket_index: Math.floor(n * 0.15), timestamp: 150 * n, event_kind_id: "note", payload_summary: "operator note" },
+          {
+            x_bucket_index: Math.floor(n * 0.15),
+            timestamp: 150 * n,
+            event_kind_id: "fault",
+            payload_summary: "motor stall",
+            event_flag_ids: ["latched"],
+          },
+          {
+            x_bucket_index: Math.floor(n * 0.15),
+            timestamp: 150 * n,
+            event_kind_id: "note",
+            payload_summary: "operator note",
+          },
           { x_bucket_index: Math.floor(n * 0.5), timestamp: 500 * n, event_kind_id: "tick" },
         ],
       },
@@ -157,7 +230,12 @@ function paneState(n, input = {}, state = {}) {
 async function show(state, light = false) {
   await page.evaluate(({ state, light }) => window.showPane(state, light), { state, light });
   const frame = page.frame({ url: "about:srcdoc" }) || page.frames()[1];
-  await frame.waitForFunction(() => window.presentationParts.graph && window.presentationParts.graph().value && window.presentationParts.graph().value.drawn);
+  await frame.waitForFunction(
+    () =>
+      window.presentationParts.graph &&
+      window.presentationParts.graph().value &&
+      window.presentationParts.graph().value.drawn,
+  );
   await postSeen("reportViewport");
   return frame;
 }
@@ -165,7 +243,10 @@ async function show(state, light = false) {
 // Waits for a post of the shown document: the action, with these values in its payload.
 function postSeen(action, values = {}) {
   return page.waitForFunction(
-    ({ action, values }) => window.posts.some((p) => p.action === action && Object.entries(values).every(([key, value]) => p.payload[key] === value)),
+    ({ action, values }) =>
+      window.posts.some(
+        (p) => p.action === action && Object.entries(values).every(([key, value]) => p.payload[key] === value),
+      ),
     { action, values },
   );
 }
@@ -184,17 +265,24 @@ async function canvasBox(frame) {
 
 // Distinct colours in a strip of the main canvas (device pixels).
 function coloursIn(frame, x0, y0, w, h) {
-  return frame.evaluate(({ x0, y0, w, h }) => {
-    const c = document.querySelector("[data-plorimeth-canvas]");
-    const data = c.getContext("2d").getImageData(x0, y0, w, h).data;
-    const seen = new Set();
-    for (let i = 0; i < data.length; i += 4) seen.add(data[i] + "," + data[i + 1] + "," + data[i + 2]);
-    return seen.size;
-  }, { x0, y0, w, h });
+  return frame.evaluate(
+    ({ x0, y0, w, h }) => {
+      const c = document.querySelector("[data-plorimeth-canvas]");
+      const data = c.getContext("2d").getImageData(x0, y0, w, h).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) seen.add(data[i] + "," + data[i + 1] + "," + data[i + 2]);
+      return seen.size;
+    },
+    { x0, y0, w, h },
+  );
 }
 
 test("waveform: traces, timeline, markers, calipers and the drawn record", async () => {
-  const state = await paneState(400, { activeChannelId: "yaw", navCursorUs: 300000, navJumpFromUs: 100000 }, { measure: { aUs: 120000, bUs: 180000, aRealUs: null, bRealUs: null } });
+  const state = await paneState(
+    400,
+    { activeChannelId: "yaw", navCursorUs: 300000, navJumpFromUs: 100000 },
+    { measure: { aUs: 120000, bUs: 180000, aRealUs: null, bRealUs: null } },
+  );
   const frame = await show(state);
   const g = await graph(frame);
   assert.equal(g.state, "applied");
@@ -207,11 +295,17 @@ test("waveform: traces, timeline, markers, calipers and the drawn record", async
   assert.equal(g.value.active_channel_id, "yaw");
   assert.ok((await coloursIn(frame, 40, 0, 800, 280)) > 20, "traces and envelopes draw in colour");
   assert.equal(await frame.textContent("[data-plorimeth-status]"), "Replay");
-  assert.equal(await frame.getAttribute("[data-plorimeth-canvas]", "title"), "Time values marked ≈ can differ from the exact sample time by less than 1 microsecond.");
+  assert.equal(
+    await frame.getAttribute("[data-plorimeth-canvas]", "title"),
+    "Time values marked ≈ can differ from the exact sample time by less than 1 microsecond.",
+  );
   const chip = await frame.getAttribute('[data-plorimeth-channel-row="yaw"]', "title");
   assert.match(chip, /^Yaw \(deg\) \[-5\.4\.\.5\.4\] -- Click a channel/);
   await shot("waveform");
-  assert.deepEqual((await posts()).filter((p) => p.action === "error"), []);
+  assert.deepEqual(
+    (await posts()).filter((p) => p.action === "error"),
+    [],
+  );
 });
 
 test("hover readout shows the value tags and the marker detail box", async () => {
@@ -234,7 +328,15 @@ test("hover readout shows the value tags and the marker detail box", async () =>
 
 test("meters screen: tiles, zone words and an empty presentation", async () => {
   const descriptorChannels = [
-    { id: "yaw", scale: { num: 1, den: 1 }, display_range: { min: -10, max: 10 }, zones: [{ class: "normal", min: -10, max: 5 }, { class: "danger", min: 5, max: 10 }] },
+    {
+      id: "yaw",
+      scale: { num: 1, den: 1 },
+      display_range: { min: -10, max: 10 },
+      zones: [
+        { class: "normal", min: -10, max: 5 },
+        { class: "danger", min: 5, max: 10 },
+      ],
+    },
     { id: "mode", kind: "state", scale: { num: 1, den: 1 } },
   ];
   const presentation = await page.evaluate((channels) => {
@@ -248,29 +350,69 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
       replay_revision: 2,
       cursor_us: 1500000,
       coverage: "in_segment",
-      frame: { service: 0, samples: [{ channel_id: "yaw", raw_value: 7.25 }, { channel_id: "mode", raw_value: 1 }] },
+      frame: {
+        service: 0,
+        samples: [
+          { channel_id: "yaw", raw_value: 7.25 },
+          { channel_id: "mode", raw_value: 1 },
+        ],
+      },
     });
     return session.presentation({});
   }, descriptorChannels);
   assert.equal(presentation.status, "current");
   for (const kind of ["bar", "gauge"]) {
-    const state = await paneState(100, { activeChannelId: "yaw" }, { displayMode: "meters", replayMeters: presentation, meterKinds: { yaw: kind }, replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 }, viewport: { plotPixelWidth: 860, plotPixelHeight: 300, devicePixelRatio: 1 } });
+    const state = await paneState(
+      100,
+      { activeChannelId: "yaw" },
+      {
+        displayMode: "meters",
+        replayMeters: presentation,
+        meterKinds: { yaw: kind },
+        replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
+        viewport: { plotPixelWidth: 860, plotPixelHeight: 300, devicePixelRatio: 1 },
+      },
+    );
     const frame = await show(state);
     const g = await graph(frame);
     assert.equal(g.value.drawn.renderer, "meters");
-    assert.deepEqual(g.value.drawn.channels, [{ channel_id: "yaw", value_shown: true }, { channel_id: "mode", value_shown: true }]);
+    assert.deepEqual(g.value.drawn.channels, [
+      { channel_id: "yaw", value_shown: true },
+      { channel_id: "mode", value_shown: true },
+    ]);
     assert.equal(await frame.textContent("[data-plorimeth-meter-cursor-text]"), "1.500 s");
     assert.ok((await coloursIn(frame, 0, 0, 430, 300)) > 10);
     await shot("meters-" + kind);
   }
   // End on the meter slider moves it to its maximum and sends one "meterCursor" at once.
-  const keyed = await show(await paneState(100, {}, { displayMode: "meters", replayMeters: presentation, replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 } }));
+  const keyed = await show(
+    await paneState(
+      100,
+      {},
+      {
+        displayMode: "meters",
+        replayMeters: presentation,
+        replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
+      },
+    ),
+  );
   await keyed.focus("[data-plorimeth-meter-cursor]");
   await keyed.press("[data-plorimeth-meter-cursor]", "End");
-  assert.deepEqual((await posts()).filter((p) => p.action === "meterCursor").map((p) => p.payload), [{ cursor_us: 4000000 }]);
-  assert.equal((await keyed.evaluate(() => window.presentationParts.navigation())).value.meter_cursor_pending_us, 4000000);
-  const empty = await show(await paneState(100, {}, { displayMode: "meters", replayMeters: { ...presentation, status: "none", values: {} } }));
-  assert.deepEqual((await graph(empty)).value.drawn.channels.map((c) => c.value_shown), [false, false]);
+  assert.deepEqual(
+    (await posts()).filter((p) => p.action === "meterCursor").map((p) => p.payload),
+    [{ cursor_us: 4000000 }],
+  );
+  assert.equal(
+    (await keyed.evaluate(() => window.presentationParts.navigation())).value.meter_cursor_pending_us,
+    4000000,
+  );
+  const empty = await show(
+    await paneState(100, {}, { displayMode: "meters", replayMeters: { ...presentation, status: "none", values: {} } }),
+  );
+  assert.deepEqual(
+    (await graph(empty)).value.drawn.channels.map((c) => c.value_shown),
+    [false, false],
+  );
   assert.equal((await graph(empty)).value.drawn.empty, true);
   // A tile without a value says so: the texts of one more paint (forced by a class change).
   const texts = await empty.evaluate(async () => {
@@ -288,9 +430,23 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
   });
   assert.equal(texts.filter((t) => t === "no reading").length, 2, JSON.stringify(texts));
   // A presentation for another replay is ignored; one for this replay redraws the tiles.
-  await empty.evaluate((p) => window.dispatchEvent(new MessageEvent("message", { data: { command: "plorimethReplayMeters", presentation: { ...p, replayId: "other" } } })), presentation);
+  await empty.evaluate(
+    (p) =>
+      window.dispatchEvent(
+        new MessageEvent("message", {
+          data: { command: "plorimethReplayMeters", presentation: { ...p, replayId: "other" } },
+        }),
+      ),
+    presentation,
+  );
   assert.equal((await graph(empty)).value.drawn.empty, true);
-  await empty.evaluate((p) => window.dispatchEvent(new MessageEvent("message", { data: { command: "plorimethReplayMeters", presentation: p } })), presentation);
+  await empty.evaluate(
+    (p) =>
+      window.dispatchEvent(
+        new MessageEvent("message", { data: { command: "plorimethReplayMeters", presentation: p } }),
+      ),
+    presentation,
+  );
   assert.equal((await graph(empty)).value.drawn.empty, false);
 });
 
@@ -299,13 +455,53 @@ test("spectrum and XY panes draw; the XY marker follows the slider time", async 
   for (let i = 0; i < 200; i++) rows.push([i * 1000, Math.cos(i / 10), Math.sin(i / 7), i === 0 ? 1 : 0]);
   const magnitudes = Array.from({ length: 65 }, (_, i) => (i === 0 ? 50 : 5 / (1 + Math.abs(i - 12))));
   const extras = {
-    spectrum: { channelId: "yaw", channelName: "Yaw", unit: "deg", windowStartUs: 0, windowEndUs: 400000, windowSource: "visible", magnitudes, nyquistHz: 500, peakFrequencyHz: 93.75, notes: ["window tapered"], error: null },
-    xy: { pair: { xChannelId: "yaw", yChannelId: "mode" }, pick: null, status: "complete", error: null, xChannelId: "yaw", yChannelId: "mode", xName: "Yaw", yName: "Mode", xUnit: "deg", yUnit: "", windowStartUs: 0, windowEndUs: 400000, points: rows, bounds: { xMin: -1, xMax: 1, yMin: -1, yMax: 1 }, cursor: { startUs: 0, endUs: 400000, valueUs: 100000 }, text: {} },
+    spectrum: {
+      channelId: "yaw",
+      channelName: "Yaw",
+      unit: "deg",
+      windowStartUs: 0,
+      windowEndUs: 400000,
+      windowSource: "visible",
+      magnitudes,
+      nyquistHz: 500,
+      peakFrequencyHz: 93.75,
+      notes: ["window tapered"],
+      error: null,
+    },
+    xy: {
+      pair: { xChannelId: "yaw", yChannelId: "mode" },
+      pick: null,
+      status: "complete",
+      error: null,
+      xChannelId: "yaw",
+      yChannelId: "mode",
+      xName: "Yaw",
+      yName: "Mode",
+      xUnit: "deg",
+      yUnit: "",
+      windowStartUs: 0,
+      windowEndUs: 400000,
+      points: rows,
+      bounds: { xMin: -1, xMax: 1, yMin: -1, yMax: 1 },
+      cursor: { startUs: 0, endUs: 400000, valueUs: 100000 },
+      text: {},
+    },
   };
-  const marker = { xChannelId: "yaw", yChannelId: "mode", replayId: "r", cursorUs: 100000, x: 0.5, y: 0.5, status: "current" };
+  const marker = {
+    xChannelId: "yaw",
+    yChannelId: "mode",
+    replayId: "r",
+    cursorUs: 100000,
+    x: 0.5,
+    y: 0.5,
+    status: "current",
+  };
   const frame = await show(await paneState(400, { activeChannelId: "yaw" }, { modelExtras: extras, xyMarker: marker }));
   assert.equal(await frame.isVisible("[data-plorimeth-spectrum-pane]"), true);
-  assert.equal(await frame.textContent("[data-plorimeth-spectrum-title]"), "Spectrum -- Yaw   |   peak ≈ 93.8 Hz   (0.0 s-0.4 s visible)");
+  assert.equal(
+    await frame.textContent("[data-plorimeth-spectrum-title]"),
+    "Spectrum -- Yaw   |   peak ≈ 93.8 Hz   (0.0 s-0.4 s visible)",
+  );
   assert.equal(await frame.textContent("[data-plorimeth-spectrum-notes]"), "window tapered");
   assert.equal(await frame.textContent("[data-plorimeth-xy-cursor-text]"), "0.100 s");
   const markerPixel = () =>
@@ -346,7 +542,10 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   await page.mouse.move(box.x + 460 * s, plotY);
   await page.mouse.move(box.x + 400 * s, plotY);
   await page.mouse.up();
-  assert.deepEqual((await posts()).filter((p) => p.action === "setTimeViewport"), []);
+  assert.deepEqual(
+    (await posts()).filter((p) => p.action === "setTimeViewport"),
+    [],
+  );
   // A drag to the left by 83 device pixels (a tenth of the plot) moves the window on by a tenth.
   await page.mouse.move(box.x + 483 * s, plotY);
   await page.mouse.down();
@@ -375,7 +574,10 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   assert.equal(end - start, Math.round(400000 / 1.2 ** 5));
   // The time under the pointer stays within one (zoomed) pixel of where it was.
   const f = (pointer - left) / plotW;
-  assert.ok(Math.abs(start + f * (end - start) - f * 400000) <= (end - start) / plotW + 1, JSON.stringify(viewport[0].payload));
+  assert.ok(
+    Math.abs(start + f * (end - start) - f * 400000) <= (end - start) / plotW + 1,
+    JSON.stringify(viewport[0].payload),
+  );
   assert.equal((await graph(frame2)).value.gesture_active, true, "the transform stays until the next document");
   // The gutter: dragging up by a full plot height raises the offset by 1.
   const frame3 = await show(await paneState(400, { activeChannelId: "yaw" }));
@@ -387,22 +589,38 @@ test("pan, zoom and the gutter settle into one action each", async () => {
   await page.mouse.up();
   const display = (await posts()).filter((p) => p.action === "setChannelDisplay");
   assert.equal(display.length, 1);
-  assert.deepEqual([display[0].payload.channel_id, Math.round(display[0].payload.offset * 100) / 100, display[0].payload.auto], ["yaw", 1, true]);
+  assert.deepEqual(
+    [display[0].payload.channel_id, Math.round(display[0].payload.offset * 100) / 100, display[0].payload.auto],
+    ["yaw", 1, true],
+  );
   assert.equal((await graph(frame3)).value.channel_display.yaw.offset, display[0].payload.offset);
 });
 
 // The window to within the microsecond that rounding a transform can move it.
 function sameWindow(actual, expected, message) {
-  const near = Math.abs(actual.visible_start_us - expected.visible_start_us) <= 1 && Math.abs(actual.visible_end_us - expected.visible_end_us) <= 1;
+  const near =
+    Math.abs(actual.visible_start_us - expected.visible_start_us) <= 1 &&
+    Math.abs(actual.visible_end_us - expected.visible_end_us) <= 1;
   assert.ok(near, message + ": " + JSON.stringify([actual, expected]));
 }
 
 test("a plot resized in the middle of a pan or a zoom keeps the window the gesture shows", async () => {
   const gestures = {
     // Three notches, settled by the pane's own timer.
-    zoom: { begin: async () => { for (let i = 0; i < 3; i++) await page.mouse.wheel(0, -100); }, end: async () => {} },
+    zoom: {
+      begin: async () => {
+        for (let i = 0; i < 3; i++) await page.mouse.wheel(0, -100);
+      },
+      end: async () => {},
+    },
     // A drag held still while the plot changes size, then let go.
-    pan: { begin: async (x, y) => { await page.mouse.down(); await page.mouse.move(x - 60, y, { steps: 3 }); }, end: () => page.mouse.up() },
+    pan: {
+      begin: async (x, y) => {
+        await page.mouse.down();
+        await page.mouse.move(x - 60, y, { steps: 3 });
+      },
+      end: () => page.mouse.up(),
+    },
   };
   for (const [name, gesture] of Object.entries(gestures)) {
     const frame = await show(await paneState(400));
@@ -423,7 +641,11 @@ test("a plot resized in the middle of a pan or a zoom keeps the window the gestu
     sameWindow(await timeWindow(), shown, name + ": the resized plot shows the same window");
     await gesture.end();
     await postSeen("setTimeViewport");
-    sameWindow((await posts()).find((p) => p.action === "setTimeViewport").payload, shown, name + ": the settled window");
+    sameWindow(
+      (await posts()).find((p) => p.action === "setTimeViewport").payload,
+      shown,
+      name + ": the settled window",
+    );
   }
 });
 
@@ -437,8 +659,14 @@ test("typed gain and offset, double-click calipers, size report", async () => {
   await type("[data-plorimeth-channel-gain]", "50");
   await type("[data-plorimeth-channel-gain]", "abc");
   await type("[data-plorimeth-channel-offset]", "9", "Escape");
-  const display = (await posts()).filter((p) => p.action === "setChannelDisplay").map((p) => [p.payload.gain, p.payload.offset, p.payload.silent]);
-  assert.deepEqual(display, [[1.5, 0, true], [20, 0, true], [20, 0, true]]);
+  const display = (await posts())
+    .filter((p) => p.action === "setChannelDisplay")
+    .map((p) => [p.payload.gain, p.payload.offset, p.payload.silent]);
+  assert.deepEqual(display, [
+    [1.5, 0, true],
+    [20, 0, true],
+    [20, 0, true],
+  ]);
   assert.equal(await frame.inputValue("[data-plorimeth-channel-gain]"), "20x");
   assert.equal(await frame.inputValue("[data-plorimeth-channel-offset]"), "0");
   const box = await canvasBox(frame);
@@ -454,7 +682,11 @@ test("typed gain and offset, double-click calipers, size report", async () => {
   });
   await postSeen("reportViewport", { plot_pixel_width: 401 });
   const reports = (await posts()).filter((p) => p.action === "reportViewport");
-  assert.deepEqual(reports[reports.length - 1].payload, { plot_pixel_width: 401, plot_pixel_height: 300, device_pixel_ratio: 1 });
+  assert.deepEqual(reports[reports.length - 1].payload, {
+    plot_pixel_width: 401,
+    plot_pixel_height: 300,
+    device_pixel_ratio: 1,
+  });
   assert.equal(await frame.$eval("[data-plorimeth-canvas]", (c) => c.width), 401);
 });
 
@@ -463,19 +695,24 @@ test("typed gain and offset, double-click calipers, size report", async () => {
 test("a 2000-bucket plot redraws with the hover readout", async () => {
   const frame = await show(await paneState(2000, { activeChannelId: "yaw" }));
   const box = await canvasBox(frame);
-  const ms = await frame.evaluate(async ({ x, y }) => {
-    const canvas = document.querySelector("[data-plorimeth-canvas]");
-    const rect = canvas.getBoundingClientRect();
-    const times = [];
-    for (let i = 0; i < 30; i++) {
-      const started = performance.now();
-      canvas.dispatchEvent(new PointerEvent("pointermove", { clientX: rect.left + x + i, clientY: rect.top + y, bubbles: true }));
-      canvas.getContext("2d").getImageData(0, 0, 1, 1);
-      times.push(performance.now() - started);
-    }
-    times.sort((a, b) => a - b);
-    return times[Math.floor(times.length / 2)];
-  }, { x: box.width / 2, y: 60 });
+  const ms = await frame.evaluate(
+    async ({ x, y }) => {
+      const canvas = document.querySelector("[data-plorimeth-canvas]");
+      const rect = canvas.getBoundingClientRect();
+      const times = [];
+      for (let i = 0; i < 30; i++) {
+        const started = performance.now();
+        canvas.dispatchEvent(
+          new PointerEvent("pointermove", { clientX: rect.left + x + i, clientY: rect.top + y, bubbles: true }),
+        );
+        canvas.getContext("2d").getImageData(0, 0, 1, 1);
+        times.push(performance.now() - started);
+      }
+      times.sort((a, b) => a - b);
+      return times[Math.floor(times.length / 2)];
+    },
+    { x: box.width / 2, y: 60 },
+  );
   console.log("median redraw of a 2000-bucket plot with hover: " + ms.toFixed(2) + " ms (one frame is 16.7 ms)");
   const drawn = (await graph(frame)).value.drawn;
   assert.ok(drawn.sequence > 30 && drawn.channels[0].data_buckets > 1900);
@@ -484,7 +721,25 @@ test("a 2000-bucket plot redraws with the hover readout", async () => {
 
 test("escaping of outside text in the pane document", async () => {
   const frame = await show(
-    await paneState(50, { selectedNavTargetKeys: [] }, { modelExtras: { navTargets: [{ key: 'marker:a"b', kind: "marker", id: 'a"b', label: 'say "hi" <b>', count: 2, truncated: true, selected: false }] } }),
+    await paneState(
+      50,
+      { selectedNavTargetKeys: [] },
+      {
+        modelExtras: {
+          navTargets: [
+            {
+              key: 'marker:a"b',
+              kind: "marker",
+              id: 'a"b',
+              label: 'say "hi" <b>',
+              count: 2,
+              truncated: true,
+              selected: false,
+            },
+          ],
+        },
+      },
+    ),
   );
   const chip = await frame.$("[data-plorimeth-nav-target]");
   assert.equal(await chip.getAttribute("data-plorimeth-nav-label"), 'say "hi" <b>');
@@ -500,11 +755,18 @@ test("the page opens a recording into a drawn pane document that reaches its las
   const { openPage, openProfile } = await import("./harness.mjs");
   const { recordingBytes } = await import("./program.mjs");
   const profile = await openProfile();
-  const app = await startServer({ names: ["Spatial.rcrd"], samples: { "Spatial.rcrd": recordingBytes("Spatial.rcrd") } });
+  const app = await startServer({
+    names: ["Spatial.rcrd"],
+    samples: { "Spatial.rcrd": recordingBytes("Spatial.rcrd") },
+  });
   try {
     const { page: host, errors } = await openPage(profile.context, app.url);
     await host.waitForFunction(() => document.getElementById("status").textContent === "Spatial.rcrd");
-    await host.evaluate(() => ReplayUI.modules.viewer.display(ReplayUI.modules.viewerState.views.findIndex((choice) => choice.mode === "waveform")));
+    await host.evaluate(() =>
+      ReplayUI.modules.viewer.display(
+        ReplayUI.modules.viewerState.views.findIndex((choice) => choice.mode === "waveform"),
+      ),
+    );
     // The plot's first size report may write its document once more; the frame is read once
     // the document stays.
     await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
@@ -529,7 +791,10 @@ test("the page opens a recording into a drawn pane document that reaches its las
     // The first report gives the host the plot's box size, as the application would store it:
     // the document that stays was projected at that width.
     const box = await frame.$eval("[data-plorimeth-canvas-wrap]", (w) => Math.round(w.getBoundingClientRect().width));
-    const widths = app.state.requests.map((r) => /"plot_pixel_width":(\d+)/.exec(String(r.body))).filter(Boolean).map((m) => Number(m[1]));
+    const widths = app.state.requests
+      .map((r) => /"plot_pixel_width":(\d+)/.exec(String(r.body)))
+      .filter(Boolean)
+      .map((m) => Number(m[1]));
     assert.ok(Math.abs(widths[widths.length - 1] - box) <= 1, JSON.stringify([widths, box]));
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
     // The display button moves to the meters screen, whose tiles draw from the cursor read.
@@ -540,7 +805,9 @@ test("the page opens a recording into a drawn pane document that reaches its las
       return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";
     });
     await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
-    const tiles = await meters.evaluate(() => window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id));
+    const tiles = await meters.evaluate(() =>
+      window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id),
+    );
     assert.ok(tiles.includes("stab_yaw"), JSON.stringify(tiles));
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page-meters.png") });
     assert.deepEqual(errors, []);
@@ -553,7 +820,15 @@ test("the page opens a recording into a drawn pane document that reaches its las
 test("behavior timeline: context rows, a held execution line and its connector", async () => {
   const end = 400000;
   const q = end / 4;
-  const lane = (id, colour, occupancy) => ({ lane_id: id, group_id: "g", name: id, source_kind: "sampled_state", source_channel_id: "mode", color_hint: colour, buckets: occupancy.map((o, k) => ({ t_start_us: k * q, t_end_us: (k + 1) * q, occupancy: o })) });
+  const lane = (id, colour, occupancy) => ({
+    lane_id: id,
+    group_id: "g",
+    name: id,
+    source_kind: "sampled_state",
+    source_channel_id: "mode",
+    color_hint: colour,
+    buckets: occupancy.map((o, k) => ({ t_start_us: k * q, t_end_us: (k + 1) * q, occupancy: o })),
+  });
   const timeline = {
     visible_start_us: 0,
     visible_end_us: end,
@@ -561,8 +836,23 @@ test("behavior timeline: context rows, a held execution line and its connector",
     lanes: [lane("idle", "#0000ff", [1, 0, 0, 1]), lane("run", "#ffff00", [0, 1, 0, 0])],
     running_context: {
       contexts: [
-        { context_id: "main", name: "main", display_lane: 1, color_hint: "#ff0000", details: [{ key: "context_class", value: "thread" }] },
-        { context_id: "irq", name: "irq", display_lane: 0, color_hint: "#00ff00", details: [{ key: "context_class", value: "irq" }, { key: "vector", label: "Vector", value: "7" }] },
+        {
+          context_id: "main",
+          name: "main",
+          display_lane: 1,
+          color_hint: "#ff0000",
+          details: [{ key: "context_class", value: "thread" }],
+        },
+        {
+          context_id: "irq",
+          name: "irq",
+          display_lane: 0,
+          color_hint: "#00ff00",
+          details: [
+            { key: "context_class", value: "irq" },
+            { key: "vector", label: "Vector", value: "7" },
+          ],
+        },
       ],
       intervals: [
         { context_id: "main", t_start_us: 0, t_end_us: end },
@@ -571,29 +861,40 @@ test("behavior timeline: context rows, a held execution line and its connector",
     },
   };
   const tracks = viewTracks(400);
-  const st = await paneState(400, { view: { ...tracks.view, behavior_timeline: timeline }, selectedChannelIds: ["yaw"] });
+  const st = await paneState(400, {
+    view: { ...tracks.view, behavior_timeline: timeline },
+    selectedChannelIds: ["yaw"],
+  });
   const frame = await show(st);
   const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
   const plotH = (await frame.$eval("[data-plorimeth-canvas]", (c) => c.height)) - 14;
   const rowH = plotH / 4;
   const x = (t) => Math.round(30 + (t / end) * (W - 30));
   const has = (colour, xs, y) =>
-    frame.evaluate(({ colour, xs, y }) => {
-      const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
-      const [r, g, b] = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
-      for (let dy = -1; dy <= 1; dy++) {
-        const d = ctx.getImageData(xs[0], Math.round(y) + dy, xs[1] - xs[0], 1).data;
-        for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) < 8 && Math.abs(d[i + 1] - g) < 8 && Math.abs(d[i + 2] - b) < 8) return true;
-      }
-      return false;
-    }, { colour, xs, y });
+    frame.evaluate(
+      ({ colour, xs, y }) => {
+        const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
+        const [r, g, b] = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+        for (let dy = -1; dy <= 1; dy++) {
+          const d = ctx.getImageData(xs[0], Math.round(y) + dy, xs[1] - xs[0], 1).data;
+          for (let i = 0; i < d.length; i += 4)
+            if (Math.abs(d[i] - r) < 8 && Math.abs(d[i + 1] - g) < 8 && Math.abs(d[i + 2] - b) < 8) return true;
+        }
+        return false;
+      },
+      { colour, xs, y },
+    );
   await shot("timeline");
   const runY = 3 * rowH + rowH / 2;
   const idleY = 2 * rowH + rowH / 2;
   assert.equal(await has("#ffff00", [x(q * 2.2), x(q * 2.8)], runY), true, "the empty position holds the run lane");
   assert.equal(await has("#0000ff", [x(q * 2.2), x(q * 2.8)], idleY), false);
   assert.equal(await has("#0000ff", [x(q * 3.2), x(q * 3.8)], idleY), true);
-  assert.equal(await has("#ff0000", [x(20000), x(140000)], rowH / 2), true, "the highest context lane, the thread, on the top row");
+  assert.equal(
+    await has("#ff0000", [x(20000), x(140000)], rowH / 2),
+    true,
+    "the highest context lane, the thread, on the top row",
+  );
   assert.equal(await has("#00ff00", [x(160000), x(190000)], 1.5 * rowH), true, "the interrupt on the row below");
   const box = await canvasBox(frame);
   await page.mouse.move(box.x + x(170000) * (box.width / W), box.y + 1.5 * rowH * (box.height / (plotH + 14)));
@@ -602,40 +903,84 @@ test("behavior timeline: context rows, a held execution line and its connector",
 });
 
 test("buckets fill the plot width; a model without points paints an empty record", async () => {
-  const flat = (n) => Array.from({ length: n }, (_, i) => ({ x_bucket_index: i, t_start_us: i * 7, y_min: 1, y_max: 1, y_last: 1, sample_count: 1 }));
-  const view = (channels) => ({ replay: { replay_id: "r" }, projection: { visible_start_us: 0, visible_end_us: 1000, channels } });
-  const frame = await show(await paneState(100, { view: view([{ channel_id: "c", color_hint: "#ff00ff", buckets: flat(100) }]), overlay: null, selectedChannelIds: [] }));
+  const flat = (n) =>
+    Array.from({ length: n }, (_, i) => ({
+      x_bucket_index: i,
+      t_start_us: i * 7,
+      y_min: 1,
+      y_max: 1,
+      y_last: 1,
+      sample_count: 1,
+    }));
+  const view = (channels) => ({
+    replay: { replay_id: "r" },
+    projection: { visible_start_us: 0, visible_end_us: 1000, channels },
+  });
+  const frame = await show(
+    await paneState(100, {
+      view: view([{ channel_id: "c", color_hint: "#ff00ff", buckets: flat(100) }]),
+      overlay: null,
+      selectedChannelIds: [],
+    }),
+  );
   const W = await frame.$eval("[data-plorimeth-canvas]", (c) => c.width);
   const left = await plotLeft(frame);
   // Right of the value scale, whose labels are drawn in the channel's colour too.
-  const columns = await frame.evaluate(({ W, left }) => {
-    const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
-    const data = ctx.getImageData(0, 0, W, 250).data;
-    const xs = [];
-    for (let x = left; x < W; x++) {
-      for (let y = 0; y < 250; y++) {
-        const i = (y * W + x) * 4;
-        if (data[i] > 200 && data[i + 1] < 60 && data[i + 2] > 200) {
-          xs.push(x);
-          break;
+  const columns = await frame.evaluate(
+    ({ W, left }) => {
+      const ctx = document.querySelector("[data-plorimeth-canvas]").getContext("2d");
+      const data = ctx.getImageData(0, 0, W, 250).data;
+      const xs = [];
+      for (let x = left; x < W; x++) {
+        for (let y = 0; y < 250; y++) {
+          const i = (y * W + x) * 4;
+          if (data[i] > 200 && data[i + 1] < 60 && data[i + 2] > 200) {
+            xs.push(x);
+            break;
+          }
         }
       }
-    }
-    return [Math.min(...xs), Math.max(...xs)];
-  }, { W, left });
+      return [Math.min(...xs), Math.max(...xs)];
+    },
+    { W, left },
+  );
   assert.ok(Math.abs(columns[0] - left) <= 2 && Math.abs(columns[1] - (W - 1)) <= 2, JSON.stringify(columns));
-  const empty = await show(await paneState(10, { view: view([{ channel_id: "c", buckets: [] }, { channel_id: "d", buckets: [] }]), overlay: null }));
+  const empty = await show(
+    await paneState(10, {
+      view: view([
+        { channel_id: "c", buckets: [] },
+        { channel_id: "d", buckets: [] },
+      ]),
+      overlay: null,
+    }),
+  );
   const drawn = (await graph(empty)).value.drawn;
-  assert.deepEqual([drawn.empty, drawn.channels], [true, [{ channel_id: "c", data_buckets: 0, missing_buckets: 0 }, { channel_id: "d", data_buckets: 0, missing_buckets: 0 }]]);
+  assert.deepEqual(
+    [drawn.empty, drawn.channels],
+    [
+      true,
+      [
+        { channel_id: "c", data_buckets: 0, missing_buckets: 0 },
+        { channel_id: "d", data_buckets: 0, missing_buckets: 0 },
+      ],
+    ],
+  );
 });
 
 test("a theme switch repaints the canvas from the body's colours", async () => {
   const frame = await show(await paneState(50));
-  const corner = () => frame.evaluate(() => Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3)));
+  const corner = () =>
+    frame.evaluate(() =>
+      Array.from(
+        document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3),
+      ),
+    );
   const dark = await corner();
   await frame.evaluate(() => document.body.classList.add("sx-force-light"));
   await frame.waitForFunction((d) => {
-    const p = Array.from(document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3));
+    const p = Array.from(
+      document.querySelector("[data-plorimeth-canvas]").getContext("2d").getImageData(2, 2, 1, 1).data.slice(0, 3),
+    );
     return p.join() !== d.join();
   }, dark);
   const light = await corner();

@@ -35,7 +35,9 @@ test("Library stages of the self-test end with PASS", async () => {
     const removed = library[0].id;
     const del = await run("delete", { samples: {} });
     assert.equal(del.result, "PASS", JSON.stringify(del.messages));
-    assert.ok(del.messages.includes("Cancelled once, then removed only " + removed + ". The open view stayed available."));
+    assert.ok(
+      del.messages.includes("Cancelled once, then removed only " + removed + ". The open view stayed available."),
+    );
     assert.equal(library.length, 1);
     const again = await run("delete-reopen", { samples: {} });
     assert.equal(again.result, "PASS", JSON.stringify(again.messages));

@@ -9,7 +9,6 @@ import path from "node:path";
 import { pageScripts, webDir } from "../test-support/load.mjs";
 import { recordingBytes, startProgram } from "./program.mjs";
 
-
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
 const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
 const threeDir = path.join(webDir, "node_modules", "three");
@@ -55,7 +54,11 @@ export async function startServer(options = {}) {
     const delay = state.delayMs[key];
     if (delay) await new Promise((resolve) => setTimeout(resolve, delay));
     const send = (status, type, data) => {
-      response.writeHead(status, { "Content-Type": type, "Cache-Control": "no-store", "X-Content-Type-Options": "nosniff" });
+      response.writeHead(status, {
+        "Content-Type": type,
+        "Cache-Control": "no-store",
+        "X-Content-Type-Options": "nosniff",
+      });
       response.end(data);
     };
     const json = (value) => send(200, "application/json", JSON.stringify(value));

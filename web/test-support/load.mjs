@@ -31,7 +31,17 @@ export function scriptsThrough(last) {
 }
 
 export function loadScripts(names, globals = {}) {
-  const context = vm.createContext({ URL, TextEncoder, TextDecoder, atob, btoa, console, setTimeout, clearTimeout, ...globals });
+  const context = vm.createContext({
+    URL,
+    TextEncoder,
+    TextDecoder,
+    atob,
+    btoa,
+    console,
+    setTimeout,
+    clearTimeout,
+    ...globals,
+  });
   const run = (name) => vm.runInContext(fs.readFileSync(path.join(webDir, name), "utf8"), context, { filename: name });
   names.forEach(run);
   return {
@@ -65,7 +75,10 @@ export function plain(value) {
 // A stand-in for the page's fetch of "replay/read/<token>": each posted envelope is answered
 // from `answers` by its operation name (a value or a function of the request record), or
 // with a failure; `reads` collects what was posted.
-export function replayReads(answers, fallback = { failure: { code: "unsupported_protocol_operation", message: "not here" } }) {
+export function replayReads(
+  answers,
+  fallback = { failure: { code: "unsupported_protocol_operation", message: "not here" } },
+) {
   const reads = [];
   const fetch = async (path, init = {}) => {
     const body = init.body ? JSON.parse(init.body) : null;

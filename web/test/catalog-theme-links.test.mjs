@@ -10,11 +10,21 @@ test("text catalog: the desktop keys and their words", () => {
   assert.equal(Object.keys(ids).length, 160);
   assert.equal(Object.keys(ui.labels).length, 116);
   assert.deepEqual(plain(ui.labels.title), {
-    embedded: { presentation_id: "talvoro-plorimeth-title", owner: "provider", purpose: "plorimeth_ui_label", locale: null, text: "Plorimeth", severity: "info" },
+    embedded: {
+      presentation_id: "talvoro-plorimeth-title",
+      owner: "provider",
+      purpose: "plorimeth_ui_label",
+      locale: null,
+      text: "Plorimeth",
+      severity: "info",
+    },
   });
   const words = [
     ["markerNavSetLabel", "Jump to:"],
-    ["timingQuantizedHelp", "Time values marked \u2248 can differ from the exact sample time by less than 1 microsecond."],
+    [
+      "timingQuantizedHelp",
+      "Time values marked \u2248 can differ from the exact sample time by less than 1 microsecond.",
+    ],
     ["deleteControl", "Move to Archive"],
     ["spatialOrbitHelp", "Left-drag to orbit; right-drag or Ctrl+left-drag to pan; scroll to zoom"],
     ["qualityGap", "Data gap"],
@@ -22,7 +32,10 @@ test("text catalog: the desktop keys and their words", () => {
   for (const [key, text] of words) assert.equal(ui.labels[key].embedded.text, text, key);
   const withoutText = Object.keys(ids).filter((key) => !(key in ui.labels));
   assert.equal(withoutText.length, 44);
-  assert.ok(withoutText.every((key) => ids[key].startsWith("talvoro-device-")), "only device texts are missing");
+  assert.ok(
+    withoutText.every((key) => ids[key].startsWith("talvoro-device-")),
+    "only device texts are missing",
+  );
   assert.ok("deviceControlTitle" in ids && "terminalConfirm" in ids);
 });
 
@@ -34,7 +47,14 @@ test("catalog building: first object wins, values trimmed, blanks become null", 
     { presentation_id: "not-a-key", text: "x" },
   ]);
   assert.deepEqual(Object.keys(catalog), ["title", "hide"]);
-  assert.deepEqual(plain(catalog.title.embedded), { presentation_id: "talvoro-plorimeth-title", owner: "provider", purpose: "p", locale: null, text: "First", severity: null });
+  assert.deepEqual(plain(catalog.title.embedded), {
+    presentation_id: "talvoro-plorimeth-title",
+    owner: "provider",
+    purpose: "p",
+    locale: null,
+    text: "First",
+    severity: null,
+  });
   assert.equal(catalog.hide.embedded.purpose, null);
 });
 
@@ -44,16 +64,26 @@ test("link splitting", () => {
   const cases = [
     {
       text: "See https://example.org/docs/page.",
-      parts: [{ kind: "text", text: "See " }, { kind: "link", url: "https://example.org/docs/page" }, { kind: "text", text: "." }],
+      parts: [
+        { kind: "text", text: "See " },
+        { kind: "link", url: "https://example.org/docs/page" },
+        { kind: "text", text: "." },
+      ],
     },
     {
       text: "(https://a.example/x?y=1), then 'https://b.example'!",
       parts: [
-        { kind: "text", text: "(" }, { kind: "link", url: "https://a.example/x?y=1" }, { kind: "text", text: "), then '" },
-        { kind: "link", url: "https://b.example" }, { kind: "text", text: "'!" },
+        { kind: "text", text: "(" },
+        { kind: "link", url: "https://a.example/x?y=1" },
+        { kind: "text", text: "), then '" },
+        { kind: "link", url: "https://b.example" },
+        { kind: "text", text: "'!" },
       ],
     },
-    { text: "login https://user:pw@example.org/ now", parts: [{ kind: "text", text: "login https://user:pw@example.org/ now" }] },
+    {
+      text: "login https://user:pw@example.org/ now",
+      parts: [{ kind: "text", text: "login https://user:pw@example.org/ now" }],
+    },
     { text: "plain http://example.org/ only", parts: [{ kind: "text", text: "plain http://example.org/ only" }] },
     { text: long, parts: [{ kind: "text", text: long }] },
     { text: "https://", parts: [{ kind: "text", text: "https://" }] },

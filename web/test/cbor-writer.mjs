@@ -45,4 +45,3 @@ export function enc(v) {
 }
 export const bytesOf = (v) => new Uint8Array(enc(v));
 export const b64 = (v) => Buffer.from(bytesOf(v)).toString("base64");
-

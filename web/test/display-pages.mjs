@@ -24,9 +24,13 @@ const CSP =
 // The host side: the library scripts, a frame, and the bridge of the host controller.
 export function hostPage() {
   return (
-    '<!doctype html><html><head><meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="' + CSP + '"></head>' +
+    '<!doctype html><html><head><meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="' +
+    CSP +
+    '"></head>' +
     '<body style="margin:0"><iframe id="pane" style="width:720px;height:640px;border:0"></iframe>' +
-    libraryScripts().map((name) => '<script src="' + name + '"></script>').join("") +
+    libraryScripts()
+      .map((name) => '<script src="' + name + '"></script>')
+      .join("") +
     "<script>" +
     "window.turn = 0; window.actions = [];" +
     "window.handlePane = function (turn, action, payload) { if (turn === window.turn) window.actions.push({ action: action, payload: payload }); };" +
@@ -61,7 +65,11 @@ export async function startStaticServer(extraRoutes = {}) {
     send(404, "text/plain", "Unknown resource");
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { origin: "http://127.0.0.1:" + server.address().port, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    origin: "http://127.0.0.1:" + server.address().port,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 export async function until(page, predicate, arg, timeoutMs = 15000) {
@@ -112,4 +120,3 @@ export function modelGlb(external) {
   const bytes = Buffer.concat([header, body]);
   return { base64: bytes.toString("base64"), sha256: crypto.createHash("sha256").update(bytes).digest("hex") };
 }
-

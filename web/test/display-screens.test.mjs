@@ -29,12 +29,30 @@ function render(patch) {
 }
 
 const cursor = { startUs: 0, endUs: 1000, initialUs: 500 };
-const variants = { defaultId: "a", options: [{ id: "a", displayName: "Frame <A>", nodeName: "na" }, { id: "b", displayName: "B", nodeName: "nb" }] };
+const variants = {
+  defaultId: "a",
+  options: [
+    { id: "a", displayName: "Frame <A>", nodeName: "na" },
+    { id: "b", displayName: "B", nodeName: "nb" },
+  ],
+};
 
 test("the Spatial screen in a recording view: caption, controls, import map before the module", () => {
   const html = render({
     displayMode: "spatial",
-    spatial: { sourceKey: "replay:r1", mode: "replay", modelSha256: "ab", modelName: "Drone", readoutChannels: [], joints: [], variants, variantId: "b", gridMode: "three", cursor, rendererUris: { three: "/t.js", gltfLoader: "/g.js", orbitControls: "/o.js" } },
+    spatial: {
+      sourceKey: "replay:r1",
+      mode: "replay",
+      modelSha256: "ab",
+      modelName: "Drone",
+      readoutChannels: [],
+      joints: [],
+      variants,
+      variantId: "b",
+      gridMode: "three",
+      cursor,
+      rendererUris: { three: "/t.js", gltfLoader: "/g.js", orbitControls: "/o.js" },
+    },
     viewport: { plotPixelHeight: 1000 },
   });
   assert.match(html, /SPATIAL - DRONE/i);
@@ -51,14 +69,28 @@ test("the Spatial screen in a recording view: caption, controls, import map befo
 test("the raster and scene screens in a recording view", () => {
   const raster = render({
     displayMode: "raster:replay:r1@0/e/cam",
-    raster: { sourceKey: "replay:r1@0/e/cam", mode: "replay", displayName: "Camera", config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 }, cursor },
+    raster: {
+      sourceKey: "replay:r1@0/e/cam",
+      mode: "replay",
+      displayName: "Camera",
+      config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 },
+      cursor,
+    },
   });
   assert.match(raster, /data-plorimeth-raster-pane data-raster-source="replay:r1@0\/e\/cam"/);
   assert.match(raster, /data-raster-cursor min="0" max="1000" step="1" value="500"/);
   assert.match(raster, /Images available from \{time\}/);
   const scene = render({
     displayMode: "scene:replay:r1@0/e/plot",
-    scene: { sourceKey: "replay:r1@0/e/plot", mode: "replay", displayName: "Plot", sceneWidth: 200, sceneHeight: 100, bases: [], cursor },
+    scene: {
+      sourceKey: "replay:r1@0/e/plot",
+      mode: "replay",
+      displayName: "Plot",
+      sceneWidth: 200,
+      sceneHeight: 100,
+      bases: [],
+      cursor,
+    },
   });
   assert.match(scene, /data-plorimeth-scene-pane/);
   assert.match(scene, /title="Select two points"/);

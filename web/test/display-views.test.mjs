@@ -16,7 +16,10 @@ function harness(answers, holdCursorReads = false) {
     window: { devicePixelRatio: 1 },
     location: { origin: "viewer://app" },
     crypto: globalThis.crypto,
-    fetch: (path, init) => (holdCursorReads && init.body.includes("frame_at_cursor") ? new Promise((resolve) => held.push(() => resolve(fetch(path, init)))) : fetch(path, init)),
+    fetch: (path, init) =>
+      holdCursorReads && init.body.includes("frame_at_cursor")
+        ? new Promise((resolve) => held.push(() => resolve(fetch(path, init))))
+        : fetch(path, init),
   });
   page.get("ReplayUI.modules.viewer.display = async () => {}");
   page.context.sent = [];
@@ -29,7 +32,14 @@ const answered = () => new Promise((resolve) => setImmediate(resolve));
 
 const model = Buffer.from("glTF model bytes");
 const SHA = crypto.createHash("sha256").update(model).digest("hex");
-const sceneBase = [1, [[3, 0, 0, 10, 10, "#000000", "", 0]], [["t", "T", "s", "linear", 0, 1, 0, 10], ["v", "V", "", "linear", 0, 1, 10, 0]]];
+const sceneBase = [
+  1,
+  [[3, 0, 0, 10, 10, "#000000", "", 0]],
+  [
+    ["t", "T", "s", "linear", 0, 1, 0, 10],
+    ["v", "V", "", "linear", 0, 1, 10, 0],
+  ],
+];
 const sceneFrame = [1, "b1", [], [["s", "S", "t", "v", ["uniform", 0, 0.5, 3], ["uniform", 0, 0.25, 3], "#ff0000", 1]]];
 
 const description = {
@@ -42,22 +52,64 @@ const description = {
       {
         view_id: "pose",
         kind: "rigid_pose",
-        pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] },
-        model: { model_id: "m", display_name: "Drone", format: "model/gltf-binary", sha256: SHA, byte_len: model.length },
+        pose: {
+          representation: "quaternion_xyzw_world_from_body",
+          body_frame: "x_forward_y_left_z_up",
+          channel_ids: ["qx", "qy", "qz", "qw"],
+        },
+        model: {
+          model_id: "m",
+          display_name: "Drone",
+          format: "model/gltf-binary",
+          sha256: SHA,
+          byte_len: model.length,
+        },
       },
     ],
   },
-  raster_views: [{ event_artifact_id: "event-000000000001", view: { view_id: "cam", display_name: "Camera", kind: "timed_raster", codec: "vp8", coded_width: 64, coded_height: 48 }, first_frame_display_timestamp_us: 0 }],
-  scene_views: [{ event_artifact_id: "event-000000000002", view: { view_id: "plot", display_name: "Plot", kind: "timed_scene", scene_width: 10, scene_height: 10, bases: [{ base_id: "b1", data_base64: b64(sceneBase) }] } }],
+  raster_views: [
+    {
+      event_artifact_id: "event-000000000001",
+      view: {
+        view_id: "cam",
+        display_name: "Camera",
+        kind: "timed_raster",
+        codec: "vp8",
+        coded_width: 64,
+        coded_height: 48,
+      },
+      first_frame_display_timestamp_us: 0,
+    },
+  ],
+  scene_views: [
+    {
+      event_artifact_id: "event-000000000002",
+      view: {
+        view_id: "plot",
+        display_name: "Plot",
+        kind: "timed_scene",
+        scene_width: 10,
+        scene_height: 10,
+        bases: [{ base_id: "b1", data_base64: b64(sceneBase) }],
+      },
+    },
+  ],
 };
-const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks: [] };
+const opened = {
+  token: 7,
+  replay: { replay_id: "capture-1" },
+  description: { observation_replay_description: description },
+  sampleTracks: [],
+};
 
 const answers = {
   project_observation_replay_plorimeth_view_tracks: {
     observation_replay_plorimeth_view_tracks: {
       replay: { replay_id: "capture-1" },
       replay_revision: 1,
-      view_tracks: [{ kind: "sample_waveform", sample_view: { visible_start_us: 0, visible_end_us: 2000000, channels: [] } }],
+      view_tracks: [
+        { kind: "sample_waveform", sample_view: { visible_start_us: 0, visible_end_us: 2000000, channels: [] } },
+      ],
     },
   },
   read_observation_model: { observation_model: { model: { bytes_base64: model.toString("base64") } } },
@@ -67,13 +119,28 @@ const answers = {
       replay_revision: 1,
       cursor_us: r.cursor_us,
       coverage: "in_segment",
-      frame: { service: 0, samples: [["qx", 0], ["qy", 0], ["qz", 0], ["qw", 1]].map(([channel_id, raw_value]) => ({ channel_id, raw_value })) },
+      frame: {
+        service: 0,
+        samples: [
+          ["qx", 0],
+          ["qy", 0],
+          ["qz", 0],
+          ["qw", 1],
+        ].map(([channel_id, raw_value]) => ({ channel_id, raw_value })),
+      },
       frame_display_time_us: r.cursor_us,
     },
   }),
   read_observation_replay_raster_prefix: (r) => ({
     observation_replay_raster_prefix: {
-      ...streamAnswerIds({ replayId: r.replay.replay_id, replayRevision: r.replay_revision, eventArtifactId: r.event_artifact_id, viewId: r.view_id, cursorUs: r.cursor_us, requestGeneration: r.request_generation }),
+      ...streamAnswerIds({
+        replayId: r.replay.replay_id,
+        replayRevision: r.replay_revision,
+        eventArtifactId: r.event_artifact_id,
+        viewId: r.view_id,
+        cursorUs: r.cursor_us,
+        requestGeneration: r.request_generation,
+      }),
       packets: [{ sequence: 0, timestamp_us: 0, key: true, data_base64: "AAAA" }],
       has_more: false,
       last_sequence: 0,
@@ -83,7 +150,14 @@ const answers = {
   }),
   read_observation_replay_scene_frame: (r) => ({
     observation_replay_scene_frame: {
-      ...streamAnswerIds({ replayId: r.replay.replay_id, replayRevision: r.replay_revision, eventArtifactId: r.event_artifact_id, viewId: r.view_id, cursorUs: r.cursor_us, requestGeneration: r.request_generation }),
+      ...streamAnswerIds({
+        replayId: r.replay.replay_id,
+        replayRevision: r.replay_revision,
+        eventArtifactId: r.event_artifact_id,
+        viewId: r.view_id,
+        cursorUs: r.cursor_us,
+        requestGeneration: r.request_generation,
+      }),
       frame: { sequence: 0, timestamp_us: 0, data_base64: b64(sceneFrame) },
       coverage: "in_segment",
     },
@@ -100,7 +174,13 @@ async function views(holdCursorReads = false) {
 
 test("the Spatial view first, then raster and scene, each with its own document", async () => {
   const { choices } = await views();
-  assert.deepEqual(plain(choices.map((c) => c.mode)), ["spatial", "waveform", "meters", "raster:replay:capture-1@1/event-000000000001/cam", "scene:replay:capture-1@1/event-000000000002/plot"]);
+  assert.deepEqual(plain(choices.map((c) => c.mode)), [
+    "spatial",
+    "waveform",
+    "meters",
+    "raster:replay:capture-1@1/event-000000000001/cam",
+    "scene:replay:capture-1@1/event-000000000002/plot",
+  ]);
   const spatial = await choices[0].load(1);
   assert.match(spatial.html, /data-plorimeth-spatial-pane data-spatial-source="replay:capture-1"/);
   assert.match(spatial.html, /"three":"viewer:\/\/app\/three\/build\/three.module.js"/);
@@ -116,14 +196,22 @@ test("Spatial: the ready document gets the checked model and the pose at the cur
   const pose = messages.find((m) => m.command === "plorimethSpatialPose");
   assert.equal(pose.presentation.status, "current");
   assert.deepEqual(pose.presentation.quaternion, [0, 0, 0, 1]);
-  assert.deepEqual(plain(reads.find((r) => r.operation === "read_observation_replay_sample_frame_at_cursor").record.channel_ids), ["qx", "qy", "qz", "qw"]);
+  assert.deepEqual(
+    plain(reads.find((r) => r.operation === "read_observation_replay_sample_frame_at_cursor").record.channel_ids),
+    ["qx", "qy", "qz", "qw"],
+  );
 });
 
 test("a document written again while its view's reading is out gets that reading", async () => {
   const cases = [
     // The meter tiles read at the cursor once shown, the Spatial view once its document is ready.
     { name: "meters", index: 2, ask: (loaded) => loaded.shown(), command: "plorimethReplayMeters" },
-    { name: "Spatial pose", index: 0, ask: (loaded) => loaded.handle("spatialReady", { source_key: "replay:capture-1" }), command: "plorimethSpatialPose" },
+    {
+      name: "Spatial pose",
+      index: 0,
+      ask: (loaded) => loaded.handle("spatialReady", { source_key: "replay:capture-1" }),
+      command: "plorimethSpatialPose",
+    },
   ];
   for (const c of cases) {
     const { page, choices, held, sent } = await views(true);
@@ -134,10 +222,18 @@ test("a document written again while its view's reading is out gets that reading
     c.ask(await choices[c.index].load(2));
     await answered();
     assert.equal(held.length, 1, c.name + ": one read at a time");
-    assert.deepEqual(sent().filter((m) => m.command === c.command), [], c.name);
+    assert.deepEqual(
+      sent().filter((m) => m.command === c.command),
+      [],
+      c.name,
+    );
     held.shift()();
     await answered();
-    assert.equal(sent().filter((m) => m.command === c.command).length, 1, c.name + ": the reading reaches the new document");
+    assert.equal(
+      sent().filter((m) => m.command === c.command).length,
+      1,
+      c.name + ": the reading reaches the new document",
+    );
   }
 });
 

@@ -8,7 +8,16 @@ import { loadHostPage, plain } from "../test-support/load.mjs";
 function page(routes = {}) {
   const elements = new Map();
   const element = (id) => {
-    if (!elements.has(id)) elements.set(id, { id, clientWidth: 900, clicks: 0, click() { this.clicks++; }, classList: { toggle() {} } });
+    if (!elements.has(id))
+      elements.set(id, {
+        id,
+        clientWidth: 900,
+        clicks: 0,
+        click() {
+          this.clicks++;
+        },
+        classList: { toggle() {} },
+      });
     return elements.get(id);
   };
   const sent = [];
@@ -42,13 +51,23 @@ test("tell and problem work before the inputs are known, and post only in self-t
   assert.deepEqual(p.posted, ["FAIL plain text"]);
   const normalize = p.modules.viewer.normalizeInputs;
   assert.deepEqual(plain(normalize(null)), { names: [], testStage: "", verify: false });
-  assert.deepEqual(plain(normalize({ names: ["a.rcrd", 3], testStage: 1, verify: "yes" })), { names: ["a.rcrd", "3"], testStage: "", verify: false });
+  assert.deepEqual(plain(normalize({ names: ["a.rcrd", 3], testStage: 1, verify: "yes" })), {
+    names: ["a.rcrd", "3"],
+    testStage: "",
+    verify: false,
+  });
 });
 
 test("library date lines never show an invalid date", () => {
   const recordedAtText = page().modules.viewer.recordedAtText;
   const cases = [
-    [null, ""], [42, ""], [{ at: 1 }, ""], ["   ", ""], ["last Tuesday", "last Tuesday"], ["1", "1"], ["2024-13-45T99:00:00Z", "2024-13-45T99:00:00Z"],
+    [null, ""],
+    [42, ""],
+    [{ at: 1 }, ""],
+    ["   ", ""],
+    ["last Tuesday", "last Tuesday"],
+    ["1", "1"],
+    ["2024-13-45T99:00:00Z", "2024-13-45T99:00:00Z"],
   ];
   for (const [value, expected] of cases) assert.equal(recordedAtText(value), expected, JSON.stringify(value));
   const shown = recordedAtText("2024-05-01T10:00:00Z");
@@ -79,7 +98,10 @@ test("Spatial archive frame layout", () => {
   const layout = page().modules.archiveViews.spatialFrameLayout;
   assert.deepEqual(plain(layout(spatialDescriptor())), {
     frameSize: 8,
-    channels: [{ channelId: "a", type: "i16", offset: 2 }, { channelId: "b", type: "f32", offset: 4 }],
+    channels: [
+      { channelId: "a", type: "i16", offset: 2 },
+      { channelId: "b", type: "f32", offset: 4 },
+    ],
   });
   const failures = [
     [spatialDescriptor({ format_version: 3 }), "Unsupported Spatial sample stream version."],
@@ -111,14 +133,23 @@ test("Spatial archive frames: the frame shown at a rounded frame time is that fr
       segments: [{ absolute_start_time_us: 1000 }],
       chunks: [{ codec: "none", body_file: "frames/0.bin", first_sample_index: 0, frame_count: 4 }],
     },
-    "artifacts/s/frames/0.bin": frameBytes([[0, 1, 0.5], [0, 2, NaN], [8, 3, 1], [1, 4, 2]]),
+    "artifacts/s/frames/0.bin": frameBytes([
+      [0, 1, 0.5],
+      [0, 2, NaN],
+      [8, 3, 1],
+      [1, 4, 2],
+    ]),
   };
   const frames = p.modules.archiveViews.spatialFrames(entries, "artifacts/s/", spatialDescriptor());
   // A period of 333333.33 µs: frame times 1000, 334333, 667667, 1001000.
   assert.equal(frames.endUs, 1001000);
   const at = p.modules.archiveViews.spatialFrameAt;
   const cases = [
-    [1000, 0, 1000], [334332, 0, 1000], [334333, 1, 334333], [667667, 2, 667667], [1001000, 3, 1001000],
+    [1000, 0, 1000],
+    [334332, 0, 1000],
+    [334333, 1, 334333],
+    [667667, 2, 667667],
+    [1001000, 3, 1001000],
   ];
   for (const [cursor, index, time] of cases) {
     const { frame, frameTimeUs } = at(frames, cursor);
@@ -130,12 +161,40 @@ test("Spatial archive frames: the frame shown at a rounded frame time is that fr
   assert.throws(() => at(frames, 2000000), { message: "Frame outside the recording range." });
 
   const broken = [
-    [{ ...entries, "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [] } }, "This viewer does not yet support this timeline format."],
-    [{ ...entries, "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [{ absolute_start_time_us: 0, window_samples: 10 }] } }, "This viewer does not yet support this timeline format."],
+    [
+      {
+        ...entries,
+        "artifacts/s/frames/packed-index.json": { ...entries["artifacts/s/frames/packed-index.json"], segments: [] },
+      },
+      "This viewer does not yet support this timeline format.",
+    ],
+    [
+      {
+        ...entries,
+        "artifacts/s/frames/packed-index.json": {
+          ...entries["artifacts/s/frames/packed-index.json"],
+          segments: [{ absolute_start_time_us: 0, window_samples: 10 }],
+        },
+      },
+      "This viewer does not yet support this timeline format.",
+    ],
     [{ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1]]) }, "Incomplete frame block."],
   ];
-  for (const [e, message] of broken) assert.throws(() => p.modules.archiveViews.spatialFrames(e, "artifacts/s/", spatialDescriptor()), { message });
-  const corrupt = p.modules.archiveViews.spatialFrames({ ...entries, "artifacts/s/frames/0.bin": frameBytes([[0, 1, 1], [0, 1, 1], [0, 1, 1], [0, 1, 1]]).replace(/^A/, "B") }, "artifacts/s/", spatialDescriptor());
+  for (const [e, message] of broken)
+    assert.throws(() => p.modules.archiveViews.spatialFrames(e, "artifacts/s/", spatialDescriptor()), { message });
+  const corrupt = p.modules.archiveViews.spatialFrames(
+    {
+      ...entries,
+      "artifacts/s/frames/0.bin": frameBytes([
+        [0, 1, 1],
+        [0, 1, 1],
+        [0, 1, 1],
+        [0, 1, 1],
+      ]).replace(/^A/, "B"),
+    },
+    "artifacts/s/",
+    spatialDescriptor(),
+  );
   assert.throws(() => at(corrupt, 1000), { message: "Corrupt frame." });
 });
 
@@ -151,36 +210,70 @@ function varint(value) {
 }
 
 function rasterChunk(sequence, key, timestampUs, payload, dependency) {
-  const record = [...varint(timestampUs - 100), ...varint(key ? 0 : 1), ...varint(4), ...varint(payload.length), ...payload, ...varint(sequence)];
+  const record = [
+    ...varint(timestampUs - 100),
+    ...varint(key ? 0 : 1),
+    ...varint(4),
+    ...varint(payload.length),
+    ...payload,
+    ...varint(sequence),
+  ];
   return {
     record,
     chunk: {
-      codec: "none", body_file: "chunks/body.bin", body_offset: 0, body_len: record.length,
+      codec: "none",
+      body_file: "chunks/body.bin",
+      body_offset: 0,
+      body_len: record.length,
       metadata: { record_count: 1, base_timestamp: 100 },
-      raster: { view_id: "cam", sequence, timestamp_us: timestampUs, key, payload_bytes: payload.length, dependency_start_sequence: dependency },
+      raster: {
+        view_id: "cam",
+        sequence,
+        timestamp_us: timestampUs,
+        key,
+        payload_bytes: payload.length,
+        dependency_start_sequence: dependency,
+      },
     },
   };
 }
 
 test("raster archive packets are read and checked against the index", () => {
   const p = page();
-  const descriptor = { event_kinds: [{ index: 0, id: "key" }, { index: 1, id: "delta" }] };
+  const descriptor = {
+    event_kinds: [
+      { index: 0, id: "key" },
+      { index: 1, id: "delta" },
+    ],
+  };
   const view = { view_id: "cam", key_event_kind_id: "key", delta_event_kind_id: "delta" };
   const packet = p.modules.archiveViews.rasterPacket;
   const { record, chunk } = rasterChunk(7, true, 5000, [1, 2, 3], 7);
-  assert.deepEqual(plain(packet(chunk, Uint8Array.from(record), descriptor, view)), { key: true, sequence: 7, timestampUs: 5000, data: "AQID" });
+  assert.deepEqual(plain(packet(chunk, Uint8Array.from(record), descriptor, view)), {
+    key: true,
+    sequence: 7,
+    timestampUs: 5000,
+    data: "AQID",
+  });
   const failures = [
     [{ ...chunk, codec: "zstd" }, record, "Unsupported video track compression."],
     [{ ...chunk, body_len: record.length + 1 }, record, "Unsupported video block."],
     [{ ...chunk, metadata: { record_count: 2, base_timestamp: 100 } }, record, "Unsupported video block."],
-    [{ ...chunk, raster: { ...chunk.raster, timestamp_us: 5001 } }, record, "The video packet does not match the index."],
+    [
+      { ...chunk, raster: { ...chunk.raster, timestamp_us: 5001 } },
+      record,
+      "The video packet does not match the index.",
+    ],
     [{ ...chunk, raster: { ...chunk.raster, key: false } }, record, "The video packet does not match the index."],
     [{ ...chunk, raster: { ...chunk.raster, sequence: 8 } }, record, "Invalid video packet sequence number."],
     [{ ...chunk, body_len: 2 }, record, "Corrupt video packet field."],
   ];
-  for (const [c, bytes, message] of failures) assert.throws(() => packet(c, Uint8Array.from(bytes), descriptor, view), { message });
+  for (const [c, bytes, message] of failures)
+    assert.throws(() => packet(c, Uint8Array.from(bytes), descriptor, view), { message });
   const tooLong = Uint8Array.from([0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01]);
-  assert.throws(() => p.modules.archiveViews.readVarint(tooLong, 0, tooLong.length), { message: "Corrupt video packet field." });
+  assert.throws(() => p.modules.archiveViews.readVarint(tooLong, 0, tooLong.length), {
+    message: "Corrupt video packet field.",
+  });
 });
 
 test("raster archive seeks decode from the target's key frame", () => {
@@ -229,7 +322,8 @@ function paneFrame() {
       const wrap = { getClientRects: () => (plot ? [{ width: 800 }] : []) };
       frame.contentDocument = {
         scrollingElement: { scrollTop: 0 },
-        querySelector: (selector) => (selector === 'meta[name="view-epoch"]' ? meta : selector === "[data-plorimeth-canvas-wrap]" ? wrap : null),
+        querySelector: (selector) =>
+          selector === 'meta[name="view-epoch"]' ? meta : selector === "[data-plorimeth-canvas-wrap]" ? wrap : null,
       };
       for (const listener of [...listeners]) listener();
     },
@@ -242,17 +336,55 @@ test("a display settles once its document has loaded and its plot's size was tak
   // the document again), "fit" (a load after which the view fits the plot's height anew),
   // "resize" (a window resize waiting); each with whether the display is settled after it.
   const cases = [
-    ["a plot reported at the width it was drawn for", [["load", false], ["report", true]]],
-    ["a report that writes the document again", [["load", false], ["report-new", false], ["load", false], ["report", true]]],
-    ["a report before the load", [["report", false], ["load", true]]],
+    [
+      "a plot reported at the width it was drawn for",
+      [
+        ["load", false],
+        ["report", true],
+      ],
+    ],
+    [
+      "a report that writes the document again",
+      [
+        ["load", false],
+        ["report-new", false],
+        ["load", false],
+        ["report", true],
+      ],
+    ],
+    [
+      "a report before the load",
+      [
+        ["report", false],
+        ["load", true],
+      ],
+    ],
     ["a view without a plot", [["bare", true]]],
-    ["a load that fits the plot anew", [["fit", false], ["load", false], ["report", true]]],
-    ["a window resize waiting", [["load", false], ["report", true], ["resize", false]]],
+    [
+      "a load that fits the plot anew",
+      [
+        ["fit", false],
+        ["load", false],
+        ["report", true],
+      ],
+    ],
+    [
+      "a window resize waiting",
+      [
+        ["load", false],
+        ["report", true],
+        ["resize", false],
+      ],
+    ],
   ];
   for (const [name, steps] of cases) {
     const frame = paneFrame();
     const elements = { pane: frame, views: {} };
-    const p = loadHostPage({ document: { getElementById: (id) => elements[id] }, window: { devicePixelRatio: 1 }, location: { origin: "viewer://app" } });
+    const p = loadHostPage({
+      document: { getElementById: (id) => elements[id] },
+      window: { devicePixelRatio: 1 },
+      location: { origin: "viewer://app" },
+    });
     let pending = Promise.resolve();
     let fit = false;
     const redraw = () => {
@@ -273,7 +405,10 @@ test("a display settles once its document has loaded and its plot's size was tak
     for (const [step, expected] of steps) {
       fit = step === "fit";
       if (step === "load" || step === "fit" || step === "bare") frame.load(step !== "bare");
-      if (step === "report" || step === "report-new") p.modules.viewer.handlePane(frame.written[frame.written.length - 1], "reportViewport", { width: step === "report" ? 800 : 700 });
+      if (step === "report" || step === "report-new")
+        p.modules.viewer.handlePane(frame.written[frame.written.length - 1], "reportViewport", {
+          width: step === "report" ? 800 : 700,
+        });
       if (step === "resize") p.state.resizeTimer = 1;
       await pending;
       assert.equal(settled(), expected, name + ", after " + step);

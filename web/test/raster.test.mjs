@@ -7,7 +7,15 @@ const { modules } = loadLibrary();
 const rv = modules.rasterView;
 const rp = modules.rasterPanel;
 
-const viewEntry = (patch = {}) => ({ view_id: "cam", display_name: "Camera", kind: "timed_raster", codec: "vp8", coded_width: 64, coded_height: 48, ...patch });
+const viewEntry = (patch = {}) => ({
+  view_id: "cam",
+  display_name: "Camera",
+  kind: "timed_raster",
+  codec: "vp8",
+  coded_width: 64,
+  coded_height: 48,
+  ...patch,
+});
 
 test("raster views: required fields and kind", () => {
   const cases = [
@@ -18,7 +26,8 @@ test("raster views: required fields and kind", () => {
     { name: "other kind", patch: { kind: "timed_scene" }, ok: false },
     { name: "missing name", patch: { display_name: undefined }, ok: false },
   ];
-  for (const c of cases) assert.equal(rv.rasterViewsFromEventDescriptor({ views: [viewEntry(c.patch)] }).length, c.ok ? 1 : 0, c.name);
+  for (const c of cases)
+    assert.equal(rv.rasterViewsFromEventDescriptor({ views: [viewEntry(c.patch)] }).length, c.ok ? 1 : 0, c.name);
   const [view] = rv.rasterViewsFromEventDescriptor({ views: [viewEntry({ description_base64: "AQID" })] });
   assert.equal(rv.rasterViewIdentity(view), JSON.stringify(["cam", "vp8", 64, 48, "AQID"]));
 });
@@ -45,7 +54,12 @@ test("replay raster sources", () => {
   assert.equal(rv.replayRasterSources(description({ summary: { replay_id: " ", revision: 1 } })).length, 0);
 });
 
-const packet = (sequence, key = sequence === 0) => ({ sequence, timestamp_us: 1000 * sequence, key, data_base64: "AAAA" });
+const packet = (sequence, key = sequence === 0) => ({
+  sequence,
+  timestamp_us: 1000 * sequence,
+  key,
+  data_base64: "AAAA",
+});
 
 function answerFor(request, patch = {}) {
   return {
@@ -125,7 +139,15 @@ test("raster session: a multi-page seek finishes before the newest move is serve
 test("raster session: a cursor before the first frame gives an empty final page with its time", () => {
   const { s } = readySession(100000);
   const request = s.nextReplayRequest();
-  const r = s.completeReplay(request, answerFor(request, { packets: [], last_sequence: null, target_source_timestamp_us: null, coverage: "before_first" }));
+  const r = s.completeReplay(
+    request,
+    answerFor(request, {
+      packets: [],
+      last_sequence: null,
+      target_source_timestamp_us: null,
+      coverage: "before_first",
+    }),
+  );
   assert.equal(r.message.availableFromUs, 500000);
   assert.equal(r.message.final, true);
   assert.equal(r.message.targetSourceTimestampUs, null);
@@ -136,8 +158,16 @@ test("raster session: stale, failed and restarted reads", () => {
   const cases = [
     { name: "other generation in the answer", patch: { request_generation: 99 }, result: "stale" },
     { name: "other cursor", patch: { cursor_us: 1 }, result: "stale" },
-    { name: "bad packet", patch: { packets: [{ sequence: 0, timestamp_us: 0, key: "yes", data_base64: "AA==" }] }, result: "failed" },
-    { name: "blank payload", patch: { packets: [{ sequence: 0, timestamp_us: 0, key: true, data_base64: "" }] }, result: "failed" },
+    {
+      name: "bad packet",
+      patch: { packets: [{ sequence: 0, timestamp_us: 0, key: "yes", data_base64: "AA==" }] },
+      result: "failed",
+    },
+    {
+      name: "blank payload",
+      patch: { packets: [{ sequence: 0, timestamp_us: 0, key: true, data_base64: "" }] },
+      result: "failed",
+    },
     { name: "non-boolean has_more", patch: { has_more: 1 }, result: "failed" },
     { name: "coverage not text", patch: { coverage: null }, result: "failed" },
   ];
@@ -171,7 +201,13 @@ test("raster session: stale, failed and restarted reads", () => {
 
 test("raster pane HTML: attributes escaped, slider clamped, codec in the script", () => {
   const parts = rp.renderRasterPaneParts(
-    { sourceKey: 'k"<x>', mode: "replay", declared: true, config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 }, cursor: { startUs: 10, endUs: 5, initialUs: 99 } },
+    {
+      sourceKey: 'k"<x>',
+      mode: "replay",
+      declared: true,
+      config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 },
+      cursor: { startUs: 10, endUs: 5, initialUs: 99 },
+    },
     { unavailable: "U", noFrame: "</script><b>", availableFrom: "From {time}", cursor: "Cursor" },
   );
   assert.match(parts.screen, /data-raster-source="k&quot;&lt;x&gt;"/);

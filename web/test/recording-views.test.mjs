@@ -14,7 +14,12 @@ function views(description, sampleTracks = [], answers = {}) {
   });
   page.context.displays = displays;
   page.get("ReplayUI.modules.viewer.display = async (index) => { displays.push(index); }");
-  const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks };
+  const opened = {
+    token: 7,
+    replay: { replay_id: "capture-1" },
+    description: { observation_replay_description: description },
+    sampleTracks,
+  };
   return { page, reads, displays, opened, offlineViews: page.modules.recordingViews.offlineViews };
 }
 
@@ -32,20 +37,56 @@ const poseDescriptor = {
     {
       kind: "rigid_pose",
       view_id: "pose",
-      pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] },
-      model: { model_id: "rover", display_name: "Rover", format: "model/gltf-binary", sha256: "0".repeat(64), byte_len: 16 },
+      pose: {
+        representation: "quaternion_xyzw_world_from_body",
+        body_frame: "x_forward_y_left_z_up",
+        channel_ids: ["qx", "qy", "qz", "qw"],
+      },
+      model: {
+        model_id: "rover",
+        display_name: "Rover",
+        format: "model/gltf-binary",
+        sha256: "0".repeat(64),
+        byte_len: 16,
+      },
     },
   ],
 };
-const rasterView = (view_id, display_name) => ({ kind: "timed_raster", view_id, display_name, codec: "vp8", coded_width: 64, coded_height: 48 });
+const rasterView = (view_id, display_name) => ({
+  kind: "timed_raster",
+  view_id,
+  display_name,
+  codec: "vp8",
+  coded_width: 64,
+  coded_height: 48,
+});
 const rasterEntry = { event_artifact_id: "event-1", view: rasterView("cam", "Camera") };
 
 test("choices and their offer order", async () => {
   const cases = [
-    { name: "no sample channels", description: baseDescription({ sample_descriptor: { channels: [] } }), labels: ["Waveform"] },
-    { name: "channels give meters", description: baseDescription({ sample_descriptor: { channels: [scaled("a")] } }), labels: ["Waveform", "Meters"] },
-    { name: "spatial first", description: baseDescription({ sample_descriptor: poseDescriptor, raster_views: [rasterEntry] }), labels: ["Rover", "Waveform", "Meters", "Camera"] },
-    { name: "raster first without spatial", description: baseDescription({ sample_descriptor: { channels: [] }, raster_views: [rasterEntry, { ...rasterEntry, view: rasterView("ir", "Infrared") }] }), labels: ["Camera", "Waveform", "Infrared"] },
+    {
+      name: "no sample channels",
+      description: baseDescription({ sample_descriptor: { channels: [] } }),
+      labels: ["Waveform"],
+    },
+    {
+      name: "channels give meters",
+      description: baseDescription({ sample_descriptor: { channels: [scaled("a")] } }),
+      labels: ["Waveform", "Meters"],
+    },
+    {
+      name: "spatial first",
+      description: baseDescription({ sample_descriptor: poseDescriptor, raster_views: [rasterEntry] }),
+      labels: ["Rover", "Waveform", "Meters", "Camera"],
+    },
+    {
+      name: "raster first without spatial",
+      description: baseDescription({
+        sample_descriptor: { channels: [] },
+        raster_views: [rasterEntry, { ...rasterEntry, view: rasterView("ir", "Infrared") }],
+      }),
+      labels: ["Camera", "Waveform", "Infrared"],
+    },
   ];
   for (const c of cases) {
     const { offlineViews, opened } = views(c.description);
@@ -65,39 +106,82 @@ test("an unreadable description fails with the envelope's message", async () => 
 
 test("without a description in the open answer the recording is described first", async () => {
   const description = baseDescription({ sample_descriptor: { channels: [] } });
-  const { offlineViews, opened, reads } = views(null, [], { describe_observation_replay: { observation_replay_description: description } });
+  const { offlineViews, opened, reads } = views(null, [], {
+    describe_observation_replay: { observation_replay_description: description },
+  });
   delete opened.description;
   const choices = await offlineViews(opened);
   assert.deepEqual(plain(choices.map((c) => c.label)), ["Waveform"]);
-  assert.deepEqual(reads.map((r) => [r.path, r.operation]), [["/replay/read/7", "describe_observation_replay"]]);
+  assert.deepEqual(
+    reads.map((r) => [r.path, r.operation]),
+    [["/replay/read/7", "describe_observation_replay"]],
+  );
 });
 
 const viewTracks = (record) => ({
-  project_observation_replay_plorimeth_view_tracks: (request) => ({ observation_replay_plorimeth_view_tracks: record(request) }),
+  project_observation_replay_plorimeth_view_tracks: (request) => ({
+    observation_replay_plorimeth_view_tracks: record(request),
+  }),
 });
 
 test("several sample tracks: labelled groups, each projected at its own window", async () => {
-  const description = baseDescription({ summary: { replay_id: "capture-1", revision: 1, tracks: [
-    { track_id: "t-a", stream_kind: "sample_stream" }, { track_id: "t-b", stream_kind: "sample_stream" }, { track_id: "ev", stream_kind: "event_stream" },
-  ] } });
+  const description = baseDescription({
+    summary: {
+      replay_id: "capture-1",
+      revision: 1,
+      tracks: [
+        { track_id: "t-a", stream_kind: "sample_stream" },
+        { track_id: "t-b", stream_kind: "sample_stream" },
+        { track_id: "ev", stream_kind: "event_stream" },
+      ],
+    },
+  });
   const tracks = [
-    { trackId: "t-a", artifactId: "sample-a", descriptor: { channels: [scaled("x", { name: "Speed" }), scaled("y"), { id: "z" }] } },
+    {
+      trackId: "t-a",
+      artifactId: "sample-a",
+      descriptor: { channels: [scaled("x", { name: "Speed" }), scaled("y"), { id: "z" }] },
+    },
     { trackId: "t-b", artifactId: "sample-b", label: "Bench", descriptor: { channels: [] } },
   ];
-  const { offlineViews, opened, reads, page } = views(description, tracks, viewTracks(() => ({
-    view_tracks: [
-      { kind: "sample_waveform", sample_artifact: { artifact: { artifact_id: "sample-a" } }, time_extent: extent(1000, 2000), sample_view: { channels: [] } },
-      { kind: "sample_waveform", sample_artifact: { artifact: { artifact_id: "sample-b" } }, time_extent: extent(0, 9000), sample_view: { channels: [] } },
-    ],
-  })));
+  const { offlineViews, opened, reads, page } = views(
+    description,
+    tracks,
+    viewTracks(() => ({
+      view_tracks: [
+        {
+          kind: "sample_waveform",
+          sample_artifact: { artifact: { artifact_id: "sample-a" } },
+          time_extent: extent(1000, 2000),
+          sample_view: { channels: [] },
+        },
+        {
+          kind: "sample_waveform",
+          sample_artifact: { artifact: { artifact_id: "sample-b" } },
+          time_extent: extent(0, 9000),
+          sample_view: { channels: [] },
+        },
+      ],
+    })),
+  );
   const choices = await offlineViews(opened);
-  assert.deepEqual(plain(choices.map((c) => c.label)), ["Speed / y — Waveform", "Speed / y — Meters", "Bench — Waveform"]);
+  assert.deepEqual(plain(choices.map((c) => c.label)), [
+    "Speed / y — Waveform",
+    "Speed / y — Meters",
+    "Bench — Waveform",
+  ]);
   assert.ok(choices.every((c) => c.multiple));
   page.state.displayEpoch = 3;
   await choices[0].load(3);
   const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
   assert.equal(projections.length, 2, "projected again at the track's own window");
-  assert.deepEqual(projections.map((r) => [r.record.viewport.visible_start_us, r.record.viewport.visible_end_us]), [[0, 4000000], [1000, 2000]]);
+  assert.deepEqual(
+    projections.map((r) => [r.record.viewport.visible_start_us, r.record.viewport.visible_end_us]),
+    [
+      [0, 4000000],
+      [1000, 2000],
+    ],
+  );
   assert.deepEqual(plain(projections[0].record.selected_track_ids), ["t-a", "ev"]);
   assert.equal(projections[0].record.viewport.plot_pixel_width, 800);
   assert.equal(projections[0].record.viewport.plot_pixel_height, 320);
@@ -111,10 +195,17 @@ test("several tracks with the same channel names offer views that name their tra
     { trackId: "t-b", artifactId: "sample-b", descriptor: { channels } },
     { trackId: "t-c", artifactId: "sample-c", label: "Bench", descriptor: { channels } },
   ];
-  const { offlineViews, opened } = views(description, tracks, viewTracks(() => ({ view_tracks: [] })));
+  const { offlineViews, opened } = views(
+    description,
+    tracks,
+    viewTracks(() => ({ view_tracks: [] })),
+  );
   const labels = plain((await offlineViews(opened)).map((c) => c.label));
   assert.equal(new Set(labels).size, labels.length, "no view name is offered twice: " + labels.join(", "));
-  assert.deepEqual(labels.slice(0, 2), ["Channel 0 / Channel 1 (t-a) — Waveform", "Channel 0 / Channel 1 (t-a) — Meters"]);
+  assert.deepEqual(labels.slice(0, 2), [
+    "Channel 0 / Channel 1 (t-a) — Waveform",
+    "Channel 0 / Channel 1 (t-a) — Meters",
+  ]);
   assert.equal(labels[labels.length - 1], "Bench — Meters", "a label of its own is kept as it is");
 });
 
@@ -131,8 +222,14 @@ async function loadedWaveform(answers = {}) {
 test("view-track failures end the load with the failure's message", async () => {
   const description = baseDescription({ sample_descriptor: { channels: [] } });
   const cases = [
-    [{ project_observation_replay_plorimeth_view_tracks: { failure: { code: "c", message: "No samples stored." } } }, "No samples stored."],
-    [{ project_observation_replay_plorimeth_view_tracks: { failure: { code: "c" } } }, "Unable to project the recording."],
+    [
+      { project_observation_replay_plorimeth_view_tracks: { failure: { code: "c", message: "No samples stored." } } },
+      "No samples stored.",
+    ],
+    [
+      { project_observation_replay_plorimeth_view_tracks: { failure: { code: "c" } } },
+      "Unable to project the recording.",
+    ],
   ];
   for (const [answers, message] of cases) {
     const { offlineViews, opened, page } = views(description, [], answers);
@@ -169,7 +266,11 @@ test("actions: caliper cycle, viewport reports and navigation jumps", async () =
 
 test("a load that the display has moved past gives an empty result", async () => {
   const description = baseDescription({ sample_descriptor: { channels: [] } });
-  const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
+  const { offlineViews, opened, page } = views(
+    description,
+    [],
+    viewTracks(() => ({ view_tracks: [] })),
+  );
   const [waveform] = await offlineViews(opened);
   page.state.displayEpoch = 5;
   const loaded = await waveform.load(4);
@@ -179,7 +280,11 @@ test("a load that the display has moved past gives an empty result", async () =>
 test("the parity stage posts the render state once per choice", async () => {
   const description = baseDescription({ sample_descriptor: { channels: [] } });
   const posted = [];
-  const { offlineViews, opened, page } = views(description, [], viewTracks(() => ({ view_tracks: [] })));
+  const { offlineViews, opened, page } = views(
+    description,
+    [],
+    viewTracks(() => ({ view_tracks: [] })),
+  );
   page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
   page.state.inputs = { names: [], testStage: "parity", verify: true };
   const [waveform] = await offlineViews(opened);

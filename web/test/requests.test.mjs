@@ -41,8 +41,15 @@ test("viewport record: defaults, rounding and key order", () => {
     }),
   );
   assert.deepEqual(Object.keys(full), [
-    "session_id", "selected_channel_ids", "visible_start_us", "visible_end_us", "plot_pixel_width",
-    "plot_pixel_height", "device_pixel_ratio", "display_scale", "quality",
+    "session_id",
+    "selected_channel_ids",
+    "visible_start_us",
+    "visible_end_us",
+    "plot_pixel_width",
+    "plot_pixel_height",
+    "device_pixel_ratio",
+    "display_scale",
+    "quality",
   ]);
   assert.deepEqual(full.selected_channel_ids, ["a", "b"]);
   assert.equal(full.session_id, "s1");
@@ -94,13 +101,33 @@ test("view-tracks request carries the whole window, the filter and the bounds", 
 test("spectrum request: time range and bin budget", () => {
   const cases = [
     { args: {}, range: { start_us: 0, end_us_exclusive: 1 }, bins: null, artifact: null, channel: "" },
-    { args: { maxBinCount: 1, spectrumTimeRange: { startUs: 10.7, endUs: 5 } }, range: { start_us: 10, end_us_exclusive: 11 }, bins: 2 },
-    { args: { maxBinCount: 2.5, spectrumTimeRange: { startUs: -3, endUs: 99.9 } }, range: { start_us: 0, end_us_exclusive: 99 }, bins: null },
-    { args: { maxBinCount: 900, sampleArtifactId: " s ", channelId: " c " }, range: { start_us: 0, end_us_exclusive: 1 }, bins: 900, artifact: "s", channel: "c" },
+    {
+      args: { maxBinCount: 1, spectrumTimeRange: { startUs: 10.7, endUs: 5 } },
+      range: { start_us: 10, end_us_exclusive: 11 },
+      bins: 2,
+    },
+    {
+      args: { maxBinCount: 2.5, spectrumTimeRange: { startUs: -3, endUs: 99.9 } },
+      range: { start_us: 0, end_us_exclusive: 99 },
+      bins: null,
+    },
+    {
+      args: { maxBinCount: 900, sampleArtifactId: " s ", channelId: " c " },
+      range: { start_us: 0, end_us_exclusive: 1 },
+      bins: 900,
+      artifact: "s",
+      channel: "c",
+    },
   ];
   for (const c of cases) {
     const record = body(v.buildPlorimethReplayProtocolRequest("project_spectrum", { replayId: "r", ...c.args }));
-    assert.deepEqual(Object.keys(record), ["replay", "sample_artifact_id", "channel_id", "time_range", "max_bin_count"]);
+    assert.deepEqual(Object.keys(record), [
+      "replay",
+      "sample_artifact_id",
+      "channel_id",
+      "time_range",
+      "max_bin_count",
+    ]);
     assert.deepEqual(record.time_range, c.range);
     assert.equal(record.max_bin_count, c.bins);
     if ("artifact" in c) assert.equal(record.sample_artifact_id, c.artifact);
@@ -109,7 +136,11 @@ test("spectrum request: time range and bin budget", () => {
 });
 
 test("cursor, model, raster and scene requests", () => {
-  for (const [cursor, expected] of [[-5, 0], [12.9, 12], [undefined, 0]]) {
+  for (const [cursor, expected] of [
+    [-5, 0],
+    [12.9, 12],
+    [undefined, 0],
+  ]) {
     assert.equal(body(v.buildPlorimethReplayFrameAtCursorRequest({ cursorUs: cursor })).cursor_us, expected);
   }
   const cursor = body(v.buildPlorimethReplayFrameAtCursorRequest({ replayId: "r", channelIds: [" a ", "  ", 4, "b"] }));
@@ -123,26 +154,64 @@ test("cursor, model, raster and scene requests", () => {
 
   const raster = body(
     v.buildPlorimethReplayRasterPrefixRequest({
-      replayId: "r", replayRevision: 3, eventArtifactId: "e", viewId: "cam", cursorUs: 41.8,
-      requestGeneration: 2, maxPayloadBytes: 262144,
+      replayId: "r",
+      replayRevision: 3,
+      eventArtifactId: "e",
+      viewId: "cam",
+      cursorUs: 41.8,
+      requestGeneration: 2,
+      maxPayloadBytes: 262144,
     }),
   );
   assert.deepEqual(raster, {
-    replay: { replay_id: "r" }, replay_revision: 3, event_artifact_id: "e", view_id: "cam", cursor_us: 41,
-    request_generation: 2, after_sequence: null, max_payload_bytes: 262144,
+    replay: { replay_id: "r" },
+    replay_revision: 3,
+    event_artifact_id: "e",
+    view_id: "cam",
+    cursor_us: 41,
+    request_generation: 2,
+    after_sequence: null,
+    max_payload_bytes: 262144,
   });
-  const scene = body(v.buildPlorimethReplaySceneFrameRequest({ replayId: "r", replayRevision: 3, eventArtifactId: "e", viewId: "s", cursorUs: -1, requestGeneration: 1 }));
-  assert.deepEqual(Object.keys(scene), ["replay", "replay_revision", "event_artifact_id", "view_id", "cursor_us", "request_generation"]);
+  const scene = body(
+    v.buildPlorimethReplaySceneFrameRequest({
+      replayId: "r",
+      replayRevision: 3,
+      eventArtifactId: "e",
+      viewId: "s",
+      cursorUs: -1,
+      requestGeneration: 1,
+    }),
+  );
+  assert.deepEqual(Object.keys(scene), [
+    "replay",
+    "replay_revision",
+    "event_artifact_id",
+    "view_id",
+    "cursor_us",
+    "request_generation",
+  ]);
   assert.equal(scene.cursor_us, 0);
 });
 
 test("XY request: the window in whole microseconds and the sample artifact only when known", () => {
-  const without = body(xy.buildPlorimethXyRequest({ replayId: "r", xChannelId: "x", yChannelId: "y", window: { startUs: 1000.4, endUs: 2999.7 } }, 0));
+  const without = body(
+    xy.buildPlorimethXyRequest(
+      { replayId: "r", xChannelId: "x", yChannelId: "y", window: { startUs: 1000.4, endUs: 2999.7 } },
+      0,
+    ),
+  );
   assert.deepEqual(without, {
-    replay: { replay_id: "r" }, x_channel_id: "x", y_channel_id: "y",
-    time_range: { start_us: 1000, end_us_exclusive: 2999 }, frame_offset: 0,
+    replay: { replay_id: "r" },
+    x_channel_id: "x",
+    y_channel_id: "y",
+    time_range: { start_us: 1000, end_us_exclusive: 2999 },
+    frame_offset: 0,
   });
-  const withArtifact = xy.buildPlorimethXyRequest({ replayId: "r", sampleArtifactId: "s", window: { startUs: 5, endUs: 5 } }, 40);
+  const withArtifact = xy.buildPlorimethXyRequest(
+    { replayId: "r", sampleArtifactId: "s", window: { startUs: 5, endUs: 5 } },
+    40,
+  );
   assert.equal(withArtifact.operation, "project_observation_replay_plorimeth_xy");
   assert.equal(body(withArtifact).sample_artifact_id, "s");
   assert.deepEqual(body(withArtifact).time_range, { start_us: 5, end_us_exclusive: 6 });
@@ -169,16 +238,28 @@ test("readers give null for failures and other answer kinds", () => {
   }
 });
 
-const sampleTrack = (extra) => ({ kind: "sample_waveform", time_extent: { start_us: 0, end_us_exclusive: 10 }, ...extra });
+const sampleTrack = (extra) => ({
+  kind: "sample_waveform",
+  time_extent: { start_us: 0, end_us_exclusive: 10 },
+  ...extra,
+});
 const eventTrack = (artifact, markers, extra) => ({
   kind: "event_markers",
   event_artifact: { id: artifact },
   diagnostics: [{ code: artifact }],
   ...(markers && {
     event_markers: {
-      visible_start_us: 0, visible_end_us: 10, drawable_device_pixel_width: 300, bucket_count: 300,
-      markers, matched_event_count: markers.length, emitted_marker_count: markers.length, omitted_marker_count: 1,
-      truncated: false, display_pressure: [artifact], ...extra,
+      visible_start_us: 0,
+      visible_end_us: 10,
+      drawable_device_pixel_width: 300,
+      bucket_count: 300,
+      markers,
+      matched_event_count: markers.length,
+      emitted_marker_count: markers.length,
+      omitted_marker_count: 1,
+      truncated: false,
+      display_pressure: [artifact],
+      ...extra,
     },
   }),
 });
@@ -195,7 +276,14 @@ test("view tracks split into view and overlay", () => {
         sampleTrack({ diagnostics: [{ code: "plain" }] }),
         sampleTrack({ sample_view: { channels: [] }, sample_artifact: { artifact: { artifact_id: "s" } } }),
         eventTrack("e1", [{ timestamp: 5, id: "a" }, { id: "untimed" }, { timestamp: 9, id: "b" }]),
-        eventTrack("e2", [{ timestamp: 5, id: "c" }, { timestamp: 1, id: "d" }], { truncated: true, omitted_marker_count: "x" }),
+        eventTrack(
+          "e2",
+          [
+            { timestamp: 5, id: "c" },
+            { timestamp: 1, id: "d" },
+          ],
+          { truncated: true, omitted_marker_count: "x" },
+        ),
         { kind: "behavior_timeline", diagnostics: [{ code: "tl" }] },
         { kind: "behavior_timeline", behavior_timeline: { lanes: [] } },
       ],
@@ -204,15 +292,25 @@ test("view tracks split into view and overlay", () => {
   assert.deepEqual(merged.view.projection, { channels: [] }, "the first sample track with a view");
   assert.deepEqual(merged.view.sample_artifact, { artifact: { artifact_id: "s" } });
   assert.deepEqual(merged.view.behavior_timeline, { lanes: [] });
-  assert.deepEqual(merged.view.diagnostics.map((d) => d.code), ["top"]);
+  assert.deepEqual(
+    merged.view.diagnostics.map((d) => d.code),
+    ["top"],
+  );
   const o = merged.overlay.overlay;
-  assert.deepEqual(o.markers.map((m) => m.id), ["untimed", "d", "a", "c", "b"], "time order, missing time as 0, ties keep track order");
+  assert.deepEqual(
+    o.markers.map((m) => m.id),
+    ["untimed", "d", "a", "c", "b"],
+    "time order, missing time as 0, ties keep track order",
+  );
   assert.equal(o.matched_event_count, 5);
   assert.equal(o.omitted_marker_count, 1, "a count that is not a number adds 0");
   assert.equal(o.truncated, true);
   assert.deepEqual(o.display_pressure, ["e1", "e2"]);
   assert.deepEqual(merged.overlay.event_artifact, { id: "e1" });
-  assert.deepEqual(merged.overlay.diagnostics.map((d) => d.code), ["e1", "e2"]);
+  assert.deepEqual(
+    merged.overlay.diagnostics.map((d) => d.code),
+    ["e1", "e2"],
+  );
 
   const unhealthy = plain(v.plorimethViewAndOverlayFromViewTracks({ view_tracks: [eventTrack("bad", null)] }));
   assert.equal(unhealthy.view.projection, null, "no sample track still gives a view");
@@ -229,7 +327,11 @@ test("spectrum answers into the spectrum model", () => {
     { response: { payload: { failure: { code: "c", message: "" } } }, threw: false, error: "" },
     { response: { payload: { failure: { code: "c" } } }, threw: false, error: "c" },
     { response: { payload: { other: {} } }, threw: false, error: "spectrum unavailable" },
-    { response: { payload: { observation_replay_plorimeth_spectrum: { magnitudes: "x" } } }, threw: false, error: "spectrum unavailable" },
+    {
+      response: { payload: { observation_replay_plorimeth_spectrum: { magnitudes: "x" } } },
+      threw: false,
+      error: "spectrum unavailable",
+    },
     { response: null, threw: true, error: "spectrum request failed (no program response)" },
   ];
   for (const c of errorCases) {
@@ -245,11 +347,18 @@ test("spectrum answers into the spectrum model", () => {
         payload: {
           observation_replay_plorimeth_spectrum: {
             magnitudes: [1, null, 2.5, "3"],
-            bin_width_hz: 0.5, nyquist_hz: 50, sample_rate_hz: 100, sample_count: "many", transform_sample_count: 256,
-            peak_frequency_hz: 12, peak_magnitude: 2.5,
+            bin_width_hz: 0.5,
+            nyquist_hz: 50,
+            sample_rate_hz: 100,
+            sample_count: "many",
+            transform_sample_count: 256,
+            peak_frequency_hz: 12,
+            peak_magnitude: 2.5,
             sample_timing: {
               timebase: { samples_per_second: { numerator: 100, denominator: 1 } },
-              projected_time_unit: "us", precision: "quantized", max_endpoint_error_ns_exclusive: 1500,
+              projected_time_unit: "us",
+              precision: "quantized",
+              max_endpoint_error_ns_exclusive: 1500,
             },
             diagnostics: [
               { code: "spectrum_transform_capped", message: "  capped at 256  " },
@@ -260,7 +369,11 @@ test("spectrum answers into the spectrum model", () => {
           },
         },
       },
-      "ch", "Channel", "V", { startUs: 0, endUs: 5 }, false,
+      "ch",
+      "Channel",
+      "V",
+      { startUs: 0, endUs: 5 },
+      false,
     ),
   );
   assert.equal(model.error, null);
@@ -270,14 +383,20 @@ test("spectrum answers into the spectrum model", () => {
   assert.deepEqual(model.notes, ["capped at 256", "spectrum_window_short"]);
   assert.equal(model.windowSource, "visible");
   assert.deepEqual(model.sampleTiming, {
-    rateNumerator: 100, rateDenominator: 1, projectedTimeUnit: "us", precision: "quantized", maxEndpointErrorNsExclusive: 1500,
+    rateNumerator: 100,
+    rateDenominator: 1,
+    projectedTimeUnit: "us",
+    precision: "quantized",
+    maxEndpointErrorNsExclusive: 1500,
   });
 });
 
 test("sample timing is accepted only when every member is valid", () => {
   const good = {
     timebase: { samples_per_second: { numerator: 50, denominator: 1 } },
-    projected_time_unit: "us", precision: "exact", max_endpoint_error_ns_exclusive: 1,
+    projected_time_unit: "us",
+    precision: "exact",
+    max_endpoint_error_ns_exclusive: 1,
   };
   assert.notEqual(v.parsePlorimethSampleTiming(good), null);
   const broken = [

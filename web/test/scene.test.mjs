@@ -28,12 +28,18 @@ const nested = (depth) => {
 };
 
 test("CBOR subset: accepted items", () => {
-  assert.deepEqual(plain(cbor.decodeSceneCbor(bytesOf([0, 23, 24, 65535, -1, -500, "héllo", 1.5, new F32(0.25), []]))), [0, 23, 24, 65535, -1, -500, "héllo", 1.5, 0.25, []]);
+  assert.deepEqual(
+    plain(cbor.decodeSceneCbor(bytesOf([0, 23, 24, 65535, -1, -500, "héllo", 1.5, new F32(0.25), []]))),
+    [0, 23, 24, 65535, -1, -500, "héllo", 1.5, 0.25, []],
+  );
   const top = cbor.decodeSceneCbor(bytesOf(new Uint8Array([1, 2, 3])));
   assert.deepEqual([...top.bytes], [1, 2, 3]);
   // 2^53 - 1 is the largest 8-byte argument.
   assert.equal(cbor.decodeSceneCbor(new Uint8Array([0x1b, 0, 0x1f, 255, 255, 255, 255, 255, 255])), 2 ** 53 - 1);
-  assert.equal(reason(() => cbor.decodeSceneCbor(bytesOf(nested(16)))), "accepted");
+  assert.equal(
+    reason(() => cbor.decodeSceneCbor(bytesOf(nested(16)))),
+    "accepted",
+  );
 });
 
 test("CBOR subset: every refusal has its reason, and the limits hold", () => {
@@ -59,7 +65,12 @@ test("CBOR subset: every refusal has its reason, and the limits hold", () => {
     ["infinite single", bytesOf(new F32(Infinity)), "nonfinite number"],
     ["trailing byte", new Uint8Array([0x80, 0]), "trailing CBOR bytes"],
   ];
-  for (const [name, bytes, expected] of cases) assert.equal(reason(() => cbor.decodeSceneCbor(bytes)), expected, name);
+  for (const [name, bytes, expected] of cases)
+    assert.equal(
+      reason(() => cbor.decodeSceneCbor(bytes)),
+      expected,
+      name,
+    );
 });
 
 // ---- validation ----------------------------------------------------------------------------
@@ -81,16 +92,59 @@ const frame = (commands = [], list = [series()]) => [1, "b1", commands, list];
 
 test("base and frame documents decode to records", () => {
   const base = cbor.parseSceneBase(bytesOf(goodBase()));
-  assert.deepEqual(plain(base.commands[0]), { k: "rect", x: 0, y: 0, w: 100, h: 100, fill: "#000000", stroke: "", width: 0 });
-  assert.deepEqual(plain(base.axes[2]), { id: "f", label: "Freq", unit: "Hz", scale: "log10", domain0: 1, domain1: 1000, scene0: 10, scene1: 90 });
+  assert.deepEqual(plain(base.commands[0]), {
+    k: "rect",
+    x: 0,
+    y: 0,
+    w: 100,
+    h: 100,
+    fill: "#000000",
+    stroke: "",
+    width: 0,
+  });
+  assert.deepEqual(plain(base.axes[2]), {
+    id: "f",
+    label: "Freq",
+    unit: "Hz",
+    scale: "log10",
+    domain0: 1,
+    domain1: 1000,
+    scene0: 10,
+    scene1: 90,
+  });
   const i16 = new Uint8Array([1, 0, 0xff, 0xff]);
   const decoded = cbor.parseSceneFrame(
-    bytesOf(frame([[5, 1, 2, "hi", 12, "#ABCDEF80", "center"], [0, 0, 0, 1, 1, "#123456", 0.5]], [series({ 4: ["uniform", 1, 0.5, 2], 5: ["i16", i16, 2, 1] })])),
+    bytesOf(
+      frame(
+        [
+          [5, 1, 2, "hi", 12, "#ABCDEF80", "center"],
+          [0, 0, 0, 1, 1, "#123456", 0.5],
+        ],
+        [series({ 4: ["uniform", 1, 0.5, 2], 5: ["i16", i16, 2, 1] })],
+      ),
+    ),
     BASES,
   );
   assert.equal(decoded.baseId, "b1");
-  assert.deepEqual(plain(decoded.commands[0]), { k: "text", x: 1, y: 2, text: "hi", size: 12, color: "#ABCDEF80", align: "center" });
-  assert.deepEqual(plain(decoded.series[0]), { id: "s1", label: "Trace", xAxisId: "t", yAxisId: "v", x: [1, 1.5], y: [3, -1], color: "#ff0000", width: 1 });
+  assert.deepEqual(plain(decoded.commands[0]), {
+    k: "text",
+    x: 1,
+    y: 2,
+    text: "hi",
+    size: 12,
+    color: "#ABCDEF80",
+    align: "center",
+  });
+  assert.deepEqual(plain(decoded.series[0]), {
+    id: "s1",
+    label: "Trace",
+    xAxisId: "t",
+    yAxisId: "v",
+    x: [1, 1.5],
+    y: [3, -1],
+    color: "#ff0000",
+    width: 1,
+  });
 });
 
 test("validation reasons", () => {
@@ -102,42 +156,157 @@ test("validation reasons", () => {
     ["unknown base", () => cbor.parseSceneFrame(bytesOf([1, "b9", [], []]), BASES), "unknown base version"],
     ["empty command", () => cbor.parseSceneFrame(bytesOf(frame([[]])), BASES), "empty command"],
     ["unknown command", () => cbor.parseSceneFrame(bytesOf(frame([[6, 0]])), BASES), "unknown command"],
-    ["line arity", () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#000000"]])), BASES), "wrong array arity"],
-    ["line without colour", () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "", 1]])), BASES), "expected hex color"],
-    ["bad colour", () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#12345", 1]])), BASES), "expected hex color"],
-    ["negative width", () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#000000", -1]])), BASES), "negative size/width"],
-    ["coordinate as text", () => cbor.parseSceneFrame(bytesOf(frame([[0, "0", 0, 1, 1, "#000000", 1]])), BASES), "expected number"],
-    ["polyline with 3 numbers", () => cbor.parseSceneFrame(bytesOf(frame([[1, [0, 0, 1], "#000000", 1]])), BASES), "point list length"],
-    ["polygon with two points", () => cbor.parseSceneFrame(bytesOf(frame([[2, [0, 0, 1, 1], "", "#000000", 1]])), BASES), "point list length"],
-    ["negative rect", () => cbor.parseSceneFrame(bytesOf(frame([[3, 0, 0, -1, 1, "", "", 0]])), BASES), "negative size/width"],
-    ["text size 0", () => cbor.parseSceneFrame(bytesOf(frame([[5, 0, 0, "a", 0, "#000000", "left"]])), BASES), "text size"],
-    ["text align", () => cbor.parseSceneFrame(bytesOf(frame([[5, 0, 0, "a", 1, "#000000", "middle"]])), BASES), "text align"],
+    [
+      "line arity",
+      () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#000000"]])), BASES),
+      "wrong array arity",
+    ],
+    [
+      "line without colour",
+      () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "", 1]])), BASES),
+      "expected hex color",
+    ],
+    [
+      "bad colour",
+      () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#12345", 1]])), BASES),
+      "expected hex color",
+    ],
+    [
+      "negative width",
+      () => cbor.parseSceneFrame(bytesOf(frame([[0, 0, 0, 1, 1, "#000000", -1]])), BASES),
+      "negative size/width",
+    ],
+    [
+      "coordinate as text",
+      () => cbor.parseSceneFrame(bytesOf(frame([[0, "0", 0, 1, 1, "#000000", 1]])), BASES),
+      "expected number",
+    ],
+    [
+      "polyline with 3 numbers",
+      () => cbor.parseSceneFrame(bytesOf(frame([[1, [0, 0, 1], "#000000", 1]])), BASES),
+      "point list length",
+    ],
+    [
+      "polygon with two points",
+      () => cbor.parseSceneFrame(bytesOf(frame([[2, [0, 0, 1, 1], "", "#000000", 1]])), BASES),
+      "point list length",
+    ],
+    [
+      "negative rect",
+      () => cbor.parseSceneFrame(bytesOf(frame([[3, 0, 0, -1, 1, "", "", 0]])), BASES),
+      "negative size/width",
+    ],
+    [
+      "text size 0",
+      () => cbor.parseSceneFrame(bytesOf(frame([[5, 0, 0, "a", 0, "#000000", "left"]])), BASES),
+      "text size",
+    ],
+    [
+      "text align",
+      () => cbor.parseSceneFrame(bytesOf(frame([[5, 0, 0, "a", 1, "#000000", "middle"]])), BASES),
+      "text align",
+    ],
     ["axis scale", () => cbor.parseSceneBase(bytesOf([1, [], [["a", "", "", "ln", 0, 1, 0, 1]]])), "axis scale"],
-    ["log10 axis from 0", () => cbor.parseSceneBase(bytesOf([1, [], [["a", "", "", "log10", 0, 10, 0, 1]]])), "axis endpoints or duplicate id"],
-    ["equal domain ends", () => cbor.parseSceneBase(bytesOf([1, [], [["a", "", "", "linear", 1, 1, 0, 1]]])), "axis endpoints or duplicate id"],
-    ["duplicate axis", () => cbor.parseSceneBase(bytesOf([1, [], [AXES[0], AXES[0]]])), "axis endpoints or duplicate id"],
-    ["blank axis id", () => cbor.parseSceneBase(bytesOf([1, [], [[" ", "", "", "linear", 0, 1, 0, 1]]])), "empty identity"],
-    ["duplicate series", () => cbor.parseSceneFrame(bytesOf(frame([], [series(), series()])), BASES), "duplicate series id"],
+    [
+      "log10 axis from 0",
+      () => cbor.parseSceneBase(bytesOf([1, [], [["a", "", "", "log10", 0, 10, 0, 1]]])),
+      "axis endpoints or duplicate id",
+    ],
+    [
+      "equal domain ends",
+      () => cbor.parseSceneBase(bytesOf([1, [], [["a", "", "", "linear", 1, 1, 0, 1]]])),
+      "axis endpoints or duplicate id",
+    ],
+    [
+      "duplicate axis",
+      () => cbor.parseSceneBase(bytesOf([1, [], [AXES[0], AXES[0]]])),
+      "axis endpoints or duplicate id",
+    ],
+    [
+      "blank axis id",
+      () => cbor.parseSceneBase(bytesOf([1, [], [[" ", "", "", "linear", 0, 1, 0, 1]]])),
+      "empty identity",
+    ],
+    [
+      "duplicate series",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series(), series()])), BASES),
+      "duplicate series id",
+    ],
     ["unknown x axis", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 2: "q" })])), BASES), "unknown x axis"],
     ["unknown y axis", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 3: "q" })])), BASES), "unknown y axis"],
-    ["uniform count 0", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 0] })])), BASES), "uniform count"],
-    ["uniform count 65537", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 65537] })])), BASES), "uniform count"],
-    ["uniform overflow", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 1.7e308, 1.7e308, 3] })])), BASES), "uniform overflow"],
-    ["values as a list", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["f32", [0, 0, 0], 1, 0] })])), BASES), "numeric values require bytes"],
-    ["dtype", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["i32", new Uint8Array(12), 1, 0] })])), BASES), "numeric dtype"],
-    ["i16 with 3 bytes", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["i16", new Uint8Array(3), 1, 0] })])), BASES), "numeric byte length"],
-    ["empty bytes", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["u8", new Uint8Array(0), 1, 0] })])), BASES), "numeric byte length"],
-    ["value overflow", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["u8", new Uint8Array([255, 255, 255]), 1e308, 0] })])), BASES), "numeric value overflow/nonfinite"],
-    ["lengths differ", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 2] })])), BASES), "series length/log domain"],
-    ["log domain", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 3: "f" })])), BASES), "series length/log domain"],
-    ["series without colour", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 6: "" })])), BASES), "expected hex color"],
-    ["series label as number", () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 1: 5 })])), BASES), "expected text"],
+    [
+      "uniform count 0",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 0] })])), BASES),
+      "uniform count",
+    ],
+    [
+      "uniform count 65537",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 65537] })])), BASES),
+      "uniform count",
+    ],
+    [
+      "uniform overflow",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 1.7e308, 1.7e308, 3] })])), BASES),
+      "uniform overflow",
+    ],
+    [
+      "values as a list",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["f32", [0, 0, 0], 1, 0] })])), BASES),
+      "numeric values require bytes",
+    ],
+    [
+      "dtype",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["i32", new Uint8Array(12), 1, 0] })])), BASES),
+      "numeric dtype",
+    ],
+    [
+      "i16 with 3 bytes",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["i16", new Uint8Array(3), 1, 0] })])), BASES),
+      "numeric byte length",
+    ],
+    [
+      "empty bytes",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 5: ["u8", new Uint8Array(0), 1, 0] })])), BASES),
+      "numeric byte length",
+    ],
+    [
+      "value overflow",
+      () =>
+        cbor.parseSceneFrame(
+          bytesOf(frame([], [series({ 5: ["u8", new Uint8Array([255, 255, 255]), 1e308, 0] })])),
+          BASES,
+        ),
+      "numeric value overflow/nonfinite",
+    ],
+    [
+      "lengths differ",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 4: ["uniform", 0, 1, 2] })])), BASES),
+      "series length/log domain",
+    ],
+    [
+      "log domain",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 3: "f" })])), BASES),
+      "series length/log domain",
+    ],
+    [
+      "series without colour",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 6: "" })])), BASES),
+      "expected hex color",
+    ],
+    [
+      "series label as number",
+      () => cbor.parseSceneFrame(bytesOf(frame([], [series({ 1: 5 })])), BASES),
+      "expected text",
+    ],
     ["base64 length", () => cbor.sceneBase64Bytes("AAA"), "base64"],
     ["base64 alphabet", () => cbor.sceneBase64Bytes("AA-_"), "base64"],
     ["base64 padding inside", () => cbor.sceneBase64Bytes("A=AA"), "base64"],
   ];
   for (const [name, fn, expected] of cases) assert.equal(reason(fn), expected, name);
-  assert.equal(reason(() => cbor.sceneBase64Bytes("AA==")), "accepted");
+  assert.equal(
+    reason(() => cbor.sceneBase64Bytes("AA==")),
+    "accepted",
+  );
 });
 
 // ---- views and session ---------------------------------------------------------------------
@@ -162,15 +331,23 @@ test("scene views and their bases", () => {
   ];
   for (const [name, entry, ok] of cases) assert.equal(sv.sceneViewDecl(entry) !== null, ok, name);
   assert.equal(sv.decodeSceneBases(sv.sceneViewDecl(viewEntry())).size, 1);
-  const twice = [{ base_id: "b1", data_base64: b64(goodBase()) }, { base_id: "b1", data_base64: b64(goodBase()) }];
+  const twice = [
+    { base_id: "b1", data_base64: b64(goodBase()) },
+    { base_id: "b1", data_base64: b64(goodBase()) },
+  ];
   assert.equal(sv.decodeSceneBases(sv.sceneViewDecl(viewEntry(twice))), null);
-  assert.equal(sv.decodeSceneBases(sv.sceneViewDecl(viewEntry([{ base_id: "b1", data_base64: b64([1, raw(0xa0), []]) }]))), null);
+  assert.equal(
+    sv.decodeSceneBases(sv.sceneViewDecl(viewEntry([{ base_id: "b1", data_base64: b64([1, raw(0xa0), []]) }]))),
+    null,
+  );
 });
 
 function replay() {
   const description = {
     summary: { replay_id: "r1", revision: 0 },
-    scene_views: [{ event_artifact_id: "event-000000000003", view: viewEntry(), first_frame_display_timestamp_us: 2000 }],
+    scene_views: [
+      { event_artifact_id: "event-000000000003", view: viewEntry(), first_frame_display_timestamp_us: 2000 },
+    ],
   };
   const [source] = sv.replaySceneSources(description);
   const s = new sv.SceneSession();
@@ -208,7 +385,10 @@ test("scene session: frames follow the document's seeks", () => {
   const third = s.nextReplayRequest();
   assert.equal(third.cursorUs, 5000);
   // A frame that does not decode is shown as unavailable for that time only.
-  const bad = s.completeReplay(third, answerFor(third, { frame: { sequence: 5, timestamp_us: 5000, data_base64: b64([1, "b9", [], []]) } }));
+  const bad = s.completeReplay(
+    third,
+    answerFor(third, { frame: { sequence: 5, timestamp_us: 5000, data_base64: b64([1, "b9", [], []]) } }),
+  );
   assert.equal(bad.message.invalid, true);
   assert.equal(bad.message.frame, null);
   assert.equal(bad.message.seek, 2);
@@ -217,7 +397,17 @@ test("scene session: frames follow the document's seeks", () => {
   const early = s.nextReplayRequest();
   const none = s.completeReplay(early, answerFor(early, { frame: null, coverage: "before_first" }));
   assert.equal(none.message.availableFromUs, 2000);
-  assert.deepEqual(plain(s.emptyMessage()), { sourceKey: source.key, generation: s.generation(), seek: 3, sequence: null, timestampUs: null, frame: null, invalid: false, coverage: null, availableFromUs: null });
+  assert.deepEqual(plain(s.emptyMessage()), {
+    sourceKey: source.key,
+    generation: s.generation(),
+    seek: 3,
+    sequence: null,
+    timestampUs: null,
+    frame: null,
+    invalid: false,
+    coverage: null,
+    availableFromUs: null,
+  });
 });
 
 test("scene session: stale and failed answers", () => {
@@ -250,7 +440,14 @@ test("scene pane HTML", () => {
   const { source } = replay();
   const bases = [...sv.decodeSceneBases(source.view).entries()];
   const parts = sp.renderScenePaneParts(
-    { sourceKey: source.key, mode: "replay", sceneWidth: 160, sceneHeight: 90, bases, cursor: { startUs: 0, endUs: 9000, initialUs: 3000 } },
+    {
+      sourceKey: source.key,
+      mode: "replay",
+      sceneWidth: 160,
+      sceneHeight: 90,
+      bases,
+      cursor: { startUs: 0, endUs: 9000, initialUs: 3000 },
+    },
     { pickHint: 'Pick "two"', cursor: "Cursor", noFrame: "</script>" },
   );
   assert.match(parts.screen, /aspect-ratio:160 \/ 90/);

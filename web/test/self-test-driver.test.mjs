@@ -34,13 +34,21 @@ test("until returns a condition that is already true without waiting", async () 
 test("until times out after 60 s with the tail of the pane's text", async () => {
   const long = "a".repeat(300) + "THE END";
   const { until, clock } = driver(long);
-  await assert.rejects(until(() => false, "caliper A"), (error) => {
-    assert.equal(error.message, "Timeout caliper A " + long.slice(-220));
-    return true;
-  });
+  await assert.rejects(
+    until(() => false, "caliper A"),
+    (error) => {
+      assert.equal(error.message, "Timeout caliper A " + long.slice(-220));
+      return true;
+    },
+  );
   assert.ok(clock.now >= 60000 && clock.now < 60080);
   // A condition that throws while a document is being written reads as not ready; a pane
   // without a body gives an empty tail.
   const bare = driver(null);
-  await assert.rejects(bare.until(() => { throw new Error("not yet"); }, "scene frame"), { message: "Timeout scene frame " });
+  await assert.rejects(
+    bare.until(() => {
+      throw new Error("not yet");
+    }, "scene frame"),
+    { message: "Timeout scene frame " },
+  );
 });

@@ -16,17 +16,43 @@ const close = (actual, expected, eps = 1e-9) => {
 // ---- fixtures ---------------------------------------------------------------------------
 
 const SHA = "ab".repeat(32);
-const channel = (id, extra = {}) => ({ id, name: id.toUpperCase(), unit: "", sample_type: "f32", scale: { num: 1, den: 1 }, ...extra });
+const channel = (id, extra = {}) => ({
+  id,
+  name: id.toUpperCase(),
+  unit: "",
+  sample_type: "f32",
+  scale: { num: 1, den: 1 },
+  ...extra,
+});
 const i16 = (id, unit) => channel(id, { unit, sample_type: "i16", kind: "continuous", scale: { num: 1, den: 100 } });
 
 function descriptor(viewPatch = {}, channels = []) {
   return {
-    channels: [channel("qx"), channel("qy"), channel("qz"), channel("qw"), channel("rx"), channel("ry"), channel("rz"), channel("rw"), channel("temp", { unit: "C" }), i16("px", "m"), i16("py", "m"), i16("pz", "m"), i16("j1", "deg"), ...channels],
+    channels: [
+      channel("qx"),
+      channel("qy"),
+      channel("qz"),
+      channel("qw"),
+      channel("rx"),
+      channel("ry"),
+      channel("rz"),
+      channel("rw"),
+      channel("temp", { unit: "C" }),
+      i16("px", "m"),
+      i16("py", "m"),
+      i16("pz", "m"),
+      i16("j1", "deg"),
+      ...channels,
+    ],
     views: [
       {
         view_id: " pose ",
         kind: "rigid_pose",
-        pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] },
+        pose: {
+          representation: "quaternion_xyzw_world_from_body",
+          body_frame: "x_forward_y_left_z_up",
+          channel_ids: ["qx", "qy", "qz", "qw"],
+        },
         model: { model_id: "m1", display_name: "Drone", format: "model/gltf-binary", sha256: SHA, byte_len: 1000 },
         readout_channel_ids: ["temp", "qx"],
         ...viewPatch,
@@ -35,7 +61,9 @@ function descriptor(viewPatch = {}, channels = []) {
   };
 }
 
-const samples = (values) => ({ samples: Object.entries(values).map(([channel_id, raw_value]) => ({ channel_id, raw_value })) });
+const samples = (values) => ({
+  samples: Object.entries(values).map(([channel_id, raw_value]) => ({ channel_id, raw_value })),
+});
 
 // ---- arithmetic --------------------------------------------------------------------------
 
@@ -55,7 +83,10 @@ test("quaternion product, inverse and rotation", () => {
   // Composition: rotating by a·b is rotating by b, then by a.
   const a = about([0, 0, 1], 90);
   const b = about([1, 0, 0], 90);
-  close(sv.spatialRotateVector(sv.spatialQuaternionMultiply(a, b), [0, 1, 0]), sv.spatialRotateVector(a, sv.spatialRotateVector(b, [0, 1, 0])));
+  close(
+    sv.spatialRotateVector(sv.spatialQuaternionMultiply(a, b), [0, 1, 0]),
+    sv.spatialRotateVector(a, sv.spatialRotateVector(b, [0, 1, 0])),
+  );
   close(sv.spatialQuaternionMultiply(a, [-a[0], -a[1], -a[2], a[3]]), [0, 0, 0, 1]);
 });
 
@@ -71,7 +102,10 @@ test("world and model axes map onto the renderer's as documented", () => {
   close(sv.spatialRotateVector(sv.spatialRendererQuaternion([0, 0, 0, 1], null), [0, 0, 1]), [0, 0, -1]);
   const d = sv.spatialCameraDirection();
   close([Math.hypot(...d)], [1]);
-  close(d, sv.spatialRotateVector(W, [1, -1, 0.7]).map((c) => c / Math.hypot(1, 1, 0.7)));
+  close(
+    d,
+    sv.spatialRotateVector(W, [1, -1, 0.7]).map((c) => c / Math.hypot(1, 1, 0.7)),
+  );
 });
 
 test("joint rotation, grid phase, fit scale and gizmo", () => {
@@ -79,7 +113,10 @@ test("joint rotation, grid phase, fit scale and gizmo", () => {
   close(sv.spatialJointQuaternion([0, 0, 0, 1], 90), [Math.SQRT1_2, 0, 0, Math.SQRT1_2]);
   // Always from the rest: the same angle twice gives the same rotation.
   const rest = [0, 0, Math.SQRT1_2, Math.SQRT1_2];
-  close(sv.spatialJointQuaternion(rest, 30), sv.spatialQuaternionMultiply(rest, sv.spatialJointQuaternion([0, 0, 0, 1], 30)));
+  close(
+    sv.spatialJointQuaternion(rest, 30),
+    sv.spatialQuaternionMultiply(rest, sv.spatialJointQuaternion([0, 0, 0, 1], 30)),
+  );
 
   const phases = [
     { shift: [0.3, 5, 0.6], q: [0, 0, 0, 1], step: 0.25, out: [0.05, 0.1] },
@@ -90,7 +127,10 @@ test("joint rotation, grid phase, fit scale and gizmo", () => {
   for (const c of phases) close(sv.spatialGridPhase(c.shift, c.q, c.step), c.out);
 
   assert.equal(sv.spatialFitScale({ x: -1, y: -2, z: -2 }, { x: 1, y: 2, z: 2 }), 1 / 3);
-  assert.equal(sv.spatialFitScale({ x: Infinity, y: Infinity, z: Infinity }, { x: -Infinity, y: -Infinity, z: -Infinity }), 1);
+  assert.equal(
+    sv.spatialFitScale({ x: Infinity, y: Infinity, z: Infinity }, { x: -Infinity, y: -Infinity, z: -Infinity }),
+    1,
+  );
   assert.equal(sv.spatialFitScale({ x: 0, y: 0, z: 0 }, { x: 0, y: 0, z: 0 }), 1);
 
   // An unrotated camera looks down renderer -Z: world Z (renderer +Y) points up on screen.
@@ -104,7 +144,8 @@ test("joint rotation, grid phase, fit scale and gizmo", () => {
 test("reference faces stay on the far side of the camera and keep their side in the edge band", () => {
   const W = sv.SPATIAL_WORLD_TO_RENDERER;
   const toRenderer = (world) => sv.spatialRotateVector(W, world);
-  const faces = (world, previous) => sv.spatialReferenceFaces(W, toRenderer(world), previous, sv.SPATIAL_REFERENCE_DEFAULT_SIGNS, 1.25, 0.05);
+  const faces = (world, previous) =>
+    sv.spatialReferenceFaces(W, toRenderer(world), previous, sv.SPATIAL_REFERENCE_DEFAULT_SIGNS, 1.25, 0.05);
   const front = faces([3, -3, 2], null);
   assert.deepEqual(plain(front.signs), [-1, 1, -1]);
   // Each face lies opposite the camera along its axis, at the half size.
@@ -140,7 +181,9 @@ function sceneOf(nodeNames, shape) {
 }
 
 test("joints and variant roots are found through the glTF node names, exactly once", () => {
-  const s = sceneOf(["body", "arm", "arm2", "armDup", "skin"], { children: [{ node: 0, children: [{ node: 1 }, { node: 2 }] }, { node: 4 }] });
+  const s = sceneOf(["body", "arm", "arm2", "armDup", "skin"], {
+    children: [{ node: 0, children: [{ node: 1 }, { node: 2 }] }, { node: 4 }],
+  });
   const bound = sv.spatialBindJoints(["arm", "arm2"], s.scene, s.associations, s.nodes);
   assert.equal(bound.length, 2);
   assert.equal(bound[0].name, "arm");
@@ -156,16 +199,32 @@ test("joints and variant roots are found through the glTF node names, exactly on
 
 test("the functions the Spatial document embeds run on their own", () => {
   const html = sp.renderSpatialPaneHtml(
-    { sourceKey: "replay:r", mode: "replay", modelSha256: SHA, rendererUris: { three: "/t.js", gltfLoader: "/g.js", orbitControls: "/o.js" } },
+    {
+      sourceKey: "replay:r",
+      mode: "replay",
+      modelSha256: SHA,
+      rendererUris: { three: "/t.js", gltfLoader: "/g.js", orbitControls: "/o.js" },
+    },
     {},
   );
   const module = html.match(/<script type="module">([\s\S]*?)<\/script>/)[1];
-  const helpers = module.split("\n").filter((line) => !line.startsWith("import ")).join("\n").replace(/\(function spatialDocumentMain[\s\S]*$/, "");
+  const helpers = module
+    .split("\n")
+    .filter((line) => !line.startsWith("import "))
+    .join("\n")
+    .replace(/\(function spatialDocumentMain[\s\S]*$/, "");
   const context = vm.createContext({ atob, TextDecoder, window: {} });
-  vm.runInContext(helpers + "\nthis.api = { spatialJointQuaternion, spatialGridPhase, spatialReferenceFaces, spatialGizmoAxes, spatialBindJoints, spatialFitScale, spatialBase64ToArrayBuffer, spatialModelSelfContained };", context);
+  vm.runInContext(
+    helpers +
+      "\nthis.api = { spatialJointQuaternion, spatialGridPhase, spatialReferenceFaces, spatialGizmoAxes, spatialBindJoints, spatialFitScale, spatialBase64ToArrayBuffer, spatialModelSelfContained };",
+    context,
+  );
   const api = context.api;
   close(api.spatialJointQuaternion([0, 0, 0, 1], 90), [Math.SQRT1_2, 0, 0, Math.SQRT1_2]);
-  assert.equal(api.spatialReferenceFaces(sv.SPATIAL_WORLD_TO_RENDERER, [1, 1, 1], null, [-1, 1, -1], 1.25, 0.05).faces.length, 3);
+  assert.equal(
+    api.spatialReferenceFaces(sv.SPATIAL_WORLD_TO_RENDERER, [1, 1, 1], null, [-1, 1, -1], 1.25, 0.05).faces.length,
+    3,
+  );
   assert.equal(new Uint8Array(api.spatialBase64ToArrayBuffer("AQID"))[2], 3);
 });
 
@@ -187,7 +246,14 @@ function glb(json) {
 test("a model that references anything outside itself is refused", () => {
   const cases = [
     { name: "no external resources", json: { asset: { version: "2.0" }, buffers: [{ byteLength: 4 }] }, ok: true },
-    { name: "data URI buffer and image", json: { buffers: [{ uri: "data:application/octet-stream;base64,AAAA" }], images: [{ uri: "DATA:image/png;base64,AA" }] }, ok: true },
+    {
+      name: "data URI buffer and image",
+      json: {
+        buffers: [{ uri: "data:application/octet-stream;base64,AAAA" }],
+        images: [{ uri: "DATA:image/png;base64,AA" }],
+      },
+      ok: true,
+    },
     { name: "relative buffer into the routes", json: { buffers: [{ uri: "../library" }] }, ok: false },
     { name: "absolute image", json: { images: [{ uri: "https://example.invalid/a.png" }] }, ok: false },
     { name: "blob image", json: { images: [{ uri: "blob:viewer://app/x" }] }, ok: false },
@@ -207,26 +273,143 @@ test("view admission: a malformed declared part removes the whole view", () => {
   const cases = [
     { name: "plain view", patch: {}, ok: true },
     { name: "blank view id", patch: { view_id: " \u00a0" }, ok: false },
-    { name: "other representation", patch: { pose: { representation: "euler", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] } }, ok: false },
-    { name: "repeated pose channel", patch: { pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qx", "qz", "qw"] } }, ok: false },
-    { name: "unknown pose channel", patch: { pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "nope"] } }, ok: false },
+    {
+      name: "other representation",
+      patch: {
+        pose: { representation: "euler", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] },
+      },
+      ok: false,
+    },
+    {
+      name: "repeated pose channel",
+      patch: {
+        pose: {
+          representation: "quaternion_xyzw_world_from_body",
+          body_frame: "x_forward_y_left_z_up",
+          channel_ids: ["qx", "qx", "qz", "qw"],
+        },
+      },
+      ok: false,
+    },
+    {
+      name: "unknown pose channel",
+      patch: {
+        pose: {
+          representation: "quaternion_xyzw_world_from_body",
+          body_frame: "x_forward_y_left_z_up",
+          channel_ids: ["qx", "qy", "qz", "nope"],
+        },
+      },
+      ok: false,
+    },
     { name: "position", patch: { position }, ok: true },
-    { name: "position in mm", patch: { position: { channel_ids: ["px", "py", "mm"] } }, channels: [i16("mm", "mm")], ok: false },
+    {
+      name: "position in mm",
+      patch: { position: { channel_ids: ["px", "py", "mm"] } },
+      channels: [i16("mm", "mm")],
+      ok: false,
+    },
     { name: "position with an extra member", patch: { position: { ...position, frame: "world" } }, ok: false },
     { name: "position as a list", patch: { position: [position] }, ok: false },
     { name: "null position", patch: { position: null }, ok: true },
-    { name: "joints", patch: { joints: [{ node_name: "arm", channel_id: "j1" }, { node_name: "arm2", channel_id: "j1" }] }, ok: true },
-    { name: "duplicated joint node", patch: { joints: [{ node_name: "arm", channel_id: "j1" }, { node_name: " arm", channel_id: "j1" }] }, ok: false },
-    { name: "65 joints", patch: { joints: Array.from({ length: 65 }, (_, i) => ({ node_name: "n" + i, channel_id: "j1" })) }, ok: false },
+    {
+      name: "joints",
+      patch: {
+        joints: [
+          { node_name: "arm", channel_id: "j1" },
+          { node_name: "arm2", channel_id: "j1" },
+        ],
+      },
+      ok: true,
+    },
+    {
+      name: "duplicated joint node",
+      patch: {
+        joints: [
+          { node_name: "arm", channel_id: "j1" },
+          { node_name: " arm", channel_id: "j1" },
+        ],
+      },
+      ok: false,
+    },
+    {
+      name: "65 joints",
+      patch: { joints: Array.from({ length: 65 }, (_, i) => ({ node_name: "n" + i, channel_id: "j1" })) },
+      ok: false,
+    },
     { name: "joint on a non-degree channel", patch: { joints: [{ node_name: "arm", channel_id: "px" }] }, ok: false },
-    { name: "joint node name of 129 bytes", patch: { joints: [{ node_name: "é".repeat(64) + "a", channel_id: "j1" }] }, ok: false },
-    { name: "one variant", patch: { variants: { default_variant_id: "a", options: [{ variant_id: "a", display_name: "A", node_name: "na" }] } }, ok: false },
-    { name: "default not an option", patch: { variants: { default_variant_id: "c", options: [{ variant_id: "a", display_name: "A", node_name: "na" }, { variant_id: "b", display_name: "B", node_name: "nb" }] } }, ok: false },
-    { name: "two variants", patch: { variants: { default_variant_id: "b", options: [{ variant_id: "a", display_name: "A", node_name: "na" }, { variant_id: "b", display_name: "B", node_name: "nb" }] } }, ok: true },
-    { name: "model of 8388609 bytes", patch: { model: { model_id: "m", format: "model/gltf-binary", sha256: SHA, byte_len: 8388609 } }, ok: false },
-    { name: "digest of 63 digits", patch: { model: { model_id: "m", format: "model/gltf-binary", sha256: SHA.slice(1), byte_len: 10 } }, ok: false },
-    { name: "body-from-model not unit", patch: { model: { model_id: "m", format: "model/gltf-binary", sha256: SHA, byte_len: 10, body_from_model: [0, 0, 0, 1.1] } }, ok: false },
-    { name: "reference of its own pose channels", patch: { reference_pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["qx", "qy", "qz", "qw"] } }, ok: true },
+    {
+      name: "joint node name of 129 bytes",
+      patch: { joints: [{ node_name: "é".repeat(64) + "a", channel_id: "j1" }] },
+      ok: false,
+    },
+    {
+      name: "one variant",
+      patch: {
+        variants: { default_variant_id: "a", options: [{ variant_id: "a", display_name: "A", node_name: "na" }] },
+      },
+      ok: false,
+    },
+    {
+      name: "default not an option",
+      patch: {
+        variants: {
+          default_variant_id: "c",
+          options: [
+            { variant_id: "a", display_name: "A", node_name: "na" },
+            { variant_id: "b", display_name: "B", node_name: "nb" },
+          ],
+        },
+      },
+      ok: false,
+    },
+    {
+      name: "two variants",
+      patch: {
+        variants: {
+          default_variant_id: "b",
+          options: [
+            { variant_id: "a", display_name: "A", node_name: "na" },
+            { variant_id: "b", display_name: "B", node_name: "nb" },
+          ],
+        },
+      },
+      ok: true,
+    },
+    {
+      name: "model of 8388609 bytes",
+      patch: { model: { model_id: "m", format: "model/gltf-binary", sha256: SHA, byte_len: 8388609 } },
+      ok: false,
+    },
+    {
+      name: "digest of 63 digits",
+      patch: { model: { model_id: "m", format: "model/gltf-binary", sha256: SHA.slice(1), byte_len: 10 } },
+      ok: false,
+    },
+    {
+      name: "body-from-model not unit",
+      patch: {
+        model: {
+          model_id: "m",
+          format: "model/gltf-binary",
+          sha256: SHA,
+          byte_len: 10,
+          body_from_model: [0, 0, 0, 1.1],
+        },
+      },
+      ok: false,
+    },
+    {
+      name: "reference of its own pose channels",
+      patch: {
+        reference_pose: {
+          representation: "quaternion_xyzw_world_from_body",
+          body_frame: "x_forward_y_left_z_up",
+          channel_ids: ["qx", "qy", "qz", "qw"],
+        },
+      },
+      ok: true,
+    },
   ];
   for (const c of cases) {
     const view = sv.spatialViewFromDescriptor(descriptor(c.patch, c.channels));
@@ -239,7 +422,12 @@ test("view admission: a malformed declared part removes the whole view", () => {
 });
 
 test("admitted view: trimmed id, lower-case digest, readout order, identity", () => {
-  const view = sv.spatialViewFromDescriptor(descriptor({ position: { channel_ids: ["px", "py", "pz"] }, model: { model_id: "m1", format: "model/gltf-binary", sha256: SHA.toUpperCase(), byte_len: 1000 } }));
+  const view = sv.spatialViewFromDescriptor(
+    descriptor({
+      position: { channel_ids: ["px", "py", "pz"] },
+      model: { model_id: "m1", format: "model/gltf-binary", sha256: SHA.toUpperCase(), byte_len: 1000 },
+    }),
+  );
   assert.equal(view.viewId, "pose");
   assert.equal(view.model.sha256, SHA);
   assert.equal(view.model.displayName, "m1");
@@ -247,8 +435,16 @@ test("admitted view: trimmed id, lower-case digest, readout order, identity", ()
   assert.deepEqual(plain(view.readoutChannels.map((c) => c.channelId)), ["temp", "qx", "px", "py", "pz"]);
   assert.deepEqual(plain(sv.spatialFrameChannelIds(view)), ["qx", "qy", "qz", "qw", "px", "py", "pz", "temp"]);
   const identity = sv.spatialViewIdentity(view);
-  assert.match(identity, /^pose\|(ab){32}\|m1\|\|qx,qy,qz,qw\|temp:TEMP:C,qx:QX:,px:PX:m,py:PY:m,pz:PZ:m\|fixed\|pos:px,py,pz$/);
-  const renamed = sv.spatialViewFromDescriptor(descriptor({ position: { channel_ids: ["px", "py", "pz"] }, model: { model_id: "m1", display_name: "Other", format: "model/gltf-binary", sha256: SHA, byte_len: 1000 } }));
+  assert.match(
+    identity,
+    /^pose\|(ab){32}\|m1\|\|qx,qy,qz,qw\|temp:TEMP:C,qx:QX:,px:PX:m,py:PY:m,pz:PZ:m\|fixed\|pos:px,py,pz$/,
+  );
+  const renamed = sv.spatialViewFromDescriptor(
+    descriptor({
+      position: { channel_ids: ["px", "py", "pz"] },
+      model: { model_id: "m1", display_name: "Other", format: "model/gltf-binary", sha256: SHA, byte_len: 1000 },
+    }),
+  );
   assert.notEqual(sv.spatialViewIdentity(renamed), identity);
 });
 
@@ -256,7 +452,15 @@ test("admitted view: trimmed id, lower-case digest, readout order, identity", ()
 
 test("frame evaluation: pose, reasons and readout", () => {
   const plainView = sv.spatialViewFromDescriptor(descriptor());
-  const refView = sv.spatialViewFromDescriptor(descriptor({ reference_pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["rx", "ry", "rz", "rw"] } }));
+  const refView = sv.spatialViewFromDescriptor(
+    descriptor({
+      reference_pose: {
+        representation: "quaternion_xyzw_world_from_body",
+        body_frame: "x_forward_y_left_z_up",
+        channel_ids: ["rx", "ry", "rz", "rw"],
+      },
+    }),
+  );
   const unit = { qx: 0, qy: 0, qz: 0, qw: 1, temp: 21.5 };
   const cases = [
     { name: "unit pose", view: plainView, frame: samples(unit), kind: "pose" },
@@ -267,7 +471,12 @@ test("frame evaluation: pose, reasons and readout", () => {
     { name: "norm 0.4", view: plainView, frame: samples({ qx: 0, qy: 0, qz: 0, qw: 0.4 }), reason: "norm" },
     { name: "norm 1.6", view: plainView, frame: samples({ qx: 0, qy: 0, qz: 0, qw: 1.6 }), reason: "norm" },
     { name: "norm 1.2 is normalised", view: plainView, frame: samples({ qx: 0, qy: 0, qz: 0, qw: 1.2 }), kind: "pose" },
-    { name: "bad reference with good pose", view: refView, frame: samples({ ...unit, rx: 0, ry: 0, rz: 0, rw: 1.6 }), reason: "norm" },
+    {
+      name: "bad reference with good pose",
+      view: refView,
+      frame: samples({ ...unit, rx: 0, ry: 0, rz: 0, rw: 1.6 }),
+      reason: "norm",
+    },
   ];
   for (const c of cases) {
     const result = sv.spatialEvaluateFrame(c.view, c.frame, 5000);
@@ -293,17 +502,32 @@ test("position and reference: grid offset and reference quaternion", () => {
   const view = sv.spatialViewFromDescriptor(
     descriptor({
       position: { channel_ids: ["px", "py", "pz"] },
-      reference_pose: { representation: "quaternion_xyzw_world_from_body", body_frame: "x_forward_y_left_z_up", channel_ids: ["rx", "ry", "rz", "rw"] },
+      reference_pose: {
+        representation: "quaternion_xyzw_world_from_body",
+        body_frame: "x_forward_y_left_z_up",
+        channel_ids: ["rx", "ry", "rz", "rw"],
+      },
     }),
   );
   const s = Math.SQRT1_2;
   // Reference turned 90 degrees about world Z; the body 1 m forward (raw 100 at scale 1/100).
-  const result = sv.spatialEvaluateFrame(view, samples({ qx: 0, qy: 0, qz: 0, qw: 1, rx: 0, ry: 0, rz: s, rw: s, px: 100, py: 0, pz: 0 }), 7);
+  const result = sv.spatialEvaluateFrame(
+    view,
+    samples({ qx: 0, qy: 0, qz: 0, qw: 1, rx: 0, ry: 0, rz: s, rw: s, px: 100, py: 0, pz: 0 }),
+    7,
+  );
   close(result.position, [1, 0, 0]);
   // In the reference's own axes forward is its -Y, which the renderer shows as +X.
   close(result.gridOffset, [1, 0, 0]);
-  close(sv.spatialRotateVector(result.referenceRendererQuaternion, [0, 0, -1]), sv.spatialRotateVector(sv.SPATIAL_WORLD_TO_RENDERER, [0, 1, 0]));
-  const missing = sv.spatialEvaluateFrame(view, samples({ qx: 0, qy: 0, qz: 0, qw: 1, rx: 0, ry: 0, rz: 0, rw: 1, px: 1 }), 7);
+  close(
+    sv.spatialRotateVector(result.referenceRendererQuaternion, [0, 0, -1]),
+    sv.spatialRotateVector(sv.SPATIAL_WORLD_TO_RENDERER, [0, 1, 0]),
+  );
+  const missing = sv.spatialEvaluateFrame(
+    view,
+    samples({ qx: 0, qy: 0, qz: 0, qw: 1, rx: 0, ry: 0, rz: 0, rw: 1, px: 1 }),
+    7,
+  );
   assert.equal(missing.reason, "missing_channel");
 });
 
@@ -413,7 +637,10 @@ test("session: source changes", () => {
   assert.equal(s.setSource("replay:r1", view, 4), true);
   assert.equal(s.presentation(), null);
   assert.equal(s.cursorUs(), 6000);
-  assert.equal(s.completeCursorRead(pending.token, "r1", answer(6000, { qx: 0, qy: 0, qz: 0, qw: 1 }, { replay_revision: 4 })), null);
+  assert.equal(
+    s.completeCursorRead(pending.token, "r1", answer(6000, { qx: 0, qy: 0, qz: 0, qw: 1 }, { replay_revision: 4 })),
+    null,
+  );
   assert.equal(s.setSource("replay:r2", view, 4), true);
   assert.equal(s.cursorUs(), null);
   assert.equal(s.setSource(null, view, 4), true);

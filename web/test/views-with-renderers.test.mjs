@@ -15,25 +15,66 @@ function harness(answers) {
   return { page, reads };
 }
 
-const bucket = (x, v) => ({ x_bucket_index: x, t_start_us: x * 1000, t_end_us: x * 1000 + 1000, y_min: v, y_max: v, y_first: v, y_last: v, sample_count: 1, coverage: "representative", quality_flags: [], annotations: [] });
-const channel = (id) => ({ channel_id: id, name: id.toUpperCase(), unit: "V", kind: "continuous", buckets: [bucket(0, 1), bucket(1, 2)] });
+const bucket = (x, v) => ({
+  x_bucket_index: x,
+  t_start_us: x * 1000,
+  t_end_us: x * 1000 + 1000,
+  y_min: v,
+  y_max: v,
+  y_first: v,
+  y_last: v,
+  sample_count: 1,
+  coverage: "representative",
+  quality_flags: [],
+  annotations: [],
+});
+const channel = (id) => ({
+  channel_id: id,
+  name: id.toUpperCase(),
+  unit: "V",
+  kind: "continuous",
+  buckets: [bucket(0, 1), bucket(1, 2)],
+});
 
 test("XY through the recording views: pick, paged read with a restart, pane", async () => {
   let xyPage = 0;
   const xyAnswer = (record) => {
     xyPage += 1;
     const revision = xyPage === 1 ? 1 : 2;
-    const base = { replay: { replay_id: "capture-1" }, replay_revision: revision, x_channel_id: record.x_channel_id, y_channel_id: record.y_channel_id, time_range: record.time_range };
-    if (xyPage === 1) return { observation_replay_plorimeth_xy: { ...base, points: [{ timestamp_us: 1, x: 0, y: 0 }], next_frame_offset: 2 } };
+    const base = {
+      replay: { replay_id: "capture-1" },
+      replay_revision: revision,
+      x_channel_id: record.x_channel_id,
+      y_channel_id: record.y_channel_id,
+      time_range: record.time_range,
+    };
+    if (xyPage === 1)
+      return {
+        observation_replay_plorimeth_xy: { ...base, points: [{ timestamp_us: 1, x: 0, y: 0 }], next_frame_offset: 2 },
+      };
     if (xyPage === 2) return { observation_replay_plorimeth_xy: { ...base, points: [], next_frame_offset: 4 } };
-    return { observation_replay_plorimeth_xy: { ...base, points: [{ timestamp_us: 1, x: 0, y: 0 }, { timestamp_us: 2, x: 1, y: 1 }], next_frame_offset: null } };
+    return {
+      observation_replay_plorimeth_xy: {
+        ...base,
+        points: [
+          { timestamp_us: 1, x: 0, y: 0 },
+          { timestamp_us: 2, x: 1, y: 1 },
+        ],
+        next_frame_offset: null,
+      },
+    };
   };
   const { page, reads } = harness({
     project_observation_replay_plorimeth_view_tracks: {
       observation_replay_plorimeth_view_tracks: {
         replay: { replay_id: "capture-1" },
         replay_revision: 1,
-        view_tracks: [{ kind: "sample_waveform", sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] } }],
+        view_tracks: [
+          {
+            kind: "sample_waveform",
+            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
+          },
+        ],
       },
     },
     project_observation_replay_plorimeth_xy: xyAnswer,
@@ -43,7 +84,12 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
     sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
     sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
   };
-  const opened = { token: 7, replay: { replay_id: "capture-1" }, description: { observation_replay_description: description }, sampleTracks: [] };
+  const opened = {
+    token: 7,
+    replay: { replay_id: "capture-1" },
+    description: { observation_replay_description: description },
+    sampleTracks: [],
+  };
   const choices = await page.modules.recordingViews.offlineViews(opened);
   page.state.views = choices;
   page.state.displayEpoch = 1;
@@ -57,7 +103,9 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
   assert.match(view.html, /data-plorimeth-xy-prompt="y"/);
   view.handle("xyChoose", { channel_id: "b" });
   view = await choices[0].load(1);
-  const offsets = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_xy").map((r) => r.record.frame_offset);
+  const offsets = reads
+    .filter((r) => r.operation === "project_observation_replay_plorimeth_xy")
+    .map((r) => r.record.frame_offset);
   assert.deepEqual(offsets, [0, 2, 0], "the revision change restarts the read from the first page");
   assert.match(view.html, /data-plorimeth-xy-status="complete"/);
   assert.match(view.html, /data-plorimeth-xy-axis="x"[^>]*>X: A</);

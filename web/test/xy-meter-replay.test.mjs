@@ -88,7 +88,10 @@ test("XY trajectory restarts on a revision change, at most three times", () => {
   t.accept(p.token, 0, answer({ points: [{ timestamp_us: 1, x: 1, y: 1 }], next_frame_offset: 5 }), null);
   for (let revision = 2; revision <= 4; revision++) {
     p = t.nextPage();
-    assert.equal(t.accept(p.token, p.frameOffset, answer({ replay_revision: revision, next_frame_offset: 5 }), null), "restart");
+    assert.equal(
+      t.accept(p.token, p.frameOffset, answer({ replay_revision: revision, next_frame_offset: 5 }), null),
+      "restart",
+    );
     assert.deepEqual([t.points().length, t.nextPage().frameOffset], [0, 0]);
     t.release(t.token());
     p = t.nextPage();
@@ -100,21 +103,73 @@ test("XY trajectory restarts on a revision change, at most three times", () => {
   assert.equal(t.release(p.token), false);
 });
 
-const pts = (coords, breaks = []) => coords.map(([x, y], i) => ({ timestampUs: i, x, y, startsRun: i === 0 || breaks.includes(i) }));
+const pts = (coords, breaks = []) =>
+  coords.map(([x, y], i) => ({ timestampUs: i, x, y, startsRun: i === 0 || breaks.includes(i) }));
 
 test("XY display rows draw every stroke once", () => {
   const bounds = { xMin: 0, xMax: 1, yMin: 0, yMax: 1 };
   const rows = (coords, breaks) => plain(xy.plorimethXyDisplayRows(pts(coords, breaks), bounds, 4));
   const cases = [
-    { name: "back and forth between two cells", coords: [[0, 0], [1, 1], [0, 0], [1, 1], [0, 0]], flags: [1, 0] },
-    { name: "a run in one cell", coords: [[0, 0], [0.01, 0.01]], flags: [1] },
-    { name: "a second run in a shown cell", coords: [[0, 0], [1, 1], [0, 0], [0.01, 0]], breaks: [2], flags: [1, 0] },
-    { name: "pen down again after a lifted stretch", coords: [[0, 0], [1, 1], [0, 0], [0, 1]], flags: [1, 0, 2, 0] },
+    {
+      name: "back and forth between two cells",
+      coords: [
+        [0, 0],
+        [1, 1],
+        [0, 0],
+        [1, 1],
+        [0, 0],
+      ],
+      flags: [1, 0],
+    },
+    {
+      name: "a run in one cell",
+      coords: [
+        [0, 0],
+        [0.01, 0.01],
+      ],
+      flags: [1],
+    },
+    {
+      name: "a second run in a shown cell",
+      coords: [
+        [0, 0],
+        [1, 1],
+        [0, 0],
+        [0.01, 0],
+      ],
+      breaks: [2],
+      flags: [1, 0],
+    },
+    {
+      name: "pen down again after a lifted stretch",
+      coords: [
+        [0, 0],
+        [1, 1],
+        [0, 0],
+        [0, 1],
+      ],
+      flags: [1, 0, 2, 0],
+    },
   ];
-  for (const c of cases) assert.deepEqual(rows(c.coords, c.breaks).map((r) => r[3]), c.flags, c.name);
+  for (const c of cases)
+    assert.deepEqual(
+      rows(c.coords, c.breaks).map((r) => r[3]),
+      c.flags,
+      c.name,
+    );
   assert.equal(xy.plorimethXyDisplayRows([], bounds), null);
   assert.equal(xy.plorimethXyDisplayRows(pts([[0, 0]]), null), null);
-  assert.deepEqual(plain(xy.plorimethXyBounds(pts([[1, 5], [-2, 3]]))), { xMin: -2, xMax: 1, yMin: 3, yMax: 5 });
+  assert.deepEqual(
+    plain(
+      xy.plorimethXyBounds(
+        pts([
+          [1, 5],
+          [-2, 3],
+        ]),
+      ),
+    ),
+    { xMin: -2, xMax: 1, yMin: 3, yMax: 5 },
+  );
 });
 
 test("XY display rows coarsen the grid until the rows fit", () => {
@@ -132,7 +187,12 @@ test("XY display rows coarsen the grid until the rows fit", () => {
 const descriptor = {
   channels: [
     { id: " enc ", scale: { num: 1, den: 1 } },
-    { id: "amp", scale: { num: 1, den: 2 }, display_range: { min: 0, max: 5 }, zones: [{ class: "normal", min: 0, max: 4 }] },
+    {
+      id: "amp",
+      scale: { num: 1, den: 2 },
+      display_range: { min: 0, max: 5 },
+      zones: [{ class: "normal", min: 0, max: 4 }],
+    },
     { id: "mode", kind: "state", scale: { num: 1, den: 1 } },
     { id: "bad", scale: { num: 1, den: 0 } },
     { id: "", scale: { num: 1, den: 1 } },
@@ -141,14 +201,26 @@ const descriptor = {
 
 test("meter channels, frame values and views", () => {
   const channels = meter.meterReplayChannels(descriptor);
-  assert.deepEqual(plain(channels.map((c) => [c.channelId, c.continuous, c.zones.length])), [["enc", true, 0], ["amp", true, 1], ["mode", false, 0]]);
-  const samples = [{ channel_id: "enc ", raw_value: 7 }, { channel_id: "amp", raw_value: 3 }, { channel_id: "mode", raw_value: NaN }];
+  assert.deepEqual(plain(channels.map((c) => [c.channelId, c.continuous, c.zones.length])), [
+    ["enc", true, 0],
+    ["amp", true, 1],
+    ["mode", false, 0],
+  ]);
+  const samples = [
+    { channel_id: "enc ", raw_value: 7 },
+    { channel_id: "amp", raw_value: 3 },
+    { channel_id: "mode", raw_value: NaN },
+  ];
   assert.deepEqual(plain(meter.meterFrameValues(channels, { service: 0, samples })), { enc: 7, amp: 1.5, mode: null });
-  for (const service of [8, 16, 24]) assert.equal(meter.meterFrameValues(channels, { service, samples }), null, String(service));
+  for (const service of [8, 16, 24])
+    assert.equal(meter.meterFrameValues(channels, { service, samples }), null, String(service));
   assert.equal(meter.meterFrameValues(channels, null), null);
   const views = plain(meter.meterReplayViews(channels, { enc: [{ yMin: -3, yMax: 7 }] }));
   assert.deepEqual(Object.keys(views), ["enc", "amp"]);
-  assert.deepEqual([views.enc.lo, views.enc.hi, views.enc.auto, views.amp.lo, views.amp.hi, views.amp.auto], [-10, 10, true, 0, 5, false]);
+  assert.deepEqual(
+    [views.enc.lo, views.enc.hi, views.enc.auto, views.amp.lo, views.amp.hi, views.amp.auto],
+    [-10, 10, true, 0, 5, false],
+  );
   assert.equal(meter.meterReplayFormatTimeUs(1234567), "1.235 s");
 });
 
@@ -162,7 +234,14 @@ test("meter session: one read in flight, stale and mismatched answers", () => {
   assert.deepEqual([first.cursorUs, first.channelIds.length], [100, 3]);
   assert.equal(s.requestCursorRead(200), null, "a newer selection waits");
   const frame = { service: 0, samples: [{ channel_id: "enc", raw_value: 1 }] };
-  const reply = (cursor, over = {}) => ({ replay: { replay_id: "r" }, replay_revision: 3, cursor_us: cursor, coverage: "in_segment", frame, ...over });
+  const reply = (cursor, over = {}) => ({
+    replay: { replay_id: "r" },
+    replay_revision: 3,
+    cursor_us: cursor,
+    coverage: "in_segment",
+    frame,
+    ...over,
+  });
   assert.equal(s.completeCursorRead(first.token, "r", reply(200)), null, "an answer for another cursor is not adopted");
   const next = s.nextCursorRead(first.token);
   assert.equal(next.cursorUs, 200);
