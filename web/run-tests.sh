@@ -12,6 +12,8 @@ if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules
 fi
 
 npx --no-install eslint .
+# Every script formatted by the pinned Prettier (`npx prettier --write .` formats them).
+npx --no-install prettier --check --log-level warn "**/*.{js,mjs}"
 # Node's "spec" reporter ends with the failing tests and their errors, so a failure is
 # found at the bottom of a long log.
 node --test --test-reporter=spec test/
