@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "plorimeth-replay-viewer/common/files.h"
 #include "plorimeth-replay-viewer/startup/startup.h"
-#include "plorimeth-replay-viewer/viewer/files.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
 
 namespace {

@@ -1,9 +1,6 @@
 #include "observation-core/stream_artifact/event_stream_index.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <mutex>
 
@@ -38,43 +35,19 @@ std::string optional_revision_form(const std::optional<std::uint64_t>& v) {
 
 std::expected<std::string, std::string> inflate_single_gzip_member(std::string_view bytes, std::size_t limit,
                                                                    std::string_view too_large) {
-    z_stream stream{};
-    // 16 + window bits: a gzip wrapper only, one member, trailer checked.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return std::unexpected(std::string("gzip decoder failed to start"));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size() > UINT_MAX ? UINT_MAX : bytes.size());
-    std::size_t remaining_input = bytes.size() - stream.avail_in;
-    std::string out;
-    char buffer[0x10000];
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        const int rc = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof buffer - stream.avail_out;
-        if (out.size() + produced > limit) {
-            inflateEnd(&stream);
+    auto inflated = inflate_gzip_member(bytes, limit, GzipTrailingBytes::refused);
+    if (inflated) return std::move(*inflated);
+    const GzipError& error = inflated.error();
+    switch (error.failure) {
+        case GzipFailure::decoder_did_not_start: return std::unexpected(std::string("gzip decoder failed to start"));
+        case GzipFailure::exceeds_limit:
             if (!too_large.empty()) return std::unexpected(std::string(too_large));
             return std::unexpected("inflated index exceeds " + std::to_string(limit) + " bytes");
-        }
-        out.append(buffer, produced);
-        if (stream.avail_in == 0 && remaining_input > 0) {
-            const std::size_t more = remaining_input > UINT_MAX ? UINT_MAX : remaining_input;
-            stream.avail_in = static_cast<uInt>(more);
-            remaining_input -= more;
-        }
-        if (rc == Z_STREAM_END) break;
-        if (rc == Z_OK) continue;
-        std::string message = rc == Z_BUF_ERROR ? "gzip stream ends before its trailer"
-                              : stream.msg      ? stream.msg
-                                                : "gzip stream is invalid";
-        inflateEnd(&stream);
-        return std::unexpected(std::move(message));
+        case GzipFailure::ends_early: return std::unexpected(std::string("gzip stream ends before its trailer"));
+        case GzipFailure::trailing_bytes: return std::unexpected(std::string(kTrailingCompressedDataMessage));
+        case GzipFailure::invalid: break;
     }
-    const bool trailing = stream.avail_in > 0 || remaining_input > 0;
-    inflateEnd(&stream);
-    if (trailing) return std::unexpected(std::string(kTrailingCompressedDataMessage));
-    return out;
+    return std::unexpected(error.zlib_message.value_or("gzip stream is invalid"));
 }
 
 std::expected<RuntimeEventStreamPackedChunkIndex, std::string> read_gzip_event_chunk_index(std::string_view bytes) {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "plorimeth-replay-viewer/viewer/text.h"
+#include "plorimeth-replay-viewer/common/text.h"
 
 namespace viewer {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plorimeth-replay-viewer/replay_backend.h"
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
 
 namespace viewer {
 

@@ -3,18 +3,17 @@
 #include <ranges>
 #include <utility>
 
+#include "plorimeth-replay-viewer/common/files.h"
 #include "plorimeth-replay-viewer/library/library_lock.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
-#include "plorimeth-replay-viewer/viewer/files.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer {
 namespace {
 
-constexpr std::string_view kJson = "application/json";
 constexpr std::string_view kDeleteReason = "deleted from the viewer library";
 
-RouteResponse json_answer(std::string body) { return RouteBody{std::string(kJson), std::move(body)}; }
+RouteResponse json_answer(std::string body) { return RouteBody{std::string(kJsonContentType), std::move(body)}; }
 
 // One list entry per capture, newest (last in the catalog) first. The list
 // reads the catalog as plain JSON and needs nothing of a capture but its id.

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "plorimeth-replay-viewer/replay_backend.h"
-#include "plorimeth-replay-viewer/viewer/request.h"
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
+#include "plorimeth-replay-viewer/common/request.h"
 
 namespace viewer {
 

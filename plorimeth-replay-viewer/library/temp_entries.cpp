@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "plorimeth-replay-viewer/common/text.h"
 #include "plorimeth-replay-viewer/library/library_lock.h"
-#include "plorimeth-replay-viewer/viewer/text.h"
 
 namespace viewer {
 namespace {

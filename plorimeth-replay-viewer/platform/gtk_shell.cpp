@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "plorimeth-replay-viewer/viewer/navigation.h"
-#include "plorimeth-replay-viewer/viewer/worker.h"
+#include "plorimeth-replay-viewer/common/navigation.h"
+#include "plorimeth-replay-viewer/common/request.h"
 
 namespace viewer::platform {
 namespace {

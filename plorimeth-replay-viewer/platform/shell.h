@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "plorimeth-replay-viewer/viewer/request.h"
+#include "plorimeth-replay-viewer/common/request.h"
 
 namespace viewer::platform {
 

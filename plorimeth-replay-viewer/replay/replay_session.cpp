@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "plorimeth-replay-viewer/viewer/decimal.h"
-#include "plorimeth-replay-viewer/viewer/files.h"
+#include "plorimeth-replay-viewer/common/decimal.h"
+#include "plorimeth-replay-viewer/common/files.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer {

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
-#include "plorimeth-replay-viewer/replay_backend.h"
 #include "protocol/codec/value.h"
 
 namespace viewer {

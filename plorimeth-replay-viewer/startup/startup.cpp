@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "plorimeth-replay-viewer/assets/front_end_asset.h"
-#include "plorimeth-replay-viewer/viewer/text.h"
+#include "plorimeth-replay-viewer/common/text.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
 
 namespace viewer {

@@ -1,21 +1,19 @@
 #include "plorimeth-replay-viewer/viewer/router.h"
 
 #include "plorimeth-replay-viewer/assets/front_end_asset.h"
+#include "plorimeth-replay-viewer/common/decimal.h"
+#include "plorimeth-replay-viewer/common/files.h"
+#include "plorimeth-replay-viewer/common/text.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
-#include "plorimeth-replay-viewer/viewer/decimal.h"
-#include "plorimeth-replay-viewer/viewer/files.h"
 #include "plorimeth-replay-viewer/viewer/stream_archive.h"
-#include "plorimeth-replay-viewer/viewer/text.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer {
 namespace {
 
-constexpr std::string_view kJson = "application/json";
-
 RouteResponse json_route(std::expected<std::string, std::string> answer) {
     if (!answer) return route_error(std::move(answer.error()));
-    return RouteBody{std::string(kJson), std::move(*answer)};
+    return RouteBody{std::string(kJsonContentType), std::move(*answer)};
 }
 
 // The final component as the path's own syntax gives it: trailing "/" and
@@ -81,7 +79,7 @@ RouteResponse route_request(RouteContext& context) {
 
     if (path == "library" && get) return list_library_recordings(context.library_folder);
     if (path == "library" && post) return import_library_recording(context.library_folder, body, context.body_owner);
-    if (path == "inputs") return RouteBody{std::string(kJson), inputs_document(context)};
+    if (path == "inputs") return RouteBody{std::string(kJsonContentType), inputs_document(context)};
     if (path.starts_with("library/")) {
         const std::string_view id = path.substr(std::string_view("library/").size());
         if (get) return export_library_recording(context.library_folder, id);

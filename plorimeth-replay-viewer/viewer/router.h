@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plorimeth-replay-viewer/common/request.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
-#include "plorimeth-replay-viewer/viewer/request.h"
 
 namespace viewer {
 

@@ -1,12 +1,12 @@
 #include "plorimeth-replay-viewer/viewer/stream_archive.h"
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
+#include "observation-core/common/encoding.h"
 #include "protocol/codec/codec.h"
 
 namespace viewer {
@@ -32,63 +32,17 @@ bool is_kept_entry(std::string_view name) {
     return false;
 }
 
-std::string encode_base64(std::string_view bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += alphabet[v >> 6 & 63];
-        out += alphabet[v & 63];
+// The route's own texts for an index that does not inflate.
+std::string gzip_failure_text(const GzipError& error) {
+    switch (error.failure) {
+        case GzipFailure::decoder_did_not_start: return "could not start the gzip decoder";
+        case GzipFailure::exceeds_limit: return "Index exceeds prototype limit";
+        case GzipFailure::ends_early: return "unexpected end of gzip stream";
+        // Bytes after the member are ignored here, so they never fail.
+        case GzipFailure::trailing_bytes:
+        case GzipFailure::invalid: break;
     }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        const std::uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// One gzip member, inflated to at most `limit` bytes.
-std::expected<std::string, std::string> gunzip_bounded(std::string_view packed, std::uint64_t limit) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::unexpected("could not start the gzip decoder");
-    std::string out;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    std::array<char, 65536> buffer;
-    int status = Z_OK;
-    std::expected<std::string, std::string> result;
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream.avail_out = static_cast<uInt>(buffer.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer.data(), buffer.size() - stream.avail_out);
-        if (out.size() > limit) {
-            result = std::unexpected("Index exceeds prototype limit");
-            break;
-        }
-        if (status == Z_STREAM_END) {
-            result = std::move(out);
-            break;
-        }
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-            result = std::unexpected("unexpected end of gzip stream");
-            break;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            result = std::unexpected(stream.msg != nullptr ? std::string(stream.msg) : "invalid gzip stream");
-            break;
-        }
-    }
-    inflateEnd(&stream);
-    return result;
+    return error.zlib_message.value_or("invalid gzip stream");
 }
 
 // Reads at most `declared` + 1 bytes, so content longer than declared is
@@ -142,11 +96,11 @@ std::expected<codec::JsonValue, std::string> entry_value(std::string_view name, 
                                                          std::uint64_t& budget, std::uint64_t& value_budget) {
     if (name.ends_with("json.gz")) {
         const std::uint64_t limit = std::min(kArchiveInflatedIndexLimit, budget);
-        auto inflated = gunzip_bounded(content, limit);
+        auto inflated = inflate_gzip_member(content, limit, GzipTrailingBytes::ignored);
         if (!inflated) {
-            if (limit < kArchiveInflatedIndexLimit && inflated.error() == "Index exceeds prototype limit")
+            if (limit < kArchiveInflatedIndexLimit && inflated.error().failure == GzipFailure::exceeds_limit)
                 return std::unexpected(std::string(kArchiveMemoryLimitText));
-            return std::unexpected(std::move(inflated.error()));
+            return std::unexpected(gzip_failure_text(inflated.error()));
         }
         content = std::move(*inflated);
         budget -= content.size();

@@ -116,24 +116,6 @@ std::string route_path_of_uri(std::string_view uri) {
     return std::string(path);
 }
 
-ViewerResponse make_viewer_response(RouteResponse route) {
-    ViewerResponse response;
-    std::string content_type;
-    if (route) {
-        response.status = 200;
-        content_type = std::move(route->content_type);
-        response.body = std::move(route->body);
-    } else {
-        response.status = 400;
-        content_type = "text/plain";
-        response.body = std::move(route.error().text);
-    }
-    response.headers = {{"Cache-Control", "no-store"},
-                        {"Content-Type", std::move(content_type)},
-                        {"X-Content-Type-Options", "nosniff"}};
-    return response;
-}
-
 namespace {
 
 // A failure inside a route answers that one request and leaves the worker
@@ -207,17 +189,6 @@ std::vector<ViewerResponse> serve_request_sequence(std::string test_stage, std::
     channel.sender.send(WorkerMessage{StopWorker{}});
     worker.join();
     return responses;
-}
-
-}  // namespace viewer
-
-namespace viewer {
-
-const std::string* ViewerResponse::header(std::string_view name) const {
-    for (const auto& [key, value] : headers) {
-        if (key == name) return &value;
-    }
-    return nullptr;
 }
 
 }  // namespace viewer

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "plorimeth-replay-viewer/common/request.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
-#include "plorimeth-replay-viewer/viewer/request.h"
 
 namespace viewer {
 
@@ -89,11 +89,6 @@ void run_protocol_worker(WorkerContext context);
 // The URI's path without its query, not percent-decoded, every leading "/"
 // removed. A URI with a scheme and an empty path names "/".
 std::string route_path_of_uri(std::string_view uri);
-
-// Status 200 with the route's content type, or 400 "text/plain" with the
-// error text; then the headers Cache-Control, Content-Type and
-// X-Content-Type-Options, in that order.
-ViewerResponse make_viewer_response(RouteResponse route);
 
 // Starts a worker on its own thread, sends it every request in order and
 // waits for each answer: the same road a web view's requests take, with one

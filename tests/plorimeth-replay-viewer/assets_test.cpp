@@ -7,7 +7,6 @@
 #include <string>
 
 #include "plorimeth-replay-viewer/assets/front_end_asset.h"
-#include "plorimeth-replay-viewer/viewer/navigation.h"
 
 namespace {
 
@@ -76,17 +75,6 @@ TEST(FrontEndAssets, EachLookupIsAFreshCopy) {
     first->bytes[0] = 'X';
     EXPECT_EQ(second->bytes[0], 'T');
     EXPECT_EQ(viewer::front_end_asset("three/LICENSE")->bytes[0], 'T');
-}
-
-TEST(Navigation, StaysInsideTheViewer) {
-    for (const char* uri :
-         {"viewer://app/index.html", "viewer://app/", "about:blank", "about:srcdoc", "about:blank#x"}) {
-        EXPECT_TRUE(viewer::navigation_allowed(uri)) << uri;
-    }
-    for (const char* uri : {"https://example.com/", "http://127.0.0.1/", "file:///etc/passwd", "data:text/html,x",
-                            "blob:viewer://app/1", "javascript:alert(1)", "about:config", "viewerx://app/"}) {
-        EXPECT_FALSE(viewer::navigation_allowed(uri)) << uri;
-    }
 }
 
 }  // namespace

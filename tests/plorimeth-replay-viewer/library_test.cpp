@@ -16,7 +16,7 @@
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
 #include "observation-core/recording_storage/catalog.h"
-#include "plorimeth-replay-viewer/replay_backend.h"
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"

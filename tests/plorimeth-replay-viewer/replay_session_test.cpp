@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
-#include "plorimeth-replay-viewer/replay_backend.h"
 #include "protocol/codec/codec.h"
 #include "test_folder.h"
 

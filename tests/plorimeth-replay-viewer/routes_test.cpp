@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "plorimeth-replay-viewer/assets/front_end_asset.h"
-#include "plorimeth-replay-viewer/viewer/decimal.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
 #include "test_folder.h"
@@ -60,39 +59,6 @@ TEST(RoutePath, IsTheUndecodedUriPathWithoutLeadingSlashesOrQuery) {
         {"///sample/0", "sample/0"},
     };
     for (const Case& c : cases) EXPECT_EQ(viewer::route_path_of_uri(c.uri), c.path) << c.uri;
-}
-
-TEST(DecimalText, FollowsTheUnsignedIntegerGrammar) {
-    struct Case {
-        const char* text;
-        std::uint64_t value;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"0", 0, nullptr},
-        {"+1", 1, nullptr},
-        {"0001", 1, nullptr},
-        {"18446744073709551615", 18446744073709551615u, nullptr},
-        {"", 0, "cannot parse integer from empty string"},
-        {"+", 0, "invalid digit found in string"},
-        {"-1", 0, "invalid digit found in string"},
-        {"-0", 0, "invalid digit found in string"},
-        {"1x", 0, "invalid digit found in string"},
-        {"++1", 0, "invalid digit found in string"},
-        {" 1", 0, "invalid digit found in string"},
-        {"18446744073709551616", 0, "number too large to fit in target type"},
-        {"100000000000000000000", 0, "number too large to fit in target type"},
-    };
-    for (const Case& c : cases) {
-        auto parsed = viewer::parse_decimal_u64(c.text);
-        if (c.error == nullptr) {
-            ASSERT_TRUE(parsed.has_value()) << c.text;
-            EXPECT_EQ(*parsed, c.value) << c.text;
-        } else {
-            ASSERT_FALSE(parsed.has_value()) << c.text;
-            EXPECT_EQ(parsed.error(), c.error) << c.text;
-        }
-    }
 }
 
 TEST(InputNames, AreTheFinalComponentsAsText) {

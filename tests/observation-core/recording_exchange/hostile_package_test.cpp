@@ -17,7 +17,7 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/stream_artifact/cleanup.h"
 #include "protocol/codec/codec.h"
-#include "tests/observation-core/stream_artifact/artifact_fixture.h"
+#include "tests/observation-core/support/artifact_fixture.h"
 
 namespace {
 

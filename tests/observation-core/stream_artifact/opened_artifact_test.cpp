@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "tests/observation-core/stream_artifact/artifact_fixture.h"
+#include "tests/observation-core/support/artifact_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "observation-core/common/encoding.h"
-#include "tests/observation-core/stream_artifact/artifact_fixture.h"
+#include "tests/observation-core/support/artifact_fixture.h"
 
 namespace {
 

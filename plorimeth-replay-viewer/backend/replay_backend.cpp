@@ -1,4 +1,4 @@
-#include "plorimeth-replay-viewer/replay_backend.h"
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
 
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/import.h"

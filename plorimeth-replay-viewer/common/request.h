@@ -1,11 +1,13 @@
 #pragma once
 // What travels between the web view and the protocol worker: the request as
-// the web view hands it over, the response given back, and a route's result.
+// the web view hands it over, the response given back, and a route's result
+// with the response it becomes.
 
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct ViewerResponse {
 // what happens to a request whose responder is dropped uncalled.
 using Responder = std::move_only_function<void(ViewerResponse)>;
 
+// The content type of every route's JSON answer.
+inline constexpr std::string_view kJsonContentType = "application/json";
+
 // A route's answer: the content type chosen by the route and the body.
 struct RouteBody {
     std::string content_type;
@@ -49,5 +54,10 @@ using RouteResponse = std::expected<RouteBody, RouteError>;
 inline std::unexpected<RouteError> route_error(std::string text) {
     return std::unexpected(RouteError{std::move(text)});
 }
+
+// Status 200 with the route's content type, or 400 "text/plain" with the
+// error text; then the headers Cache-Control, Content-Type and
+// X-Content-Type-Options, in that order.
+ViewerResponse make_viewer_response(RouteResponse route);
 
 }  // namespace viewer

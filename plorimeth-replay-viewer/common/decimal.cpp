@@ -1,4 +1,4 @@
-#include "plorimeth-replay-viewer/viewer/decimal.h"
+#include "plorimeth-replay-viewer/common/decimal.h"
 
 #include <limits>
 

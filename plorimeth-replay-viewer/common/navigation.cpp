@@ -1,4 +1,4 @@
-#include "plorimeth-replay-viewer/viewer/navigation.h"
+#include "plorimeth-replay-viewer/common/navigation.h"
 
 namespace viewer {
 

@@ -1,4 +1,4 @@
-#include "plorimeth-replay-viewer/viewer/files.h"
+#include "plorimeth-replay-viewer/common/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "plorimeth-replay-viewer/viewer/text.h"
+#include "plorimeth-replay-viewer/common/text.h"
 
 namespace viewer {
 namespace {

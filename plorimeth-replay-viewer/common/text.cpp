@@ -1,4 +1,4 @@
-#include "plorimeth-replay-viewer/viewer/text.h"
+#include "plorimeth-replay-viewer/common/text.h"
 
 #include "protocol/codec/utf8.h"
 
