@@ -63,11 +63,13 @@ std::expected<PublicationStore, std::string> prune_dangling_publication_records(
 std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage,
                                                                        ArtifactCatalog catalog, PublicationStore store,
                                                                        const std::filesystem::path& package,
-                                                                       bool durable) {
-    auto imported = recording_exchange::import_recording_package(
-        storage, catalog, store, package,
-        durable ? recording_exchange::ImportDurability::durable
-                : recording_exchange::ImportDurability::discarded_on_crash);
+                                                                       bool durable,
+                                                                       const std::function<void()>& package_read) {
+    auto imported =
+        recording_exchange::import_recording_package(storage, catalog, store, package,
+                                                     durable ? recording_exchange::ImportDurability::durable
+                                                             : recording_exchange::ImportDurability::discarded_on_crash,
+                                                     package_read);
     if (!imported) return std::unexpected(std::move(imported.error()));
     return ImportedRecording{std::move(imported->catalog), std::move(imported->store), std::move(imported->capture_id)};
 }

@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,10 +65,13 @@ struct ImportedRecording {
 };
 // Imports the package file at an absolute path; the import's failure text.
 // `durable` false is for a storage that a crash discards whole.
+// `package_read`, when given, runs once the package is read and closed,
+// before the import makes anything durable.
 std::expected<ImportedRecording, std::string> import_recording_package(RecordingStorage& storage,
                                                                        ArtifactCatalog catalog, PublicationStore store,
                                                                        const std::filesystem::path& package,
-                                                                       bool durable = true);
+                                                                       bool durable = true,
+                                                                       const std::function<void()>& package_read = {});
 
 // Writes the saved recording `id` as a package file at `destination`.
 std::expected<void, std::string> check_export_destination(RecordingStorage& storage, const ArtifactCatalog& catalog,

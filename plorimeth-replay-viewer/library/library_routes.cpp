@@ -87,8 +87,11 @@ RouteResponse import_library_recording(const std::filesystem::path& library_fold
     if (!store) return route_error(std::move(store.error()));
     auto pruned = backend::prune_dangling_publication_records(*catalog, std::move(*store));
     if (!pruned) return route_error(format_library_catalog_error(pruned.error()));
-    auto imported =
-        backend::import_recording_package(guard->storage, std::move(*catalog), std::move(*pruned), upload->path());
+    // The upload is a scratch copy in the library's own file system: removed
+    // once read, its pages are dropped rather than written out by the sync
+    // that makes the import durable.
+    auto imported = backend::import_recording_package(guard->storage, std::move(*catalog), std::move(*pruned),
+                                                      upload->path(), true, [&upload] { upload->remove(); });
     if (!imported) return route_error(std::move(imported.error()));
 
     codec::JsonObject answer;

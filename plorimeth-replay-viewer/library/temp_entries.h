@@ -27,6 +27,8 @@ public:
     std::expected<void, std::string> write_all(std::string_view bytes);
     // Closes the descriptor; the file itself stays until the handle goes.
     void close();
+    // Closes and removes the file now.
+    void remove() { release(); }
 
 private:
     void release();
