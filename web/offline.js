@@ -1,12 +1,13 @@
 // Recording views of an opened recording package: the view choices, the replay reads each
-// view needs, the user's view state, the render state of the pane surface, and every action
-// a pane document posts. A group of views lives as long as its recording is open; each load
-// of a choice makes a new document bound to that display's generation. The host page's
-// module `recordingViews`.
+// view needs, the user's view state and the render state of the pane surface; the actions a
+// pane document posts are recording-actions.js. A group of views lives as long as its
+// recording is open; each load of a choice makes a new document bound to that display's
+// generation. The host page's module `recordingViews`.
 ReplayUI.define("recordingViews", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
+  const actions = modules.recordingActions;
   // Defined by the page's later scripts (recording-reads.js, viewer.js); looked up when used.
   const recordingReads = () => modules.recordingReads;
   const viewer = () => modules.viewer;
@@ -316,10 +317,6 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return { startUs: group.viewport.visibleStartUs, endUs: group.viewport.visibleEndUs, source: "visible" };
   }
 
-  function continuousChannel(group, id) {
-    return group.channels.some((c) => c.channelId === id && c.continuous);
-  }
-
   function overviewOf(split) {
     const channels =
       split && split.view && split.view.projection && Array.isArray(split.view.projection.channels)
@@ -335,11 +332,36 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   }
 
   async function loadChoice(group, choice, turn) {
-    const v = ReplayUI.v;
     const empty = { html: "", handle: () => {} };
     if (!(await project(group, turn))) return empty;
     const split = group.projection;
     const viewport = group.viewport;
+    const model = renderModel(group, split, viewport, turn);
+    const window = analysisWindow(group);
+    await recordingReads().attachSpectrum(group, model, window);
+    await recordingReads().attachXy(group, model, window);
+    if (viewerState.displayEpoch !== turn) return empty;
+
+    group.model = model;
+    if (!group.overview && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
+    const state = paneState(group, choice, model, viewport, turn);
+    group.state = state;
+    const shown = whenShown(group, choice, turn, state);
+    if (viewerState.inputs.testStage === "parity" && !choice.compared) {
+      choice.compared = true;
+      viewer().tell("STATE " + JSON.stringify(state));
+    }
+    return {
+      html: ReplayUI.render(state),
+      handle: (action, payload) => actions.handleAction(group, choice, turn, action, payload),
+      shown,
+    };
+  }
+
+  // The render model of the projected window with the group's view variables; the first
+  // display range of each channel is held from then on.
+  function renderModel(group, split, viewport, turn) {
+    const v = ReplayUI.v;
     const navReferenceUs = v.plorimethNavEffectiveReferenceUs(
       group.cursor,
       viewport.visibleStartUs,
@@ -377,13 +399,12 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         group.heldRanges[channel.channelId] = { displayMin: channel.ownDisplayMin, displayMax: channel.ownDisplayMax };
       }
     }
-    const window = analysisWindow(group);
-    await recordingReads().attachSpectrum(group, model, window);
-    await recordingReads().attachXy(group, model, window);
-    if (viewerState.displayEpoch !== turn) return empty;
+    return model;
+  }
 
-    group.model = model;
-    if (!group.overview && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
+  // The pane surface's render state: the model, the group's view variables, and the source of
+  // the Spatial, raster or scene screen.
+  function paneState(group, choice, model, viewport, turn) {
     const state = {
       visible: group.visible,
       autoscale: true,
@@ -432,14 +453,16 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
       };
     }
-    group.state = state;
+    return state;
+  }
 
+  // What runs once the document exists: the plot takes the height the window leaves it (one
+  // more document), and the cursor reads start, so that their answers reach the document.
+  function whenShown(group, choice, turn, state) {
     const background = (promise) =>
       promise.catch((error) => {
         if (viewerState.displayEpoch === turn) viewer().problem(error);
       });
-    // Once the document exists: the plot takes the height the window leaves it (one more
-    // document), and the cursor reads start, so that their answers reach the document.
     const reads = [];
     if (choice.mode === "meters")
       reads.push(() =>
@@ -449,284 +472,15 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
     }
     const shown = () => {
-      if (choice.mode === "waveform" && fitPlotHeight(group)) {
+      if (choice.mode === "waveform" && actions.fitPlotHeight(group)) {
         const index = viewerState.views.indexOf(choice);
         if (index >= 0) return background(viewer().display(index));
       }
-      if (choice.rasterSource || choice.sceneSource) fitPicture();
+      if (choice.rasterSource || choice.sceneSource) actions.fitPicture();
       reads.forEach((read) => read());
       return undefined;
     };
-    if (viewerState.inputs.testStage === "parity" && !choice.compared) {
-      choice.compared = true;
-      viewer().tell("STATE " + JSON.stringify(state));
-    }
-    return {
-      html: ReplayUI.render(state),
-      handle: (action, payload) => handleAction(group, choice, turn, action, payload),
-      shown,
-    };
-  }
-
-  // The plot's height when the view fills the window: what the frame leaves beside the rest of
-  // the document, within the plot's own limits. Nothing changes once the user has sized the plot.
-  // True when the height changed and the view needs a new document.
-  function fitPlotHeight(group) {
-    const doc = viewer().frameDocument();
-    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
-    if (group.userSizedPlot || !wrap) return false;
-    const body = doc.body;
-    const style = doc.defaultView.getComputedStyle(body);
-    const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
-    const plot = wrap.getBoundingClientRect().height;
-    const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
-    if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
-    group.viewport = { ...group.viewport, plotPixelHeight: wanted };
-    return true;
-  }
-
-  // A raster or scene picture is made narrower (never wider than the frame) until the view's
-  // cursor and controls fit in the window below it.
-  function fitPicture() {
-    const doc = viewer().frameDocument();
-    const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
-    if (!host) return;
-    host.style.maxWidth = "";
-    host.style.marginInline = "";
-    const root = doc.documentElement;
-    const over = root.scrollHeight - root.clientHeight;
-    const box = host.getBoundingClientRect();
-    if (over <= 0 || box.height <= 0) return;
-    const height = Math.max(120, box.height - over);
-    host.style.maxWidth = Math.floor((box.width * height) / box.height) + "px";
-    host.style.marginInline = "auto";
-  }
-
-  // An action for which a step below has no answer.
-  const NOT_TAKEN = Symbol("not taken");
-
-  // What a pane document posts: a stream page or frame, else the first of the steps below that
-  // takes the action.
-  function handleAction(group, choice, turn, action, payload) {
-    const p = payload || {};
-    const redraw = () => {
-      if (viewerState.displayEpoch !== turn) return undefined;
-      const index = viewerState.views.indexOf(choice);
-      return index < 0 ? undefined : viewer().display(index);
-    };
-    if (choice.rasterSource && action.startsWith("raster"))
-      return recordingReads().streamAction(group, turn, action, p, true);
-    if (choice.sceneSource && action.startsWith("scene"))
-      return recordingReads().streamAction(group, turn, action, p, false);
-    for (const step of [readAction, pageAction, variableAction, windowAction]) {
-      const answer = step(group, choice, turn, action, p, redraw);
-      if (answer !== NOT_TAKEN) return answer;
-    }
-    return undefined;
-  }
-
-  // The reads at the cursor and the Spatial screen's own settings, kept without a new document.
-  function readAction(group, choice, turn, action, p) {
-    switch (action) {
-      case "spatialReady":
-        return recordingReads().spatialReady(group, turn);
-      case "spatialCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "pose");
-      case "meterCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "meter");
-      case "xyCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "xy");
-      case "setSpatialGrid":
-        group.gridMode = p.planes;
-        return undefined;
-      case "setSpatialVariant":
-        group.variantId = p.variant_id;
-        return undefined;
-      case "setSpatialScreenHeight":
-        if (Number.isFinite(p.plot_pixel_height))
-          group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
-        return undefined;
-      default:
-        return NOT_TAKEN;
-    }
-  }
-
-  // Another display of the recording, and the page's own buttons.
-  function pageAction(group, choice, turn, action, p) {
-    switch (action) {
-      case "setDisplayMode": {
-        const target = group.choices.find((c) => c.mode === p.display_mode);
-        const index = target ? viewerState.views.indexOf(target) : -1;
-        return index < 0 ? undefined : viewer().display(index);
-      }
-      case "toggleLibrary":
-        document.getElementById("library").click();
-        return undefined;
-      case "importRecording":
-        document.getElementById("open").click();
-        return undefined;
-      case "saveCapture":
-        document.getElementById("save").click();
-        return undefined;
-      default:
-        return NOT_TAKEN;
-    }
-  }
-
-  // The view variables of the channels, meters, caliper, spectrum and XY plot: each change is
-  // shown in a new document.
-  function variableAction(group, choice, turn, action, p, redraw) {
-    const eligible = (id) => continuousChannel(group, id);
-    switch (action) {
-      case "hide":
-      case "show":
-        group.visible = action === "show";
-        return redraw();
-      case "channelVisibility":
-        group.selectedChannelIds = Array.isArray(p.selected_channel_ids) ? p.selected_channel_ids.slice() : [];
-        if (group.selectedChannelIds.length > 0 && !group.selectedChannelIds.includes(group.activeChannel))
-          group.activeChannel = null;
-        return redraw();
-      case "setActiveChannel": {
-        const id = typeof p.channel_id === "string" && p.channel_id !== "" ? p.channel_id : null;
-        group.activeChannel = id === group.activeChannel ? null : id;
-        if (group.spectrumChannel !== group.activeChannel) group.spectrumChannel = null;
-        return redraw();
-      }
-      case "setChannelDisplay":
-        group.channelDisplay[p.channel_id] = {
-          ...group.channelDisplay[p.channel_id],
-          gain: p.gain,
-          offset: p.offset,
-          auto: p.auto,
-        };
-        return p.silent ? undefined : redraw();
-      case "setChannelCoupling": {
-        const previous = group.channelDisplay[p.channel_id];
-        delete group.heldRanges[p.channel_id];
-        group.channelDisplay[p.channel_id] = previous
-          ? { ...previous, coupling: p.coupling }
-          : { gain: 1, offset: 0, auto: true, coupling: p.coupling };
-        return redraw();
-      }
-      case "setCommonScale":
-        group.commonScale = p.common === true;
-        return redraw();
-      case "setTraceSmoothing":
-        group.traceSmoothing = p.smoothing !== false;
-        return redraw();
-      case "setMeterKind":
-        group.meterKinds = { ...group.meterKinds, [p.channel_id]: p.meter_kind };
-        return redraw();
-      case "setMeterMove": {
-        const order = group.meterOrder.slice();
-        const at = order.indexOf(p.channel_id);
-        const other = p.direction === "earlier" ? at - 1 : at + 1;
-        if (at >= 0 && other >= 0 && other < order.length) {
-          [order[at], order[other]] = [order[other], order[at]];
-          group.meterOrder = order;
-        }
-        return redraw();
-      }
-      case "measurePoint": {
-        const m = group.measure;
-        if (!m) group.measure = { aUs: p.t_us, aRealUs: p.real_us ?? null, bUs: null, bRealUs: null };
-        else if (m.bUs === null) group.measure = { ...m, bUs: p.t_us, bRealUs: p.real_us ?? null };
-        else group.measure = null;
-        return redraw();
-      }
-      case "toggleSpectrum":
-        group.spectrumChannel = group.spectrumChannel === p.channel_id ? null : p.channel_id;
-        return redraw();
-      case "toggleXy":
-        group.xySelection.toggle(group.activeChannel, eligible);
-        return redraw();
-      case "xyChoose":
-        group.xySelection.choose(p.channel_id, eligible);
-        return redraw();
-      case "xyEditAxis":
-        group.xySelection.editAxis(p.axis);
-        return redraw();
-      case "xyCancelPick":
-        group.xySelection.cancelPick();
-        return redraw();
-      case "xyClose":
-        group.xySelection.close();
-        return redraw();
-      default:
-        return NOT_TAKEN;
-    }
-  }
-
-  // The time window (navigation jumps, fits, pans and zooms) and the plot's size.
-  function windowAction(group, choice, turn, action, p, redraw) {
-    const v = ReplayUI.v;
-    const setViewport = (window) => {
-      group.viewport = { ...group.viewport, visibleStartUs: window.visibleStartUs, visibleEndUs: window.visibleEndUs };
-    };
-    switch (action) {
-      case "navSelect": {
-        const keys = group.navKeys.filter((k) => k !== p.target_key);
-        if (keys.length === group.navKeys.length) keys.push(p.target_key);
-        group.navKeys = keys;
-        group.cursor = null;
-        return redraw();
-      }
-      case "navJumpNext":
-      case "navJumpPrev": {
-        const direction = action === "navJumpNext" ? "next" : "previous";
-        const vp = group.viewport;
-        const reference = v.plorimethNavEffectiveReferenceUs(group.cursor, vp.visibleStartUs, vp.visibleEndUs);
-        const route = v.plorimethNavRouteTimestampsUs(
-          group.description,
-          group.projection && group.projection.overlay,
-          group.model && group.model.behaviorTimeline,
-          group.navKeys,
-        );
-        const target = v.plorimethNextMarkerTimestampUs(route, reference, direction);
-        if (target === null) return undefined;
-        group.navJumpFromUs = reference;
-        group.cursor = target;
-        const window = v.plorimethNavJumpWindowUs(target, vp.visibleStartUs, vp.visibleEndUs, group.origin, direction);
-        if (window) setViewport(window);
-        return redraw();
-      }
-      case "fit":
-      case "fullCapture":
-        setViewport(action === "fit" ? group.fit : group.full);
-        return redraw();
-      case "windowResized":
-        if (choice.rasterSource || choice.sceneSource) fitPicture();
-        if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
-        return undefined;
-      case "reportViewport": {
-        const height = Math.round(p.plot_pixel_height);
-        // A plot height other than the one the view asked for is the user's own.
-        if (height >= 120 && Math.abs(height - group.viewport.plotPixelHeight) > 2) group.userSizedPlot = true;
-        if (height >= 120) group.viewport = { ...group.viewport, plotPixelHeight: height };
-        const width = Math.round(p.plot_pixel_width);
-        if (Number.isFinite(width) && width >= 2 && Math.abs(width - group.viewport.plotPixelWidth) > 1) {
-          group.viewport = { ...group.viewport, plotPixelWidth: width };
-          return redraw();
-        }
-        return undefined;
-      }
-      case "setTimeViewport": {
-        const start = p.visible_start_us;
-        const end = p.visible_end_us;
-        if (!Number.isFinite(start) || !Number.isFinite(end) || !(end > start)) return undefined;
-        setViewport(v.plorimethClampReplayWindowUs(start, end, group.origin, group.full.visibleEndUs));
-        return redraw();
-      }
-      case "panLeft":
-      case "panRight":
-      case "zoomIn":
-      case "zoomOut":
-        setViewport(v.adjustPlorimethTimeWindow(action, group.viewport, group.origin, true, group.full.visibleEndUs));
-        return redraw();
-      default:
-        return NOT_TAKEN;
-    }
+    return shown;
   }
 
   // The reads of recording-reads.js share these; the host controller and the self-test

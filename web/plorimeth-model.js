@@ -1,14 +1,16 @@
 // Plot render model: what a recording view knows (replay description, sample view, event
 // overlay, the user's view state) turned into the texts, status, channels, markers, timeline,
 // segments and navigation the pane shows, and the smaller draw model its canvas script bakes
-// in. Pure functions; the module `plorimethModel`, part of `ReplayUI.v`. Node tests load
-// this same file.
+// in. Pure functions; the channels come from the channel model (plorimeth-channel-model.js).
+// The module `plorimethModel`, part of `ReplayUI.v`. Node tests load this same file.
 ReplayUI.define("plorimethModel", function (exports, modules) {
   "use strict";
 
   const requests = modules.plorimethRequests;
   const navigation = modules.plorimethNavigation;
   const textKeys = modules.plorimethTextKeys;
+  const channelModel = modules.plorimethChannelModel;
+  const { PLORIMETH_SAMPLE_LOSS_FLAGS, buildChannels, applyCommonYScale } = channelModel;
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -18,16 +20,7 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
   const floorNonNeg = (v) => (finite(v) ? Math.max(0, Math.floor(v)) : 0);
   const clone = (v) => (v === undefined ? undefined : JSON.parse(JSON.stringify(v)));
 
-  const PLORIMETH_DEFAULT_CHANNEL_DISPLAY = Object.freeze({ gain: 1, offset: 0, auto: true, coupling: "dc" });
-  const PLORIMETH_SAMPLE_LOSS_FLAGS = Object.freeze([
-    "contains_invalid_frame",
-    "contains_gap_or_overrun",
-    "contains_nonfinite_sample",
-  ]);
   const PLORIMETH_APPROXIMATE_PREFIX = "\u2248 ";
-  const PLORIMETH_ROBUST_MIN_BUCKETS = 50;
-  const PLORIMETH_ROBUST_BULK_PCT = 0.02;
-  const PLORIMETH_ROBUST_MARGIN = 1;
   const PLORIMETH_MIN_PLOT_WIDTH = 80;
   const PLORIMETH_MAX_PLOT_WIDTH = 8192;
   const PLORIMETH_MIN_PLOT_HEIGHT = 120;
@@ -108,196 +101,7 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
   }
 
   // ---------------------------------------------------------------------------------------
-  // Buckets and channels.
-
-  function bucketCoverage(bucket) {
-    const c = isObject(bucket) ? bucket.coverage : null;
-    if (c === "representative" || c === "sparse" || c === "missing") return c;
-    return isObject(bucket) && finite(bucket.sample_count) && bucket.sample_count > 0 ? "representative" : "sparse";
-  }
-
-  function plorimethBucketHasSampleLoss(bucket) {
-    return isObject(bucket) && list(bucket.quality_flags).some((f) => PLORIMETH_SAMPLE_LOSS_FLAGS.includes(f));
-  }
-
-  function plorimethExactIntegerChannelIds(descriptor) {
-    const ids = new Set();
-    for (const c of list(isObject(descriptor) ? descriptor.channels : null)) {
-      if (!isObject(c) || typeof c.id !== "string" || c.id === "") continue;
-      if (!["i16", "u16", "i32"].includes(c.sample_type)) continue;
-      const s = isObject(c.scale) ? c.scale : {};
-      if (finite(s.num) && s.num !== 0 && s.num === s.den) ids.add(c.id);
-    }
-    return ids;
-  }
-
-  function plorimethExactReadingText(value) {
-    return Number.isSafeInteger(value) ? String(value) : null;
-  }
-
-  function plorimethChannelColorHint(value) {
-    return typeof value === "string" && /^#[0-9a-fA-F]{6}$/.test(value) ? value : null;
-  }
-
-  function channelDisplayOf(given) {
-    const d = isObject(given) ? given : {};
-    const gain = finite(d.gain) && d.gain > 0 ? d.gain : 1;
-    const offset = finite(d.offset) ? d.offset : 0;
-    const auto = typeof d.auto === "boolean" ? d.auto : gain === 1 && offset === 0;
-    return { gain, offset, auto, coupling: d.coupling === "ac" ? "ac" : "dc" };
-  }
-
-  function extentOf(buckets) {
-    let min = Infinity;
-    let max = -Infinity;
-    for (const b of buckets) {
-      if (!isObject(b)) continue;
-      for (const v of [b.y_min, b.y_max, b.y_first, b.y_last]) {
-        if (!finite(v)) continue;
-        if (v < min) min = v;
-        if (v > max) max = v;
-      }
-    }
-    return min <= max ? { min, max } : null;
-  }
-
-  function channelRange(held, extent, coupling) {
-    if (isObject(held) && finite(held.displayMin) && finite(held.displayMax) && held.displayMin !== held.displayMax) {
-      return { min: held.displayMin, max: held.displayMax };
-    }
-    if (!extent) return { min: null, max: null };
-    return coupling === "dc"
-      ? { min: Math.min(0, extent.min), max: Math.max(0, extent.max) }
-      : { min: extent.min, max: extent.max };
-  }
-
-  function pointOf(b) {
-    const bucket = isObject(b) ? b : {};
-    return {
-      x: floorNonNeg(bucket.x_bucket_index),
-      timeUs: numOrNull(bucket.t_start_us),
-      yFirst: numOrNull(bucket.y_first),
-      yLast: numOrNull(bucket.y_last),
-      yMin: numOrNull(bucket.y_min),
-      yMax: numOrNull(bucket.y_max),
-      coverage: bucketCoverage(bucket),
-      loss: plorimethBucketHasSampleLoss(bucket),
-    };
-  }
-
-  function stateValuesOf(values) {
-    return list(values)
-      .filter((s) => isObject(s) && finite(s.value) && trimmed(s.label) !== "")
-      .map((s) => ({ value: Math.round(s.value), label: trimmed(s.label) }));
-  }
-
-  function buildChannels(input, projectedChannels) {
-    const chosen = new Set(list(input.selectedChannelIds).filter((id) => typeof id === "string"));
-    const ids = projectedChannels.map((c) => (isObject(c) && typeof c.channel_id === "string" ? c.channel_id : ""));
-    const filtering = chosen.size > 0 && ids.some((id) => chosen.has(id));
-    const displays = isObject(input.channelDisplay) ? input.channelDisplay : {};
-    const held = isObject(input.heldChannelRanges) ? input.heldChannelRanges : {};
-    const description = isObject(input.description) ? input.description : {};
-    const exact = plorimethExactIntegerChannelIds(description.sample_descriptor);
-    return projectedChannels.map((raw, index) => {
-      const c = isObject(raw) ? raw : {};
-      const channelId = ids[index];
-      const buckets = list(c.buckets);
-      const extent = extentOf(buckets);
-      const display = channelDisplayOf(displays[channelId]);
-      const range = channelRange(held[channelId], extent, display.coupling);
-      const flags = new Set();
-      const gaps = [];
-      const points = buckets.map((b, i) => {
-        for (const f of list(isObject(b) ? b.quality_flags : null)) if (typeof f === "string") flags.add(f);
-        const point = pointOf(b);
-        if (point.coverage === "missing") gaps.push(i);
-        return point;
-      });
-      return {
-        channelId,
-        name: trimmed(c.name) !== "" ? c.name : channelId,
-        unit: typeof c.unit === "string" ? c.unit : "",
-        colorHint: plorimethChannelColorHint(c.color_hint),
-        exactInteger: exact.has(channelId),
-        kind: c.kind === "state" ? "state" : "continuous",
-        stateValues: stateValuesOf(c.state_values),
-        yMin: extent ? extent.min : null,
-        yMax: extent ? extent.max : null,
-        visible: filtering ? chosen.has(channelId) : true,
-        active:
-          typeof input.activeChannelId === "string" &&
-          input.activeChannelId !== "" &&
-          input.activeChannelId === channelId,
-        gain: display.gain,
-        offset: display.offset,
-        auto: display.auto,
-        coupling: display.coupling,
-        displayMin: range.min,
-        displayMax: range.max,
-        ownDisplayMin: range.min,
-        ownDisplayMax: range.max,
-        bucketCount: buckets.length,
-        gaps,
-        qualityFlags: [...flags].sort(),
-        points,
-      };
-    });
-  }
-
-  // Channels of one unit share a scale: DC ones the union of their ranges, AC ones the widest
-  // AC span around their own centres. AC and DC never mix.
-  function applyCommonYScale(channels) {
-    const groups = new Map();
-    for (const c of list(channels)) {
-      if (!c.visible || !finite(c.displayMin) || !finite(c.displayMax)) continue;
-      const key = (c.coupling === "ac" ? "ac" : "dc") + "\u0000" + (c.unit || "");
-      if (!groups.has(key)) groups.set(key, []);
-      groups.get(key).push(c);
-    }
-    for (const [key, members] of groups) {
-      if (key.startsWith("dc")) {
-        const min = Math.min(...members.map((c) => c.displayMin));
-        const max = Math.max(...members.map((c) => c.displayMax));
-        for (const c of members) {
-          c.displayMin = min;
-          c.displayMax = max;
-        }
-      } else {
-        const span = Math.max(...members.map((c) => c.displayMax - c.displayMin));
-        for (const c of members) {
-          if (c.displayMax - c.displayMin === span) continue;
-          const centre = (c.displayMin + c.displayMax) / 2;
-          c.displayMin = centre - span / 2;
-          c.displayMax = centre + span / 2;
-        }
-      }
-    }
-    return channels;
-  }
-
-  function plorimethRobustEdges(lowsIn, highsIn) {
-    const lows = list(lowsIn)
-      .filter(finite)
-      .sort((a, b) => a - b);
-    const highs = list(highsIn)
-      .filter(finite)
-      .sort((a, b) => a - b);
-    if (lows.length === 0 || highs.length === 0) return null;
-    const absolute = { min: lows[0], max: highs[highs.length - 1] };
-    if (lows.length < PLORIMETH_ROBUST_MIN_BUCKETS || highs.length < PLORIMETH_ROBUST_MIN_BUCKETS) return absolute;
-    const bulkLow = lows[Math.floor(PLORIMETH_ROBUST_BULK_PCT * (lows.length - 1))];
-    const bulkHigh = highs[Math.floor((1 - PLORIMETH_ROBUST_BULK_PCT) * (highs.length - 1))];
-    const span = bulkHigh - bulkLow;
-    if (!(span > 0)) return absolute;
-    const highLimit = bulkHigh + PLORIMETH_ROBUST_MARGIN * span;
-    const lowLimit = bulkLow - PLORIMETH_ROBUST_MARGIN * span;
-    let max = -Infinity;
-    for (const h of highs) if (h <= highLimit && h > max) max = h;
-    let min = Infinity;
-    for (const l of lows) if (l >= lowLimit && l < min) min = l;
-    return { min, max };
-  }
+  // Viewport.
 
   function normalizePlorimethViewportMetrics(metrics) {
     const m = isObject(metrics) ? metrics : {};
@@ -502,31 +306,16 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     const projection = view && isObject(view.projection) ? view.projection : {};
     const replays = list(input.replays);
     const { text, missingTextIds } = resolveTexts(input.text);
-
-    let status = live ? "live" : "replay";
-    if (input.loading === true) status = "loading";
-    else if (input.unavailable === true) status = "unavailable";
-    else if (trimmed(input.failure) !== "" || input.loadFailed === true) status = "failed";
-    else if (live) {
-      const lp = input.liveProjection;
-      if (isObject(lp) && diagnosticEntries(lp).some((d) => d.code === PLORIMETH_LIVE_ARMED_DIAGNOSTIC_CODE))
-        status = "armed";
-      else if (!isObject(lp) || lp.lifecycle_state === "unavailable") status = "empty";
-    } else if (replays.length === 0 && !view) status = "empty";
+    const status = renderStatus(input, live, view, replays);
 
     const summary = isObject(description.summary) ? description.summary : {};
-    const selectedReplayId = live
-      ? null
-      : nonBlank(input.selectedReplayId) ||
-        nonBlank(view && isObject(view.replay) ? view.replay.replay_id : null) ||
-        nonBlank(summary.replay_id);
-    const selectedSummary = replays.find((s) => isObject(s) && nonBlank(s.replay_id) === selectedReplayId) || null;
-    const selectedReplayRevision =
-      view && view.replay_revision != null
-        ? view.replay_revision
-        : selectedSummary
-          ? (selectedSummary.revision ?? null)
-          : null;
+    const { selectedReplayId, selectedSummary, selectedReplayRevision } = selectedReplay(
+      input,
+      live,
+      view,
+      summary,
+      replays,
+    );
 
     const projected = list(projection.channels);
     const channels = buildChannels(input, projected);
@@ -537,48 +326,14 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     const timeline =
       parseBehaviorTimeline(isObject(input.liveProjection) ? input.liveProjection.behavior_timeline : null) ||
       parseBehaviorTimeline(view && view.behavior_timeline);
-
-    const catalogText = (d) => {
-      const entry = isObject(input.replayDiagnosticText) ? input.replayDiagnosticText[d.code] : null;
-      return isObject(entry) && trimmed(entry.text) !== ""
-        ? entry.text
-        : trimmed(d.message) !== ""
-          ? d.message
-          : trimmed(d.code);
-    };
-    const allDiagnostics = [summary, view, overlay, input.liveProjection].flatMap(diagnosticEntries);
-    const diagnostics = [];
-    if (trimmed(input.failure) !== "" && !input.observationProblem) {
-      const entry = isObject(input.replayDiagnosticText) ? input.replayDiagnosticText[input.failure] : null;
-      diagnostics.push(isObject(entry) && trimmed(entry.text) !== "" ? entry.text : input.failure);
-    }
-    for (const d of allDiagnostics) diagnostics.push(catalogText(d));
-    const replayDiagnostics = allDiagnostics
-      .filter((d) => PLORIMETH_REPLAY_DIAGNOSTIC_IDS.includes(d.code))
-      .map((d) => ({ code: d.code, text: catalogText(d), severity: d.severity ?? null }));
+    const { diagnostics, replayDiagnostics } = diagnosticsOf(input, [summary, view, overlay, input.liveProjection]);
 
     const timelineWindow = timeline || {};
     const visibleStartUs = numOrNull(projection.visible_start_us) ?? numOrNull(timelineWindow.visibleStartUs);
     const visibleEndUs = numOrNull(projection.visible_end_us) ?? numOrNull(timelineWindow.visibleEndUs);
-    const extentOfView = (e) =>
-      isObject(e) && finite(e.start_us) && finite(e.end_us_exclusive) && e.end_us_exclusive > e.start_us
-        ? { startUs: e.start_us, endUs: e.end_us_exclusive }
-        : null;
     const minimapExtent =
       live || !view ? null : extentOfView(view.replay_time_extent) || extentOfView(view.sample_time_extent);
-
-    const selectedKeys = list(input.selectedNavTargetKeys).filter((k) => typeof k === "string");
-    const navTargets = navigation.plorimethNavTargets(description, selectedKeys);
-    const route = navigation.plorimethNavRouteTimestampsUs(description, overlay, timeline, selectedKeys);
-    const reference = finite(input.navReferenceUs)
-      ? input.navReferenceUs
-      : navigation.plorimethNavEffectiveReferenceUs(input.navCursorUs, zero(visibleStartUs), zero(visibleEndUs));
-    const sourceAt = (t) =>
-      finite(t) ? navigation.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null;
-    const jumpSource = sourceAt(input.navJumpFromUs);
-    const cursorSource = sourceAt(input.navCursorUs);
-    const kindOf = (s) => (s && s.kind === "marker" ? s.id : null);
-    const colourOf = (s) => (s && s.kind !== "marker" ? s.colorHint : null);
+    const nav = navigationOf(input, description, overlay, timeline, visibleStartUs, visibleEndUs);
 
     const selectedIsTemporary = selectedSummary && selectedSummary.is_current_temporary === true;
     return {
@@ -601,16 +356,16 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       markers,
       segmentAnnotations,
       segmentedReplay: input.segmentedReplay === true || segmentAnnotations.length > 0,
-      navTargets,
-      navCount: route.length,
-      navHasPrev: route.some((t) => t < reference),
-      navHasNext: route.some((t) => t > reference),
+      navTargets: nav.navTargets,
+      navCount: nav.navCount,
+      navHasPrev: nav.navHasPrev,
+      navHasNext: nav.navHasNext,
       navCursorUs: numOrNull(input.navCursorUs),
       navJumpFromUs: numOrNull(input.navJumpFromUs),
-      navJumpFromKindId: kindOf(jumpSource),
-      navJumpFromColorHint: colourOf(jumpSource),
-      navCursorKindId: kindOf(cursorSource),
-      navCursorColorHint: colourOf(cursorSource),
+      navJumpFromKindId: nav.navJumpFromKindId,
+      navJumpFromColorHint: nav.navJumpFromColorHint,
+      navCursorKindId: nav.navCursorKindId,
+      navCursorColorHint: nav.navCursorColorHint,
       diagnostics: diagnostics.filter((d) => typeof d === "string" && d !== ""),
       replayDiagnostics,
       displayPressure: [...list(projection.display_pressure), ...overlayPressure],
@@ -633,6 +388,96 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       archivedList: list(input.archivedReplays)
         .map((s) => libraryEntry(s, "archived", text))
         .filter(Boolean),
+    };
+  }
+
+  // The pane's status: a load in progress or a failure first, then what the live or replay
+  // source offers.
+  function renderStatus(input, live, view, replays) {
+    let status = live ? "live" : "replay";
+    if (input.loading === true) status = "loading";
+    else if (input.unavailable === true) status = "unavailable";
+    else if (trimmed(input.failure) !== "" || input.loadFailed === true) status = "failed";
+    else if (live) {
+      const lp = input.liveProjection;
+      if (isObject(lp) && diagnosticEntries(lp).some((d) => d.code === PLORIMETH_LIVE_ARMED_DIAGNOSTIC_CODE))
+        status = "armed";
+      else if (!isObject(lp) || lp.lifecycle_state === "unavailable") status = "empty";
+    } else if (replays.length === 0 && !view) status = "empty";
+    return status;
+  }
+
+  // The replay the pane shows: the one asked for, else the view's, else the description's.
+  function selectedReplay(input, live, view, summary, replays) {
+    const selectedReplayId = live
+      ? null
+      : nonBlank(input.selectedReplayId) ||
+        nonBlank(view && isObject(view.replay) ? view.replay.replay_id : null) ||
+        nonBlank(summary.replay_id);
+    const selectedSummary = replays.find((s) => isObject(s) && nonBlank(s.replay_id) === selectedReplayId) || null;
+    const selectedReplayRevision =
+      view && view.replay_revision != null
+        ? view.replay_revision
+        : selectedSummary
+          ? (selectedSummary.revision ?? null)
+          : null;
+    return { selectedReplayId, selectedSummary, selectedReplayRevision };
+  }
+
+  // The diagnostic texts of the failure and of every holder, each from the catalog when it
+  // has one, and the replay diagnostics the pane lists on their own.
+  function diagnosticsOf(input, holders) {
+    const catalogText = (d) => {
+      const entry = isObject(input.replayDiagnosticText) ? input.replayDiagnosticText[d.code] : null;
+      return isObject(entry) && trimmed(entry.text) !== ""
+        ? entry.text
+        : trimmed(d.message) !== ""
+          ? d.message
+          : trimmed(d.code);
+    };
+    const allDiagnostics = holders.flatMap(diagnosticEntries);
+    const diagnostics = [];
+    if (trimmed(input.failure) !== "" && !input.observationProblem) {
+      const entry = isObject(input.replayDiagnosticText) ? input.replayDiagnosticText[input.failure] : null;
+      diagnostics.push(isObject(entry) && trimmed(entry.text) !== "" ? entry.text : input.failure);
+    }
+    for (const d of allDiagnostics) diagnostics.push(catalogText(d));
+    const replayDiagnostics = allDiagnostics
+      .filter((d) => PLORIMETH_REPLAY_DIAGNOSTIC_IDS.includes(d.code))
+      .map((d) => ({ code: d.code, text: catalogText(d), severity: d.severity ?? null }));
+    return { diagnostics, replayDiagnostics };
+  }
+
+  function extentOfView(e) {
+    return isObject(e) && finite(e.start_us) && finite(e.end_us_exclusive) && e.end_us_exclusive > e.start_us
+      ? { startUs: e.start_us, endUs: e.end_us_exclusive }
+      : null;
+  }
+
+  // The navigation targets, whether the route has a target before and after the reference
+  // time, and what the jump source and the cursor sit on.
+  function navigationOf(input, description, overlay, timeline, visibleStartUs, visibleEndUs) {
+    const selectedKeys = list(input.selectedNavTargetKeys).filter((k) => typeof k === "string");
+    const navTargets = navigation.plorimethNavTargets(description, selectedKeys);
+    const route = navigation.plorimethNavRouteTimestampsUs(description, overlay, timeline, selectedKeys);
+    const reference = finite(input.navReferenceUs)
+      ? input.navReferenceUs
+      : navigation.plorimethNavEffectiveReferenceUs(input.navCursorUs, zero(visibleStartUs), zero(visibleEndUs));
+    const sourceAt = (t) =>
+      finite(t) ? navigation.plorimethNavTargetSourceAtTimestampUs(description, selectedKeys, t) : null;
+    const jumpSource = sourceAt(input.navJumpFromUs);
+    const cursorSource = sourceAt(input.navCursorUs);
+    const kindOf = (s) => (s && s.kind === "marker" ? s.id : null);
+    const colourOf = (s) => (s && s.kind !== "marker" ? s.colorHint : null);
+    return {
+      navTargets,
+      navCount: route.length,
+      navHasPrev: route.some((t) => t < reference),
+      navHasNext: route.some((t) => t > reference),
+      navJumpFromKindId: kindOf(jumpSource),
+      navJumpFromColorHint: colourOf(jumpSource),
+      navCursorKindId: kindOf(cursorSource),
+      navCursorColorHint: colourOf(cursorSource),
     };
   }
 
@@ -735,12 +580,12 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
   }
 
   Object.assign(exports, {
-    PLORIMETH_DEFAULT_CHANNEL_DISPLAY,
+    PLORIMETH_DEFAULT_CHANNEL_DISPLAY: channelModel.PLORIMETH_DEFAULT_CHANNEL_DISPLAY,
     PLORIMETH_SAMPLE_LOSS_FLAGS,
     PLORIMETH_APPROXIMATE_PREFIX,
-    PLORIMETH_ROBUST_MIN_BUCKETS,
-    PLORIMETH_ROBUST_BULK_PCT,
-    PLORIMETH_ROBUST_MARGIN,
+    PLORIMETH_ROBUST_MIN_BUCKETS: channelModel.PLORIMETH_ROBUST_MIN_BUCKETS,
+    PLORIMETH_ROBUST_BULK_PCT: channelModel.PLORIMETH_ROBUST_BULK_PCT,
+    PLORIMETH_ROBUST_MARGIN: channelModel.PLORIMETH_ROBUST_MARGIN,
     PLORIMETH_MIN_PLOT_WIDTH,
     PLORIMETH_MAX_PLOT_WIDTH,
     PLORIMETH_MIN_PLOT_HEIGHT,
@@ -758,13 +603,13 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     plorimethEstimateHelp,
     parseBehaviorTimeline,
     collectSegmentAnnotations,
-    bucketCoverage,
-    plorimethBucketHasSampleLoss,
-    plorimethExactIntegerChannelIds,
-    plorimethExactReadingText,
-    plorimethChannelColorHint,
+    bucketCoverage: channelModel.bucketCoverage,
+    plorimethBucketHasSampleLoss: channelModel.plorimethBucketHasSampleLoss,
+    plorimethExactIntegerChannelIds: channelModel.plorimethExactIntegerChannelIds,
+    plorimethExactReadingText: channelModel.plorimethExactReadingText,
+    plorimethChannelColorHint: channelModel.plorimethChannelColorHint,
     applyCommonYScale,
-    plorimethRobustEdges,
+    plorimethRobustEdges: channelModel.plorimethRobustEdges,
     normalizePlorimethViewportMetrics,
     plorimethLibrarySizeText: sizeText,
     plorimethRecordedAtText: recordedAtText,

@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneAxes", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneAxes(shared) {
     shared.scaleChannel = scaleChannel;
     shared.scaleLabels = scaleLabels;

@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneDrawing", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneDrawing(shared) {
     // Inside the function: the pane document gets this function's source text, not the module's.
     var NO_CHANNELS_TEXT = "This recording has no sample channels to plot.";
@@ -27,6 +28,53 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
     // Waveform.
     function draw(hx, hy) {
       if (!shared.ctx) return;
+      beginFrame();
+      if (shared.C.drawKind === "meters") {
+        shared.drawMeters();
+        return;
+      }
+      var w = shared.win();
+      var origin = finiteNumber(shared.model.displayTimeOriginUs) ? shared.model.displayTimeOriginUs : 0;
+      drawGrid();
+      if (shared.C.overview && w.span > 0) shared.drawOverview(w);
+      var seg = segmentCards(shared.annotations, w.start, w.end);
+      var cards = drawSegmentCards(seg, w);
+      shared.drawTimeAxis(w, origin, cards);
+      var active = shared.channels.filter(function (c) {
+        return c.channelId === shared.activeId;
+      })[0];
+      if (active) drawActiveGutter(active);
+      recordWaveformPaint(drawChannels(cards, seg));
+      shared.ctx.lineWidth = 1;
+      if (w.span > 0) drawTriggerMarkers(w);
+      if (active && active.visible && shared.usableRange(active)) shared.drawZeroReference(active);
+      shared.drawOffscreen();
+      var markerXs = shared.drawMarkers(w);
+      shared.drawNavCursor(w, markerXs);
+      shared.ctx.strokeStyle = shared.T.frame;
+      shared.line(0, shared.plotH + 0.5, shared.width, shared.plotH + 0.5);
+      shared.drawZeroMarkers();
+      var scaled = shared.scaleChannel();
+      if (scaled) shared.drawActiveScale(scaled);
+      drawNoChannels();
+      if (w.span > 0 && (finiteNumber(shared.measure.aUs) || finiteNumber(shared.measure.bUs)))
+        shared.drawCalipers(w, seg);
+      if (
+        shared.identity() &&
+        hx !== null &&
+        hx !== undefined &&
+        hx >= shared.PAD_L &&
+        hx <= shared.width &&
+        hy >= 0 &&
+        hy <= shared.height &&
+        w.span > 0
+      ) {
+        shared.drawHover(hx, hy, w, origin, markerXs);
+      }
+    }
+
+    // The other panes, the minimap and the canvas's timing help, then a cleared plot.
+    function beginFrame() {
       if (shared.detailBox && !shared.detailHeld) shared.detailBox.hidden = true;
       shared.drawSpectrum();
       shared.drawXy();
@@ -43,18 +91,17 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       shared.ctx.clearRect(0, 0, shared.width, shared.height);
       shared.ctx.fillStyle = shared.T.plotBg;
       shared.ctx.fillRect(0, 0, shared.width, shared.height);
-      if (shared.C.drawKind === "meters") {
-        shared.drawMeters();
-        return;
-      }
-      var w = shared.win();
-      var origin = finiteNumber(shared.model.displayTimeOriginUs) ? shared.model.displayTimeOriginUs : 0;
+    }
+
+    function drawGrid() {
       shared.ctx.lineWidth = 1;
       shared.ctx.strokeStyle = shared.T.grid;
       var step = Math.max(20, Math.floor(shared.plotH / 4));
       for (var gy = 0; gy <= shared.plotH; gy += step) shared.line(shared.PAD_L, gy + 0.5, shared.width, gy + 0.5);
-      if (shared.C.overview && w.span > 0) shared.drawOverview(w);
-      var seg = segmentCards(shared.annotations, w.start, w.end);
+    }
+
+    // The segment cards in view, filled and framed; answers their spans on the canvas.
+    function drawSegmentCards(seg, w) {
       var cards = [];
       if (w.span > 0) {
         seg.cards.forEach(function (card) {
@@ -69,17 +116,21 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         shared.ctx.strokeStyle = shared.T.freezeStroke;
         shared.ctx.strokeRect(c.x0 + 0.5, 0.5, c.x1 - c.x0 - 1, shared.plotH - 1);
       });
-      shared.drawTimeAxis(w, origin, cards);
-      var active = shared.channels.filter(function (c) {
-        return c.channelId === shared.activeId;
-      })[0];
-      if (active) {
-        var ac = shared.channelColor(active, shared.channels.indexOf(active));
-        shared.ctx.fillStyle = ac + "0c";
-        shared.ctx.fillRect(0, 0, shared.PAD_L, shared.plotH);
-        shared.ctx.strokeStyle = ac;
-        shared.ctx.strokeRect(0.5, 0.5, shared.PAD_L - 1, shared.plotH - 1);
-      }
+      return cards;
+    }
+
+    // The left gutter tinted and framed in the active channel's colour.
+    function drawActiveGutter(active) {
+      var ac = shared.channelColor(active, shared.channels.indexOf(active));
+      shared.ctx.fillStyle = ac + "0c";
+      shared.ctx.fillRect(0, 0, shared.PAD_L, shared.plotH);
+      shared.ctx.strokeStyle = ac;
+      shared.ctx.strokeRect(0.5, 0.5, shared.PAD_L - 1, shared.plotH - 1);
+    }
+
+    // The timeline and the visible traces, clipped to the segment cards when there are any;
+    // answers what each trace had to draw.
+    function drawChannels(cards, seg) {
       shared.ctx.save();
       if (cards.length) {
         shared.ctx.beginPath();
@@ -115,6 +166,10 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         shared.ctx.globalAlpha = 1;
       });
       shared.ctx.restore();
+      return drawnChannels;
+    }
+
+    function recordWaveformPaint(drawnChannels) {
       shared.drawn = shared.recordPaint(
         "waveform",
         drawnChannels,
@@ -130,39 +185,15 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
             error: Boolean(shared.model.spectrum.error),
           }
         : null;
-      shared.ctx.lineWidth = 1;
-      if (w.span > 0) {
-        shared.ctx.strokeStyle = shared.T.annotation;
-        shared.annotations.forEach(function (a) {
-          if (a.kind !== "trigger_marker") return;
-          var x = shared.timeX(a.timeUs, w);
-          if (x >= shared.PAD_L && x <= shared.width) shared.line(x, 0, x, shared.plotH);
-        });
-      }
-      if (active && active.visible && shared.usableRange(active)) shared.drawZeroReference(active);
-      shared.drawOffscreen();
-      var markerXs = shared.drawMarkers(w);
-      shared.drawNavCursor(w, markerXs);
-      shared.ctx.strokeStyle = shared.T.frame;
-      shared.line(0, shared.plotH + 0.5, shared.width, shared.plotH + 0.5);
-      shared.drawZeroMarkers();
-      var scaled = shared.scaleChannel();
-      if (scaled) shared.drawActiveScale(scaled);
-      drawNoChannels();
-      if (w.span > 0 && (finiteNumber(shared.measure.aUs) || finiteNumber(shared.measure.bUs)))
-        shared.drawCalipers(w, seg);
-      if (
-        shared.identity() &&
-        hx !== null &&
-        hx !== undefined &&
-        hx >= shared.PAD_L &&
-        hx <= shared.width &&
-        hy >= 0 &&
-        hy <= shared.height &&
-        w.span > 0
-      ) {
-        shared.drawHover(hx, hy, w, origin, markerXs);
-      }
+    }
+
+    function drawTriggerMarkers(w) {
+      shared.ctx.strokeStyle = shared.T.annotation;
+      shared.annotations.forEach(function (a) {
+        if (a.kind !== "trigger_marker") return;
+        var x = shared.timeX(a.timeUs, w);
+        if (x >= shared.PAD_L && x <= shared.width) shared.line(x, 0, x, shared.plotH);
+      });
     }
 
     // A recording without sample channels (a video alone, scenes alone) still offers the

@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneHover", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneHover(shared) {
     shared.drawCalipers = drawCalipers;
     shared.drawHover = drawHover;
@@ -85,6 +86,28 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       shared.line(Math.round(hx) + 0.5, 0, Math.round(hx) + 0.5, shared.plotH);
       var time = w.start + ((hx - shared.PAD_L) / shared.plotW) * w.span;
       var pitch = Math.max(6, shared.plotW / shared.globalMaxX);
+      var tags = valueTags(hx, pitch);
+      var TL = shared.timelineLayout();
+      var rowUnder = TL ? Math.floor(hy / TL.rowH) : -1;
+      var laneUnder = hy <= shared.plotH ? laneTags(hx, rowUnder, tags) : false;
+      placeTags(tags, markerXs, TL);
+      drawTags(tags, hx);
+      shared.ctx.fillStyle = shared.T.cursor;
+      shared.ctx.textAlign = "left";
+      shared.ctx.fillText(fmtTime(time - origin), Math.min(shared.width - 60, hx + 4), 9);
+      if (
+        TL &&
+        shared.timelineHasContexts() &&
+        rowUnder < TL.contextLanes.length &&
+        shared.contextReadout(TL, rowUnder, time, hx)
+      )
+        return;
+      if (laneUnder) return;
+      drawNearestMarker(hx, markerXs, pitch, origin);
+    }
+
+    // The value of each channel at the cursor (the active one's alone when there is one).
+    function valueTags(hx, pitch) {
       var tags = [];
       var active = shared.channels.filter(function (c) {
         return c.channelId === shared.activeId && c.visible;
@@ -111,25 +134,31 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
           colour: shared.channelColor(c, index),
         });
       });
-      var TL = shared.timelineLayout();
-      var rowUnder = TL ? Math.floor(hy / TL.rowH) : -1;
+      return tags;
+    }
+
+    // The lanes whose bars reach the cursor; true when the pointer is on the row of one.
+    function laneTags(hx, rowUnder, tags) {
       var laneUnder = false;
-      if (hy <= shared.plotH) {
-        shared.laneBars.forEach(function (e) {
-          var hit = e.bars.some(function (b) {
-            return hx >= b[0] - 2 && hx <= b[1] + 2;
-          });
-          if (!hit) return;
-          var text = (e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
-          if (e.row === rowUnder) {
-            laneUnder = true;
-            var details = shared.laneDetails(e.lane);
-            if (details) text += "  (" + details + ")";
-          }
-          if (text.length > 80) text = text.slice(0, 80) + "...";
-          tags.push({ y: e.y, text: text, colour: e.colour });
+      shared.laneBars.forEach(function (e) {
+        var hit = e.bars.some(function (b) {
+          return hx >= b[0] - 2 && hx <= b[1] + 2;
         });
-      }
+        if (!hit) return;
+        var text = (e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
+        if (e.row === rowUnder) {
+          laneUnder = true;
+          var details = shared.laneDetails(e.lane);
+          if (details) text += "  (" + details + ")";
+        }
+        if (text.length > 80) text = text.slice(0, 80) + "...";
+        tags.push({ y: e.y, text: text, colour: e.colour });
+      });
+      return laneUnder;
+    }
+
+    // The tags sorted top to bottom and kept inside the plot.
+    function placeTags(tags, markerXs, TL) {
       tags.sort(function (a, b) {
         return a.y - b.y;
       });
@@ -142,6 +171,9 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
         var floor = j === tags.length - 1 ? shared.plotH - 7 : tags[j + 1].y - 14;
         if (tags[j].y > floor) tags[j].y = floor;
       }
+    }
+
+    function drawTags(tags, hx) {
       shared.ctx.font = "11px monospace";
       shared.ctx.textBaseline = "middle";
       shared.ctx.textAlign = "left";
@@ -155,17 +187,11 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
         shared.ctx.fillStyle = tag.colour;
         shared.ctx.fillText(tag.text, x + 4, tag.y);
       });
-      shared.ctx.fillStyle = shared.T.cursor;
-      shared.ctx.textAlign = "left";
-      shared.ctx.fillText(fmtTime(time - origin), Math.min(shared.width - 60, hx + 4), 9);
-      if (
-        TL &&
-        shared.timelineHasContexts() &&
-        rowUnder < TL.contextLanes.length &&
-        shared.contextReadout(TL, rowUnder, time, hx)
-      )
-        return;
-      if (laneUnder) return;
+    }
+
+    // The marker nearest the cursor within a bucket's pitch: its line, its kind and summary,
+    // and the detail box of the markers at its place.
+    function drawNearestMarker(hx, markerXs, pitch, origin) {
       var nearest = null;
       markerXs.forEach(function (mx) {
         var d = Math.abs(mx.x - hx);
@@ -188,6 +214,12 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
       if (text.length > 56) text = text.slice(0, 56) + "...";
       shared.ctx.fillStyle = colour;
       shared.ctx.fillText(text, Math.min(shared.width - 60, hx + 4), 23);
+      if (shared.detailBox) showMarkerDetail(nearest, markerXs, hx, origin);
+    }
+
+    // The detail box lists every marker at the nearest one's place when there are several or
+    // one has a payload summary.
+    function showMarkerDetail(nearest, markerXs, hx, origin) {
       var near = markerXs
         .filter(function (mx) {
           return Math.abs(mx.x - nearest.x) <= 1;
@@ -195,38 +227,36 @@ ReplayUI.define("plorimethPaneHover", function (exports) {
         .map(function (mx) {
           return mx.marker;
         });
-      if (
-        shared.detailBox &&
-        (near.length > 1 ||
-          near.some(function (n) {
-            return n.payloadSummary;
-          }))
-      ) {
-        near.sort(function (a, b) {
-          return a.timestamp - b.timestamp;
+      var listed =
+        near.length > 1 ||
+        near.some(function (n) {
+          return n.payloadSummary;
         });
-        var blocks = near.map(function (n) {
-          return (
-            (n.eventKindId || shared.C.eventMarkersText || "") +
-            "  " +
-            fmtTime(n.timestamp - origin) +
-            shared.coalescingNote(n) +
-            (n.payloadSummary ? "\n" + n.payloadSummary : "")
-          );
-        });
-        var textAll = blocks.join("\n\n");
-        if (textAll !== shared.detailText) {
-          shared.detailText = textAll;
-          shared.detailBox.textContent = textAll;
-          shared.detailBox.scrollTop = 0;
-        }
-        shared.detailBox.hidden = false;
-        var cssX = (hx / shared.width) * shared.canvas.clientWidth;
-        var boxW = shared.detailBox.offsetWidth;
-        var left = cssX + 2 + boxW > shared.canvas.clientWidth ? cssX - 2 - boxW : cssX + 2;
-        shared.detailBox.style.left = Math.max(0, left) + "px";
-        shared.detailBox.style.top = "4px";
+      if (!listed) return;
+      near.sort(function (a, b) {
+        return a.timestamp - b.timestamp;
+      });
+      var blocks = near.map(function (n) {
+        return (
+          (n.eventKindId || shared.C.eventMarkersText || "") +
+          "  " +
+          fmtTime(n.timestamp - origin) +
+          shared.coalescingNote(n) +
+          (n.payloadSummary ? "\n" + n.payloadSummary : "")
+        );
+      });
+      var textAll = blocks.join("\n\n");
+      if (textAll !== shared.detailText) {
+        shared.detailText = textAll;
+        shared.detailBox.textContent = textAll;
+        shared.detailBox.scrollTop = 0;
       }
+      shared.detailBox.hidden = false;
+      var cssX = (hx / shared.width) * shared.canvas.clientWidth;
+      var boxW = shared.detailBox.offsetWidth;
+      var left = cssX + 2 + boxW > shared.canvas.clientWidth ? cssX - 2 - boxW : cssX + 2;
+      shared.detailBox.style.left = Math.max(0, left) + "px";
+      shared.detailBox.style.top = "4px";
     }
 
     // Over the running-context rows: the context running at the time, or the thread it

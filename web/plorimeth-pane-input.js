@@ -6,6 +6,7 @@
 ReplayUI.define("plorimethPaneInput", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneInput(shared) {
     shared.placeMinimap = placeMinimap;
     shared.devicePoint = devicePoint;

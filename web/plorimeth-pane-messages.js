@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneMessages", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneMessages(shared) {
     shared.resize = resize;
     shared.report = report;

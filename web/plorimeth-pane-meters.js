@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneMeters", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneMeters(shared) {
     shared.drawMeters = drawMeters;
     shared.zoneStyle = zoneStyle;
@@ -232,9 +233,21 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
 
     function drawGauge(c, colour, mv, reading, value, text, x, y, tw, th, numericFont) {
       var valueFont = Math.min(numericFont - 4, Math.max(12, Math.floor(th * 0.16)));
-      var clearance = function (r) {
-        return Math.max(Math.max(3, 0.07 * r), Math.min(8, Math.max(4, 0.1 * r)) + 3);
-      };
+      var g = gaugeGeometry(mv, x, y, tw, th, valueFont);
+      drawGaugeScale(g, mv, reading);
+      drawGaugeMarks(g, mv, colour);
+      drawGaugeNeedle(g, reading, colour);
+      drawGaugeTexts(g, mv, text, x, tw, valueFont, colour);
+    }
+
+    // The room the hub and the needle's tail take below the centre of a dial of radius r.
+    function gaugeClearance(r) {
+      return Math.max(Math.max(3, 0.07 * r), Math.min(8, Math.max(4, 0.1 * r)) + 3);
+    }
+
+    // The dial of a tile: the largest half circle that leaves room for the value text below
+    // it, and the mapping from a value to its angle and to a point at a radius.
+    function gaugeGeometry(mv, x, y, tw, th, valueFont) {
       var top = y + 12;
       var bottom = y + th - 21;
       var limit = tw / 2 - 50;
@@ -243,7 +256,7 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
         return Math.max(12, Math.min(Math.max(12, limit), v));
       };
       var first = clamp(room - 7);
-      var r = clamp(room - clearance(first));
+      var r = clamp(room - gaugeClearance(first));
       var cx = x + tw / 2;
       var cy = top + r;
       var angle = function (f) {
@@ -256,6 +269,18 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       var frac = function (v) {
         return span > 0 ? Math.min(1, Math.max(0, (v - mv.lo) / span)) : 0.5;
       };
+      return { cx: cx, cy: cy, r: r, span: span, major: Math.max(5, 0.12 * r), angle: angle, at: at, frac: frac };
+    }
+
+    // The arc, its minor and major ticks, the zero and the range's end values.
+    function drawGaugeScale(g, mv, reading) {
+      var cx = g.cx;
+      var cy = g.cy;
+      var r = g.r;
+      var at = g.at;
+      var frac = g.frac;
+      var span = g.span;
+      var major = g.major;
       shared.ctx.lineWidth = 1.5;
       shared.ctx.strokeStyle = shared.T.axisText;
       shared.ctx.beginPath();
@@ -275,7 +300,6 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       }
       shared.ctx.lineWidth = 1.5;
       shared.ctx.strokeStyle = shared.T.axisText;
-      var major = Math.max(5, 0.12 * r);
       ticks.concat([mv.lo, mv.hi]).forEach(function (t) {
         var p0 = at(frac(t), r);
         var p1 = at(frac(t), r - major);
@@ -297,6 +321,17 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
         cx + r + 7,
         cy,
       );
+    }
+
+    // The observed minimum and maximum as arrowheads outside the arc, and the zone bands.
+    function drawGaugeMarks(g, mv, colour) {
+      var cx = g.cx;
+      var cy = g.cy;
+      var r = g.r;
+      var at = g.at;
+      var frac = g.frac;
+      var angle = g.angle;
+      var major = g.major;
       if (mv.observed) {
         shared.ctx.fillStyle = colour;
         [mv.observed.min, mv.observed.max].forEach(function (v) {
@@ -316,6 +351,15 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
         });
       });
       shared.ctx.setLineDash([]);
+    }
+
+    // The arrow of a reading out of range, the needle and its hub.
+    function drawGaugeNeedle(g, reading, colour) {
+      var cx = g.cx;
+      var cy = g.cy;
+      var r = g.r;
+      var at = g.at;
+      var angle = g.angle;
       shared.ctx.fillStyle = colour;
       if (reading.over) {
         var end = reading.over === "high" ? [cx + r, cy] : [cx - r, cy];
@@ -345,13 +389,20 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       shared.ctx.beginPath();
       shared.ctx.arc(cx, cy, hub / 2.5, 0, 2 * Math.PI);
       shared.ctx.fill();
+    }
+
+    // The value under the dial, shrunk to fit the tile, with the observed extremes beside it
+    // when both fit.
+    function drawGaugeTexts(g, mv, text, x, tw, valueFont, colour) {
+      var cx = g.cx;
+      var cy = g.cy;
       var size = valueFont;
       shared.ctx.font = "bold " + size + "px monospace";
       while (size > 9 && shared.ctx.measureText(text).width > tw - 28) {
         size--;
         shared.ctx.font = "bold " + size + "px monospace";
       }
-      var ty = cy + clearance(r) + size / 2;
+      var ty = cy + gaugeClearance(g.r) + size / 2;
       shared.ctx.fillStyle = colour;
       shared.ctx.textAlign = "center";
       shared.ctx.fillText(text, cx, ty);

@@ -4,6 +4,7 @@
 ReplayUI.define("plorimethPaneSpectrum", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneSpectrum(shared) {
     shared.paneContext = paneContext;
     shared.drawSpectrum = drawSpectrum;
@@ -34,6 +35,28 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
         return;
       }
       pane.hidden = false;
+      showSpectrumTexts(s);
+      var el = shared.q("data-plorimeth-spectrum-canvas");
+      if (!el) return;
+      var P = shared.paneContext(el, 300, 120);
+      var c2 = P.c;
+      var notes = shared.q("data-plorimeth-spectrum-notes");
+      c2.font = "12px sans-serif";
+      if (s.error) {
+        shared.setText(notes, String(s.error));
+        c2.fillStyle = shared.T.axisText || "#c8d0d4";
+        c2.textBaseline = "middle";
+        c2.fillText(String(s.error), 8, P.h / 2);
+        return;
+      }
+      shared.setText(notes, (s.notes || []).join("; "));
+      var mags = s.magnitudes || [];
+      if (mags.length < 2) return;
+      drawSpectrumPlot(P, s, mags);
+    }
+
+    // The pane's title with the peak and the window, its help, and the axis names.
+    function showSpectrumTexts(s) {
       var text = shared.C.text || {};
       var title = (text.spectrumPaneTitle || "Spectrum") + " -- " + (s.channelName || s.channelId || "");
       if (!s.error && finiteNumber(s.peakFrequencyHz))
@@ -67,22 +90,12 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
           (text.spectrumMagnitudeAxis || "Magnitude") +
           (s.unit ? " (" + s.unit + ")" : ""),
       );
-      var el = shared.q("data-plorimeth-spectrum-canvas");
-      if (!el) return;
-      var P = shared.paneContext(el, 300, 120);
+    }
+
+    // The grid, the peak line under the bars, the bars, the frequency ticks and the peak and
+    // magnitude labels, in the order they overlap.
+    function drawSpectrumPlot(P, s, mags) {
       var c2 = P.c;
-      var notes = shared.q("data-plorimeth-spectrum-notes");
-      c2.font = "12px sans-serif";
-      if (s.error) {
-        shared.setText(notes, String(s.error));
-        c2.fillStyle = shared.T.axisText || "#c8d0d4";
-        c2.textBaseline = "middle";
-        c2.fillText(String(s.error), 8, P.h / 2);
-        return;
-      }
-      shared.setText(notes, (s.notes || []).join("; "));
-      var mags = s.magnitudes || [];
-      if (mags.length < 2) return;
       var nyquist = s.nyquistHz > 0 ? s.nyquistHz : 1;
       var topValue = 0;
       for (var i = 1; i < mags.length; i++) if (mags[i] > topValue) topValue = mags[i];
@@ -125,8 +138,20 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
       c2.moveTo(left, ph + 0.5);
       c2.lineTo(P.w, ph + 0.5);
       c2.stroke();
-      var labelColour = shared.T.axisText || "#c8d0d4";
-      c2.fillStyle = labelColour;
+      drawFrequencyTicks(P, left, pw, ph, nyquist);
+      if (hasPeak) drawPeakLabel(P, px, s.peakFrequencyHz);
+      c2.fillStyle = shared.T.axisText || "#c8d0d4";
+      c2.font = "10px sans-serif";
+      c2.textAlign = "right";
+      c2.textBaseline = "top";
+      c2.fillText(fmtVal(topValue), left - 3, 0);
+      c2.textBaseline = "bottom";
+      c2.fillText("0", left - 3, ph);
+    }
+
+    function drawFrequencyTicks(P, left, pw, ph, nyquist) {
+      var c2 = P.c;
+      c2.fillStyle = shared.T.axisText || "#c8d0d4";
       c2.font = "10px sans-serif";
       c2.textBaseline = "top";
       c2.textAlign = "center";
@@ -141,25 +166,20 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
         var half = c2.measureText(tickText).width / 2;
         c2.fillText(tickText, Math.min(P.w - half - 1, Math.max(left + half, fxp)), ph + 4);
       }
-      if (hasPeak) {
-        c2.font = "bold 10px sans-serif";
-        c2.textAlign = "left";
-        var peakText = spectrumFrequencyText(s.peakFrequencyHz);
-        var peakW = c2.measureText(peakText).width;
-        var peakX = px + 4 + peakW + 1 <= P.w ? px + 4 : px - 4 - peakW;
-        // On a box of its own, so that grid lines and bars do not run through it.
-        c2.fillStyle = shared.T.plotBg;
-        c2.fillRect(peakX - 2, 0, peakW + 4, 12);
-        c2.fillStyle = "#d4a25f";
-        c2.fillText(peakText, peakX, 1);
-      }
-      c2.fillStyle = labelColour;
-      c2.font = "10px sans-serif";
-      c2.textAlign = "right";
-      c2.textBaseline = "top";
-      c2.fillText(fmtVal(topValue), left - 3, 0);
-      c2.textBaseline = "bottom";
-      c2.fillText("0", left - 3, ph);
+    }
+
+    function drawPeakLabel(P, px, peakFrequencyHz) {
+      var c2 = P.c;
+      c2.font = "bold 10px sans-serif";
+      c2.textAlign = "left";
+      var peakText = spectrumFrequencyText(peakFrequencyHz);
+      var peakW = c2.measureText(peakText).width;
+      var peakX = px + 4 + peakW + 1 <= P.w ? px + 4 : px - 4 - peakW;
+      // On a box of its own, so that grid lines and bars do not run through it.
+      c2.fillStyle = shared.T.plotBg;
+      c2.fillRect(peakX - 2, 0, peakW + 4, 12);
+      c2.fillStyle = "#d4a25f";
+      c2.fillText(peakText, peakX, 1);
     }
 
     return null;

@@ -7,6 +7,7 @@
 ReplayUI.define("plorimethPaneState", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneState(shared) {
     shared.readTheme = readTheme;
     shared.channelColor = channelColor;

@@ -5,6 +5,7 @@
 ReplayUI.define("plorimethPaneTimeline", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneTimeline(shared) {
     shared.timelineLayout = timelineLayout;
     shared.contextClass = contextClass;

@@ -4,6 +4,7 @@
 ReplayUI.define("plorimethPaneXy", function (exports) {
   "use strict";
 
+  // Holds the part's functions; its source is embedded whole.
   function plorimethPaneXy(shared) {
     shared.drawXy = drawXy;
 
@@ -17,9 +18,29 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       );
       var P = shared.paneContext(el, 300, 200);
       var c2 = P.c;
-      var L = 52;
       var rows = xy.points || [];
-      var b = xy.bounds;
+      var range = xyRanges(rows, xy.bounds);
+      var texts = xyTickTexts(range.x, range.y);
+      var frame = xyFrame(c2, P, texts.y);
+      drawXyTitles(c2, P, xy, frame);
+      if (!rows.length) return;
+      var xr = range.x;
+      var yr = range.y;
+      var X = function (v) {
+        return frame.L + ((v - xr[0]) / (xr[1] - xr[0])) * frame.pw;
+      };
+      var Y = function (v) {
+        return frame.TOP + frame.ph - ((v - yr[0]) / (yr[1] - yr[0])) * frame.ph;
+      };
+      drawXyGrid(c2, P, frame, texts);
+      drawXyTrajectory(c2, rows, X, Y);
+      drawXyMarker(c2, xy, X, Y);
+    }
+
+    // The value ranges of the trajectory (its given bounds, else those of its points), each
+    // widened by a twentieth on both sides; null without points.
+    function xyRanges(rows, bounds) {
+      var b = bounds;
       if (rows.length && !b) {
         b = { xMin: Infinity, xMax: -Infinity, yMin: Infinity, yMax: -Infinity };
         rows.forEach(function (r) {
@@ -40,6 +61,11 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       };
       var xr = rows.length ? widen(b.xMin, b.xMax) : null;
       var yr = rows.length ? widen(b.yMin, b.yMax) : null;
+      return { x: xr, y: yr };
+    }
+
+    // The tick texts at the quarters of each range, made distinct.
+    function xyTickTexts(xr, yr) {
       var quarters = [0, 1, 2, 3, 4];
       var xTexts = xr
         ? distinctNumberTexts(
@@ -57,6 +83,12 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
             xyNumberText,
           )
         : [];
+      return { x: xTexts, y: yTexts };
+    }
+
+    // The plot's box in the canvas: the left margin grows to fit the y labels.
+    function xyFrame(c2, P, yTexts) {
+      var L = 52;
       // The y labels sit between the rotated axis title and the plot.
       c2.font = "10px sans-serif";
       yTexts.forEach(function (t) {
@@ -67,9 +99,17 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       var R = 10;
       var pw = P.w - L - R;
       var ph = P.h - TOP - B;
-      var labelColour = shared.T.axisText || "#c8d0d4";
+      return { L: L, TOP: TOP, pw: pw, ph: ph };
+    }
+
+    // The axis titles (the y one rotated) and the plot's frame.
+    function drawXyTitles(c2, P, xy, frame) {
+      var L = frame.L;
+      var TOP = frame.TOP;
+      var pw = frame.pw;
+      var ph = frame.ph;
       c2.font = "10px sans-serif";
-      c2.fillStyle = labelColour;
+      c2.fillStyle = shared.T.axisText || "#c8d0d4";
       c2.textAlign = "center";
       c2.textBaseline = "bottom";
       c2.fillText("X: " + (xy.xName || xy.xChannelId) + (xy.xUnit ? " (" + xy.xUnit + ")" : ""), L + pw / 2, P.h - 4);
@@ -81,16 +121,19 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       c2.restore();
       c2.strokeStyle = shared.T.axis;
       c2.strokeRect(L + 0.5, TOP + 0.5, pw, ph);
-      if (!rows.length) return;
-      var X = function (v) {
-        return L + ((v - xr[0]) / (xr[1] - xr[0])) * pw;
-      };
-      var Y = function (v) {
-        return TOP + ph - ((v - yr[0]) / (yr[1] - yr[0])) * ph;
-      };
+    }
+
+    // The grid at the quarters with their tick texts.
+    function drawXyGrid(c2, P, frame, texts) {
+      var L = frame.L;
+      var TOP = frame.TOP;
+      var pw = frame.pw;
+      var ph = frame.ph;
+      var xTexts = texts.x;
+      var yTexts = texts.y;
       c2.strokeStyle = shared.T.grid;
       c2.lineWidth = 1;
-      c2.fillStyle = labelColour;
+      c2.fillStyle = shared.T.axisText || "#c8d0d4";
       for (var k = 0; k <= 4; k++) {
         var gx = L + (k / 4) * pw;
         var gy = TOP + (k / 4) * ph;
@@ -108,6 +151,10 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
         c2.textBaseline = k === 0 ? "top" : k === 4 ? "bottom" : "middle";
         c2.fillText(yTexts[k], L - 3, gy);
       }
+    }
+
+    // The trajectory: runs joined by lines, and a lone point of a run as a dot.
+    function drawXyTrajectory(c2, rows, X, Y) {
       c2.strokeStyle = "#5fb3d4";
       c2.fillStyle = "#5fb3d4";
       c2.lineWidth = 1.2;
@@ -125,6 +172,10 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
           c2.fill();
         }
       });
+    }
+
+    // The marker at the cursor, when the reading there is current and of this pair and window.
+    function drawXyMarker(c2, xy, X, Y) {
       var m = shared.xyMarker;
       var src = shared.model.source && shared.model.source.replayId;
       if (

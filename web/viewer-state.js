@@ -1,7 +1,8 @@
 // The host page's state: the theme, the open recording and its views, the view the pane
 // shows, and the generations that every wait is checked against. The host controller
-// (viewer.js), the recording views (offline.js, recording-reads.js) and the self-test driver
-// (verify.js) read and write it here and nowhere else; the module's members are its fields.
+// (viewer.js), the recording views (offline.js, recording-actions.js, recording-reads.js) and
+// the self-test driver (verify.js) read and write it here and nowhere else; the module's
+// members are its fields.
 //
 // Every wait is followed by a generation check (`epoch` for an open, `displayEpoch` for a
 // display and for actions), so a late answer never changes a newer recording or view.
