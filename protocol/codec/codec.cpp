@@ -1,7 +1,5 @@
 #include "protocol/codec/codec.h"
 
-#include "protocol/codec/declare.h"
-
 namespace codec {
 
 Result<double> Codec<double>::read(Source& s) {
@@ -60,26 +58,6 @@ std::string array_of_length(std::size_t n) { return "an array of length " + std:
 
 namespace detail {
 
-std::string struct_text(std::string_view type_name) {
-    std::string s = "struct ";
-    s += type_name;
-    return s;
-}
-
-std::string struct_variant_text(std::string_view union_name, std::string_view variant) {
-    std::string s = "struct variant ";
-    s += union_name;
-    s += "::";
-    s += variant;
-    return s;
-}
-
-std::string tagged_text(std::string_view union_name) {
-    std::string s = "internally tagged enum ";
-    s += union_name;
-    return s;
-}
-
 UnionDesc make_enum_desc(std::string_view type_name, const std::string_view* names, std::size_t count,
                          void* (*emplace)(void*, std::size_t)) {
     UnionDesc u;
@@ -89,14 +67,6 @@ UnionDesc make_enum_desc(std::string_view type_name, const std::string_view* nam
         u.names.push_back(names[i]);
     }
     return u;
-}
-
-void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink) {
-    for (const auto& f : desc.fields) {
-        if (f.omitted(object)) continue;
-        sink.declared_key(f.key, f.key_literal);
-        f.write(object, sink);
-    }
 }
 
 }  // namespace detail
