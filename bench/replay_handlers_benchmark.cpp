@@ -13,9 +13,9 @@
 
 #include "bench/byte_floor.h"
 #include "observation-core/sample_stream/recording.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/spectrum.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/xy.h"
+#include "runtime/protocol_dispatch/observation_replay/reads/sample_frame_at_cursor.h"
+#include "runtime/protocol_dispatch/observation_replay/reads/spectrum.h"
+#include "runtime/protocol_dispatch/observation_replay/reads/xy.h"
 
 namespace {
 

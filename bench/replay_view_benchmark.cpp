@@ -21,7 +21,7 @@
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/replay/plot_views.h"
 #include "protocol/sample_stream/descriptor.h"
-#include "runtime/protocol_dispatch/observation_replay/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
 
 namespace {
 

@@ -16,10 +16,10 @@ set_source_files_properties(
     runtime/connection_authority_derivation/binding_resolution.cpp
     runtime/connection_authority_derivation/readiness.cpp
     runtime/connection_authority_derivation/refresh_permission.cpp
-    runtime/protocol_dispatch/observation_replay/replay_dispatch.cpp
+    runtime/protocol_dispatch/observation_replay/dispatch/replay_dispatch.cpp
+    runtime/protocol_dispatch/observation_replay/projection/tiles_view.cpp
     runtime/protocol_dispatch/observation_replay/segment_replay.cpp
     runtime/protocol_dispatch/observation_replay/tiles_sidecar.cpp
-    runtime/protocol_dispatch/observation_replay/tiles_view.cpp
   DIRECTORY runtime PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 set_source_files_properties(
     tests/core/projection/workflow_run_projection_state_test.cpp
@@ -57,13 +57,15 @@ set_source_files_properties(
     tests/runtime/connection_authority_derivation/lease_fence_test.cpp
     tests/runtime/connection_authority_derivation/receipts_test.cpp
     tests/runtime/connection_authority_derivation/refresh_permission_test.cpp
-    tests/runtime/handlers/raster_prefix_test.cpp
-    tests/runtime/handlers/sample_frame_at_cursor_test.cpp
-    tests/runtime/panel/panel_concurrency_test.cpp
-    tests/runtime/panel/panel_journal_test.cpp
-    tests/runtime/protocol_dispatch/replay_dispatch_test.cpp
-    tests/runtime/resident_dispatch/resident_dispatch_concurrency_test.cpp
-    tests/runtime/stream_inspection/stream_inspection_test.cpp
+    tests/runtime/protocol_dispatch/observation_replay/dispatch/replay_dispatch_test.cpp
+    tests/runtime/protocol_dispatch/observation_replay/reads/raster_prefix_test.cpp
+    tests/runtime/protocol_dispatch/observation_replay/reads/sample_frame_at_cursor_test.cpp
+    tests/runtime/protocol_dispatch/observation_replay/segment_replay_test.cpp
+    tests/runtime/protocol_dispatch/panel/panel_concurrency_test.cpp
+    tests/runtime/protocol_dispatch/panel/panel_journal_test.cpp
+    tests/runtime/protocol_dispatch/panel/panel_last_run_test.cpp
+    tests/runtime/protocol_dispatch/resident_dispatch/resident_dispatch_concurrency_test.cpp
+    tests/runtime/protocol_dispatch/stream_inspection/stream_inspection_test.cpp
     tests/tools/sample_recordings/sample_recordings_test.cpp
   DIRECTORY tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 

@@ -10,7 +10,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
-#include "runtime/protocol_dispatch/observation_replay/segment_event_overlay.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
 #include "test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 

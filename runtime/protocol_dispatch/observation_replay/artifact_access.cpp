@@ -7,17 +7,16 @@ namespace observation_replay {
 
 namespace {
 
-ProtocolFailure access_failure(std::string_view code, std::string message) {
-    return new_protocol_failure(code, message);
-}
+ProtocolFailure access_failure(FailureCode code, std::string message) { return new_protocol_failure(code, message); }
 
-std::string_view folder_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+FailureCode folder_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
     namespace e = stream_artifact::artifact_error;
-    if (std::holds_alternative<e::ArtifactFileMissing>(error.value)) return "stream_artifact_file_missing";
-    if (std::holds_alternative<e::ArtifactFileUnreadable>(error.value)) return "stream_artifact_file_unreadable";
-    if (std::holds_alternative<e::ArtifactFileInvalid>(error.value)) return "stream_artifact_file_invalid";
-    if (std::holds_alternative<e::Io>(error.value)) return "stream_artifact_file_unreadable";
-    return "stream_artifact_unavailable";
+    if (std::holds_alternative<e::ArtifactFileMissing>(error.value)) return FailureCode::stream_artifact_file_missing;
+    if (std::holds_alternative<e::ArtifactFileUnreadable>(error.value))
+        return FailureCode::stream_artifact_file_unreadable;
+    if (std::holds_alternative<e::ArtifactFileInvalid>(error.value)) return FailureCode::stream_artifact_file_invalid;
+    if (std::holds_alternative<e::Io>(error.value)) return FailureCode::stream_artifact_file_unreadable;
+    return FailureCode::stream_artifact_unavailable;
 }
 
 }  // namespace
@@ -30,21 +29,23 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
     const ReplayRequestContext& context, const StreamArtifactIdentity& identity) {
     auto catalog = context_catalog(context);
     if (!catalog)
-        return std::unexpected(access_failure("stream_artifact_catalog_unavailable", catalog.error().to_string()));
+        return std::unexpected(
+            access_failure(FailureCode::stream_artifact_catalog_unavailable, catalog.error().to_string()));
     const auto* manifest = stream_artifact::get_artifact_manifest(**catalog, identity.artifact_id);
     if (!manifest)
-        return std::unexpected(access_failure("stream_artifact_unknown", "stream artifact " + identity.artifact_id +
-                                                                             " is not present in the runtime catalog"));
+        return std::unexpected(
+            access_failure(FailureCode::stream_artifact_unknown,
+                           "stream artifact " + identity.artifact_id + " is not present in the runtime catalog"));
     if (identity.uri && manifest->artifact_uri != identity.uri)
         return std::unexpected(
-            access_failure("stream_artifact_uri_invalid",
+            access_failure(FailureCode::stream_artifact_uri_invalid,
                            "stream artifact " + identity.artifact_id + " is not published under the requested uri"));
     if (identity.kind && manifest->artifact_kind != *identity.kind)
-        return std::unexpected(access_failure("stream_artifact_kind_mismatch",
+        return std::unexpected(access_failure(FailureCode::stream_artifact_kind_mismatch,
                                               "stream artifact " + identity.artifact_id + " has kind " +
                                                   stream_artifact::artifact_kind_text(manifest->artifact_kind)));
     if (!stream_artifact::is_readable_stream_artifact(*manifest))
-        return std::unexpected(access_failure("stream_artifact_unavailable",
+        return std::unexpected(access_failure(FailureCode::stream_artifact_unavailable,
                                               "stream artifact " + identity.artifact_id + " is not readable"));
     auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
     if (!folder) return std::unexpected(access_failure(folder_error_code(folder.error()), folder.error().to_string()));

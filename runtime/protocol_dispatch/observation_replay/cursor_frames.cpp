@@ -4,18 +4,18 @@
 
 #include "observation-core/sample_stream/sample.h"
 #include "observation-core/sample_stream/timing.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
 
 ProtocolFailure sample_frame_unavailable_failure(const SampleStreamError& error) {
-    return new_protocol_failure("sample_frame_unavailable", debugging_form(error));
+    return new_protocol_failure(FailureCode::sample_frame_unavailable, debugging_form(error));
 }
 
 ProtocolFailure model_read_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
     const bool invalid = std::holds_alternative<stream_artifact::artifact_error::ArtifactFileInvalid>(error.value);
-    return new_protocol_failure(invalid ? "model_integrity_mismatch" : "model_unavailable",
+    return new_protocol_failure(invalid ? FailureCode::model_integrity_mismatch : FailureCode::model_unavailable,
                                 stream_artifact_error_debug_text(error));
 }
 

@@ -12,25 +12,25 @@ namespace observation_replay {
 namespace {
 
 struct SafeText {
-    std::string_view code;
+    FailureCode code;
     std::string_view text;
 };
 
 constexpr std::array kSafeTexts{
-    SafeText{"observation_replay_saved_data_missing", "The saved data for this recording is missing."},
-    SafeText{"observation_replay_saved_data_corrupt",
+    SafeText{FailureCode::replay_saved_data_missing, "The saved data for this recording is missing."},
+    SafeText{FailureCode::replay_saved_data_corrupt,
              "The saved data for this recording could not be decoded or validated."},
-    SafeText{"observation_replay_saved_data_unreadable", "The saved data for this recording could not be read."},
-    SafeText{"observation_replay_stream_unavailable", "The requested recording stream is unavailable for this read."},
-    SafeText{"observation_replay_authority_unavailable", "The recording library is unavailable for this request."},
-    SafeText{"observation_replay_plorimeth_event_kind_unknown",
+    SafeText{FailureCode::replay_saved_data_unreadable, "The saved data for this recording could not be read."},
+    SafeText{FailureCode::replay_stream_unavailable, "The requested recording stream is unavailable for this read."},
+    SafeText{FailureCode::replay_authority_unavailable, "The recording library is unavailable for this request."},
+    SafeText{FailureCode::replay_plorimeth_event_kind_unknown,
              "The requested event kind is not declared by this recording stream."},
-    SafeText{"observation_replay_plorimeth_source_unknown",
+    SafeText{FailureCode::replay_plorimeth_source_unknown,
              "The requested event source is not declared by this recording stream."},
-    SafeText{"observation_replay_plorimeth_channel_unknown",
+    SafeText{FailureCode::replay_plorimeth_channel_unknown,
              "The requested channel is not declared by this recording stream."},
-    SafeText{"observation_replay_plorimeth_viewport_invalid", "The requested recording view parameters are invalid."},
-    SafeText{"observation_replay_plorimeth_event_overlay_failed",
+    SafeText{FailureCode::replay_plorimeth_viewport_invalid, "The requested recording view parameters are invalid."},
+    SafeText{FailureCode::replay_plorimeth_event_overlay_failed,
              "The recording's event overlay could not be projected."},
 };
 constexpr std::string_view kDefaultSafeText = "The recording's data view could not be projected.";
@@ -43,16 +43,18 @@ ProtocolPresentationPayload presentation_part(std::string_view code, std::string
     return ProtocolPresentationPayload{std::nullopt, std::move(ref)};
 }
 
-ProtocolFailure mapped_failure(std::string_view code, std::string_view message, std::string_view detail) {
+std::string_view safe_text_of(FailureCode code) { return replay_failure_safe_text(failure_code_text(code)); }
+
+ProtocolFailure mapped_failure(FailureCode code, std::string_view message, std::string_view detail) {
     ProtocolFailure failure = new_protocol_failure(code, message);
     attach_replay_failure_presentation(failure, detail);
     return failure;
 }
 
-std::string_view storage_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+FailureCode storage_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
     namespace e = stream_artifact::artifact_error;
     return std::visit(
-        [](const auto& v) -> std::string_view {
+        [](const auto& v) -> FailureCode {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, e::Io> || std::is_same_v<V, e::CatalogFileMalformed> ||
                           std::is_same_v<V, e::CatalogSchemaUnsupported> || std::is_same_v<V, e::CatalogFileWrite> ||
@@ -60,29 +62,29 @@ std::string_view storage_error_code(const stream_artifact::RuntimeStreamArtifact
                           std::is_same_v<V, e::CatalogDuplicateArtifactId> ||
                           std::is_same_v<V, e::CatalogArtifactOrderInvalid> ||
                           std::is_same_v<V, e::CatalogIdSequenceRegression>)
-                return "observation_replay_authority_unavailable";
+                return FailureCode::replay_authority_unavailable;
             else if constexpr (std::is_same_v<V, e::ArtifactFileMissing>)
-                return "observation_replay_saved_data_missing";
+                return FailureCode::replay_saved_data_missing;
             else if constexpr (std::is_same_v<V, e::ArtifactFileUnreadable>)
-                return "observation_replay_saved_data_unreadable";
+                return FailureCode::replay_saved_data_unreadable;
             else if constexpr (std::is_same_v<V, e::ArtifactFileInvalid> || std::is_same_v<V, e::Codec> ||
                                std::is_same_v<V, e::EventStreamAdmission> ||
                                std::is_same_v<V, e::SampleStreamAdmission> ||
                                std::is_same_v<V, e::SampleStreamStorageIntent>)
-                return "observation_replay_saved_data_corrupt";
+                return FailureCode::replay_saved_data_corrupt;
             else
                 // Catalog, the artifact-state variants and storage pressure.
-                return "observation_replay_stream_unavailable";
+                return FailureCode::replay_stream_unavailable;
         },
         error.value);
 }
 
-std::string_view sample_error_code(const SampleStreamError& error) {
+FailureCode sample_error_code(const SampleStreamError& error) {
     if (std::holds_alternative<SampleStreamError::InvalidViewProjection>(error.value))
-        return "observation_replay_plorimeth_viewport_invalid";
+        return FailureCode::replay_plorimeth_viewport_invalid;
     if (std::holds_alternative<SampleStreamError::UnknownViewChannel>(error.value))
-        return "observation_replay_plorimeth_channel_unknown";
-    return "observation_replay_plorimeth_projection_failed";
+        return FailureCode::replay_plorimeth_channel_unknown;
+    return FailureCode::replay_plorimeth_projection_failed;
 }
 
 // A storage error keeps the stream-core error it wraps as that error's
@@ -96,48 +98,48 @@ bool names_variant(std::string_view debug_text, std::string_view variant) {
     return next == ' ' || next == '(' || next == '{';
 }
 
-std::string_view wrapped_sample_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+FailureCode wrapped_sample_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
     const auto* admission = std::get_if<stream_artifact::artifact_error::SampleStreamAdmission>(&error.value);
     if (admission) {
         if (names_variant(admission->reason, SampleStreamError::InvalidViewProjection::debug_name))
-            return "observation_replay_plorimeth_viewport_invalid";
+            return FailureCode::replay_plorimeth_viewport_invalid;
         if (names_variant(admission->reason, SampleStreamError::UnknownViewChannel::debug_name))
-            return "observation_replay_plorimeth_channel_unknown";
+            return FailureCode::replay_plorimeth_channel_unknown;
     }
-    return "observation_replay_plorimeth_projection_failed";
+    return FailureCode::replay_plorimeth_projection_failed;
 }
 
-std::string_view wrapped_event_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+FailureCode wrapped_event_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
     const auto* admission = std::get_if<stream_artifact::artifact_error::EventStreamAdmission>(&error.value);
     if (admission) {
         if (names_variant(admission->reason, EventStreamError::InvalidViewProjection::debug_name))
-            return "observation_replay_plorimeth_viewport_invalid";
+            return FailureCode::replay_plorimeth_viewport_invalid;
         if (names_variant(admission->reason, EventStreamError::UnknownEventKindFilter::debug_name))
-            return "observation_replay_plorimeth_event_kind_unknown";
+            return FailureCode::replay_plorimeth_event_kind_unknown;
         if (names_variant(admission->reason, EventStreamError::UnknownSourceFilter::debug_name))
-            return "observation_replay_plorimeth_source_unknown";
+            return FailureCode::replay_plorimeth_source_unknown;
     }
-    return "observation_replay_plorimeth_event_overlay_failed";
+    return FailureCode::replay_plorimeth_event_overlay_failed;
 }
 
 }  // namespace
 
-ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
+ProtocolFailure new_protocol_failure(FailureCode code, std::string_view message,
                                      std::optional<ExplanationReference> explanation) {
     ProtocolFailure failure;
-    failure.code = std::string(code);
+    failure.code = std::string(failure_code_text(code));
     failure.message = std::string(message);
     failure.explanation = std::move(explanation);
     return failure;
 }
 
-std::unexpected<ProtocolFailure> failure_answer(std::string_view code, std::string_view message) {
+std::unexpected<ProtocolFailure> failure_answer(FailureCode code, std::string_view message) {
     return std::unexpected(new_protocol_failure(code, message));
 }
 
 std::string_view replay_failure_safe_text(std::string_view code) {
     for (const auto& entry : kSafeTexts)
-        if (entry.code == code) return entry.text;
+        if (failure_code_text(entry.code) == code) return entry.text;
     return kDefaultSafeText;
 }
 
@@ -149,18 +151,18 @@ void attach_replay_failure_presentation(ProtocolFailure& failure, std::string_vi
 }
 
 ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure) {
-    std::string_view code = "observation_replay_stream_unavailable";
-    if (failure.code == "stream_artifact_catalog_unavailable")
-        code = "observation_replay_authority_unavailable";
-    else if (failure.code == "stream_artifact_file_unreadable")
-        code = "observation_replay_saved_data_unreadable";
-    else if (failure.code == "stream_artifact_file_missing")
-        code = "observation_replay_saved_data_missing";
-    else if (failure.code == "stream_artifact_file_invalid")
-        code = "observation_replay_saved_data_corrupt";
+    FailureCode code = FailureCode::replay_stream_unavailable;
+    if (has_failure_code(failure, FailureCode::stream_artifact_catalog_unavailable))
+        code = FailureCode::replay_authority_unavailable;
+    else if (has_failure_code(failure, FailureCode::stream_artifact_file_unreadable))
+        code = FailureCode::replay_saved_data_unreadable;
+    else if (has_failure_code(failure, FailureCode::stream_artifact_file_missing))
+        code = FailureCode::replay_saved_data_missing;
+    else if (has_failure_code(failure, FailureCode::stream_artifact_file_invalid))
+        code = FailureCode::replay_saved_data_corrupt;
     const std::string detail = "Reader code: " + failure.code + "\nReader diagnostic: " + failure.message;
-    failure.code = std::string(code);
-    failure.message = std::string(code);
+    failure.code = std::string(failure_code_text(code));
+    failure.message = failure.code;
     attach_replay_failure_presentation(failure, detail);
     return failure;
 }
@@ -172,26 +174,26 @@ std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStrea
 }
 
 ProtocolFailure stream_artifact_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    const std::string_view code = storage_error_code(error);
+    const FailureCode code = storage_error_code(error);
     return mapped_failure(
-        code, code,
+        code, failure_code_text(code),
         "Reader diagnostic: " + error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }
 
 ProtocolFailure sample_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    const std::string_view code = wrapped_sample_error_code(error);
-    return mapped_failure(code, replay_failure_safe_text(code),
+    const FailureCode code = wrapped_sample_error_code(error);
+    return mapped_failure(code, safe_text_of(code),
                           error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }
 
 ProtocolFailure sample_stream_error_failure(const SampleStreamError& error) {
-    const std::string_view code = sample_error_code(error);
-    return mapped_failure(code, replay_failure_safe_text(code), "Original error: " + debugging_form(error));
+    const FailureCode code = sample_error_code(error);
+    return mapped_failure(code, safe_text_of(code), "Original error: " + debugging_form(error));
 }
 
 ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    const std::string_view code = wrapped_event_error_code(error);
-    return mapped_failure(code, replay_failure_safe_text(code),
+    const FailureCode code = wrapped_event_error_code(error);
+    return mapped_failure(code, safe_text_of(code),
                           error.to_string() + "\nOriginal error: " + stream_artifact_error_debug_text(error));
 }
 

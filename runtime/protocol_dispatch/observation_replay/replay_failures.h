@@ -11,15 +11,24 @@
 #include "observation-core/sample_stream/error.h"
 #include "observation-core/recording_storage/artifact_error.h"
 #include "protocol/envelope/failure.h"
+#include "runtime/protocol_dispatch/observation_replay/failure_codes.h"
 
 namespace observation_replay {
 
-// Code and message copied, the explanation as given, nothing else set.
-ProtocolFailure new_protocol_failure(std::string_view code, std::string_view message,
+// The code's text and the message copied, the explanation as given, nothing
+// else set.
+ProtocolFailure new_protocol_failure(FailureCode code, std::string_view message,
                                      std::optional<ExplanationReference> explanation = {});
 // The same failure as a handler's answer.
-std::unexpected<ProtocolFailure> failure_answer(std::string_view code, std::string_view message);
+std::unexpected<ProtocolFailure> failure_answer(FailureCode code, std::string_view message);
 
+// A failure holds its code as the text that travels.
+inline bool has_failure_code(const ProtocolFailure& failure, FailureCode code) {
+    return failure.code == failure_code_text(code);
+}
+
+// Looked up by text, since a failure's presentation is built from the code
+// the failure already holds.
 std::string_view replay_failure_safe_text(std::string_view code);
 
 // Replaces any earlier presentation: summary = the code's safe text, detail =

@@ -8,7 +8,7 @@
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/presentation/presentation_records.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay/buckets/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
 
@@ -16,11 +16,10 @@ namespace observation_replay {
 
 namespace {
 
-constexpr std::string_view kUnknownCode = "observation_replay_unknown";
 constexpr std::string_view kUnknownMessage = "observation replay is not present in runtime publication state";
 
 ProtocolFailure clock_overflow() {
-    return new_protocol_failure("replay_clock_overflow", "Replay clock exceeds timestamp range");
+    return new_protocol_failure(FailureCode::replay_clock_overflow, "Replay clock exceeds timestamp range");
 }
 
 bool is_event_track(const ProtocolObservationReplayTrack& t) {
@@ -208,17 +207,19 @@ std::optional<ReplayPublicationState> build_replay_publication_state(
 
 std::expected<sample_stream::SampleStreamDescriptor, ProtocolFailure> read_observation_replay_saved_descriptor(
     const std::filesystem::path& folder) {
-    constexpr std::string_view unreadable = "observation_replay_saved_data_unreadable";
-    constexpr std::string_view corrupt = "observation_replay_saved_data_corrupt";
+    // These failures carry their code as their message.
+    const auto fail = [](FailureCode code) {
+        return std::unexpected(new_protocol_failure(code, failure_code_text(code)));
+    };
     std::ifstream in(folder / "descriptor.json", std::ios::binary);
-    if (!in) return std::unexpected(new_protocol_failure(unreadable, unreadable));
+    if (!in) return fail(FailureCode::replay_saved_data_unreadable);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) return std::unexpected(new_protocol_failure(unreadable, unreadable));
+    if (in.bad()) return fail(FailureCode::replay_saved_data_unreadable);
     auto descriptor = read_wire_descriptor_document(text.str());
-    if (!descriptor) return std::unexpected(new_protocol_failure(corrupt, corrupt));
+    if (!descriptor) return fail(FailureCode::replay_saved_data_corrupt);
     auto converted = sample_stream::convert_sample_stream_descriptor_from_protocol(*descriptor);
-    if (!converted) return std::unexpected(new_protocol_failure(corrupt, corrupt));
+    if (!converted) return fail(FailureCode::replay_saved_data_corrupt);
     return std::move(*converted);
 }
 
@@ -264,12 +265,12 @@ std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const Re
                                                                         ReplaySummaryScope scope) {
     auto catalog = context_catalog(context);
     if (!catalog)
-        return std::unexpected(new_protocol_failure("observation_replay_authority_unavailable",
+        return std::unexpected(new_protocol_failure(FailureCode::replay_authority_unavailable,
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* capture = stream_artifact::find_capture_record_by_id(**catalog, replay_id);
-    if (!capture) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
+    if (!capture) return std::unexpected(new_protocol_failure(FailureCode::replay_unknown, kUnknownMessage));
     auto state = build_replay_publication_state(context, **catalog, *capture, replay_id, scope);
-    if (!state) return std::unexpected(new_protocol_failure(kUnknownCode, kUnknownMessage));
+    if (!state) return std::unexpected(new_protocol_failure(FailureCode::replay_unknown, kUnknownMessage));
     ReplayRecord record = std::move(state->record);
     const auto& tracks = record.summary.tracks;
 

@@ -44,12 +44,12 @@ std::expected<ProtocolObservationReplayArtifact, ProtocolFailure> select_sample_
     auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::sample_stream);
     if (requested_id) {
         if (auto found = find_replay_stream_artifact_by_id(std::move(list), *requested_id)) return std::move(*found);
-        return std::unexpected(new_protocol_failure("observation_replay_sample_artifact_unknown",
+        return std::unexpected(new_protocol_failure(FailureCode::replay_sample_artifact_unknown,
                                                     "sample stream artifact id is not present in observation replay"));
     }
     if (list.empty())
         return std::unexpected(
-            new_protocol_failure("observation_replay_stream_unavailable", "sample replay stream is unavailable"));
+            new_protocol_failure(FailureCode::replay_stream_unavailable, "sample replay stream is unavailable"));
     return list.back();
 }
 
@@ -58,7 +58,7 @@ std::expected<std::optional<ProtocolObservationReplayArtifact>, ProtocolFailure>
     auto list = candidates(record, ProtocolStreamArtifactSubstrateKind::event_stream);
     if (requested_id) {
         if (auto found = find_replay_stream_artifact_by_id(std::move(list), *requested_id)) return std::move(*found);
-        return std::unexpected(new_protocol_failure("observation_replay_event_artifact_unknown",
+        return std::unexpected(new_protocol_failure(FailureCode::replay_event_artifact_unknown,
                                                     "event stream artifact id is not present in observation replay"));
     }
     if (list.empty()) return std::nullopt;
@@ -77,12 +77,12 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_replay_segment_awa
     const SegmentReplayClock& replay_clock) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
     if (!catalog)
-        return std::unexpected(new_protocol_failure("observation_replay_authority_unavailable",
+        return std::unexpected(new_protocol_failure(FailureCode::replay_authority_unavailable,
                                                     "observation replay stream artifact catalog is unavailable"));
     const auto* manifest = stream_artifact::get_artifact_manifest(*catalog, sample_artifact_id);
     if (!manifest)
         return std::unexpected(
-            new_protocol_failure("observation_replay_sample_artifact_unknown",
+            new_protocol_failure(FailureCode::replay_sample_artifact_unknown,
                                  "sample stream artifact uri is not present in the runtime catalog"));
     if (manifest->artifact_kind != RuntimeStreamArtifactKind::SampleStream) return nullptr;
     auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, sample_artifact_id);

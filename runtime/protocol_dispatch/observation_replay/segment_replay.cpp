@@ -5,7 +5,7 @@
 
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/quality_flags.h"
+#include "runtime/protocol_dispatch/observation_replay/buckets/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
@@ -16,14 +16,14 @@ namespace {
 
 using u128 = unsigned __int128;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-constexpr std::string_view kProjectionFailed = "observation_replay_plorimeth_projection_failed";
 
 std::unexpected<ProtocolFailure> layout_failure(std::string_view message) {
-    return std::unexpected(new_protocol_failure(kProjectionFailed, message));
+    return std::unexpected(new_protocol_failure(FailureCode::replay_plorimeth_projection_failed, message));
 }
 
 std::unexpected<ProtocolFailure> clock_overflow() {
-    return std::unexpected(new_protocol_failure("replay_clock_overflow", "Replay clock exceeds timestamp range"));
+    return std::unexpected(
+        new_protocol_failure(FailureCode::replay_clock_overflow, "Replay clock exceeds timestamp range"));
 }
 
 bool checked_add(std::uint64_t a, std::uint64_t b, std::uint64_t& out) { return !__builtin_add_overflow(a, b, &out); }
@@ -257,7 +257,7 @@ std::expected<std::vector<SegmentAwareChannel>, ProtocolFailure> resolve_segment
         auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == id.text(); });
         if (it == channels.end())
             return std::unexpected(
-                new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+                new_protocol_failure(FailureCode::replay_plorimeth_channel_unknown,
                                      "requested plorimeth channel is not declared by the sample stream"));
         if (it->sample_waveform) out.push_back({static_cast<std::size_t>(it - channels.begin()), &*it});
     }
@@ -270,7 +270,7 @@ std::expected<double, ProtocolFailure> segment_aware_channel_value(const Segment
     const std::size_t cells = std::min(frames.slots.size(), frames.descriptor.channels.size());
     if (frame_index >= frames.frame_count() || channel >= cells)
         return std::unexpected(
-            new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+            new_protocol_failure(FailureCode::replay_plorimeth_channel_unknown,
                                  "requested plorimeth channel is not declared by the sample stream"));
     const auto raw = frames.sample(frame_index, channel);
     const auto& descriptor = frames.descriptor.channels[channel];

@@ -24,23 +24,20 @@ namespace observation_replay {
 
 namespace {
 
-constexpr std::string_view kMissing = "observation_replay_plorimeth_tiles_sidecar_missing";
-constexpr std::string_view kUnavailable = "observation_replay_plorimeth_tiles_unavailable";
-constexpr std::string_view kCorrupt = "observation_replay_plorimeth_tiles_sidecar_corrupt";
-constexpr std::string_view kStale = "observation_replay_plorimeth_tiles_sidecar_stale";
-constexpr std::string_view kPartial = "observation_replay_plorimeth_tiles_sidecar_partial";
-constexpr std::string_view kViewportInvalid = "observation_replay_plorimeth_tiles_viewport_invalid";
+constexpr std::array kFallbackCodes{
+    FailureCode::replay_plorimeth_tiles_too_large,       FailureCode::replay_plorimeth_tiles_unavailable,
+    FailureCode::replay_plorimeth_tiles_sidecar_stale,   FailureCode::replay_plorimeth_tiles_sidecar_missing,
+    FailureCode::replay_plorimeth_tiles_sidecar_corrupt, FailureCode::replay_plorimeth_tiles_sidecar_partial};
 
-constexpr std::array<std::string_view, 6> kFallbackCodes{
-    "observation_replay_plorimeth_tiles_too_large", kUnavailable, kStale, kMissing, kCorrupt, kPartial};
-
-std::unexpected<ProtocolFailure> fail(std::string_view code, std::string_view message) {
+std::unexpected<ProtocolFailure> fail(FailureCode code, std::string_view message) {
     return std::unexpected(new_protocol_failure(code, message));
 }
 
-std::unexpected<ProtocolFailure> body_corrupt(std::string_view message) { return fail(kCorrupt, message); }
+std::unexpected<ProtocolFailure> body_corrupt(std::string_view message) {
+    return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt, message);
+}
 std::unexpected<ProtocolFailure> body_unavailable() {
-    return fail(kUnavailable, "native replay plorimeth tile body is unavailable");
+    return fail(FailureCode::replay_plorimeth_tiles_unavailable, "native replay plorimeth tile body is unavailable");
 }
 
 // Cursor reads over one tile body.
@@ -200,8 +197,10 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return fail(kMissing, "native replay plorimeth tile sidecar is missing");
-        return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+            return fail(FailureCode::replay_plorimeth_tiles_sidecar_missing,
+                        "native replay plorimeth tile sidecar is missing");
+        return fail(FailureCode::replay_plorimeth_tiles_unavailable,
+                    "native replay plorimeth tile sidecar is unavailable");
     }
     struct Closer {
         int fd;
@@ -209,7 +208,8 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+        return fail(FailureCode::replay_plorimeth_tiles_unavailable,
+                    "native replay plorimeth tile sidecar is unavailable");
     const ManifestFileIdentity identity = identity_of(info);
     auto [manifest, compare_with] = find_parsed_manifest(path.string(), identity);
     if (!manifest || compare_with) {
@@ -226,7 +226,8 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
             if (n == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return fail(kUnavailable, "native replay plorimeth tile sidecar is unavailable");
+                return fail(FailureCode::replay_plorimeth_tiles_unavailable,
+                            "native replay plorimeth tile sidecar is unavailable");
             }
             if (into == block) text.append(block, static_cast<std::size_t>(n));
             got += static_cast<std::size_t>(n);
@@ -234,7 +235,9 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
         text.resize(got);
         if (!manifest || text != *compare_with) {
             auto parsed = stored::read_runtime_plorimeth_tile_sidecar_manifest(text);
-            if (!parsed) return fail(kCorrupt, "native replay plorimeth tile sidecar manifest is corrupt");
+            if (!parsed)
+                return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                            "native replay plorimeth tile sidecar manifest is corrupt");
             manifest = std::make_shared<const RuntimePlorimethTileSidecarManifest>(std::move(*parsed));
         }
         // A file that changed while it was read is not remembered under the
@@ -245,24 +248,28 @@ std::expected<OpenedTileSidecar, ProtocolFailure> read_plorimeth_tile_sidecar_ma
     }
     if (manifest->format_id != kTileManifestFormatId || manifest->format_version != kTileManifestFormatVersion ||
         manifest->body_format_id != kTileBodyFormatId || manifest->body_format_version != kTileBodyFormatVersion)
-        return fail(kCorrupt, "native replay plorimeth tile sidecar has an unsupported format");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                    "native replay plorimeth tile sidecar has an unsupported format");
     if (manifest->sample_artifact_id != artifact.artifact_id || manifest->sample_artifact_uri != sample_artifact_uri ||
         manifest->sample_artifact_content_revision != stream_artifact::format_artifact_cache_key(artifact) ||
         manifest->descriptor_revision != stream_artifact::format_optional_pair_key(artifact))
-        return fail(kStale, "native replay plorimeth tile sidecar does not match the sample artifact revision");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_stale,
+                    "native replay plorimeth tile sidecar does not match the sample artifact revision");
     return OpenedTileSidecar{std::move(manifest), root};
 }
 
 std::optional<ProtocolFailure> check_plorimeth_tile_request(
     const ProtocolObservationReplayPlorimethTileRequest& request) {
     if (request.time_range.start_us >= request.time_range.end_us_exclusive)
-        return new_protocol_failure(kViewportInvalid, "plorimeth tile request time_range start must be before end");
+        return new_protocol_failure(FailureCode::replay_plorimeth_tiles_viewport_invalid,
+                                    "plorimeth tile request time_range start must be before end");
     if (request.target_bucket_us == 0u || request.target_bucket_count == 0u || request.max_tile_count == 0u ||
         request.max_bucket_count == 0u)
         return new_protocol_failure(
-            kViewportInvalid, "plorimeth tile request numeric caps and resolutions must be positive when provided");
+            FailureCode::replay_plorimeth_tiles_viewport_invalid,
+            "plorimeth tile request numeric caps and resolutions must be positive when provided");
     if (request.sidecar_policy == ProtocolObservationReplayPlorimethTileSidecarPolicy::allow_bounded_build)
-        return new_protocol_failure(kUnavailable,
+        return new_protocol_failure(FailureCode::replay_plorimeth_tiles_unavailable,
                                     "bounded plorimeth tile sidecar build is not part of the native reader slice");
     return std::nullopt;
 }
@@ -273,7 +280,7 @@ std::expected<const RuntimePlorimethTileSidecarLevel*, ProtocolFailure> choose_p
     if (request.level_id) {
         for (const auto& level : levels)
             if (level.level_id.text() == request.level_id->text()) return &level;
-        return fail("observation_replay_plorimeth_tiles_level_unknown",
+        return fail(FailureCode::replay_plorimeth_tiles_level_unknown,
                     "requested plorimeth tile level is not declared by the sidecar");
     }
     std::optional<std::uint64_t> target = request.target_bucket_us;
@@ -284,7 +291,9 @@ std::expected<const RuntimePlorimethTileSidecarLevel*, ProtocolFailure> choose_p
         const std::uint64_t n = *request.target_bucket_count;
         target = std::max<std::uint64_t>(1, span / n + (span % n != 0 ? 1 : 0));
     }
-    if (levels.empty()) return fail(kCorrupt, "native replay plorimeth tile sidecar declares no levels");
+    if (levels.empty())
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                    "native replay plorimeth tile sidecar declares no levels");
     const RuntimePlorimethTileSidecarLevel* chosen = nullptr;
     if (target) {
         for (const auto& level : levels)
@@ -309,7 +318,7 @@ std::expected<std::vector<const RuntimePlorimethTileSidecarChannel*>, ProtocolFa
         auto it = std::find_if(manifest.channels.begin(), manifest.channels.end(),
                                [&](const auto& c) { return c.id.text() == id.text(); });
         if (it == manifest.channels.end())
-            return fail("observation_replay_plorimeth_tiles_channel_unknown",
+            return fail(FailureCode::replay_plorimeth_tiles_channel_unknown,
                         "requested plorimeth tile channel is not declared by the sidecar");
         out.push_back(&*it);
     }
@@ -317,12 +326,14 @@ std::expected<std::vector<const RuntimePlorimethTileSidecarChannel*>, ProtocolFa
 }
 
 bool is_plorimeth_tile_fallback_code(std::string_view code) {
-    return std::find(kFallbackCodes.begin(), kFallbackCodes.end(), code) != kFallbackCodes.end();
+    return std::any_of(kFallbackCodes.begin(), kFallbackCodes.end(),
+                       [&](FailureCode fallback) { return failure_code_text(fallback) == code; });
 }
 
 ProtocolDiagnostic plorimeth_tile_diagnostic(const ProtocolFailure* failure) {
     if (failure) return {failure->code, failure->message};
-    return {std::string(kUnavailable), "native replay plorimeth tile projection is unavailable"};
+    return {std::string(failure_code_text(FailureCode::replay_plorimeth_tiles_unavailable)),
+            "native replay plorimeth tile projection is unavailable"};
 }
 
 std::expected<PlorimethTileBody, ProtocolFailure> decode_plorimeth_tile_body(std::span<const std::uint8_t> bytes) {
@@ -428,23 +439,30 @@ std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const Open
     auto ref =
         std::find_if(level.tiles.begin(), level.tiles.end(), [&](const auto& t) { return t.tile_index == tile_index; });
     if (ref == level.tiles.end())
-        return fail(kPartial, "native replay plorimeth tile sidecar is missing a requested tile index");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_partial,
+                    "native replay plorimeth tile sidecar is missing a requested tile index");
     if (ref->codec != "none")
-        return fail(kCorrupt, "native replay plorimeth tile sidecar declares an unsupported tile codec");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                    "native replay plorimeth tile sidecar declares an unsupported tile codec");
     auto path = confined_tile_body_path(sidecar.root, ref->body_file);
-    if (!path) return fail(kCorrupt, "native replay plorimeth tile sidecar body path escapes its sidecar root");
+    if (!path)
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                    "native replay plorimeth tile sidecar body path escapes its sidecar root");
     const std::string key = path->string();
     std::ifstream* file = file_cache.find(key);
     if (!file) {
         // A body, or a folder on its way, that is a symbolic link could lead
         // out of the sidecar.
         if (passes_symbolic_link(sidecar.root, *path))
-            return fail(kCorrupt, "native replay plorimeth tile sidecar body path escapes its sidecar root");
+            return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                        "native replay plorimeth tile sidecar body path escapes its sidecar root");
         auto opened = std::make_unique<std::ifstream>(*path, std::ios::binary);
         if (!*opened) {
             std::error_code ec;
             const bool missing = !std::filesystem::exists(*path, ec) && !ec;
-            if (missing) return fail(kPartial, "native replay plorimeth tile sidecar is missing a requested tile body");
+            if (missing)
+                return fail(FailureCode::replay_plorimeth_tiles_sidecar_partial,
+                            "native replay plorimeth tile sidecar is missing a requested tile body");
             return body_unavailable();
         }
         file = file_cache.insert(key, std::move(opened));
@@ -455,20 +473,24 @@ std::expected<PlorimethTileBody, ProtocolFailure> load_plorimeth_tile(const Open
     if (ec) return body_unavailable();
     std::uint64_t end = 0;
     if (__builtin_add_overflow(ref->byte_offset, ref->byte_len, &end) || end > size)
-        return fail(kPartial, "native replay plorimeth tile sidecar has a truncated tile body");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_partial,
+                    "native replay plorimeth tile sidecar has a truncated tile body");
     file->clear();
     file->seekg(static_cast<std::streamoff>(ref->byte_offset));
     if (!*file) return body_unavailable();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(ref->byte_len));
     file->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::uint64_t>(file->gcount()) != ref->byte_len) {
-        if (file->eof()) return fail(kPartial, "native replay plorimeth tile sidecar has a truncated tile body");
+        if (file->eof())
+            return fail(FailureCode::replay_plorimeth_tiles_sidecar_partial,
+                        "native replay plorimeth tile sidecar has a truncated tile body");
         return body_unavailable();
     }
     auto body = decode_plorimeth_tile_body(bytes);
     if (!body) return std::unexpected(std::move(body.error()));
     if (body->level_id != level.level_id.text() || body->tile_index != tile_index)
-        return fail(kCorrupt, "native replay plorimeth tile body identity does not match its request");
+        return fail(FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+                    "native replay plorimeth tile body identity does not match its request");
     return std::move(*body);
 }
 

@@ -33,7 +33,7 @@ std::expected<std::size_t, ProtocolFailure> find_xy_channel_index(
     for (std::size_t c = 0; c < channels.size(); ++c)
         if (channels[c].id == channel_id.text()) return c;
     return std::unexpected(new_protocol_failure(
-        "observation_replay_plorimeth_channel_unknown",
+        FailureCode::replay_plorimeth_channel_unknown,
         "XY channel " + debugging_form(channel_id) + " is absent from the selected sample stream"));
 }
 
@@ -41,7 +41,7 @@ std::expected<XyPageSpan, ProtocolFailure> xy_page_span(std::uint64_t frame_offs
     const std::uint64_t window = b > a ? b - a : 0;
     if (window < frame_offset)
         return std::unexpected(
-            new_protocol_failure("xy_offset_out_of_range", "XY frame offset is outside this window"));
+            new_protocol_failure(FailureCode::xy_offset_out_of_range, "XY frame offset is outside this window"));
     const std::uint64_t i = a + frame_offset;
     const std::uint64_t g = i > UINT64_MAX - kXyPageFrameCount ? UINT64_MAX : i + kXyPageFrameCount;
     const std::uint64_t e = std::min(b, g);
@@ -62,7 +62,7 @@ std::expected<double, ProtocolFailure> decoded_channel_value(
     std::span<const sample_stream::SampleValue> cells, std::size_t position) {
     if (position >= cells.size() || position >= channels.size())
         return std::unexpected(
-            new_protocol_failure("observation_replay_plorimeth_channel_unknown",
+            new_protocol_failure(FailureCode::replay_plorimeth_channel_unknown,
                                  "requested plorimeth channel is not declared by the sample stream"));
     const double raw = cells[position].as_f64();
     const auto& channel = channels[position];

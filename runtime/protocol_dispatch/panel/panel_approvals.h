@@ -1,9 +1,9 @@
 #pragma once
 // Which approval request of the panel's journal is pending, whether it still
-// applies to the surface being built, and how it is shown; and the panel's
-// control-authority buttons.  Every reader takes the build's one
-// `PanelJournal` (see panel_journal.h); the overloads without one read a
-// fresh copy of the runtime's journal.
+// applies to the surface being built (and so marks the surface's revision),
+// and how it is shown; and the panel's control-authority buttons.  Every
+// reader takes the build's one `PanelJournal` (see panel_journal.h); the
+// overloads without one read a fresh copy of the runtime's journal.
 //
 // Equality of `PanelControlApprovalContext` is its own defaulted operator
 // (runtime/resident/approval_grants.h): the revision, then the control field
@@ -94,6 +94,16 @@ PanelControlApprovalContext build_control_approval_context(const ResidentDispatc
                                                            const ProtocolPanelControl& control);
 PanelControlApprovalContext build_control_approval_context(const ResidentDispatchContext& context,
                                                            const ProtocolPanelControl& control);
+
+// The token with the observation consumer, followed by "-approval-request-"
+// and the request record's ordering token while a pending approval request
+// still applies to this surface.  A surface build works out its tokens and
+// its pending request (null for none) once and passes them in.
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const PanelRevisionTokens& tokens,
+                                                                       const PendingPanelApprovalRequest* request);
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
+                                                                       const PanelJournal& journal);
+std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context);
 
 // Direct control: the handoff button; assistant: surrender, then takeover.
 std::expected<std::vector<ProtocolPanelControl>, ValidationError> control_authority_actions(

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "runtime/connection_authority_derivation/runtime_state.h"
-#include "runtime/protocol_dispatch/panel/panel_approvals.h"
 #include "runtime/resident/resident_dispatch_context.h"
 #include "runtime/resident/resident_runtime.h"
 
@@ -203,30 +202,4 @@ std::string panel_revision_token(const ResidentDispatchContext& context, const P
 
 std::string panel_revision_token(const ResidentDispatchContext& context, bool with_observation_consumer) {
     return panel_revision_token(context, read_panel_journal(context.runtime), with_observation_consumer);
-}
-
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const PanelRevisionTokens& tokens,
-                                                                       const PendingPanelApprovalRequest* request) {
-    std::string revision = tokens.with_observation_consumer;
-    if (request) {
-        const bool applies = request->observation_grant || request->target_action_grant ||
-                             request->base_surface_revision == revision ||
-                             (request->panel_control_context &&
-                              request->panel_control_context->revision == tokens.without_observation_consumer);
-        if (applies) {
-            revision += "-approval-request-";
-            revision += request->ordering_token.text();
-        }
-    }
-    return OrderingToken::make(std::move(revision));
-}
-
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
-                                                                       const PanelJournal& journal) {
-    const auto request = find_pending_approval_request(journal);
-    return compute_surface_revision(panel_revision_tokens(context, journal), request ? &*request : nullptr);
-}
-
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context) {
-    return compute_surface_revision(context, read_panel_journal(context.runtime));
 }

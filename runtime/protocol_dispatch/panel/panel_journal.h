@@ -28,7 +28,6 @@
 
 class ResidentRuntime;
 struct ResidentDispatchContext;
-struct PendingPanelApprovalRequest;
 
 // The four record families, each named by its extension's `schema_version`.
 enum class PanelJournalFamily : std::uint8_t {
@@ -130,13 +129,3 @@ struct PanelRevisionTokens {
     std::string without_observation_consumer;  // the revision approval contexts are taken at
 };
 PanelRevisionTokens panel_revision_tokens(const ResidentDispatchContext& context, const PanelJournal& journal);
-
-// The token with the observation consumer, followed by "-approval-request-"
-// and the request record's ordering token while a pending approval request
-// still applies to this surface.  A surface build works out its tokens and
-// its pending request (null for none) once and passes them in.
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const PanelRevisionTokens& tokens,
-                                                                       const PendingPanelApprovalRequest* request);
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context,
-                                                                       const PanelJournal& journal);
-std::expected<OrderingToken, ValidationError> compute_surface_revision(const ResidentDispatchContext& context);

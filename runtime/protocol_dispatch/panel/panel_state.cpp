@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "protocol/envelope/response_payload.h"
+#include "runtime/protocol_dispatch/observation_replay/failure_codes.h"
 #include "runtime/protocol_dispatch/panel/panel_surface.h"
 #include "runtime/resident/resident_dispatch_context.h"
 
@@ -25,7 +26,7 @@ std::expected<Identifier, ResidentErrorPair> workflow_panel() {
 // trailing space shows as two spaces before "is".
 ProtocolResponsePayload unsupported_surface(const Identifier& surface_id) {
     ProtocolFailure failure;
-    failure.code = "invalid_panel_surface";
+    failure.code = observation_replay::failure_code_text(observation_replay::FailureCode::invalid_panel_surface);
     failure.message = "panel surface " + surface_id.text() + " is not supported";
     return protocol_failure_response(std::move(failure));
 }

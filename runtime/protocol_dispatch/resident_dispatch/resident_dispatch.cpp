@@ -21,6 +21,7 @@ namespace {
 
 using Kind = ProtocolOperationKind;
 using Answer = ProtocolResponseKind;
+using observation_replay::FailureCode;
 using observation_replay::new_protocol_failure;
 using observation_replay::replay_answer;
 
@@ -42,13 +43,14 @@ template <Kind K> auto&& body_of(ProtocolRequestPayload& request) {
 ProtocolResponsePayload failure(ProtocolFailure failure) { return protocol_failure_response(std::move(failure)); }
 
 ProtocolResponsePayload resident_session_required(std::string message) {
-    return failure(new_protocol_failure("resident_session_required", std::move(message)));
+    return failure(new_protocol_failure(FailureCode::resident_session_required, std::move(message)));
 }
 
 }  // namespace
 
 ProtocolFailure command_result_not_found_failure(std::string_view command_id) {
-    return new_protocol_failure("command_result_not_found", "no command result for command " + std::string(command_id));
+    return new_protocol_failure(FailureCode::command_result_not_found,
+                                "no command result for command " + std::string(command_id));
 }
 
 ProtocolResponsePayload answer_get_command_result(const ResidentRuntime& runtime, std::string_view command_id) {
@@ -65,7 +67,8 @@ ProtocolResponsePayload answer_poll_events(const ResidentRuntime& runtime, const
 
 ProtocolResponsePayload answer_query_events(const ResidentRuntime& runtime, ProtocolEventCursor cursor) {
     if (cursor.max_events && *cursor.max_events == 0)
-        return failure(new_protocol_failure("event_query_limit_invalid", "event query max_events must be positive"));
+        return failure(
+            new_protocol_failure(FailureCode::event_query_limit_invalid, "event query max_events must be positive"));
     const std::size_t limit = std::min(cursor.max_events.value_or(kDefaultEventQueryLimit), kMaxEventQueryLimit);
     // One event beyond the page only tells whether there are more.
     JournalEventPage page = runtime.query_journal_event_page(event_filter(cursor), limit + 1);

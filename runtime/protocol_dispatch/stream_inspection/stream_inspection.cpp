@@ -13,13 +13,14 @@
 #include "protocol/common/debugging_form.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/envelope/response_payload.h"
-#include "runtime/protocol_dispatch/observation_replay/handlers/sample_frame_at_cursor.h"
+#include "runtime/protocol_dispatch/observation_replay/sample_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_answers.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace {
 
 using Answer = ProtocolResponseKind;
+using observation_replay::FailureCode;
 using observation_replay::replay_answer;
 
 template <class V, class... Ts> constexpr bool is_one_of = (std::is_same_v<V, Ts> || ...);
@@ -27,13 +28,13 @@ template <class> constexpr bool unmapped_variant = false;
 
 // Every variant has its row: a variant added to the error without one fails
 // to compile here instead of answering a wrong code.
-template <class V> constexpr std::string_view event_stream_error_code() {
+template <class V> constexpr FailureCode event_stream_error_code() {
     using E = EventStreamError;
     if constexpr (is_one_of<V, E::InvalidFormat, E::EmptyEventKindCatalog, E::DuplicateEventKindId,
                             E::DuplicateEventKindIndex, E::DuplicateSourceId, E::DuplicateSourceIndex,
                             E::DuplicateEventFlagId, E::DuplicateEventFlagIndex, E::DescriptorIndexOutOfRange,
                             E::InvalidPresenceBitset>)
-        return "event_stream_descriptor_invalid";
+        return FailureCode::event_stream_descriptor_invalid;
     else if constexpr (is_one_of<V, E::UnknownEventKindIndex, E::UnknownSourceIndex, E::UnknownEventFlagIndex,
                                  E::OffsetOverflow, E::SourceNotAllowed, E::SourceRequired, E::PresenceBitsetRequired,
                                  E::PayloadSizeMismatch, E::PayloadSizeExceedsLimit, E::NonIncreasingTimestamp,
@@ -46,26 +47,26 @@ template <class V> constexpr std::string_view event_stream_error_code() {
                                  E::FixedWindowCaptureAlreadyCommitted, E::InvalidSessionIntent,
                                  E::ProtocolAdmissionUnsupportedChunkKind, E::ProtocolAdmissionChunkKindMismatch,
                                  E::TruncatedVarint, E::VarintOverflow>)
-        return "event_stream_chunk_admission_failed";
+        return FailureCode::event_stream_chunk_admission_failed;
     else if constexpr (std::is_same_v<V, E::InvalidBehaviorTimelineMapping>)
-        return "event_stream_behavior_timeline_mapping_invalid";
+        return FailureCode::event_stream_behavior_timeline_mapping_invalid;
     else if constexpr (std::is_same_v<V, E::InvalidViewProjection>)
-        return "event_stream_viewport_invalid";
+        return FailureCode::event_stream_viewport_invalid;
     else if constexpr (std::is_same_v<V, E::UnknownViewChannel>)
-        return "event_stream_view_channel_unknown";
+        return FailureCode::event_stream_view_channel_unknown;
     else if constexpr (std::is_same_v<V, E::UnknownEventKindFilter>)
-        return "event_stream_event_kind_filter_unknown";
+        return FailureCode::event_stream_event_kind_filter_unknown;
     else if constexpr (std::is_same_v<V, E::UnknownSourceFilter>)
-        return "event_stream_source_filter_unknown";
+        return FailureCode::event_stream_source_filter_unknown;
     else if constexpr (std::is_same_v<V, E::DumpBoundsRequired>)
-        return "event_stream_dump_bounds_required";
+        return FailureCode::event_stream_dump_bounds_required;
     else if constexpr (std::is_same_v<V, E::ProtocolProjectionFailed>)
-        return "event_stream_projection_failed";
+        return FailureCode::event_stream_projection_failed;
     else
         static_assert(unmapped_variant<V>, "an event-stream error variant has no inspection failure code");
 }
 
-template <class V> constexpr std::string_view sample_stream_error_code() {
+template <class V> constexpr FailureCode sample_stream_error_code() {
     using E = SampleStreamError;
     if constexpr (is_one_of<V, E::MissingDescriptorLengthPrefix, E::DescriptorLengthExceedsLimit,
                             E::StreamExceedsMaxBytes, E::DescriptorTruncated, E::DescriptorCodec, E::PartialFrame,
@@ -77,17 +78,17 @@ template <class V> constexpr std::string_view sample_stream_error_code() {
                             E::ProtocolAdmissionBodyLengthMismatch, E::ProtocolAdmissionUsizeOverflow,
                             E::ProtocolAdmissionFrameSequenceMismatch, E::ProtocolAdmissionFrameMetadataMismatch,
                             E::UnknownViewChannel, E::OffsetOverflow>)
-        return "sample_stream_frame_admission_failed";
+        return FailureCode::sample_stream_frame_admission_failed;
     else if constexpr (is_one_of<V, E::InvalidFormat, E::EmptyChannels, E::InvalidSpatialView, E::InvalidTimebase,
                                  E::ZeroScaleNumerator, E::ZeroScaleDenominator, E::DuplicateChannelId,
                                  E::InvalidBehaviorTimelineMapping, E::InvalidChannelDisplayMetadata>)
-        return "sample_stream_descriptor_invalid";
+        return FailureCode::sample_stream_descriptor_invalid;
     else if constexpr (std::is_same_v<V, E::RecordingLimitBelowFrameSize>)
-        return "sample_stream_recording_limit_below_frame_size";
+        return FailureCode::sample_stream_recording_limit_below_frame_size;
     else if constexpr (std::is_same_v<V, E::DumpBoundsRequired>)
-        return "sample_stream_dump_bounds_required";
+        return FailureCode::sample_stream_dump_bounds_required;
     else if constexpr (std::is_same_v<V, E::ProtocolProjectionFailed>)
-        return "sample_stream_projection_failed";
+        return FailureCode::sample_stream_projection_failed;
     else
         static_assert(unmapped_variant<V>, "a sample-stream error variant has no inspection failure code");
 }
@@ -144,13 +145,13 @@ std::vector<ProtocolDiagnostic> copy_stream_diagnostics(const std::vector<EventS
 }  // namespace
 
 ProtocolFailure event_stream_inspection_failure(const EventStreamError& error) {
-    const std::string_view code =
+    const auto code =
         std::visit([](const auto& v) { return event_stream_error_code<std::decay_t<decltype(v)>>(); }, error.value);
     return observation_replay::new_protocol_failure(code, "event-stream inspection failed: " + debugging_form(error));
 }
 
 ProtocolFailure sample_stream_inspection_failure(const SampleStreamError& error) {
-    const std::string_view code =
+    const auto code =
         std::visit([](const auto& v) { return sample_stream_error_code<std::decay_t<decltype(v)>>(); }, error.value);
     return observation_replay::new_protocol_failure(code, "sample-stream inspection failed: " + debugging_form(error));
 }

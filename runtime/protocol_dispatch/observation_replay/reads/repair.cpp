@@ -1,0 +1,264 @@
+// Repair of the replay state of a library: a dangling current recording in
+// the catalog, and a publication store grown past what start-up loads.  The
+// preview walks the same steps as the run and writes nothing, so the listing
+// can offer exactly the repair that a run would make.
+
+#include "runtime/protocol_dispatch/observation_replay/reads/repair.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "observation-core/recording_storage/observation_store.h"
+
+namespace observation_replay {
+
+namespace {
+
+using Outcome = ProtocolObservationReplayRepairOutcome;
+using Health = ProtocolObservationReplaySubsystemHealth;
+
+constexpr std::uint64_t kApproachingBytes = 6291456;
+constexpr std::uint64_t kStartupLoadBytes = 8388608;
+constexpr std::uint64_t kRepairLoadBytes = 67108864;
+
+constexpr std::string_view kDangling = "observation_replay_current_recording_dangling";
+constexpr std::string_view kUnavailable = "observation_replay_publication_records_unavailable";
+constexpr std::string_view kLoadBounded = "observation_replay_publication_records_load_bounded";
+constexpr std::string_view kApproaching = "observation_replay_publication_records_approaching_size_bound";
+constexpr std::string_view kAuthority = "observation_replay_authority_unavailable";
+
+// Store errors have no display text of their own; their debugging form names
+// the failing operation and path.
+std::string store_error_text(const ObservationStoreError& error) { return store::debugging_form(error); }
+
+struct CatalogPhase {
+    std::vector<ProtocolDiagnostic> diagnostics;
+    bool dangling = false;
+    bool pruned = false;
+    bool quarantined = false;
+    bool catalog_mutated = false;
+};
+
+CatalogPhase run_catalog_phase(const ReplayRequestContext& context, bool run) {
+    CatalogPhase phase;
+    if (context.current_recording_inspection_disabled) return phase;
+    auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!catalog) {
+        phase.diagnostics.push_back(
+            {std::string(kAuthority),
+             "observation replay catalog authority could not be inspected for current recording repair: " +
+                 catalog.error().to_string()});
+        return phase;
+    }
+    const auto inspection = stream_artifact::inspect_current_recording_capture(*catalog);
+    if (!inspection) return phase;
+    phase.dangling = true;
+    phase.pruned = *inspection == stream_artifact::CurrentRecordingInspection::empty;
+    phase.quarantined = *inspection == stream_artifact::CurrentRecordingInspection::has_content;
+    phase.diagnostics.push_back(
+        {std::string(kDangling),
+         phase.quarantined
+             ? "observation replay catalog has a dangling non-empty current recording selected for quarantine"
+             : "observation replay catalog has a dangling empty current recording selected for pruning"});
+    if (phase.quarantined)
+        phase.diagnostics.push_back(
+            {"observation_replay_current_recording_non_empty",
+             "dangling current recording contains catalog data and will not be blindly deleted"});
+    if (!run) return phase;
+    // An empty current recording is removed; one with data moves to a fresh
+    // capture id, so nothing it holds is lost.
+    const auto repaired = stream_artifact::finalize_current_recording_capture(*catalog);
+    auto persisted = stream_artifact::persist_stream_artifact_catalog(context.storage, *catalog);
+    if (!persisted) {
+        phase.diagnostics = {
+            {std::string(kAuthority), "observation replay catalog current recording repair could not be persisted: " +
+                                          persisted.error().to_string()}};
+        phase.catalog_mutated = false;
+        return phase;
+    }
+    phase.catalog_mutated = true;
+    phase.pruned = repaired == stream_artifact::CurrentRecordingInspection::empty;
+    phase.quarantined = repaired == stream_artifact::CurrentRecordingInspection::has_content;
+    return phase;
+}
+
+ProtocolObservationReplayRepair failed_shape(Outcome outcome, std::string message) {
+    ProtocolObservationReplayRepair out;
+    out.outcome = outcome;
+    out.before_health = Health::degraded;
+    out.after_health = Health::degraded;
+    out.reason_codes = {std::string(kUnavailable)};
+    out.diagnostics = {{std::string(kUnavailable), std::move(message)}};
+    out.restart_recommended = true;
+    return out;
+}
+
+void append(std::vector<ProtocolDiagnostic>& to, const std::vector<ProtocolDiagnostic>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+std::vector<std::string> classify_publication_records_size(std::uint64_t size) {
+    if (size > kStartupLoadBytes) return {std::string(kLoadBounded)};
+    if (size >= kApproachingBytes) return {std::string(kApproaching)};
+    return {};
+}
+
+ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayRequestContext& context,
+                                                                 const std::optional<std::string>& reason_code,
+                                                                 bool run) {
+    CatalogPhase phase = run_catalog_phase(context, run);
+    const auto store_path = recording_storage::observation_store_path(context.storage.root());
+
+    std::error_code ec;
+    const std::uint64_t e = std::filesystem::file_size(store_path, ec);
+    if (ec == std::errc::no_such_file_or_directory) {
+        ProtocolObservationReplayRepair out;
+        out.counts = ProtocolObservationReplayRepairCounts{};
+        if (!phase.dangling) {
+            out.outcome = Outcome::no_op;
+            if (reason_code) out.reason_codes = {*reason_code};
+            return out;
+        }
+        out.outcome = phase.catalog_mutated ? Outcome::repaired : Outcome::repairable;
+        out.reason_codes = {std::string(kDangling)};
+        out.diagnostics = std::move(phase.diagnostics);
+        out.before_health = Health::degraded;
+        out.after_health = Health::healthy;
+        out.durable_state_mutated = phase.catalog_mutated;
+        out.counts->records_quarantined = phase.quarantined ? 1 : 0;
+        return out;
+    }
+    if (ec)
+        return failed_shape(Outcome::failed,
+                            "observation replay publication records could not be inspected: " + ec.message());
+
+    if (e > kRepairLoadBytes) {
+        ProtocolObservationReplayRepair out;
+        out.outcome = phase.catalog_mutated ? Outcome::partially_repaired : Outcome::not_repairable_without_migration;
+        out.reason_codes = {std::string(kLoadBounded)};
+        if (phase.dangling) out.reason_codes.push_back(std::string(kDangling));
+        out.diagnostics = {{std::string(kLoadBounded),
+                            "observation replay publication records exceed the bounded repair load; durable store "
+                            "migration is required"}};
+        append(out.diagnostics, phase.diagnostics);
+        out.before_health = Health::degraded;
+        out.after_health = Health::degraded;
+        out.durable_state_mutated = phase.catalog_mutated;
+        out.restart_recommended = true;
+        return out;
+    }
+
+    auto store = recording_storage::load_observation_store(store_path);
+    if (!store)
+        return failed_shape(Outcome::not_repairable,
+                            "observation replay publication records could not be decoded for repair: " +
+                                store_error_text(store.error()));
+    std::vector<ProtocolDiagnostic> diagnostics;
+    ProtocolObservationReplayRepairCounts counts;
+    counts.records_read = store->records.size();
+    recording_storage::ObservationStore compacted;
+    auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!catalog) {
+        diagnostics.push_back({std::string(kAuthority),
+                               "observation replay catalog authority could not be inspected for record compaction: " +
+                                   catalog.error().to_string()});
+        counts.records_kept = counts.records_read;
+        compacted = std::move(*store);
+    } else {
+        auto pruned = recording_storage::prune_dangling_publication_records(*store, *catalog);
+        if (!pruned)
+            return failed_shape(Outcome::failed,
+                                "observation replay publication records could not be compacted for repair: " +
+                                    store_error_text(pruned.error()));
+        counts.records_read = pruned->records_before;
+        counts.records_kept = pruned->records_kept;
+        counts.records_compacted = pruned->records_removed;
+        compacted = std::move(pruned->store);
+    }
+    append(diagnostics, phase.diagnostics);
+    auto encoded = recording_storage::serialize_observation_store(compacted);
+    if (!encoded)
+        return failed_shape(Outcome::failed,
+                            "observation replay publication records could not be encoded for repair: " +
+                                store_error_text(encoded.error()));
+    const std::uint64_t n = encoded->size();
+
+    std::vector<std::string> reason_codes = classify_publication_records_size(e);
+    if (phase.dangling) reason_codes.push_back(std::string(kDangling));
+    const Health before = e > kStartupLoadBytes || phase.dangling ? Health::degraded : Health::healthy;
+    const bool fits = n <= kStartupLoadBytes;
+    const Outcome working = fits ? Outcome::repairable : Outcome::partially_repaired;
+    const Outcome run_outcome = fits ? Outcome::repaired : Outcome::partially_repaired;
+
+    Outcome outcome = working;
+    bool store_written = false;
+    bool store_step = true;
+    if (counts.records_compacted > 0)
+        diagnostics.push_back({std::string(kApproaching), "observation replay publication records can compact " +
+                                                              std::to_string(counts.records_compacted) +
+                                                              " non-authoritative record(s)"});
+    if (counts.records_compacted == 0 && n >= e) {
+        if (!(phase.quarantined || phase.pruned || fits)) {
+            ProtocolObservationReplayRepair out;
+            out.outcome = Outcome::not_repairable_without_migration;
+            out.reason_codes = std::move(reason_codes);
+            out.diagnostics = std::move(diagnostics);
+            out.diagnostics.push_back({std::string(kLoadBounded),
+                                       "observation replay publication records are valid but remain above the startup "
+                                       "load bound after compaction; durable store migration is required"});
+            out.before_health = before;
+            out.after_health = Health::degraded;
+            out.restart_recommended = true;
+            out.counts = ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept,
+                                                               counts.records_compacted, 0, 0};
+            return out;
+        }
+        store_step = false;
+        if (phase.quarantined || phase.pruned)
+            outcome = run ? run_outcome : working;
+        else
+            outcome = Outcome::no_op;
+    } else if (run) {
+        auto saved = recording_storage::save_observation_store(compacted, store_path);
+        if (!saved) {
+            ProtocolObservationReplayRepair out;
+            out.outcome = Outcome::failed;
+            out.reason_codes = std::move(reason_codes);
+            out.diagnostics = {
+                {std::string(kUnavailable), "observation replay publication records repair could not be persisted: " +
+                                                store_error_text(saved.error())}};
+            out.before_health = before;
+            out.after_health = before;
+            out.restart_recommended = true;
+            out.counts = ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept, 0, 0, 0};
+            return out;
+        }
+        store_written = true;
+        outcome = run_outcome;
+    }
+
+    if (e > n)
+        diagnostics.push_back(
+            {std::string(kApproaching),
+             "observation replay publication records can be compacted by " + std::to_string(e - n) + " bytes"});
+    if (!fits)
+        diagnostics.push_back({std::string(kLoadBounded),
+                               "observation replay publication records remain above the startup load bound after "
+                               "repair; durable store migration is still required"});
+    ProtocolObservationReplayRepair out;
+    out.outcome = outcome;
+    out.before_health = before;
+    out.after_health = fits ? Health::healthy : Health::degraded;
+    out.reason_codes = std::move(reason_codes);
+    out.diagnostics = std::move(diagnostics);
+    out.durable_state_mutated = phase.catalog_mutated || store_written;
+    out.restart_recommended = store_step && out.durable_state_mutated &&
+                              (out.after_health == Health::degraded || out.before_health == Health::degraded);
+    counts.records_quarantined = phase.quarantined ? 1 : 0;
+    out.counts = counts;
+    return out;
+}
+
+}  // namespace observation_replay

@@ -1,0 +1,111 @@
+#include "runtime/protocol_dispatch/observation_replay/view_extents.h"
+
+#include <algorithm>
+
+#include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
+#include "runtime/protocol_dispatch/observation_replay/tiles_sidecar.h"
+
+namespace observation_replay {
+
+namespace {
+
+enum class ViewKind { event_stream, scene };
+
+bool declares_views(const ProtocolEventStreamDescriptor& descriptor, ViewKind kind) {
+    return kind == ViewKind::event_stream ? !descriptor.views.empty() : !descriptor.scene_views.empty();
+}
+
+ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,
+                                      const std::optional<std::vector<DisplaySegment>>& segments, ViewKind kind) {
+    std::optional<ProtocolPlorimethTimeExtent> out;
+    for (const auto& track : record.summary.tracks) {
+        if (track.stream_kind != ProtocolStreamArtifactSubstrateKind::event_stream) continue;
+        const auto artifact = replay_track_artifact(track);
+        if (!artifact) continue;
+        auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri(artifact->artifact.uri),
+                                              ProtocolStreamArtifactSubstrateKind::event_stream);
+        if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
+        auto documents = stream_artifact::read_stream_descriptor_documents(opened->artifact_id, opened->folder);
+        if (!documents) return std::unexpected(stream_artifact_error_failure(documents.error()));
+        if (!declares_views(documents->descriptor, kind)) continue;
+        auto origin = stream_artifact::readable_artifact_display_time_origin(*opened);
+        if (!origin) return std::unexpected(stream_artifact_error_failure(origin.error()));
+        if (auto failure = widen_by_artifact_extent(*opened, segments, *origin, out))
+            return std::unexpected(std::move(*failure));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Widens `extent` by the artifact's event time extent on the display axis.
+std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+                                                        const std::optional<std::vector<DisplaySegment>>& segments,
+                                                        std::uint64_t origin,
+                                                        std::optional<ProtocolPlorimethTimeExtent>& extent) {
+    auto read = stream_artifact::read_event_stream_time_extent(opened);
+    if (!read) return stream_artifact_error_failure(read.error());
+    if (!*read) return std::nullopt;
+    const auto [e0, e1] = std::pair{(*read)->start_us, (*read)->end_us_exclusive};
+    if (!segments) {
+        widen_time_extent(extent,
+                          ProtocolPlorimethTimeExtent{e0 > origin ? e0 - origin : 0, e1 > origin ? e1 - origin : 0});
+        return std::nullopt;
+    }
+    for (const auto& s : *segments) {
+        const std::uint64_t lo = std::max(e0, s.source_start_us);
+        const std::uint64_t hi = std::min(e1, s.source_end_us);
+        if (lo >= hi) continue;
+        const std::uint64_t length = s.display_end_us - s.display_start_us;
+        widen_time_extent(extent,
+                          ProtocolPlorimethTimeExtent{s.display_start_us + std::min(length, lo - s.source_start_us),
+                                                      s.display_start_us + std::min(length, hi - s.source_start_us)});
+    }
+    return std::nullopt;
+}
+
+// The display extent of the replay's sample artifact: the union of its
+// segments' display ranges when it is segment-aware, else the extent its tile
+// sidecar records.  Never fails the description: whatever cannot be read
+// leaves the extent to the track generations.
+std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
+                                                                          const ReplayRecord& record) {
+    if (!record.sample_artifact_id) return std::nullopt;
+    const std::string& artifact_id = *record.sample_artifact_id;
+    auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
+    if (!catalog) return std::nullopt;
+    const auto* entry = stream_artifact::get_artifact_manifest(*catalog, artifact_id);
+    if (!entry || entry->artifact_kind != RuntimeStreamArtifactKind::SampleStream) return std::nullopt;
+    auto opened = stream_artifact::open_stream_artifact(context.storage, *catalog, artifact_id);
+    if (!opened) return std::nullopt;
+    observation_replay_cache::ObservationReplayCache scratch;
+    auto& cache = replay_cache_or_scratch(context, scratch);
+    auto model = load_segment_aware_sample_replay(cache, opened->manifest, opened->folder, std::nullopt);
+    if (model && *model) {
+        std::optional<ProtocolPlorimethTimeExtent> extent;
+        for (const auto& s : (*model)->segments)
+            widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
+        return extent;
+    }
+    auto selected = select_sample_artifact(record, artifact_id);
+    if (!selected) return std::nullopt;
+    auto sidecar = read_plorimeth_tile_sidecar_manifest(opened->folder, opened->manifest, selected->artifact.uri);
+    if (!sidecar) return std::nullopt;
+    return sidecar->manifest().sample_time_extent;
+}
+
+ViewExtentResult collect_event_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,
+                                            const std::optional<std::vector<DisplaySegment>>& segments) {
+    return collect_view_extents(context, record, segments, ViewKind::event_stream);
+}
+
+ViewExtentResult collect_scene_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,
+                                            const std::optional<std::vector<DisplaySegment>>& segments) {
+    return collect_view_extents(context, record, segments, ViewKind::scene);
+}
+
+}  // namespace observation_replay

@@ -1,0 +1,156 @@
+// Recordings large enough that their frame files are mapped rather than read:
+// the frames are the files' bytes, and a file cut short under a recording
+// the runtime holds fails the views that read it, naming the file, instead
+// of ending the viewer or answering from the zeros that replace it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "observation-core/recording_storage/catalog.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
+#include "tests/support/files.h"
+#include "tools/recording_fixture/recorded_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The written answer of one request body, or what kept it from one.
+std::string answer_of(observation_replay::ObservationReplayRuntime& runtime, const std::string& body) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return "request: " + request.error().to_string();
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    std::string text;
+    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
+    return text;
+}
+
+// The whole written answer of a 2000-pixel view over [start_us, end_us).
+std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
+                        const std::string& artifact, std::uint64_t start_us, std::uint64_t end_us) {
+    const std::string body = R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + replay +
+                             R"("},"sample_artifact_id":")" + artifact +
+                             R"(","viewport":{"session_id":null,"selected_channel_ids":[],)"
+                             R"("visible_start_us":)" +
+                             std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
+                             R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+                             R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+    return answer_of(runtime, body);
+}
+
+bool is_view(const std::string& answer) { return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0; }
+
+// The written answer of channel ch0's spectrum over [start_us, end_us).
+std::string spectrum_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
+                            const std::string& artifact, std::uint64_t start_us, std::uint64_t end_us) {
+    const std::string body = R"({"project_observation_replay_plorimeth_spectrum":{"replay":{"replay_id":")" + replay +
+                             R"("},"sample_artifact_id":")" + artifact +
+                             R"(","channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start_us) +
+                             R"(,"end_us_exclusive":)" + std::to_string(end_us) + R"(},"max_bin_count":null}})";
+    return answer_of(runtime, body);
+}
+
+bool is_spectrum(const std::string& answer) {
+    return answer.rfind(R"({"observation_replay_plorimeth_spectrum":)", 0) == 0;
+}
+
+// Whether the answer is the failure naming `file` with `reason`.
+testing::AssertionResult unreadable(const std::string& answer, const fs::path& file, std::string_view reason) {
+    if (answer.find("payload body file is unreadable at " + file.string() + ": " + std::string(reason)) !=
+        std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << answer.substr(0, 600);
+}
+
+constexpr std::string_view kCutWhileMapped = "sample-stream packed frame body was cut short while it was mapped";
+constexpr std::string_view kShorterThanIndex = "sample-stream packed frame body is shorter than its index";
+
+constexpr std::uint64_t kChunkFrames = 65536;
+constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;  // at 10 kHz: the last chunk is [13.1072 s, 13.2072 s)
+constexpr std::uint64_t kEndUs = kFrames * 100;
+
+recording_fixture::RecordingFixtureSpec eight_channels() {
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    samples.channel_count = 8;
+    samples.rate_hz = 10000;
+    samples.frame_count = kFrames;
+    samples.frames_per_chunk = kChunkFrames;
+    spec.sample_streams.push_back(samples);
+    return spec;
+}
+
+TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) {
+    const handler_fixture::RecordedFixture fixture(eight_channels());
+    auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
+    ASSERT_TRUE(artifact) << artifact.error();
+    const fs::path folder = stream_artifact::sample_stream_artifact_folder(fixture.root(), *artifact);
+
+    std::vector<fs::path> bodies;
+    for (const auto& entry : fs::directory_iterator(folder / "frames"))
+        if (entry.path().extension() == ".bin") bodies.push_back(entry.path());
+    std::sort(bodies.begin(), bodies.end(), [](const fs::path& a, const fs::path& b) {
+        return fs::file_size(a) != fs::file_size(b) ? fs::file_size(a) > fs::file_size(b) : a < b;
+    });
+    ASSERT_EQ(bodies.size(), 3u);
+    const fs::path last = bodies.back();  // the short chunk
+    {
+        auto recording = stream_artifact::read_sample_stream_frames(*artifact, folder);
+        ASSERT_TRUE(recording) << recording.error().to_string();
+        EXPECT_TRUE(recording->frame_bytes.borrowed());
+        std::string files;
+        for (const auto& body : bodies) files += test_support::read_file(body);
+        EXPECT_EQ(std::string(recording->frame_bytes.begin(), recording->frame_bytes.end()), files);
+    }
+
+    auto runtime = fixture.runtime();
+    const std::string whole = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs);
+    ASSERT_TRUE(is_view(whole)) << whole.substr(0, 400);
+    // The spectrum reads the frames the view holds, and twice the same.
+    const std::string spectrum = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    ASSERT_TRUE(is_spectrum(spectrum)) << spectrum.substr(0, 400);
+    EXPECT_EQ(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000), spectrum);
+
+    // 227 frames of the last chunk stay; the view reads frames past them.
+    ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
+    const std::string cut = view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_FALSE(is_view(cut));
+    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
+    // What that view folded from the lost bytes was not kept: asked again,
+    // it is read again and fails.
+    EXPECT_FALSE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
+
+    // The held recording is dropped; read again, the file is too short now.
+    const std::string again = view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs - 1000);
+    EXPECT_FALSE(is_view(again));
+    EXPECT_TRUE(unreadable(again, last, kShorterThanIndex));
+    const std::string spectrum_again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_TRUE(unreadable(spectrum_again, last, kShorterThanIndex));
+}
+
+// The spectrum reads the frames the session holds for the view; when it is the
+// first read after the cut, it is the one that meets the lost bytes.
+TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
+    const handler_fixture::RecordedFixture fixture(eight_channels());
+    auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
+    ASSERT_TRUE(artifact) << artifact.error();
+    const fs::path folder = stream_artifact::sample_stream_artifact_folder(fixture.root(), *artifact);
+    fs::path last;
+    for (const auto& entry : fs::directory_iterator(folder / "frames"))
+        if (entry.path().extension() == ".bin" && (last.empty() || fs::file_size(entry.path()) < fs::file_size(last)))
+            last = entry.path();
+
+    auto runtime = fixture.runtime();
+    ASSERT_TRUE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs)));
+    ASSERT_TRUE(is_spectrum(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
+    ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
+    const std::string cut = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
+    const std::string again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
+    EXPECT_TRUE(unreadable(again, last, kShorterThanIndex));
+}
+
+}  // namespace

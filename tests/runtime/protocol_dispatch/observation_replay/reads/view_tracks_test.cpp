@@ -1,0 +1,139 @@
+#include "runtime/protocol_dispatch/observation_replay/reads/view_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+
+namespace {
+
+using namespace observation_replay;
+using Status = ProtocolObservationReplayPlorimethViewTrackStatus;
+using GenerationStatus = ProtocolObservationReplayTrackGenerationStatus;
+using codec::JsonValue;
+
+ProtocolObservationReplayTrack track(
+    std::string id, std::vector<GenerationStatus> generations,
+    ProtocolStreamArtifactSubstrateKind kind = ProtocolStreamArtifactSubstrateKind::sample_stream) {
+    ProtocolObservationReplayTrack t;
+    t.track_id = std::move(id);
+    t.stream_kind = kind;
+    std::uint64_t start = 0;
+    for (auto status : generations) {
+        ProtocolObservationReplayTrackGeneration g;
+        g.generation_id = "g";
+        g.status = status;
+        g.covered_time_extent = ProtocolPlorimethTimeExtent{start, start + 10};
+        start += 100;
+        t.backing_generations.push_back(g);
+    }
+    return t;
+}
+
+TEST(ViewTracks, TrackWithoutArtifact) {
+    struct Case {
+        const char* name;
+        ProtocolObservationReplayTrack track;
+        ProtocolObservationReplayPlorimethViewTrackKind kind;
+        Status status;
+        std::optional<ProtocolPlorimethTimeExtent> extent;
+    };
+    using Kind = ProtocolObservationReplayPlorimethViewTrackKind;
+    const Case cases[] = {
+        {"rejected generation", track("s", {GenerationStatus::rejected}), Kind::sample_waveform, Status::failed,
+         std::nullopt},
+        {"aborted beside a healthy one", track("s", {GenerationStatus::healthy, GenerationStatus::aborted}),
+         Kind::sample_waveform, Status::failed, ProtocolPlorimethTimeExtent{0, 10}},
+        {"only superseded", track("s", {GenerationStatus::superseded}), Kind::sample_waveform, Status::unavailable,
+         std::nullopt},
+        {"event track, two healthy",
+         track("e", {GenerationStatus::healthy, GenerationStatus::healthy},
+               ProtocolStreamArtifactSubstrateKind::event_stream),
+         Kind::event_markers, Status::unavailable, ProtocolPlorimethTimeExtent{0, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto view = artifactless_view_track(c.track);
+        EXPECT_EQ(view.kind, c.kind);
+        EXPECT_EQ(view.status, c.status);
+        EXPECT_EQ(view.time_extent, c.extent);
+        EXPECT_FALSE(view.sample_view);
+        EXPECT_TRUE(view.display_pressure.empty());
+    }
+}
+
+TEST(ViewTracks, SelectionKeepsReplayOrderAndTakesEachTrackOnce) {
+    const std::vector<ProtocolObservationReplayTrack> tracks{track("a", {}), track("b", {})};
+    struct Case {
+        std::vector<Identifier> selected;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {{}, {"a", "b"}},
+        {{"b", "x", "a"}, {"a", "b"}},
+        {{"a", "a"}, {"a"}},
+        {{"x"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> ids;
+        for (const auto* t : select_view_source_tracks(tracks, c.selected)) ids.push_back(t->track_id.text());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+std::string view_tracks_request(std::string_view selected, std::uint64_t start = 0, std::uint64_t end = 10000,
+                                std::string_view ratio = "null") {
+    return R"({"project_observation_replay_plorimeth_view_tracks":{"replay":{"replay_id":"cap-1"},)"
+           R"("viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+           std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+           R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":)" + std::string(ratio) +
+           R"(,"display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"},)"
+           R"("selected_track_ids":[)" +
+           std::string(selected) + R"(],"filter":{},"bounds":{}}})";
+}
+
+TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
+    replay_fixture::TempRecording recording(replay_fixture::default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue all = replay_fixture::answer(runtime, view_tracks_request(""));
+    const JsonValue& body = replay_fixture::at(all, "observation_replay_plorimeth_view_tracks");
+    const auto& views = *replay_fixture::at(body, "view_tracks").as_array();
+    // The sample waveform, then the timeline of its mapped state channel.
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(*replay_fixture::at(views[1], "kind").as_string(), "behavior_timeline");
+    EXPECT_EQ(*replay_fixture::at(views[0], "kind").as_string(), "sample_waveform");
+    const std::string status = *replay_fixture::at(views[0], "status").as_string();
+    EXPECT_TRUE(status == "healthy" || status == "capped") << status;
+    EXPECT_FALSE(replay_fixture::at(views[0], "sample_view").is_null());
+
+    // A channel listed many times draws one waveform channel.
+    std::string repeated = view_tracks_request("");
+    std::string ids;
+    for (int i = 0; i < 100; ++i) ids += R"("a",)";
+    repeated.replace(repeated.find(R"("selected_channel_ids":[])"), 25,
+                     R"("selected_channel_ids":[)" + ids + R"("a"])");
+    const JsonValue once = replay_fixture::answer(runtime, repeated);
+    const auto& once_views =
+        *replay_fixture::at(replay_fixture::at(once, "observation_replay_plorimeth_view_tracks"), "view_tracks")
+             .as_array();
+    ASSERT_FALSE(once_views.empty());
+    const JsonValue& sample_view = replay_fixture::at(once_views[0], "sample_view");
+    ASSERT_FALSE(sample_view.is_null());
+    EXPECT_EQ(replay_fixture::at(sample_view, "channels").as_array()->size(), 1u);
+
+    const JsonValue unknown = replay_fixture::answer(runtime, view_tracks_request(R"("x")"));
+    const JsonValue& unknown_body = replay_fixture::at(unknown, "observation_replay_plorimeth_view_tracks");
+    EXPECT_TRUE(replay_fixture::at(unknown_body, "view_tracks").as_array()->empty());
+    const auto& diagnostics = *replay_fixture::at(unknown_body, "diagnostics").as_array();
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(*replay_fixture::at(diagnostics.back(), "message").as_string(),
+              "observation replay source track 'x' is not present");
+
+    for (const auto& request : {view_tracks_request("", 5, 5, "0.0"), view_tracks_request("", 0, 5, "-1.0")}) {
+        const JsonValue failed = replay_fixture::answer(runtime, request);
+        EXPECT_EQ(*replay_fixture::at(replay_fixture::at(failed, "failure"), "code").as_string(),
+                  "observation_replay_plorimeth_viewport_invalid");
+    }
+}
+
+}  // namespace
