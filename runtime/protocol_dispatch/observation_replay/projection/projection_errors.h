@@ -5,7 +5,7 @@
 #include <expected>
 #include <utility>
 
-#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/projection_types.h"
 
 namespace observation_replay::projection_detail {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/projection_types.h"
 
 namespace observation_replay::projection_detail {
 

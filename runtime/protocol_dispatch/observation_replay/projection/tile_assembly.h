@@ -8,7 +8,7 @@
 
 #include "observation-core/sample_stream/recording.h"
 #include "protocol/sample_stream/plot_view_projection.h"
-#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/projection_types.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/run_folder.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/view_grid.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"

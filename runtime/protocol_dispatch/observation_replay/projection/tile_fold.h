@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "observation-core/sample_stream/frame_read_ahead.h"
-#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/projection_types.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/run_folder.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/view_fold.h"
 
