@@ -49,6 +49,193 @@ bool detection_failed(const ConnectionAuthoritySnapshot& s) {
     });
 }
 
+struct RequirementTally {
+    std::uint64_t required = 0, assigned_required = 0, optional = 0, assigned_optional = 0;
+    std::uint64_t demanded_required = 0, unsatisfied_demanded_required = 0, demanded_optional = 0,
+                  unsatisfied_demanded_optional = 0;
+    std::uint64_t counted_required = 0, satisfied_counted_required = 0, satisfied_unserved = 0,
+                  satisfied_unserved_demanded = 0;
+    bool unknown = false, missing = false, mismatch = false;
+};
+
+void tally_optional(const ConnectionRoleProjection& role, const ConnectionRequirementProjection& q, bool is_satisfied,
+                    RequirementTally& t) {
+    ++t.optional;
+    if (is_satisfied) ++t.assigned_optional;
+    if (demanded(q)) {
+        ++t.demanded_optional;
+        if (!served(role, q)) ++t.unsatisfied_demanded_optional;
+    }
+}
+
+// A saved selection is checked against what its binding resolution says it
+// serves: no resolution, or one that cannot tell, leaves the state unknown.
+void tally_saved_binding(const ConnectionRoleProjection& role, const ConnectionRequirementProjection& q,
+                         bool is_satisfied, const std::optional<std::map<std::string, BindingResolution>>& resolutions,
+                         RequirementTally& t) {
+    const BindingResolution* resolution = nullptr;
+    if (resolutions) {
+        auto found = resolutions->find(role.role.role_id);
+        if (found != resolutions->end()) resolution = &found->second;
+    }
+    using Served = BindingServedRequirementIds;
+    const auto* ids_value = resolution ? &resolution->served_requirement_ids.value : nullptr;
+    if (ids_value == nullptr || std::holds_alternative<Served::Unknown>(*ids_value)) {
+        t.unknown = true;
+    } else if (std::holds_alternative<Served::Missing>(*ids_value)) {
+        t.missing = true;
+    } else {
+        const auto& served_ids = std::get<Served::Found>(*ids_value).requirement_ids;
+        if (!contains(served_ids, q.requirement.requirement_id))
+            t.mismatch = true;
+        else if (!is_satisfied)
+            t.unknown = true;
+    }
+}
+
+void tally_counted_required(const ConnectionRoleProjection& role, const ConnectionRequirementProjection& q,
+                            bool is_satisfied, RequirementTally& t) {
+    const bool is_served = served(role, q);
+    ++t.counted_required;
+    if (is_satisfied) {
+        ++t.assigned_required;
+        ++t.satisfied_counted_required;
+        if (!is_served) ++t.satisfied_unserved;
+    }
+    ++t.required;
+    if (demanded(q)) {
+        ++t.demanded_required;
+        if (!is_served) {
+            ++t.unsatisfied_demanded_required;
+            if (is_satisfied) ++t.satisfied_unserved_demanded;
+        }
+    }
+}
+
+// A required requirement at rest counts towards configuration only; the
+// others also count towards demand and the primary presentation.
+RequirementTally tally_requirements(const ConnectionAuthoritySnapshot& snapshot,
+                                    const std::optional<std::map<std::string, BindingResolution>>& resolutions,
+                                    const ConnectionConsumerActivityMaps& registry) {
+    RequirementTally t;
+    for (const auto& role : snapshot.roles) {
+        for (const auto& q : role.requirements) {
+            const bool is_satisfied = satisfied(q);
+            if (q.requirement.policy == ConnectionRequirementPolicy::optional) {
+                tally_optional(role, q, is_satisfied, t);
+                continue;
+            }
+            if (connection_requirement_at_rest(q, role, registry)) {
+                if (is_satisfied) ++t.assigned_required;
+                ++t.required;
+                continue;
+            }
+            if (std::holds_alternative<ConnectionSavedSelection::Selected>(role.saved_selection.value))
+                tally_saved_binding(role, q, is_satisfied, resolutions, t);
+            tally_counted_required(role, q, is_satisfied, t);
+        }
+    }
+    return t;
+}
+
+ConnectionAuthorityConfigurationProjection configuration_projection(const RequirementTally& t) {
+    using CState = ConnectionAuthorityConfigurationState;
+    return {t.required == 0 && t.optional == 0  ? CState::no_requirements
+            : t.assigned_required == t.required ? CState::complete
+                                                : CState::incomplete,
+            t.required, t.assigned_required, t.optional, t.assigned_optional};
+}
+
+ConnectionAuthorityDemandProjection demand_projection(const RequirementTally& t) {
+    using DState = ConnectionAuthorityDemandState;
+    return {t.demanded_required == 0 && t.demanded_optional == 0     ? DState::idle
+            : t.unsatisfied_demanded_required == 0                   ? DState::satisfied
+            : t.unsatisfied_demanded_required == t.demanded_required ? DState::blocked
+                                                                     : DState::partial,
+            t.demanded_required, t.unsatisfied_demanded_required, t.demanded_optional, t.unsatisfied_demanded_optional};
+}
+
+struct RelationshipSignals {
+    bool activity = false;
+    bool ready_relationship = false;
+};
+
+// Whether any role context shows activity, and whether any relationship could
+// serve a trust-ready requirement.
+RelationshipSignals scan_relationships(const ConnectionAuthoritySnapshot& snapshot) {
+    RelationshipSignals signals;
+    for (const auto& role : snapshot.roles) {
+        if (role.user_presentation)
+            for (const auto& context : role.user_presentation->contexts)
+                if (!context.activities.empty()) signals.activity = true;
+        for (const auto& r : role.relationships) {
+            if (r.assignment.requirement_ids.empty() || r.requirement_trust_readiness.empty()) continue;
+            if (!access_allows_serving(r)) continue;
+            for (const auto& id : r.assignment.requirement_ids)
+                if (trust_ready(r, id)) signals.ready_relationship = true;
+        }
+    }
+    return signals;
+}
+
+struct PrimaryChoice {
+    const std::string* id = nullptr;
+    bool ordinary_idle = false;
+};
+
+// The first state that holds, in this order, names the primary presentation.
+PrimaryChoice choose_primary(const ConnectionAuthoritySnapshot& snapshot, const ConnectionReadinessPresentationIds& ids,
+                             const RequirementTally& t, const RelationshipSignals& signals) {
+    PrimaryChoice choice;
+    const std::string*& primary = choice.id;
+    const bool detection_failure = detection_failed(snapshot);
+    if (snapshot.assignment_recovery)
+        primary = &ids.recovery_id;
+    else if (snapshot.availability != ConnectionAuthorityAvailability::available || t.unknown)
+        primary = &ids.unavailable_id;
+    else if (t.mismatch)
+        primary = &ids.mismatch_id;
+    else if (t.missing)
+        primary = &ids.attention_id;
+    else if (snapshot.discovery_health == ConnectionDiscoveryHealth::unavailable && t.counted_required > 0)
+        primary = &ids.unavailable_id;
+    else if (t.unsatisfied_demanded_required > 0)
+        primary = t.satisfied_unserved_demanded > 0 ? &ids.attention_id
+                  : detection_failure               ? &ids.unavailable_id
+                                                    : &ids.waiting_id;
+    else if (t.satisfied_unserved > 0)
+        primary = &ids.attention_id;
+    else if (t.satisfied_counted_required < t.counted_required)
+        primary = &ids.incomplete_id;
+    else if (t.unsatisfied_demanded_optional > 0)
+        primary = detection_failure ? &ids.unavailable_id : &ids.waiting_id;
+    else if (signals.activity)
+        primary = &ids.in_use_id;
+    else if (signals.ready_relationship) {
+        primary = &ids.ordinary_idle_id;
+        choice.ordinary_idle = true;
+    } else
+        primary = t.counted_required > 0 ? &ids.incomplete_id : &ids.no_requirements_id;
+    return choice;
+}
+
+// Each requirement of a selected role whose device is not detected gets
+// guidance, with the endpoints that could take its place.
+void append_stage_selection_guidance(const ConnectionAuthoritySnapshot& snapshot,
+                                     const ConnectionReadinessPresentationIds& ids,
+                                     std::vector<ConnectionStageSelectionGuidance>& guidance) {
+    for (const auto& role : snapshot.roles) {
+        const auto* selected = std::get_if<ConnectionSavedSelection::Selected>(&role.saved_selection.value);
+        if (!role.user_presentation || selected == nullptr ||
+            role.user_presentation->presence.state != ConnectionRolePresenceState::not_detected)
+            continue;
+        for (const auto& q : role.requirements)
+            guidance.push_back({q.requirement.requirement_id, role.role.role_id, *ids.guidance_id,
+                                selected->device_presentation,
+                                connection_requirement_candidates(role.choices, q, ids)});
+    }
+}
+
 }  // namespace
 
 std::vector<ConnectionEndpointCandidate> connection_requirement_candidates(
@@ -82,141 +269,19 @@ std::optional<ConnectionAuthorityReadiness> derive_connection_readiness(
     const ConnectionConsumerActivityMaps& registry) {
     if (!ids_in) return std::nullopt;
     const auto& ids = *ids_in;
-    std::uint64_t required = 0, assigned_required = 0, optional = 0, assigned_optional = 0;
-    std::uint64_t demanded_required = 0, unsatisfied_demanded_required = 0, demanded_optional = 0,
-                  unsatisfied_demanded_optional = 0;
-    std::uint64_t counted_required = 0, satisfied_counted_required = 0, satisfied_unserved = 0,
-                  satisfied_unserved_demanded = 0;
-    bool unknown = false, missing = false, mismatch = false;
-
-    for (const auto& role : snapshot.roles) {
-        for (const auto& q : role.requirements) {
-            const bool is_satisfied = satisfied(q);
-            if (q.requirement.policy == ConnectionRequirementPolicy::optional) {
-                ++optional;
-                if (is_satisfied) ++assigned_optional;
-                if (demanded(q)) {
-                    ++demanded_optional;
-                    if (!served(role, q)) ++unsatisfied_demanded_optional;
-                }
-                continue;
-            }
-            if (connection_requirement_at_rest(q, role, registry)) {
-                if (is_satisfied) ++assigned_required;
-                ++required;
-                continue;
-            }
-            if (std::holds_alternative<ConnectionSavedSelection::Selected>(role.saved_selection.value)) {
-                const BindingResolution* resolution = nullptr;
-                if (resolutions) {
-                    auto found = resolutions->find(role.role.role_id);
-                    if (found != resolutions->end()) resolution = &found->second;
-                }
-                using Served = BindingServedRequirementIds;
-                const auto* ids_value = resolution ? &resolution->served_requirement_ids.value : nullptr;
-                if (ids_value == nullptr || std::holds_alternative<Served::Unknown>(*ids_value)) {
-                    unknown = true;
-                } else if (std::holds_alternative<Served::Missing>(*ids_value)) {
-                    missing = true;
-                } else {
-                    const auto& served_ids = std::get<Served::Found>(*ids_value).requirement_ids;
-                    if (!contains(served_ids, q.requirement.requirement_id))
-                        mismatch = true;
-                    else if (!is_satisfied)
-                        unknown = true;
-                }
-            }
-            const bool is_served = served(role, q);
-            ++counted_required;
-            if (is_satisfied) {
-                ++assigned_required;
-                ++satisfied_counted_required;
-                if (!is_served) ++satisfied_unserved;
-            }
-            ++required;
-            if (demanded(q)) {
-                ++demanded_required;
-                if (!is_served) {
-                    ++unsatisfied_demanded_required;
-                    if (is_satisfied) ++satisfied_unserved_demanded;
-                }
-            }
-        }
-    }
+    const RequirementTally t = tally_requirements(snapshot, resolutions, registry);
 
     ConnectionAuthorityReadiness readiness;
-    using CState = ConnectionAuthorityConfigurationState;
-    readiness.configuration = {required == 0 && optional == 0  ? CState::no_requirements
-                               : assigned_required == required ? CState::complete
-                                                               : CState::incomplete,
-                               required, assigned_required, optional, assigned_optional};
-    using DState = ConnectionAuthorityDemandState;
-    readiness.demand = {demanded_required == 0 && demanded_optional == 0     ? DState::idle
-                        : unsatisfied_demanded_required == 0                 ? DState::satisfied
-                        : unsatisfied_demanded_required == demanded_required ? DState::blocked
-                                                                             : DState::partial,
-                        demanded_required, unsatisfied_demanded_required, demanded_optional,
-                        unsatisfied_demanded_optional};
+    readiness.configuration = configuration_projection(t);
+    readiness.demand = demand_projection(t);
 
-    bool activity = false, ready_relationship = false;
-    for (const auto& role : snapshot.roles) {
-        if (role.user_presentation)
-            for (const auto& context : role.user_presentation->contexts)
-                if (!context.activities.empty()) activity = true;
-        for (const auto& r : role.relationships) {
-            if (r.assignment.requirement_ids.empty() || r.requirement_trust_readiness.empty()) continue;
-            if (!access_allows_serving(r)) continue;
-            for (const auto& id : r.assignment.requirement_ids)
-                if (trust_ready(r, id)) ready_relationship = true;
-        }
-    }
+    const RelationshipSignals signals = scan_relationships(snapshot);
+    const PrimaryChoice primary = choose_primary(snapshot, ids, t, signals);
+    readiness.primary_presentation = {*primary.id, {}};
 
-    bool chose_ordinary_idle = false;
-    const std::string* primary = nullptr;
-    const bool detection_failure = detection_failed(snapshot);
-    if (snapshot.assignment_recovery)
-        primary = &ids.recovery_id;
-    else if (snapshot.availability != ConnectionAuthorityAvailability::available || unknown)
-        primary = &ids.unavailable_id;
-    else if (mismatch)
-        primary = &ids.mismatch_id;
-    else if (missing)
-        primary = &ids.attention_id;
-    else if (snapshot.discovery_health == ConnectionDiscoveryHealth::unavailable && counted_required > 0)
-        primary = &ids.unavailable_id;
-    else if (unsatisfied_demanded_required > 0)
-        primary = satisfied_unserved_demanded > 0 ? &ids.attention_id
-                  : detection_failure             ? &ids.unavailable_id
-                                                  : &ids.waiting_id;
-    else if (satisfied_unserved > 0)
-        primary = &ids.attention_id;
-    else if (satisfied_counted_required < counted_required)
-        primary = &ids.incomplete_id;
-    else if (unsatisfied_demanded_optional > 0)
-        primary = detection_failure ? &ids.unavailable_id : &ids.waiting_id;
-    else if (activity)
-        primary = &ids.in_use_id;
-    else if (ready_relationship) {
-        primary = &ids.ordinary_idle_id;
-        chose_ordinary_idle = true;
-    } else
-        primary = counted_required > 0 ? &ids.incomplete_id : &ids.no_requirements_id;
-    readiness.primary_presentation = {*primary, {}};
-
-    if (chose_ordinary_idle && demanded_required == 0 && demanded_optional == 0 && ids.guidance_id)
+    if (primary.ordinary_idle && t.demanded_required == 0 && t.demanded_optional == 0 && ids.guidance_id)
         readiness.primary_is_ordinary_idle = true;
 
-    if (ids.guidance_id) {
-        for (const auto& role : snapshot.roles) {
-            const auto* selected = std::get_if<ConnectionSavedSelection::Selected>(&role.saved_selection.value);
-            if (!role.user_presentation || selected == nullptr ||
-                role.user_presentation->presence.state != ConnectionRolePresenceState::not_detected)
-                continue;
-            for (const auto& q : role.requirements)
-                readiness.stage_selection_guidance.push_back({q.requirement.requirement_id, role.role.role_id,
-                                                              *ids.guidance_id, selected->device_presentation,
-                                                              connection_requirement_candidates(role.choices, q, ids)});
-        }
-    }
+    if (ids.guidance_id) append_stage_selection_guidance(snapshot, ids, readiness.stage_selection_guidance);
     return readiness;
 }

@@ -97,94 +97,120 @@ void append(std::vector<ProtocolDiagnostic>& to, const std::vector<ProtocolDiagn
     to.insert(to.end(), from.begin(), from.end());
 }
 
-}  // namespace
-
-std::vector<std::string> classify_publication_records_size(std::uint64_t size) {
-    if (size > kStartupLoadBytes) return {std::string(kLoadBounded)};
-    if (size >= kApproachingBytes) return {std::string(kApproaching)};
-    return {};
+// Without a store file there is nothing to compact; only the catalog phase
+// can have found (and, on a run, repaired) something.
+ProtocolObservationReplayRepair missing_store_answer(CatalogPhase& phase,
+                                                     const std::optional<std::string>& reason_code) {
+    ProtocolObservationReplayRepair out;
+    out.counts = ProtocolObservationReplayRepairCounts{};
+    if (!phase.dangling) {
+        out.outcome = Outcome::no_op;
+        if (reason_code) out.reason_codes = {*reason_code};
+        return out;
+    }
+    out.outcome = phase.catalog_mutated ? Outcome::repaired : Outcome::repairable;
+    out.reason_codes = {std::string(kDangling)};
+    out.diagnostics = std::move(phase.diagnostics);
+    out.before_health = Health::degraded;
+    out.after_health = Health::healthy;
+    out.durable_state_mutated = phase.catalog_mutated;
+    out.counts->records_quarantined = phase.quarantined ? 1 : 0;
+    return out;
 }
 
-ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayRequestContext& context,
-                                                                 const std::optional<std::string>& reason_code,
-                                                                 bool run) {
-    CatalogPhase phase = run_catalog_phase(context, run);
-    const auto store_path = recording_storage::observation_store_path(context.storage.root());
+// A store past the repair load is never read: only a migration can help it.
+ProtocolObservationReplayRepair oversized_store_answer(const CatalogPhase& phase) {
+    ProtocolObservationReplayRepair out;
+    out.outcome = phase.catalog_mutated ? Outcome::partially_repaired : Outcome::not_repairable_without_migration;
+    out.reason_codes = {std::string(kLoadBounded)};
+    if (phase.dangling) out.reason_codes.push_back(std::string(kDangling));
+    out.diagnostics = {{std::string(kLoadBounded),
+                        "observation replay publication records exceed the bounded repair load; durable store "
+                        "migration is required"}};
+    append(out.diagnostics, phase.diagnostics);
+    out.before_health = Health::degraded;
+    out.after_health = Health::degraded;
+    out.durable_state_mutated = phase.catalog_mutated;
+    out.restart_recommended = true;
+    return out;
+}
 
-    std::error_code ec;
-    const std::uint64_t e = std::filesystem::file_size(store_path, ec);
-    if (ec == std::errc::no_such_file_or_directory) {
-        ProtocolObservationReplayRepair out;
-        out.counts = ProtocolObservationReplayRepairCounts{};
-        if (!phase.dangling) {
-            out.outcome = Outcome::no_op;
-            if (reason_code) out.reason_codes = {*reason_code};
-            return out;
-        }
-        out.outcome = phase.catalog_mutated ? Outcome::repaired : Outcome::repairable;
-        out.reason_codes = {std::string(kDangling)};
-        out.diagnostics = std::move(phase.diagnostics);
-        out.before_health = Health::degraded;
-        out.after_health = Health::healthy;
-        out.durable_state_mutated = phase.catalog_mutated;
-        out.counts->records_quarantined = phase.quarantined ? 1 : 0;
-        return out;
-    }
-    if (ec)
-        return failed_shape(Outcome::failed,
-                            "observation replay publication records could not be inspected: " + ec.message());
-
-    if (e > kRepairLoadBytes) {
-        ProtocolObservationReplayRepair out;
-        out.outcome = phase.catalog_mutated ? Outcome::partially_repaired : Outcome::not_repairable_without_migration;
-        out.reason_codes = {std::string(kLoadBounded)};
-        if (phase.dangling) out.reason_codes.push_back(std::string(kDangling));
-        out.diagnostics = {{std::string(kLoadBounded),
-                            "observation replay publication records exceed the bounded repair load; durable store "
-                            "migration is required"}};
-        append(out.diagnostics, phase.diagnostics);
-        out.before_health = Health::degraded;
-        out.after_health = Health::degraded;
-        out.durable_state_mutated = phase.catalog_mutated;
-        out.restart_recommended = true;
-        return out;
-    }
-
-    auto store = recording_storage::load_observation_store(store_path);
-    if (!store)
-        return failed_shape(Outcome::not_repairable,
-                            "observation replay publication records could not be decoded for repair: " +
-                                store_error_text(store.error()));
-    std::vector<ProtocolDiagnostic> diagnostics;
+struct CompactedStore {
+    recording_storage::ObservationStore store;
     ProtocolObservationReplayRepairCounts counts;
-    counts.records_read = store->records.size();
-    recording_storage::ObservationStore compacted;
+    std::vector<ProtocolDiagnostic> diagnostics;
+};
+
+// Drops the records the catalog no longer backs.  Without a readable catalog
+// nothing is known to be dangling, so every record is kept.  Gives back the
+// failure answer, or nothing once `into` is filled.
+std::optional<ProtocolObservationReplayRepair> compact_store(const ReplayRequestContext& context,
+                                                             recording_storage::ObservationStore& loaded,
+                                                             CompactedStore& into) {
+    into.counts.records_read = loaded.records.size();
     auto catalog = stream_artifact::load_stream_artifact_catalog(context.storage);
     if (!catalog) {
-        diagnostics.push_back({std::string(kAuthority),
-                               "observation replay catalog authority could not be inspected for record compaction: " +
-                                   catalog.error().to_string()});
-        counts.records_kept = counts.records_read;
-        compacted = std::move(*store);
-    } else {
-        auto pruned = recording_storage::prune_dangling_publication_records(*store, *catalog);
-        if (!pruned)
-            return failed_shape(Outcome::failed,
-                                "observation replay publication records could not be compacted for repair: " +
-                                    store_error_text(pruned.error()));
-        counts.records_read = pruned->records_before;
-        counts.records_kept = pruned->records_kept;
-        counts.records_compacted = pruned->records_removed;
-        compacted = std::move(pruned->store);
+        into.diagnostics.push_back(
+            {std::string(kAuthority),
+             "observation replay catalog authority could not be inspected for record compaction: " +
+                 catalog.error().to_string()});
+        into.counts.records_kept = into.counts.records_read;
+        into.store = std::move(loaded);
+        return std::nullopt;
     }
-    append(diagnostics, phase.diagnostics);
-    auto encoded = recording_storage::serialize_observation_store(compacted);
-    if (!encoded)
+    auto pruned = recording_storage::prune_dangling_publication_records(loaded, *catalog);
+    if (!pruned)
         return failed_shape(Outcome::failed,
-                            "observation replay publication records could not be encoded for repair: " +
-                                store_error_text(encoded.error()));
-    const std::uint64_t n = encoded->size();
+                            "observation replay publication records could not be compacted for repair: " +
+                                store_error_text(pruned.error()));
+    into.counts.records_read = pruned->records_before;
+    into.counts.records_kept = pruned->records_kept;
+    into.counts.records_compacted = pruned->records_removed;
+    into.store = std::move(pruned->store);
+    return std::nullopt;
+}
 
+ProtocolObservationReplayRepair above_bound_answer(std::vector<std::string> reason_codes,
+                                                   std::vector<ProtocolDiagnostic> diagnostics, Health before,
+                                                   const ProtocolObservationReplayRepairCounts& counts) {
+    ProtocolObservationReplayRepair out;
+    out.outcome = Outcome::not_repairable_without_migration;
+    out.reason_codes = std::move(reason_codes);
+    out.diagnostics = std::move(diagnostics);
+    out.diagnostics.push_back({std::string(kLoadBounded),
+                               "observation replay publication records are valid but remain above the startup "
+                               "load bound after compaction; durable store migration is required"});
+    out.before_health = before;
+    out.after_health = Health::degraded;
+    out.restart_recommended = true;
+    out.counts =
+        ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept, counts.records_compacted, 0, 0};
+    return out;
+}
+
+ProtocolObservationReplayRepair save_failed_answer(std::vector<std::string> reason_codes, Health before,
+                                                   const ProtocolObservationReplayRepairCounts& counts,
+                                                   const ObservationStoreError& error) {
+    ProtocolObservationReplayRepair out;
+    out.outcome = Outcome::failed;
+    out.reason_codes = std::move(reason_codes);
+    out.diagnostics = {
+        {std::string(kUnavailable),
+         "observation replay publication records repair could not be persisted: " + store_error_text(error)}};
+    out.before_health = before;
+    out.after_health = before;
+    out.restart_recommended = true;
+    out.counts = ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept, 0, 0, 0};
+    return out;
+}
+
+// The store was compacted in memory to `n` bytes from `e` on disk: decides
+// whether it is worth writing, writes it on a run, and answers.
+ProtocolObservationReplayRepair finish_store_repair(const CatalogPhase& phase, CompactedStore& compaction,
+                                                    const std::filesystem::path& store_path, std::uint64_t e,
+                                                    std::uint64_t n, bool run) {
+    std::vector<ProtocolDiagnostic>& diagnostics = compaction.diagnostics;
+    ProtocolObservationReplayRepairCounts& counts = compaction.counts;
     std::vector<std::string> reason_codes = classify_publication_records_size(e);
     if (phase.dangling) reason_codes.push_back(std::string(kDangling));
     const Health before = e > kStartupLoadBytes || phase.dangling ? Health::degraded : Health::healthy;
@@ -200,41 +226,16 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
                                                               std::to_string(counts.records_compacted) +
                                                               " non-authoritative record(s)"});
     if (counts.records_compacted == 0 && n >= e) {
-        if (!(phase.quarantined || phase.pruned || fits)) {
-            ProtocolObservationReplayRepair out;
-            out.outcome = Outcome::not_repairable_without_migration;
-            out.reason_codes = std::move(reason_codes);
-            out.diagnostics = std::move(diagnostics);
-            out.diagnostics.push_back({std::string(kLoadBounded),
-                                       "observation replay publication records are valid but remain above the startup "
-                                       "load bound after compaction; durable store migration is required"});
-            out.before_health = before;
-            out.after_health = Health::degraded;
-            out.restart_recommended = true;
-            out.counts = ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept,
-                                                               counts.records_compacted, 0, 0};
-            return out;
-        }
+        if (!(phase.quarantined || phase.pruned || fits))
+            return above_bound_answer(std::move(reason_codes), std::move(diagnostics), before, counts);
         store_step = false;
         if (phase.quarantined || phase.pruned)
             outcome = run ? run_outcome : working;
         else
             outcome = Outcome::no_op;
     } else if (run) {
-        auto saved = recording_storage::save_observation_store(compacted, store_path);
-        if (!saved) {
-            ProtocolObservationReplayRepair out;
-            out.outcome = Outcome::failed;
-            out.reason_codes = std::move(reason_codes);
-            out.diagnostics = {
-                {std::string(kUnavailable), "observation replay publication records repair could not be persisted: " +
-                                                store_error_text(saved.error())}};
-            out.before_health = before;
-            out.after_health = before;
-            out.restart_recommended = true;
-            out.counts = ProtocolObservationReplayRepairCounts{counts.records_read, counts.records_kept, 0, 0, 0};
-            return out;
-        }
+        auto saved = recording_storage::save_observation_store(compaction.store, store_path);
+        if (!saved) return save_failed_answer(std::move(reason_codes), before, counts, saved.error());
         store_written = true;
         outcome = run_outcome;
     }
@@ -259,6 +260,44 @@ ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayReq
     counts.records_quarantined = phase.quarantined ? 1 : 0;
     out.counts = counts;
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> classify_publication_records_size(std::uint64_t size) {
+    if (size > kStartupLoadBytes) return {std::string(kLoadBounded)};
+    if (size >= kApproachingBytes) return {std::string(kApproaching)};
+    return {};
+}
+
+ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayRequestContext& context,
+                                                                 const std::optional<std::string>& reason_code,
+                                                                 bool run) {
+    CatalogPhase phase = run_catalog_phase(context, run);
+    const auto store_path = recording_storage::observation_store_path(context.storage.root());
+
+    std::error_code ec;
+    const std::uint64_t e = std::filesystem::file_size(store_path, ec);
+    if (ec == std::errc::no_such_file_or_directory) return missing_store_answer(phase, reason_code);
+    if (ec)
+        return failed_shape(Outcome::failed,
+                            "observation replay publication records could not be inspected: " + ec.message());
+    if (e > kRepairLoadBytes) return oversized_store_answer(phase);
+
+    auto store = recording_storage::load_observation_store(store_path);
+    if (!store)
+        return failed_shape(Outcome::not_repairable,
+                            "observation replay publication records could not be decoded for repair: " +
+                                store_error_text(store.error()));
+    CompactedStore compaction;
+    if (auto failure = compact_store(context, *store, compaction)) return std::move(*failure);
+    append(compaction.diagnostics, phase.diagnostics);
+    auto encoded = recording_storage::serialize_observation_store(compaction.store);
+    if (!encoded)
+        return failed_shape(Outcome::failed,
+                            "observation replay publication records could not be encoded for repair: " +
+                                store_error_text(encoded.error()));
+    return finish_store_repair(phase, compaction, store_path, e, encoded->size(), run);
 }
 
 }  // namespace observation_replay
