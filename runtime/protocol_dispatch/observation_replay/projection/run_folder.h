@@ -2,8 +2,8 @@
 // The run fold of the projection: one display bucket per plotted channel over
 // a run of frames, all integer channels of a sample type in one vector pass.
 // The fold is called once per grid bucket (and per part of a cut one), so it
-// and everything under it are inline, for the tile fold's and the assembly's
-// loops; only the set-up is not.  Internal to projection/.
+// is defined here, inline, for the tile fold's and the assembly's loops; only
+// the set-up is not.  Internal to projection/.
 
 #include <cstddef>
 #include <cstdint>
@@ -119,6 +119,9 @@ private:
         std::int64_t lo[8], hi[8];
     };
 
+    // One group's vector pass, kept out of line with its scans inlined into
+    // it: the fold, inlined for every grid bucket, stays small, at one call
+    // per group and run.
     template <class Int>
     [[gnu::noinline]] static bool group_pass(const Passes<Int>& passes, const std::uint8_t* run,
                                              const std::uint8_t* run_end, std::uint64_t fs, const std::uint8_t* limit,

@@ -188,8 +188,9 @@ template <class Int> struct SampleBlock {
     }
 
     // Minimum and maximum per channel over frames [p, end), and the OR of
-    // their service bytes, in one pass.  Inlined into the run fold's vector
-    // pass, the scan for the frame layout then being a direct call.
+    // their service bytes, in one pass.  It and its scans are inlined into
+    // the group's pass (RunFolder::group_pass), so each scan loop is
+    // compiled for its block size where it runs.
     [[gnu::always_inline]] void extremes(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t frame_size,
                                          const std::uint8_t* limit, std::int64_t* lo, std::int64_t* hi,
                                          RunServices& services) const {
