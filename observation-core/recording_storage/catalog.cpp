@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "observation-core/event_stream/collection_filters.h"
-#include "observation-core/recording_storage/compression.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
 #include "protocol/stored/stored_document.h"
@@ -189,14 +188,13 @@ ArtifactResult<void> persist_stream_artifact_catalog(const recording_storage::Re
     if (auto written = write_stream_artifact_catalog_file(stream_artifact_catalog_path(storage.root()), catalog);
         !written)
         return written;
-    // Nothing in this program turns compression on, so normally no pack job
-    // is ever queued.
-    bool compression_enabled = false;
+    // Normally unset: nothing in this program turns compression on.
+    decltype(recording_storage::RecordingStorageState::after_catalog_persisted) after_persisted = nullptr;
     {
         std::lock_guard guard(storage.state()->mutex);
-        compression_enabled = storage.state()->compression_enabled;
+        after_persisted = storage.state()->after_catalog_persisted;
     }
-    if (compression_enabled) recording_storage::schedule_recording_compression(storage, catalog);
+    if (after_persisted) after_persisted(storage, catalog);
     return {};
 }
 

@@ -230,6 +230,11 @@ void run_recording_pack_job(const RecordingPackJob& job) {
         std::fprintf(stderr, "recording compression %s: %s\n", job.manifest.artifact_id.c_str(), done.error().c_str());
 }
 
+void enable_recording_compression(const RecordingStorage& storage) {
+    std::lock_guard guard(storage.state()->mutex);
+    storage.state()->after_catalog_persisted = &schedule_recording_compression;
+}
+
 void schedule_recording_compression(const RecordingStorage& storage,
                                     const stream_artifact::RuntimeStreamArtifactCatalog& catalog) {
     RecordingStorageState& state = *storage.state();

@@ -26,6 +26,9 @@ struct RecordingPackJob {
     std::shared_ptr<RecordingPathLock> lock;
 };
 
+// From now on, every catalog write of this storage queues its pack jobs.
+void enable_recording_compression(const RecordingStorage& storage);
+
 // Queues one pack job per finalized, saved artifact with files that has not
 // been queued by this storage before.
 void schedule_recording_compression(const RecordingStorage& storage,

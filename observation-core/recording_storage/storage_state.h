@@ -34,6 +34,7 @@ struct UnpackKeyLock {
 };
 
 struct RecordingWorkingCopy;
+class RecordingStorage;
 
 struct RecordingStorageState {
     std::mutex mutex;
@@ -43,7 +44,10 @@ struct RecordingStorageState {
     std::map<std::filesystem::path, std::weak_ptr<RecordingPathLock>> path_locks;
     std::set<std::string> pack_queued_artifact_ids;
     std::shared_ptr<RecordingWorkingCopy> active_working_copy;
-    bool compression_enabled = false;  // nothing in this program turns compression on
+    // Called after each catalog write.  Compression sets it (enable_recording_compression), so the
+    // catalog need not know about compression; nothing in this program turns compression on.
+    void (*after_catalog_persisted)(const RecordingStorage&,
+                                    const stream_artifact::RuntimeStreamArtifactCatalog&) = nullptr;
 };
 
 inline constexpr std::size_t STREAM_ARTIFACT_READ_CACHE_CAPACITY = 16;

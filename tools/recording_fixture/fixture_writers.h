@@ -16,7 +16,7 @@
 #include "protocol/stored/behavior_state_index.h"
 #include "protocol/event_stream/event_stream_descriptor.h"
 #include "protocol/stored/packed_chunk_index.h"
-#include "tools/recording_fixture/recording_fixture.h"
+#include "tools/recording_fixture/fixture_specs.h"
 
 namespace recording_fixture {
 

@@ -337,10 +337,7 @@ TEST_F(Compression, CatalogWritesScheduleEachEligibleArtifactOnce) {
     EXPECT_TRUE(storage_.state()->pack_queued_artifact_ids.empty());
     EXPECT_FALSE(fs::exists(archive()));
 
-    {
-        std::lock_guard guard(storage_.state()->mutex);
-        storage_.state()->compression_enabled = true;
-    }
+    enable_recording_compression(storage_);
     ASSERT_TRUE(stream_artifact::persist_stream_artifact_catalog(storage_, catalog));
     wait_for_recording_worker(RecordingWorker::pack);
     settle();
