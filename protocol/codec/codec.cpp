@@ -3,23 +3,31 @@
 namespace codec {
 
 Result<double> Codec<double>::read(Source& s) {
-    auto n = s.read_number("f64");
+    auto n = s.read_number(expected);
     if (!n) return std::unexpected(std::move(n.error()));
-    switch (n->kind) {
-        case Number::Kind::u64: return static_cast<double>(n->u);
-        case Number::Kind::i64: return static_cast<double>(n->i);
-        case Number::Kind::f64: return n->f;
+    return from_number(s, *n);
+}
+
+Result<double> Codec<double>::from_number(Source&, const Number& n) {
+    switch (n.kind) {
+        case Number::Kind::u64: return static_cast<double>(n.u);
+        case Number::Kind::i64: return static_cast<double>(n.i);
+        case Number::Kind::f64: return n.f;
     }
     return 0.0;
 }
 
 Result<float> Codec<float>::read(Source& s) {
-    auto n = s.read_number("f32");
+    auto n = s.read_number(expected);
     if (!n) return std::unexpected(std::move(n.error()));
-    switch (n->kind) {
-        case Number::Kind::u64: return static_cast<float>(n->u);
-        case Number::Kind::i64: return static_cast<float>(n->i);
-        case Number::Kind::f64: return static_cast<float>(n->f);
+    return from_number(s, *n);
+}
+
+Result<float> Codec<float>::from_number(Source&, const Number& n) {
+    switch (n.kind) {
+        case Number::Kind::u64: return static_cast<float>(n.u);
+        case Number::Kind::i64: return static_cast<float>(n.i);
+        case Number::Kind::f64: return static_cast<float>(n.f);
     }
     return 0.0f;
 }
@@ -27,12 +35,16 @@ Result<float> Codec<float>::read(Source& s) {
 Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_view width) {
     auto n = s.read_number(width);
     if (!n) return std::unexpected(std::move(n.error()));
-    switch (n->kind) {
+    return unsigned_from_number(s, *n, max, width);
+}
+
+Result<std::uint64_t> unsigned_from_number(Source& s, const Number& n, std::uint64_t max, std::string_view width) {
+    switch (n.kind) {
         case Number::Kind::u64:
-            if (n->u > max) return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
-            return n->u;
-        case Number::Kind::i64: return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
-        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+            if (n.u > max) return std::unexpected(s.place(Error{message::invalid_value(n.describe(), width)}));
+            return n.u;
+        case Number::Kind::i64: return std::unexpected(s.place(Error{message::invalid_value(n.describe(), width)}));
+        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n.describe(), width)}));
     }
     return 0;
 }
@@ -40,16 +52,21 @@ Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_vi
 Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max, std::string_view width) {
     auto n = s.read_number(width);
     if (!n) return std::unexpected(std::move(n.error()));
-    switch (n->kind) {
+    return signed_from_number(s, *n, min, max, width);
+}
+
+Result<std::int64_t> signed_from_number(Source& s, const Number& n, std::int64_t min, std::int64_t max,
+                                        std::string_view width) {
+    switch (n.kind) {
         case Number::Kind::u64:
-            if (n->u > static_cast<std::uint64_t>(max))
-                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
-            return static_cast<std::int64_t>(n->u);
+            if (n.u > static_cast<std::uint64_t>(max))
+                return std::unexpected(s.place(Error{message::invalid_value(n.describe(), width)}));
+            return static_cast<std::int64_t>(n.u);
         case Number::Kind::i64:
-            if (n->i < min || n->i > max)
-                return std::unexpected(s.place(Error{message::invalid_value(n->describe(), width)}));
-            return n->i;
-        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n->describe(), width)}));
+            if (n.i < min || n.i > max)
+                return std::unexpected(s.place(Error{message::invalid_value(n.describe(), width)}));
+            return n.i;
+        case Number::Kind::f64: return std::unexpected(s.place(Error{message::invalid_type(n.describe(), width)}));
     }
     return 0;
 }

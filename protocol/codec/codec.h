@@ -181,26 +181,42 @@ template <> struct Codec<bool> {
     static Result<bool> read(Source& s) { return s.read_bool(); }
     static void write(bool v, Sink& k) { k.boolean(v); }
 };
+// The number codecs also give their value from a number already read
+// (`from_number`, with the name the source's type errors use), so that an
+// optional number takes null or the number in one call of the source.
 template <> struct Codec<double> {
+    static constexpr std::string_view expected = "f64";
     static Result<double> read(Source& s);
+    static Result<double> from_number(Source& s, const Number& n);
     static void write(double v, Sink& k) { k.f64(v); }
 };
 template <> struct Codec<float> {
+    static constexpr std::string_view expected = "f32";
     static Result<float> read(Source& s);
+    static Result<float> from_number(Source& s, const Number& n);
     static void write(float v, Sink& k) { k.f64(v); }
 };
 
 Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_view width);
 Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max, std::string_view width);
+Result<std::uint64_t> unsigned_from_number(Source& s, const Number& n, std::uint64_t max, std::string_view width);
+Result<std::int64_t> signed_from_number(Source& s, const Number& n, std::int64_t min, std::int64_t max,
+                                        std::string_view width);
 
-#define PLORIMETH_CODEC_UNSIGNED(T, NAME)                                          \
-    template <> struct Codec<T> {                                                  \
-        static Result<T> read(Source& s) {                                         \
-            auto r = read_unsigned(s, static_cast<std::uint64_t>(T(~T(0))), NAME); \
-            if (!r) return std::unexpected(std::move(r.error()));                  \
-            return static_cast<T>(*r);                                             \
-        }                                                                          \
-        static void write(T v, Sink& k) { k.u64(static_cast<std::uint64_t>(v)); }  \
+#define PLORIMETH_CODEC_UNSIGNED(T, NAME)                                                    \
+    template <> struct Codec<T> {                                                            \
+        static constexpr std::string_view expected = NAME;                                   \
+        static Result<T> read(Source& s) {                                                   \
+            auto r = read_unsigned(s, static_cast<std::uint64_t>(T(~T(0))), NAME);           \
+            if (!r) return std::unexpected(std::move(r.error()));                            \
+            return static_cast<T>(*r);                                                       \
+        }                                                                                    \
+        static Result<T> from_number(Source& s, const Number& n) {                           \
+            auto r = unsigned_from_number(s, n, static_cast<std::uint64_t>(T(~T(0))), NAME); \
+            if (!r) return std::unexpected(std::move(r.error()));                            \
+            return static_cast<T>(*r);                                                       \
+        }                                                                                    \
+        static void write(T v, Sink& k) { k.u64(static_cast<std::uint64_t>(v)); }            \
     };
 PLORIMETH_CODEC_UNSIGNED(std::uint8_t, "u8")
 PLORIMETH_CODEC_UNSIGNED(std::uint16_t, "u16")
@@ -209,14 +225,20 @@ PLORIMETH_CODEC_UNSIGNED(std::uint64_t, "u64")
 PLORIMETH_CODEC_UNSIGNED(usize, "usize")
 #undef PLORIMETH_CODEC_UNSIGNED
 
-#define PLORIMETH_CODEC_SIGNED(T, NAME)                                                                  \
-    template <> struct Codec<T> {                                                                        \
-        static Result<T> read(Source& s) {                                                               \
-            auto r = read_signed(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), NAME); \
-            if (!r) return std::unexpected(std::move(r.error()));                                        \
-            return static_cast<T>(*r);                                                                   \
-        }                                                                                                \
-        static void write(T v, Sink& k) { k.i64(static_cast<std::int64_t>(v)); }                         \
+#define PLORIMETH_CODEC_SIGNED(T, NAME)                                                                            \
+    template <> struct Codec<T> {                                                                                  \
+        static constexpr std::string_view expected = NAME;                                                         \
+        static Result<T> read(Source& s) {                                                                         \
+            auto r = read_signed(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), NAME);           \
+            if (!r) return std::unexpected(std::move(r.error()));                                                  \
+            return static_cast<T>(*r);                                                                             \
+        }                                                                                                          \
+        static Result<T> from_number(Source& s, const Number& n) {                                                 \
+            auto r = signed_from_number(s, n, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), NAME); \
+            if (!r) return std::unexpected(std::move(r.error()));                                                  \
+            return static_cast<T>(*r);                                                                             \
+        }                                                                                                          \
+        static void write(T v, Sink& k) { k.i64(static_cast<std::int64_t>(v)); }                                   \
     };
 PLORIMETH_CODEC_SIGNED(std::int8_t, "i8")
 PLORIMETH_CODEC_SIGNED(std::int16_t, "i16")
@@ -237,6 +259,24 @@ template <class T> struct Codec<std::optional<T>> {
         return out;
     }
     static Result<void> read_into(Source& s, std::optional<T>& out) {
+        if constexpr (requires(const Number& n) {
+                          Codec<T>::expected;
+                          Codec<T>::from_number(s, n);
+                      }) {
+            auto n = s.read_optional_number(Codec<T>::expected);
+            if (!n) return std::unexpected(std::move(n.error()));
+            if (!*n) {
+                out.reset();
+                return {};
+            }
+            auto v = Codec<T>::from_number(s, **n);
+            if (!v) {
+                out.reset();
+                return std::unexpected(std::move(v.error()));
+            }
+            out = *v;
+            return {};
+        }
         auto null = s.read_null();
         if (!null) return std::unexpected(std::move(null.error()));
         if (*null) {

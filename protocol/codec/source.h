@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -165,6 +166,16 @@ public:
     virtual Result<Number> read_number(std::string_view expected) = 0;
     // Option step: consumes a null and answers true, or answers false and consumes nothing.
     virtual Result<bool> read_null() = 0;
+    // The option step and the number in one call, as an optional number member takes
+    // them: nothing for a null, else the number.
+    virtual Result<std::optional<Number>> read_optional_number(std::string_view expected) {
+        auto null = read_null();
+        if (!null) return std::unexpected(std::move(null.error()));
+        if (*null) return std::optional<Number>{};
+        auto n = read_number(expected);
+        if (!n) return std::unexpected(std::move(n.error()));
+        return std::optional<Number>{*n};
+    }
     // Content of a bare variant: null (buffered content also takes an empty map).
     virtual Result<void> read_unit() = 0;
     virtual Result<void> read_record(const RecordDesc& desc, void* object) = 0;
@@ -193,6 +204,7 @@ public:
     Result<bool> read_bool() override;
     Result<Number> read_number(std::string_view expected) override;
     Result<bool> read_null() override;
+    Result<std::optional<Number>> read_optional_number(std::string_view expected) override;
     Result<void> read_unit() override;
     Result<void> read_record(const RecordDesc& desc, void* object) override;
     Result<void> read_seq(std::string_view expected, SeqVisitor& visitor) override;

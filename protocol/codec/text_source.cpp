@@ -544,6 +544,24 @@ Result<bool> TextSource::read_null() {
     return true;
 }
 
+// One look at the next byte instead of the two that `read_null` and `read_number`
+// take, with the same errors.
+Result<std::optional<Number>> TextSource::read_optional_number(std::string_view expected) {
+    const int c = peek_ws();
+    if (c == '-' || (c >= '0' && c <= '9')) {
+        auto n = parse_number();
+        if (!n) return std::unexpected(std::move(n.error()));
+        return std::optional<Number>{*n};
+    }
+    if (c == 'n') {
+        ++pos_;
+        if (auto r = parse_ident("ull"); !r) return std::unexpected(std::move(r.error()));
+        return std::optional<Number>{};
+    }
+    if (c == -1) return std::unexpected(peek_error(kEofValue));
+    return std::unexpected(peek_invalid_type(expected));
+}
+
 Result<void> TextSource::read_unit() {
     int c = peek_ws();
     if (c == -1) return std::unexpected(peek_error(kEofValue));

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <span>
+#include <string_view>
 
 #include "protocol/codec/codec.h"
 #include "tests/protocol/codec/fixtures.h"
@@ -222,6 +226,44 @@ TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
                 EXPECT_EQ(value->data.index(), 4u) << text;
             }
         }
+    }
+}
+
+// An optional number reads its null and its number in one step of the text
+// reader; apart from null it must give what the plain number gives, value
+// and error alike, including where the error is placed.
+template <class T> void expect_optional_reads_as_plain(std::span<const std::string_view> inputs) {
+    for (const std::string_view input : inputs) {
+        const auto plain = codec::read_json_text<T>(input);
+        const auto optional = codec::read_json_text<std::optional<T>>(input);
+        if (plain) {
+            ASSERT_TRUE(optional) << input << ": " << optional.error().to_string();
+            ASSERT_TRUE(optional->has_value()) << input;
+            EXPECT_EQ(**optional, *plain) << input;
+        } else {
+            ASSERT_FALSE(optional) << input;
+            EXPECT_EQ(optional.error().to_string(), plain.error().to_string()) << input;
+        }
+    }
+    for (const std::string_view null : {"null", " null ", "\tnull"}) {
+        const auto optional = codec::read_json_text<std::optional<T>>(null);
+        ASSERT_TRUE(optional) << null;
+        EXPECT_FALSE(optional->has_value()) << null;
+    }
+}
+
+TEST(NumberReaders, AnOptionalNumberReadsAsThePlainNumber) {
+    // Numbers in and out of every width's range, then other types and broken or missing values.
+    const std::string_view numbers[] = {"0",    "7",   " 42 ", "255", "256",   "-1", "-128",
+                                        "-129", "1.5", "1e3",  "-0",  "1e400", "1x", "18446744073709551616"};
+    const std::string_view others[] = {"\"5\"", "true", "[1]", "{}", "", " ", "n", "nul", "nulx", "nill"};
+    for (const auto inputs : {std::span<const std::string_view>(numbers), std::span<const std::string_view>(others)}) {
+        expect_optional_reads_as_plain<std::uint8_t>(inputs);
+        expect_optional_reads_as_plain<std::uint64_t>(inputs);
+        expect_optional_reads_as_plain<std::int8_t>(inputs);
+        expect_optional_reads_as_plain<std::int64_t>(inputs);
+        expect_optional_reads_as_plain<double>(inputs);
+        expect_optional_reads_as_plain<float>(inputs);
     }
 }
 
