@@ -5,15 +5,19 @@
 ReplayUI.define("plorimethPaneAxes", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneAxes(shared) {
-    shared.scaleChannel = scaleChannel;
-    shared.scaleLabels = scaleLabels;
-    shared.markerReach = markerReach;
-    shared.leftPad = leftPad;
-    shared.drawActiveScale = drawActiveScale;
-    shared.zeroMarkerLayout = zeroMarkerLayout;
-    shared.drawZeroMarkers = drawZeroMarkers;
+  // Fills `axes` with the functions the other parts call. Its source is embedded whole, so all
+  // it uses comes in as arguments or is a pane helper.
+  function plorimethPaneAxes(axes, state, stateFns) {
+    // The label rows of the scale: their place down the plot and their text baseline.
+    var SCALE_ROWS = [
+      [0, "top"],
+      [0.5, "middle"],
+      [1, "bottom"],
+    ];
+    axes.scaleChannel = scaleChannel;
+    axes.leftPad = leftPad;
+    axes.drawActiveScale = drawActiveScale;
+    axes.drawZeroMarkers = drawZeroMarkers;
 
     // The channel whose value scale the left edge shows: the active one, else the first shown
     // channel with a range, so that a plot is never drawn without a scale.
@@ -21,28 +25,28 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
       var usable = function (c) {
         return c && c.visible && finiteNumber(c.displayMin) && finiteNumber(c.displayMax);
       };
-      var active = shared.channels.filter(function (c) {
-        return c.channelId === shared.activeId;
+      var active = state.channels.filter(function (c) {
+        return c.channelId === state.activeId;
       })[0];
-      if (shared.activeId !== null) return usable(active) ? active : null;
-      return shared.channels.filter(usable)[0] || null;
+      if (state.activeId !== null) return usable(active) ? active : null;
+      return state.channels.filter(usable)[0] || null;
     }
 
     // The scale's labels with their rows; all differ, whatever the channel's range.
     function scaleLabels(c) {
-      var l = shared.local[c.channelId];
-      var ys = shared.SCALE_ROWS.map(function (row) {
-        return row[0] * shared.plotH;
+      var l = state.local[c.channelId];
+      var ys = SCALE_ROWS.map(function (row) {
+        return row[0] * state.plotH;
       });
       var texts = distinctNumberTexts(
         ys.map(function (y) {
-          return valueAtY(y, c.displayMin, c.displayMax, shared.plotH, l.gain, l.offset);
+          return valueAtY(y, c.displayMin, c.displayMax, state.plotH, l.gain, l.offset);
         }),
         fmtVal,
       );
       return ys.map(function (y, i) {
-        var top = shared.SCALE_ROWS[i][1] === "top" ? y : shared.SCALE_ROWS[i][1] === "middle" ? y - 5 : y - 10;
-        return { y: y, baseline: shared.SCALE_ROWS[i][1], text: texts[i], top: top, bottom: top + 10 };
+        var top = SCALE_ROWS[i][1] === "top" ? y : SCALE_ROWS[i][1] === "middle" ? y - 5 : y - 10;
+        return { y: y, baseline: SCALE_ROWS[i][1], text: texts[i], top: top, bottom: top + 10 };
       });
     }
 
@@ -58,30 +62,27 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
 
     // The left pad: wide enough for every scale label beside the zero markers of its row.
     function leftPad() {
-      if (!shared.ctx) return 30;
-      var c = shared.scaleChannel();
+      if (!state.ctx) return 30;
+      var c = scaleChannel();
       if (!c) return 30;
-      shared.ctx.font = "10px monospace";
-      var markers = shared.zeroMarkerLayout();
+      state.ctx.font = "10px monospace";
+      var markers = zeroMarkerLayout();
       var pad = 30;
-      shared.scaleLabels(c).forEach(function (label) {
-        pad = Math.max(
-          pad,
-          Math.ceil(shared.ctx.measureText(label.text).width) + 3 + shared.markerReach(label, markers) + 2,
-        );
+      scaleLabels(c).forEach(function (label) {
+        pad = Math.max(pad, Math.ceil(state.ctx.measureText(label.text).width) + 3 + markerReach(label, markers) + 2);
       });
-      return Math.min(Math.floor(shared.width / 3), pad);
+      return Math.min(Math.floor(state.width / 3), pad);
     }
 
     function drawActiveScale(c) {
-      shared.ctx.font = "10px monospace";
-      shared.ctx.fillStyle = shared.channelColor(c, shared.channels.indexOf(c));
-      shared.ctx.textAlign = "right";
-      var markers = shared.zeroMarkerLayout();
-      shared.scaleLabels(c).forEach(function (label) {
-        shared.ctx.textBaseline = label.baseline;
-        var x = shared.PAD_L - 3 - shared.markerReach(label, markers);
-        shared.ctx.fillText(label.text, Math.max(shared.ctx.measureText(label.text).width + 1, x), label.y);
+      state.ctx.font = "10px monospace";
+      state.ctx.fillStyle = stateFns.channelColor(c, state.channels.indexOf(c));
+      state.ctx.textAlign = "right";
+      var markers = zeroMarkerLayout();
+      scaleLabels(c).forEach(function (label) {
+        state.ctx.textBaseline = label.baseline;
+        var x = state.PAD_L - 3 - markerReach(label, markers);
+        state.ctx.fillText(label.text, Math.max(state.ctx.measureText(label.text).width + 1, x), label.y);
       });
     }
 
@@ -90,10 +91,10 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
     // plot.
     function zeroMarkerLayout() {
       var items = [];
-      shared.channels.forEach(function (c, index) {
-        if (!c.visible || !shared.usableRange(c)) return;
-        var y = Math.min(shared.plotH, Math.max(0, shared.yOf(c, 0)));
-        items.push({ c: c, y: y, colour: shared.channelColor(c, index), active: c.channelId === shared.activeId });
+      state.channels.forEach(function (c, index) {
+        if (!c.visible || !stateFns.usableRange(c)) return;
+        var y = Math.min(state.plotH, Math.max(0, stateFns.yOf(c, 0)));
+        items.push({ c: c, y: y, colour: stateFns.channelColor(c, index), active: c.channelId === state.activeId });
       });
       items.sort(function (a, b) {
         return a.y - b.y;
@@ -113,8 +114,8 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
         var top = band[0].y - ((rows - 1) * 9) / 2;
         var bottom = top + (rows - 1) * 9;
         if (top < 4) top = 4;
-        else if (bottom > shared.plotH - 4) top -= bottom - (shared.plotH - 4);
-        if (top < 4 || top + (rows - 1) * 9 > shared.plotH - 4) top = shared.plotH / 2 - ((rows - 1) * 9) / 2;
+        else if (bottom > state.plotH - 4) top -= bottom - (state.plotH - 4);
+        if (top < 4 || top + (rows - 1) * 9 > state.plotH - 4) top = state.plotH / 2 - ((rows - 1) * 9) / 2;
         band.forEach(function (item, i) {
           markers.push({
             offset: 1 + (i % 4) * 8,
@@ -130,28 +131,21 @@ ReplayUI.define("plorimethPaneAxes", function (exports) {
     }
 
     function drawZeroMarkers() {
-      shared.zeroMarkerLayout().forEach(function (m) {
-        var tip = shared.PAD_L - m.offset;
-        shared.ctx.globalAlpha = shared.activeId && !m.active ? 0.35 : 1;
-        shared.ctx.fillStyle = m.colour;
-        shared.ctx.beginPath();
-        shared.ctx.moveTo(tip, m.y);
-        shared.ctx.lineTo(tip - m.len, m.y - m.h / 2);
-        shared.ctx.lineTo(tip - m.len, m.y + m.h / 2);
-        shared.ctx.closePath();
-        shared.ctx.fill();
+      zeroMarkerLayout().forEach(function (m) {
+        var tip = state.PAD_L - m.offset;
+        state.ctx.globalAlpha = state.activeId && !m.active ? 0.35 : 1;
+        state.ctx.fillStyle = m.colour;
+        state.ctx.beginPath();
+        state.ctx.moveTo(tip, m.y);
+        state.ctx.lineTo(tip - m.len, m.y - m.h / 2);
+        state.ctx.lineTo(tip - m.len, m.y + m.h / 2);
+        state.ctx.closePath();
+        state.ctx.fill();
       });
-      shared.ctx.globalAlpha = 1;
+      state.ctx.globalAlpha = 1;
     }
 
-    // Set up once every part has put its functions on `shared`.
-    return function start() {
-      shared.SCALE_ROWS = [
-        [0, "top"],
-        [0.5, "middle"],
-        [1, "bottom"],
-      ];
-    };
+    return null;
   }
 
   exports.part = plorimethPaneAxes;

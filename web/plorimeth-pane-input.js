@@ -6,51 +6,50 @@
 ReplayUI.define("plorimethPaneInput", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneInput(shared) {
-    shared.placeMinimap = placeMinimap;
-    shared.devicePoint = devicePoint;
-    shared.settleTime = settleTime;
-    shared.postChannel = postChannel;
-    shared.sliderKind = sliderKind;
+  // Fills `input` with the functions the other parts call. Its source is embedded whole, so all
+  // it uses comes in as arguments or is a pane helper.
+  function plorimethPaneInput(input, state, stateFns, drawing) {
+    input.placeMinimap = placeMinimap;
+    // The minimap's window element, once the minimap listens.
+    var minimapWindow = null;
 
     function placeMinimap(target) {
-      if (!shared.minimapWindow || !shared.C.minimapExtent) return;
+      if (!minimapWindow || !state.C.minimapExtent) return;
       var g = target
-        ? plorimethMinimapWindowGeometry(shared.C.minimapExtent, target.visibleStartUs, target.visibleEndUs)
+        ? plorimethMinimapWindowGeometry(state.C.minimapExtent, target.visibleStartUs, target.visibleEndUs)
         : null;
-      shared.minimapWindow.style.left = (g ? g.left * 100 : 0).toFixed(3) + "%";
-      shared.minimapWindow.style.width = (g ? g.width * 100 : 100).toFixed(3) + "%";
+      minimapWindow.style.left = (g ? g.left * 100 : 0).toFixed(3) + "%";
+      minimapWindow.style.width = (g ? g.width * 100 : 100).toFixed(3) + "%";
     }
 
     // ---------------------------------------------------------------------------------
     // Gestures on the main canvas.
     function devicePoint(e) {
-      var rect = shared.canvas.getBoundingClientRect();
+      var rect = state.canvas.getBoundingClientRect();
       return {
-        x: ((e.clientX - rect.left) * shared.width) / Math.max(1, rect.width),
-        y: ((e.clientY - rect.top) * shared.height) / Math.max(1, rect.height),
+        x: ((e.clientX - rect.left) * state.width) / Math.max(1, rect.width),
+        y: ((e.clientY - rect.top) * state.height) / Math.max(1, rect.height),
       };
     }
 
     function settleTime() {
-      var w = shared.win();
-      if (!(w.span > 0) || shared.identity()) return;
-      var v = shared.visibleWindow();
+      var w = stateFns.win();
+      if (!(w.span > 0) || stateFns.identity()) return;
+      var v = stateFns.visibleWindow();
       if (!v) return;
       if (v.visibleStartUs === w.start && v.visibleEndUs === w.end) {
-        shared.view = { panPx: 0, scale: 1, anchorX: shared.PAD_L };
-        shared.draw(null, null);
+        state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
+        drawing.draw(null, null);
         return;
       }
-      shared.post("setTimeViewport", { visible_start_us: v.visibleStartUs, visible_end_us: v.visibleEndUs });
+      stateFns.post("setTimeViewport", { visible_start_us: v.visibleStartUs, visible_end_us: v.visibleEndUs });
     }
 
     function postChannel(id, extra) {
-      var l = shared.local[id];
+      var l = state.local[id];
       var payload = { channel_id: id, gain: l.gain, offset: l.offset, auto: l.gain === 1 };
       if (extra) payload.silent = true;
-      shared.post("setChannelDisplay", payload);
+      stateFns.post("setChannelDisplay", payload);
     }
 
     function sliderKind(el) {
@@ -69,194 +68,194 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     // ---------------------------------------------------------------------------------
     // Minimap.
     function listenToMinimap() {
-      shared.minimap = shared.q("data-plorimeth-minimap");
-      shared.minimapWindow = shared.q("data-plorimeth-minimap-window");
-      if (shared.minimap && shared.C.minimapExtent) {
-        shared.minimapMove = function (e) {
-          var rect = shared.minimap.getBoundingClientRect();
-          var w = shared.win();
-          var current = shared.visibleWindow() || { visibleStartUs: w.start, visibleEndUs: w.end };
+      var minimap = stateFns.q("data-plorimeth-minimap");
+      minimapWindow = stateFns.q("data-plorimeth-minimap-window");
+      if (minimap && state.C.minimapExtent) {
+        var minimapMove = function (e) {
+          var rect = minimap.getBoundingClientRect();
+          var w = stateFns.win();
+          var current = stateFns.visibleWindow() || { visibleStartUs: w.start, visibleEndUs: w.end };
           var t = minimapTarget(
             (e.clientX - rect.left) / Math.max(1, rect.width),
-            shared.C.minimapExtent,
+            state.C.minimapExtent,
             current.visibleEndUs - current.visibleStartUs,
           );
-          shared.minimapPending = { visibleStartUs: t.startUs, visibleEndUs: t.endUs };
-          var g = plorimethMinimapWindowGeometry(shared.C.minimapExtent, t.startUs, t.endUs);
-          if (g && shared.minimapWindow) {
-            shared.minimapWindow.style.left = (g.left * 100).toFixed(3) + "%";
-            shared.minimapWindow.style.width = (g.width * 100).toFixed(3) + "%";
+          state.minimapPending = { visibleStartUs: t.startUs, visibleEndUs: t.endUs };
+          var g = plorimethMinimapWindowGeometry(state.C.minimapExtent, t.startUs, t.endUs);
+          if (g && minimapWindow) {
+            minimapWindow.style.left = (g.left * 100).toFixed(3) + "%";
+            minimapWindow.style.width = (g.width * 100).toFixed(3) + "%";
           }
           if (w.span > 0) {
             var span = t.endUs - t.startUs;
-            shared.view.scale = w.span / span;
-            shared.view.anchorX = shared.PAD_L;
-            shared.view.panPx = (-(t.startUs - w.start) / w.span) * shared.plotW * shared.view.scale;
-            shared.draw(null, null);
+            state.view.scale = w.span / span;
+            state.view.anchorX = state.PAD_L;
+            state.view.panPx = (-(t.startUs - w.start) / w.span) * state.plotW * state.view.scale;
+            drawing.draw(null, null);
           }
         };
-        shared.minimapEnd = function () {
-          if (!shared.minimapDragging) return;
-          shared.minimapDragging = false;
-          if (shared.minimapPending)
-            shared.post("setTimeViewport", {
-              visible_start_us: shared.minimapPending.visibleStartUs,
-              visible_end_us: shared.minimapPending.visibleEndUs,
+        var minimapEnd = function () {
+          if (!state.minimapDragging) return;
+          state.minimapDragging = false;
+          if (state.minimapPending)
+            stateFns.post("setTimeViewport", {
+              visible_start_us: state.minimapPending.visibleStartUs,
+              visible_end_us: state.minimapPending.visibleEndUs,
             });
         };
-        shared.minimap.addEventListener("pointerdown", function (e) {
-          shared.minimapDragging = true;
-          if (shared.minimap.setPointerCapture) shared.minimap.setPointerCapture(e.pointerId);
-          shared.minimapMove(e);
+        minimap.addEventListener("pointerdown", function (e) {
+          state.minimapDragging = true;
+          if (minimap.setPointerCapture) minimap.setPointerCapture(e.pointerId);
+          minimapMove(e);
           e.preventDefault();
         });
-        shared.minimap.addEventListener("pointermove", function (e) {
-          if (shared.minimapDragging) shared.minimapMove(e);
+        minimap.addEventListener("pointermove", function (e) {
+          if (state.minimapDragging) minimapMove(e);
         });
-        shared.minimap.addEventListener("pointerup", function (e) {
-          if (shared.minimapDragging) shared.minimapMove(e);
-          shared.minimapEnd();
+        minimap.addEventListener("pointerup", function (e) {
+          if (state.minimapDragging) minimapMove(e);
+          minimapEnd();
         });
-        shared.minimap.addEventListener("pointercancel", shared.minimapEnd);
+        minimap.addEventListener("pointercancel", minimapEnd);
       }
     }
 
     // Pointer, wheel and double-click gestures on the plot.
     function listenToCanvas() {
-      if (shared.canvas) {
-        shared.canvas.addEventListener("pointermove", function (e) {
-          var p = shared.devicePoint(e);
-          shared.hover = p;
-          if (shared.yDrag) {
-            shared.local[shared.yDrag.id].offset = Math.min(
+      if (state.canvas) {
+        state.canvas.addEventListener("pointermove", function (e) {
+          var p = devicePoint(e);
+          state.hover = p;
+          if (state.yDrag) {
+            state.local[state.yDrag.id].offset = Math.min(
               4,
-              Math.max(-4, shared.yDrag.offset - (p.y - shared.yDrag.y) / shared.plotH),
+              Math.max(-4, state.yDrag.offset - (p.y - state.yDrag.y) / state.plotH),
             );
-            shared.draw(null, null);
-          } else if (shared.pan) {
-            shared.view.panPx = shared.pan.panPx + (p.x - shared.pan.x);
-            shared.draw(null, null);
+            drawing.draw(null, null);
+          } else if (state.pan) {
+            state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
+            drawing.draw(null, null);
           } else {
-            shared.canvas.style.cursor =
-              p.y <= shared.plotH && p.x >= shared.PAD_L
+            state.canvas.style.cursor =
+              p.y <= state.plotH && p.x >= state.PAD_L
                 ? "grab"
-                : p.y <= shared.plotH && shared.activeId
+                : p.y <= state.plotH && state.activeId
                   ? "ns-resize"
                   : "default";
-            shared.draw(p.x, p.y);
+            drawing.draw(p.x, p.y);
           }
         });
-        shared.canvas.addEventListener("pointerdown", function (e) {
-          var p = shared.devicePoint(e);
-          if (p.y > shared.plotH) return;
-          if (p.x < shared.PAD_L) {
-            if (!shared.activeId) return;
-            shared.yDrag = { id: shared.activeId, y: p.y, offset: shared.local[shared.activeId].offset };
-            shared.canvas.style.cursor = "ns-resize";
+        state.canvas.addEventListener("pointerdown", function (e) {
+          var p = devicePoint(e);
+          if (p.y > state.plotH) return;
+          if (p.x < state.PAD_L) {
+            if (!state.activeId) return;
+            state.yDrag = { id: state.activeId, y: p.y, offset: state.local[state.activeId].offset };
+            state.canvas.style.cursor = "ns-resize";
           } else {
-            if (!(shared.win().span > 0)) return;
-            shared.pan = { x: p.x, panPx: shared.view.panPx };
-            shared.canvas.style.cursor = "grabbing";
+            if (!(stateFns.win().span > 0)) return;
+            state.pan = { x: p.x, panPx: state.view.panPx };
+            state.canvas.style.cursor = "grabbing";
           }
-          if (shared.canvas.setPointerCapture) shared.canvas.setPointerCapture(e.pointerId);
+          if (state.canvas.setPointerCapture) state.canvas.setPointerCapture(e.pointerId);
           e.preventDefault();
         });
         window.addEventListener("pointerup", function () {
-          if (shared.yDrag) {
-            var id = shared.yDrag.id;
-            shared.yDrag = null;
-            shared.postChannel(id, false);
-          } else if (shared.pan) {
-            shared.pan = null;
-            shared.canvas.style.cursor = "grab";
-            shared.settleTime();
+          if (state.yDrag) {
+            var id = state.yDrag.id;
+            state.yDrag = null;
+            postChannel(id, false);
+          } else if (state.pan) {
+            state.pan = null;
+            state.canvas.style.cursor = "grab";
+            settleTime();
           }
         });
-        shared.canvas.addEventListener(
+        state.canvas.addEventListener(
           "wheel",
           function (e) {
-            var p = shared.devicePoint(e);
-            if (p.y > shared.plotH) return;
+            var p = devicePoint(e);
+            if (p.y > state.plotH) return;
             var up = e.deltaY < 0;
-            if (p.x < shared.PAD_L) {
-              if (!shared.activeId) return;
+            if (p.x < state.PAD_L) {
+              if (!state.activeId) return;
               e.preventDefault();
-              var l = shared.local[shared.activeId];
+              var l = state.local[state.activeId];
               l.gain = Math.min(20, Math.max(0.1, up ? l.gain * 1.2 : l.gain / 1.2));
-              shared.draw(null, null);
-              var id = shared.activeId;
-              clearTimeout(shared.gainTimer);
-              shared.gainTimer = setTimeout(function () {
-                shared.gainTimer = null;
-                shared.postChannel(id, false);
+              drawing.draw(null, null);
+              var id = state.activeId;
+              clearTimeout(state.gainTimer);
+              state.gainTimer = setTimeout(function () {
+                state.gainTimer = null;
+                postChannel(id, false);
               }, 200);
               return;
             }
-            if (!(shared.win().span > 0)) return;
+            if (!(stateFns.win().span > 0)) return;
             e.preventDefault();
-            shared.view = zoomStep(shared.view, p.x, up);
-            shared.draw(null, null);
-            clearTimeout(shared.zoomTimer);
-            shared.zoomTimer = setTimeout(function () {
-              shared.zoomTimer = null;
-              shared.settleTime();
+            state.view = zoomStep(state.view, p.x, up);
+            drawing.draw(null, null);
+            clearTimeout(state.zoomTimer);
+            state.zoomTimer = setTimeout(function () {
+              state.zoomTimer = null;
+              settleTime();
             }, 200);
           },
           { passive: false },
         );
-        shared.canvas.addEventListener("pointerleave", function (e) {
+        state.canvas.addEventListener("pointerleave", function (e) {
           if (
-            shared.detailBox &&
-            !shared.detailBox.hidden &&
+            state.detailBox &&
+            !state.detailBox.hidden &&
             e.relatedTarget &&
-            shared.detailBox.contains(e.relatedTarget)
+            state.detailBox.contains(e.relatedTarget)
           )
-            shared.detailHeld = true;
-          shared.hover = null;
-          shared.canvas.style.cursor = "default";
-          shared.draw(null, null);
+            state.detailHeld = true;
+          state.hover = null;
+          state.canvas.style.cursor = "default";
+          drawing.draw(null, null);
         });
-        if (shared.detailBox) {
-          shared.detailBox.addEventListener("pointerleave", function (e) {
-            shared.detailHeld = false;
-            if (!(e.relatedTarget && shared.canvas.contains(e.relatedTarget))) shared.detailBox.hidden = true;
+        if (state.detailBox) {
+          state.detailBox.addEventListener("pointerleave", function (e) {
+            state.detailHeld = false;
+            if (!(e.relatedTarget && state.canvas.contains(e.relatedTarget))) state.detailBox.hidden = true;
           });
         }
-        shared.canvas.addEventListener("dblclick", function (e) {
-          if (shared.C.mode !== "replay") return;
-          var p = shared.devicePoint(e);
-          var w = shared.win();
-          if (p.y > shared.plotH || p.x < shared.PAD_L || !(w.span > 0)) return;
-          var base = (p.x - shared.view.anchorX - shared.view.panPx) / shared.view.scale + shared.view.anchorX;
-          var t = w.start + ((base - shared.PAD_L) / shared.plotW) * w.span;
-          var probe = segmentProbe(segmentCards(shared.annotations, w.start, w.end).segments, t);
+        state.canvas.addEventListener("dblclick", function (e) {
+          if (state.C.mode !== "replay") return;
+          var p = devicePoint(e);
+          var w = stateFns.win();
+          if (p.y > state.plotH || p.x < state.PAD_L || !(w.span > 0)) return;
+          var base = (p.x - state.view.anchorX - state.view.panPx) / state.view.scale + state.view.anchorX;
+          var t = w.start + ((base - state.PAD_L) / state.plotW) * w.span;
+          var probe = segmentProbe(segmentCards(state.annotations, w.start, w.end).segments, t);
           if (probe.gap) return;
-          shared.post("measurePoint", { t_us: t, real_us: probe.realUs });
+          stateFns.post("measurePoint", { t_us: t, real_us: probe.realUs });
         });
       }
     }
 
     // Active channel fields: a typed value is stored without a new document (silent).
     function listenToChannelFields() {
-      shared.editCancelled = false;
+      var editCancelled = false;
       window.plorimethCommitChannelField = function (id) {
-        if (shared.editCancelled) {
-          shared.editCancelled = false;
+        if (editCancelled) {
+          editCancelled = false;
           return;
         }
-        var l = shared.local[id];
+        var l = state.local[id];
         if (!l) return;
-        var gainField = shared.q("data-plorimeth-channel-gain");
-        var offsetField = shared.q("data-plorimeth-channel-offset");
+        var gainField = stateFns.q("data-plorimeth-channel-gain");
+        var offsetField = stateFns.q("data-plorimeth-channel-offset");
         var next = commitChannelFields(gainField ? gainField.value : "", offsetField ? offsetField.value : "", l);
         l.gain = next.gain;
         l.offset = next.offset;
         if (gainField) gainField.value = String(Math.round(l.gain * 100) / 100) + "x";
         if (offsetField) offsetField.value = String(Math.round(l.offset * 100) / 100);
-        var reset = shared.q("data-plorimeth-channel-reset");
+        var reset = stateFns.q("data-plorimeth-channel-reset");
         if (reset) reset.setAttribute("data-plorimeth-set", l.gain !== 1 || l.offset !== 0 ? "1" : "0");
-        shared.draw(null, null);
-        shared.postChannel(id, true);
+        drawing.draw(null, null);
+        postChannel(id, true);
       };
       window.plorimethChannelFieldKey = function (e, id, field) {
         if (e.key === "Enter") {
@@ -264,10 +263,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           e.target.blur();
         } else if (e.key === "Escape") {
           e.preventDefault();
-          var l = shared.local[id];
+          var l = state.local[id];
           e.target.value =
             field === "gain" ? String(Math.round(l.gain * 100) / 100) + "x" : String(Math.round(l.offset * 100) / 100);
-          shared.editCancelled = true;
+          editCancelled = true;
           e.target.blur();
         }
       };
@@ -277,7 +276,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     function listenToKeys() {
       window.replayCursorKey = function (e) {
         var el = e.target;
-        if (!el || el.type !== "range" || !/^(meter|xy|raster|scene|spatial)/.test(shared.sliderKind(el))) return;
+        if (!el || el.type !== "range" || !/^(meter|xy|raster|scene|spatial)/.test(sliderKind(el))) return;
         var min = Number(el.min);
         var max = Number(el.max);
         var span = max - min;
@@ -310,15 +309,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           true,
         );
         window.addEventListener("keydown", function (e) {
-          if (e.key === "Escape" && shared.doc.querySelector("[data-plorimeth-xy-prompt]")) {
+          if (e.key === "Escape" && state.doc.querySelector("[data-plorimeth-xy-prompt]")) {
             e.preventDefault();
-            shared.post("xyCancelPick", {});
+            stateFns.post("xyCancelPick", {});
           }
         });
       }
     }
 
-    // Set up once every part has put its functions on `shared`.
+    // Set up once every part has filled its object.
     return function start() {
       listenToMinimap();
       listenToCanvas();

@@ -5,61 +5,62 @@
 ReplayUI.define("plorimethPaneMessages", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneMessages(shared) {
-    shared.resize = resize;
-    shared.report = report;
-    shared.scheduleReport = scheduleReport;
-    shared.armRatioQuery = armRatioQuery;
+  // Fills `messages` with the functions the other parts call. Its source is embedded whole, so
+  // all it uses comes in as arguments or is a pane helper.
+  function plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy) {
+    messages.resize = resize;
+    messages.report = report;
+    messages.scheduleReport = scheduleReport;
+    messages.armRatioQuery = armRatioQuery;
 
     // ---------------------------------------------------------------------------------
     // Size of the canvas and its report.
     function resize() {
-      if (!shared.wrap || !shared.canvas) return;
-      var rect = shared.wrap.getBoundingClientRect();
+      if (!state.wrap || !state.canvas) return;
+      var rect = state.wrap.getBoundingClientRect();
       var cssW = Math.round(rect.width);
       var cssH = Math.round(rect.height);
       if (!cssW || !cssH) return;
       var ratio = Math.min(4, Math.max(1, window.devicePixelRatio || 1));
       var dw = Math.round(Math.min(8192, Math.max(80, cssW)) * ratio);
       var dh = Math.round(Math.min(800, Math.max(120, cssH)) * ratio);
-      if (dw === shared.canvas.width && dh === shared.canvas.height) return;
+      if (dw === state.canvas.width && dh === state.canvas.height) return;
       // A pan or zoom not yet settled keeps the window it shows: its transform is in pixels of
       // the plot it was made on.
-      var kept = shared.identity() ? null : shared.visibleWindow();
-      shared.canvas.width = dw;
-      shared.canvas.height = dh;
-      if (shared.overlay) {
-        shared.overlay.width = dw;
-        shared.overlay.height = dh;
+      var kept = stateFns.identity() ? null : stateFns.visibleWindow();
+      state.canvas.width = dw;
+      state.canvas.height = dh;
+      if (state.overlay) {
+        state.overlay.width = dw;
+        state.overlay.height = dh;
       }
-      shared.width = dw;
-      shared.height = dh;
-      shared.plotH = Math.max(1, shared.height - shared.AXIS_H);
-      shared.PAD_L = shared.leftPad();
-      shared.plotW = Math.max(1, shared.width - shared.PAD_L);
-      var w = shared.win();
-      var view = { panPx: 0, scale: 1, anchorX: shared.PAD_L };
+      state.width = dw;
+      state.height = dh;
+      state.plotH = Math.max(1, state.height - state.AXIS_H);
+      state.PAD_L = axes.leftPad();
+      state.plotW = Math.max(1, state.width - state.PAD_L);
+      var w = stateFns.win();
+      var view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
       if (kept) {
         view.scale = w.span / (kept.visibleEndUs - kept.visibleStartUs);
-        view.panPx = (-(kept.visibleStartUs - w.start) / w.span) * shared.plotW * view.scale;
+        view.panPx = (-(kept.visibleStartUs - w.start) / w.span) * state.plotW * view.scale;
       }
       // A drag goes on from the same window.
-      if (shared.pan) shared.pan.panPx += view.panPx - shared.view.panPx;
-      shared.view = view;
-      shared.draw(
-        shared.hover && !shared.pan && !shared.yDrag ? shared.hover.x : null,
-        shared.hover ? shared.hover.y : null,
+      if (state.pan) state.pan.panPx += view.panPx - state.view.panPx;
+      state.view = view;
+      drawing.draw(
+        state.hover && !state.pan && !state.yDrag ? state.hover.x : null,
+        state.hover ? state.hover.y : null,
       );
     }
 
     function report() {
-      if (!shared.wrap) return;
-      var rect = shared.wrap.getBoundingClientRect();
+      if (!state.wrap) return;
+      var rect = state.wrap.getBoundingClientRect();
       var w = Math.round(rect.width);
       var h = Math.round(rect.height);
       if (w > 0 && h > 0)
-        shared.post("reportViewport", {
+        stateFns.post("reportViewport", {
           plot_pixel_width: w,
           plot_pixel_height: h,
           device_pixel_ratio: window.devicePixelRatio || 1,
@@ -67,10 +68,10 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
     }
 
     function scheduleReport() {
-      clearTimeout(shared.reportTimer);
-      shared.reportTimer = setTimeout(function () {
-        shared.reportTimer = null;
-        shared.report();
+      clearTimeout(state.reportTimer);
+      state.reportTimer = setTimeout(function () {
+        state.reportTimer = null;
+        report();
       }, 160);
     }
 
@@ -79,26 +80,26 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
       var mq = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
       var once = function () {
         if (mq.removeEventListener) mq.removeEventListener("change", once);
-        shared.resize();
-        shared.scheduleReport();
-        shared.armRatioQuery();
+        resize();
+        scheduleReport();
+        armRatioQuery();
       };
       if (mq.addEventListener) mq.addEventListener("change", once);
     }
 
-    shared.envelope = function (value) {
-      if (shared.C.mode === "replay" && !shared.model.source)
+    function envelope(value) {
+      if (state.C.mode === "replay" && !state.model.source)
         return { state: "unavailable", source: null, revision: null, value: null, reason: "no_graph" };
       return {
         state: "applied",
-        source: shared.sourceRecord(),
-        revision: shared.model.source ? shared.model.source.requestToken : null,
+        source: drawing.sourceRecord(),
+        revision: state.model.source ? state.model.source.requestToken : null,
         value: value,
         reason: null,
       };
-    };
+    }
 
-    // Set up once every part has put its functions on `shared`.
+    // Set up once every part has filled its object.
     return function start() {
       // ---------------------------------------------------------------------------------
       // Messages from the host, reports for the self-test, slider keys.
@@ -106,51 +107,51 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
         var m = e.data || {};
         if (m.command === "plorimethReplayMeters") {
           var p = m.presentation;
-          if (shared.C.drawKind !== "meters" || !p || p.replayId !== shared.C.selectedReplayId) return;
-          shared.meterPresentation = p;
-          var slider = shared.q("data-plorimeth-meter-cursor");
-          shared.setText(shared.q("data-plorimeth-meter-cursor-text"), p.cursor || "");
+          if (state.C.drawKind !== "meters" || !p || p.replayId !== state.C.selectedReplayId) return;
+          state.meterPresentation = p;
+          var slider = stateFns.q("data-plorimeth-meter-cursor");
+          stateFns.setText(stateFns.q("data-plorimeth-meter-cursor-text"), p.cursor || "");
           if (slider) {
-            if (shared.meterPending === null || shared.meterPending === p.cursorUs) {
-              if (shared.meterPending === p.cursorUs) shared.meterPending = null;
+            if (state.meterPending === null || state.meterPending === p.cursorUs) {
+              if (state.meterPending === p.cursorUs) state.meterPending = null;
               slider.value = String(p.cursorUs);
             }
           }
-          shared.draw(null, null);
+          drawing.draw(null, null);
         } else if (m.command === "plorimethXyMarker") {
-          shared.xyMarker = m.marker || null;
-          shared.drawXy();
+          state.xyMarker = m.marker || null;
+          xy.drawXy();
         } else if (m.command === "plorimethOverview") {
-          shared.C.overview = m.overview || null;
-          shared.draw(null, null);
+          state.C.overview = m.overview || null;
+          drawing.draw(null, null);
         }
       });
       window.presentationParts = window.presentationParts || {};
       window.presentationParts.graph = function () {
-        var v = shared.visibleWindow();
+        var v = stateFns.visibleWindow();
         var displays = {};
-        shared.channels.forEach(function (c) {
+        state.channels.forEach(function (c) {
           displays[c.channelId] = {
-            gain: shared.local[c.channelId].gain,
-            offset: shared.local[c.channelId].offset,
+            gain: state.local[c.channelId].gain,
+            offset: state.local[c.channelId].offset,
             coupling: c.coupling,
             visible: c.visible,
             auto: c.auto,
           };
         });
         var ranges = {};
-        var meters = (shared.meterPresentation && shared.meterPresentation.meters) || {};
+        var meters = (state.meterPresentation && state.meterPresentation.meters) || {};
         for (var id in meters) ranges[id] = { lo: meters[id].lo, hi: meters[id].hi, auto: meters[id].auto };
-        return shared.envelope({
-          mode: shared.C.mode,
+        return envelope({
+          mode: state.C.mode,
           frozen: false,
           gesture_active:
-            !shared.identity() ||
-            shared.zoomTimer !== null ||
-            Boolean(shared.pan) ||
-            Boolean(shared.yDrag) ||
-            shared.minimapDragging,
-          channels: shared.channels
+            !stateFns.identity() ||
+            state.zoomTimer !== null ||
+            Boolean(state.pan) ||
+            Boolean(state.yDrag) ||
+            state.minimapDragging,
+          channels: state.channels
             .filter(function (c) {
               return c.visible;
             })
@@ -158,25 +159,25 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
               return c.channelId;
             }),
           channel_display: displays,
-          active_channel_id: shared.activeId,
+          active_channel_id: state.activeId,
           horizontal_mode: "roll",
-          display_mode: shared.C.drawKind === "meters" ? "meters" : "waveform",
-          trace_smoothing: shared.smoothing,
-          meter_kinds: shared.C.meterKinds || {},
-          meter_order: shared.C.meterOrder || [],
-          visible_start_us: v ? v.visibleStartUs : shared.model.visibleStartUs,
-          visible_end_us: v ? v.visibleEndUs : shared.model.visibleEndUs,
-          autoscale: !shared.model.display || shared.model.display.autoscale !== false,
-          common_scale: Boolean(shared.model.display && shared.model.display.commonScale),
-          spectrum_channel_id: shared.model.spectrum ? shared.model.spectrum.channelId : null,
+          display_mode: state.C.drawKind === "meters" ? "meters" : "waveform",
+          trace_smoothing: state.smoothing,
+          meter_kinds: state.C.meterKinds || {},
+          meter_order: state.C.meterOrder || [],
+          visible_start_us: v ? v.visibleStartUs : state.model.visibleStartUs,
+          visible_end_us: v ? v.visibleEndUs : state.model.visibleEndUs,
+          autoscale: !state.model.display || state.model.display.autoscale !== false,
+          common_scale: Boolean(state.model.display && state.model.display.commonScale),
+          spectrum_channel_id: state.model.spectrum ? state.model.spectrum.channelId : null,
           meter_ranges: ranges,
-          drawn: shared.drawn,
+          drawn: state.drawn,
           canvas_visible: null,
         });
       };
       window.presentationParts.navigation = function () {
         var targets = [];
-        shared.doc.querySelectorAll("[data-plorimeth-nav-target]").forEach(function (el) {
+        state.doc.querySelectorAll("[data-plorimeth-nav-target]").forEach(function (el) {
           var key;
           try {
             key = JSON.parse(el.getAttribute("data-plorimeth-nav-target"));
@@ -189,13 +190,13 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
             selected: el.getAttribute("data-plorimeth-nav-selected") === "1",
           });
         });
-        return shared.envelope({
-          caliper_a_us: finiteNumber(shared.measure.aUs) ? shared.measure.aUs : null,
-          caliper_b_us: finiteNumber(shared.measure.bUs) ? shared.measure.bUs : null,
-          nav_cursor_us: finiteNumber(shared.model.navCursorUs) ? shared.model.navCursorUs : null,
-          nav_jump_from_us: finiteNumber(shared.model.navJumpFromUs) ? shared.model.navJumpFromUs : null,
-          meter_cursor_us: shared.meterSlider ? Number(shared.meterSlider.value) : null,
-          meter_cursor_pending_us: shared.meterPending,
+        return envelope({
+          caliper_a_us: finiteNumber(state.measure.aUs) ? state.measure.aUs : null,
+          caliper_b_us: finiteNumber(state.measure.bUs) ? state.measure.bUs : null,
+          nav_cursor_us: finiteNumber(state.model.navCursorUs) ? state.model.navCursorUs : null,
+          nav_jump_from_us: finiteNumber(state.model.navJumpFromUs) ? state.model.navJumpFromUs : null,
+          meter_cursor_us: state.meterSlider ? Number(state.meterSlider.value) : null,
+          meter_cursor_pending_us: state.meterPending,
           targets: targets,
           selected_target_keys: targets
             .filter(function (t) {

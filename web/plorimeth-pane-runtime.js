@@ -3,8 +3,12 @@
 // changes and settled actions for the host, keeps the canvas at its box size and reports it.
 // `plorimethPaneRuntime` runs inside the pane document only; the pane surface embeds its
 // source after the pure helpers (plorimeth-pane-helpers.js) and the parts (plorimeth-pane-*.js),
-// which it calls by name. The parts share one state object; each puts its functions on it,
-// then each sets itself up in this order.
+// which it calls by name. It is the wiring of the parts: the state part fills the one state
+// object (data only) and `stateFns` with the functions over it; every other part gets the
+// state, `stateFns` and the parts it calls, and fills its own object with what it offers.
+// Some call each other in a circle (drawing draws the hover readout, which draws with
+// drawing's lines), so every part's object exists before the first part is made, and no part
+// calls another before all are made; then each sets itself up in this order.
 // Everything the document shows of outside text goes in through textContent or attributes.
 ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   "use strict";
@@ -23,41 +27,49 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   ];
 
   function plorimethPaneRuntime(C) {
-    // The document carries long bucket lists as columns (plorimeth-pane-helpers.js).
-    var shared = { C: unpackRecords(C) };
+    var state = {};
+    var stateFns = {};
+    var drawing = {};
+    var axes = {};
+    var hover = {};
+    var timeline = {};
+    var meters = {};
+    var spectrum = {};
+    var xy = {};
+    var input = {};
+    var messages = {};
     var starts = [
-      plorimethPaneState,
-      plorimethPaneDrawing,
-      plorimethPaneAxes,
-      plorimethPaneHover,
-      plorimethPaneTimeline,
-      plorimethPaneMeters,
-      plorimethPaneSpectrum,
-      plorimethPaneXy,
-      plorimethPaneInput,
-      plorimethPaneMessages,
-    ].map(function (part) {
-      return part(shared);
-    });
+      // The document carries long bucket lists as columns (plorimeth-pane-helpers.js).
+      plorimethPaneState(state, stateFns, unpackRecords(C)),
+      plorimethPaneDrawing(drawing, state, stateFns, axes, hover, timeline, meters, spectrum, xy, input),
+      plorimethPaneAxes(axes, state, stateFns),
+      plorimethPaneHover(hover, state, stateFns, drawing, timeline),
+      plorimethPaneTimeline(timeline, state, stateFns, drawing),
+      plorimethPaneMeters(meters, state, stateFns, drawing),
+      plorimethPaneSpectrum(spectrum, state, stateFns),
+      plorimethPaneXy(xy, state, stateFns, drawing, spectrum),
+      plorimethPaneInput(input, state, stateFns, drawing),
+      plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy),
+    ];
     starts.forEach(function (start) {
       if (start) start();
     });
-    shared.readTheme();
-    shared.PAD_L = shared.leftPad();
-    shared.plotW = Math.max(1, shared.width - shared.PAD_L);
-    shared.view.anchorX = shared.PAD_L;
+    stateFns.readTheme();
+    state.PAD_L = axes.leftPad();
+    state.plotW = Math.max(1, state.width - state.PAD_L);
+    state.view.anchorX = state.PAD_L;
     new MutationObserver(function () {
-      shared.readTheme();
-      shared.draw(null, null);
-    }).observe(shared.doc.body, { attributes: true, attributeFilter: ["class"] });
-    shared.draw(null, null);
-    if (window.ResizeObserver && shared.wrap) {
+      stateFns.readTheme();
+      drawing.draw(null, null);
+    }).observe(state.doc.body, { attributes: true, attributeFilter: ["class"] });
+    drawing.draw(null, null);
+    if (window.ResizeObserver && state.wrap) {
       new ResizeObserver(function () {
-        shared.resize();
-        shared.scheduleReport();
-      }).observe(shared.wrap);
-    } else shared.report();
-    shared.armRatioQuery();
+        messages.resize();
+        messages.scheduleReport();
+      }).observe(state.wrap);
+    } else messages.report();
+    messages.armRatioQuery();
   }
 
   exports.plorimethPaneRuntime = plorimethPaneRuntime;

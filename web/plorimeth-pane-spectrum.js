@@ -4,10 +4,11 @@
 ReplayUI.define("plorimethPaneSpectrum", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneSpectrum(shared) {
-    shared.paneContext = paneContext;
-    shared.drawSpectrum = drawSpectrum;
+  // Fills `spectrum` with the functions the other parts call. Its source is embedded whole, so
+  // all it uses comes in as arguments or is a pane helper.
+  function plorimethPaneSpectrum(spectrum, state, stateFns) {
+    spectrum.paneContext = paneContext;
+    spectrum.drawSpectrum = drawSpectrum;
 
     // ---------------------------------------------------------------------------------
     // Spectrum and XY panes: sized in CSS pixels and scaled by the device pixel ratio.
@@ -21,35 +22,35 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
       if (el.height !== bh) el.height = bh;
       var c2 = el.getContext("2d");
       c2.setTransform(ratio, 0, 0, ratio, 0, 0);
-      c2.fillStyle = shared.T.plotBg;
+      c2.fillStyle = state.T.plotBg;
       c2.fillRect(0, 0, cssW, cssH);
       return { c: c2, w: cssW, h: cssH };
     }
 
     function drawSpectrum() {
-      var pane = shared.q("data-plorimeth-spectrum-pane");
+      var pane = stateFns.q("data-plorimeth-spectrum-pane");
       if (!pane) return;
-      var s = shared.model.spectrum;
+      var s = state.model.spectrum;
       if (!s) {
         pane.hidden = true;
         return;
       }
       pane.hidden = false;
       showSpectrumTexts(s);
-      var el = shared.q("data-plorimeth-spectrum-canvas");
+      var el = stateFns.q("data-plorimeth-spectrum-canvas");
       if (!el) return;
-      var P = shared.paneContext(el, 300, 120);
+      var P = paneContext(el, 300, 120);
       var c2 = P.c;
-      var notes = shared.q("data-plorimeth-spectrum-notes");
+      var notes = stateFns.q("data-plorimeth-spectrum-notes");
       c2.font = "12px sans-serif";
       if (s.error) {
-        shared.setText(notes, String(s.error));
-        c2.fillStyle = shared.T.axisText || "#c8d0d4";
+        stateFns.setText(notes, String(s.error));
+        c2.fillStyle = state.T.axisText || "#c8d0d4";
         c2.textBaseline = "middle";
         c2.fillText(String(s.error), 8, P.h / 2);
         return;
       }
-      shared.setText(notes, (s.notes || []).join("; "));
+      stateFns.setText(notes, (s.notes || []).join("; "));
       var mags = s.magnitudes || [];
       if (mags.length < 2) return;
       drawSpectrumPlot(P, s, mags);
@@ -57,10 +58,10 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
 
     // The pane's title with the peak and the window, its help, and the axis names.
     function showSpectrumTexts(s) {
-      var text = shared.C.text || {};
+      var text = state.C.text || {};
       var title = (text.spectrumPaneTitle || "Spectrum") + " -- " + (s.channelName || s.channelId || "");
       if (!s.error && finiteNumber(s.peakFrequencyHz))
-        title += "   |   peak " + (shared.model.estimateQualifier || "") + spectrumFrequencyText(s.peakFrequencyHz);
+        title += "   |   peak " + (state.model.estimateQualifier || "") + spectrumFrequencyText(s.peakFrequencyHz);
       if (finiteNumber(s.windowStartUs) && finiteNumber(s.windowEndUs)) {
         title +=
           "   (" +
@@ -71,9 +72,9 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
           (s.windowSource === "caliper" ? "caliper" : "visible") +
           ")";
       }
-      var titleEl = shared.q("data-plorimeth-spectrum-title");
-      shared.setText(titleEl, title);
-      var help = [shared.model.estimateHelp, shared.model.sampleTimingHelp].filter(Boolean).join(" ");
+      var titleEl = stateFns.q("data-plorimeth-spectrum-title");
+      stateFns.setText(titleEl, title);
+      var help = [state.model.estimateHelp, state.model.sampleTimingHelp].filter(Boolean).join(" ");
       if (titleEl) {
         if (help) {
           titleEl.title = help;
@@ -83,8 +84,8 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
           titleEl.removeAttribute("aria-label");
         }
       }
-      shared.setText(
-        shared.q("data-plorimeth-spectrum-axis"),
+      stateFns.setText(
+        stateFns.q("data-plorimeth-spectrum-axis"),
         (text.spectrumFrequencyAxis || "Frequency (Hz)") +
           "       " +
           (text.spectrumMagnitudeAxis || "Magnitude") +
@@ -105,7 +106,7 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
       var left = Math.max(36, Math.ceil(c2.measureText(fmtVal(topValue)).width) + 6);
       var pw = P.w - left;
       var ph = P.h - 18;
-      c2.strokeStyle = shared.T.grid;
+      c2.strokeStyle = state.T.grid;
       c2.lineWidth = 1;
       var gridStep = Math.max(20, ph / 3);
       for (var gy = ph; gy >= 0; gy -= gridStep) {
@@ -133,14 +134,14 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
         c2.lineTo(bx, ph - h);
       });
       c2.stroke();
-      c2.strokeStyle = shared.T.axis;
+      c2.strokeStyle = state.T.axis;
       c2.beginPath();
       c2.moveTo(left, ph + 0.5);
       c2.lineTo(P.w, ph + 0.5);
       c2.stroke();
       drawFrequencyTicks(P, left, pw, ph, nyquist);
       if (hasPeak) drawPeakLabel(P, px, s.peakFrequencyHz);
-      c2.fillStyle = shared.T.axisText || "#c8d0d4";
+      c2.fillStyle = state.T.axisText || "#c8d0d4";
       c2.font = "10px sans-serif";
       c2.textAlign = "right";
       c2.textBaseline = "top";
@@ -151,7 +152,7 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
 
     function drawFrequencyTicks(P, left, pw, ph, nyquist) {
       var c2 = P.c;
-      c2.fillStyle = shared.T.axisText || "#c8d0d4";
+      c2.fillStyle = state.T.axisText || "#c8d0d4";
       c2.font = "10px sans-serif";
       c2.textBaseline = "top";
       c2.textAlign = "center";
@@ -176,7 +177,7 @@ ReplayUI.define("plorimethPaneSpectrum", function (exports) {
       var peakW = c2.measureText(peakText).width;
       var peakX = px + 4 + peakW + 1 <= P.w ? px + 4 : px - 4 - peakW;
       // On a box of its own, so that grid lines and bars do not run through it.
-      c2.fillStyle = shared.T.plotBg;
+      c2.fillStyle = state.T.plotBg;
       c2.fillRect(peakX - 2, 0, peakW + 4, 12);
       c2.fillStyle = "#d4a25f";
       c2.fillText(peakText, peakX, 1);

@@ -1,30 +1,45 @@
-// The pane's shared state and its geometry: the elements of the document, the draw model and
-// the user's view of it (window, pan and zoom, gains, calipers, hover, timers), the theme's
-// colours and the mappings from time and value to canvas pixels. Every other part reads and
-// writes the same `shared` object.
+// The pane's state and its geometry: the one state object of the pane, which holds data only
+// (the elements of the document, the draw model and the user's view of it: window, pan and
+// zoom, gains, calipers, hover, timers; the theme's colours), and the functions over it (the
+// mappings from time and value to canvas pixels, the theme's colours, the document's elements
+// and the host's messages). The other parts get both: they read and write the state object and
+// call these functions through `stateFns`.
 // A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
 // only, where the pane surface embeds its source.
 ReplayUI.define("plorimethPaneState", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneState(shared) {
-    shared.readTheme = readTheme;
-    shared.channelColor = channelColor;
-    shared.kindColor = kindColor;
-    shared.visibleWindow = visibleWindow;
-    shared.setText = setText;
+  // Fills `state` from the document's config (at once) and the document (at its start), and
+  // `stateFns` with the functions the other parts call. Its source is embedded whole, so all it
+  // uses comes in as arguments or is a pane helper.
+  function plorimethPaneState(state, stateFns, config) {
+    state.C = config;
+    stateFns.readTheme = readTheme;
+    stateFns.channelColor = channelColor;
+    stateFns.kindColor = kindColor;
+    stateFns.visibleWindow = visibleWindow;
+    stateFns.setText = setText;
+    stateFns.q = q;
+    stateFns.post = post;
+    stateFns.hexHint = hexHint;
+    stateFns.win = win;
+    stateFns.identity = identity;
+    stateFns.screenX = screenX;
+    stateFns.timeX = timeX;
+    stateFns.baseX = baseX;
+    stateFns.yOf = yOf;
+    stateFns.usableRange = usableRange;
 
-    shared.q = function (name) {
-      return shared.doc.querySelector("[" + name + "]");
-    };
+    function q(name) {
+      return state.doc.querySelector("[" + name + "]");
+    }
 
-    shared.post = function (action, payload) {
+    function post(action, payload) {
       window.plorimethPost(action, payload || {});
-    };
+    }
 
     function readTheme() {
-      var style = getComputedStyle(shared.doc.body);
+      var style = getComputedStyle(state.doc.body);
       var names = {
         plotBg: "--sx-plot-bg",
         grid: "--sx-plot-grid",
@@ -47,67 +62,67 @@ ReplayUI.define("plorimethPaneState", function (exports) {
         zoneOutside: "--sx-warn-strong",
         zoneDanger: "--sx-danger-strong",
       };
-      for (var key in names) shared.T[key] = style.getPropertyValue(names[key]).trim();
-      shared.T.ch = [0, 1, 2, 3].map(function (i) {
+      for (var key in names) state.T[key] = style.getPropertyValue(names[key]).trim();
+      state.T.ch = [0, 1, 2, 3].map(function (i) {
         return style.getPropertyValue("--sx-ch-" + i).trim();
       });
-      shared.T.mk = [0, 1, 2, 3, 4, 5].map(function (i) {
+      state.T.mk = [0, 1, 2, 3, 4, 5].map(function (i) {
         return style.getPropertyValue("--sx-mk-" + i).trim();
       });
     }
 
     function channelColor(c, index) {
       if (typeof c.colorHint === "string" && /^#[0-9a-fA-F]{6}$/.test(c.colorHint)) return c.colorHint;
-      return shared.T.ch[index % 4];
+      return state.T.ch[index % 4];
     }
 
     function kindColor(id) {
-      return shared.T.mk[markerKindIndex(id)];
+      return state.T.mk[markerKindIndex(id)];
     }
 
-    shared.hexHint = function (v) {
+    function hexHint(v) {
       return typeof v === "string" && /^#[0-9a-fA-F]{3,8}$/.test(v) ? v : null;
-    };
+    }
 
-    shared.win = function () {
-      var s = finiteNumber(shared.model.visibleStartUs) ? shared.model.visibleStartUs : 0;
-      var e = finiteNumber(shared.model.visibleEndUs) ? shared.model.visibleEndUs : 0;
+    function win() {
+      var s = finiteNumber(state.model.visibleStartUs) ? state.model.visibleStartUs : 0;
+      var e = finiteNumber(state.model.visibleEndUs) ? state.model.visibleEndUs : 0;
       return { start: s, end: e, span: e - s > 0 ? e - s : 0 };
-    };
+    }
 
-    shared.identity = function () {
-      return shared.view.scale === 1 && shared.view.panPx === 0;
-    };
+    function identity() {
+      return state.view.scale === 1 && state.view.panPx === 0;
+    }
 
-    shared.screenX = function (x) {
-      return (x - shared.view.anchorX) * shared.view.scale + shared.view.anchorX + shared.view.panPx;
-    };
+    function screenX(x) {
+      return (x - state.view.anchorX) * state.view.scale + state.view.anchorX + state.view.panPx;
+    }
 
-    shared.timeX = function (t, w) {
-      return shared.screenX(shared.PAD_L + ((t - w.start) / w.span) * shared.plotW);
-    };
+    function timeX(t, w) {
+      return screenX(state.PAD_L + ((t - w.start) / w.span) * state.plotW);
+    }
 
-    shared.baseX = function (p) {
-      return shared.PAD_L + (p.x / shared.globalMaxX) * shared.plotW;
-    };
+    function baseX(p) {
+      return state.PAD_L + (p.x / state.globalMaxX) * state.plotW;
+    }
 
-    shared.yOf = function (c, v) {
-      var l = shared.local[c.channelId] || { gain: 1, offset: 0 };
-      return scaleY(v, c.displayMin, c.displayMax, shared.plotH, l.gain, l.offset);
-    };
+    function yOf(c, v) {
+      var l = state.local[c.channelId] || { gain: 1, offset: 0 };
+      return scaleY(v, c.displayMin, c.displayMax, state.plotH, l.gain, l.offset);
+    }
 
-    shared.usableRange = function (c) {
+    function usableRange(c) {
       return finiteNumber(c.displayMin) && finiteNumber(c.displayMax) && c.displayMin !== c.displayMax;
-    };
+    }
 
     function visibleWindow() {
-      var w = shared.win();
+      var w = win();
       if (!(w.span > 0)) return null;
       return plorimethVisibleWindowFromTransform(
         { visibleStartUs: w.start, visibleEndUs: w.end },
-        shared.view,
-        shared.PAD_L,
-        shared.plotW,
+        state.view,
+        state.PAD_L,
+        state.plotW,
       );
     }
 
@@ -115,77 +130,79 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       if (el) el.textContent = text;
     }
 
-    // Set up once every part has put its functions on `shared`.
+    // Set up once every part has filled its object.
     return function start() {
-      shared.doc = document;
-      shared.model = shared.C.model || {};
-      shared.canvas = shared.q("data-plorimeth-canvas");
-      shared.overlay = shared.q("data-plorimeth-overlay");
-      shared.wrap = shared.q("data-plorimeth-canvas-wrap");
-      shared.detailBox = shared.q("data-plorimeth-marker-detail");
-      shared.ctx = shared.canvas ? shared.canvas.getContext("2d") : null;
-      shared.AXIS_H = 14;
-      shared.PAD_L = 30;
-      shared.width = shared.canvas ? shared.canvas.width : 640;
-      shared.height = shared.canvas ? shared.canvas.height : 180;
-      shared.plotH = Math.max(1, shared.height - shared.AXIS_H);
-      shared.plotW = Math.max(1, shared.width - shared.PAD_L);
-      shared.channels = Array.isArray(shared.model.channels) ? shared.model.channels : [];
-      shared.channels.forEach(function (c) {
+      state.doc = document;
+      state.model = state.C.model || {};
+      state.canvas = q("data-plorimeth-canvas");
+      state.overlay = q("data-plorimeth-overlay");
+      state.wrap = q("data-plorimeth-canvas-wrap");
+      state.detailBox = q("data-plorimeth-marker-detail");
+      state.meterSlider = q("data-plorimeth-meter-cursor");
+      state.ctx = state.canvas ? state.canvas.getContext("2d") : null;
+      state.AXIS_H = 14;
+      state.PAD_L = 30;
+      state.width = state.canvas ? state.canvas.width : 640;
+      state.height = state.canvas ? state.canvas.height : 180;
+      state.plotH = Math.max(1, state.height - state.AXIS_H);
+      state.plotW = Math.max(1, state.width - state.PAD_L);
+      state.channels = Array.isArray(state.model.channels) ? state.model.channels : [];
+      state.channels.forEach(function (c) {
         if (c && c.packedPoints) {
           c.points = unpackPlotPoints(c.packedPoints);
           delete c.packedPoints;
         }
       });
-      shared.markers = Array.isArray(shared.model.markers) ? shared.model.markers : [];
-      shared.annotations = Array.isArray(shared.model.segmentAnnotations) ? shared.model.segmentAnnotations : [];
-      shared.globalMaxX = 1;
-      shared.channels.forEach(function (c) {
+      state.markers = Array.isArray(state.model.markers) ? state.model.markers : [];
+      state.annotations = Array.isArray(state.model.segmentAnnotations) ? state.model.segmentAnnotations : [];
+      state.globalMaxX = 1;
+      state.channels.forEach(function (c) {
         (c.points || []).forEach(function (p) {
-          if (p.x > shared.globalMaxX) shared.globalMaxX = p.x;
+          if (p.x > state.globalMaxX) state.globalMaxX = p.x;
         });
       });
-      shared.view = { panPx: 0, scale: 1, anchorX: shared.PAD_L };
-      shared.local = {};
-      shared.channels.forEach(function (c) {
-        shared.local[c.channelId] = {
+      state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
+      state.local = {};
+      state.channels.forEach(function (c) {
+        state.local[c.channelId] = {
           gain: finiteNumber(c.gain) && c.gain > 0 ? c.gain : 1,
           offset: finiteNumber(c.offset) ? c.offset : 0,
         };
       });
-      shared.activeId = null;
-      shared.channels.forEach(function (c) {
-        if (c.active) shared.activeId = c.channelId;
+      state.activeId = null;
+      state.channels.forEach(function (c) {
+        if (c.active) state.activeId = c.channelId;
       });
-      shared.smoothing = shared.C.smoothing !== false;
-      shared.measure = shared.C.measure || { aUs: null, bUs: null, aRealUs: null, bRealUs: null };
-      shared.meterPresentation = shared.C.meters || null;
-      shared.xyMarker = shared.C.xyMarker || null;
-      shared.xySelectionUs = shared.C.xySelectionUs;
-      shared.drawn = null;
-      shared.paints = 0;
-      shared.hover = null;
-      shared.pan = null;
-      shared.yDrag = null;
-      shared.zoomTimer = null;
-      shared.gainTimer = null;
-      shared.reportTimer = null;
-      shared.detailHeld = false;
-      shared.detailText = "";
-      shared.minimapPending = null;
-      shared.minimapDragging = false;
-      shared.laneBars = [];
-      shared.identityKey = null;
-      shared.T = {};
+      state.smoothing = state.C.smoothing !== false;
+      state.measure = state.C.measure || { aUs: null, bUs: null, aRealUs: null, bRealUs: null };
+      state.meterPresentation = state.C.meters || null;
+      state.xyMarker = state.C.xyMarker || null;
+      state.xySelectionUs = state.C.xySelectionUs;
+      state.meterPending = null;
+      state.drawn = null;
+      state.paints = 0;
+      state.hover = null;
+      state.pan = null;
+      state.yDrag = null;
+      state.zoomTimer = null;
+      state.gainTimer = null;
+      state.reportTimer = null;
+      state.detailHeld = false;
+      state.detailText = "";
+      state.minimapPending = null;
+      state.minimapDragging = false;
+      state.laneBars = [];
+      state.identityKey = null;
+      state.T = {};
       // Every action goes to the host as one message carrying the document's request token.
-      shared.hostApi = window._hostApi || (typeof acquireHostApi === "function" ? acquireHostApi() : null);
-      window._hostApi = shared.hostApi;
+      state.hostApi = window._hostApi || (typeof acquireHostApi === "function" ? acquireHostApi() : null);
+      window._hostApi = state.hostApi;
       window.plorimethPost = function (action, payload) {
-        if (!shared.hostApi) return;
-        shared.hostApi.postMessage({
+        if (!state.hostApi) return;
+        state.hostApi.postMessage({
           command: "plorimethAction",
           action: action,
-          request_token: shared.C.requestToken,
+          request_token: state.C.requestToken,
           presentation_origin: window.presentationOrigin === undefined ? null : window.presentationOrigin,
           payload: payload || {},
         });

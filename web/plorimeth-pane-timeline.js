@@ -5,21 +5,18 @@
 ReplayUI.define("plorimethPaneTimeline", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneTimeline(shared) {
-    shared.timelineLayout = timelineLayout;
-    shared.contextClass = contextClass;
-    shared.threadAt = threadAt;
-    shared.drawTimeline = drawTimeline;
-    shared.drawLaneRuns = drawLaneRuns;
-    shared.drawHeldLine = drawHeldLine;
-    shared.laneDetails = laneDetails;
-    shared.rebuildIdentityRow = rebuildIdentityRow;
+  // Fills `timeline` with the functions the other parts call. Its source is embedded whole, so
+  // all it uses comes in as arguments or is a pane helper.
+  function plorimethPaneTimeline(timeline, state, stateFns, drawing) {
+    timeline.timelineLayout = timelineLayout;
+    timeline.threadAt = threadAt;
+    timeline.drawTimeline = drawTimeline;
+    timeline.laneDetails = laneDetails;
 
     // ---------------------------------------------------------------------------------
     // Behavior timeline: context rows on top, lane rows below, drawn by time.
     function timelineLayout() {
-      var t = shared.model.behaviorTimeline;
+      var t = state.model.behaviorTimeline;
       if (!t || !(t.visibleEndUs - t.visibleStartUs > 0)) return null;
       var contextIds = {};
       (t.contexts || []).forEach(function (c) {
@@ -61,7 +58,7 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         lanes: lanes,
         contextLanes: contextLanes,
         contexts: contextIds,
-        rowH: shared.plotH / rows,
+        rowH: state.plotH / rows,
       };
     }
 
@@ -79,31 +76,31 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         var iv = intervals[i];
         if (before ? iv.tStartUs >= timeUs : iv.tStartUs > timeUs) continue;
         var c = L.contexts[iv.contextId];
-        if (c && shared.contextClass(c) === "thread" && (!found || iv.tStartUs >= found.interval.tStartUs))
+        if (c && contextClass(c) === "thread" && (!found || iv.tStartUs >= found.interval.tStartUs))
           found = { interval: iv, context: c };
       }
       return found;
     }
 
     function drawTimeline() {
-      shared.laneBars = [];
-      var L = shared.timelineLayout();
+      state.laneBars = [];
+      var L = timelineLayout();
       if (!L) {
-        shared.rebuildIdentityRow([]);
+        rebuildIdentityRow([]);
         return;
       }
       var t = L.t;
       var span = t.visibleEndUs - t.visibleStartUs;
       var tx = function (us) {
-        return shared.screenX(shared.PAD_L + ((us - t.visibleStartUs) / span) * shared.plotW);
+        return stateFns.screenX(state.PAD_L + ((us - t.visibleStartUs) / span) * state.plotW);
       };
       var bandH = Math.min(7, Math.max(3, 0.3 * L.rowH));
       var band = function (c, x0, x1) {
         var row = L.contextLanes.indexOf(c.displayLane);
-        shared.ctx.fillStyle = c.colorHint || "#888888";
-        shared.ctx.fillRect(x0, row * L.rowH + (L.rowH - bandH) / 2, Math.max(1, x1 - x0), bandH);
+        state.ctx.fillStyle = c.colorHint || "#888888";
+        state.ctx.fillRect(x0, row * L.rowH + (L.rowH - bandH) / 2, Math.max(1, x1 - x0), bandH);
       };
-      shared.ctx.lineWidth = 1;
+      state.ctx.lineWidth = 1;
       (t.intervals || []).forEach(function (i) {
         var c = L.contexts[i.contextId];
         if (!c) return;
@@ -111,21 +108,21 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         var x1 = tx(i.tEndUs);
         band(c, x0, x1);
         // A task line continues, faint, under an interrupt of another class.
-        if (shared.contextClass(c) !== "thread") {
-          var thread = shared.threadAt(L, i.tStartUs, true);
+        if (contextClass(c) !== "thread") {
+          var thread = threadAt(L, i.tStartUs, true);
           if (thread && thread.context !== c) {
-            shared.ctx.globalAlpha = 0.3;
+            state.ctx.globalAlpha = 0.3;
             band(thread.context, x0, x1);
-            shared.ctx.globalAlpha = 1;
+            state.ctx.globalAlpha = 1;
           }
         }
-        shared.ctx.strokeStyle = "rgba(127,127,127,0.28)";
-        shared.line(Math.round(x0) + 0.5, 0, Math.round(x0) + 0.5, L.contextLanes.length * L.rowH);
+        state.ctx.strokeStyle = "rgba(127,127,127,0.28)";
+        drawing.line(Math.round(x0) + 0.5, 0, Math.round(x0) + 0.5, L.contextLanes.length * L.rowH);
       });
-      shared.ctx.strokeStyle = "rgba(127,127,127,0.14)";
-      for (var r = 1; r < L.contextLanes.length; r++) shared.line(shared.PAD_L, r * L.rowH, shared.width, r * L.rowH);
+      state.ctx.strokeStyle = "rgba(127,127,127,0.14)";
+      for (var r = 1; r < L.contextLanes.length; r++) drawing.line(state.PAD_L, r * L.rowH, state.width, r * L.rowH);
       var normal = Math.min(3, Math.max(2, 0.22 * L.rowH));
-      var emphasized = shared.model.emphasizedStates || [];
+      var emphasized = state.model.emphasizedStates || [];
       var entries = L.lanes.map(function (lane, index) {
         var row = L.contextLanes.length + index;
         var thick = emphasized.indexOf(lane.laneId) >= 0 || (lane.legendKey && emphasized.indexOf(lane.legendKey) >= 0);
@@ -134,14 +131,14 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
           row: row,
           y: row * L.rowH + L.rowH / 2,
           lw: thick ? Math.max(normal, Math.min(2 * normal, L.rowH / 2)) : normal,
-          colour: lane.colorHint || shared.T.ch[index % 4],
+          colour: lane.colorHint || state.T.ch[index % 4],
           bars: [],
           group: L.groups[lane.groupId] || null,
         };
       });
       var bar = function (e, x0, x1) {
-        shared.ctx.fillStyle = e.colour;
-        shared.ctx.fillRect(x0, e.y - e.lw / 2, Math.max(1, x1 - x0), e.lw);
+        state.ctx.fillStyle = e.colour;
+        state.ctx.fillRect(x0, e.y - e.lw / 2, Math.max(1, x1 - x0), e.lw);
         e.bars.push([x0, x1]);
       };
       var i = 0;
@@ -164,35 +161,35 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
             sets[key].push(e);
           });
           order.forEach(function (key) {
-            if (sets[key].length > 1) shared.drawHeldLine(sets[key], tx, bar);
-            else shared.drawLaneRuns(sets[key][0], tx, bar);
+            if (sets[key].length > 1) drawHeldLine(sets[key], tx, bar);
+            else drawLaneRuns(sets[key][0], tx, bar);
           });
         } else
           members.forEach(function (e) {
-            shared.drawLaneRuns(e, tx, bar);
+            drawLaneRuns(e, tx, bar);
           });
         i = j;
       }
       var previousGroup = null;
       entries.forEach(function (e) {
         var groupStart = e.lane.groupId !== previousGroup;
-        shared.ctx.strokeStyle = groupStart ? "rgba(127,127,127,0.34)" : "rgba(127,127,127,0.14)";
-        if (e.row > 0) shared.line(shared.PAD_L, e.row * L.rowH, shared.width, e.row * L.rowH);
+        state.ctx.strokeStyle = groupStart ? "rgba(127,127,127,0.34)" : "rgba(127,127,127,0.14)";
+        if (e.row > 0) drawing.line(state.PAD_L, e.row * L.rowH, state.width, e.row * L.rowH);
         if (L.rowH >= 24) {
           var name =
             (groupStart && e.group && e.group.name ? e.group.name + ": " : "") + (e.lane.name || e.lane.laneId);
-          shared.ctx.font = "10px monospace";
-          shared.ctx.fillStyle = e.colour;
-          shared.ctx.textAlign = "left";
-          shared.ctx.textBaseline = "bottom";
-          while (name.length > 3 && shared.ctx.measureText(name).width > shared.plotW - 8)
+          state.ctx.font = "10px monospace";
+          state.ctx.fillStyle = e.colour;
+          state.ctx.textAlign = "left";
+          state.ctx.textBaseline = "bottom";
+          while (name.length > 3 && state.ctx.measureText(name).width > state.plotW - 8)
             name = name.slice(0, -4) + "...";
-          shared.ctx.fillText(name, shared.PAD_L + 4, e.y - e.lw / 2 - 1);
+          state.ctx.fillText(name, state.PAD_L + 4, e.y - e.lw / 2 - 1);
         }
         previousGroup = e.lane.groupId;
-        shared.laneBars.push(e);
+        state.laneBars.push(e);
       });
-      shared.rebuildIdentityRow(shared.laneBars);
+      rebuildIdentityRow(state.laneBars);
     }
 
     // One lane alone: a run grows over occupied buckets and ends at an empty, missing or
@@ -257,8 +254,8 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         var x0 = tx(bs[0].tStartUs);
         bar(current, x0, tx(bs[0].tEndUs));
         if (!lossy && previous && previous !== current) {
-          shared.ctx.fillStyle = "rgba(40,40,40,0.7)";
-          shared.ctx.fillRect(Math.round(x0), Math.min(previous.y, current.y), 1, Math.abs(previous.y - current.y));
+          state.ctx.fillStyle = "rgba(40,40,40,0.7)";
+          state.ctx.fillRect(Math.round(x0), Math.min(previous.y, current.y), 1, Math.abs(previous.y - current.y));
         }
         previous = lossy ? null : current;
       }
@@ -276,17 +273,17 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
     }
 
     function rebuildIdentityRow(entries) {
-      var row = shared.q("data-plorimeth-state-identity");
+      var row = stateFns.q("data-plorimeth-state-identity");
       if (!row) return;
       var key = JSON.stringify(
         entries.map(function (e) {
           return [e.lane.laneId, e.colour];
         }),
       );
-      if (key === shared.identityKey) return;
-      shared.identityKey = key;
+      if (key === state.identityKey) return;
+      state.identityKey = key;
       row.textContent = "";
-      var named = shared.C.navLaneIds || [];
+      var named = state.C.navLaneIds || [];
       var shown = entries.filter(function (e) {
         return named.indexOf(e.lane.laneId) < 0;
       });
@@ -298,26 +295,26 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
           legends[k] = { first: e, lines: [] };
           order.push(k);
         }
-        var line = [e.group && e.group.name, shared.laneDetails(e.lane)].filter(Boolean).join(": ");
+        var line = [e.group && e.group.name, laneDetails(e.lane)].filter(Boolean).join(": ");
         if (line && legends[k].lines.indexOf(line) < 0) legends[k].lines.push(line);
       });
       order.forEach(function (k) {
         var entry = legends[k];
-        var chip = shared.doc.createElement("button");
+        var chip = state.doc.createElement("button");
         chip.disabled = true;
         chip.className = "sx-identity-chip";
-        var swatch = shared.doc.createElement("span");
+        var swatch = state.doc.createElement("span");
         swatch.style.cssText =
           "display:inline-block;width:9px;height:9px;margin-right:4px;background:" +
           (/^(#[0-9a-fA-F]{3,8}|[a-zA-Z]+|(rgb|rgba|hsl|hsla)\([0-9.,%\s]+\))$/.test(entry.first.colour)
             ? entry.first.colour
             : "var(--sx-mk-0)");
         chip.appendChild(swatch);
-        chip.appendChild(shared.doc.createTextNode(entry.first.lane.name || entry.first.lane.laneId));
+        chip.appendChild(state.doc.createTextNode(entry.first.lane.name || entry.first.lane.laneId));
         if (entry.lines.length) chip.title = entry.lines.join("\n");
         row.appendChild(chip);
       });
-      row.hidden = order.length === 0 || shared.C.drawKind === "meters";
+      row.hidden = order.length === 0 || state.C.drawKind === "meters";
     }
 
     return null;

@@ -4,19 +4,20 @@
 ReplayUI.define("plorimethPaneXy", function (exports) {
   "use strict";
 
-  // Holds the part's functions; its source is embedded whole.
-  function plorimethPaneXy(shared) {
-    shared.drawXy = drawXy;
+  // Fills `xyPane` (the other parts' `xy`) with the functions the other parts call. Its source
+  // is embedded whole, so all it uses comes in as arguments or is a pane helper.
+  function plorimethPaneXy(xyPane, state, stateFns, drawing, spectrum) {
+    xyPane.drawXy = drawXy;
 
     function drawXy() {
-      var xy = shared.model.xy;
-      var el = shared.q("data-plorimeth-xy-canvas");
+      var xy = state.model.xy;
+      var el = stateFns.q("data-plorimeth-xy-canvas");
       if (!xy || !xy.xChannelId || !xy.yChannelId || !el) return;
-      shared.setText(
-        shared.q("data-plorimeth-xy-cursor-text"),
-        finiteNumber(shared.xySelectionUs) ? (shared.xySelectionUs / 1e6).toFixed(3) + " s" : "",
+      stateFns.setText(
+        stateFns.q("data-plorimeth-xy-cursor-text"),
+        finiteNumber(state.xySelectionUs) ? (state.xySelectionUs / 1e6).toFixed(3) + " s" : "",
       );
-      var P = shared.paneContext(el, 300, 200);
+      var P = spectrum.paneContext(el, 300, 200);
       var c2 = P.c;
       var rows = xy.points || [];
       var range = xyRanges(rows, xy.bounds);
@@ -109,7 +110,7 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       var pw = frame.pw;
       var ph = frame.ph;
       c2.font = "10px sans-serif";
-      c2.fillStyle = shared.T.axisText || "#c8d0d4";
+      c2.fillStyle = state.T.axisText || "#c8d0d4";
       c2.textAlign = "center";
       c2.textBaseline = "bottom";
       c2.fillText("X: " + (xy.xName || xy.xChannelId) + (xy.xUnit ? " (" + xy.xUnit + ")" : ""), L + pw / 2, P.h - 4);
@@ -119,7 +120,7 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       c2.textBaseline = "middle";
       c2.fillText("Y: " + (xy.yName || xy.yChannelId) + (xy.yUnit ? " (" + xy.yUnit + ")" : ""), 0, 0);
       c2.restore();
-      c2.strokeStyle = shared.T.axis;
+      c2.strokeStyle = state.T.axis;
       c2.strokeRect(L + 0.5, TOP + 0.5, pw, ph);
     }
 
@@ -131,9 +132,9 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
       var ph = frame.ph;
       var xTexts = texts.x;
       var yTexts = texts.y;
-      c2.strokeStyle = shared.T.grid;
+      c2.strokeStyle = state.T.grid;
       c2.lineWidth = 1;
-      c2.fillStyle = shared.T.axisText || "#c8d0d4";
+      c2.fillStyle = state.T.axisText || "#c8d0d4";
       for (var k = 0; k <= 4; k++) {
         var gx = L + (k / 4) * pw;
         var gy = TOP + (k / 4) * ph;
@@ -176,8 +177,8 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
 
     // The marker at the cursor, when the reading there is current and of this pair and window.
     function drawXyMarker(c2, xy, X, Y) {
-      var m = shared.xyMarker;
-      var src = shared.model.source && shared.model.source.replayId;
+      var m = state.xyMarker;
+      var src = state.model.source && state.model.source.replayId;
       if (
         m &&
         m.status === "current" &&
@@ -188,35 +189,35 @@ ReplayUI.define("plorimethPaneXy", function (exports) {
         (!src || m.replayId === src) &&
         m.cursorUs >= xy.windowStartUs &&
         m.cursorUs < xy.windowEndUs &&
-        m.cursorUs === shared.xySelectionUs
+        m.cursorUs === state.xySelectionUs
       ) {
         c2.beginPath();
         c2.arc(X(m.x), Y(m.y), 4.5, 0, 2 * Math.PI);
         c2.fillStyle = "#d4a25f";
         c2.fill();
         c2.lineWidth = 1.5;
-        c2.strokeStyle = shared.T.plotBg;
+        c2.strokeStyle = state.T.plotBg;
         c2.stroke();
       }
     }
 
-    // Set up once every part has put its functions on `shared`.
+    // Set up once every part has filled its object.
     return function start() {
-      shared.xyFrame = null;
+      var pendingFrame = null;
       window.plorimethXyCursor = function (slider, commit) {
         var value = Number(slider.value);
         if (!isFinite(value)) return;
-        shared.xySelectionUs = value;
-        shared.setText(shared.q("data-plorimeth-xy-cursor-text"), (value / 1e6).toFixed(3) + " s");
-        shared.model.navCursorUs = value;
-        shared.model.navJumpFromUs = null;
-        if (shared.xyFrame === null) {
-          shared.xyFrame = requestAnimationFrame(function () {
-            shared.xyFrame = null;
-            shared.draw(null, null);
+        state.xySelectionUs = value;
+        stateFns.setText(stateFns.q("data-plorimeth-xy-cursor-text"), (value / 1e6).toFixed(3) + " s");
+        state.model.navCursorUs = value;
+        state.model.navJumpFromUs = null;
+        if (pendingFrame === null) {
+          pendingFrame = requestAnimationFrame(function () {
+            pendingFrame = null;
+            drawing.draw(null, null);
           });
         }
-        shared.post("xyCursor", { cursor_us: value, commit: Boolean(commit) });
+        stateFns.post("xyCursor", { cursor_us: value, commit: Boolean(commit) });
       };
     };
   }
