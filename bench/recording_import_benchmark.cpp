@@ -129,7 +129,7 @@ void BM_ImportBesideReadAndHash(benchmark::State& state) {
                                         auto result = recording_exchange::import_recording_package(
                                             storage, stream_artifact::new_stream_artifact_catalog(),
                                             recording_storage::new_empty_observation_store(), file.package);
-                                        if (!result) failure = result.error();
+                                        if (!result) failure = result.error().to_string();
                                         return result.has_value();
                                     }};
     const std::vector<bench_paired::Turn> floors{

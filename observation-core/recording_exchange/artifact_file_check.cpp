@@ -24,21 +24,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unexpected<std::string> failed_at(std::string_view what, const fs::path& path, std::string_view io_text) {
-    return std::unexpected(std::string(what) + path.string() + ": " + std::string(io_text));
+using exchange_error::StreamFile;
+
+std::unexpected<ExchangeError> invalid(StreamFile file, std::string message) {
+    return std::unexpected(ExchangeError(exchange_error::FileInvalid{file, std::move(message)}));
 }
 
-// The file's length, or the system's text when its metadata cannot be read.
-std::expected<std::uint64_t, std::string> file_length(const fs::path& path) {
+std::unexpected<ExchangeError> unreadable(StreamFile file, const fs::path& path, std::error_code code) {
+    return std::unexpected(ExchangeError(exchange_error::FileUnreadable{file, path, code}));
+}
+
+// The file's bytes, or the system's error when it cannot be read (the only
+// way read_whole_file fails).
+std::expected<std::string, std::error_code> file_bytes(const fs::path& path) {
+    auto bytes = read_whole_file(path);
+    if (!bytes) return std::unexpected(std::get<exchange_error::System>(bytes.error().value).code);
+    return std::move(*bytes);
+}
+
+// The file's length, or the system's error when its metadata cannot be read.
+std::expected<std::uint64_t, std::error_code> file_length(const fs::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
+    if (::stat(path.c_str(), &st) != 0) return std::unexpected(std::error_code(errno, std::generic_category()));
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::expected<void, std::string> check_sample_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                     const fs::path& folder, std::string_view descriptor) {
+std::expected<void, ExchangeError> check_sample_stream(const RuntimeStreamArtifactManifest& manifest,
+                                                       const fs::path& folder, std::string_view descriptor) {
     auto parsed = read_wire_descriptor_document(descriptor);
-    if (!parsed) return std::unexpected("sample-stream descriptor is invalid: " + parsed.error().to_string());
+    if (!parsed) return invalid(StreamFile::sample_descriptor, parsed.error().to_string());
     // The stream core refuses such a descriptor on every read (a zero rate,
     // a rate not in lowest terms, duplicate channels), so an artifact it
     // refuses is not replayable and must not pass as such.
@@ -47,35 +61,35 @@ std::expected<void, std::string> check_sample_stream(const RuntimeStreamArtifact
         if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid)
             core = std::unexpected(valid.error());
     }
-    if (!core) return std::unexpected("sample-stream descriptor is invalid: " + debugging_form(core.error()));
+    if (!core) return invalid(StreamFile::sample_descriptor, debugging_form(core.error()));
     const fs::path index_path = folder / "frames" / "packed-index.json";
-    auto bytes = read_whole_file(index_path);
-    if (!bytes) return failed_at("sample-stream packed frame index check failed at ", index_path, bytes.error());
+    auto bytes = file_bytes(index_path);
+    if (!bytes) return unreadable(StreamFile::sample_frame_index, index_path, bytes.error());
     auto index = stored::read_sample_stream_packed_frame_index_document(*bytes);
-    if (!index) return std::unexpected("sample-stream packed frame index is invalid: " + index.error().to_string());
+    if (!index) return invalid(StreamFile::sample_frame_index, index.error().to_string());
     if (auto ok = stream_artifact::check_sample_stream_packed_frame_index(manifest.artifact_id, *index); !ok)
-        return std::unexpected(ok.error().to_string());
+        return std::unexpected(exchange_error::Artifact{ok.error()});
     for (const auto& chunk : index->chunks) {
         const fs::path body = folder / chunk.body_file;
         auto length = file_length(body);
-        if (!length) return failed_at("sample-stream packed frame body check failed at ", body, length.error());
+        if (!length) return unreadable(StreamFile::sample_frame_body, body, length.error());
         if (*length < chunk.body_len)
-            return std::unexpected("sample-stream packed frame body is truncated at " + body.string());
+            return std::unexpected(exchange_error::FileTruncated{StreamFile::sample_frame_body, body});
     }
     return {};
 }
 
-std::expected<void, std::string> check_event_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                    const fs::path& folder, std::string_view descriptor) {
+std::expected<void, ExchangeError> check_event_stream(const RuntimeStreamArtifactManifest& manifest,
+                                                      const fs::path& folder, std::string_view descriptor) {
     if (auto parsed = stored::read_event_stream_descriptor_document(descriptor); !parsed)
-        return std::unexpected("event-stream descriptor is invalid: " + parsed.error().to_string());
+        return invalid(StreamFile::event_descriptor, parsed.error().to_string());
     const fs::path index_path = folder / "chunks" / "packed-index.json.gz";
-    auto bytes = read_whole_file(index_path);
-    if (!bytes) return failed_at("event-stream packed chunk index check failed at ", index_path, bytes.error());
+    auto bytes = file_bytes(index_path);
+    if (!bytes) return unreadable(StreamFile::event_chunk_index, index_path, bytes.error());
     auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
-    if (!index) return std::unexpected("event-stream packed chunk index is invalid: " + index.error());
+    if (!index) return invalid(StreamFile::event_chunk_index, index.error());
     if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(manifest.artifact_id, *index); !ok)
-        return std::unexpected(ok.error().to_string());
+        return std::unexpected(exchange_error::Artifact{ok.error()});
     std::map<std::string, std::uint64_t> body_ends;
     for (const auto& chunk : index->chunks) {
         const std::uint64_t end =
@@ -86,16 +100,16 @@ std::expected<void, std::string> check_event_stream(const RuntimeStreamArtifactM
     for (const auto& [name, end] : body_ends) {
         const fs::path body = folder / name;
         auto length = file_length(body);
-        if (!length) return failed_at("event-stream packed body check failed at ", body, length.error());
-        if (*length < end) return std::unexpected("event-stream packed body is truncated at " + body.string());
+        if (!length) return unreadable(StreamFile::event_body, body, length.error());
+        if (*length < end) return std::unexpected(exchange_error::FileTruncated{StreamFile::event_body, body});
     }
     return {};
 }
 
-std::expected<void, std::string> check_files(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
+std::expected<void, ExchangeError> check_files(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
     const fs::path descriptor_path = folder / "descriptor.json";
-    auto descriptor = read_whole_file(descriptor_path);
-    if (!descriptor) return failed_at("descriptor check failed at ", descriptor_path, descriptor.error());
+    auto descriptor = file_bytes(descriptor_path);
+    if (!descriptor) return unreadable(StreamFile::descriptor, descriptor_path, descriptor.error());
     if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream)
         return check_sample_stream(manifest, folder, *descriptor);
     return check_event_stream(manifest, folder, *descriptor);
@@ -108,18 +122,18 @@ struct ArtifactFolder {
     fs::path path;
 };
 
-std::expected<ArtifactFolder, std::string> open_artifact_folder(const recording_storage::RecordingStorage& storage,
-                                                                const RuntimeStreamArtifactManifest& manifest) {
+std::expected<ArtifactFolder, ExchangeError> open_artifact_folder(const recording_storage::RecordingStorage& storage,
+                                                                  const RuntimeStreamArtifactManifest& manifest) {
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
-    if (!catalog) return std::unexpected(catalog.error().to_string());
+    if (!catalog) return std::unexpected(exchange_error::Artifact{catalog.error()});
     if (!catalog->artifacts.count(manifest.artifact_id)) {
         catalog->artifact_order.push_back(manifest.artifact_id);
         catalog->artifacts.emplace(manifest.artifact_id, manifest);
     }
     auto unpacked = recording_storage::unpack_recording_archive(storage, *catalog, manifest.capture_id);
-    if (!unpacked) return std::unexpected(unpacked.error().to_string());
+    if (!unpacked) return std::unexpected(exchange_error::Artifact{unpacked.error()});
     auto folder = recording_storage::resolve_readable_artifact_folder(storage, manifest);
-    if (!folder) return std::unexpected(folder.error().to_string());
+    if (!folder) return std::unexpected(exchange_error::Artifact{folder.error()});
     return ArtifactFolder{std::move(*unpacked), std::move(*folder)};
 }
 
@@ -131,35 +145,26 @@ struct PackageFiles {
     std::string admission;    // the file the stream core's refusal is about
 };
 
-// A read's failure as the import reports it: the read's own text, the package
-// file and the reason, never a path of this machine.
-std::unexpected<std::string> read_refused(const stream_artifact::RuntimeStreamArtifactError& error,
-                                          const fs::path& folder, const PackageFiles& files) {
+// A read's failure, with the package file it is about: never a path of this
+// machine.
+std::unexpected<ExchangeError> read_refused(const stream_artifact::RuntimeStreamArtifactError& error,
+                                            const fs::path& folder, const PackageFiles& files) {
     namespace ae = stream_artifact::artifact_error;
     const auto in_package = [&](const fs::path& path) {
         return std::string(files.folder) + path.lexically_relative(folder).generic_string();
     };
-    const auto role_file = [&](stream_artifact::RuntimeStreamArtifactFileRole role) {
-        return role == stream_artifact::RuntimeStreamArtifactFileRole::Descriptor ? files.descriptor : files.index;
-    };
-    const auto file_text = [](std::string_view state, stream_artifact::RuntimeStreamArtifactFileRole role) {
-        return "stream artifact " + std::string(stream_artifact::file_role_text(role)) + " file is " +
-               std::string(state);
-    };
-    const auto at = [](std::string what, std::string_view file, std::string_view reason) {
-        return std::unexpected(std::move(what) + " at " + std::string(file) + ": " + std::string(reason));
-    };
-    if (const auto* e = std::get_if<ae::SampleStreamAdmission>(&error.value))
-        return at(error.to_string(), files.admission, e->reason);
-    if (const auto* e = std::get_if<ae::EventStreamAdmission>(&error.value))
-        return at(error.to_string(), files.admission, e->reason);
-    if (const auto* e = std::get_if<ae::ArtifactFileInvalid>(&error.value))
-        return at(file_text("invalid", e->role), role_file(e->role), e->message);
-    if (const auto* e = std::get_if<ae::ArtifactFileUnreadable>(&error.value))
-        return at(file_text("unreadable", e->role), in_package(e->path), e->message);
-    if (const auto* e = std::get_if<ae::ArtifactFileMissing>(&error.value))
-        return std::unexpected(file_text("missing", e->role) + " at " + in_package(e->path));
-    return std::unexpected(error.to_string() + " at " + std::string(files.folder));
+    std::string file(files.folder);
+    if (std::holds_alternative<ae::SampleStreamAdmission>(error.value) ||
+        std::holds_alternative<ae::EventStreamAdmission>(error.value)) {
+        file = files.admission;
+    } else if (const auto* e = std::get_if<ae::ArtifactFileInvalid>(&error.value)) {
+        file = e->role == stream_artifact::RuntimeStreamArtifactFileRole::Descriptor ? files.descriptor : files.index;
+    } else if (const auto* e = std::get_if<ae::ArtifactFileUnreadable>(&error.value)) {
+        file = in_package(e->path);
+    } else if (const auto* e = std::get_if<ae::ArtifactFileMissing>(&error.value)) {
+        file = in_package(e->path);
+    }
+    return std::unexpected(ExchangeError(exchange_error::ReadRefused{error, std::move(file)}));
 }
 
 // The stream core's refusal reaches a read as its debugging form, where a
@@ -174,8 +179,8 @@ std::optional<std::uint64_t> refused_frame_index(std::string_view reason) {
     return index;
 }
 
-std::expected<void, std::string> read_sample_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                    const fs::path& folder, std::string_view package_folder) {
+std::expected<void, ExchangeError> read_sample_stream(const RuntimeStreamArtifactManifest& manifest,
+                                                      const fs::path& folder, std::string_view package_folder) {
     const std::string_view id = manifest.artifact_id;
     PackageFiles files{package_folder, std::string(package_folder) + "descriptor.json",
                        std::string(package_folder) + "frames/packed-index.json",
@@ -218,8 +223,8 @@ std::expected<void, std::string> read_sample_stream(const RuntimeStreamArtifactM
     return read_refused(recording.error(), folder, files);
 }
 
-std::expected<void, std::string> read_event_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                   const fs::path& folder, std::string_view package_folder) {
+std::expected<void, ExchangeError> read_event_stream(const RuntimeStreamArtifactManifest& manifest,
+                                                     const fs::path& folder, std::string_view package_folder) {
     // "descriptor.json" has passed the same reader in the file check, so the
     // descriptor document a read can still refuse is the behavior timeline.
     // The stream core refuses the chunks in the order, and with the times,
@@ -234,16 +239,16 @@ std::expected<void, std::string> read_event_stream(const RuntimeStreamArtifactMa
 
 }  // namespace
 
-std::expected<void, std::string> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
-                                                              const RuntimeStreamArtifactManifest& manifest) {
+std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
+                                                                const RuntimeStreamArtifactManifest& manifest) {
     auto folder = open_artifact_folder(storage, manifest);
     if (!folder) return std::unexpected(folder.error());
     return check_files(manifest, folder->path);
 }
 
-std::expected<void, std::string> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
-                                                                 const RuntimeStreamArtifactManifest& manifest,
-                                                                 std::string_view package_folder) {
+std::expected<void, ExchangeError> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
+                                                                   const RuntimeStreamArtifactManifest& manifest,
+                                                                   std::string_view package_folder) {
     auto folder = open_artifact_folder(storage, manifest);
     if (!folder) return std::unexpected(folder.error());
     if (auto ok = check_files(manifest, folder->path); !ok) return ok;

@@ -9,13 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "observation-core/recording_exchange/exchange_error.h"
 #include "observation-core/recording_storage/storage.h"
 #include "protocol/stored/artifact_manifest.h"
 
 namespace recording_exchange {
 
-std::expected<void, std::string> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
-                                                              const RuntimeStreamArtifactManifest& manifest);
+std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
+                                                                const RuntimeStreamArtifactManifest& manifest);
 
 // The check of an artifact that a package brings marked readable: the file
 // check, then the whole recording read by the replay's own readers.  Files can
@@ -27,8 +28,8 @@ std::expected<void, std::string> verify_stream_artifact_files(const recording_st
 // with the readers the replay uses keeps what the import accepts and what the
 // reads accept from drifting apart.  A refusal names the file by its path in
 // the package: `package_folder` ("artifacts/<id>/") and the path below it.
-std::expected<void, std::string> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
-                                                                 const RuntimeStreamArtifactManifest& manifest,
-                                                                 std::string_view package_folder);
+std::expected<void, ExchangeError> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
+                                                                   const RuntimeStreamArtifactManifest& manifest,
+                                                                   std::string_view package_folder);
 
 }  // namespace recording_exchange

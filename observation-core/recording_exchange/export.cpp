@@ -28,12 +28,14 @@ struct ZipWriter {
     ~ZipWriter() {
         if (archive) zip_discard(archive);
     }
-    std::string error() const { return zip_strerror(archive); }
+    exchange_error::Archive error() const { return {zip_strerror(archive)}; }
 
     // Adds an entry with the fixed options of recording archives: packages
     // of the same recording are byte-identical whenever their files are.
-    std::expected<void, std::string> add(const std::string& name, zip_source_t* source) {
-        return recording_storage::add_recording_archive_entry(archive, name, source);
+    std::expected<void, ExchangeError> add(const std::string& name, zip_source_t* source) {
+        if (auto added = recording_storage::add_recording_archive_entry(archive, name, source); !added)
+            return std::unexpected(added.error());
+        return {};
     }
 };
 
@@ -43,17 +45,17 @@ std::string export_temporary_name(const fs::path& file_name, std::uint64_t pid, 
     return file_name.string() + ".exporting." + std::to_string(pid) + "." + std::to_string(counter);
 }
 
-std::expected<std::uint64_t, std::string> check_export_destination(
+std::expected<std::uint64_t, ExchangeError> check_export_destination(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     const std::vector<ProtocolObservationRecord>& store_records, std::string_view capture_id,
     const fs::path& destination) {
-    if (!destination.is_absolute()) return std::unexpected(std::string("export destination must be an absolute path"));
+    if (!destination.is_absolute()) return std::unexpected(refused(exchange_error::Refusal::destination_not_absolute));
     const auto* capture = stream_artifact::find_capture_record_by_id(catalog, capture_id);
-    if (!capture) return std::unexpected(std::string("recording is not in the library"));
+    if (!capture) return std::unexpected(refused(exchange_error::Refusal::not_in_library));
     ExportContext context;
     context.capture = *capture;
     if (!is_saved_capture_id(context.capture.capture_id))
-        return std::unexpected(std::string("only saved recordings can be transferred"));
+        return std::unexpected(refused(exchange_error::Refusal::unsaved_recording));
     // A delete interrupted after its marks were written may already have
     // removed some of the files: a package of the rest would pass as whole.
     for (const auto& entry : catalog.artifacts) {
@@ -62,21 +64,21 @@ std::expected<std::uint64_t, std::string> check_export_destination(
         const auto& state = manifest.publication_state.value;
         if (std::holds_alternative<RuntimeStreamArtifactPublicationStatePendingCleanup>(state) ||
             std::holds_alternative<RuntimeStreamArtifactPublicationStateCleaned>(state))
-            return std::unexpected(std::string("recording is partly deleted; delete it again to finish"));
+            return std::unexpected(refused(exchange_error::Refusal::partly_deleted));
     }
     // Held until the export ends, so packed artifacts stay readable.
     auto unpacked = recording_storage::unpack_recording_archive(storage, catalog, capture_id);
-    if (!unpacked) return std::unexpected(unpacked.error().to_string());
+    if (!unpacked) return std::unexpected(exchange_error::Artifact{unpacked.error()});
 
-    if (!destination.has_parent_path()) return std::unexpected(std::string("export destination has no parent"));
+    if (!destination.has_parent_path()) return std::unexpected(refused(exchange_error::Refusal::destination_no_parent));
     auto parent = full_path(destination.parent_path());
     if (!parent) return std::unexpected(parent.error());
     auto root = full_path(storage.root());
     if (!root) return std::unexpected(root.error());
     if (path_lies_inside(*parent, *root / "replays") || path_lies_inside(*parent, *root / "observation-publications"))
-        return std::unexpected(std::string("choose an export destination outside the runtime-managed recording data"));
+        return std::unexpected(refused(exchange_error::Refusal::destination_managed));
     const fs::path file_name = destination.filename();
-    if (file_name.empty()) return std::unexpected(std::string("export destination has no filename"));
+    if (file_name.empty()) return std::unexpected(refused(exchange_error::Refusal::destination_no_filename));
     context.final_path = *parent / file_name;
 
     auto exists = path_exists(context.final_path);
@@ -96,9 +98,9 @@ std::expected<std::uint64_t, std::string> check_export_destination(
             context.temporary_path = candidate;
             break;
         }
-        if (errno != EEXIST) return std::unexpected(system_error_text(errno));
+        if (errno != EEXIST) return std::unexpected(system_failure(errno));
         if (n == std::numeric_limits<std::uint64_t>::max())
-            return std::unexpected(std::string("cannot allocate export file"));
+            return std::unexpected(refused(exchange_error::Refusal::temporary_unavailable));
     }
 
     context.catalog = &catalog;
@@ -112,12 +114,12 @@ std::expected<std::uint64_t, std::string> check_export_destination(
     return size;
 }
 
-std::expected<std::uint64_t, std::string> export_recording_package(const ExportContext& context) {
+std::expected<std::uint64_t, ExchangeError> export_recording_package(const ExportContext& context) {
     const auto& catalog = *context.catalog;
     int zip_error = 0;
     ZipWriter writer;
     writer.archive = zip_open(context.temporary_path.c_str(), ZIP_TRUNCATE, &zip_error);
-    if (!writer.archive) return std::unexpected(recording_storage::zip_open_error_text(zip_error));
+    if (!writer.archive) return std::unexpected(exchange_error::ArchiveOpen{zip_error});
 
     Package package;
     package.format = std::string(kPackageFormat);
@@ -134,7 +136,7 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
         if (!manifest->artifact_uri) continue;
 
         auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
-        if (!folder) return std::unexpected(folder.error().to_string());
+        if (!folder) return std::unexpected(exchange_error::Artifact{folder.error()});
         // Only a missing folder means an artifact without files; any other
         // failure to look at it must not silently drop its files.
         auto present = path_exists(*folder);
@@ -147,10 +149,10 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
             if (auto ok = check_recording_package_path(name); !ok) return std::unexpected(ok.error());
             const fs::path path = *folder / relative;
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) return std::unexpected(system_error_text(errno));
+            if (fd < 0) return std::unexpected(system_failure(errno));
             auto copied = copy_package_entry_checked(
                 file_descriptor_reader(fd),
-                [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+                [](const char*, std::size_t) -> std::expected<void, ExchangeError> { return {}; }, std::nullopt);
             ::close(fd);
             if (!copied) return std::unexpected(copied.error());
             // The archive takes exactly the bytes that were hashed.
@@ -167,12 +169,11 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
         const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
         if (ref && uris.count(ref->uri)) package.publications.push_back(record);
     }
-    if (package.publications.empty())
-        return std::unexpected(std::string("recording has no retained publication references"));
+    if (package.publications.empty()) return std::unexpected(refused(exchange_error::Refusal::no_publications));
 
     const std::string metadata = write_recording_package_text(package);
     if (metadata.size() > kPackageDocumentLimit || package.files.size() > kPackageFileLimit)
-        return std::unexpected(std::string("recording package metadata exceeds supported size"));
+        return std::unexpected(refused(exchange_error::Refusal::metadata_exceeds_size));
     if (auto added = writer.add(std::string(kPackageMetadataEntry),
                                 zip_source_buffer(writer.archive, metadata.data(), metadata.size(), 0));
         !added)
@@ -181,14 +182,14 @@ std::expected<std::uint64_t, std::string> export_recording_package(const ExportC
     writer.archive = nullptr;
 
     const int fd = ::open(context.temporary_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_error_text(errno));
+    if (fd < 0) return std::unexpected(system_failure(errno));
     struct stat st {};
     const bool ok = ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     const int err = errno;
     ::close(fd);
-    if (!ok) return std::unexpected(system_error_text(err));
+    if (!ok) return std::unexpected(system_failure(err));
     if (::rename(context.temporary_path.c_str(), context.final_path.c_str()) != 0)
-        return std::unexpected(system_error_text(errno));
+        return std::unexpected(system_failure(errno));
     recording_storage::fsync_folder(context.final_path.parent_path());
     return static_cast<std::uint64_t>(st.st_size);
 }

@@ -64,15 +64,15 @@ RuntimeStreamArtifactManifest rewrite_artifact_manifest(const ImportIdentities& 
     return out;
 }
 
-std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::path& file,
-                                                       const RuntimeStreamArtifactManifest& rewritten) {
-    auto bytes = read_bounded_file(file, kPackageDocumentLimit, "recording metadata is too large");
+std::expected<void, ExchangeError> rewrite_tile_manifest(const std::filesystem::path& file,
+                                                         const RuntimeStreamArtifactManifest& rewritten) {
+    auto bytes = read_bounded_file(file, kPackageDocumentLimit, exchange_error::Refusal::metadata_too_large);
     if (!bytes) return std::unexpected(bytes.error());
     auto value = stored::read_json_value_document_from_slice(*bytes);
-    if (!value) return std::unexpected(value.error().to_string());
+    if (!value) return std::unexpected(exchange_error::Malformed{value.error().to_string()});
     if (value->is_null()) *value = codec::JsonValue(codec::JsonObject{});
     auto* object = value->as_object();
-    if (!object) return std::unexpected(std::string("tile manifest is not a JSON object"));
+    if (!object) return std::unexpected(refused(exchange_error::Refusal::tile_manifest_not_object));
     (*object)["sample_artifact_id"] = codec::JsonValue(rewritten.artifact_id);
     (*object)["sample_artifact_uri"] = codec::JsonValue(rewritten.artifact_uri.value_or(std::string()));
     (*object)["sample_artifact_content_revision"] =
@@ -83,7 +83,9 @@ std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::pa
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
-    if (!out) return std::unexpected("could not rewrite tile manifest " + file.string());
+    if (!out)
+        return std::unexpected(
+            exchange_error::EntryRefused{exchange_error::EntryRefusal::tile_manifest_unwritable, file.string()});
     return {};
 }
 

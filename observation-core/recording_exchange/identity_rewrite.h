@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "observation-core/recording_exchange/exchange_error.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "protocol/stored/recording_package.h"
 
@@ -35,8 +36,8 @@ RuntimeStreamArtifactManifest rewrite_artifact_manifest(const ImportIdentities& 
 
 // Rewrites a staged "plorimeth-tiles/manifest.json" so the sidecar names
 // its new artifact and revisions; written back compact with sorted keys.
-std::expected<void, std::string> rewrite_tile_manifest(const std::filesystem::path& file,
-                                                       const RuntimeStreamArtifactManifest& rewritten);
+std::expected<void, ExchangeError> rewrite_tile_manifest(const std::filesystem::path& file,
+                                                         const RuntimeStreamArtifactManifest& rewritten);
 
 // Replaces the new capture record in the catalog copy by the package's
 // capture under its new identity.

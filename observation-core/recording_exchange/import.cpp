@@ -31,26 +31,32 @@ namespace recording_exchange {
 namespace fs = std::filesystem;
 using recording_storage::ObservationStore;
 using recording_storage::RecordingStorage;
-using recording_storage::zip_open_error_text;
 using stream_artifact::RuntimeStreamArtifactCatalog;
 
 namespace {
 
-std::expected<void, std::string> step(std::string_view name) { return recording_storage::storage_step(name); }
+using Outcome = std::expected<void, ExchangeError>;
+using exchange_error::Refusal;
 
-std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
-
-std::string store_error_text(const ObservationStoreError& error) { return store::debugging_form(error); }
-
-std::string persistence_text(const PersistenceError& error) {
-    if (const auto* io = std::get_if<PersistenceError::IoFailed>(&error.value)) return io->message;
-    return store::debugging_form(error);
+Outcome step(std::string_view name) {
+    if (auto ok = recording_storage::storage_step(name); !ok) return std::unexpected(std::move(ok.error()));
+    return {};
 }
 
-std::expected<void, std::string> create_folders(const fs::path& folder) {
+std::unexpected<ExchangeError> fail(ExchangeError error) { return std::unexpected(std::move(error)); }
+
+std::unexpected<ExchangeError> fail(Refusal refusal) { return std::unexpected(refused(refusal)); }
+
+std::unexpected<ExchangeError> fail_system(int err) { return std::unexpected(system_failure(err)); }
+
+std::unexpected<ExchangeError> fail_entry(exchange_error::EntryRefusal refusal, std::string name) {
+    return std::unexpected(ExchangeError(exchange_error::EntryRefused{refusal, std::move(name)}));
+}
+
+Outcome create_folders(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return fail(ec.message());
+    if (ec) return fail(exchange_error::System{ec});
     return {};
 }
 
@@ -60,9 +66,8 @@ std::expected<void, std::string> create_folders(const fs::path& folder) {
 // staged there durable.  Outside it, a rename is synced as it happens.
 enum class Durability { at_journal, now };
 
-std::expected<void, std::string> rename_path(const fs::path& from, const fs::path& to,
-                                             Durability durability = Durability::now) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return fail(system_error_text(errno));
+Outcome rename_path(const fs::path& from, const fs::path& to, Durability durability = Durability::now) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail_system(errno);
     if (durability == Durability::now) recording_storage::fsync_folder(to.parent_path());
     return {};
 }
@@ -84,14 +89,14 @@ struct Archive {
         handle = nullptr;
         read_buffer.reset();
     }
-    std::string error() const { return zip_strerror(handle); }
+    exchange_error::Archive error() const { return {zip_strerror(handle)}; }
 };
 
-std::expected<void, std::string> open_package(Archive& archive, const fs::path& source) {
+Outcome open_package(Archive& archive, const fs::path& source) {
     FILE* file = std::fopen(source.c_str(), "rbe");
     if (!file) {
         // The texts libzip gives when it opens the file itself.
-        return fail(zip_open_error_text(errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN));
+        return fail(exchange_error::ArchiveOpen{errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN});
     }
     // glibc ignores the size unless it is given the buffer.
     archive.read_buffer = std::make_unique<char[]>(kPackageReadBuffer);
@@ -101,7 +106,7 @@ std::expected<void, std::string> open_package(Archive& archive, const fs::path& 
     zip_source_t* src = zip_source_filep_create(file, 0, -1, &failure);
     if (!src) {
         std::fclose(file);
-        std::string text = zip_error_strerror(&failure);
+        exchange_error::Archive text{zip_error_strerror(&failure)};
         zip_error_fini(&failure);
         return fail(std::move(text));
     }
@@ -110,7 +115,7 @@ std::expected<void, std::string> open_package(Archive& archive, const fs::path& 
     zip_error_fini(&failure);
     if (!archive.handle) {
         zip_source_free(src);  // also closes the file
-        return fail(zip_open_error_text(code));
+        return fail(exchange_error::ArchiveOpen{code});
     }
     return {};
 }
@@ -123,9 +128,9 @@ struct ZipEntry {
 };
 
 EntryReader zip_entry_reader(zip_file_t* entry) {
-    return [entry](char* buffer, std::size_t capacity) -> std::expected<std::size_t, std::string> {
+    return [entry](char* buffer, std::size_t capacity) -> std::expected<std::size_t, ExchangeError> {
         const zip_int64_t n = zip_fread(entry, buffer, capacity);
-        if (n < 0) return std::unexpected(std::string(zip_file_strerror(entry)));
+        if (n < 0) return std::unexpected(exchange_error::Archive{zip_file_strerror(entry)});
         return static_cast<std::size_t>(n);
     };
 }
@@ -145,10 +150,10 @@ struct Staging {
     const std::function<void()>& source_read;
 };
 
-std::expected<Package, std::string> read_metadata(Archive& archive) {
+std::expected<Package, ExchangeError> read_metadata(Archive& archive) {
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
     if (count < 0) return fail(archive.error());
-    if (static_cast<std::uint64_t>(count) > kPackageEntryLimit) return fail("too many recording package entries");
+    if (static_cast<std::uint64_t>(count) > kPackageEntryLimit) return fail(Refusal::too_many_entries);
     const zip_int64_t index = zip_name_locate(archive.handle, kPackageMetadataEntry.data(), 0);
     if (index < 0) return fail(archive.error());
     ZipEntry entry{zip_fopen_index(archive.handle, static_cast<zip_uint64_t>(index), 0)};
@@ -162,18 +167,17 @@ std::expected<Package, std::string> read_metadata(Archive& archive) {
         if (*n == 0) break;
         text.append(buf, *n);
     }
-    if (text.size() > kPackageDocumentLimit) return fail("recording metadata is too large");
+    if (text.size() > kPackageDocumentLimit) return fail(Refusal::metadata_too_large);
     auto package = stored::read_recording_package_document(text);
-    if (!package) return fail(package.error().to_string());
-    if (auto ok = check_recording_package_format(*package); !ok) return fail(ok.error());
-    if (static_cast<std::uint64_t>(count) != package->files.size() + 1)
-        return fail("package entry list does not match manifest");
+    if (!package) return fail(exchange_error::Malformed{package.error().to_string()});
+    if (auto ok = check_recording_package_format(*package); !ok) return std::unexpected(std::move(ok.error()));
+    if (static_cast<std::uint64_t>(count) != package->files.size() + 1) return fail(Refusal::entry_list_mismatch);
     return std::move(*package);
 }
 
-std::expected<std::uint64_t, std::string> statvfs_free_space(const fs::path& folder) {
+std::expected<std::uint64_t, ExchangeError> statvfs_free_space(const fs::path& folder) {
     struct statvfs st {};
-    if (::statvfs(folder.c_str(), &st) != 0) return fail(system_error_text(errno));
+    if (::statvfs(folder.c_str(), &st) != 0) return fail_system(errno);
     return static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
 }
 
@@ -182,7 +186,7 @@ ImportFreeSpaceProbe& free_space_probe() {
     return probe;
 }
 
-std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip_uint64_t index, std::size_t limit) {
+std::expected<std::string, ExchangeError> read_bounded_entry(Archive& archive, zip_uint64_t index, std::size_t limit) {
     ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
     if (!entry.handle) return fail(archive.error());
     const auto reader = zip_entry_reader(entry.handle);
@@ -194,7 +198,7 @@ std::expected<std::string, std::string> read_bounded_entry(Archive& archive, zip
         if (*n == 0) break;
         text.append(buf, *n);
     }
-    if (text.size() > limit) return fail("recording index is too large");
+    if (text.size() > limit) return fail(Refusal::index_too_large);
     return text;
 }
 
@@ -211,8 +215,8 @@ struct IndexReach {
     std::map<std::string, std::uint64_t> ends;               // body entry name -> bytes needed
     std::map<std::string, RuntimeStreamArtifactKind> kinds;  // "artifacts/<id>/" prefix -> kind
     // An index that names a body by a path no package may hold refuses the
-    // package with the text the staged artifact's check gives it.
-    std::string refusal;
+    // package with the failure the staged artifact's check gives it.
+    std::optional<ExchangeError> refusal;
 };
 
 constexpr std::string_view kFrameIndexEntry = "frames/packed-index.json";
@@ -245,7 +249,7 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
             if (const auto frames = locate(prefix + std::string(kFrameIndexEntry))) {
                 if (auto text = read_bounded_entry(archive, *frames, kPackageDocumentLimit)) {
                     if (auto ok = check_package_index_text_body_references(kFrameIndexEntry, *text);
-                        !ok && reach.refusal.empty())
+                        !ok && !reach.refusal)
                         reach.refusal = ok.error();
                     if (auto index = stored::read_sample_stream_packed_frame_index_document(*text)) {
                         for (const auto& chunk : index->chunks)
@@ -256,7 +260,7 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
             if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
                 if (auto text = read_bounded_entry(archive, *tiles, kPackageDocumentLimit)) {
                     if (auto ok = check_package_index_text_body_references(kTileManifestEntry, *text);
-                        !ok && reach.refusal.empty())
+                        !ok && !reach.refusal)
                         reach.refusal = ok.error();
                     if (auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(*text)) {
                         for (const auto& level : manifest->levels)
@@ -268,7 +272,8 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
             }
         } else {
             const auto chunks = locate(prefix + std::string(kChunkIndexEntry));
-            auto bytes = chunks ? read_bounded_entry(archive, *chunks, kPackagePackedDocumentLimit) : fail("");
+            if (!chunks) continue;
+            auto bytes = read_bounded_entry(archive, *chunks, kPackagePackedDocumentLimit);
             if (!bytes) continue;
             auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
             if (!index) continue;
@@ -279,47 +284,49 @@ IndexReach read_index_reach(Archive& archive, const Package& package) {
     return reach;
 }
 
-std::expected<std::uint64_t, std::string> bounded(const PackageFile& file, std::uint64_t limit, std::string text) {
-    if (file.size > limit) return fail(std::move(text));
+std::expected<std::uint64_t, ExchangeError> bounded(const PackageFile& file, std::uint64_t limit, ExchangeError error) {
+    if (file.size > limit) return fail(std::move(error));
     return file.size;
 }
 
 // How many bytes of a listed file are stored, or why it is refused.  The
 // format check has made every path "artifacts/<id>/" and an allowed shape.
-std::expected<std::uint64_t, std::string> stored_length(const IndexReach& reach, const PackageFile& file) {
+std::expected<std::uint64_t, ExchangeError> stored_length(const IndexReach& reach, const PackageFile& file) {
     const std::string_view name = file.path;
     const std::size_t folder_end = name.find('/', name.find('/') + 1);
     const auto kind = reach.kinds.find(std::string(name.substr(0, folder_end + 1)));
     const std::string_view rest = name.substr(folder_end + 1);
     const bool sample = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::SampleStream;
     const bool event = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::EventStream;
-    const std::string document_limit = "package file exceeds the document limit of 8 MiB: " + file.path;
+    const exchange_error::EntryRefused document_limit{exchange_error::EntryRefusal::document_limit, file.path};
     // Written anew by the import, so nothing of the package's copy is kept.
     if (rest == "manifest.txt") return 0;
     if (rest == "descriptor.json") return bounded(file, kPackageDocumentLimit, document_limit);
     if (sample) {
         if (rest == "model.glb")
-            return bounded(file, kPackageModelLimit, "package file exceeds the model limit of 8 MiB: " + file.path);
-        if (rest == kFrameIndexEntry) return bounded(file, kPackageDocumentLimit, "recording index is too large");
-        if (rest == kTileManifestEntry) return bounded(file, kPackageDocumentLimit, "recording metadata is too large");
+            return bounded(file, kPackageModelLimit,
+                           exchange_error::EntryRefused{exchange_error::EntryRefusal::model_limit, file.path});
+        if (rest == kFrameIndexEntry) return bounded(file, kPackageDocumentLimit, refused(Refusal::index_too_large));
+        if (rest == kTileManifestEntry)
+            return bounded(file, kPackageDocumentLimit, refused(Refusal::metadata_too_large));
     }
     if (event) {
         if (rest == "behavior-timeline.json") return bounded(file, kPackageDocumentLimit, document_limit);
         if (rest == kChunkIndexEntry || rest == kBehaviorStateIndexEntry)
-            return bounded(file, kPackagePackedDocumentLimit, "recording index is too large");
+            return bounded(file, kPackagePackedDocumentLimit, refused(Refusal::index_too_large));
     }
     auto it = reach.ends.find(file.path);
-    if (it == reach.ends.end()) return fail("unreferenced package entry: " + file.path);
+    if (it == reach.ends.end()) return fail_entry(exchange_error::EntryRefusal::unreferenced, file.path);
     return std::min(file.size, it->second);
 }
 
 // The whole inflated size is bounded before anything is written, and what
 // this import will actually store must fit in the free space of the storage.
-std::expected<std::map<std::string_view, std::uint64_t>, std::string> plan_stored_lengths(
+std::expected<std::map<std::string_view, std::uint64_t>, ExchangeError> plan_stored_lengths(
     const IndexReach& reach, const Package& package, const fs::path& import_folder) {
     std::uint64_t inflated = 0;
     for (const auto& file : package.files) {
-        if (file.size > kPackageInflatedLimit - inflated) return fail("recording package is too large to import");
+        if (file.size > kPackageInflatedLimit - inflated) return fail(Refusal::package_too_large);
         inflated += file.size;
     }
     std::map<std::string_view, std::uint64_t> lengths;
@@ -332,14 +339,13 @@ std::expected<std::map<std::string_view, std::uint64_t>, std::string> plan_store
     }
     auto free = free_space_probe()(import_folder);
     if (!free) return std::unexpected(free.error());
-    if (stored > *free) return fail("not enough free disk space to import the recording");
+    if (stored > *free) return fail(Refusal::not_enough_space);
     return lengths;
 }
 
-std::expected<void, std::string> stage_entries(Archive& archive, const Package& package,
-                                               const fs::path& import_folder) {
+Outcome stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
     const IndexReach reach = read_index_reach(archive, package);
-    if (!reach.refusal.empty()) return fail(reach.refusal);
+    if (reach.refusal) return fail(*reach.refusal);
     auto lengths = plan_stored_lengths(reach, package, import_folder);
     if (!lengths) return std::unexpected(lengths.error());
     std::map<std::string_view, const PackageFile*> listed;
@@ -361,23 +367,23 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
         const char* raw = zip_get_name(archive.handle, index, 0);
         if (!raw) return fail(archive.error());
         const std::string name(raw);
-        if (!seen.insert(name).second) return fail("duplicate package entry");
+        if (!seen.insert(name).second) return fail(Refusal::duplicate_entry);
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.handle, index, 0, &opsys, &attributes) != 0)
             return fail(archive.error());
         const bool link = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xF000) == 0xA000;
-        if (name.empty() || name.back() == '/' || name.back() == '\\' || link)
-            return fail("recording package may contain only regular files");
+        if (name.empty() || name.back() == '/' || name.back() == '\\' || link) return fail(Refusal::not_regular_files);
         if (name == kPackageMetadataEntry) continue;
-        if (auto ok = check_recording_package_path(name); !ok) return fail(ok.error());
+        if (auto ok = check_recording_package_path(name); !ok) return ok;
         auto it = listed.find(name);
-        if (it == listed.end()) return fail("unlisted package entry");
+        if (it == listed.end()) return fail(Refusal::unlisted_entry);
         const PackageFile& file = *it->second;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive.handle, index, 0, &st) != 0) return fail(archive.error());
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size != file.size) return fail("entry size mismatch: " + name);
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size != file.size)
+            return fail_entry(exchange_error::EntryRefusal::size_mismatch, name);
 
         if (auto ok = step("stage " + name); !ok) return ok;
         const fs::path target = import_folder / name;
@@ -385,19 +391,18 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
             if (auto ok = create_folders(target.parent_path()); !ok) return ok;
             if (folder_handle.fd >= 0) ::close(folder_handle.fd);
             folder_handle.fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            if (folder_handle.fd < 0) return fail(system_error_text(errno));
+            if (folder_handle.fd < 0) return fail_system(errno);
             made_folder = target.parent_path();
         }
         ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
         if (!entry.handle) return fail(archive.error());
         const int fd = ::openat(folder_handle.fd, target.filename().c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return fail(system_error_text(errno));
+        if (fd < 0) return fail_system(errno);
         // Every byte is hashed; only the first `keep` reach the disk.
         std::uint64_t keep = lengths->at(file.path);
         const auto write_fd = file_descriptor_writer(fd);
-        const EntryWriter writer = [&keep, &write_fd](const char* bytes,
-                                                      std::size_t size) -> std::expected<void, std::string> {
+        const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> Outcome {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
             keep -= n;
             if (n == 0) return {};
@@ -410,18 +415,18 @@ std::expected<void, std::string> stage_entries(Archive& archive, const Package& 
         }
         if (copied->byte_count != file.size || copied->sha256 != file.sha256) {
             ::close(fd);
-            return fail("entry checksum mismatch: " + name);
+            return fail_entry(exchange_error::EntryRefusal::checksum_mismatch, name);
         }
         // Write-back of a large body starts now, while the next entries are
         // inflated and hashed; the sync before the journal then finds little
         // left to do. For a small file the call would cost more than it saves.
         if (file.size >= kEarlyWriteBackBytes) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (::close(fd) != 0) return fail(system_error_text(errno));
+        if (::close(fd) != 0) return fail_system(errno);
     }
     return {};
 }
 
-std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
+std::expected<ImportResult, ExchangeError> stage_and_commit(const Staging& s) {
     Archive archive;
     if (auto opened = open_package(archive, s.source); !opened) return std::unexpected(opened.error());
     auto package = read_metadata(archive);
@@ -440,15 +445,15 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         const fs::path staged = s.import_folder / "artifacts" / artifact.manifest.artifact_id;
         auto has_files = path_exists(staged);
         if (!has_files) return std::unexpected(has_files.error());
-        if (!*has_files && artifact.shallow_valid) return fail("readable artifact is missing from package");
+        if (!*has_files && artifact.shallow_valid) return fail(Refusal::readable_artifact_missing);
         if (*has_files) {
             if (auto ok = check_package_index_body_references(staged); !ok) return std::unexpected(ok.error());
-            if (!rewritten.artifact_uri) return fail("artifact files without a retained URI");
+            if (!rewritten.artifact_uri) return fail(Refusal::files_without_uri);
             if (auto ok = step("manifest " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
             const std::string text = write_imported_artifact_manifest_text(
                 rewritten, *rewritten.artifact_uri, rewritten.descriptor_ref.descriptor_uri.value_or(std::string()));
             if (auto written = recording_storage::write_file_atomically(staged / "manifest.txt", text); !written)
-                return fail(persistence_text(written.error()));
+                return fail(exchange_error::Persistence{written.error()});
             const fs::path tiles = staged / "plorimeth-tiles" / "manifest.json";
             auto has_tiles = path_exists(tiles);
             if (!has_tiles) return std::unexpected(has_tiles.error());
@@ -457,14 +462,14 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
                 if (auto ok = rewrite_tile_manifest(tiles, rewritten); !ok) return std::unexpected(ok.error());
             }
             auto target = stream_artifact::stream_artifact_folder(s.storage.root(), rewritten);
-            if (!target) return fail(target.error().to_string());
+            if (!target) return fail(exchange_error::Artifact{target.error()});
             if (auto safe = recording_storage::check_storage_path_chain(s.storage.root(), *target); !safe)
                 return std::unexpected(safe.error());
             auto taken = path_exists(*target);
             if (!taken) return std::unexpected(taken.error());
-            if (*taken) return fail("allocated artifact path already exists");
+            if (*taken) return fail(Refusal::artifact_path_taken);
             auto checked_folder = stream_artifact::stream_artifact_folder(checked.root(), rewritten);
-            if (!checked_folder) return fail(checked_folder.error().to_string());
+            if (!checked_folder) return fail(exchange_error::Artifact{checked_folder.error()});
             if (auto ok = step("place " + rewritten.artifact_id); !ok) return std::unexpected(ok.error());
             if (auto ok = create_folders(checked_folder->parent_path()); !ok) return std::unexpected(ok.error());
             if (auto ok = rename_path(staged, *checked_folder, Durability::at_journal); !ok)
@@ -487,12 +492,12 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         recording_storage::append_observation_records(store, rewrite_publication_records(ids, package->publications));
     if (!appended) {
         if (const auto* record = std::get_if<ObservationRecordError>(&appended.error().value))
-            return fail(store::debugging_form(*record));
-        return fail(store_error_text(appended.error()));
+            return fail(exchange_error::Record{*record});
+        return fail(exchange_error::Store{appended.error()});
     }
     auto size = recording_storage::observation_store_size(store);
-    if (!size) return fail(store_error_text(size.error()));
-    if (*size > kPackageDocumentLimit) return fail("import would exceed the recording publication store limit");
+    if (!size) return fail(exchange_error::Store{size.error()});
+    if (*size > kPackageDocumentLimit) return fail(Refusal::store_limit);
 
     // Commit.  Until journal.json exists, recovery discards the import folder
     // and nothing outside it has changed.
@@ -506,7 +511,7 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         // Durable before the journal names it as the way back.
         if (auto written = recording_storage::write_file_atomically(s.import_folder / "old-records.json", *bytes);
             !written)
-            return fail(persistence_text(written.error()));
+            return fail(exchange_error::Persistence{written.error()});
     }
     const ImportJournal journal{ids.capture_id, journal_manifests, *had_records};
     const std::string journal_text = codec::write_json_text(journal);
@@ -514,15 +519,16 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
     if (auto ok = step("journal-write"); !ok) return std::unexpected(ok.error());
     {
         const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return fail(system_error_text(errno));
+        if (fd < 0) return fail_system(errno);
         auto written = file_descriptor_writer(fd)(journal_text.data(), journal_text.size());
         ::close(fd);
         if (!written) return std::unexpected(written.error());
     }
-    if (auto ok = step("journal-sync"); !ok) return fail("sync import journal: " + ok.error());
+    if (auto ok = recording_storage::storage_step("journal-sync"); !ok)
+        return fail(exchange_error::JournalSync{std::move(ok.error())});
     if (s.durability == ImportDurability::durable) {
         const int fd = ::open(pending.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return fail("sync import journal: " + system_error_text(errno));
+        if (fd < 0) return fail(exchange_error::JournalSync{recording_storage::system_failure(errno)});
         // One sync of the file system makes every staged file, folder and
         // rename of the import folder durable together with the journal,
         // before the rename below lets recovery act on it.  The fsync then
@@ -530,7 +536,7 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
         const bool synced = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
         const int err = errno;
         ::close(fd);
-        if (!synced) return fail("sync import journal: " + system_error_text(err));
+        if (!synced) return fail(exchange_error::JournalSync{recording_storage::system_failure(err)});
     }
     if (auto ok = step("journal-rename"); !ok) return std::unexpected(ok.error());
     if (auto ok = rename_path(pending, s.import_folder / "journal.json"); !ok) return std::unexpected(ok.error());
@@ -544,10 +550,10 @@ std::expected<ImportResult, std::string> stage_and_commit(const Staging& s) {
     if (auto ok = step("store"); !ok) return std::unexpected(ok.error());
     if (auto ok = create_folders(records_path.parent_path()); !ok) return std::unexpected(ok.error());
     if (auto saved = recording_storage::save_observation_store(store, records_path); !saved)
-        return fail(store_error_text(saved.error()));
+        return fail(exchange_error::Store{saved.error()});
     if (auto ok = step("catalog"); !ok) return std::unexpected(ok.error());
     if (auto persisted = stream_artifact::persist_stream_artifact_catalog(s.storage, catalog); !persisted)
-        return fail(persisted.error().to_string());
+        return fail(exchange_error::Artifact{persisted.error()});
     if (auto ok = step("committed"); !ok) return std::unexpected(ok.error());
     return ImportResult{std::move(catalog), std::move(store), ids.capture_id};
 }
@@ -562,15 +568,15 @@ void set_import_free_space_probe(ImportFreeSpaceProbe probe) {
     free_space_probe() = probe ? std::move(probe) : ImportFreeSpaceProbe(statvfs_free_space);
 }
 
-std::expected<ImportJournal, std::string> read_import_journal_file(const fs::path& path) {
-    auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording metadata is too large");
+std::expected<ImportJournal, ExchangeError> read_import_journal_file(const fs::path& path) {
+    auto bytes = read_bounded_file(path, kPackageDocumentLimit, Refusal::metadata_too_large);
     if (!bytes) return std::unexpected(bytes.error());
     auto journal = stored::read_import_journal_document(*bytes);
-    if (!journal) return fail(journal.error().to_string());
+    if (!journal) return fail(exchange_error::Malformed{journal.error().to_string()});
     return std::move(*journal);
 }
 
-std::expected<void, std::string> recover_import_transaction(const RecordingStorage& storage) {
+Outcome recover_import_transaction(const RecordingStorage& storage) {
     const fs::path folder = recording_import_folder(storage.root());
     auto present = path_exists(folder);
     if (!present) return std::unexpected(present.error());
@@ -584,28 +590,28 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
 
     auto journal = read_import_journal_file(journal_path);
     if (!journal) return std::unexpected(journal.error());
-    if (!is_saved_capture_id(journal->capture_id)) return fail("only saved recordings can be transferred");
+    if (!is_saved_capture_id(journal->capture_id)) return fail(Refusal::unsaved_recording);
     auto catalog = stream_artifact::load_stream_artifact_catalog(storage);
-    if (!catalog) return fail(catalog.error().to_string());
+    if (!catalog) return fail(exchange_error::Artifact{catalog.error()});
     if (stream_artifact::find_capture_record_by_id(*catalog, journal->capture_id))
         return recording_storage::remove_recording_tree(folder);
 
     const fs::path records_path = recording_storage::observation_store_path(storage.root());
     if (journal->had_records) {
         auto old = recording_storage::load_observation_store(folder / "old-records.json");
-        if (!old) return fail(store_error_text(old.error()));
+        if (!old) return fail(exchange_error::Store{old.error()});
         if (auto saved = recording_storage::save_observation_store(*old, records_path); !saved)
-            return fail(store_error_text(saved.error()));
+            return fail(exchange_error::Store{saved.error()});
     } else {
         auto exists = path_exists(records_path);
         if (!exists) return std::unexpected(exists.error());
-        if (*exists && ::unlink(records_path.c_str()) != 0) return fail(system_error_text(errno));
+        if (*exists && ::unlink(records_path.c_str()) != 0) return fail_system(errno);
     }
     for (const auto& manifest : journal->artifacts) {
         if (auto ok = check_recording_artifact_identity(manifest); !ok) return ok;
-        if (manifest.capture_id != journal->capture_id) return fail("invalid import journal ownership");
+        if (manifest.capture_id != journal->capture_id) return fail(Refusal::journal_ownership);
         auto artifact_folder = stream_artifact::stream_artifact_folder(storage.root(), manifest);
-        if (!artifact_folder) return fail(artifact_folder.error().to_string());
+        if (!artifact_folder) return fail(exchange_error::Artifact{artifact_folder.error()});
         auto exists = path_exists(*artifact_folder);
         if (!exists) return std::unexpected(exists.error());
         if (*exists) {
@@ -618,12 +624,12 @@ std::expected<void, std::string> recover_import_transaction(const RecordingStora
     return recording_storage::remove_recording_tree(folder);
 }
 
-std::expected<ImportResult, std::string> import_recording_package(const RecordingStorage& storage,
-                                                                  const RuntimeStreamArtifactCatalog& catalog,
-                                                                  const ObservationStore& store, const fs::path& source,
-                                                                  ImportDurability durability,
-                                                                  const std::function<void()>& source_read) {
-    if (!source.is_absolute()) return fail("import source must be an absolute path");
+std::expected<ImportResult, ExchangeError> import_recording_package(const RecordingStorage& storage,
+                                                                    const RuntimeStreamArtifactCatalog& catalog,
+                                                                    const ObservationStore& store,
+                                                                    const fs::path& source, ImportDurability durability,
+                                                                    const std::function<void()>& source_read) {
+    if (!source.is_absolute()) return fail(Refusal::source_not_absolute);
     auto full_source = full_path(source);
     if (!full_source) return std::unexpected(full_source.error());
     const fs::path folder = recording_import_folder(storage.root());
@@ -637,8 +643,7 @@ std::expected<ImportResult, std::string> import_recording_package(const Recordin
         auto full_folder = full_path(folder);
         if (!full_folder) return std::unexpected(full_folder.error());
         // Recovery would remove the very file being imported.
-        if (path_lies_inside(*full_source, *full_folder))
-            return fail("cannot import a file from an unfinished import transaction");
+        if (path_lies_inside(*full_source, *full_folder)) return fail(Refusal::source_in_transaction);
     }
     if (auto recovered = recover_import_transaction(storage); !recovered) return std::unexpected(recovered.error());
     if (auto ok = create_folders(folder); !ok) return std::unexpected(ok.error());
@@ -646,7 +651,9 @@ std::expected<ImportResult, std::string> import_recording_package(const Recordin
     auto result = stage_and_commit(Staging{storage, catalog, store, *full_source, folder, durability, source_read});
     if (!result) {
         if (auto recovered = recover_import_transaction(storage); !recovered)
-            return fail(result.error() + "; import rollback requires recovery: " + recovered.error());
+            return fail(
+                exchange_error::RollbackFailed{std::make_shared<const ExchangeError>(std::move(result.error())),
+                                               std::make_shared<const ExchangeError>(std::move(recovered.error()))});
         return result;
     }
     (void)recover_import_transaction(storage);

@@ -9,10 +9,10 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "observation-core/recording_exchange/exchange_error.h"
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_steps.h"
@@ -42,14 +42,14 @@ enum class ImportDurability { durable, discarded_on_crash };
 // and closed, before anything is made durable: a caller whose package is a
 // scratch copy on the same file system removes it there, so the sync before
 // the journal does not write it out.
-std::expected<ImportResult, std::string> import_recording_package(
+std::expected<ImportResult, ExchangeError> import_recording_package(
     const recording_storage::RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     const recording_storage::ObservationStore& store, const std::filesystem::path& source,
     ImportDurability durability = ImportDurability::durable, const std::function<void()>& source_read = {});
 
-std::expected<void, std::string> recover_import_transaction(const recording_storage::RecordingStorage& storage);
+std::expected<void, ExchangeError> recover_import_transaction(const recording_storage::RecordingStorage& storage);
 
-std::expected<ImportJournal, std::string> read_import_journal_file(const std::filesystem::path& path);
+std::expected<ImportJournal, ExchangeError> read_import_journal_file(const std::filesystem::path& path);
 
 // Every file-system step of the import passes through this seam first, named
 // ("stage <entry>", "manifest <artifact>", "tile-manifest <artifact>",
@@ -65,7 +65,7 @@ void set_import_step_hook(ImportStepHook hook);
 // The free bytes of the file system that holds a folder.  The program asks
 // the system; tests install their own figure so that no result depends on
 // the disk they run on.  An empty function restores the system's answer.
-using ImportFreeSpaceProbe = std::function<std::expected<std::uint64_t, std::string>(const std::filesystem::path&)>;
+using ImportFreeSpaceProbe = std::function<std::expected<std::uint64_t, ExchangeError>(const std::filesystem::path&)>;
 void set_import_free_space_probe(ImportFreeSpaceProbe probe);
 
 }  // namespace recording_exchange

@@ -12,25 +12,24 @@
 
 namespace recording_exchange {
 
-std::string system_error_text(int err) { return std::generic_category().message(err); }
-
-std::expected<CopiedEntry, std::string> copy_package_entry_checked(const EntryReader& reader, const EntryWriter& writer,
-                                                                   std::optional<std::uint64_t> declared_size) {
+std::expected<CopiedEntry, ExchangeError> copy_package_entry_checked(const EntryReader& reader,
+                                                                     const EntryWriter& writer,
+                                                                     std::optional<std::uint64_t> declared_size) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
-        return std::unexpected(std::string("SHA-256 is unavailable"));
+        return std::unexpected(refused(exchange_error::Refusal::sha256_unavailable));
     std::vector<char> block(kPackageCopyBlock);
     std::uint64_t count = 0;
     for (;;) {
         auto n = reader(block.data(), block.size());
         if (!n) return std::unexpected(n.error());
         if (*n == 0) break;
-        if (count + *n < count) return std::unexpected(std::string("recording entry length overflow"));
+        if (count + *n < count) return std::unexpected(refused(exchange_error::Refusal::entry_length_overflow));
         count += *n;
         // Checked before the block is written: an entry that inflates past
         // its declared size never reaches the disk beyond that size.
         if (declared_size && count > *declared_size)
-            return std::unexpected(std::string("recording entry exceeds declared size"));
+            return std::unexpected(refused(exchange_error::Refusal::entry_exceeds_size));
         EVP_DigestUpdate(digest.get(), block.data(), *n);
         if (auto w = writer(block.data(), *n); !w) return std::unexpected(w.error());
     }
@@ -49,22 +48,22 @@ std::expected<CopiedEntry, std::string> copy_package_entry_checked(const EntryRe
 }
 
 EntryReader file_descriptor_reader(int fd) {
-    return [fd](char* buffer, std::size_t capacity) -> std::expected<std::size_t, std::string> {
+    return [fd](char* buffer, std::size_t capacity) -> std::expected<std::size_t, ExchangeError> {
         for (;;) {
             const ssize_t n = ::read(fd, buffer, capacity);
             if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return std::unexpected(system_error_text(errno));
+            if (errno != EINTR) return std::unexpected(system_failure(errno));
         }
     };
 }
 
 EntryWriter file_descriptor_writer(int fd) {
-    return [fd](const char* bytes, std::size_t size) -> std::expected<void, std::string> {
+    return [fd](const char* bytes, std::size_t size) -> std::expected<void, ExchangeError> {
         while (size > 0) {
             const ssize_t n = ::write(fd, bytes, size);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return std::unexpected(system_error_text(errno));
+                return std::unexpected(system_failure(errno));
             }
             bytes += n;
             size -= static_cast<std::size_t>(n);
@@ -77,9 +76,9 @@ EntryWriter file_descriptor_writer(int fd) {
 
 namespace recording_exchange {
 
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
+std::expected<std::string, ExchangeError> read_whole_file(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_error_text(errno));
+    if (fd < 0) return std::unexpected(system_failure(errno));
     std::string out;
     char buf[0x10000];
     for (;;) {
@@ -88,7 +87,7 @@ std::expected<std::string, std::string> read_whole_file(const std::filesystem::p
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            return std::unexpected(system_error_text(err));
+            return std::unexpected(system_failure(err));
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
@@ -101,17 +100,17 @@ std::expected<std::string, std::string> read_whole_file(const std::filesystem::p
 
 namespace recording_exchange {
 
-std::expected<bool, std::string> path_exists(const std::filesystem::path& path) {
+std::expected<bool, ExchangeError> path_exists(const std::filesystem::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
-    return std::unexpected(system_error_text(errno));
+    return std::unexpected(system_failure(errno));
 }
 
-std::expected<std::filesystem::path, std::string> full_path(const std::filesystem::path& path) {
+std::expected<std::filesystem::path, ExchangeError> full_path(const std::filesystem::path& path) {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(path, ec);
-    if (ec) return std::unexpected(ec.message());
+    if (ec) return std::unexpected(exchange_error::System{ec});
     return absolute.lexically_normal();
 }
 

@@ -12,42 +12,42 @@
 #include <string>
 #include <string_view>
 
+#include "observation-core/recording_exchange/exchange_error.h"
+
 namespace recording_exchange {
 
 inline constexpr std::size_t kPackageCopyBlock = 0x10000;
 
 // Fills up to `capacity` bytes and gives how many; 0 is the end.
-using EntryReader = std::function<std::expected<std::size_t, std::string>(char* buffer, std::size_t capacity)>;
-using EntryWriter = std::function<std::expected<void, std::string>(const char* bytes, std::size_t size)>;
+using EntryReader = std::function<std::expected<std::size_t, ExchangeError>(char* buffer, std::size_t capacity)>;
+using EntryWriter = std::function<std::expected<void, ExchangeError>(const char* bytes, std::size_t size)>;
 
 struct CopiedEntry {
     std::uint64_t byte_count = 0;
     std::string sha256;  // 64 lower-case hexadecimal digits
 };
 
-std::expected<CopiedEntry, std::string> copy_package_entry_checked(const EntryReader& reader, const EntryWriter& writer,
-                                                                   std::optional<std::uint64_t> declared_size);
+std::expected<CopiedEntry, ExchangeError> copy_package_entry_checked(const EntryReader& reader,
+                                                                     const EntryWriter& writer,
+                                                                     std::optional<std::uint64_t> declared_size);
 
-// Readers and writers over plain file descriptors, with the system's error texts.
+// Readers and writers over plain file descriptors, failing with the system's errors.
 EntryReader file_descriptor_reader(int fd);
 EntryWriter file_descriptor_writer(int fd);
-
-// The system's text for an errno value.
-std::string system_error_text(int err);
 
 }  // namespace recording_exchange
 
 namespace recording_exchange {
-// The whole file, or the system's text.
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path);
+// The whole file, or the system's error.
+std::expected<std::string, ExchangeError> read_whole_file(const std::filesystem::path& path);
 }  // namespace recording_exchange
 
 namespace recording_exchange {
 // Whether `path` exists, without following a link; only "not found" means
-// absent, any other failure is the system's text.
-std::expected<bool, std::string> path_exists(const std::filesystem::path& path);
+// absent, any other failure is the system's error.
+std::expected<bool, ExchangeError> path_exists(const std::filesystem::path& path);
 // The platform's full form of a path: absolute and lexically normal.
-std::expected<std::filesystem::path, std::string> full_path(const std::filesystem::path& path);
+std::expected<std::filesystem::path, ExchangeError> full_path(const std::filesystem::path& path);
 // Whether `path` is `folder` or lies below it, compared component by component.
 bool path_lies_inside(const std::filesystem::path& path, const std::filesystem::path& folder);
 }  // namespace recording_exchange

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -51,11 +50,12 @@ bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-std::unexpected<std::string> invalid_path(std::string_view path) {
-    return std::unexpected("invalid recording package path: " + std::string(path));
+std::unexpected<ExchangeError> invalid_path(std::string_view path) {
+    return std::unexpected(
+        ExchangeError(exchange_error::EntryRefused{exchange_error::EntryRefusal::invalid_path, std::string(path)}));
 }
 
-std::expected<void, std::string> walk_body_files(const codec::JsonValue& root, std::string_view prefix) {
+std::expected<void, ExchangeError> walk_body_files(const codec::JsonValue& root, std::string_view prefix) {
     // Depth first with an explicit stack; object members come in key order.
     std::vector<const codec::JsonValue*> stack{&root};
     while (!stack.empty()) {
@@ -68,7 +68,7 @@ std::expected<void, std::string> walk_body_files(const codec::JsonValue& root, s
             for (const auto& [key, member] : *o) {
                 if (key == "body_file") {
                     const auto* text = member.as_string();
-                    if (!text) return std::unexpected(std::string("invalid body file reference"));
+                    if (!text) return std::unexpected(refused(exchange_error::Refusal::body_reference_invalid));
                     if (auto ok = check_recording_package_path(std::string(prefix) + *text); !ok) return ok;
                     continue;
                 }
@@ -82,7 +82,7 @@ std::expected<void, std::string> walk_body_files(const codec::JsonValue& root, s
 
 }  // namespace
 
-std::expected<void, std::string> check_recording_package_path(std::string_view path) {
+std::expected<void, ExchangeError> check_recording_package_path(std::string_view path) {
     const auto parts = split(path);
     if (parts.size() < 3 || parts[0] != "artifacts") return invalid_path(path);
     for (auto c : parts)
@@ -112,22 +112,25 @@ std::expected<void, std::string> check_recording_package_path(std::string_view p
         ok = parts[2] == "plorimeth-tiles" && parts[3] == "levels" && numbered(parts[4], "level-", "") &&
              (parts[5] == "tiles.pltile" || numbered(parts[5], "tile-", ".json"));
     }
-    if (!ok) return std::unexpected("unsupported recording package file: " + std::string(path));
+    if (!ok)
+        return std::unexpected(
+            exchange_error::EntryRefused{exchange_error::EntryRefusal::unsupported_file, std::string(path)});
     return {};
 }
 
-std::expected<void, std::string> check_recording_artifact_identity(std::string_view artifact_id,
-                                                                   PackageArtifactKind kind) {
+std::expected<void, ExchangeError> check_recording_artifact_identity(std::string_view artifact_id,
+                                                                     PackageArtifactKind kind) {
     std::string_view prefix;
     switch (kind) {
         case PackageArtifactKind::event_stream: prefix = "event-"; break;
         case PackageArtifactKind::sample_stream: prefix = "sample-"; break;
-        case PackageArtifactKind::other: return std::unexpected(std::string("unsupported artifact kind"));
+        case PackageArtifactKind::other:
+            return std::unexpected(refused(exchange_error::Refusal::unsupported_artifact_kind));
     }
     if (artifact_id.size() <= prefix.size() || !artifact_id.starts_with(prefix))
-        return std::unexpected(std::string("invalid recording artifact identity"));
+        return std::unexpected(refused(exchange_error::Refusal::artifact_identity));
     for (char c : artifact_id.substr(prefix.size()))
-        if (c < '0' || c > '9') return std::unexpected(std::string("invalid recording artifact identity"));
+        if (c < '0' || c > '9') return std::unexpected(refused(exchange_error::Refusal::artifact_identity));
     return {};
 }
 
@@ -147,15 +150,16 @@ bool is_saved_capture_id(std::string_view capture_id) {
     return true;
 }
 
-std::expected<void, std::string> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest) {
+std::expected<void, ExchangeError> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest) {
     return check_recording_artifact_identity(manifest.artifact_id, package_artifact_kind(manifest.artifact_kind));
 }
 
-std::expected<void, std::string> check_recording_package_format(const Package& package) {
-    const auto fail = [](const char* text) { return std::unexpected(std::string(text)); };
+std::expected<void, ExchangeError> check_recording_package_format(const Package& package) {
+    using exchange_error::Refusal;
+    const auto fail = [](Refusal refusal) { return std::unexpected(refused(refusal)); };
     if (package.format != kPackageFormat || package.version != kPackageVersion)
-        return fail("unsupported recording package format");
-    if (!is_saved_capture_id(package.capture.capture_id)) return fail("only saved recordings can be transferred");
+        return fail(Refusal::unsupported_format);
+    if (!is_saved_capture_id(package.capture.capture_id)) return fail(Refusal::unsaved_recording);
 
     std::set<std::string_view> artifact_ids;
     std::map<std::string_view, std::string_view> uri_to_id;
@@ -163,22 +167,22 @@ std::expected<void, std::string> check_recording_package_format(const Package& p
         const auto& m = artifact.manifest;
         if (auto ok = check_recording_artifact_identity(m); !ok) return ok;
         if (!artifact_ids.insert(m.artifact_id).second || m.capture_id != package.capture.capture_id)
-            return fail("invalid package artifact ownership");
+            return fail(Refusal::artifact_ownership);
         const bool sample = m.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
         const bool format_ok = sample
                                    ? m.format_id == "sample-stream" && (m.format_version == 1 || m.format_version == 2)
                                    : m.format_id == "event-stream" && m.format_version == 1;
-        if (!format_ok) return fail("unsupported recording stream format");
+        if (!format_ok) return fail(Refusal::stream_format);
         if (m.artifact_uri) {
             const std::string expected =
                 std::string(sample ? "artifact://sample-streams/" : "artifact://event-streams/") + m.artifact_id;
-            if (*m.artifact_uri != expected) return fail("invalid artifact URI");
+            if (*m.artifact_uri != expected) return fail(Refusal::artifact_uri);
             uri_to_id[*m.artifact_uri] = m.artifact_id;
         }
     }
     for (const auto& track : package.capture.logical_tracks)
         for (const auto& generation : track.generations)
-            if (!artifact_ids.count(generation.artifact_id)) return fail("track references an absent artifact");
+            if (!artifact_ids.count(generation.artifact_id)) return fail(Refusal::absent_track_artifact);
 
     std::set<std::string_view> paths;
     for (const auto& file : package.files) {
@@ -187,17 +191,15 @@ std::expected<void, std::string> check_recording_package_format(const Package& p
         const std::size_t first = file.path.find('/');
         const std::size_t second = file.path.find('/', first + 1);
         const std::string_view owner = std::string_view(file.path).substr(first + 1, second - first - 1);
-        if (!paths.insert(file.path).second || !artifact_ids.count(owner))
-            return fail("duplicate or unowned recording file");
+        if (!paths.insert(file.path).second || !artifact_ids.count(owner)) return fail(Refusal::duplicate_file);
     }
 
-    if (package.publications.empty()) return fail("missing recording publication references");
+    if (package.publications.empty()) return fail(Refusal::missing_publications);
     for (const auto& record : package.publications) {
         const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
-        if (!ref) return fail("unexpected recording publication payload");
+        if (!ref) return fail(Refusal::publication_payload);
         auto it = uri_to_id.find(ref->uri);
-        if (it == uri_to_id.end() || it->second != ref->artifact_id)
-            return fail("publication points outside recording");
+        if (it == uri_to_id.end() || it->second != ref->artifact_id) return fail(Refusal::publication_outside);
     }
     return {};
 }
@@ -224,15 +226,15 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
     return out;
 }
 
-std::expected<std::string, std::string> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
-                                                          std::string_view too_large) {
+std::expected<std::string, ExchangeError> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
+                                                            exchange_error::Refusal too_large) {
     const bool compressed = ends_with(path.native(), ".gz");
     // One gzip member that inflates to at most `limit` bytes is never longer
     // than this, whatever encoder wrote it: the margin covers stored blocks,
     // header fields and the trailer with room to spare.
     const std::size_t stored_limit = compressed ? limit + limit / 16 + 65536 : limit;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::unexpected(std::string(std::strerror(errno)));
+    if (!f) return std::unexpected(system_failure(errno));
     std::string out;
     char buf[0x8000];
     for (;;) {
@@ -240,23 +242,27 @@ std::expected<std::string, std::string> read_bounded_file(const std::filesystem:
         if (n == 0) {
             const bool failed = std::ferror(f);
             std::fclose(f);
-            if (failed) return std::unexpected(std::string("read failed: ") + path.string());
+            if (failed)
+                return std::unexpected(
+                    exchange_error::EntryRefused{exchange_error::EntryRefusal::read_failed, path.string()});
             break;
         }
         if (out.size() + n > stored_limit) {
             std::fclose(f);
-            return std::unexpected(std::string(too_large));
+            return std::unexpected(refused(too_large));
         }
         out.append(buf, n);
     }
     if (!compressed) return out;
     // Exactly one member, as the artifact readers inflate it: a second
     // member or trailing bytes would hide content those readers refuse.
-    return stream_artifact::inflate_single_gzip_member(out, limit, too_large);
+    auto inflated = stream_artifact::inflate_single_gzip_member(out, limit, refusal_text(too_large));
+    if (!inflated) return std::unexpected(exchange_error::Malformed{std::move(inflated.error())});
+    return std::move(*inflated);
 }
 
-std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
-                                                                          std::string_view text) {
+std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view index_entry,
+                                                                            std::string_view text) {
     const std::string_view prefix =
         index_entry == "plorimeth-tiles/manifest.json" ? "artifacts/check/plorimeth-tiles/" : "artifacts/check/";
     auto value = codec::parse_json(text);
@@ -265,7 +271,7 @@ std::expected<void, std::string> check_package_index_text_body_references(std::s
     return walk_body_files(*value, prefix);
 }
 
-std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder) {
+std::expected<void, ExchangeError> check_package_index_body_references(const std::filesystem::path& artifact_folder) {
     struct Index {
         const char* name;
         const char* prefix;
@@ -279,13 +285,13 @@ std::expected<void, std::string> check_package_index_body_references(const std::
         const auto path = artifact_folder / index.name;
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
-            if (ec) return std::unexpected(ec.message());
+            if (ec) return std::unexpected(exchange_error::System{ec});
             continue;
         }
-        auto bytes = read_bounded_file(path, kPackageDocumentLimit, "recording index is too large");
+        auto bytes = read_bounded_file(path, kPackageDocumentLimit, exchange_error::Refusal::index_too_large);
         if (!bytes) return std::unexpected(bytes.error());
         auto value = codec::parse_json(*bytes);
-        if (!value) return std::unexpected(value.error().to_string());
+        if (!value) return std::unexpected(exchange_error::Malformed{value.error().to_string()});
         if (auto ok = walk_body_files(*value, index.prefix); !ok) return ok;
     }
     return {};

@@ -1,8 +1,8 @@
 #pragma once
 // Rules of the recording package (".rcrd"): which entry names may stand in
 // it, the shape of artifact ids, and the body-file references inside staged
-// index files.  Export and import apply the same checks, and each failure is
-// the complete message they pass on.
+// index files.  Export and import apply the same checks and pass on the same
+// failures.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "observation-core/recording_exchange/exchange_error.h"
 #include "protocol/stored/recording_package.h"
 
 namespace recording_exchange {
@@ -40,12 +41,12 @@ inline constexpr std::string_view kPackageMetadataEntry = "recording.json";
 // library; the recording in progress never does.
 bool is_saved_capture_id(std::string_view capture_id);
 
-std::expected<void, std::string> check_recording_package_path(std::string_view path);
-std::expected<void, std::string> check_recording_artifact_identity(std::string_view artifact_id,
-                                                                   PackageArtifactKind kind);
-std::expected<void, std::string> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest);
+std::expected<void, ExchangeError> check_recording_package_path(std::string_view path);
+std::expected<void, ExchangeError> check_recording_artifact_identity(std::string_view artifact_id,
+                                                                     PackageArtifactKind kind);
+std::expected<void, ExchangeError> check_recording_artifact_identity(const RuntimeStreamArtifactManifest& manifest);
 // The consistency of a parsed "recording.json", checked before any entry is copied.
-std::expected<void, std::string> check_recording_package_format(const Package& package);
+std::expected<void, ExchangeError> check_recording_package_format(const Package& package);
 // The pretty "recording.json" text.
 std::string write_recording_package_text(const Package& package);
 // The "manifest.txt" that the import writes into each artifact folder it adopts.
@@ -56,13 +57,13 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
 // package paths, so an index cannot point the import outside its artifact.
 // The same check on an index's text as the package holds it (its entry name
 // below the artifact folder, e.g. "frames/packed-index.json").
-std::expected<void, std::string> check_package_index_text_body_references(std::string_view index_entry,
-                                                                          std::string_view text);
-std::expected<void, std::string> check_package_index_body_references(const std::filesystem::path& artifact_folder);
+std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view index_entry,
+                                                                            std::string_view text);
+std::expected<void, ExchangeError> check_package_index_body_references(const std::filesystem::path& artifact_folder);
 
 // Reads a whole file, inflating it when its name ends in ".gz", refusing more
 // than `limit` bytes of content with `too_large`.
-std::expected<std::string, std::string> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
-                                                          std::string_view too_large);
+std::expected<std::string, ExchangeError> read_bounded_file(const std::filesystem::path& path, std::size_t limit,
+                                                            exchange_error::Refusal too_large);
 
 }  // namespace recording_exchange

@@ -25,16 +25,16 @@ namespace {
 constexpr std::string_view kCurrentRecordingCaptureId = "current-recording";
 constexpr std::size_t kVerifyBlockBytes = 65536;
 
-using Outcome = std::expected<void, std::string>;
+using Outcome = std::expected<void, StorageError>;
 
-std::unexpected<std::string> system_failure(int error) { return std::unexpected(std::string(std::strerror(error))); }
+std::unexpected<StorageError> failed_with(int error) { return std::unexpected(system_failure(error)); }
 
 // Whether a path is there at all; only "not found" means absent.
-std::expected<bool, std::string> path_is_present(const fs::path& path) {
+std::expected<bool, StorageError> path_is_present(const fs::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return true;
     if (errno == ENOENT) return false;
-    return system_failure(errno);
+    return failed_with(errno);
 }
 
 class FileHandle {
@@ -52,13 +52,13 @@ private:
 };
 
 // Fills `buffer` up to `size` bytes unless the file ends first.
-std::expected<std::size_t, std::string> read_file_block(int fd, char* buffer, std::size_t size) {
+std::expected<std::size_t, StorageError> read_file_block(int fd, char* buffer, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {
         const ssize_t n = ::read(fd, buffer + filled, size - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(std::string(std::strerror(errno)));
+            return failed_with(errno);
         }
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
@@ -66,11 +66,11 @@ std::expected<std::size_t, std::string> read_file_block(int fd, char* buffer, st
     return filled;
 }
 
-std::expected<std::size_t, std::string> read_entry_block(zip_file_t* entry, char* buffer, std::size_t size) {
+std::expected<std::size_t, StorageError> read_entry_block(zip_file_t* entry, char* buffer, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {
         const zip_int64_t n = zip_fread(entry, buffer + filled, size - filled);
-        if (n < 0) return std::unexpected(std::string(zip_file_strerror(entry)));
+        if (n < 0) return std::unexpected(storage_error::Archive{zip_file_strerror(entry)});
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
     }
@@ -80,26 +80,27 @@ std::expected<std::size_t, std::string> read_entry_block(zip_file_t* entry, char
 Outcome compare_entry_with_file(zip_t* archive, const fs::path& folder, const std::string& relative,
                                 std::vector<char>& file_block, std::vector<char>& entry_block) {
     zip_file_t* entry = zip_fopen(archive, relative.c_str(), 0);
-    if (!entry) return std::unexpected(std::string(zip_strerror(archive)));
+    if (!entry) return std::unexpected(storage_error::Archive{zip_strerror(archive)});
     struct EntryCloser {
         zip_file_t* entry;
         ~EntryCloser() { zip_fclose(entry); }
     } closer{entry};
     FileHandle file(::open((folder / relative).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) return system_failure(errno);
+    if (file.get() < 0) return failed_with(errno);
     for (;;) {
         auto got = read_file_block(file.get(), file_block.data(), file_block.size());
         if (!got) return std::unexpected(got.error());
         if (*got == 0) break;
         auto from_entry = read_entry_block(entry, entry_block.data(), *got);
         if (!from_entry) return std::unexpected(from_entry.error());
-        if (*from_entry < *got) return std::unexpected(std::string("compressed entry ends before the original file"));
+        if (*from_entry < *got)
+            return std::unexpected(storage_error::ArchiveMismatch{storage_error::Mismatch::entry_short});
         if (std::memcmp(file_block.data(), entry_block.data(), *got) != 0)
-            return std::unexpected(std::string("compressed entry differs from original"));
+            return std::unexpected(storage_error::ArchiveMismatch{storage_error::Mismatch::entry_differs});
     }
     auto extra = read_entry_block(entry, entry_block.data(), 1);
     if (!extra) return std::unexpected(extra.error());
-    if (*extra != 0) return std::unexpected(std::string("compressed entry grew"));
+    if (*extra != 0) return std::unexpected(storage_error::ArchiveMismatch{storage_error::Mismatch::entry_grew});
     return {};
 }
 
@@ -108,7 +109,7 @@ Outcome verify_recording_archive(const fs::path& archive_path, const fs::path& f
     if (auto ok = storage_step("verify-open"); !ok) return ok;
     int code = 0;
     zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &code);
-    if (!archive) return std::unexpected(zip_open_error_text(code));
+    if (!archive) return std::unexpected(storage_error::ArchiveOpen{code});
     struct ArchiveCloser {
         zip_t* archive;
         ~ArchiveCloser() { zip_discard(archive); }
@@ -118,7 +119,7 @@ Outcome verify_recording_archive(const fs::path& archive_path, const fs::path& f
     if (!files) return std::unexpected(files.error());
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
     if (entries < 0 || static_cast<std::uint64_t>(entries) != files->size())
-        return std::unexpected(std::string("compressed file inventory differs"));
+        return std::unexpected(storage_error::ArchiveMismatch{storage_error::Mismatch::inventory_differs});
     std::vector<char> file_block(kVerifyBlockBytes);
     std::vector<char> entry_block(kVerifyBlockBytes);
     for (const auto& relative : *files) {
@@ -135,10 +136,10 @@ Outcome write_pending_archive(const fs::path& pending, const fs::path& folder) {
     if (!files) return std::unexpected(files.error());
     int code = 0;
     zip_t* archive = zip_open(pending.c_str(), ZIP_TRUNCATE, &code);
-    if (!archive) return std::unexpected(zip_open_error_text(code));
-    auto abandon = [&](std::string text) {
+    if (!archive) return std::unexpected(storage_error::ArchiveOpen{code});
+    auto abandon = [&](StorageError error) {
         zip_discard(archive);
-        return std::unexpected(std::move(text));
+        return std::unexpected(std::move(error));
     };
     for (const auto& relative : *files) {
         if (auto ok = storage_step("pack-entry " + relative); !ok) return abandon(ok.error());
@@ -147,18 +148,18 @@ Outcome write_pending_archive(const fs::path& pending, const fs::path& folder) {
         // fails now, under its own error, rather than inside the archive
         // library; the archive takes exactly the bytes present now.
         FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (file.get() < 0) return abandon(std::strerror(errno));
+        if (file.get() < 0) return abandon(system_failure(errno));
         struct stat st {};
-        if (::fstat(file.get(), &st) != 0) return abandon(std::strerror(errno));
+        if (::fstat(file.get(), &st) != 0) return abandon(system_failure(errno));
         zip_source_t* source = st.st_size == 0 ? zip_source_buffer(archive, nullptr, 0, 0)
                                                : zip_source_file(archive, path.c_str(), 0, st.st_size);
         if (auto added = add_recording_archive_entry(archive, relative, source); !added) return abandon(added.error());
     }
     if (auto ok = storage_step("pack-finish"); !ok) return abandon(ok.error());
-    if (zip_close(archive) != 0) return abandon(zip_strerror(archive));
+    if (zip_close(archive) != 0) return abandon(storage_error::Archive{zip_strerror(archive)});
     if (auto ok = storage_step("pack-sync"); !ok) return ok;
     FileHandle written(::open(pending.c_str(), O_RDONLY | O_CLOEXEC));
-    if (written.get() < 0 || ::fsync(written.get()) != 0) return system_failure(errno);
+    if (written.get() < 0 || ::fsync(written.get()) != 0) return failed_with(errno);
     return {};
 }
 
@@ -170,12 +171,12 @@ fs::path pending_archive_path_of(const fs::path& folder) {
     return pending;
 }
 
-std::expected<void, std::string> compress_recording_artifact(const RecordingStorage& storage,
-                                                             const RuntimeStreamArtifactManifest& manifest) {
+std::expected<void, StorageError> compress_recording_artifact(const RecordingStorage& storage,
+                                                              const RuntimeStreamArtifactManifest& manifest) {
     if (!stream_artifact::is_finalized(manifest) || manifest.capture_id == kCurrentRecordingCaptureId)
-        return std::unexpected(std::string("only finalized, stopped recording artifacts can be compressed"));
+        return std::unexpected(storage_error::Refused{storage_error::Refusal::not_compressible});
     auto resolved = stream_artifact::stream_artifact_folder(storage.root(), manifest);
-    if (!resolved) return std::unexpected(resolved.error().to_string());
+    if (!resolved) return std::unexpected(storage_error::Artifact{resolved.error()});
     const fs::path folder = *resolved;
     const auto lock = acquire_recording_path_lock(*storage.state(), folder);
 
@@ -192,12 +193,12 @@ std::expected<void, std::string> compress_recording_artifact(const RecordingStor
 
     // From the moment the pending file exists, every failure removes it; an
     // archive that was there before is left as it is.
-    auto fail = [&](std::string text) -> Outcome {
+    auto fail = [&](StorageError error) -> Outcome {
         if (write_pending) {
             std::error_code ignored;
             fs::remove(pending, ignored);
         }
-        return std::unexpected(std::move(text));
+        return std::unexpected(std::move(error));
     };
 
     if (write_pending) {
@@ -205,7 +206,7 @@ std::expected<void, std::string> compress_recording_artifact(const RecordingStor
         // Never over a pending file of an interrupted run: it is left for
         // whoever can tell what it is.
         FileHandle created(::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (created.get() < 0) return system_failure(errno);
+        if (created.get() < 0) return failed_with(errno);
     } else if (auto safe = check_recording_path_safety(archive); !safe) {
         return safe;
     }
@@ -214,10 +215,10 @@ std::expected<void, std::string> compress_recording_artifact(const RecordingStor
     }
     if (auto verified = verify_recording_archive(write_pending ? pending : archive, folder); !verified)
         return fail(verified.error());
-    if (lock->deleted.load()) return fail("recording was deleted while compression was running");
+    if (lock->deleted.load()) return fail(storage_error::Refused{storage_error::Refusal::deleted_while_compressing});
     if (write_pending) {
         if (auto ok = storage_step("pack-rename"); !ok) return fail(ok.error());
-        if (::rename(pending.c_str(), archive.c_str()) != 0) return fail(std::strerror(errno));
+        if (::rename(pending.c_str(), archive.c_str()) != 0) return fail(system_failure(errno));
         fsync_folder(archive.parent_path());
     }
     lock->compressed.store(true);
@@ -227,7 +228,8 @@ std::expected<void, std::string> compress_recording_artifact(const RecordingStor
 void run_recording_pack_job(const RecordingPackJob& job) {
     if (job.lock->deleted.load()) return;
     if (auto done = compress_recording_artifact(job.storage, job.manifest); !done)
-        std::fprintf(stderr, "recording compression %s: %s\n", job.manifest.artifact_id.c_str(), done.error().c_str());
+        std::fprintf(stderr, "recording compression %s: %s\n", job.manifest.artifact_id.c_str(),
+                     done.error().to_string().c_str());
 }
 
 void enable_recording_compression(const RecordingStorage& storage) {

@@ -14,6 +14,7 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "observation-core/recording_storage/storage_error.h"
 
 namespace recording_storage {
 
@@ -34,8 +35,8 @@ void enable_recording_compression(const RecordingStorage& storage);
 void schedule_recording_compression(const RecordingStorage& storage,
                                     const stream_artifact::RuntimeStreamArtifactCatalog& catalog);
 
-std::expected<void, std::string> compress_recording_artifact(const RecordingStorage& storage,
-                                                             const RuntimeStreamArtifactManifest& manifest);
+std::expected<void, StorageError> compress_recording_artifact(const RecordingStorage& storage,
+                                                              const RuntimeStreamArtifactManifest& manifest);
 
 // Compresses unless the artifact was deleted meanwhile; a failure is one
 // line on standard error.  The job's lock handle is released when the job is.

@@ -39,21 +39,21 @@ PersistenceError io_failed(const fs::path& path, int err) {
 
 }  // namespace
 
-std::expected<void, std::string> check_recording_path_safety(const fs::path& path) {
+std::expected<void, StorageError> check_recording_path_safety(const fs::path& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(system_text(errno));
-    if (S_ISLNK(st.st_mode)) return std::unexpected(std::string("recording paths must not be symbolic links"));
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(system_failure(errno));
+    if (S_ISLNK(st.st_mode)) return std::unexpected(storage_error::Refused{storage_error::Refusal::symbolic_link});
     // Devices, pipes and sockets have no place in a recording, and opening a
     // pipe would block the reader forever.
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return std::unexpected(std::string("recording paths must be plain files or folders"));
+        return std::unexpected(storage_error::Refused{storage_error::Refusal::not_plain});
     return {};
 }
 
-std::expected<void, std::string> check_storage_path_chain(const fs::path& root, const fs::path& path) {
+std::expected<void, StorageError> check_storage_path_chain(const fs::path& root, const fs::path& path) {
     const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
     if (relative.empty() || *relative.begin() == "..")
-        return std::unexpected(std::string("recording path lies outside its storage"));
+        return std::unexpected(storage_error::Refused{storage_error::Refusal::outside_storage});
     fs::path walked = root;
     for (const auto& component : relative) {
         if (component == ".") continue;
@@ -61,9 +61,9 @@ std::expected<void, std::string> check_storage_path_chain(const fs::path& root, 
         struct stat st {};
         if (::lstat(walked.c_str(), &st) != 0) {
             if (errno == ENOENT) return {};
-            return std::unexpected(system_text(errno));
+            return std::unexpected(system_failure(errno));
         }
-        if (S_ISLNK(st.st_mode)) return std::unexpected(std::string("recording paths must not be symbolic links"));
+        if (S_ISLNK(st.st_mode)) return std::unexpected(storage_error::Refused{storage_error::Refusal::symbolic_link});
     }
     return {};
 }
@@ -86,7 +86,7 @@ std::expected<void, PersistenceError> write_file_atomically(const fs::path& targ
         return std::unexpected(
             PersistenceError{PersistenceError::IoFailed{PersistenceOperation::Write, path, std::move(text)}});
     };
-    if (auto ok = storage_step("atomic-create"); !ok) return refused(temporary, ok.error());
+    if (auto ok = storage_step("atomic-create"); !ok) return refused(temporary, ok.error().to_string());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(io_failed(temporary, errno));
     // Until the rename the target is untouched; every failure before it
@@ -98,7 +98,7 @@ std::expected<void, PersistenceError> write_file_atomically(const fs::path& targ
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        if (auto ok = storage_step("atomic-write"); !ok) return abandon(temporary, ok.error());
+        if (auto ok = storage_step("atomic-write"); !ok) return abandon(temporary, ok.error().to_string());
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -106,19 +106,19 @@ std::expected<void, PersistenceError> write_file_atomically(const fs::path& targ
         }
         written += static_cast<std::size_t>(n);
     }
-    if (auto ok = storage_step("atomic-sync"); !ok) return abandon(temporary, ok.error());
+    if (auto ok = storage_step("atomic-sync"); !ok) return abandon(temporary, ok.error().to_string());
     if (::fsync(fd) != 0) return abandon(temporary, system_text(errno));
-    if (auto ok = storage_step("atomic-close"); !ok) return abandon(temporary, ok.error());
+    if (auto ok = storage_step("atomic-close"); !ok) return abandon(temporary, ok.error().to_string());
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon(temporary, system_text(errno));
-    if (auto ok = storage_step("atomic-rename"); !ok) return abandon(target, ok.error());
+    if (auto ok = storage_step("atomic-rename"); !ok) return abandon(target, ok.error().to_string());
     if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon(target, system_text(errno));
     fsync_folder(parent);
     return {};
 }
 
-std::expected<std::vector<std::string>, std::string> list_recording_files(const fs::path& root) {
+std::expected<std::vector<std::string>, StorageError> list_recording_files(const fs::path& root) {
     std::vector<std::string> files;
     // Depth-first with an explicit stack of folders, so deep trees cannot
     // exhaust the C++ stack.
@@ -129,25 +129,27 @@ std::expected<std::vector<std::string>, std::string> list_recording_files(const 
         if (auto safe = check_recording_path_safety(folder); !safe) return std::unexpected(safe.error());
         std::error_code ec;
         fs::directory_iterator it(folder, ec);
-        if (ec) return std::unexpected(ec.message());
+        if (ec) return std::unexpected(system_failure(ec));
         std::vector<fs::path> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec) return std::unexpected(ec.message());
+            if (ec) return std::unexpected(system_failure(ec));
             const fs::path entry = it->path();
             if (auto safe = check_recording_path_safety(entry); !safe) return std::unexpected(safe.error());
             struct stat st {};
-            if (::lstat(entry.c_str(), &st) != 0) return std::unexpected(system_text(errno));
+            if (::lstat(entry.c_str(), &st) != 0) return std::unexpected(system_failure(errno));
             if (S_ISDIR(st.st_mode)) {
                 subfolders.push_back(entry);
                 continue;
             }
             std::string relative = entry.lexically_relative(root).generic_string();
-            if (!codec::is_valid_utf8(relative)) return std::unexpected(std::string("non-UTF8 recording filename"));
+            if (!codec::is_valid_utf8(relative))
+                return std::unexpected(storage_error::Refused{storage_error::Refusal::non_utf8_name});
             std::replace(relative.begin(), relative.end(), '\\', '/');
-            if (files.size() >= kRecordingFileLimit) return std::unexpected(std::string("too many recording files"));
+            if (files.size() >= kRecordingFileLimit)
+                return std::unexpected(storage_error::Refused{storage_error::Refusal::too_many_files});
             files.push_back(std::move(relative));
         }
-        if (ec) return std::unexpected(ec.message());
+        if (ec) return std::unexpected(system_failure(ec));
         // Keep depth-first order: the first subfolder is walked next.
         for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) pending.push_back(std::move(*sub));
     }
@@ -155,11 +157,11 @@ std::expected<std::vector<std::string>, std::string> list_recording_files(const 
     return files;
 }
 
-std::expected<void, std::string> remove_recording_tree(const fs::path& folder) {
+std::expected<void, StorageError> remove_recording_tree(const fs::path& folder) {
     if (auto listed = list_recording_files(folder); !listed) return std::unexpected(listed.error());
     std::error_code ec;
     fs::remove_all(folder, ec);
-    if (ec) return std::unexpected(ec.message());
+    if (ec) return std::unexpected(system_failure(ec));
     return {};
 }
 

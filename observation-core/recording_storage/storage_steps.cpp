@@ -13,8 +13,12 @@ StorageStepHook& installed_hook() {
 
 void set_storage_step_hook(StorageStepHook hook) { installed_hook() = std::move(hook); }
 
-std::expected<void, std::string> storage_step(std::string_view step) {
-    if (const auto& hook = installed_hook()) return hook(step);
+std::expected<void, StorageError> storage_step(std::string_view step) {
+    const auto& hook = installed_hook();
+    if (!hook) return {};
+    auto allowed = hook(step);
+    if (!allowed)
+        return std::unexpected(storage_error::InjectedStepFailure{std::string(step), std::move(allowed.error())});
     return {};
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "observation-core/recording_storage/storage_error.h"
+
 namespace recording_storage {
 
 using StorageStepHook = std::function<std::expected<void, std::string>(std::string_view step)>;
@@ -18,7 +20,8 @@ using StorageStepHook = std::function<std::expected<void, std::string>(std::stri
 // and remove it after that work has finished.
 void set_storage_step_hook(StorageStepHook hook);
 
-// Success unless a hook refuses the named step.
-std::expected<void, std::string> storage_step(std::string_view step);
+// Success unless a hook refuses the named step; the failure carries the
+// hook's text as it is.
+std::expected<void, StorageError> storage_step(std::string_view step);
 
 }  // namespace recording_storage

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -34,7 +33,7 @@ void run_raw_cleanup_job(const fs::path& folder, bool remove_archive) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder, ec))) {
         if (auto removed = remove_recording_tree(folder); !removed)
-            std::fprintf(stderr, "recording raw cleanup %s: %s\n", folder.c_str(), removed.error().c_str());
+            std::fprintf(stderr, "recording raw cleanup %s: %s\n", folder.c_str(), removed.error().to_string().c_str());
     }
     if (remove_archive) fs::remove(archive_path_of(folder), ec);
 }
@@ -52,7 +51,8 @@ void run_working_copy_cleanup_job(const fs::path& folder, const std::string& key
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder, ec))) {
         if (auto removed = remove_recording_tree(folder); !removed)
-            std::fprintf(stderr, "recording working-copy cleanup %s: %s\n", folder.c_str(), removed.error().c_str());
+            std::fprintf(stderr, "recording working-copy cleanup %s: %s\n", folder.c_str(),
+                         removed.error().to_string().c_str());
     }
 }
 
@@ -84,15 +84,15 @@ std::shared_ptr<RecordingWorkingCopy> new_working_copy(fs::path path, std::strin
     });
 }
 
-std::expected<void, std::string> copy_folder_files(const fs::path& from, const fs::path& to) {
+std::expected<void, StorageError> copy_folder_files(const fs::path& from, const fs::path& to) {
     auto files = list_recording_files(from);
     if (!files) return std::unexpected(files.error());
     for (const auto& rel : *files) {
         std::error_code ec;
         fs::create_directories((to / rel).parent_path(), ec);
-        if (ec) return std::unexpected(ec.message());
+        if (ec) return std::unexpected(system_failure(ec));
         fs::copy_file(from / rel, to / rel, fs::copy_options::none, ec);
-        if (ec) return std::unexpected(ec.message());
+        if (ec) return std::unexpected(system_failure(ec));
     }
     return {};
 }
@@ -122,7 +122,7 @@ std::optional<fs::path> confined_entry_path(std::string_view name) {
     return out;
 }
 
-std::string zip_error_text(zip_t* archive) { return zip_strerror(archive); }
+storage_error::Archive zip_error_of(zip_t* archive) { return {zip_strerror(archive)}; }
 
 }  // namespace
 
@@ -143,25 +143,25 @@ std::shared_ptr<RecordingPathLock> acquire_recording_path_lock(RecordingStorageS
     return lock;
 }
 
-std::expected<void, std::string> extract_recording_archive(const fs::path& archive_path, const fs::path& target) {
+std::expected<void, StorageError> extract_recording_archive(const fs::path& archive_path, const fs::path& target) {
     if (auto safe = check_recording_path_safety(archive_path); !safe) return std::unexpected(safe.error());
     int err = 0;
     zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &err);
-    if (!archive) return std::unexpected(zip_open_error_text(err));
+    if (!archive) return std::unexpected(storage_error::ArchiveOpen{err});
     std::set<fs::path> seen;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw_name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (!raw_name) {
-            std::string text = zip_error_text(archive);
+            auto failure = zip_error_of(archive);
             zip_close(archive);
-            return std::unexpected(text);
+            return std::unexpected(std::move(failure));
         }
         const std::string_view name(raw_name);
         auto relative = confined_entry_path(name);
         if (!relative) {
             zip_discard(archive);
-            return std::unexpected(std::string("invalid compressed recording path"));
+            return std::unexpected(storage_error::Refused{storage_error::Refusal::archive_entry_path});
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
@@ -169,47 +169,47 @@ std::expected<void, std::string> extract_recording_archive(const fs::path& archi
         const bool is_link = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xF000) == 0xA000;
         if (name.back() == '/' || name.back() == '\\' || is_link || !seen.insert(*relative).second) {
             zip_discard(archive);
-            return std::unexpected(std::string("invalid compressed recording entry"));
+            return std::unexpected(storage_error::Refused{storage_error::Refusal::archive_entry_kind});
         }
         const fs::path out_path = target / *relative;
         std::error_code ec;
         fs::create_directories(out_path.parent_path(), ec);
         if (ec) {
             zip_discard(archive);
-            return std::unexpected(ec.message());
+            return std::unexpected(system_failure(ec));
         }
         zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!entry) {
-            std::string text = zip_error_text(archive);
+            auto failure = zip_error_of(archive);
             zip_discard(archive);
-            return std::unexpected(text);
+            return std::unexpected(std::move(failure));
         }
         int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             const int e = errno;
             zip_fclose(entry);
             zip_discard(archive);
-            return std::unexpected(std::string(std::strerror(e)));
+            return std::unexpected(system_failure(e));
         }
         char buf[65536];
-        std::string failure;
+        std::optional<StorageError> failure;
         for (;;) {
             const zip_int64_t n = zip_fread(entry, buf, sizeof buf);
             if (n < 0) {
-                failure = zip_file_strerror(entry);
+                failure = storage_error::Archive{zip_file_strerror(entry)};
                 break;
             }
             if (n == 0) break;
             if (::write(fd, buf, static_cast<std::size_t>(n)) != n) {
-                failure = std::strerror(errno);
+                failure = system_failure(errno);
                 break;
             }
         }
         ::close(fd);
         zip_fclose(entry);
-        if (!failure.empty()) {
+        if (failure) {
             zip_discard(archive);
-            return std::unexpected(failure);
+            return std::unexpected(std::move(*failure));
         }
     }
     zip_discard(archive);
@@ -250,17 +250,17 @@ ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorag
         }
         if (!copy) {
             const fs::path copy_folder = storage.root() / "replays" / "tmp" / "unpacked" / key;
-            auto build = [&]() -> std::expected<void, std::string> {
+            auto build = [&]() -> std::expected<void, StorageError> {
                 if (auto safe = check_storage_path_chain(storage.root(), copy_folder); !safe) return safe;
                 std::error_code ec;
                 if (fs::exists(fs::symlink_status(copy_folder, ec))) {
                     if (auto removed = remove_recording_tree(copy_folder); !removed) return removed;
                 }
                 fs::create_directories(copy_folder, ec);
-                if (ec) return std::unexpected(ec.message());
+                if (ec) return std::unexpected(system_failure(ec));
                 for (const auto* m : selected) {
                     auto folder = stream_artifact::stream_artifact_folder(storage.root(), *m);
-                    if (!folder) return std::unexpected(folder.error().to_string());
+                    if (!folder) return std::unexpected(storage_error::Artifact{folder.error()});
                     const fs::path target = copy_folder / m->artifact_id;
                     const fs::path archive = archive_path_of(*folder);
                     if (is_plain_file(archive)) {
@@ -273,8 +273,8 @@ ArtifactResult<UnpackedRecording> unpack_recording_archive(const RecordingStorag
             };
             if (auto built = build(); !built) {
                 if (check_storage_path_chain(storage.root(), copy_folder)) (void)remove_recording_tree(copy_folder);
-                return std::unexpected(
-                    RuntimeStreamArtifactError(artifact_error::Io{"recording_storage", copy_folder, built.error()}));
+                return std::unexpected(RuntimeStreamArtifactError(
+                    artifact_error::Io{"recording_storage", copy_folder, built.error().to_string()}));
             }
             copy = new_working_copy(copy_folder, key, storage.state(), key_lock);
             std::lock_guard guard(state.mutex);
@@ -301,7 +301,8 @@ ArtifactResult<fs::path> resolve_readable_artifact_folder(const RecordingStorage
     // Reads, the export and the file check all start here; none may leave
     // the library through a linked folder.
     if (auto safe = check_storage_path_chain(storage.root(), *folder); !safe)
-        return std::unexpected(RuntimeStreamArtifactError(artifact_error::Io{"resolve", *folder, safe.error()}));
+        return std::unexpected(
+            RuntimeStreamArtifactError(artifact_error::Io{"resolve", *folder, safe.error().to_string()}));
     RecordingStorageState& state = *storage.state();
     std::lock_guard guard(state.mutex);
     for (const auto& [key, weak] : state.working_copies) {
@@ -325,7 +326,7 @@ void select_active_artifact_working_copy(const RecordingStorage& storage, std::o
     }
 }
 
-std::expected<std::uint64_t, std::string> walk_recording_directory(
+std::expected<std::uint64_t, StorageError> walk_recording_directory(
     const RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     std::string_view capture_id) {
     std::uint64_t total = 0;
@@ -337,12 +338,12 @@ std::expected<std::uint64_t, std::string> walk_recording_directory(
     for (const auto& [id, m] : catalog.artifacts) {
         if (m.capture_id != capture_id || !stream_artifact::is_finalized(m)) continue;
         auto folder = stream_artifact::stream_artifact_folder(storage.root(), m);
-        if (!folder) return std::unexpected(folder.error().to_string());
+        if (!folder) return std::unexpected(storage_error::Artifact{folder.error()});
         const fs::path archive = archive_path_of(*folder);
         struct stat st {};
         if (::lstat(archive.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             if (!add(static_cast<std::uint64_t>(st.st_size)))
-                return std::unexpected(std::string("recording file size overflows"));
+                return std::unexpected(storage_error::Refused{storage_error::Refusal::size_overflow});
             continue;
         }
         std::vector<fs::path> stack{*folder};
@@ -350,20 +351,22 @@ std::expected<std::uint64_t, std::string> walk_recording_directory(
             fs::path dir = std::move(stack.back());
             stack.pop_back();
             struct stat ds {};
-            if (::lstat(dir.c_str(), &ds) != 0) return std::unexpected(std::string(std::strerror(errno)));
-            if (S_ISLNK(ds.st_mode)) return std::unexpected(std::string("recording directory is a link"));
+            if (::lstat(dir.c_str(), &ds) != 0) return std::unexpected(system_failure(errno));
+            if (S_ISLNK(ds.st_mode))
+                return std::unexpected(storage_error::Refused{storage_error::Refusal::directory_is_link});
             std::error_code ec;
             for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                 struct stat es {};
-                if (::lstat(it->path().c_str(), &es) != 0) return std::unexpected(std::string(std::strerror(errno)));
-                if (S_ISLNK(es.st_mode)) return std::unexpected(std::string("recording contains a non-file entry"));
+                if (::lstat(it->path().c_str(), &es) != 0) return std::unexpected(system_failure(errno));
+                if (S_ISLNK(es.st_mode))
+                    return std::unexpected(storage_error::Refused{storage_error::Refusal::non_file_entry});
                 if (S_ISDIR(es.st_mode)) {
                     stack.push_back(it->path());
                 } else if (!add(static_cast<std::uint64_t>(es.st_size))) {
-                    return std::unexpected(std::string("recording file size overflows"));
+                    return std::unexpected(storage_error::Refused{storage_error::Refusal::size_overflow});
                 }
             }
-            if (ec) return std::unexpected(ec.message());
+            if (ec) return std::unexpected(system_failure(ec));
         }
     }
     return total;
@@ -383,7 +386,8 @@ namespace {
 // library.
 ArtifactResult<void> check_removal_path(const RecordingStorage& storage, const fs::path& folder) {
     if (auto safe = check_storage_path_chain(storage.root(), folder); !safe)
-        return std::unexpected(RuntimeStreamArtifactError(artifact_error::Io{"remove_dir_all", folder, safe.error()}));
+        return std::unexpected(
+            RuntimeStreamArtifactError(artifact_error::Io{"remove_dir_all", folder, safe.error().to_string()}));
     return {};
 }
 

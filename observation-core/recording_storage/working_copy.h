@@ -15,6 +15,7 @@
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/storage_state.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "observation-core/recording_storage/storage_error.h"
 
 namespace recording_storage {
 
@@ -45,7 +46,7 @@ stream_artifact::ArtifactResult<std::filesystem::path> resolve_readable_artifact
 
 void select_active_artifact_working_copy(const RecordingStorage& storage, std::optional<std::string> capture_id);
 
-std::expected<std::uint64_t, std::string> walk_recording_directory(
+std::expected<std::uint64_t, StorageError> walk_recording_directory(
     const RecordingStorage& storage, const stream_artifact::RuntimeStreamArtifactCatalog& catalog,
     std::string_view capture_id);
 
@@ -55,7 +56,7 @@ stream_artifact::ArtifactResult<void> remove_artifact_folder_if_present(const st
 
 // Unpacks a ZIP archive into `target`, refusing entries that would land
 // outside it, links, folders and repeated names.
-std::expected<void, std::string> extract_recording_archive(const std::filesystem::path& archive,
-                                                           const std::filesystem::path& target);
+std::expected<void, StorageError> extract_recording_archive(const std::filesystem::path& archive,
+                                                            const std::filesystem::path& target);
 
 }  // namespace recording_storage

@@ -34,7 +34,9 @@ RecordingStorage open_recording_storage(const std::filesystem::path& root) {
 }
 
 std::expected<void, std::string> recover_import_transaction(RecordingStorage& storage) {
-    return recording_exchange::recover_import_transaction(storage);
+    auto recovered = recording_exchange::recover_import_transaction(storage);
+    if (!recovered) return std::unexpected(recovered.error().to_string());
+    return {};
 }
 
 std::expected<ArtifactCatalog, std::string> load_stream_artifact_catalog(const RecordingStorage& storage) {
@@ -70,7 +72,7 @@ std::expected<ImportedRecording, std::string> import_recording_package(Recording
                                                      durable ? recording_exchange::ImportDurability::durable
                                                              : recording_exchange::ImportDurability::discarded_on_crash,
                                                      package_read);
-    if (!imported) return std::unexpected(std::move(imported.error()));
+    if (!imported) return std::unexpected(imported.error().to_string());
     return ImportedRecording{std::move(imported->catalog), std::move(imported->store), std::move(imported->capture_id)};
 }
 
@@ -78,7 +80,7 @@ std::expected<void, std::string> check_export_destination(RecordingStorage& stor
                                                           const PublicationStore& store, std::string_view id,
                                                           const std::filesystem::path& destination) {
     auto written = recording_exchange::check_export_destination(storage, catalog, store.records, id, destination);
-    if (!written) return std::unexpected(std::move(written.error()));
+    if (!written) return std::unexpected(written.error().to_string());
     return {};
 }
 

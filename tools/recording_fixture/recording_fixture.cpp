@@ -151,7 +151,9 @@ std::expected<std::uint64_t, std::string> export_recording_fixture(const fs::pat
     std::error_code ec;
     const fs::path absolute = fs::absolute(destination, ec);
     if (ec) return std::unexpected(ec.message());
-    return recording_exchange::check_export_destination(storage, *catalog, store->records, capture_id, absolute);
+    auto size = recording_exchange::check_export_destination(storage, *catalog, store->records, capture_id, absolute);
+    if (!size) return std::unexpected(size.error().to_string());
+    return *size;
 }
 
 namespace {

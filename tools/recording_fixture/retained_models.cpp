@@ -27,13 +27,14 @@ void put_u16(std::string& out, std::uint16_t v) {
 std::string sha256_hex(std::string_view bytes) {
     std::size_t at = 0;
     auto copied = recording_exchange::copy_package_entry_checked(
-        [&](char* buffer, std::size_t capacity) -> std::expected<std::size_t, std::string> {
+        [&](char* buffer, std::size_t capacity) -> std::expected<std::size_t, recording_exchange::ExchangeError> {
             const std::size_t n = std::min(capacity, bytes.size() - at);
             std::memcpy(buffer, bytes.data() + at, n);
             at += n;
             return n;
         },
-        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+        [](const char*, std::size_t) -> std::expected<void, recording_exchange::ExchangeError> { return {}; },
+        std::nullopt);
     return copied ? copied->sha256 : std::string();
 }
 

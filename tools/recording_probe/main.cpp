@@ -51,7 +51,7 @@ int view(const fs::path& package, const fs::path& session, std::uint64_t end_us)
         recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
                                                      recording_storage::new_empty_observation_store(), package);
     if (!imported) {
-        std::fprintf(stderr, "recording-probe: import: %s\n", imported.error().c_str());
+        std::fprintf(stderr, "recording-probe: import: %s\n", imported.error().to_string().c_str());
         return 1;
     }
     const std::string capture_id = imported->capture_id;

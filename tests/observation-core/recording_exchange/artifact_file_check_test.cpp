@@ -153,13 +153,14 @@ TEST(ArtifactFileCheck, OutcomesPerBrokenFile) {
         const std::string expected = c.breaks(folder, manifest);
         auto r = verify_stream_artifact_files(lib.storage, manifest);
         if (expected.empty()) {
-            EXPECT_TRUE(r) << r.error();
+            EXPECT_TRUE(r) << r.error().to_string();
         } else {
             ASSERT_FALSE(r);
             if (expected.back() == ' ')
-                EXPECT_TRUE(r.error().starts_with(expected)) << r.error();  // then the parser's own text
+                EXPECT_TRUE(r.error().to_string().starts_with(expected))
+                    << r.error().to_string();  // then the parser's own text
             else
-                EXPECT_EQ(r.error(), expected);
+                EXPECT_EQ(r.error().to_string(), expected);
         }
     }
 }

@@ -15,8 +15,8 @@ namespace {
 using namespace exchange_test;
 using namespace recording_exchange;
 
-std::expected<std::uint64_t, std::string> export_capture(const Library& lib, const fs::path& destination,
-                                                         std::string_view capture_id = kCaptureId) {
+std::expected<std::uint64_t, ExchangeError> export_capture(const Library& lib, const fs::path& destination,
+                                                           std::string_view capture_id = kCaptureId) {
     return check_export_destination(lib.storage, lib.catalog, lib.store.records, capture_id, destination);
 }
 
@@ -31,7 +31,7 @@ TEST(Export, PackageLayoutEntryOptionsAndMetadata) {
     auto lib = build_library(lib_dir.path);
     const auto package = out_dir.path / "run.rcrd";
     auto size = export_capture(lib, package);
-    ASSERT_TRUE(size) << size.error();
+    ASSERT_TRUE(size) << size.error().to_string();
     EXPECT_EQ(*size, fs::file_size(package));
     EXPECT_FALSE(has_exporting_leftover(out_dir.path));
 
@@ -175,7 +175,7 @@ TEST(Export, RefusalsLeaveTheDestinationAsItWas) {
         const auto library_before = snapshot(lib_dir.path);
         auto r = export_capture(lib, destination, c.capture_id);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), c.error);
+        EXPECT_EQ(r.error().to_string(), c.error);
         EXPECT_EQ(read_file(out_dir.path / "run.rcrd"), "old package");
         EXPECT_FALSE(has_exporting_leftover(out_dir.path));
         EXPECT_EQ(snapshot(lib_dir.path), library_before);

@@ -128,7 +128,7 @@ struct ChildOutcome {
 
 // Runs the import in a child process, so that the growth of its peak
 // resident set is the import's alone, whatever the test program held before.
-ChildOutcome import_in_child(const std::function<std::expected<ImportResult, std::string>()>& run) {
+ChildOutcome import_in_child(const std::function<std::expected<ImportResult, ExchangeError>()>& run) {
     int fds[2];
     if (::pipe(fds) != 0) return {"pipe failed", 0};
     const pid_t pid = ::fork();
@@ -140,7 +140,7 @@ ChildOutcome import_in_child(const std::function<std::expected<ImportResult, std
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
         const std::string text = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" +
-                                 (result ? std::string("imported") : result.error());
+                                 (result ? std::string("imported") : result.error().to_string());
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
@@ -167,7 +167,7 @@ protected:
         lib_ = build_library(lib_dir_.path);
         package_ = out_dir_.path / "hostile.rcrd";
         auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId, package_);
-        ASSERT_TRUE(size) << size.error();
+        ASSERT_TRUE(size) << size.error().to_string();
         good_ = read_package(package_);
     }
     void TearDown() override { set_import_free_space_probe({}); }
@@ -185,7 +185,7 @@ protected:
         run.outcome = import_in_child([&]() {
             if (free_space) {
                 set_import_free_space_probe(
-                    [space = *free_space](const fs::path&) -> std::expected<std::uint64_t, std::string> {
+                    [space = *free_space](const fs::path&) -> std::expected<std::uint64_t, ExchangeError> {
                         return space;
                     });
             }
@@ -372,7 +372,7 @@ TEST_F(HostilePackage, LinkedLibraryFoldersAndUnfinishedDeletesAreRefused) {
     };
     const Operation import = [this]() -> std::string {
         auto result = import_recording_package(lib_.storage, lib_.catalog, lib_.store, package_);
-        return result ? "imported" : result.error();
+        return result ? "imported" : result.error().to_string();
     };
     const Operation remove = [this]() -> std::string {
         auto report = stream_artifact::cleanup_library_recording_artifacts(lib_.storage, lib_.catalog, kCaptureId,
@@ -383,7 +383,7 @@ TEST_F(HostilePackage, LinkedLibraryFoldersAndUnfinishedDeletesAreRefused) {
     const Operation export_again = [this]() -> std::string {
         auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId,
                                              out_dir_.path / "again.rcrd");
-        return size ? "exported" : size.error();
+        return size ? "exported" : size.error().to_string();
     };
     struct Case {
         const char* name;

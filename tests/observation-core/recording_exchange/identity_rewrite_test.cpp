@@ -100,11 +100,11 @@ TEST(IdentityRewrite, TileManifestIsWrittenBackCompactAndSorted) {
     write_file(dir.path / "manifest.json", "\"text\"");
     auto r = rewrite_tile_manifest(dir.path / "manifest.json", m);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "tile manifest is not a JSON object");
+    EXPECT_EQ(r.error().to_string(), "tile manifest is not a JSON object");
     write_file(dir.path / "manifest.json", std::string(kPackageDocumentLimit + 1, ' '));
     r = rewrite_tile_manifest(dir.path / "manifest.json", m);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "recording metadata is too large");
+    EXPECT_EQ(r.error().to_string(), "recording metadata is too large");
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ struct Scene {
         lib = build_library(lib_dir.path);
         package = out_dir.path / "run.rcrd";
         auto size = check_export_destination(lib.storage, lib.catalog, lib.store.records, kCaptureId, package);
-        EXPECT_TRUE(size) << size.error();
+        EXPECT_TRUE(size) << size.error().to_string();
         if (!with_records) {
             fs::remove(recording_storage::observation_store_path(lib_dir.path));
             lib.store = recording_storage::new_empty_observation_store();
         }
     }
-    std::expected<ImportResult, std::string> import() {
+    std::expected<ImportResult, ExchangeError> import() {
         return import_recording_package(lib.storage, lib.catalog, lib.store, package);
     }
     TempFolder lib_dir, out_dir;
@@ -74,7 +74,7 @@ TEST(ImportSource, IsHandedBackOnceReadAndBeforeAnythingIsMadeDurable) {
                                                  handed_back_at.push_back(steps.size());
                                                  fs::remove(scene.package);
                                              });
-    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_TRUE(imported) << imported.error().to_string();
     ASSERT_EQ(handed_back_at.size(), 1u);
     const std::size_t at = handed_back_at.front();
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -144,7 +144,7 @@ TEST_P(ImportInterruption, KilledChildIsRecoveredToBeforeOrCommitted) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         auto recovered = recover_import_transaction(scene.lib.storage);
-        ASSERT_TRUE(recovered) << recovered.error();
+        ASSERT_TRUE(recovered) << recovered.error().to_string();
         const Snapshot& expected = crash_at == "committed" ? committed : before;
         EXPECT_EQ(snapshot(scene.lib_dir.path), expected);
         ASSERT_TRUE(recover_import_transaction(scene.lib.storage));
@@ -170,7 +170,8 @@ TEST_P(ImportInterruption, FailingStepIsRolledBackBeforeTheImportReturns) {
         });
         auto r = scene.import();
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), fail_at == "journal-sync" ? "sync import journal: injected failure" : "injected failure");
+        EXPECT_EQ(r.error().to_string(),
+                  fail_at == "journal-sync" ? "sync import journal: injected failure" : "injected failure");
         EXPECT_EQ(snapshot(scene.lib_dir.path), before);
         EXPECT_FALSE(fs::exists(recording_import_folder(scene.lib_dir.path)));
     }
@@ -191,7 +192,7 @@ TEST(ImportRollback, FailedRecoveryIsReportedWithTheStagingFailure) {
     });
     auto r = scene.import();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(),
+    EXPECT_EQ(r.error().to_string(),
               "injected failure; import rollback requires recovery: recording paths must not be symbolic links");
     fs::remove(recording_import_folder(scene.lib_dir.path) / "link");
 }
@@ -311,14 +312,14 @@ TEST(ImportRecovery, JournalStatesTable) {
         }
         auto r = recover_import_transaction(scene.lib.storage);
         if (expected.empty()) {
-            ASSERT_TRUE(r) << r.error();
+            ASSERT_TRUE(r) << r.error().to_string();
             EXPECT_FALSE(fs::exists(folder));
             if (c.restores_library) {
                 EXPECT_EQ(snapshot(scene.lib_dir.path), before);
             }
         } else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), expected);
+            EXPECT_EQ(r.error().to_string(), expected);
             EXPECT_TRUE(fs::exists(folder / "journal.json"));  // kept for a later attempt
         }
     }
@@ -332,7 +333,7 @@ TEST(ImportRecovery, LinkedImportFolderIsNotFollowed) {
     fs::create_directory_symlink(elsewhere.path, recording_import_folder(scene.lib_dir.path));
     auto r = recover_import_transaction(scene.lib.storage);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "recording paths must not be symbolic links");
+    EXPECT_EQ(r.error().to_string(), "recording paths must not be symbolic links");
     EXPECT_EQ(read_file(elsewhere.path / "keep.txt"), "kept");
 }
 

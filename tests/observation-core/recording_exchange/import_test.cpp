@@ -40,10 +40,10 @@ protected:
         lib_ = build_library(lib_dir_.path);
         package_ = out_dir_.path / "run.rcrd";
         auto size = check_export_destination(lib_.storage, lib_.catalog, lib_.store.records, kCaptureId, package_);
-        ASSERT_TRUE(size) << size.error();
+        ASSERT_TRUE(size) << size.error().to_string();
         good_ = read_package(package_);
     }
-    std::expected<ImportResult, std::string> import(const fs::path& source) {
+    std::expected<ImportResult, ExchangeError> import(const fs::path& source) {
         return import_recording_package(lib_.storage, lib_.catalog, lib_.store, source);
     }
     TempFolder lib_dir_, out_dir_;
@@ -55,7 +55,7 @@ protected:
 TEST_F(ImportFixture, RoundTripGivesFreshIdentitiesAndIdenticalFiles) {
     const Snapshot before = snapshot(lib_dir_.path);
     auto result = import(package_);
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().to_string();
     EXPECT_EQ(result->capture_id, "capture-000000000002");
     EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
 
@@ -130,11 +130,11 @@ TEST_F(ImportFixture, RoundTripGivesFreshIdentitiesAndIdenticalFiles) {
 
 TEST_F(ImportFixture, ReimportAndReexportOfAnImportedCapture) {
     auto first = import(package_);
-    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(first) << first.error().to_string();
     lib_.catalog = first->catalog;
     lib_.store = first->store;
     auto second = import(package_);
-    ASSERT_TRUE(second) << second.error();
+    ASSERT_TRUE(second) << second.error().to_string();
     EXPECT_EQ(second->capture_id, "capture-000000000003");
     EXPECT_EQ(second->catalog.captures.size(), 3u);
     EXPECT_EQ(second->catalog.captures[1], first->catalog.captures[1]);
@@ -156,7 +156,7 @@ TEST_F(ImportFixture, ReimportAndReexportOfAnImportedCapture) {
     const auto session = recording_storage::open_recording_storage_from_path(session_dir.path);
     auto into_session = import_recording_package(session, stream_artifact::new_stream_artifact_catalog(),
                                                  recording_storage::new_empty_observation_store(), again);
-    ASSERT_TRUE(into_session) << into_session.error();
+    ASSERT_TRUE(into_session) << into_session.error().to_string();
     EXPECT_EQ(into_session->capture_id, "capture-000000000001");
     EXPECT_TRUE(fs::exists(stream_artifact::sample_stream_artifact_folder(session_dir.path, "sample-000000000001") /
                            "frames/chunk-0.bin"));
@@ -169,7 +169,7 @@ TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFold
     parts.metadata.artifacts[1].shallow_valid = false;
     write_package(package_, parts);
     auto result = import(package_);
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().to_string();
     EXPECT_TRUE(result->catalog.artifacts.count("event-000000000004"));
     EXPECT_FALSE(fs::exists(stream_artifact::event_stream_artifact_folder(lib_dir_.path, "event-000000000004")));
 }
@@ -296,7 +296,7 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
         if (std::string_view(c.name) == "duplicate entry name") patch_file(package_, "chunk-Q.bin", "chunk-0.bin");
         auto r = import(package_);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), c.error);
+        EXPECT_EQ(r.error().to_string(), c.error);
         EXPECT_FALSE(fs::exists(import_root));
         EXPECT_EQ(snapshot(lib_dir_.path), before);
     }
@@ -308,7 +308,7 @@ TEST_F(ImportFixture, TooManyEntriesFailBeforeTheMetadataIsRead) {
     write_raw_package(package_, raw, "{}");
     auto r = import(package_);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "too many recording package entries");
+    EXPECT_EQ(r.error().to_string(), "too many recording package entries");
 }
 
 TEST_F(ImportFixture, SourcesItCannotTake) {
@@ -317,19 +317,19 @@ TEST_F(ImportFixture, SourcesItCannotTake) {
     fs::copy_file(package_, import_root / "run.rcrd");
     auto r = import(import_root / "sub" / ".." / "run.rcrd");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "cannot import a file from an unfinished import transaction");
+    EXPECT_EQ(r.error().to_string(), "cannot import a file from an unfinished import transaction");
     EXPECT_TRUE(fs::exists(import_root / "run.rcrd"));  // no recovery ran
 
     r = import("run.rcrd");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "import source must be an absolute path");
+    EXPECT_EQ(r.error().to_string(), "import source must be an absolute path");
 }
 
 TEST_F(ImportFixture, TakenArtifactFolderIsRefused) {
     fs::create_directories(stream_artifact::sample_stream_artifact_folder(lib_dir_.path, "sample-000000000003"));
     auto r = import(package_);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "allocated artifact path already exists");
+    EXPECT_EQ(r.error().to_string(), "allocated artifact path already exists");
 }
 
 TEST(PackageEntryCopy, BoundsAndDigest) {
@@ -349,20 +349,20 @@ TEST(PackageEntryCopy, BoundsAndDigest) {
         SCOPED_TRACE(c.name);
         std::size_t left = c.produced, written = 0;
         auto r = copy_package_entry_checked(
-            [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+            [&](char* buf, std::size_t cap) -> std::expected<std::size_t, ExchangeError> {
                 const std::size_t n = std::min(cap, left);
                 std::fill_n(buf, n, 'a');
                 left -= n;
                 return n;
             },
-            [&](const char*, std::size_t n) -> std::expected<void, std::string> {
+            [&](const char*, std::size_t n) -> std::expected<void, ExchangeError> {
                 written += n;
                 return {};
             },
             c.declared);
         if (*c.error) {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), c.error);
+            EXPECT_EQ(r.error().to_string(), c.error);
             EXPECT_LE(written, *c.declared);  // the crossing block never reaches the writer
         } else {
             ASSERT_TRUE(r);
@@ -374,13 +374,13 @@ TEST(PackageEntryCopy, BoundsAndDigest) {
     const std::string abc = "abc";
     std::size_t at = 0;
     auto digest = copy_package_entry_checked(
-        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, std::string> {
+        [&](char* buf, std::size_t cap) -> std::expected<std::size_t, ExchangeError> {
             const std::size_t n = std::min(cap, abc.size() - at);
             std::copy_n(abc.data() + at, n, buf);
             at += n;
             return n;
         },
-        [](const char*, std::size_t) -> std::expected<void, std::string> { return {}; }, std::nullopt);
+        [](const char*, std::size_t) -> std::expected<void, ExchangeError> { return {}; }, std::nullopt);
     ASSERT_TRUE(digest);
     EXPECT_EQ(digest->sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

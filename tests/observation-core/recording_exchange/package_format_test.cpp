@@ -77,10 +77,10 @@ TEST(PackagePath, TableOfAcceptedAndRefusedNames) {
     for (const auto& c : kPathCases) {
         auto r = check_recording_package_path(c.path);
         if (*c.error == '\0') {
-            EXPECT_TRUE(r) << c.path << ": " << r.error();
+            EXPECT_TRUE(r) << c.path << ": " << r.error().to_string();
         } else {
             ASSERT_FALSE(r) << c.path;
-            EXPECT_EQ(r.error(), c.error);
+            EXPECT_EQ(r.error().to_string(), c.error);
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(PackagePath, NulInsideAComponentIsRefused) {
     const std::string path("artifacts/a\0b/descriptor.json", 29);
     auto r = check_recording_package_path(path);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "invalid recording package path: " + path);
+    EXPECT_EQ(r.error().to_string(), "invalid recording package path: " + path);
 }
 
 TEST(PackageIdentity, PrefixAndDigitsPerKind) {
@@ -113,7 +113,7 @@ TEST(PackageIdentity, PrefixAndDigitsPerKind) {
             EXPECT_TRUE(r) << c.id;
         } else {
             ASSERT_FALSE(r) << c.id;
-            EXPECT_EQ(r.error(), c.error) << c.id;
+            EXPECT_EQ(r.error().to_string(), c.error) << c.id;
         }
     }
 }
@@ -163,7 +163,7 @@ TEST_F(ArtifactFolder, RefusedReferences) {
         write(c.file, c.text);
         auto r = check_package_index_body_references(root_);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error(), c.error);
+        EXPECT_EQ(r.error().to_string(), c.error);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(ArtifactFolder, OversizedIndexIsRefusedEvenWhenCompressed) {
     write_gz("chunks/packed-index.json.gz", big);
     auto r = check_package_index_body_references(root_);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "recording index is too large");
+    EXPECT_EQ(r.error().to_string(), "recording index is too large");
     EXPECT_LT(fs::file_size(root_ / "chunks/packed-index.json.gz"), 100000u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ArtifactFolder, CompressedIndexIsOneGzipMemberAndNothingAfterIt) {
         write("chunks/packed-index.json.gz", bytes + c.tail);
         auto r = check_package_index_body_references(root_);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), "event index has trailing compressed data");
+        EXPECT_EQ(r.error().to_string(), "event index has trailing compressed data");
     }
 }
 
@@ -309,10 +309,10 @@ TEST(PackageFormat, FirstInconsistencyWins) {
         c.mutate(p);
         auto r = check_recording_package_format(p);
         if (*c.error == '\0') {
-            EXPECT_TRUE(r) << r.error();
+            EXPECT_TRUE(r) << r.error().to_string();
         } else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), c.error);
+            EXPECT_EQ(r.error().to_string(), c.error);
         }
     }
 }

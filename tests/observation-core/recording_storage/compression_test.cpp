@@ -118,7 +118,7 @@ protected:
         for (const auto& e : fs::directory_iterator(folder().parent_path())) names.insert(e.path().filename());
         return names;
     }
-    std::expected<void, std::string> compress() { return compress_recording_artifact(storage_, manifest_); }
+    std::expected<void, StorageError> compress() { return compress_recording_artifact(storage_, manifest_); }
     void settle() { wait_for_recording_worker(RecordingWorker::cleanup); }
 
     test_support::TempFolder folder_{"compression"};
@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(Compression, WritesAVerifiedArchiveThenTheFolderGoes) {
-    ASSERT_TRUE(compress()) << compress().error();
+    ASSERT_TRUE(compress()) << compress().error().to_string();
     settle();
     EXPECT_EQ(beside(), std::set<std::string>{std::string(kId) + ".zip"});
 
@@ -175,7 +175,7 @@ TEST_F(Compression, OnlyFinalizedSavedArtifactsAreCompressed) {
         c.change(m);
         auto r = compress_recording_artifact(storage_, m);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), "only finalized, stopped recording artifacts can be compressed");
+        EXPECT_EQ(r.error().to_string(), "only finalized, stopped recording artifacts can be compressed");
     }
     EXPECT_EQ(beside(), std::set<std::string>{kId});
 }
@@ -192,7 +192,7 @@ TEST_F(Compression, AMatchingArchiveIsOnlyVerified) {
     write_zip(archive(), entries);
     struct stat before {};
     ASSERT_EQ(::stat(archive().c_str(), &before), 0);
-    ASSERT_TRUE(compress()) << compress().error();
+    ASSERT_TRUE(compress()) << compress().error().to_string();
     settle();
     struct stat after {};
     ASSERT_EQ(::stat(archive().c_str(), &after), 0);
@@ -229,7 +229,7 @@ TEST_F(Compression, AnArchiveThatDiffersFailsAndIsLeftInPlace) {
         const std::string bytes = read_file(archive());
         auto r = compress();
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), c.error);
+        EXPECT_EQ(r.error().to_string(), c.error);
         settle();
         EXPECT_EQ(read_file(archive()), bytes);
         EXPECT_EQ(beside(), (std::set<std::string>{kId, std::string(kId) + ".zip"}));
@@ -240,7 +240,7 @@ TEST_F(Compression, AStalePendingFileBlocksCompressionAndStays) {
     write_file(pending(), "left by an interrupted run");
     auto r = compress();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "File exists");
+    EXPECT_EQ(r.error().to_string(), "File exists");
     settle();
     EXPECT_EQ(read_file(pending()), "left by an interrupted run");
     EXPECT_FALSE(fs::exists(archive()));
@@ -270,7 +270,7 @@ TEST_F(Compression, AFailureAtAnyStepLeavesTheFolderAndNoArchive) {
             });
             auto r = compress();
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), "injected failure at " + at);
+            EXPECT_EQ(r.error().to_string(), "injected failure at " + at);
         }
         EXPECT_EQ(seen.back(), at);  // nothing ran past the failed step
         settle();
@@ -292,7 +292,7 @@ TEST_F(Compression, DeletionDuringCompressionWinsAndRemovesEverything) {
     });
     auto r = compress();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "recording was deleted while compression was running");
+    EXPECT_EQ(r.error().to_string(), "recording was deleted while compression was running");
     settle();
     EXPECT_FALSE(fs::exists(folder()));
     EXPECT_FALSE(fs::exists(archive()));

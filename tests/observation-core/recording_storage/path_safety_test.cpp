@@ -33,7 +33,7 @@ TEST(PathSafety, ListsFilesInByteOrderWithSlashSeparators) {
     dir.file("A.bin");
     dir.file("a/deeper/z");
     auto listed = list_recording_files(dir.path);
-    ASSERT_TRUE(listed) << listed.error();
+    ASSERT_TRUE(listed) << listed.error().to_string();
     EXPECT_EQ(*listed, (std::vector<std::string>{"A.bin", "a/deeper/z", "a/x.bin", "b.txt"}));
 }
 
@@ -73,7 +73,7 @@ TEST(PathSafety, LinksAndSpecialFilesAreRefusedAnywhereInTheTree) {
         c.make(dir);
         auto listed = list_recording_files(dir.path);
         ASSERT_FALSE(listed) << c.name;
-        EXPECT_EQ(listed.error(), c.message) << c.name;
+        EXPECT_EQ(listed.error().to_string(), c.message) << c.name;
         // Removal refuses too, and leaves the tree as it was.
         auto removed = remove_recording_tree(dir.path);
         ASSERT_FALSE(removed) << c.name;
@@ -87,14 +87,14 @@ TEST(PathSafety, RootThatIsALinkIsRefused) {
     fs::create_directory_symlink(dir.path / "real", dir.path / "alias");
     auto listed = list_recording_files(dir.path / "alias");
     ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error(), "recording paths must not be symbolic links");
+    EXPECT_EQ(listed.error().to_string(), "recording paths must not be symbolic links");
 }
 
 TEST(PathSafety, MissingPathFailsWithTheSystemText) {
     TempDir dir;
     auto checked = check_recording_path_safety(dir.path / "nope");
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(checked.error().to_string(), std::generic_category().message(ENOENT));
 }
 
 TEST(PathSafety, NonUtf8NamesAreRefused) {
@@ -102,7 +102,7 @@ TEST(PathSafety, NonUtf8NamesAreRefused) {
     std::ofstream(dir.path / std::string("bad\xff name")) << "x";
     auto listed = list_recording_files(dir.path);
     ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error(), "non-UTF8 recording filename");
+    EXPECT_EQ(listed.error().to_string(), "non-UTF8 recording filename");
 }
 
 TEST(PathSafety, FileLimitIsExactlyOneHundredThousand) {
@@ -112,12 +112,12 @@ TEST(PathSafety, FileLimitIsExactlyOneHundredThousand) {
         std::ofstream(dir.path / std::to_string(i));
     }
     auto at_limit = list_recording_files(dir.path);
-    ASSERT_TRUE(at_limit) << at_limit.error();
+    ASSERT_TRUE(at_limit) << at_limit.error().to_string();
     EXPECT_EQ(at_limit->size(), kRecordingFileLimit);
     std::ofstream(dir.path / "one-more");
     auto over = list_recording_files(dir.path);
     ASSERT_FALSE(over);
-    EXPECT_EQ(over.error(), "too many recording files");
+    EXPECT_EQ(over.error().to_string(), "too many recording files");
 }
 
 TEST(PathSafety, RemoveTreeRemovesASafeTree) {

@@ -194,13 +194,13 @@ TEST_F(WorkingCopyTest, CaptureSizeSumsArchivesAndFilesAndRefusesLinks) {
     file(folder("sample-2") / "frames/b.bin", std::string(5, 'c'));
     file(folder("sample-3") / "big.bin", std::string(1000, 'd'));
     auto size = walk_recording_directory(storage_, catalog_, "capture-1");
-    ASSERT_TRUE(size) << size.error();
+    ASSERT_TRUE(size) << size.error().to_string();
     EXPECT_EQ(*size, fs::file_size(folder("sample-1").string() + ".zip") + 15);
 
     fs::create_symlink("/etc", folder("sample-2") / "frames/escape");
     auto refused = walk_recording_directory(storage_, catalog_, "capture-1");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "recording contains a non-file entry");
+    EXPECT_EQ(refused.error().to_string(), "recording contains a non-file entry");
 }
 
 TEST(ArchivePath, ExtensionIsReplacedOrAppended) {

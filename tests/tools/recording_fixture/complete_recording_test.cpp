@@ -81,7 +81,7 @@ TEST_F(CompleteRecording, EveryArtifactPassesTheFileCheckAndItsEventsReadBack) {
         const auto& id = built_->artifact_ids[i];
         const auto& m = c.artifacts.at(id);
         auto files = recording_exchange::verify_stream_artifact_files(storage(), m);
-        EXPECT_TRUE(files) << id << ": " << files.error();
+        EXPECT_TRUE(files) << id << ": " << files.error().to_string();
         if (m.artifact_kind != RuntimeStreamArtifactKind::EventStream) continue;
         auto recording = stream_artifact::read_whole_event_stream_recording(
             id, stream_artifact::event_stream_artifact_folder(root_->path, id));
@@ -221,7 +221,7 @@ TEST_F(CompleteRecording, ItsPackageImportsCleanlyIntoAnotherLibrary) {
     auto imported =
         recording_exchange::import_recording_package(target, stream_artifact::new_stream_artifact_catalog(),
                                                      recording_storage::new_empty_observation_store(), package);
-    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_TRUE(imported) << imported.error().to_string();
     ASSERT_EQ(imported->catalog.artifact_order.size(), 8u);
     ASSERT_EQ(imported->catalog.captures.size(), 1u);
     EXPECT_EQ(imported->catalog.captures[0].logical_tracks.size(), 8u);
@@ -229,7 +229,7 @@ TEST_F(CompleteRecording, ItsPackageImportsCleanlyIntoAnotherLibrary) {
     for (const auto& id : imported->catalog.artifact_order) {
         const auto& m = imported->catalog.artifacts.at(id);
         auto files = recording_exchange::verify_stream_artifact_files(target, m);
-        EXPECT_TRUE(files) << id << ": " << files.error();
+        EXPECT_TRUE(files) << id << ": " << files.error().to_string();
         models += m.retained_model.has_value();
     }
     EXPECT_EQ(models, 1u);

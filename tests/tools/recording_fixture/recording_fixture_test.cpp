@@ -51,7 +51,7 @@ TEST(RecordingFixture, EveryArtifactPassesTheFileCheckAndTheCatalogLoads) {
     for (const auto& id : catalog->artifact_order) {
         const auto& m = catalog->artifacts.at(id);
         auto checked = recording_exchange::verify_stream_artifact_files(storage, m);
-        EXPECT_TRUE(checked) << id << ": " << checked.error();
+        EXPECT_TRUE(checked) << id << ": " << checked.error().to_string();
     }
     const auto& capture = catalog->captures[1];
     ASSERT_EQ(capture.logical_tracks.size(), 4u);
@@ -108,7 +108,7 @@ TEST(RecordingFixture, ExportedPackageImportsIntoAnotherStorage) {
     auto imported =
         recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
                                                      recording_storage::new_empty_observation_store(), package);
-    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_TRUE(imported) << imported.error().to_string();
     EXPECT_EQ(imported->catalog.artifact_order.size(), 4u);
 }
 

@@ -369,10 +369,10 @@ TEST(TileSidecarRoundTrip, ExportAndImportKeepTheSidecarAndItsTiles) {
     const fs::path package = recording.root.parent_path() / (recording.root.filename().string() + ".rcrd");
     auto exported =
         recording_exchange::check_export_destination(storage, *catalog, store->records, recording.capture_id, package);
-    ASSERT_TRUE(exported) << exported.error();
+    ASSERT_TRUE(exported) << exported.error().to_string();
     auto imported = recording_exchange::import_recording_package(storage, *catalog, *store, package);
     fs::remove(package);
-    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_TRUE(imported) << imported.error().to_string();
     ASSERT_NE(imported->capture_id, recording.capture_id);
 
     std::string after = tiles_of(recording, imported->capture_id);

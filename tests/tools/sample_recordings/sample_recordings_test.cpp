@@ -67,7 +67,7 @@ protected:
         auto result = recording_exchange::import_recording_package(
             storage, stream_artifact::new_stream_artifact_catalog(), recording_storage::new_empty_observation_store(),
             *dir_ / "out" / file);
-        EXPECT_TRUE(result) << file << ": " << result.error();
+        EXPECT_TRUE(result) << file << ": " << result.error().to_string();
         return {storage, result ? std::move(*result) : recording_exchange::ImportResult{}};
     }
 
@@ -101,7 +101,7 @@ TEST_F(ShippedRecordings, EachPackageImportsAsOneCompleteArtifact) {
         const auto& m = imported.only_artifact();
         EXPECT_EQ(m.artifact_kind, c.kind);
         auto files = recording_exchange::verify_stream_artifact_files(imported.storage, m);
-        EXPECT_TRUE(files) << files.error();
+        EXPECT_TRUE(files) << files.error().to_string();
         // The track revisions were brought up to the rewritten manifest.
         EXPECT_EQ(imported.result.catalog.captures[0].logical_tracks.at(0).content_revision,
                   stream_artifact::format_artifact_revision_text(m));
