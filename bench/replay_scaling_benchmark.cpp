@@ -7,9 +7,10 @@
 // - the sample frame at a cursor in the middle of the recording;
 // - the spectrum of a fixed 4096-sample window;
 // - the view of a new 10-second window on every iteration (the windows walk
-//   through the recording, so no answer is served from the view cache);
+//   through the recording, so no answer is served from a cache);
 // - the event overlay (one marker a second) of a new 10-second window, and
-//   of the same window asked again.
+//   of the same window asked again (answered from the kept answer while the
+//   recording's files are unchanged).
 //
 // Argument: the recording's length in minutes.  Every library is written
 // once per run by the recording fixture builder.
@@ -90,6 +91,13 @@ std::string ten_second_viewport(std::uint64_t start) {
            R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"})";
 }
 
+// Windows 10.001 s apart, taken round the recording: a 1-minute one gives
+// 50,000 before one comes again, so no two reads within any cache's reach ask
+// for the same window.
+std::uint64_t new_window_start(const Library& lib, std::uint64_t turn) {
+    return (turn * 10'001'000) % (lib.end_us - 10'000'000);
+}
+
 void run_reads(benchmark::State& state, std::string_view kind, const auto& body_of) {
     Library* lib = library(static_cast<std::uint64_t>(state.range(0)));
     if (!lib) return state.SkipWithError("library could not be written");
@@ -120,7 +128,7 @@ void BM_Spectrum4096Samples(benchmark::State& state) {
 
 void BM_NewTenSecondWindow(benchmark::State& state) {
     run_reads(state, "observation_replay_plorimeth_view", [](const Library& lib, std::uint64_t turn) {
-        const std::uint64_t start = (turn * 10'000'000) % (lib.end_us - 10'000'000);
+        const std::uint64_t start = new_window_start(lib, turn);
         return R"({"project_observation_replay_plorimeth_view":{"replay":)" + replay_of(lib) + "," +
                ten_second_viewport(start) + "}}";
     });
@@ -132,9 +140,8 @@ std::string overlay_body(const Library& lib, std::uint64_t start) {
 }
 
 void BM_EventOverlayNewWindow(benchmark::State& state) {
-    run_reads(state, "observation_replay_plorimeth_event_overlay", [](const Library& lib, std::uint64_t turn) {
-        return overlay_body(lib, (turn * 10'000'000) % (lib.end_us - 10'000'000));
-    });
+    run_reads(state, "observation_replay_plorimeth_event_overlay",
+              [](const Library& lib, std::uint64_t turn) { return overlay_body(lib, new_window_start(lib, turn)); });
 }
 
 void BM_EventOverlayRepeated(benchmark::State& state) {

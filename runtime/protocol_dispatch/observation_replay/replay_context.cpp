@@ -1,12 +1,15 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
+#include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
+
 namespace observation_replay {
 
 ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,
                                                         stream_artifact::RuntimeStreamArtifactCatalog catalog,
                                                         recording_storage::ObservationStore publication_store) {
+    auto memo = new_replay_answer_memo(storage.root());
     return ObservationReplayRuntime{std::move(storage), std::move(catalog), std::move(publication_store),
-                                    observation_replay_cache::new_observation_replay_cache()};
+                                    observation_replay_cache::new_observation_replay_cache(), std::move(memo)};
 }
 
 ReplayRequestContext new_replay_request_context(recording_storage::RecordingStorage storage,

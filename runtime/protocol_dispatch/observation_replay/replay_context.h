@@ -20,6 +20,8 @@ struct ProtocolResponsePayload;
 
 namespace observation_replay {
 
+struct ReplayAnswerMemo;  // answer_memo.h
+
 // What a handler answers: its own answer record or the failure.  The
 // dispatcher puts either into the response envelope.
 template <class Record> using ReplayAnswer = std::expected<Record, ProtocolFailure>;
@@ -39,6 +41,8 @@ struct ObservationReplayRuntime {
     stream_artifact::RuntimeStreamArtifactCatalog catalog;
     recording_storage::ObservationStore publication_store;
     std::shared_ptr<observation_replay_cache::ObservationReplayCache> replay_cache;
+    // Answers of repeated reads, while the storage is unchanged.
+    std::shared_ptr<ReplayAnswerMemo> answer_memo;
 };
 
 // A problem that listing and description hosts may pass on (code and message).
@@ -61,6 +65,8 @@ struct ReplayRequestContext {
     std::optional<ResidentSessionDispatch> resident_runtime;
     const stream_artifact::RuntimeStreamArtifactCatalog* preloaded_catalog = nullptr;
     bool observation_problem_withheld = false;
+    // The open recording's kept answers; hosts that keep none leave it unset.
+    std::shared_ptr<ReplayAnswerMemo> answer_memo;
 };
 
 ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,

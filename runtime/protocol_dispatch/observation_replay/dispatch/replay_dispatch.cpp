@@ -6,8 +6,10 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/mapped_frame_files.h"
+#include "protocol/codec/codec.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_requests.h"
+#include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
 #include "runtime/protocol_dispatch/observation_replay/reads/describe.h"
 #include "runtime/protocol_dispatch/observation_replay/reads/event_overlay.h"
 #include "runtime/protocol_dispatch/observation_replay/reads/list.h"
@@ -81,6 +83,39 @@ ProtocolResponsePayload serve_read(ReplayRequestContext& context, const Protocol
     }
 }
 
+// A read whose answers are kept (answer_memo.h): a request asked again while
+// nothing below the storage changed is answered with the kept answer, without
+// the recording being resolved or read.  Only answers are kept; a failure is
+// worked out again every time.
+template <class Request, ProtocolResponseKind Answer, auto Handler, auto Kept>
+ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const ProtocolRequestPayload& request) {
+    ReplayAnswerMemo* memo = context.answer_memo.get();
+    if (!memo) return serve_read<Request, Answer, Handler>(context, request);
+    const Request& typed = request_record<Request>(request);
+    const std::string key = codec::write_json_text(typed);
+    std::optional<std::uint64_t> generation;
+    {
+        std::lock_guard lock(memo->mutex);
+        generation = memo->current();
+        if (generation)
+            if (auto kept = (memo->*Kept).find(key)) {
+                ++memo->answered_from_kept;
+                return replay_answer<Answer>(typename decltype(kept)::element_type(*kept));
+            }
+    }
+    auto working_copy = replay_prologue(context, typed.replay.replay_id.text());
+    if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
+    const stream_artifact::MappedFrameLossWatch watch;
+    auto answer = Handler(context, typed);
+    if (answer && generation && !watch.lost()) {
+        std::lock_guard lock(memo->mutex);
+        // A change while the answer was worked out may not be in it.
+        if (memo->current() == generation)
+            (memo->*Kept).keep(key, std::make_shared<const typename decltype(answer)::value_type>(*answer));
+    }
+    return wrap_answer<Answer>(watch, std::move(answer));
+}
+
 // A repair's preview and run share one record and one handler, and every
 // failure is an outcome of the answer.
 template <bool Run>
@@ -117,10 +152,11 @@ constexpr std::array kReplayOperations{
     ReplayOperation{Kind::project_observation_replay_plorimeth_view, true,
                     serve_read<ProtocolObservationReplayPlorimethViewRequest, Answer::observation_replay_plorimeth_view,
                                handle_project_observation_replay_plorimeth_view>},
-    ReplayOperation{Kind::project_observation_replay_plorimeth_event_overlay, true,
-                    serve_read<ProtocolObservationReplayPlorimethEventOverlayRequest,
-                               Answer::observation_replay_plorimeth_event_overlay,
-                               handle_project_observation_replay_plorimeth_event_overlay>},
+    ReplayOperation{
+        Kind::project_observation_replay_plorimeth_event_overlay, true,
+        serve_kept_read<ProtocolObservationReplayPlorimethEventOverlayRequest,
+                        Answer::observation_replay_plorimeth_event_overlay,
+                        handle_project_observation_replay_plorimeth_event_overlay, &ReplayAnswerMemo::event_overlays>},
     ReplayOperation{
         Kind::project_observation_replay_plorimeth_view_tracks, true,
         serve_read<ProtocolObservationReplayPlorimethViewTrackRequest, Answer::observation_replay_plorimeth_view_tracks,
@@ -179,6 +215,7 @@ DispatchResult dispatch_viewer_observation_replay_request(ObservationReplayRunti
     ReplayRequestContext context = new_replay_request_context(runtime.storage, runtime.publication_store);
     context.preloaded_catalog = &runtime.catalog;
     context.replay_cache = runtime.replay_cache;
+    context.answer_memo = runtime.answer_memo;
     return dispatch_observation_replay_request(context, std::move(request));
 }
 
