@@ -27,20 +27,11 @@ struct Storage {
     recording_storage::StorageError error;
 };
 
-// A call of the system or of the file-system library failed.
-struct System {
-    std::error_code code;
-};
-
-// A ZIP archive library call failed on an open archive or entry.
-struct Archive {
-    std::string message;
-};
-
-// Opening an archive failed with this library code.
-struct ArchiveOpen {
-    int code = 0;
-};
+// A system call, a ZIP archive library call or zip_open failed: the same
+// failures as the storage's, under the same names.
+using System = recording_storage::storage_error::System;
+using Archive = recording_storage::storage_error::Archive;
+using ArchiveOpen = recording_storage::storage_error::ArchiveOpen;
 
 enum class Refusal : std::uint8_t {
     // Package contents.

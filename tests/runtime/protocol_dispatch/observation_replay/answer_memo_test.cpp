@@ -10,23 +10,13 @@
 #include <fstream>
 #include <functional>
 
-#include "protocol/envelope/request_payload.h"
-#include "protocol/envelope/response_payload.h"
-#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
 
 namespace answer_memo_test {
 
 namespace fs = std::filesystem;
 
-std::string answer_of(observation_replay::ObservationReplayRuntime& runtime, const std::string& body) {
-    auto request = parse_protocol_request_body(body);
-    if (!request) return "request: " + request.error().to_string();
-    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
-    std::string text;
-    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
-    return text;
-}
+using handler_fixture::written_answer;
 
 std::string overlay_body(const std::string& replay_id, std::uint64_t end_us = 200000) {
     return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" + replay_id +
@@ -67,14 +57,14 @@ TEST(AnswerMemo, AnUnchangedRepeatIsTheKeptAnswer) {
     const handler_fixture::RecordedFixture fixture(samples_and_markers());
     auto runtime = fixture.runtime();
     const std::string body = overlay_body(fixture.replay_id());
-    const std::string first = answer_of(runtime, body);
+    const std::string first = written_answer(runtime, body);
     ASSERT_EQ(first.rfind(R"({"observation_replay_plorimeth_event_overlay":)", 0), 0u) << first.substr(0, 400);
-    EXPECT_TRUE(answer_of(runtime, body) == first);
+    EXPECT_TRUE(written_answer(runtime, body) == first);
     EXPECT_EQ(runtime.answer_memo->answered_from_kept, 1u);
     // Another window is worked out, and the first one is still kept.
-    const std::string other = answer_of(runtime, overlay_body(fixture.replay_id(), 100000));
+    const std::string other = written_answer(runtime, overlay_body(fixture.replay_id(), 100000));
     EXPECT_NE(other, first);
-    EXPECT_TRUE(answer_of(runtime, body) == first);
+    EXPECT_TRUE(written_answer(runtime, body) == first);
     EXPECT_EQ(runtime.answer_memo->answered_from_kept, 2u);
 }
 
@@ -111,14 +101,14 @@ TEST(AnswerMemo, AfterAChangeTheRepeatIsWorkedOutAgain) {
         auto keeping_none = fixture.runtime();
         keeping_none.answer_memo.reset();
         const std::string body = overlay_body(fixture.replay_id());
-        const std::string before = answer_of(kept, body);
+        const std::string before = written_answer(kept, body);
         ASSERT_EQ(before.rfind(R"({"observation_replay_plorimeth_event_overlay":)", 0), 0u) << before.substr(0, 400);
-        ASSERT_TRUE(answer_of(keeping_none, body) == before);
+        ASSERT_TRUE(written_answer(keeping_none, body) == before);
 
         c.change(fixture.root(), events);
-        const std::string after = answer_of(keeping_none, body);
+        const std::string after = written_answer(keeping_none, body);
         EXPECT_NE(after, before);  // the change shows in the answer
-        const std::string repeat = answer_of(kept, body);
+        const std::string repeat = written_answer(kept, body);
         EXPECT_TRUE(repeat == after) << repeat.substr(0, 300) << "\n  but a runtime keeping none answers\n"
                                      << after.substr(0, 300);
         EXPECT_EQ(kept.answer_memo->answered_from_kept, 0u);

@@ -18,15 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The written answer of one request body, or what kept it from one.
-std::string answer_of(observation_replay::ObservationReplayRuntime& runtime, const std::string& body) {
-    auto request = parse_protocol_request_body(body);
-    if (!request) return "request: " + request.error().to_string();
-    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
-    std::string text;
-    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
-    return text;
-}
+using handler_fixture::written_answer;
 
 // The whole written answer of a 2000-pixel view over [start_us, end_us).
 std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& replay,
@@ -38,7 +30,7 @@ std::string view_answer(observation_replay::ObservationReplayRuntime& runtime, c
                              std::to_string(start_us) + R"(,"visible_end_us":)" + std::to_string(end_us) +
                              R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
                              R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
-    return answer_of(runtime, body);
+    return written_answer(runtime, body);
 }
 
 bool is_view(const std::string& answer) { return answer.rfind(R"({"observation_replay_plorimeth_view":)", 0) == 0; }
@@ -50,7 +42,7 @@ std::string spectrum_answer(observation_replay::ObservationReplayRuntime& runtim
                              R"("},"sample_artifact_id":")" + artifact +
                              R"(","channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start_us) +
                              R"(,"end_us_exclusive":)" + std::to_string(end_us) + R"(},"max_bin_count":null}})";
-    return answer_of(runtime, body);
+    return written_answer(runtime, body);
 }
 
 bool is_spectrum(const std::string& answer) {

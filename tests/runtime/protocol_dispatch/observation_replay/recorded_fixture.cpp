@@ -7,6 +7,9 @@
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "protocol/envelope/request_payload.h"
+#include "protocol/envelope/response_payload.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 
 namespace handler_fixture {
 
@@ -33,6 +36,15 @@ observation_replay::ObservationReplayRuntime RecordedFixture::runtime() const {
     if (!store) throw std::logic_error("publication store");
     return observation_replay::new_observation_replay_runtime(std::move(storage), std::move(*catalog),
                                                               std::move(*store));
+}
+
+std::string written_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& body) {
+    auto request = parse_protocol_request_body(body);
+    if (!request) return "request: " + request.error().to_string();
+    auto result = observation_replay::dispatch_viewer_observation_replay_request(runtime, std::move(*request));
+    std::string text;
+    if (!result || !write_protocol_response_payload(*result, text)) return "not answered";
+    return text;
 }
 
 }  // namespace handler_fixture

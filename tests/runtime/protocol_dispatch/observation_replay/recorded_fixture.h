@@ -29,4 +29,8 @@ private:
     recording_fixture::BuiltRecording built_;
 };
 
+// The written answer of one request body through the viewer's entry, or what
+// kept it from one.
+std::string written_answer(observation_replay::ObservationReplayRuntime& runtime, const std::string& body);
+
 }  // namespace handler_fixture
