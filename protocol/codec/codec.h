@@ -276,23 +276,24 @@ template <class T> struct Codec<std::optional<T>> {
             }
             out = *v;
             return {};
-        }
-        auto null = s.read_null();
-        if (!null) return std::unexpected(std::move(null.error()));
-        if (*null) {
-            out.reset();
-            return {};
-        }
-        if constexpr (std::is_default_constructible_v<T>) {
-            out.emplace();
-            auto r = codec::read_into(s, *out);
-            if (!r) out.reset();
-            return r;
         } else {
-            auto r = Codec<T>::read(s);
-            if (!r) return std::unexpected(std::move(r.error()));
-            out = std::move(*r);
-            return {};
+            auto null = s.read_null();
+            if (!null) return std::unexpected(std::move(null.error()));
+            if (*null) {
+                out.reset();
+                return {};
+            }
+            if constexpr (std::is_default_constructible_v<T>) {
+                out.emplace();
+                auto r = codec::read_into(s, *out);
+                if (!r) out.reset();
+                return r;
+            } else {
+                auto r = Codec<T>::read(s);
+                if (!r) return std::unexpected(std::move(r.error()));
+                out = std::move(*r);
+                return {};
+            }
         }
     }
     static void write(const std::optional<T>& v, Sink& k) {

@@ -67,20 +67,27 @@ ProtocolResponsePayload wrap_answer(const stream_artifact::MappedFrameLossWatch&
 // the handler and puts its answer back into one.
 using ServeOperation = ProtocolResponsePayload (*)(ReplayRequestContext&, const ProtocolRequestPayload&);
 
-// A read names its request record, its answer kind and its handler; a read
-// of one replay works on the recording unpacked.
+// Runs a read's handler and puts its answer into the envelope; a read of one
+// replay works on the recording unpacked.  `whole` sees an answer that no
+// lost mapped bytes spoilt.
+template <ProtocolResponseKind Answer, auto Handler, class Request, class Whole>
+ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request& typed, Whole&& whole) {
+    std::optional<recording_storage::UnpackedRecording> working_copy;
+    if constexpr (requires { typed.replay.replay_id; }) {
+        auto unpacked = replay_prologue(context, typed.replay.replay_id.text());
+        if (!unpacked) return protocol_failure_response(std::move(unpacked.error()));
+        working_copy = std::move(*unpacked);
+    }
+    const stream_artifact::MappedFrameLossWatch watch;
+    auto answer = Handler(context, typed);
+    if (answer && !watch.lost()) whole(*answer);
+    return wrap_answer<Answer>(watch, std::move(answer));
+}
+
+// A read names its request record, its answer kind and its handler.
 template <class Request, ProtocolResponseKind Answer, auto Handler>
 ProtocolResponsePayload serve_read(ReplayRequestContext& context, const ProtocolRequestPayload& request) {
-    const Request& typed = request_record<Request>(request);
-    if constexpr (requires { typed.replay.replay_id; }) {
-        auto working_copy = replay_prologue(context, typed.replay.replay_id.text());
-        if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
-        const stream_artifact::MappedFrameLossWatch watch;
-        return wrap_answer<Answer>(watch, Handler(context, typed));
-    } else {
-        const stream_artifact::MappedFrameLossWatch watch;
-        return wrap_answer<Answer>(watch, Handler(context, typed));
-    }
+    return answer_read<Answer, Handler>(context, request_record<Request>(request), [](const auto&) {});
 }
 
 // A read whose answers are kept (answer_memo.h): a request asked again while
@@ -103,17 +110,13 @@ ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const Pro
                 return replay_answer<Answer>(typename decltype(kept)::element_type(*kept));
             }
     }
-    auto working_copy = replay_prologue(context, typed.replay.replay_id.text());
-    if (!working_copy) return protocol_failure_response(std::move(working_copy.error()));
-    const stream_artifact::MappedFrameLossWatch watch;
-    auto answer = Handler(context, typed);
-    if (answer && generation && !watch.lost()) {
+    return answer_read<Answer, Handler>(context, typed, [&](const auto& answer) {
+        if (!generation) return;
         std::lock_guard lock(memo->mutex);
         // A change while the answer was worked out may not be in it.
         if (memo->current() == generation)
-            (memo->*Kept).keep(key, std::make_shared<const typename decltype(answer)::value_type>(*answer));
-    }
-    return wrap_answer<Answer>(watch, std::move(answer));
+            (memo->*Kept).keep(key, std::make_shared<const std::decay_t<decltype(answer)>>(answer));
+    });
 }
 
 // A repair's preview and run share one record and one handler, and every
