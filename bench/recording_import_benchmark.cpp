@@ -6,6 +6,9 @@
 //   SHA-256, in process: what an import that only read and checked its
 //   package would cost;
 // - `inflate_hash`: every entry inflated with libzip and hashed, in process;
+// - `inflate_hash_threads`: the same on as many threads as the import copies
+//   entries on, each through its own opening of the package, taking entries
+//   in turn as the import does;
 // - `unzip_openssl`: `unzip -p package | openssl dgst -sha256` as processes,
 //   started directly rather than through a shell.
 //
@@ -18,11 +21,15 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/paired.h"
@@ -85,14 +92,16 @@ bool read_and_hash(const fs::path& path) {
     return ok;
 }
 
-bool inflate_and_hash(const fs::path& path) {
+// Inflates and hashes the entries whose turn `take` hands out, until it hands
+// out one past the last.
+bool inflate_and_hash(const fs::path& path, const std::function<zip_int64_t()>& take) {
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) return false;
-    static std::vector<char> block(std::size_t{1} << 16);
+    std::vector<char> block(std::size_t{1} << 16);
     bool ok = true;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
+    for (zip_int64_t i = take(); ok && i < count; i = take()) {
         zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!entry) {
             ok = false;
@@ -117,11 +126,31 @@ bool inflate_and_hash(const fs::path& path) {
     return ok;
 }
 
+bool inflate_and_hash(const fs::path& path) {
+    zip_int64_t next = 0;
+    return inflate_and_hash(path, [&] { return next++; });
+}
+
+bool inflate_and_hash_on_threads(const fs::path& path, unsigned threads) {
+    std::atomic<zip_int64_t> next{0};
+    std::atomic<bool> ok{true};
+    {
+        std::vector<std::jthread> running;
+        for (unsigned t = 0; t < threads; ++t)
+            running.emplace_back([&] {
+                if (!inflate_and_hash(path, [&] { return next.fetch_add(1); })) ok = false;
+            });
+    }
+    return ok;
+}
+
 // 0: a package of noise frames (barely compresses); 1: a slow ramp (compresses).
 void BM_ImportBesideReadAndHash(benchmark::State& state) {
     const PackageFile& file = package_file(state.range(0) == 1);
     if (!file.made) return state.SkipWithError("the package could not be written");
     const fs::path session = file.folder / "session";
+    // The import copies entries on up to four threads, never more than the cores.
+    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     std::string failure;
     const bench_paired::Turn import{"import", [&] {
                                         const auto storage =
@@ -135,6 +164,7 @@ void BM_ImportBesideReadAndHash(benchmark::State& state) {
     const std::vector<bench_paired::Turn> floors{
         {"read_hash", [&] { return read_and_hash(file.package); }},
         {"inflate_hash", [&] { return inflate_and_hash(file.package); }},
+        {"inflate_hash_threads", [&] { return inflate_and_hash_on_threads(file.package, threads); }},
         {"unzip_openssl",
          [&] {
              return bench_floor::run_pipeline({{"unzip", "-p", file.package.string()}, {"openssl", "dgst", "-sha256"}});

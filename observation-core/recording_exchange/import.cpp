@@ -6,12 +6,15 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
 #include "observation-core/recording_storage/recording_archive.h"
+#include "observation-core/sample_stream/frame_pass_parts.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "protocol/store/observation_store_error.h"
 #include "protocol/stored/stored_document.h"
@@ -75,6 +79,10 @@ Outcome rename_path(const fs::path& from, const fs::path& to, Durability durabil
 // Packages are read through one large buffer: libzip asks for a few
 // kilobytes at a time, and each of those would otherwise be a system call.
 constexpr std::size_t kPackageReadBuffer = std::size_t{1} << 20;
+// The threads that copy entries at once, and the smaller buffer of each
+// further reading of the package: together they stay a few megabytes.
+constexpr std::size_t kStagingThreads = 4;
+constexpr std::size_t kHelperReadBuffer = std::size_t{256} << 10;
 // Entries from this size on start their write-back as soon as they are staged.
 constexpr std::uint64_t kEarlyWriteBackBytes = std::uint64_t{1} << 20;
 
@@ -83,24 +91,26 @@ struct Archive {
     // archive is discarded, before this goes.
     std::unique_ptr<char[]> read_buffer;
     zip_t* handle = nullptr;
+    int fd = -1;  // the package file's, while the archive is open
     ~Archive() { close(); }
     void close() {
         if (handle) zip_discard(handle);
         handle = nullptr;
+        fd = -1;
         read_buffer.reset();
     }
     exchange_error::Archive error() const { return {zip_strerror(handle)}; }
 };
 
-Outcome open_package(Archive& archive, const fs::path& source) {
+Outcome open_package(Archive& archive, const fs::path& source, std::size_t buffer_size = kPackageReadBuffer) {
     FILE* file = std::fopen(source.c_str(), "rbe");
     if (!file) {
         // The texts libzip gives when it opens the file itself.
         return fail(exchange_error::ArchiveOpen{errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN});
     }
     // glibc ignores the size unless it is given the buffer.
-    archive.read_buffer = std::make_unique<char[]>(kPackageReadBuffer);
-    std::setvbuf(file, archive.read_buffer.get(), _IOFBF, kPackageReadBuffer);
+    archive.read_buffer = std::make_unique<char[]>(buffer_size);
+    std::setvbuf(file, archive.read_buffer.get(), _IOFBF, buffer_size);
     zip_error_t failure;
     zip_error_init(&failure);
     zip_source_t* src = zip_source_filep_create(file, 0, -1, &failure);
@@ -117,6 +127,7 @@ Outcome open_package(Archive& archive, const fs::path& source) {
         zip_source_free(src);  // also closes the file
         return fail(exchange_error::ArchiveOpen{code});
     }
+    archive.fd = ::fileno(file);
     return {};
 }
 
@@ -343,6 +354,102 @@ std::expected<std::map<std::string_view, std::uint64_t>, ExchangeError> plan_sto
     return lengths;
 }
 
+// One listed entry, checked and with its folder made, waiting to be copied.
+struct StagingJob {
+    zip_uint64_t index = 0;
+    const PackageFile* file = nullptr;
+    int folder_fd = -1;
+    std::string file_name;
+    std::uint64_t keep = 0;  // bytes of it stored; every byte is hashed
+};
+
+struct FolderHandles {
+    std::vector<int> fds;
+    ~FolderHandles() {
+        for (const int fd : fds) ::close(fd);
+    }
+};
+
+// Inflates, hashes and writes one entry through `archive`.
+Outcome stage_entry(Archive& archive, const StagingJob& job) {
+    const std::string& name = job.file->path;
+    ZipEntry entry{zip_fopen_index(archive.handle, job.index, 0)};
+    if (!entry.handle) return fail(archive.error());
+    const int fd =
+        ::openat(job.folder_fd, job.file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail_system(errno);
+    std::uint64_t keep = job.keep;
+    const auto write_fd = file_descriptor_writer(fd);
+    const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> Outcome {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
+        keep -= n;
+        if (n == 0) return {};
+        return write_fd(bytes, n);
+    };
+    auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), writer, job.file->size);
+    if (!copied) {
+        ::close(fd);
+        return fail(copied.error());
+    }
+    if (copied->byte_count != job.file->size || copied->sha256 != job.file->sha256) {
+        ::close(fd);
+        return fail_entry(exchange_error::EntryRefusal::checksum_mismatch, name);
+    }
+    // Write-back of a large body starts now, while the next entries are
+    // inflated and hashed; the sync before the journal then finds little
+    // left to do. For a small file the call would cost more than it saves.
+    if (job.file->size >= kEarlyWriteBackBytes) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) return fail_system(errno);
+    return {};
+}
+
+// One core inflates and hashes more slowly than the disk takes the bytes,
+// so entries are copied on a few threads at once, each through its own
+// reading of the package (a libzip archive is not shared between threads).
+// The failure reported is the one of the first failing entry in package
+// order, as if they were copied one after another: entries are taken in that
+// order, every one before a failed one is finished, and none after it is
+// begun once the failure is known.
+Outcome stage_jobs(Archive& archive, const std::vector<StagingJob>& jobs) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto parts = static_cast<unsigned>(std::min<std::size_t>({kStagingThreads, cores, jobs.size()}));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> first_failed{jobs.size()};
+    std::vector<std::optional<ExchangeError>> failures(jobs.size());
+    const auto copy_from = [&](Archive& reading) {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= jobs.size() || i > first_failed.load()) return;
+            if (auto ok = stage_entry(reading, jobs[i]); !ok) {
+                failures[i] = std::move(ok.error());
+                std::size_t seen = first_failed.load();
+                while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
+                }
+            }
+        }
+    };
+    // The further readings of the package are opened here, one after
+    // another: opening reads the entries' times, and glibc's time-zone
+    // state behind that is locked where ThreadSanitizer cannot see it.  The
+    // same file is opened again through its descriptor, so that it is the
+    // very file checked above even if its path has changed since.  A reading
+    // that cannot be opened leaves its share to the others.
+    std::vector<Archive> readings(parts > 0 ? parts - 1 : 0);
+    const fs::path same_file = fs::path("/proc/self/fd") / std::to_string(archive.fd);
+    for (auto& reading : readings)
+        if (!open_package(reading, same_file, kHelperReadBuffer) ||
+            zip_get_num_entries(reading.handle, 0) != zip_get_num_entries(archive.handle, 0))
+            reading.close();
+    // The runner the passes over frames use: a part on each thread.
+    sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
+        Archive& reading = part == 0 ? archive : readings[part - 1];
+        if (reading.handle) copy_from(reading);
+    });
+    for (auto& failure : failures)
+        if (failure) return fail(std::move(*failure));
+    return {};
+}
+
 Outcome stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
     const IndexReach reach = read_index_reach(archive, package);
     if (reach.refusal) return fail(*reach.refusal);
@@ -351,19 +458,18 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
     std::map<std::string_view, const PackageFile*> listed;
     for (const auto& file : package.files) listed.emplace(file.path, &file);
     std::set<std::string> seen;
+    // Every entry is checked, and its folder made, in package order before
+    // any is copied.  A check that fails stops there, but the entries before
+    // it are still copied: one of them may fail first, as it would have had
+    // each entry been checked and copied in turn.
+    std::optional<ExchangeError> stopped;
+    std::vector<StagingJob> jobs;
     // Entries of one folder come one after another: its folders are made
     // once, and its files are created through one open handle of it rather
     // than by walking the whole path again for each.
     fs::path made_folder;
-    struct FolderHandle {
-        int fd = -1;
-        ~FolderHandle() {
-            if (fd >= 0) ::close(fd);
-        }
-    } folder_handle;
-    const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
+    FolderHandles folders;
+    const auto check = [&](zip_uint64_t index) -> Outcome {
         const char* raw = zip_get_name(archive.handle, index, 0);
         if (!raw) return fail(archive.error());
         const std::string name(raw);
@@ -374,7 +480,7 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
             return fail(archive.error());
         const bool link = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xF000) == 0xA000;
         if (name.empty() || name.back() == '/' || name.back() == '\\' || link) return fail(Refusal::not_regular_files);
-        if (name == kPackageMetadataEntry) continue;
+        if (name == kPackageMetadataEntry) return {};
         if (auto ok = check_recording_package_path(name); !ok) return ok;
         auto it = listed.find(name);
         if (it == listed.end()) return fail(Refusal::unlisted_entry);
@@ -389,40 +495,19 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
         const fs::path target = import_folder / name;
         if (target.parent_path() != made_folder) {
             if (auto ok = create_folders(target.parent_path()); !ok) return ok;
-            if (folder_handle.fd >= 0) ::close(folder_handle.fd);
-            folder_handle.fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            if (folder_handle.fd < 0) return fail_system(errno);
+            const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) return fail_system(errno);
+            folders.fds.push_back(fd);
             made_folder = target.parent_path();
         }
-        ZipEntry entry{zip_fopen_index(archive.handle, index, 0)};
-        if (!entry.handle) return fail(archive.error());
-        const int fd = ::openat(folder_handle.fd, target.filename().c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return fail_system(errno);
-        // Every byte is hashed; only the first `keep` reach the disk.
-        std::uint64_t keep = lengths->at(file.path);
-        const auto write_fd = file_descriptor_writer(fd);
-        const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> Outcome {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
-            keep -= n;
-            if (n == 0) return {};
-            return write_fd(bytes, n);
-        };
-        auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), writer, file.size);
-        if (!copied) {
-            ::close(fd);
-            return fail(copied.error());
-        }
-        if (copied->byte_count != file.size || copied->sha256 != file.sha256) {
-            ::close(fd);
-            return fail_entry(exchange_error::EntryRefusal::checksum_mismatch, name);
-        }
-        // Write-back of a large body starts now, while the next entries are
-        // inflated and hashed; the sync before the journal then finds little
-        // left to do. For a small file the call would cost more than it saves.
-        if (file.size >= kEarlyWriteBackBytes) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (::close(fd) != 0) return fail_system(errno);
-    }
+        jobs.push_back(StagingJob{index, &file, folders.fds.back(), target.filename(), lengths->at(file.path)});
+        return {};
+    };
+    const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
+    for (zip_int64_t i = 0; i < count && !stopped; ++i)
+        if (auto ok = check(static_cast<zip_uint64_t>(i)); !ok) stopped = std::move(ok.error());
+    if (auto ok = stage_jobs(archive, jobs); !ok) return ok;
+    if (stopped) return fail(std::move(*stopped));
     return {};
 }
 

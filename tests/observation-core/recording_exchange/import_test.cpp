@@ -217,6 +217,19 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
          "entry size mismatch: " + kSampleChunk},
         {"digest differs", meta([](Package& m) { m.files[1].sha256 = std::string(64, '0'); }),
          "entry checksum mismatch: " + kSampleChunk},
+        // Entries are copied several at a time; the failure named is still
+        // the first in package order, and a check that fails on a later
+        // entry does not hide it.
+        {"every digest differs", meta([](Package& m) {
+             for (auto& f : m.files) f.sha256 = std::string(64, '0');
+         }),
+         "entry checksum mismatch: " + kSampleDescriptor},
+        {"digest differs before an unlisted entry",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             p.metadata.files[1].sha256 = std::string(64, '0');
+             p.entries.back().first = "artifacts/sample-000000000001/model.glb";
+         },
+         "entry checksum mismatch: " + kSampleChunk},
         {"upper-case digest", meta([](Package& m) {
              for (auto& c : m.files[1].sha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          }),
