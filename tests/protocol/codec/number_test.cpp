@@ -162,8 +162,9 @@ TEST(NumberReaders, FoundFloatsAreDescribedInTheWriterForm) {
 }
 
 TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
-    // Numbers of many shapes (digit counts around the 8-, 16- and 19-digit
-    // boundaries, fractions, exponents, leading zeros in fractions) read
+    // Numbers of many shapes (digit counts around the 8-, 15-, 16- and
+    // 19-digit boundaries, fractions, exponents, leading and trailing zeros
+    // in fractions) read
     // exactly as the reference conversion reads them.
     std::uint64_t state = 12345;
     auto next = [&] {
@@ -187,6 +188,8 @@ TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
             text += '.';
             if (next() % 3 == 0) text += std::string(next() % 12, '0');
             text += digits(1 + next() % 24, false);
+            // Trailing zeros, as a whole value is written ("-32682.0").
+            if (next() % 4 == 0) text += std::string(1 + next() % 6, '0');
         }
         if (exponent) {
             text += next() % 2 ? 'e' : 'E';
@@ -209,21 +212,32 @@ TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
         ASSERT_TRUE(read) << text << ": " << read.error().to_string();
         EXPECT_EQ(*read, reference) << text;
         EXPECT_EQ(std::signbit(*read), std::signbit(reference)) << text;
+        // With more text after it, a short number is read eight bytes at a time.
+        auto followed = codec::read_json_text<double>(text + std::string(20, ' '));
+        ASSERT_TRUE(followed) << text << ": " << followed.error().to_string();
+        EXPECT_EQ(*followed, reference) << text;
+        EXPECT_EQ(std::signbit(*followed), std::signbit(reference)) << text;
         if (!fraction && !exponent) {
             // Integers keep their class: unsigned, signed, or beyond 64 bits a float.
-            auto value = codec::parse_json(text);
-            ASSERT_TRUE(value);
             std::uint64_t u = 0;
             std::int64_t s = 0;
-            if (text[0] != '-' && std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc()) {
-                ASSERT_EQ(value->data.index(), 2u) << text;
-                EXPECT_EQ(std::get<std::uint64_t>(value->data), u) << text;
-            } else if (text[0] == '-' && std::from_chars(text.data(), text.data() + text.size(), s).ec == std::errc() &&
-                       s != 0) {
-                ASSERT_EQ(value->data.index(), 3u) << text;
-                EXPECT_EQ(std::get<std::int64_t>(value->data), s) << text;
-            } else {
-                EXPECT_EQ(value->data.index(), 4u) << text;
+            const bool is_unsigned =
+                text[0] != '-' && std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc();
+            const bool is_signed = !is_unsigned && text[0] == '-' &&
+                                   std::from_chars(text.data(), text.data() + text.size(), s).ec == std::errc() &&
+                                   s != 0;
+            for (const std::string& document : {text, text + std::string(20, ' ')}) {
+                auto value = codec::parse_json(document);
+                ASSERT_TRUE(value);
+                if (is_unsigned) {
+                    ASSERT_EQ(value->data.index(), 2u) << text;
+                    EXPECT_EQ(std::get<std::uint64_t>(value->data), u) << text;
+                } else if (is_signed) {
+                    ASSERT_EQ(value->data.index(), 3u) << text;
+                    EXPECT_EQ(std::get<std::int64_t>(value->data), s) << text;
+                } else {
+                    EXPECT_EQ(value->data.index(), 4u) << text;
+                }
             }
         }
     }
