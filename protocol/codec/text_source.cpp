@@ -151,63 +151,42 @@ std::uint64_t append_digits(std::uint64_t m, const char* d, std::size_t len) {
     return m;
 }
 
-// The digits at the start of the eight bytes at `p`, their count (8 when
-// all are digits) and, below eight, their value.
-struct WordDigits {
-    unsigned count = 0;
-    std::uint32_t value = 0;
-};
-WordDigits word_digits(const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    const std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-                                (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
-    if (other == 0) return {8, 0};
-    const unsigned count = static_cast<unsigned>(std::countr_zero(other) >> 3);
-    if (count == 0) return {0, 0};
-    // The digits moved to the top, '0's filled in below: eight digits of the same value.
-    const unsigned shift = 8 * (8 - count);
-    return {count, parse_eight_digits((v << shift) | (0x3030303030303030ull >> (64 - shift)))};
-}
-
-// The number at `p` when it takes the short common form: an optional minus,
-// a first digit of 1 to 9, fewer than eight digits before the point and
-// fewer than eight after it, no exponent, as the writer puts down counts,
+// The number at `p` when it is short: an optional minus, a first digit of 1
+// to 9, no byte among the eight from it a digit beyond the seventh, at most
+// 15 significant digits and no exponent, as the writer puts down counts,
 // times and whole or short samples.  Its value is then exact with at most
 // one correctly rounded division, the value the general reading gives.
-// Returns its length, or 0 for any other form (or too near the end of the
-// text to look at eight bytes at once).
+// Returns its length, or 0 for any other form; a long number leaves at one
+// look at its eighth byte, before any digit is taken.
 std::size_t short_number(const char* p, const char* end, Number& out) {
-    if constexpr (std::endian::native != std::endian::little) return 0;
-    static constexpr std::uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
     const char* q = p;
     const bool negative = *q == '-';
     if (negative) ++q;
-    if (end - q < 17 || *q < '1' || *q > '9') return 0;
-    const WordDigits whole = word_digits(q);
-    if (whole.count == 8) return 0;
-    q += whole.count;
-    if (*q == '.') {
-        const WordDigits fraction = word_digits(q + 1);
-        if (fraction.count == 0 || fraction.count == 8) return 0;
-        q += 1 + fraction.count;
-        if (*q == 'e' || *q == 'E') return 0;
-        double d = static_cast<double>(whole.value);
-        if (fraction.value != 0) {
-            const std::uint64_t mantissa = std::uint64_t{whole.value} * kPowers[fraction.count] + fraction.value;
-            d = static_cast<double>(mantissa) / static_cast<double>(kPowers[fraction.count]);
-        }
+    if (end - q < 8 || *q < '1' || *q > '9' || digit(q[7])) return 0;
+    std::uint64_t mantissa = 0;
+    while (q < end && digit(*q)) mantissa = mantissa * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q < end && *q == '.') {
+        const char* fraction = ++q;
+        while (q < end && digit(*q)) ++q;
+        if (q == fraction || q - fraction > 8 || (q < end && (*q == 'e' || *q == 'E'))) return 0;
+        const char* last = q;
+        while (last > fraction && last[-1] == '0') --last;
+        for (const char* d = fraction; d < last; ++d) mantissa = mantissa * 10 + static_cast<unsigned>(*d - '0');
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        double d = static_cast<double>(mantissa);
+        if (last > fraction) d /= kPowers[last - fraction];
         out.kind = Number::Kind::f64;
         out.f = negative ? -d : d;
         return static_cast<std::size_t>(q - p);
     }
-    if (*q == 'e' || *q == 'E') return 0;
+    if (q < end && (*q == 'e' || *q == 'E')) return 0;
     if (negative) {
         out.kind = Number::Kind::i64;
-        out.i = -static_cast<std::int64_t>(whole.value);
+        out.i = -static_cast<std::int64_t>(mantissa);
     } else {
         out.kind = Number::Kind::u64;
-        out.u = whole.value;
+        out.u = mantissa;
     }
     return static_cast<std::size_t>(q - p);
 }
