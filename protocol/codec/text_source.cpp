@@ -151,13 +151,13 @@ std::uint64_t append_digits(std::uint64_t m, const char* d, std::size_t len) {
     return m;
 }
 
-// The number at `p` when it is short: an optional minus, a first digit of 1
-// to 9, no byte among the eight from it a digit beyond the seventh, at most
-// 15 significant digits and no exponent, as the writer puts down counts,
-// times and whole or short samples.  Its value is then exact with at most
-// one correctly rounded division, the value the general reading gives.
-// Returns its length, or 0 for any other form; a long number leaves at one
-// look at its eighth byte, before any digit is taken.
+// The number at `p` when it is short: an optional minus, then at most seven
+// digits (the first 1 to 9, and the eighth byte no digit), at most eight
+// after a point and no exponent, as the writer puts down counts, times and
+// whole or short samples.  Its value is then exact with at most one
+// correctly rounded division, the value the general reading gives.  Returns
+// its length, or 0 for any other form: a long number leaves at one look at
+// its eighth byte, before any digit is taken.
 std::size_t short_number(const char* p, const char* end, Number& out) {
     const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
     const char* q = p;

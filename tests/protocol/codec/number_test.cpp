@@ -212,7 +212,7 @@ TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
         ASSERT_TRUE(read) << text << ": " << read.error().to_string();
         EXPECT_EQ(*read, reference) << text;
         EXPECT_EQ(std::signbit(*read), std::signbit(reference)) << text;
-        // With more text after it, a short number is read eight bytes at a time.
+        // With more text after it, a short number takes the reader's short way.
         auto followed = codec::read_json_text<double>(text + std::string(20, ' '));
         ASSERT_TRUE(followed) << text << ": " << followed.error().to_string();
         EXPECT_EQ(*followed, reference) << text;
