@@ -9,6 +9,9 @@
 // - `inflate_hash_threads`: the same on as many threads as the import copies
 //   entries on, each through its own opening of the package, taking entries
 //   in turn as the import does;
+// - `inflate_hash_write_threads`: that, with every entry also written to a
+//   file of its own and one `syncfs` at the end: the import's own work
+//   without its checks, its bookkeeping and its commit;
 // - `unzip_openssl`: `unzip -p package | openssl dgst -sha256` as processes,
 //   started directly rather than through a shell.
 //
@@ -93,8 +96,8 @@ bool read_and_hash(const fs::path& path) {
 }
 
 // Inflates and hashes the entries whose turn `take` hands out, until it hands
-// out one past the last.
-bool inflate_and_hash(const fs::path& path, const std::function<zip_int64_t()>& take) {
+// out one past the last; with `into`, also writes each to a file there.
+bool inflate_and_hash(const fs::path& path, const std::function<zip_int64_t()>& take, const fs::path* into = nullptr) {
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) return false;
@@ -109,13 +112,19 @@ bool inflate_and_hash(const fs::path& path, const std::function<zip_int64_t()>& 
         }
         Digest digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
         EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
-        for (zip_int64_t n; (n = zip_fread(entry, block.data(), block.size())) != 0;) {
+        const int out = into ? ::open((*into / ("entry-" + std::to_string(i))).c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                             : -1;
+        if (into && out < 0) ok = false;
+        for (zip_int64_t n; ok && (n = zip_fread(entry, block.data(), block.size())) != 0;) {
             if (n < 0) {
                 ok = false;
                 break;
             }
             EVP_DigestUpdate(digest.get(), block.data(), static_cast<std::size_t>(n));
+            if (out >= 0 && ::write(out, block.data(), static_cast<std::size_t>(n)) != n) ok = false;
         }
+        if (out >= 0) ::close(out);
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         EVP_DigestFinal_ex(digest.get(), md, &length);
@@ -131,17 +140,32 @@ bool inflate_and_hash(const fs::path& path) {
     return inflate_and_hash(path, [&] { return next++; });
 }
 
-bool inflate_and_hash_on_threads(const fs::path& path, unsigned threads) {
+bool inflate_and_hash_on_threads(const fs::path& path, unsigned threads, const fs::path* into = nullptr) {
     std::atomic<zip_int64_t> next{0};
     std::atomic<bool> ok{true};
     {
         std::vector<std::jthread> running;
         for (unsigned t = 0; t < threads; ++t)
             running.emplace_back([&] {
-                if (!inflate_and_hash(path, [&] { return next.fetch_add(1); })) ok = false;
+                if (!inflate_and_hash(
+                        path, [&] { return next.fetch_add(1); }, into))
+                    ok = false;
             });
     }
     return ok;
+}
+
+// Inflates, hashes and writes on threads into a fresh folder, then makes it
+// all durable with one sync of the file system.
+bool inflate_hash_and_write_on_threads(const fs::path& path, unsigned threads, const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !inflate_and_hash_on_threads(path, threads, &folder)) return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 // 0: a package of noise frames (barely compresses); 1: a slow ramp (compresses).
@@ -165,6 +189,8 @@ void BM_ImportBesideReadAndHash(benchmark::State& state) {
         {"read_hash", [&] { return read_and_hash(file.package); }},
         {"inflate_hash", [&] { return inflate_and_hash(file.package); }},
         {"inflate_hash_threads", [&] { return inflate_and_hash_on_threads(file.package, threads); }},
+        {"inflate_hash_write_threads",
+         [&] { return inflate_hash_and_write_on_threads(file.package, threads, session / "floor"); }},
         {"unzip_openssl",
          [&] {
              return bench_floor::run_pipeline({{"unzip", "-p", file.package.string()}, {"openssl", "dgst", "-sha256"}});
