@@ -8,15 +8,6 @@ Result<double> Codec<double>::read(Source& s) {
     return from_number(s, *n);
 }
 
-Result<double> Codec<double>::from_number(Source&, const Number& n) {
-    switch (n.kind) {
-        case Number::Kind::u64: return static_cast<double>(n.u);
-        case Number::Kind::i64: return static_cast<double>(n.i);
-        case Number::Kind::f64: return n.f;
-    }
-    return 0.0;
-}
-
 Result<float> Codec<float>::read(Source& s) {
     auto n = s.read_number(expected);
     if (!n) return std::unexpected(std::move(n.error()));

@@ -187,7 +187,15 @@ template <> struct Codec<bool> {
 template <> struct Codec<double> {
     static constexpr std::string_view expected = "f64";
     static Result<double> read(Source& s);
-    static Result<double> from_number(Source& s, const Number& n);
+    // Inline: every sample of an answer comes through here.
+    static Result<double> from_number(Source&, const Number& n) {
+        switch (n.kind) {
+            case Number::Kind::u64: return static_cast<double>(n.u);
+            case Number::Kind::i64: return static_cast<double>(n.i);
+            case Number::Kind::f64: return n.f;
+        }
+        return 0.0;
+    }
     static void write(double v, Sink& k) { k.f64(v); }
 };
 template <> struct Codec<float> {
