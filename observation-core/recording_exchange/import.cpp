@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -358,25 +359,39 @@ std::expected<std::map<std::string_view, std::uint64_t>, ExchangeError> plan_sto
 struct StagingJob {
     zip_uint64_t index = 0;
     const PackageFile* file = nullptr;
-    int folder_fd = -1;
+    std::size_t folder = 0;  // in the staging's list of folders
     std::string file_name;
     std::uint64_t keep = 0;  // bytes of it stored; every byte is hashed
 };
 
-struct FolderHandles {
-    std::vector<int> fds;
-    ~FolderHandles() {
-        for (const int fd : fds) ::close(fd);
+// The folder a copying thread writes into. Entries of one folder come one
+// after another, so each thread keeps the last one open: its files are
+// created through that handle rather than by walking the whole path again,
+// and no more folders are open at once than there are threads.
+struct OpenFolder {
+    std::size_t folder = SIZE_MAX;
+    int fd = -1;
+    ~OpenFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+    Outcome open(std::size_t wanted, const fs::path& path) {
+        if (wanted == folder) return {};
+        if (fd >= 0) ::close(fd);
+        folder = SIZE_MAX;
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return fail_system(errno);
+        folder = wanted;
+        return {};
     }
 };
 
 // Inflates, hashes and writes one entry through `archive`.
-Outcome stage_entry(Archive& archive, const StagingJob& job) {
+Outcome stage_entry(Archive& archive, OpenFolder& into, const std::vector<fs::path>& folders, const StagingJob& job) {
     const std::string& name = job.file->path;
+    if (auto ok = into.open(job.folder, folders[job.folder]); !ok) return ok;
     ZipEntry entry{zip_fopen_index(archive.handle, job.index, 0)};
     if (!entry.handle) return fail(archive.error());
-    const int fd =
-        ::openat(job.folder_fd, job.file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::openat(into.fd, job.file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return fail_system(errno);
     std::uint64_t keep = job.keep;
     const auto write_fd = file_descriptor_writer(fd);
@@ -410,17 +425,18 @@ Outcome stage_entry(Archive& archive, const StagingJob& job) {
 // order, as if they were copied one after another: entries are taken in that
 // order, every one before a failed one is finished, and none after it is
 // begun once the failure is known.
-Outcome stage_jobs(Archive& archive, const std::vector<StagingJob>& jobs) {
+Outcome stage_jobs(Archive& archive, const std::vector<fs::path>& folders, const std::vector<StagingJob>& jobs) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto parts = static_cast<unsigned>(std::min<std::size_t>({kStagingThreads, cores, jobs.size()}));
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> first_failed{jobs.size()};
     std::vector<std::optional<ExchangeError>> failures(jobs.size());
     const auto copy_from = [&](Archive& reading) {
+        OpenFolder into;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= jobs.size() || i > first_failed.load()) return;
-            if (auto ok = stage_entry(reading, jobs[i]); !ok) {
+            if (auto ok = stage_entry(reading, into, folders, jobs[i]); !ok) {
                 failures[i] = std::move(ok.error());
                 std::size_t seen = first_failed.load();
                 while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
@@ -464,11 +480,8 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
     // each entry been checked and copied in turn.
     std::optional<ExchangeError> stopped;
     std::vector<StagingJob> jobs;
-    // Entries of one folder come one after another: its folders are made
-    // once, and its files are created through one open handle of it rather
-    // than by walking the whole path again for each.
-    fs::path made_folder;
-    FolderHandles folders;
+    // Entries of one folder come one after another: its folders are made once.
+    std::vector<fs::path> folders;
     const auto check = [&](zip_uint64_t index) -> Outcome {
         const char* raw = zip_get_name(archive.handle, index, 0);
         if (!raw) return fail(archive.error());
@@ -493,20 +506,17 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
 
         if (auto ok = step("stage " + name); !ok) return ok;
         const fs::path target = import_folder / name;
-        if (target.parent_path() != made_folder) {
+        if (folders.empty() || target.parent_path() != folders.back()) {
             if (auto ok = create_folders(target.parent_path()); !ok) return ok;
-            const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) return fail_system(errno);
-            folders.fds.push_back(fd);
-            made_folder = target.parent_path();
+            folders.push_back(target.parent_path());
         }
-        jobs.push_back(StagingJob{index, &file, folders.fds.back(), target.filename(), lengths->at(file.path)});
+        jobs.push_back(StagingJob{index, &file, folders.size() - 1, target.filename(), lengths->at(file.path)});
         return {};
     };
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
     for (zip_int64_t i = 0; i < count && !stopped; ++i)
         if (auto ok = check(static_cast<zip_uint64_t>(i)); !ok) stopped = std::move(ok.error());
-    if (auto ok = stage_jobs(archive, jobs); !ok) return ok;
+    if (auto ok = stage_jobs(archive, folders, jobs); !ok) return ok;
     if (stopped) return fail(std::move(*stopped));
     return {};
 }

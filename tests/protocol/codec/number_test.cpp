@@ -162,10 +162,10 @@ TEST(NumberReaders, FoundFloatsAreDescribedInTheWriterForm) {
 }
 
 TEST(NumberReaders, EveryNumberFormReadsAsTheNearestDouble) {
-    // Numbers of many shapes (digit counts around the 8-, 15-, 16- and
-    // 19-digit boundaries, fractions, exponents, leading and trailing zeros
-    // in fractions) read
-    // exactly as the reference conversion reads them.
+    // Numbers of many shapes (digit counts around the short way's seven and
+    // eight and the 16- and 19-digit boundaries, fractions, exponents,
+    // leading and trailing zeros in fractions) read exactly as the reference
+    // conversion reads them.
     std::uint64_t state = 12345;
     auto next = [&] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
