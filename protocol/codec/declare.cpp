@@ -27,6 +27,7 @@ std::string tagged_text(std::string_view union_name) {
 void write_record_fields(const RecordDesc& desc, const void* object, Sink& sink) {
     for (const auto& f : desc.fields) {
         if (f.omitted(object)) continue;
+        if (f.write_own && sink.own_member(f.write_own, object)) continue;
         sink.declared_key(f.key, f.key_literal);
         f.write(object, sink);
     }

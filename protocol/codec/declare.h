@@ -35,6 +35,10 @@
 //                                           "struct variant U::V")
 // A rule on one member's value: required(...).checked(&fn), with
 // `Result<void> fn(const M&)`; its error is placed like a missing field.
+// A member whose compact text its own writer puts down, comma and key
+// included: required(...).written_by(&fn), with
+// `Result<void> fn(CompactObjectWriter&, const M&)` (compact_object.h);
+// every other form of the record writes it like any member.
 //
 // Field kinds: required, optional (std::optional, std::unique_ptr or
 // std::shared_ptr to const: null or a missing key is absent) and defaulted
@@ -85,6 +89,7 @@ template <class T, class M> struct FieldSpec {
     using Owner = T;
     using Member = M;
     using Check = Result<void> (*)(const M&);
+    using MemberWriter = Result<void> (*)(CompactObjectWriter&, const M&);
     std::string_view key;
     M T::*member;
     Presence presence;
@@ -94,6 +99,8 @@ template <class T, class M> struct FieldSpec {
     // not a constant expression once -fsanitize=null instruments it, and the
     // reader decides at compile time whether to call the check.
     bool has_check = false;
+    MemberWriter member_writer = nullptr;
+    bool has_member_writer = false;  // as has_check
 
     // A rule on this member's value alone, run right after the member was
     // read.  Its error is the member's: the enclosing record places it when it
@@ -102,6 +109,14 @@ template <class T, class M> struct FieldSpec {
         FieldSpec f = *this;
         f.check = c;
         f.has_check = true;
+        return f;
+    }
+
+    // The member's own writer of its compact text (comma, key and value).
+    constexpr FieldSpec written_by(MemberWriter w) const {
+        FieldSpec f = *this;
+        f.member_writer = w;
+        f.has_member_writer = true;
         return f;
     }
 };
@@ -178,6 +193,18 @@ template <class T, std::size_t I> void write_field(const void* object, Sink& sin
     constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
     using M = typename decltype(spec)::Member;
     Codec<M>::write(static_cast<const T*>(object)->*(spec.member), sink);
+}
+
+template <class T, std::size_t I> Result<void> write_own_field(const void* object, CompactObjectWriter& into) {
+    constexpr auto spec = std::get<I>(RecordSpec<T>::fields);
+    return spec.member_writer(into, static_cast<const T*>(object)->*(spec.member));
+}
+
+template <class T, std::size_t I> constexpr OwnMemberWriter own_field_writer() {
+    if constexpr (std::get<I>(RecordSpec<T>::fields).has_member_writer)
+        return &write_own_field<T, I>;
+    else
+        return nullptr;
 }
 
 template <class T, std::size_t I> bool field_omitted(const void* object) {
@@ -264,7 +291,8 @@ template <class T, std::size_t I> struct FieldKeyText {
 template <class T, std::size_t... I> void fill_fields(RecordDesc& d, std::index_sequence<I...>) {
     (d.fields.push_back(FieldDesc{std::get<I>(RecordSpec<T>::fields).key, std::get<I>(RecordSpec<T>::fields).presence,
                                   std::get<I>(RecordSpec<T>::fields).write_rule, &read_field<T, I>, &write_field<T, I>,
-                                  &field_omitted<T, I>, key_literal<FieldKeyText<T, I>>.view()}),
+                                  &field_omitted<T, I>, key_literal<FieldKeyText<T, I>>.view(),
+                                  own_field_writer<T, I>()}),
      ...);
 }
 

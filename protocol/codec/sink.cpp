@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/codec/compact_object.h"
 #include "protocol/codec/error.h"
 #include "protocol/codec/huge_pages.h"
 
@@ -252,6 +253,17 @@ void TextSink::end_object() {
     levels_.pop_back();
     if (pretty_ && any) newline_indent();
     out_ += '}';
+}
+
+bool TextSink::own_member(OwnMemberWriter write, const void* record) {
+    if (pretty_ || levels_.empty() || !levels_.back().object) return false;
+    Level& l = levels_.back();
+    CompactObjectWriter object(out_, l.any);
+    // The object is an ordinary one, which refuses no member, and the nested
+    // writers of compact text cannot fail: no failure can come back here.
+    static_cast<void>(write(record, object));
+    l.any = object.member_written();
+    return true;
 }
 
 JsonValue* ValueSink::slot() {

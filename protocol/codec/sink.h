@@ -8,9 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/codec/error.h"
 #include "protocol/codec/value.h"
 
 namespace codec {
+
+class CompactObjectWriter;
+
+// The writer of a member that puts down its own compact text, comma and key
+// included (compact_object.h), given the record that holds the member.
+using OwnMemberWriter = Result<void> (*)(const void* record, CompactObjectWriter& object);
 
 class Sink {
 public:
@@ -32,6 +39,15 @@ public:
         key(k);
     }
     virtual void end_object() = 0;
+    // A member whose own writer puts it into compact text.  The compact text
+    // sink hands that writer the object open at its top and answers true;
+    // every other sink answers false, and the member is written with its key
+    // and its value like any other.
+    virtual bool own_member(OwnMemberWriter write, const void* record) {
+        static_cast<void>(write);
+        static_cast<void>(record);
+        return false;
+    }
     // A whole value tree (objects in their key order).
     virtual void value(const JsonValue& v);
 };
@@ -54,6 +70,7 @@ public:
     void key(std::string_view k) override;
     void declared_key(std::string_view k, std::string_view literal) override;
     void end_object() override;
+    bool own_member(OwnMemberWriter write, const void* record) override;
 
 private:
     std::string_view separator();

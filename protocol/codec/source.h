@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "protocol/codec/error.h"
+#include "protocol/codec/sink.h"
 #include "protocol/codec/value.h"
 
 namespace codec {
@@ -51,6 +52,8 @@ struct FieldDesc {
     bool (*omitted)(const void* object) = nullptr;  // per the write rule
     // `,"key":` escaped, for Sink::declared_key; a static literal.
     std::string_view key_literal;
+    // The member's own compact writer, where its declaration names one.
+    OwnMemberWriter write_own = nullptr;
 };
 
 // One bit per field of a record, for the fields met while it is read.

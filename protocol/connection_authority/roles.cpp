@@ -1,6 +1,7 @@
 #include "protocol/connection_authority/roles.h"
 
 #include "protocol/codec/declare.h"
+#include "protocol/connection_authority/saved_selection_fields.h"
 
 PLORIMETH_RECORD(ConnectionEndpointLocator, required("locator_id", &T::locator_id), required("state", &T::state),
                  required("presentation", &T::presentation));
@@ -15,12 +16,13 @@ PLORIMETH_RECORD(ConnectionEndpointRelationship, required("assignment", &T::assi
                  required("trust", &T::trust), required("requirement_trust_readiness", &T::requirement_trust_readiness),
                  required("observation", &T::observation), required("evidence", &T::evidence),
                  required("evidence_truncated", &T::evidence_truncated), required("actions", &T::actions));
-PLORIMETH_VARIANT_RECORD(ConnectionSavedSelectionSelected, required("assignment_id", &T::assignment_id),
-                         required("selection_revision", &T::selection_revision),
-                         required("endpoint_id", &T::endpoint_id),
-                         required("device_presentation", &T::device_presentation),
-                         optional("distinguishing_presentation", &T::distinguishing_presentation),
-                         optional("clear_action", &T::clear_action));
+PLORIMETH_VARIANT_RECORD(
+    ConnectionSavedSelectionSelected, required("assignment_id", &T::assignment_id),
+    required("selection_revision", &T::selection_revision), required("endpoint_id", &T::endpoint_id),
+    required("device_presentation", &T::device_presentation)
+        .written_by(&write_connection_saved_selection_device_presentation_json_field),
+    optional("distinguishing_presentation", &T::distinguishing_presentation),
+    optional("clear_action", &T::clear_action).written_by(&write_connection_saved_selection_clear_action_json_field));
 PLORIMETH_UNION(ConnectionSavedSelection, "kind", bare("none", "None"), fields_variant("selected", "Selected"),
                 bare("unresolved", "Unresolved"));
 PLORIMETH_RECORD(ConnectionCapabilityPresentation, required("capability_id", &T::capability_id),
