@@ -17,9 +17,9 @@ std::string_view decimal_digits(std::uint64_t value, char (&digits)[20]) {
 
 }  // namespace
 
-void write_decimal_text(std::uint64_t value, codec::Sink& sink) {
+void write_connection_snapshot_revision(std::uint64_t revision, codec::Sink& sink) {
     char digits[20];
-    sink.string(decimal_digits(value, digits));
+    sink.string(decimal_digits(revision, digits));
 }
 
 codec::JsonValue serialize_decimal_revision_to_value(std::uint64_t revision) {
@@ -27,7 +27,7 @@ codec::JsonValue serialize_decimal_revision_to_value(std::uint64_t revision) {
     return codec::JsonValue(std::string(decimal_digits(revision, digits)));
 }
 
-codec::Result<codec::JsonValue> serialize_decimal_revision_to_raw_value(std::uint64_t revision) {
+codec::Result<codec::JsonValue> serialize_connection_snapshot_revision_to_raw_value(std::uint64_t revision) {
     char digits[20];
     return codec::parse_json(decimal_digits(revision, digits));
 }
@@ -38,7 +38,7 @@ codec::Result<void> write_decimal_revision_field_value(codec::ValueObject& objec
         return codec::insert_converted_member(object, key,
                                               [&] { return serialize_decimal_revision_to_value(revision); });
     if (key != codec::kRawValueMarkerKey) return codec::no_raw_value<void>();
-    auto number = serialize_decimal_revision_to_raw_value(revision);
+    auto number = serialize_connection_snapshot_revision_to_raw_value(revision);
     if (!number) return std::unexpected(std::move(number.error()));
     object.hold_raw_value(std::move(*number));
     return {};
@@ -59,7 +59,7 @@ Result<ConnectionSnapshotRevision> Codec<ConnectionSnapshotRevision>::read(Sourc
 }
 
 void Codec<ConnectionSnapshotRevision>::write(const ConnectionSnapshotRevision& value, Sink& sink) {
-    write_decimal_text(value.value, sink);
+    write_connection_snapshot_revision(value.value, sink);
 }
 
 }  // namespace codec

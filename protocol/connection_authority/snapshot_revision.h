@@ -13,9 +13,10 @@ struct ConnectionSnapshotRevision {
     friend bool operator==(const ConnectionSnapshotRevision&, const ConnectionSnapshotRevision&) = default;
 };
 
-// Writes `value` as a JSON string of its shortest decimal digits.  Only the
+// Writes the revision as a JSON string of its shortest decimal digits (the
+// member's value only; its key is the enclosing writer's).  Only the
 // snapshot revision is written this way; every other counter is a number.
-void write_decimal_text(std::uint64_t value, codec::Sink& sink);
+void write_connection_snapshot_revision(std::uint64_t revision, codec::Sink& sink);
 
 namespace codec {
 class ValueObject;
@@ -25,7 +26,7 @@ class ValueObject;
 codec::JsonValue serialize_decimal_revision_to_value(std::uint64_t revision);
 // Its raw-value twin: the same digits read as JSON text, so the number they
 // spell.  Only the builder's raw-value form ever asks for it.
-codec::Result<codec::JsonValue> serialize_decimal_revision_to_raw_value(std::uint64_t revision);
+codec::Result<codec::JsonValue> serialize_connection_snapshot_revision_to_raw_value(std::uint64_t revision);
 // The member writer of a revision: the decimal string in the normal form;
 // in the raw-value form, the number under the marker key and "expected
 // value" under any other.

@@ -334,7 +334,7 @@ TEST(ValueObjectMembers, ClosingEachForm) {
 // is expected refuse every value, with no position.
 TEST(ValueObjectMembers, RawValueTwins) {
     EXPECT_EQ(serialize_decimal_revision_to_value(42), codec::JsonValue("42"));
-    auto raw = serialize_decimal_revision_to_raw_value(42);
+    auto raw = serialize_connection_snapshot_revision_to_raw_value(42);
     ASSERT_TRUE(raw);
     EXPECT_EQ(*raw, codec::JsonValue(std::uint64_t{42}));
 
