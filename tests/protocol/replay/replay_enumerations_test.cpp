@@ -126,6 +126,9 @@ std::vector<EnumRow> rows() {
                                                       {"stop_at_limit", "rolling_window"}),
         row<ProtocolEventStreamSinkAdmissionStatus>("ProtocolEventStreamSinkAdmissionStatus",
                                                     {"not_requested", "accepted", "rejected", "pending"}),
+        // "pending" comes last: index 1 is "accepted".
+        row<ProtocolSampleStreamSinkAdmissionStatus>("ProtocolSampleStreamSinkAdmissionStatus",
+                                                     {"not_requested", "accepted", "rejected", "pending"}),
         row<ProtocolEventStreamRecordingLimitPolicy>("ProtocolEventStreamRecordingLimitPolicy",
                                                      {"stop_at_limit", "rolling_window"}),
         row<ProtocolObservationDiagnosticLogContentState>("ProtocolObservationDiagnosticLogContentState",
