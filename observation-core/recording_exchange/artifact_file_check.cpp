@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <map>
+#include <optional>
 
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
@@ -26,13 +27,45 @@ namespace {
 
 using exchange_error::StreamFile;
 
-std::unexpected<ExchangeError> invalid(StreamFile file, std::string message) {
-    return std::unexpected(ExchangeError(exchange_error::FileInvalid{file, std::move(message)}));
-}
+// How the check's failures name the files they are about: by where they lie
+// on this machine, or, for a package being imported, by the entry inside the
+// package ("artifacts/<id>/..."), never by the import's staging folders nor
+// by the id the import gave the artifact.
+struct Naming {
+    const fs::path& folder;
+    std::optional<std::string_view> package_folder;
+    // The stream core refuses such descriptors on every read; the export
+    // counts that as the file check's failure, the import as the read's.
+    bool core_descriptor = true;
 
-std::unexpected<ExchangeError> unreadable(StreamFile file, const fs::path& path, std::error_code code) {
-    return std::unexpected(ExchangeError(exchange_error::FileUnreadable{file, path, code}));
-}
+    fs::path name(const fs::path& path) const {
+        if (!package_folder) return path;
+        return std::string(*package_folder) + path.lexically_relative(folder).generic_string();
+    }
+    std::string entry(std::string_view relative) const {
+        return package_folder ? std::string(*package_folder) + std::string(relative) : std::string();
+    }
+    std::unexpected<ExchangeError> invalid(StreamFile file, std::string message, std::string_view relative) const {
+        return std::unexpected(ExchangeError(exchange_error::FileInvalid{file, std::move(message), entry(relative)}));
+    }
+    std::unexpected<ExchangeError> unreadable(StreamFile file, const fs::path& path, std::error_code code) const {
+        return std::unexpected(ExchangeError(exchange_error::FileUnreadable{file, name(path), code}));
+    }
+    std::unexpected<ExchangeError> truncated(StreamFile file, const fs::path& path) const {
+        return std::unexpected(ExchangeError(exchange_error::FileTruncated{file, name(path)}));
+    }
+    // The index check's refusal carries the artifact's id; in a package the
+    // index entry names it instead.
+    std::unexpected<ExchangeError> index_refused(stream_artifact::RuntimeStreamArtifactError error,
+                                                 std::string_view relative) const {
+        if (!package_folder) return std::unexpected(ExchangeError(exchange_error::Artifact{std::move(error)}));
+        return std::unexpected(ExchangeError(exchange_error::ReadRefused{std::move(error), entry(relative)}));
+    }
+};
+
+constexpr std::string_view kDescriptorFile = "descriptor.json";
+constexpr std::string_view kFrameIndexFile = "frames/packed-index.json";
+constexpr std::string_view kChunkIndexFile = "chunks/packed-index.json.gz";
 
 // The file's bytes, or the system's error when it cannot be read (the only
 // way read_whole_file fails).
@@ -50,46 +83,49 @@ std::expected<std::uint64_t, std::error_code> file_length(const fs::path& path) 
 }
 
 std::expected<void, ExchangeError> check_sample_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                       const fs::path& folder, std::string_view descriptor) {
+                                                       const Naming& naming, std::string_view descriptor) {
+    const fs::path& folder = naming.folder;
     auto parsed = read_wire_descriptor_document(descriptor);
-    if (!parsed) return invalid(StreamFile::sample_descriptor, parsed.error().to_string());
-    // The stream core refuses such a descriptor on every read (a zero rate,
-    // a rate not in lowest terms, duplicate channels), so an artifact it
-    // refuses is not replayable and must not pass as such.
-    auto core = sample_stream::convert_sample_stream_descriptor_from_protocol(*parsed);
-    if (core) {
-        if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid)
-            core = std::unexpected(valid.error());
+    if (!parsed) return naming.invalid(StreamFile::sample_descriptor, parsed.error().to_string(), kDescriptorFile);
+    if (naming.core_descriptor) {
+        // The stream core refuses such a descriptor on every read (a zero
+        // rate, a rate not in lowest terms, duplicate channels), so an
+        // artifact it refuses is not replayable and must not pass as such.
+        auto core = sample_stream::convert_sample_stream_descriptor_from_protocol(*parsed);
+        if (core) {
+            if (auto valid = sample_stream::validate_sample_stream_descriptor(*core); !valid)
+                core = std::unexpected(valid.error());
+        }
+        if (!core) return naming.invalid(StreamFile::sample_descriptor, debugging_form(core.error()), kDescriptorFile);
     }
-    if (!core) return invalid(StreamFile::sample_descriptor, debugging_form(core.error()));
-    const fs::path index_path = folder / "frames" / "packed-index.json";
+    const fs::path index_path = folder / kFrameIndexFile;
     auto bytes = file_bytes(index_path);
-    if (!bytes) return unreadable(StreamFile::sample_frame_index, index_path, bytes.error());
+    if (!bytes) return naming.unreadable(StreamFile::sample_frame_index, index_path, bytes.error());
     auto index = stored::read_sample_stream_packed_frame_index_document(*bytes);
-    if (!index) return invalid(StreamFile::sample_frame_index, index.error().to_string());
+    if (!index) return naming.invalid(StreamFile::sample_frame_index, index.error().to_string(), kFrameIndexFile);
     if (auto ok = stream_artifact::check_sample_stream_packed_frame_index(manifest.artifact_id, *index); !ok)
-        return std::unexpected(exchange_error::Artifact{ok.error()});
+        return naming.index_refused(std::move(ok.error()), kFrameIndexFile);
     for (const auto& chunk : index->chunks) {
         const fs::path body = folder / chunk.body_file;
         auto length = file_length(body);
-        if (!length) return unreadable(StreamFile::sample_frame_body, body, length.error());
-        if (*length < chunk.body_len)
-            return std::unexpected(exchange_error::FileTruncated{StreamFile::sample_frame_body, body});
+        if (!length) return naming.unreadable(StreamFile::sample_frame_body, body, length.error());
+        if (*length < chunk.body_len) return naming.truncated(StreamFile::sample_frame_body, body);
     }
     return {};
 }
 
 std::expected<void, ExchangeError> check_event_stream(const RuntimeStreamArtifactManifest& manifest,
-                                                      const fs::path& folder, std::string_view descriptor) {
+                                                      const Naming& naming, std::string_view descriptor) {
+    const fs::path& folder = naming.folder;
     if (auto parsed = stored::read_event_stream_descriptor_document(descriptor); !parsed)
-        return invalid(StreamFile::event_descriptor, parsed.error().to_string());
-    const fs::path index_path = folder / "chunks" / "packed-index.json.gz";
+        return naming.invalid(StreamFile::event_descriptor, parsed.error().to_string(), kDescriptorFile);
+    const fs::path index_path = folder / kChunkIndexFile;
     auto bytes = file_bytes(index_path);
-    if (!bytes) return unreadable(StreamFile::event_chunk_index, index_path, bytes.error());
+    if (!bytes) return naming.unreadable(StreamFile::event_chunk_index, index_path, bytes.error());
     auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
-    if (!index) return invalid(StreamFile::event_chunk_index, index.error());
+    if (!index) return naming.invalid(StreamFile::event_chunk_index, index.error(), kChunkIndexFile);
     if (auto ok = stream_artifact::check_event_stream_packed_chunk_index(manifest.artifact_id, *index); !ok)
-        return std::unexpected(exchange_error::Artifact{ok.error()});
+        return naming.index_refused(std::move(ok.error()), kChunkIndexFile);
     std::map<std::string, std::uint64_t> body_ends;
     for (const auto& chunk : index->chunks) {
         const std::uint64_t end =
@@ -100,19 +136,19 @@ std::expected<void, ExchangeError> check_event_stream(const RuntimeStreamArtifac
     for (const auto& [name, end] : body_ends) {
         const fs::path body = folder / name;
         auto length = file_length(body);
-        if (!length) return unreadable(StreamFile::event_body, body, length.error());
-        if (*length < end) return std::unexpected(exchange_error::FileTruncated{StreamFile::event_body, body});
+        if (!length) return naming.unreadable(StreamFile::event_body, body, length.error());
+        if (*length < end) return naming.truncated(StreamFile::event_body, body);
     }
     return {};
 }
 
-std::expected<void, ExchangeError> check_files(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
-    const fs::path descriptor_path = folder / "descriptor.json";
+std::expected<void, ExchangeError> check_files(const RuntimeStreamArtifactManifest& manifest, const Naming& naming) {
+    const fs::path descriptor_path = naming.folder / kDescriptorFile;
     auto descriptor = file_bytes(descriptor_path);
-    if (!descriptor) return unreadable(StreamFile::descriptor, descriptor_path, descriptor.error());
+    if (!descriptor) return naming.unreadable(StreamFile::descriptor, descriptor_path, descriptor.error());
     if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream)
-        return check_sample_stream(manifest, folder, *descriptor);
-    return check_event_stream(manifest, folder, *descriptor);
+        return check_sample_stream(manifest, naming, *descriptor);
+    return check_event_stream(manifest, naming, *descriptor);
 }
 
 // The artifact's folder, reachable for as long as `holds` lives: a packed
@@ -243,18 +279,27 @@ std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_
                                                                 const RuntimeStreamArtifactManifest& manifest) {
     auto folder = open_artifact_folder(storage, manifest);
     if (!folder) return std::unexpected(folder.error());
-    return check_files(manifest, folder->path);
+    return check_files(manifest, Naming{folder->path, std::nullopt});
 }
 
-std::expected<void, ExchangeError> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
-                                                                   const RuntimeStreamArtifactManifest& manifest,
-                                                                   std::string_view package_folder) {
+ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
+                                                     const RuntimeStreamArtifactManifest& manifest,
+                                                     std::string_view package_folder) {
+    ImportedArtifactCheck check;
     auto folder = open_artifact_folder(storage, manifest);
-    if (!folder) return std::unexpected(folder.error());
-    if (auto ok = check_files(manifest, folder->path); !ok) return ok;
-    if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream)
-        return read_sample_stream(manifest, folder->path, package_folder);
-    return read_event_stream(manifest, folder->path, package_folder);
+    if (!folder) {
+        check.files = std::move(folder.error());
+        return check;
+    }
+    if (auto ok = check_files(manifest, Naming{folder->path, package_folder, false}); !ok) {
+        check.files = std::move(ok.error());
+        return check;
+    }
+    auto read = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream
+                    ? read_sample_stream(manifest, folder->path, package_folder)
+                    : read_event_stream(manifest, folder->path, package_folder);
+    if (!read) check.admission = std::move(read.error());
+    return check;
 }
 
 }  // namespace recording_exchange

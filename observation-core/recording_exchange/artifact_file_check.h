@@ -6,6 +6,7 @@
 // recording as the replay reads it.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,18 +19,24 @@ namespace recording_exchange {
 std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
                                                                 const RuntimeStreamArtifactManifest& manifest);
 
-// The check of an artifact that a package brings marked readable: the file
-// check, then the whole recording read by the replay's own readers.  Files can
-// pass the file check and still make a recording that every read refuses
-// (frames whose service byte and complement disagree, a rate under which the
-// frames' times leave 64 bits, view packets that do not move forward in time,
-// a sample-stream descriptor longer than admission takes), and an import that
-// stored one would report success for a recording nobody can open.  Reading it
-// with the readers the replay uses keeps what the import accepts and what the
-// reads accept from drifting apart.  A refusal names the file by its path in
-// the package: `package_folder` ("artifacts/<id>/") and the path below it.
-std::expected<void, ExchangeError> verify_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
-                                                                   const RuntimeStreamArtifactManifest& manifest,
-                                                                   std::string_view package_folder);
+// The import's check of one artifact placed from a package: the file check,
+// then the whole recording read by the replay's own readers.  Files can pass
+// the file check and still make a recording that every read refuses (frames
+// whose service byte and complement disagree, a descriptor the stream core
+// refuses, a rate under which the frames' times leave 64 bits, view packets
+// that do not move forward in time, a sample-stream descriptor longer than
+// admission takes).  Reading it with the readers the replay uses keeps what
+// the import calls readable and what the reads accept from drifting apart.
+// A failure names the file by its path in the package: `package_folder`
+// ("artifacts/<id>/") and the path below it.
+struct ImportedArtifactCheck {
+    // The file check failed (the read was not tried).
+    std::optional<ExchangeError> files;
+    // The file check passed, and the replay's readers refuse the recording.
+    std::optional<ExchangeError> admission;
+};
+ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
+                                                     const RuntimeStreamArtifactManifest& manifest,
+                                                     std::string_view package_folder);
 
 }  // namespace recording_exchange

@@ -10,14 +10,12 @@ const char* refusal_text(ee::Refusal refusal) {
     using ee::Refusal;
     switch (refusal) {
         case Refusal::too_many_entries: return "too many recording package entries";
+        case Refusal::metadata_missing: return "no recording.json in the package";
         case Refusal::metadata_too_large: return "recording metadata is too large";
         case Refusal::index_too_large: return "recording index is too large";
         case Refusal::entry_list_mismatch: return "package entry list does not match manifest";
         case Refusal::package_too_large: return "recording package is too large to import";
         case Refusal::not_enough_space: return "not enough free disk space to import the recording";
-        case Refusal::duplicate_entry: return "duplicate package entry";
-        case Refusal::not_regular_files: return "recording package may contain only regular files";
-        case Refusal::unlisted_entry: return "unlisted package entry";
         case Refusal::readable_artifact_missing: return "readable artifact is missing from package";
         case Refusal::files_without_uri: return "artifact files without a retained URI";
         case Refusal::body_reference_invalid: return "invalid body file reference";
@@ -61,6 +59,9 @@ namespace {
 const char* entry_refusal_text(ee::EntryRefusal refusal) {
     using ee::EntryRefusal;
     switch (refusal) {
+        case EntryRefusal::duplicate: return "duplicate package entry: ";
+        case EntryRefusal::not_regular: return "recording package may contain only regular files: ";
+        case EntryRefusal::unlisted: return "unlisted package entry: ";
         case EntryRefusal::size_mismatch: return "entry size mismatch: ";
         case EntryRefusal::checksum_mismatch: return "entry checksum mismatch: ";
         case EntryRefusal::unreferenced: return "unreferenced package entry: ";
@@ -84,6 +85,7 @@ const char* stream_file_text(ee::StreamFile file) {
         case StreamFile::event_descriptor: return "event-stream descriptor";
         case StreamFile::event_chunk_index: return "event-stream packed chunk index";
         case StreamFile::event_body: return "event-stream packed body";
+        case StreamFile::tile_manifest: return "tile manifest";
     }
     return "";
 }
@@ -98,7 +100,7 @@ std::string read_refused_text(const ee::ReadRefused& refused) {
     namespace ae = stream_artifact::artifact_error;
     const auto& error = refused.error;
     const auto at = [&](std::string what, std::string_view reason) {
-        return std::move(what) + " at " + refused.package_file + ": " + std::string(reason);
+        return std::move(what) + " at " + printable_name(refused.package_file) + ": " + std::string(reason);
     };
     if (const auto* e = std::get_if<ae::SampleStreamAdmission>(&error.value)) return at(error.to_string(), e->reason);
     if (const auto* e = std::get_if<ae::EventStreamAdmission>(&error.value)) return at(error.to_string(), e->reason);
@@ -107,8 +109,8 @@ std::string read_refused_text(const ee::ReadRefused& refused) {
     if (const auto* e = std::get_if<ae::ArtifactFileUnreadable>(&error.value))
         return at(file_role_state("unreadable", e->role), e->message);
     if (const auto* e = std::get_if<ae::ArtifactFileMissing>(&error.value))
-        return file_role_state("missing", e->role) + " at " + refused.package_file;
-    return error.to_string() + " at " + refused.package_file;
+        return file_role_state("missing", e->role) + " at " + printable_name(refused.package_file);
+    return error.to_string() + " at " + printable_name(refused.package_file);
 }
 
 std::string persistence_text(const PersistenceError& error) {
@@ -122,16 +124,20 @@ struct TextOf {
     std::string operator()(const ee::Archive& e) const { return e.message; }
     std::string operator()(const ee::ArchiveOpen& e) const { return recording_storage::zip_open_error_text(e.code); }
     std::string operator()(const ee::Refused& e) const { return refusal_text(e.refusal); }
-    std::string operator()(const ee::EntryRefused& e) const { return entry_refusal_text(e.refusal) + e.name; }
+    std::string operator()(const ee::EntryRefused& e) const {
+        return entry_refusal_text(e.refusal) + printable_name(e.name);
+    }
     std::string operator()(const ee::Malformed& e) const { return e.message; }
     std::string operator()(const ee::FileInvalid& e) const {
-        return std::string(stream_file_text(e.file)) + " is invalid: " + e.message;
+        const std::string at = e.at.empty() ? std::string() : " at " + printable_name(e.at);
+        return std::string(stream_file_text(e.file)) + " is invalid" + at + ": " + e.message;
     }
     std::string operator()(const ee::FileUnreadable& e) const {
-        return std::string(stream_file_text(e.file)) + " check failed at " + e.path.string() + ": " + e.code.message();
+        return std::string(stream_file_text(e.file)) + " check failed at " + printable_name(e.path.string()) + ": " +
+               e.code.message();
     }
     std::string operator()(const ee::FileTruncated& e) const {
-        return std::string(stream_file_text(e.file)) + " is truncated at " + e.path.string();
+        return std::string(stream_file_text(e.file)) + " is truncated at " + printable_name(e.path.string());
     }
     std::string operator()(const ee::Artifact& e) const { return e.error.to_string(); }
     std::string operator()(const ee::ReadRefused& e) const { return read_refused_text(e); }
@@ -145,6 +151,23 @@ struct TextOf {
 };
 
 }  // namespace
+
+std::string printable_name(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out.push_back(c);
+            continue;
+        }
+        out += "\\u00";
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
+    }
+    return out;
+}
 
 std::string ExchangeError::to_string() const { return std::visit(TextOf{}, value); }
 

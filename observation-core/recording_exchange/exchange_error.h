@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -36,14 +37,12 @@ using ArchiveOpen = recording_storage::storage_error::ArchiveOpen;
 enum class Refusal : std::uint8_t {
     // Package contents.
     too_many_entries,
+    metadata_missing,
     metadata_too_large,
     index_too_large,
     entry_list_mismatch,
     package_too_large,
     not_enough_space,
-    duplicate_entry,
-    not_regular_files,
-    unlisted_entry,
     readable_artifact_missing,
     files_without_uri,
     body_reference_invalid,
@@ -89,6 +88,9 @@ struct Refused {
 };
 
 enum class EntryRefusal : std::uint8_t {
+    duplicate,
+    not_regular,
+    unlisted,
     size_mismatch,
     checksum_mismatch,
     unreferenced,
@@ -119,15 +121,20 @@ enum class StreamFile : std::uint8_t {
     event_descriptor,
     event_chunk_index,
     event_body,
+    tile_manifest,
 };
 
-// A stored file of an artifact that its reader refuses, with the reader's text.
+// A stored file of an artifact that its reader refuses, with the reader's
+// text; `at` names the file when the refusal is of a package.
 struct FileInvalid {
     StreamFile file;
     std::string message;
+    std::string at;
 };
 
 // A stored file of an artifact that could not be read or asked for its size.
+// `path` is the file as the failure names it: the entry of a package, or
+// where it lies on this machine.
 struct FileUnreadable {
     StreamFile file;
     std::filesystem::path path;
@@ -206,5 +213,9 @@ ExchangeError refused(exchange_error::Refusal refusal);
 
 // The fixed text of a refusal.
 const char* refusal_text(exchange_error::Refusal refusal);
+
+// A name from a package as a failure text shows it: control characters,
+// which would end a line or vanish on the page, are written as \u escapes.
+std::string printable_name(std::string_view name);
 
 }  // namespace recording_exchange

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -167,7 +169,12 @@ std::expected<Package, ExchangeError> read_metadata(Archive& archive) {
     if (count < 0) return fail(archive.error());
     if (static_cast<std::uint64_t>(count) > kPackageEntryLimit) return fail(Refusal::too_many_entries);
     const zip_int64_t index = zip_name_locate(archive.handle, kPackageMetadataEntry.data(), 0);
-    if (index < 0) return fail(archive.error());
+    if (index < 0) {
+        // The archive reader's own text ("No such file") would name a file
+        // that does not exist as the cause, while the package itself is there.
+        if (zip_error_code_zip(zip_get_error(archive.handle)) == ZIP_ER_NOENT) return fail(Refusal::metadata_missing);
+        return fail(archive.error());
+    }
     ZipEntry entry{zip_fopen_index(archive.handle, static_cast<zip_uint64_t>(index), 0)};
     if (!entry.handle) return fail(archive.error());
     std::string text;
@@ -221,13 +228,22 @@ std::expected<std::string, ExchangeError> read_bounded_entry(Archive& archive, z
 // by the size their readers accept; a model by the largest model the model
 // check admits.  A file that nothing of its artifact would ever read is
 // refused: it could never be used, and it would let a small package claim
-// any amount of disk.  An artifact whose index is absent or does not parse
-// names no body, so any body it brings is refused too.
+// any amount of disk.  An artifact without an index names no body, so any
+// body it brings is refused too.
+struct ArtifactReach {
+    RuntimeStreamArtifactKind kind = RuntimeStreamArtifactKind::SampleStream;
+    // Its frame or chunk index is JSON but not an index that passes its
+    // check, so it governs nothing: its bodies are hashed but none of their
+    // bytes is kept, and the file check of the placed artifact names the
+    // index as what is wrong.
+    bool index_unusable = false;
+};
+
 struct IndexReach {
-    std::map<std::string, std::uint64_t> ends;               // body entry name -> bytes needed
-    std::map<std::string, RuntimeStreamArtifactKind> kinds;  // "artifacts/<id>/" prefix -> kind
-    // An index that names a body by a path no package may hold refuses the
-    // package with the failure the staged artifact's check gives it.
+    std::map<std::string, std::uint64_t> ends;       // body entry name -> bytes needed
+    std::map<std::string, ArtifactReach> artifacts;  // "artifacts/<id>/" prefix -> its reach
+    // An index that is no JSON, or that names a body by a path no package
+    // may hold, refuses the package naming that index.
     std::optional<ExchangeError> refusal;
 };
 
@@ -244,54 +260,86 @@ void reach_to(IndexReach& reach, const std::string& name, std::uint64_t offset, 
     slot = std::max(slot, end);
 }
 
+// The bodies the sample artifact's frame index and tile manifest reach.
+void read_sample_reach(Archive& archive, IndexReach& reach, const std::string& prefix, ArtifactReach& artifact,
+                       std::string_view artifact_id, const std::function<void(ExchangeError)>& refuse,
+                       const std::function<std::optional<zip_uint64_t>(const std::string&)>& locate) {
+    if (const auto frames = locate(prefix + std::string(kFrameIndexEntry))) {
+        auto text = read_bounded_entry(archive, *frames, kPackageDocumentLimit);
+        if (!text) return refuse(std::move(text.error()));
+        if (auto ok = check_package_index_text_body_references(prefix, kFrameIndexEntry, *text); !ok)
+            return refuse(std::move(ok.error()));
+        auto index = stored::read_sample_stream_packed_frame_index_document(*text);
+        if (!index || !stream_artifact::check_sample_stream_packed_frame_index(artifact_id, *index)) {
+            artifact.index_unusable = true;
+        } else {
+            for (const auto& chunk : index->chunks) reach_to(reach, prefix + chunk.body_file, 0, chunk.body_len);
+        }
+    }
+    if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
+        auto text = read_bounded_entry(archive, *tiles, kPackageDocumentLimit);
+        // Too large a tile manifest is refused where its entry is met.
+        if (!text) return;
+        if (auto ok = check_package_index_text_body_references(prefix, kTileManifestEntry, *text); !ok)
+            return refuse(std::move(ok.error()));
+        if (auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(*text)) {
+            for (const auto& level : manifest->levels)
+                for (const auto& tile : level.tiles)
+                    reach_to(reach, prefix + std::string(kTileFolder) + tile.body_file, tile.byte_offset,
+                             tile.byte_len);
+        }
+    }
+}
+
+// The bodies the event artifact's chunk index reaches.  The index is read as
+// the body-reference check reads it: inflated within the document bound,
+// then as JSON.
+void read_event_reach(Archive& archive, IndexReach& reach, const std::string& prefix, ArtifactReach& artifact,
+                      std::string_view artifact_id, const std::function<void(ExchangeError)>& refuse,
+                      const std::function<std::optional<zip_uint64_t>(const std::string&)>& locate) {
+    const auto chunks = locate(prefix + std::string(kChunkIndexEntry));
+    if (!chunks) return;
+    auto bytes = read_bounded_entry(archive, *chunks, kPackagePackedDocumentLimit);
+    if (!bytes) return refuse(std::move(bytes.error()));
+    const char* too_large = refusal_text(Refusal::index_too_large);
+    auto text = stream_artifact::inflate_single_gzip_member(*bytes, kPackageDocumentLimit, too_large);
+    if (!text) {
+        if (text.error() == too_large) return refuse(refused(Refusal::index_too_large));
+        return refuse(exchange_error::FileInvalid{exchange_error::StreamFile::event_chunk_index,
+                                                  std::move(text.error()), prefix + std::string(kChunkIndexEntry)});
+    }
+    if (auto ok = check_package_index_text_body_references(prefix, kChunkIndexEntry, *text); !ok)
+        return refuse(std::move(ok.error()));
+    auto index = stored::read_event_stream_packed_chunk_index_document(*text);
+    if (!index || !stream_artifact::check_event_stream_packed_chunk_index(artifact_id, *index)) {
+        artifact.index_unusable = true;
+        return;
+    }
+    for (const auto& chunk : index->chunks)
+        reach_to(reach, prefix + chunk.body_file, chunk.body_offset, chunk.body_len);
+}
+
 IndexReach read_index_reach(Archive& archive, const Package& package) {
     IndexReach reach;
-    const auto locate = [&](const std::string& name) -> std::optional<zip_uint64_t> {
+    const std::function<std::optional<zip_uint64_t>(const std::string&)> locate =
+        [&](const std::string& name) -> std::optional<zip_uint64_t> {
         const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
         if (located < 0) return std::nullopt;
         return static_cast<zip_uint64_t>(located);
     };
+    const std::function<void(ExchangeError)> refuse = [&](ExchangeError error) {
+        if (!reach.refusal) reach.refusal = std::move(error);
+    };
     for (const auto& artifact : package.artifacts) {
         const std::string prefix = "artifacts/" + artifact.manifest.artifact_id + "/";
-        const bool sample = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream;
-        const bool event = artifact.manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
-        if (!sample && !event) continue;
-        reach.kinds.emplace(prefix, artifact.manifest.artifact_kind);
-        if (sample) {
-            if (const auto frames = locate(prefix + std::string(kFrameIndexEntry))) {
-                if (auto text = read_bounded_entry(archive, *frames, kPackageDocumentLimit)) {
-                    if (auto ok = check_package_index_text_body_references(kFrameIndexEntry, *text);
-                        !ok && !reach.refusal)
-                        reach.refusal = ok.error();
-                    if (auto index = stored::read_sample_stream_packed_frame_index_document(*text)) {
-                        for (const auto& chunk : index->chunks)
-                            reach_to(reach, prefix + chunk.body_file, 0, chunk.body_len);
-                    }
-                }
-            }
-            if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
-                if (auto text = read_bounded_entry(archive, *tiles, kPackageDocumentLimit)) {
-                    if (auto ok = check_package_index_text_body_references(kTileManifestEntry, *text);
-                        !ok && !reach.refusal)
-                        reach.refusal = ok.error();
-                    if (auto manifest = stored::read_runtime_plorimeth_tile_sidecar_manifest(*text)) {
-                        for (const auto& level : manifest->levels)
-                            for (const auto& tile : level.tiles)
-                                reach_to(reach, prefix + std::string(kTileFolder) + tile.body_file, tile.byte_offset,
-                                         tile.byte_len);
-                    }
-                }
-            }
-        } else {
-            const auto chunks = locate(prefix + std::string(kChunkIndexEntry));
-            if (!chunks) continue;
-            auto bytes = read_bounded_entry(archive, *chunks, kPackagePackedDocumentLimit);
-            if (!bytes) continue;
-            auto index = stream_artifact::read_gzip_event_chunk_index(*bytes);
-            if (!index) continue;
-            for (const auto& chunk : index->chunks)
-                reach_to(reach, prefix + chunk.body_file, chunk.body_offset, chunk.body_len);
-        }
+        const RuntimeStreamArtifactKind kind = artifact.manifest.artifact_kind;
+        if (kind != RuntimeStreamArtifactKind::SampleStream && kind != RuntimeStreamArtifactKind::EventStream) continue;
+        ArtifactReach& own = reach.artifacts[prefix];
+        own.kind = kind;
+        if (kind == RuntimeStreamArtifactKind::SampleStream)
+            read_sample_reach(archive, reach, prefix, own, artifact.manifest.artifact_id, refuse, locate);
+        else
+            read_event_reach(archive, reach, prefix, own, artifact.manifest.artifact_id, refuse, locate);
     }
     return reach;
 }
@@ -301,58 +349,83 @@ std::expected<std::uint64_t, ExchangeError> bounded(const PackageFile& file, std
     return file.size;
 }
 
-// How many bytes of a listed file are stored, or why it is refused.  The
-// format check has made every path "artifacts/<id>/" and an allowed shape.
-std::expected<std::uint64_t, ExchangeError> stored_length(const IndexReach& reach, const PackageFile& file) {
+// How many bytes of a listed file are stored, and whether it is a body (its
+// length governed by an index), or why it is refused.  The format check has
+// made every path "artifacts/<id>/" and an allowed shape.
+struct StoredLength {
+    std::uint64_t bytes = 0;
+    bool body = false;
+};
+
+std::expected<StoredLength, ExchangeError> stored_length(const IndexReach& reach, const PackageFile& file) {
     const std::string_view name = file.path;
     const std::size_t folder_end = name.find('/', name.find('/') + 1);
-    const auto kind = reach.kinds.find(std::string(name.substr(0, folder_end + 1)));
+    const auto artifact = reach.artifacts.find(std::string(name.substr(0, folder_end + 1)));
     const std::string_view rest = name.substr(folder_end + 1);
-    const bool sample = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::SampleStream;
-    const bool event = kind != reach.kinds.end() && kind->second == RuntimeStreamArtifactKind::EventStream;
+    const bool known = artifact != reach.artifacts.end();
+    const bool sample = known && artifact->second.kind == RuntimeStreamArtifactKind::SampleStream;
+    const bool event = known && artifact->second.kind == RuntimeStreamArtifactKind::EventStream;
     const exchange_error::EntryRefused document_limit{exchange_error::EntryRefusal::document_limit, file.path};
+    const auto document =
+        [](std::expected<std::uint64_t, ExchangeError> length) -> std::expected<StoredLength, ExchangeError> {
+        if (!length) return std::unexpected(std::move(length.error()));
+        return StoredLength{*length, false};
+    };
     // Written anew by the import, so nothing of the package's copy is kept.
-    if (rest == "manifest.txt") return 0;
-    if (rest == "descriptor.json") return bounded(file, kPackageDocumentLimit, document_limit);
+    if (rest == "manifest.txt") return StoredLength{0, false};
+    if (rest == "descriptor.json") return document(bounded(file, kPackageDocumentLimit, document_limit));
     if (sample) {
         if (rest == "model.glb")
-            return bounded(file, kPackageModelLimit,
-                           exchange_error::EntryRefused{exchange_error::EntryRefusal::model_limit, file.path});
-        if (rest == kFrameIndexEntry) return bounded(file, kPackageDocumentLimit, refused(Refusal::index_too_large));
+            return document(
+                bounded(file, kPackageModelLimit,
+                        exchange_error::EntryRefused{exchange_error::EntryRefusal::model_limit, file.path}));
+        if (rest == kFrameIndexEntry)
+            return document(bounded(file, kPackageDocumentLimit, refused(Refusal::index_too_large)));
         if (rest == kTileManifestEntry)
-            return bounded(file, kPackageDocumentLimit, refused(Refusal::metadata_too_large));
+            return document(bounded(file, kPackageDocumentLimit, refused(Refusal::metadata_too_large)));
     }
     if (event) {
-        if (rest == "behavior-timeline.json") return bounded(file, kPackageDocumentLimit, document_limit);
+        if (rest == "behavior-timeline.json") return document(bounded(file, kPackageDocumentLimit, document_limit));
         if (rest == kChunkIndexEntry || rest == kBehaviorStateIndexEntry)
-            return bounded(file, kPackagePackedDocumentLimit, refused(Refusal::index_too_large));
+            return document(bounded(file, kPackagePackedDocumentLimit, refused(Refusal::index_too_large)));
     }
+    // An index that governs nothing keeps nothing of the frames or chunks it
+    // would have governed; the artifact's check then names the index.
+    if (known && artifact->second.index_unusable &&
+        ((sample && rest.starts_with("frames/")) || (event && rest.starts_with("chunks/"))))
+        return StoredLength{0, true};
     auto it = reach.ends.find(file.path);
     if (it == reach.ends.end()) return fail_entry(exchange_error::EntryRefusal::unreferenced, file.path);
-    return std::min(file.size, it->second);
+    return StoredLength{std::min(file.size, it->second), true};
 }
+
+// What the import stores of each listed file, or why it refuses the file.
+struct StoragePlan {
+    std::map<std::string_view, std::expected<StoredLength, ExchangeError>> files;
+};
 
 // The whole inflated size is bounded before anything is written, and what
 // this import will actually store must fit in the free space of the storage.
-std::expected<std::map<std::string_view, std::uint64_t>, ExchangeError> plan_stored_lengths(
-    const IndexReach& reach, const Package& package, const fs::path& import_folder) {
+// A file refused on its own is refused when the staging meets its entry, so
+// that the entries before it are checked first, in package order.
+std::expected<StoragePlan, ExchangeError> plan_stored_lengths(const IndexReach& reach, const Package& package,
+                                                              const fs::path& import_folder) {
     std::uint64_t inflated = 0;
     for (const auto& file : package.files) {
         if (file.size > kPackageInflatedLimit - inflated) return fail(Refusal::package_too_large);
         inflated += file.size;
     }
-    std::map<std::string_view, std::uint64_t> lengths;
+    StoragePlan plan;
     std::uint64_t stored = 0;
     for (const auto& file : package.files) {
         auto length = stored_length(reach, file);
-        if (!length) return std::unexpected(length.error());
-        stored += *length;
-        lengths.emplace(file.path, *length);
+        if (length) stored += length->bytes;
+        plan.files.emplace(file.path, std::move(length));
     }
     auto free = free_space_probe()(import_folder);
     if (!free) return std::unexpected(free.error());
     if (stored > *free) return fail(Refusal::not_enough_space);
-    return lengths;
+    return plan;
 }
 
 // One listed entry, checked and with its folder made, waiting to be copied.
@@ -418,32 +491,83 @@ Outcome stage_entry(Archive& archive, OpenFolder& into, const std::vector<fs::pa
     return {};
 }
 
+// Whether a failure is the process running out of file descriptors, which
+// fewer copying threads at once may avoid.
+bool out_of_descriptors(const ExchangeError& error) {
+    const auto* system = std::get_if<exchange_error::System>(&error.value);
+    return system &&
+           (system->code == std::errc::too_many_files_open || system->code == std::errc::too_many_files_open_in_system);
+}
+
+// Hands the staging jobs to the copying threads in package order.  A helper
+// thread that runs out of descriptors gives its job back and leaves, having
+// closed what it held; when the first thread runs out, every helper leaves
+// after its current job and the first goes on alone.  The first thread ends
+// last, so a job given back is always taken.
+class JobQueue {
+public:
+    JobQueue(std::size_t count, unsigned running) : count_(count), running_(running) {}
+
+    // The next job for `part`, or none when that part is done.  A helper
+    // told none calls leave() once it has closed its descriptors.
+    std::optional<std::size_t> take(unsigned part) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (part != 0 && alone_) return std::nullopt;
+            if (!returned_.empty()) {
+                const auto smallest = std::min_element(returned_.begin(), returned_.end());
+                const std::size_t i = *smallest;
+                returned_.erase(smallest);
+                return i;
+            }
+            if (next_ < count_) return next_++;
+            if (part != 0 || running_ == 1) return std::nullopt;
+            // A helper still copying may yet give its job back.
+            changed_.wait(lock);
+        }
+    }
+
+    // A helper is gone, giving back the job it could not copy, if any.
+    void leave(std::optional<std::size_t> given_back) {
+        std::lock_guard lock(mutex_);
+        if (given_back) returned_.push_back(*given_back);
+        --running_;
+        changed_.notify_all();
+    }
+
+    // The first thread, out of descriptors: once this returns every helper
+    // has left and closed its descriptors.
+    void go_on_alone() {
+        std::unique_lock lock(mutex_);
+        alone_ = true;
+        changed_.wait(lock, [this] { return running_ == 1; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::size_t count_;
+    std::size_t next_ = 0;
+    std::vector<std::size_t> returned_;
+    unsigned running_;
+    bool alone_ = false;
+};
+
 // One core inflates and hashes more slowly than the disk takes the bytes,
 // so entries are copied on a few threads at once, each through its own
 // reading of the package (a libzip archive is not shared between threads).
 // The failure reported is the one of the first failing entry in package
 // order, as if they were copied one after another: entries are taken in that
 // order, every one before a failed one is finished, and none after it is
-// begun once the failure is known.
+// begun once the failure is known.  Each thread holds three descriptors (its
+// reading, its folder, the file it writes); where the process cannot have
+// that many, the staging goes on with fewer threads, down to one.  A failed
+// descriptor-taking step has created nothing, so its entry is copied again.
 Outcome stage_jobs(Archive& archive, const std::vector<fs::path>& folders, const std::vector<StagingJob>& jobs) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto parts = static_cast<unsigned>(std::min<std::size_t>({kStagingThreads, cores, jobs.size()}));
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> first_failed{jobs.size()};
     std::vector<std::optional<ExchangeError>> failures(jobs.size());
-    const auto copy_from = [&](Archive& reading) {
-        OpenFolder into;
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= jobs.size() || i > first_failed.load()) return;
-            if (auto ok = stage_entry(reading, into, folders, jobs[i]); !ok) {
-                failures[i] = std::move(ok.error());
-                std::size_t seen = first_failed.load();
-                while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
-                }
-            }
-        }
-    };
     // The further readings of the package are opened here, one after
     // another: opening reads the entries' times, and glibc's time-zone
     // state behind that is locked where ThreadSanitizer cannot see it.  The
@@ -452,25 +576,74 @@ Outcome stage_jobs(Archive& archive, const std::vector<fs::path>& folders, const
     // that cannot be opened leaves its share to the others.
     std::vector<Archive> readings(parts > 0 ? parts - 1 : 0);
     const fs::path same_file = fs::path("/proc/self/fd") / std::to_string(archive.fd);
-    for (auto& reading : readings)
+    unsigned running = parts > 0 ? 1 : 0;
+    for (auto& reading : readings) {
         if (!open_package(reading, same_file, kHelperReadBuffer) ||
             zip_get_num_entries(reading.handle, 0) != zip_get_num_entries(archive.handle, 0))
             reading.close();
+        else
+            ++running;
+    }
+    JobQueue queue(jobs.size(), running);
+    const auto copy_from = [&](unsigned part, Archive& reading) {
+        std::optional<std::size_t> given_back;
+        {
+            OpenFolder into;
+            while (const auto taken = queue.take(part)) {
+                const std::size_t i = *taken;
+                if (i > first_failed.load()) continue;
+                auto ok = stage_entry(reading, into, folders, jobs[i]);
+                if (!ok && out_of_descriptors(ok.error())) {
+                    if (part != 0) {
+                        given_back = i;
+                        break;
+                    }
+                    queue.go_on_alone();
+                    ok = stage_entry(reading, into, folders, jobs[i]);
+                }
+                if (!ok) {
+                    failures[i] = std::move(ok.error());
+                    std::size_t seen = first_failed.load();
+                    while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
+                    }
+                }
+            }
+        }
+        if (part == 0) return;
+        reading.close();
+        queue.leave(given_back);
+    };
     // The runner the passes over frames use: a part on each thread.
     sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
         Archive& reading = part == 0 ? archive : readings[part - 1];
-        if (reading.handle) copy_from(reading);
+        if (reading.handle) copy_from(part, reading);
     });
     for (auto& failure : failures)
         if (failure) return fail(std::move(*failure));
     return {};
 }
 
-Outcome stage_entries(Archive& archive, const Package& package, const fs::path& import_folder) {
+// Whether the archive records the entry as something other than a regular
+// file (a folder, a link, a device): such an entry has no place in a package,
+// whatever bytes it holds.
+bool recorded_as_other_than_file(Archive& archive, zip_uint64_t index, Outcome& failure) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive.handle, index, 0, &opsys, &attributes) != 0) {
+        failure = fail(archive.error());
+        return false;
+    }
+    if (opsys != ZIP_OPSYS_UNIX) return false;
+    const zip_uint32_t type = (attributes >> 16) & 0xF000;
+    return type != 0 && type != 0x8000;
+}
+
+Outcome stage_entries(Archive& archive, const Package& package, const fs::path& import_folder, StoragePlan& plan) {
     const IndexReach reach = read_index_reach(archive, package);
     if (reach.refusal) return fail(*reach.refusal);
-    auto lengths = plan_stored_lengths(reach, package, import_folder);
-    if (!lengths) return std::unexpected(lengths.error());
+    auto planned = plan_stored_lengths(reach, package, import_folder);
+    if (!planned) return std::unexpected(planned.error());
+    plan = std::move(*planned);
     std::map<std::string_view, const PackageFile*> listed;
     for (const auto& file : package.files) listed.emplace(file.path, &file);
     std::set<std::string> seen;
@@ -486,23 +659,24 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
         const char* raw = zip_get_name(archive.handle, index, 0);
         if (!raw) return fail(archive.error());
         const std::string name(raw);
-        if (!seen.insert(name).second) return fail(Refusal::duplicate_entry);
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive.handle, index, 0, &opsys, &attributes) != 0)
-            return fail(archive.error());
-        const bool link = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xF000) == 0xA000;
-        if (name.empty() || name.back() == '/' || name.back() == '\\' || link) return fail(Refusal::not_regular_files);
+        if (!seen.insert(name).second) return fail_entry(exchange_error::EntryRefusal::duplicate, name);
+        Outcome attributes;
+        const bool other = recorded_as_other_than_file(archive, index, attributes);
+        if (!attributes) return attributes;
+        if (name.empty() || name.back() == '/' || name.back() == '\\' || other)
+            return fail_entry(exchange_error::EntryRefusal::not_regular, name);
         if (name == kPackageMetadataEntry) return {};
         if (auto ok = check_recording_package_path(name); !ok) return ok;
         auto it = listed.find(name);
-        if (it == listed.end()) return fail(Refusal::unlisted_entry);
+        if (it == listed.end()) return fail_entry(exchange_error::EntryRefusal::unlisted, name);
         const PackageFile& file = *it->second;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive.handle, index, 0, &st) != 0) return fail(archive.error());
         if (!(st.valid & ZIP_STAT_SIZE) || st.size != file.size)
             return fail_entry(exchange_error::EntryRefusal::size_mismatch, name);
+        const auto& length = plan.files.at(file.path);
+        if (!length) return std::unexpected(length.error());
 
         if (auto ok = step("stage " + name); !ok) return ok;
         const fs::path target = import_folder / name;
@@ -510,7 +684,7 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
             if (auto ok = create_folders(target.parent_path()); !ok) return ok;
             folders.push_back(target.parent_path());
         }
-        jobs.push_back(StagingJob{index, &file, folders.size() - 1, target.filename(), lengths->at(file.path)});
+        jobs.push_back(StagingJob{index, &file, folders.size() - 1, target.filename(), length->bytes});
         return {};
     };
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
@@ -521,12 +695,26 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
     return {};
 }
 
+// Removes the bodies of a placed artifact whose files fail the check: an
+// index that governs nothing, or bodies that do not hold what it claims,
+// make bytes that no read could use, so none of them is kept.  Its
+// documents stay, and its reads fail with the index's or the body's own code.
+Outcome drop_bodies(const StoragePlan& plan, std::string_view package_folder, const fs::path& folder) {
+    for (const auto& [name, length] : plan.files) {
+        if (!length || !length->body || !name.starts_with(package_folder)) continue;
+        const fs::path file = folder / fs::path(name.substr(package_folder.size()));
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) return fail_system(errno);
+    }
+    return {};
+}
+
 std::expected<ImportResult, ExchangeError> stage_and_commit(const Staging& s) {
     Archive archive;
     if (auto opened = open_package(archive, s.source); !opened) return std::unexpected(opened.error());
     auto package = read_metadata(archive);
     if (!package) return std::unexpected(package.error());
-    if (auto ok = stage_entries(archive, *package, s.import_folder); !ok) return std::unexpected(ok.error());
+    StoragePlan plan;
+    if (auto ok = stage_entries(archive, *package, s.import_folder, plan); !ok) return std::unexpected(ok.error());
     archive.close();
     if (s.source_read) s.source_read();
 
@@ -535,6 +723,13 @@ std::expected<ImportResult, ExchangeError> stage_and_commit(const Staging& s) {
     const RecordingStorage checked = recording_storage::open_recording_storage_from_path(s.import_folder / "checked");
     std::vector<RuntimeStreamArtifactManifest> journal_manifests;
     std::vector<Move> moves;
+    // A stream that the readers refuse stays in the recording, its reads
+    // failing with their own codes, so that what can be viewed is kept; only
+    // a recording of which no stream with files can be read is refused, with
+    // the first stream's refusal.
+    std::size_t with_files = 0;
+    std::size_t readable = 0;
+    std::optional<ExchangeError> first_unreadable;
     for (const auto& artifact : package->artifacts) {
         RuntimeStreamArtifactManifest rewritten = rewrite_artifact_manifest(ids, artifact.manifest);
         const fs::path staged = s.import_folder / "artifacts" / artifact.manifest.artifact_id;
@@ -569,10 +764,21 @@ std::expected<ImportResult, ExchangeError> stage_and_commit(const Staging& s) {
             if (auto ok = create_folders(checked_folder->parent_path()); !ok) return std::unexpected(ok.error());
             if (auto ok = rename_path(staged, *checked_folder, Durability::at_journal); !ok)
                 return std::unexpected(ok.error());
-            if (artifact.shallow_valid) {
-                const std::string package_folder = "artifacts/" + artifact.manifest.artifact_id + "/";
-                if (auto ok = verify_imported_stream_artifact(checked, rewritten, package_folder); !ok)
+            const std::string package_folder = "artifacts/" + artifact.manifest.artifact_id + "/";
+            ImportedArtifactCheck check = check_imported_stream_artifact(checked, rewritten, package_folder);
+            // A package answers for the files of an artifact it marks
+            // readable: they must pass.  Of any other artifact whose files
+            // fail, only the documents are kept.
+            if (check.files && artifact.shallow_valid) return fail(std::move(*check.files));
+            if (check.files) {
+                if (auto ok = drop_bodies(plan, package_folder, *checked_folder); !ok)
                     return std::unexpected(ok.error());
+            }
+            ++with_files;
+            if (check.files || check.admission) {
+                if (!first_unreadable) first_unreadable = std::move(check.files ? *check.files : *check.admission);
+            } else {
+                ++readable;
             }
             journal_manifests.push_back(rewritten);
             moves.push_back(Move{*checked_folder, *target});
@@ -580,6 +786,7 @@ std::expected<ImportResult, ExchangeError> stage_and_commit(const Staging& s) {
         catalog.artifact_order.push_back(rewritten.artifact_id);
         catalog.artifacts.emplace(rewritten.artifact_id, std::move(rewritten));
     }
+    if (with_files > 0 && readable == 0) return fail(std::move(*first_unreadable));
     rewrite_capture_record(ids, catalog, package->capture);
 
     ObservationStore store = s.store;

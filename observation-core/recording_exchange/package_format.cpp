@@ -261,13 +261,20 @@ std::expected<std::string, ExchangeError> read_bounded_file(const std::filesyste
     return std::move(*inflated);
 }
 
-std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view index_entry,
+std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view package_folder,
+                                                                            std::string_view index_entry,
                                                                             std::string_view text) {
-    const std::string_view prefix =
-        index_entry == "plorimeth-tiles/manifest.json" ? "artifacts/check/plorimeth-tiles/" : "artifacts/check/";
+    const bool tiles = index_entry == "plorimeth-tiles/manifest.json";
+    const std::string_view prefix = tiles ? "artifacts/check/plorimeth-tiles/" : "artifacts/check/";
     auto value = codec::parse_json(text);
-    // Text that is no JSON names no body; the artifact's readers refuse it.
-    if (!value) return {};
+    if (!value) {
+        using exchange_error::StreamFile;
+        const StreamFile file = tiles                               ? StreamFile::tile_manifest
+                                : index_entry.ends_with(".json.gz") ? StreamFile::event_chunk_index
+                                                                    : StreamFile::sample_frame_index;
+        return std::unexpected(exchange_error::FileInvalid{file, value.error().to_string(),
+                                                           std::string(package_folder) + std::string(index_entry)});
+    }
     return walk_body_files(*value, prefix);
 }
 

@@ -55,9 +55,12 @@ std::string write_imported_artifact_manifest_text(const RuntimeStreamArtifactMan
 
 // The body files that a staged artifact's index files name must themselves be
 // package paths, so an index cannot point the import outside its artifact.
-// The same check on an index's text as the package holds it (its entry name
-// below the artifact folder, e.g. "frames/packed-index.json").
-std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view index_entry,
+// The same check on an index's text as the package holds it, before it is
+// staged: `index_entry` is its name below the artifact folder
+// `package_folder` ("artifacts/<id>/"), e.g. "frames/packed-index.json".
+// Text that is no JSON is refused naming that entry.
+std::expected<void, ExchangeError> check_package_index_text_body_references(std::string_view package_folder,
+                                                                            std::string_view index_entry,
                                                                             std::string_view text);
 std::expected<void, ExchangeError> check_package_index_body_references(const std::filesystem::path& artifact_folder);
 

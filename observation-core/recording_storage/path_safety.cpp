@@ -159,9 +159,29 @@ std::expected<std::vector<std::string>, StorageError> list_recording_files(const
 
 std::expected<void, StorageError> remove_recording_tree(const fs::path& folder) {
     if (auto listed = list_recording_files(folder); !listed) return std::unexpected(listed.error());
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    if (ec) return std::unexpected(system_failure(ec));
+    // One folder is open at a time, whatever the depth: a removal that rolls
+    // back an import which ran out of descriptors must not need more of them.
+    std::vector<fs::path> folders{folder};
+    for (std::size_t at = 0; at < folders.size(); ++at) {
+        std::vector<fs::path> files;
+        {
+            std::error_code ec;
+            fs::directory_iterator it(folders[at], ec);
+            if (ec) return std::unexpected(system_failure(ec));
+            for (; it != fs::directory_iterator(); it.increment(ec)) {
+                if (ec) return std::unexpected(system_failure(ec));
+                struct stat st {};
+                if (::lstat(it->path().c_str(), &st) != 0) return std::unexpected(system_failure(errno));
+                (S_ISDIR(st.st_mode) ? folders : files).push_back(it->path());
+            }
+            if (ec) return std::unexpected(system_failure(ec));
+        }
+        for (const auto& file : files)
+            if (::unlink(file.c_str()) != 0 && errno != ENOENT) return std::unexpected(system_failure(errno));
+    }
+    // Every folder comes after the folder holding it: removed in reverse.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (::rmdir(it->c_str()) != 0 && errno != ENOENT) return std::unexpected(system_failure(errno));
     return {};
 }
 

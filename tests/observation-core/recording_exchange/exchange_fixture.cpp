@@ -270,4 +270,19 @@ void write_package(const fs::path& path, const PackageParts& parts) {
     write_raw_package(path, entries, recording_exchange::write_recording_package_text(parts.metadata));
 }
 
+void keep_only_artifact(PackageParts& parts, const std::string& artifact_id) {
+    const std::string folder = "artifacts/" + artifact_id + "/";
+    std::erase_if(parts.entries, [&](const auto& e) { return !e.first.starts_with(folder); });
+    Package& m = parts.metadata;
+    std::erase_if(m.files, [&](const PackageFile& f) { return !f.path.starts_with(folder); });
+    std::erase_if(m.artifacts, [&](const PackageArtifact& a) { return a.manifest.artifact_id != artifact_id; });
+    for (auto& track : m.capture.logical_tracks)
+        std::erase_if(track.generations, [&](const auto& g) { return g.artifact_id != artifact_id; });
+    std::erase_if(m.capture.logical_tracks, [](const auto& t) { return t.generations.empty(); });
+    std::erase_if(m.publications, [&](const ProtocolObservationRecord& r) {
+        const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&r.payload.value);
+        return !ref || ref->artifact_id != artifact_id;
+    });
+}
+
 }  // namespace exchange_test

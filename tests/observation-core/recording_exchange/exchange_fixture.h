@@ -75,5 +75,8 @@ void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entrie
 // which renames entries behind the archive writer's back.
 void patch_file(const fs::path& path, std::string_view from, std::string_view to);
 void write_package(const fs::path& path, const PackageParts& parts);
+// Leaves only one artifact in the package: its entries, its files elements,
+// the tracks of its generations and the publications that point at it.
+void keep_only_artifact(PackageParts& parts, const std::string& artifact_id);
 
 }  // namespace exchange_test

@@ -11,6 +11,7 @@
 
 #include "exchange_fixture.h"
 #include "observation-core/common/encoding.h"
+#include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_entry.h"
@@ -209,6 +210,9 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         Build build;
         std::string outcome;  // "imported" or the exact refusal
         std::uint64_t free_space = UINT64_MAX;
+        // The one artifact the package keeps: a stream the readers refuse
+        // refuses the package only when no other stream can be read.
+        const char* alone = nullptr;
     };
     // Compresses to a few kilobytes; stored whole it would be 64 MiB.
     const std::string bomb(64u << 20, '\0');
@@ -253,48 +257,54 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1"));
          },
-         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second numerator must be "
-         "non-zero\" }"},
+         "sample-stream artifact admission failed at " + kSampleFolder +
+             "descriptor.json: InvalidTimebase { reason: \"samples_per_second numerator must be non-zero\" }",
+         UINT64_MAX, kSampleId},
         {"zero rate denominator",
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("50", "0"));
          },
-         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second denominator must be "
-         "non-zero\" }"},
+         "sample-stream artifact admission failed at " + kSampleFolder +
+             "descriptor.json: InvalidTimebase { reason: \"samples_per_second denominator must be non-zero\" }",
+         UINT64_MAX, kSampleId},
         {"rate not in lowest terms",
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("200", "2"));
          },
-         "sample-stream descriptor is invalid: InvalidTimebase { reason: \"samples_per_second must be reduced to "
-         "lowest terms\" }"},
+         "sample-stream artifact admission failed at " + kSampleFolder +
+             "descriptor.json: InvalidTimebase { reason: \"samples_per_second must be reduced to lowest terms\" }",
+         UINT64_MAX, kSampleId},
         // Each of these passes the file check, but no read of the recording
-        // could ever read it, so it is refused naming the file.
+        // could ever read it, so a package of that stream alone is refused
+        // naming the file.
         {"rate under which frame times leave 64 bits",
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("1", "18446744073709551615"));
          },
-         "sample-stream artifact admission failed at " + kSampleFolder + "descriptor.json: OffsetOverflow"},
+         "sample-stream artifact admission failed at " + kSampleFolder + "descriptor.json: OffsetOverflow", UINT64_MAX,
+         kSampleId},
         {"frame whose service complement is wrong",
          [&](PackageParts& p) {
              put_entry(p, chunk, std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
          },
          "sample-stream artifact admission failed at " + chunk +
-             ": InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }"},
+             ": InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }",
+         UINT64_MAX, kSampleId},
         {"raster packets all at one time",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::raster, {100, 100, 100});
          },
-         packets_must_advance},
+         packets_must_advance, UINT64_MAX, kEventId},
         {"scene frames all at one time",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::scene, {100, 100});
          },
-         packets_must_advance},
+         packets_must_advance, UINT64_MAX, kEventId},
         {"raster packets all at the last microsecond",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::raster, {UINT64_MAX, UINT64_MAX});
          },
-         packets_must_advance},
+         packets_must_advance, UINT64_MAX, kEventId},
         {"raster packets that advance up to the last microsecond",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::raster, {UINT64_MAX - 2, UINT64_MAX - 1, UINT64_MAX});
@@ -305,7 +315,8 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
              put_entry(p, kSampleFolder + "descriptor.json", projected_sample_descriptor_of_length(65537));
          },
          "sample-stream artifact admission failed at " + kSampleFolder +
-             "descriptor.json: DescriptorLengthExceedsLimit { descriptor_len: 65537, limit: 65536 }"},
+             "descriptor.json: DescriptorLengthExceedsLimit { descriptor_len: 65537, limit: 65536 }",
+         UINT64_MAX, kSampleId},
         {"descriptor as long as admission takes",
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", projected_sample_descriptor_of_length(65536));
@@ -325,6 +336,7 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
         SCOPED_TRACE(c.name);
         PackageParts parts = good_;
         c.build(parts);
+        if (c.alone) keep_only_artifact(parts, c.alone);
         // Nothing holds an entry whole: the 64 MiB body streams through.
         const Imported run = import_parts(parts, c.free_space);
         EXPECT_EQ(run.outcome.text, c.outcome);
@@ -481,7 +493,9 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
              mark_unreadable(p, kSampleId);
              put_entry(p, kSampleFolder + "frames/packed-index.json", "not an index");
          },
-         "unreferenced package entry: " + kSampleFolder + "frames/chunk-0.bin", "", 0},
+         "sample-stream packed frame index is invalid at " + kSampleFolder +
+             "frames/packed-index.json: expected ident at line 1 column 2",
+         "", 0},
         {"chunk body of an unreadable artifact without a chunk index",
          [&](PackageParts& p) {
              mark_unreadable(p, kEventId);
@@ -531,6 +545,157 @@ TEST_F(HostilePackage, StoresEachFileOnlyAsFarAsWhatGovernsIt) {
                 EXPECT_EQ(bytes.size(), c.stored_size) << path;
         }
         EXPECT_EQ(found, 1u);
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t stored_bytes(const Snapshot& files) {
+    std::uint64_t total = 0;
+    for (const auto& [path, bytes] : files) total += bytes.size();
+    return total;
+}
+
+std::string entry_bytes(const PackageParts& parts, const std::string& name) {
+    for (const auto& [n, b] : parts.entries)
+        if (n == name) return b;
+    return {};
+}
+
+// The check the import gives a placed artifact, run again on the artifact as
+// the library now holds it: "readable", or the refusal of its files or of
+// the replay's readers.
+std::string read_outcome(const Library& lib, const std::string& artifact_id) {
+    const auto& manifest = lib.catalog.artifacts.at(artifact_id);
+    const auto check = check_imported_stream_artifact(lib.storage, manifest, "artifacts/" + artifact_id + "/");
+    if (check.files) return check.files->to_string();
+    if (check.admission) return check.admission->to_string();
+    return "readable";
+}
+
+// A stream that the replay's readers refuse does not cost the recording its
+// other streams: the package is imported whole, the refused stream keeps its
+// files, and its reads fail as they would for any recording holding it.
+TEST_F(HostilePackage, AStreamTheReadersRefuseIsKeptBesideOneTheyRead) {
+    struct Case {
+        const char* name;
+        std::function<void(PackageParts&)> build;
+        bool sample_refused;  // which of the two streams the readers refuse
+        std::string refusal;  // the refused stream's read, as named in its package
+    };
+    const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    const Case cases[] = {
+        {"frame whose service complement is wrong",
+         [&](PackageParts& p) {
+             put_entry(p, chunk, std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
+         },
+         true,
+         "sample-stream artifact admission failed at artifacts/sample-000000000003/frames/chunk-0.bin: "
+         "InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }"},
+        {"zero rate numerator",
+         [](PackageParts& p) {
+             put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1"));
+         },
+         true,
+         "sample-stream artifact admission failed at artifacts/sample-000000000003/descriptor.json: InvalidTimebase "
+         "{ reason: \"samples_per_second numerator must be non-zero\" }"},
+        {"raster packets all at one time",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {100, 100});
+         },
+         false,
+         "event-stream artifact admission failed at artifacts/event-000000000004/chunks/packed-index.json.gz: "
+         "InvalidViewProjection { reason: \"timed_raster presentation timestamps must increase\" }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        c.build(parts);
+        const Imported run = import_parts(parts);
+        ASSERT_EQ(run.outcome.text, "imported");
+        lib_.reload();
+        ASSERT_TRUE(stream_artifact::find_capture_record_by_id(lib_.catalog, "capture-000000000002"));
+        const std::string refused = c.sample_refused ? "sample-000000000003" : "event-000000000004";
+        const std::string readable = c.sample_refused ? "event-000000000004" : "sample-000000000003";
+        EXPECT_EQ(read_outcome(lib_, refused), c.refusal);
+        EXPECT_EQ(read_outcome(lib_, readable), "readable");
+        // The refused stream's files are all there, as its package had them.
+        const std::string folder = c.sample_refused ? "replays/sample-streams/sample-000000000003/"
+                                                    : "replays/event-streams/event-000000000004/";
+        for (const auto& file : parts.metadata.files) {
+            const std::string own = c.sample_refused ? kSampleFolder : kEventFolder;
+            if (!file.path.starts_with(own) || file.path.ends_with("manifest.txt")) continue;
+            const std::string stored = folder + file.path.substr(own.size());
+            ASSERT_TRUE(run.after.count(stored)) << stored;
+            EXPECT_EQ(run.after.at(stored), entry_bytes(parts, file.path)) << stored;
+        }
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+// An artifact that the package does not mark readable may claim anything of
+// its bodies.  Its files get the same check as a readable one's; when they
+// fail it, none of its bodies is kept (only its documents), so the library
+// grows by no more than the package's own size, and a package with nothing
+// else to read is refused.
+TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGovern) {
+    const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    const std::string index = kSampleFolder + "frames/packed-index.json";
+    // Compresses to a few kilobytes; its index claims every byte of it.
+    const std::string bomb(64u << 20, '\0');
+    const auto claim_bomb = [&](PackageParts& p) {
+        std::string text = entry_bytes(p, index);
+        text.replace(text.find("\"body_len\":12"), 13, "\"body_len\":" + std::to_string(bomb.size()));
+        put_entry(p, index, text);
+        put_entry(p, chunk, bomb);
+    };
+    const std::string chunk_invalid =
+        "stream artifact payload index file is invalid at " + index + ": sample-stream packed frame chunk is invalid";
+    struct Case {
+        const char* name;
+        std::function<void(PackageParts&)> build;
+        bool readable_mark;  // the sample artifact's shallow_valid
+        bool alone;          // the package holds the sample artifact only
+        std::string outcome;
+        // What it claims is far more than it holds: the library grows by no
+        // more than the package's own size.
+        bool claims_more = true;
+    };
+    const Case cases[] = {
+        {"body far past what its index may claim, beside a readable stream", claim_bomb, false, false, "imported"},
+        {"the same with nothing else to read", claim_bomb, false, true, chunk_invalid},
+        {"the same marked readable", claim_bomb, true, false, chunk_invalid},
+        {"body shorter than its index says",
+         [&](PackageParts& p) { put_entry(p, chunk, std::string("\x00\xff\x01\x00", 4)); }, false, false, "imported",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        c.build(parts);
+        mark_unreadable(parts, c.readable_mark ? "" : kSampleId);
+        if (c.alone) keep_only_artifact(parts, kSampleId);
+        const Imported run = import_parts(parts);
+        EXPECT_EQ(run.outcome.text, c.outcome);
+        if (c.claims_more) {
+            EXPECT_LE(stored_bytes(run.after), stored_bytes(run.before) + fs::file_size(package_));
+        }
+        if (c.outcome != "imported") {
+            EXPECT_EQ(run.after, run.before);
+        } else {
+            const std::string folder = "replays/sample-streams/sample-000000000003/";
+            EXPECT_FALSE(run.after.count(folder + "frames/chunk-0.bin"));
+            EXPECT_TRUE(run.after.count(folder + "descriptor.json"));
+            EXPECT_EQ(run.after.at(folder + "frames/packed-index.json"), entry_bytes(parts, index));
+            lib_.reload();
+            EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
+            EXPECT_NE(read_outcome(lib_, "sample-000000000003"), "readable");
+        }
         for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
         lib_ = build_library(lib_dir_.path);
     }

@@ -1,5 +1,6 @@
 // The entries of a package are copied on several threads at once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "exchange_fixture.h"
 #include "observation-core/common/encoding.h"
@@ -59,6 +60,34 @@ TEST(ImportStaging, TheFailureNamedIsTheFirstInPackageOrder) {
     ASSERT_FALSE(imported);
     EXPECT_EQ(imported.error().to_string(), "entry checksum mismatch: " + first);
     EXPECT_EQ(snapshot(scene.lib_dir.path), before);
+}
+
+// The descriptors open in this process.
+int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // the listing's own
+}
+
+// Each copying thread holds a few descriptors.  With too few to spare for
+// all of them, threads that run out give their entry back and stop, or the
+// first goes on alone; the import stores what it would with all of them.
+TEST(ImportStaging, DescriptorsTooFewForEveryThreadLeaveFewerThreads) {
+    Scene plain;
+    ASSERT_TRUE(plain.import());
+    for (const int spare : {3, 4, 5, 6, 7, 9}) {
+        SCOPED_TRACE("spare descriptors: " + std::to_string(spare));
+        Scene padded;
+        write_package(padded.package, with_long_bodies(read_package(padded.package)));
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        const rlimit low{static_cast<rlim_t>(open_descriptors() + spare), old.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        auto imported = padded.import();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        ASSERT_TRUE(imported) << imported.error().to_string();
+        EXPECT_EQ(snapshot(padded.lib_dir.path), snapshot(plain.lib_dir.path));
+    }
 }
 
 }  // namespace import_staging_test

@@ -33,6 +33,7 @@ void set_entry(PackageParts& parts, const std::string& name, const std::string& 
 
 const std::string kSampleChunk = "artifacts/sample-000000000001/frames/chunk-0.bin";
 const std::string kSampleDescriptor = "artifacts/sample-000000000001/descriptor.json";
+const std::string kSampleIndex = "artifacts/sample-000000000001/frames/packed-index.json";
 
 class ImportFixture : public ::testing::Test {
 protected:
@@ -177,13 +178,14 @@ TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFold
 // Every refusal leaves the library byte for byte as it was, without an import folder.
 TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
     const auto import_root = recording_import_folder(lib_dir_.path);
-    const auto checked_chunk =
-        (import_root / "checked/replays/sample-streams/sample-000000000003/frames/chunk-0.bin").string();
     using Build = std::function<void(PackageParts&, std::vector<RawEntry>&, std::string & metadata)>;
     struct Case {
         const char* name;
         Build build;
         std::string error;
+        // Bytes replaced in the written archive (of one length), which
+        // renames entries behind the archive writer's back.
+        std::string patch_from = {}, patch_to = {};
     };
     auto meta = [](std::function<void(Package&)> f) -> Build {
         return [f](PackageParts& p, std::vector<RawEntry>&, std::string&) { f(p.metadata); };
@@ -203,16 +205,24 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
         {"climbing entry", rename_entry(kSampleDescriptor, "artifacts/../descriptor.json"),
          "invalid recording package path: artifacts/../descriptor.json"},
         {"folder entry", rename_entry(kSampleDescriptor, "artifacts/sample-000000000001/frames/"),
-         "recording package may contain only regular files"},
+         "recording package may contain only regular files: artifacts/sample-000000000001/frames/"},
         {"unlisted entry", rename_entry(kSampleDescriptor, "artifacts/sample-000000000001/model.glb"),
-         "unlisted package entry"},
+         "unlisted package entry: artifacts/sample-000000000001/model.glb"},
         {"symbolic link entry",
          [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
              for (auto& [n, b] : p.entries)
                  raw.push_back({n, b, n == kSampleChunk ? std::optional(0120777u) : std::nullopt});
              p.entries.clear();
          },
-         "recording package may contain only regular files"},
+         "recording package may contain only regular files: " + kSampleChunk},
+        // A folder's mode on an entry that holds bytes is no more a file than a link's.
+        {"folder mode entry",
+         [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
+             for (auto& [n, b] : p.entries)
+                 raw.push_back({n, b, n == kSampleChunk ? std::optional(040755u) : std::nullopt});
+             p.entries.clear();
+         },
+         "recording package may contain only regular files: " + kSampleChunk},
         {"declared size differs", meta([](Package& m) { m.files[1].size = 13; }),
          "entry size mismatch: " + kSampleChunk},
         {"digest differs", meta([](Package& m) { m.files[1].sha256 = std::string(64, '0'); }),
@@ -243,7 +253,7 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
              p.entries.clear();
              metadata.clear();
          },
-         "No such file"},
+         "no recording.json in the package"},
         {"oversized metadata",
          [](PackageParts& p, std::vector<RawEntry>&, std::string& metadata) {
              metadata =
@@ -274,7 +284,40 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
          "tile manifest is not a JSON object"},
         {"truncated body of a readable artifact",
          [](PackageParts& p, std::vector<RawEntry>&, std::string&) { set_entry(p, kSampleChunk, "12345678901"); },
-         "sample-stream packed frame body is truncated at " + checked_chunk},
+         "sample-stream packed frame body is truncated at " + kSampleChunk},
+        // Each refusal names the entry at fault and why.
+        {"files element the index does not name, beside an unlisted chunk",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             p.metadata.files[1].path = "artifacts/sample-000000000001/frames/other.bin";
+             for (auto& e : p.entries)
+                 if (e.first == kSampleChunk) e.first = "artifacts/sample-000000000001/frames/chunk-9.bin";
+         },
+         "unlisted package entry: artifacts/sample-000000000001/frames/chunk-9.bin"},
+        {"frame index that is no JSON",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) { set_entry(p, kSampleIndex, "{not json"); },
+         "sample-stream packed frame index is invalid at " + kSampleIndex +
+             ": key must be a string at line 1 column 2"},
+        {"frame index that is no frame index",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) { set_entry(p, kSampleIndex, "{}"); },
+         "sample-stream packed frame index is invalid at " + kSampleIndex +
+             ": missing field `format_id` at line 1 column 2"},
+        {"frame index whose chunk is longer than its chunks may be",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             for (auto& [n, b] : p.entries)
+                 if (n == kSampleIndex) {
+                     std::string index = b;
+                     index.replace(index.find("\"chunk_max_bytes\":64"), 20, "\"chunk_max_bytes\":8");
+                     set_entry(p, kSampleIndex, index);
+                     break;
+                 }
+         },
+         "stream artifact payload index file is invalid at " + kSampleIndex +
+             ": sample-stream packed frame chunk is invalid"},
+        // The archive reader takes line breaks and tabs in a name as they are.
+        {"line break in an entry name", rename_entry(kSampleChunk, "artifacts/sample-000000000001/frames/chunk-\n.bin"),
+         "unlisted package entry: artifacts/sample-000000000001/frames/chunk-\\u000a.bin"},
+        {"NUL in a listed path", meta([](Package& m) { m.files[0].path = std::string("artifacts/s\0/x.json", 19); }),
+         "invalid recording package path: artifacts/s\\u0000/x.json"},
         {"record kind contradicting its payload",
          meta([](Package& m) { m.publications[0].record_kind = ProtocolObservationRecordKind::marker; }),
          "RecordKindPayloadMismatch { record_id: Identifier(\"import-capture-000000000002-000000000000\"), "
@@ -294,7 +337,7 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
              }
              p.entries.clear();
          },
-         "duplicate package entry"},
+         "duplicate package entry: " + kSampleChunk, "chunk-Q.bin", "chunk-0.bin"},
     };
     const Snapshot before = snapshot(lib_dir_.path);
     for (const auto& c : cases) {
@@ -306,7 +349,7 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
         if (metadata == "<from parts>") metadata = recording_exchange::write_recording_package_text(parts.metadata);
         for (auto& [n, b] : parts.entries) raw.push_back({n, b, std::nullopt});
         write_raw_package(package_, raw, metadata);
-        if (std::string_view(c.name) == "duplicate entry name") patch_file(package_, "chunk-Q.bin", "chunk-0.bin");
+        if (!c.patch_from.empty()) patch_file(package_, c.patch_from, c.patch_to);
         auto r = import(package_);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().to_string(), c.error);

@@ -85,11 +85,28 @@ TEST(PackagePath, TableOfAcceptedAndRefusedNames) {
     }
 }
 
+// The refusal shows the name with its control characters escaped, so that
+// a NUL or a line break in a name can neither cut the text short nor break
+// its line.
 TEST(PackagePath, NulInsideAComponentIsRefused) {
     const std::string path("artifacts/a\0b/descriptor.json", 29);
     auto r = check_recording_package_path(path);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().to_string(), "invalid recording package path: " + path);
+    EXPECT_EQ(r.error().to_string(), "invalid recording package path: artifacts/a\\u0000b/descriptor.json");
+}
+
+TEST(PackageNames, ControlCharactersAreEscapedInFailureTexts) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string("a\0b", 3), "a\\u0000b"},
+        {"line\nbreak\r", "line\\u000abreak\\u000d"},
+        {"tab\tand\x1f\x7f", "tab\\u0009and\\u001f\\u007f"},
+        {"caf\xc3\xa9 \"quoted\" \\", "caf\xc3\xa9 \"quoted\" \\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable_name(c.name), c.shown) << c.shown;
 }
 
 TEST(PackageIdentity, PrefixAndDigitsPerKind) {

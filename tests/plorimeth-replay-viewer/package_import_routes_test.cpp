@@ -1,0 +1,305 @@
+// Packages as the page posts them, to both routes that import one: opening
+// a recording ("replay/open") and saving it to the library ("library").
+// What each answers for a package with one damaged stream, and that a
+// refused package is named the same way, by its own entries, on both.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
+#include "plorimeth-replay-viewer/viewer/worker.h"
+#include "protocol/stored/stored_document.h"
+#include "test_folder.h"
+#include "tools/recording_fixture/recording_fixture.h"
+#include "zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using viewer::ViewerRequest;
+using viewer::ViewerResponse;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A package's entries in archive order, "recording.json" among them.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries read_entries(const std::string& package) {
+    Entries entries;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    EXPECT_NE(archive, nullptr);
+    if (!archive) return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        std::string bytes;
+        char buffer[65536];
+        for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        zip_fclose(file);
+        entries.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0), std::move(bytes));
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+// The entries as a package again, with every files element made truthful
+// for the entry of its path.
+std::string write_entries(const Entries& entries) {
+    std::vector<viewer_test::ZipEntry> zipped;
+    for (const auto& [name, bytes] : entries) {
+        std::string content = bytes;
+        if (name == "recording.json") {
+            auto package = stored::read_recording_package_document(bytes);
+            EXPECT_TRUE(package) << package.error().to_string();
+            for (auto& file : package->files)
+                for (const auto& [other, other_bytes] : entries)
+                    if (other == file.path) {
+                        file.size = other_bytes.size();
+                        file.sha256 = recording_fixture::sha256_hex(other_bytes);
+                    }
+            content = recording_exchange::write_recording_package_text(*package);
+        }
+        zipped.push_back({name, std::move(content), true});
+    }
+    return viewer_test::build_zip(zipped);
+}
+
+class PackageImportRoutes : public testing::Test {
+protected:
+    // A recording of a 5000-frame sample stream (two chunks of frames) and,
+    // unless `samples_only`, a camera stream, exported as a package; `damage`
+    // runs on its stored files first, so the package's digests are honest.
+    std::string package(bool samples_only, const std::function<void(const fs::path& sample_folder)>& damage = {},
+                        std::uint64_t frames_per_chunk = 4096) {
+        const fs::path storage = root / ("storage-" + std::to_string(made_++));
+        recording_fixture::RecordingFixtureSpec spec;
+        recording_fixture::SampleStreamSpec samples;
+        samples.frame_count = 5000;
+        samples.frames_per_chunk = frames_per_chunk;
+        spec.sample_streams.push_back(samples);
+        if (!samples_only) spec.raster_streams.push_back({});
+        auto built = recording_fixture::write_recording_fixture(storage, spec);
+        EXPECT_TRUE(built) << built.error();
+        if (damage) damage(stream_artifact::sample_stream_artifact_folder(storage, built->artifact_ids.front()));
+        const fs::path file = storage / "recording.rcrd";
+        auto exported = recording_fixture::export_recording_fixture(storage, built->capture_id, file);
+        EXPECT_TRUE(exported) << exported.error();
+        return read_bytes(file);
+    }
+
+    std::vector<ViewerResponse> serve(std::vector<ViewerRequest> requests) {
+        return viewer::serve_request_sequence("", {}, library, false, std::move(requests));
+    }
+
+    viewer_test::TestFolder root;
+    fs::path library = root / "Plorimeth Replay" / "Library";
+    int made_ = 0;
+};
+
+// Flips the service complement of the first frame of the second chunk.
+void flip_a_frame(const fs::path& sample_folder) {
+    const fs::path chunk = sample_folder / "frames" / "chunk-000001.bin";
+    std::string bytes = read_bytes(chunk);
+    bytes[1] = static_cast<char>(bytes[1] ^ 0x01);
+    viewer_test::write_file(chunk, bytes);
+}
+
+const std::string kFlippedFrame =
+    "sample-stream artifact admission failed at artifacts/sample-000000000001/frames/chunk-000001.bin: "
+    "InvalidServiceInverse { frame_index: 4096, service: 0, inverse: 254 }";
+
+std::string read_request(std::string_view operation, std::string_view record) {
+    return "{\"" + std::string(operation) + "\":" + std::string(record) + "}";
+}
+
+const std::string kCursorRead = read_request(
+    "read_observation_replay_sample_frame_at_cursor",
+    R"({"replay":{"replay_id":"capture-000000000001"},"sample_artifact_id":"sample-000000000001","cursor_us":1000,)"
+    R"("channel_ids":["ch0"]})");
+const std::string kEventWindowRead = read_request(
+    "inspect_observation_replay_window",
+    R"({"replay":{"replay_id":"capture-000000000001"},"sample_bounds":null,"event_bounds":{"record_count_limit":10,)"
+    R"("start_timestamp":null,"end_timestamp":null,"start_chunk_sequence":null,"end_chunk_sequence":null,)"
+    R"("event_kind_indexes":[],"source_indexes":[],"byte_limit":null}})");
+
+std::string failure_code(const ViewerResponse& response) {
+    static const std::regex code(R"re("failure":\{"code":"([a-z_]+)")re");
+    std::smatch found;
+    return std::regex_search(response.body, found, code) ? found[1].str() : "";
+}
+
+// One bad frame costs the recording only that stream: the camera is still
+// viewed, and the sample stream's reads fail with their own code.  Only a
+// recording with nothing left to view is refused, naming the frame's file.
+TEST_F(PackageImportRoutes, OneStreamsBadFrameDoesNotRefuseTheRecording) {
+    const std::string beside_camera = package(false, flip_a_frame);
+    const auto answers = serve({{"POST", "/replay/open", {}, beside_camera},
+                                {"POST", "/replay/read/1", {}, kCursorRead},
+                                {"POST", "/replay/read/1", {}, kEventWindowRead},
+                                {"POST", "/library", {}, beside_camera}});
+    ASSERT_EQ(answers[0].status, 200) << answers[0].body;
+    EXPECT_EQ(answers[1].status, 200) << answers[1].body;
+    EXPECT_EQ(failure_code(answers[1]), "observation_replay_saved_data_corrupt") << answers[1].body;
+    EXPECT_EQ(answers[2].status, 200) << answers[2].body;
+    EXPECT_EQ(failure_code(answers[2]), "") << answers[2].body;
+    EXPECT_NE(answers[2].body.find("\"event_dump\":{"), std::string::npos) << answers[2].body;
+    EXPECT_EQ(answers[3].status, 200) << answers[3].body;
+    EXPECT_EQ(answers[3].body, "{\"id\":\"capture-000000000001\"}");
+
+    // The same recording intact reads the sample stream.
+    const auto intact =
+        serve({{"POST", "/replay/open", {}, package(false)}, {"POST", "/replay/read/1", {}, kCursorRead}});
+    EXPECT_EQ(intact[1].status, 200);
+    EXPECT_EQ(failure_code(intact[1]), "") << intact[1].body;
+
+    const std::string alone = package(true, flip_a_frame);
+    const auto refused = serve({{"POST", "/replay/open", {}, alone}, {"POST", "/library", {}, alone}});
+    for (const ViewerResponse& answer : refused) {
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, kFlippedFrame);
+    }
+}
+
+// Each refused package is named by the entry at fault, inside the package,
+// in one text on both routes: never by a folder of the library, of the
+// import's staging or of a session, nor by an id the import gave it.
+TEST_F(PackageImportRoutes, ARefusalNamesTheEntryInsideThePackageOnBothRoutes) {
+    const std::string good = package(false);
+    const std::string chunk = "artifacts/sample-000000000001/frames/chunk-000001.bin";
+    const std::string index = "artifacts/sample-000000000001/frames/packed-index.json";
+    using Edit = std::function<void(Entries&)>;
+    const auto set = [](std::string name, std::string bytes) -> Edit {
+        return [name, bytes](Entries& entries) {
+            for (auto& [n, b] : entries)
+                if (n == name) b = bytes;
+        };
+    };
+    const auto drop = [](std::string name) -> Edit {
+        return [name](Entries& entries) { std::erase_if(entries, [&](const auto& e) { return e.first == name; }); };
+    };
+    const auto rename = [](std::string from, std::string to) -> Edit {
+        return [from, to](Entries& entries) {
+            for (auto& [n, b] : entries)
+                if (n == from) n = to;
+        };
+    };
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string refusal;
+    };
+    std::string shorter;
+    for (const auto& [n, b] : read_entries(good))
+        if (n == chunk) shorter = b.substr(0, b.size() - 1);
+    const Case cases[] = {
+        {"body shorter than its index", set(chunk, shorter),
+         "sample-stream packed frame body is truncated at " + chunk},
+        {"frame index that is no JSON", set(index, "{not json"),
+         "sample-stream packed frame index is invalid at " + index + ": key must be a string at line 1 column 2"},
+        {"line break in an entry name", rename(chunk, "artifacts/sample-000000000001/frames/chunk-\n.bin"),
+         "unlisted package entry: artifacts/sample-000000000001/frames/chunk-\\u000a.bin"},
+        {"no recording.json", drop("recording.json"), "no recording.json in the package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries entries = read_entries(good);
+        c.edit(entries);
+        const std::string posted = write_entries(entries);
+        const auto answers = serve({{"POST", "/replay/open", {}, posted}, {"POST", "/library", {}, posted}});
+        for (const ViewerResponse& answer : answers) {
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_EQ(answer.body, c.refusal);
+        }
+    }
+    // A zip that holds no recording at all is told apart from one that is no zip.
+    const std::string readme = viewer_test::build_zip({{"readme.txt", "not a recording", true}});
+    const auto answers = serve({{"POST", "/replay/open", {}, readme}, {"POST", "/library", {}, readme}});
+    for (const ViewerResponse& answer : answers) EXPECT_EQ(answer.body, "no recording.json in the package");
+}
+
+// The descriptors open in this process.
+int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // the listing's own
+}
+
+// Serves the requests in a child process that may open only `spare` more
+// descriptors than it holds; gives each answer's status and body.
+std::vector<std::string> serve_with_spare_descriptors(const fs::path& library, std::vector<ViewerRequest> requests,
+                                                      int spare) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {"pipe failed"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        const rlim_t limit = static_cast<rlim_t>(open_descriptors() + spare);
+        const rlimit lowered{limit, limit};
+        std::string out = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0 ? "" : "setrlimit failed\n";
+        for (const ViewerResponse& answer : viewer::serve_request_sequence("", {}, library, false, std::move(requests)))
+            out += std::to_string(answer.status) + " " + answer.body + "\n";
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = ::write(pipe_fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::vector<std::string> answers;
+    for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        answers.push_back(out.substr(start, end - start));
+    return answers;
+}
+
+// A package of many files is copied on several threads, each holding a few
+// descriptors.  With fewer to spare the import copies on fewer threads, down
+// to one; with too few for one it fails naming the cause, and its rollback,
+// which needs few descriptors of its own, leaves nothing to recover.
+TEST_F(PackageImportRoutes, FewDescriptorsToSpareMeanFewerCopyingThreads) {
+    const std::string many_files = package(true, {}, 16);  // 313 frame files
+    for (const int spare : {1, 2, 3, 4, 5, 6, 8, 12, 16}) {
+        SCOPED_TRACE("spare descriptors: " + std::to_string(spare));
+        const fs::path own_library = root / ("library-" + std::to_string(spare));
+        const auto answers = serve_with_spare_descriptors(
+            own_library, {{"POST", "/replay/open", {}, many_files}, {"POST", "/library", {}, many_files}}, spare);
+        ASSERT_EQ(answers.size(), 2u);
+        for (const std::string& answer : answers) {
+            // Enough for one copying thread and the library's own files.
+            if (spare >= 6) {
+                EXPECT_EQ(answer.substr(0, 4), "200 ") << answer;
+            } else if (!answer.starts_with("200 ")) {
+                EXPECT_EQ(answer, "400 Too many open files");
+            }
+        }
+        EXPECT_FALSE(fs::exists(own_library / "replays" / "recording-import"));
+        if (answers[1] != "200 {\"id\":\"capture-000000000001\"}") {
+            EXPECT_FALSE(fs::exists(own_library / "replays" / "catalog.json"));
+        }
+    }
+}
+
+}  // namespace
