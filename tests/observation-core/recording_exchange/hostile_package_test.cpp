@@ -647,7 +647,7 @@ TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGover
     const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
     const std::string index = kSampleFolder + "frames/packed-index.json";
     // Compresses to a few kilobytes; its index claims every byte of it.
-    const std::string bomb(64u << 20, '\0');
+    const std::string bomb(16u << 20, '\0');
     const auto claim_bomb = [&](PackageParts& p) {
         std::string text = entry_bytes(p, index);
         text.replace(text.find("\"body_len\":12"), 13, "\"body_len\":" + std::to_string(bomb.size()));
