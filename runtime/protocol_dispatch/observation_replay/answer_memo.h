@@ -1,15 +1,19 @@
 #pragma once
-// Answers of repeated reads, kept while nothing below the recording's
-// storage changes.  The page asks for the event overlay of the window it
-// shows on every redraw, and most redraws (a hover, a gain, a theme) keep the
-// window; such a repeat is answered from the kept answer instead of resolving
-// the recording and reading its event chunks again.
+// Answers of the event overlay read, kept while nothing below the recording's
+// storage changes, so that the same overlay asked again is answered without
+// resolving the recording and reading its event chunks again.  The viewer's
+// own page never sends this read (its markers come with the view tracks):
+// the kept answers serve a client of the replay read route that asks for one
+// overlay more than once, and no client in this program does.
 //
-// "Nothing changed" is what inotify reports for every folder below the
-// storage root: any file written, cut short, renamed, removed or given other
-// attributes, any folder made or removed, drops every kept answer.  Where the
-// storage cannot be watched so (a file system whose changes may come from
-// elsewhere, no inotify left), nothing is kept and every read is worked out.
+// A kept answer is found only by a request equal to the one it answered in
+// every member, and only while the storage is as it was when the answer was
+// worked out.  "Nothing changed" is what inotify reports for every folder
+// below the storage root: any file written, cut short, renamed, removed or
+// given other attributes, any folder made or removed, drops every kept
+// answer.  Where the storage cannot be watched so (a file system whose
+// changes may come from elsewhere, no inotify left), nothing is kept and
+// every read is worked out.
 
 #include <cstdint>
 #include <deque>
@@ -20,6 +24,7 @@
 #include <string>
 #include <utility>
 
+#include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_views.h"
 
 namespace observation_replay {
@@ -47,24 +52,26 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// Answers by the text of their request, the newest few.
-template <class Record> class KeptAnswers {
+// Answers by their request, the newest few.  The whole request record is
+// the key: a member its writer leaves out (the overlay's filter and bounds
+// are never written) still changes the answer.
+template <class Request, class Record> class KeptAnswers {
 public:
-    std::shared_ptr<const Record> find(const std::string& key) const {
-        for (const auto& [k, answer] : entries_)
-            if (k == key) return answer;
+    std::shared_ptr<const Record> find(const Request& request) const {
+        for (const auto& [asked, answer] : entries_)
+            if (asked == request) return answer;
         return nullptr;
     }
-    void keep(std::string key, std::shared_ptr<const Record> answer) {
-        std::erase_if(entries_, [&](const auto& entry) { return entry.first == key; });
+    void keep(const Request& request, std::shared_ptr<const Record> answer) {
+        std::erase_if(entries_, [&](const auto& entry) { return entry.first == request; });
         if (entries_.size() >= kCapacity) entries_.pop_front();
-        entries_.emplace_back(std::move(key), std::move(answer));
+        entries_.emplace_back(request, std::move(answer));
     }
     void clear() { entries_.clear(); }
 
 private:
     static constexpr std::size_t kCapacity = 8;
-    std::deque<std::pair<std::string, std::shared_ptr<const Record>>> entries_;
+    std::deque<std::pair<Request, std::shared_ptr<const Record>>> entries_;
 };
 
 struct ReplayAnswerMemo {
@@ -78,7 +85,8 @@ struct ReplayAnswerMemo {
     std::mutex mutex;
     FolderChangeWatch watch;
     std::uint64_t kept_generation = 0;
-    KeptAnswers<ProtocolObservationReplayPlorimethEventOverlay> event_overlays;
+    KeptAnswers<ProtocolObservationReplayPlorimethEventOverlayRequest, ProtocolObservationReplayPlorimethEventOverlay>
+        event_overlays;
     std::uint64_t answered_from_kept = 0;  // how many reads a kept answer served
 };
 

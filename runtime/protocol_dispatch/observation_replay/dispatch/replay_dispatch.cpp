@@ -6,7 +6,6 @@
 
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/stream_artifact/mapped_frame_files.h"
-#include "protocol/codec/codec.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_requests.h"
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
@@ -90,22 +89,21 @@ ProtocolResponsePayload serve_read(ReplayRequestContext& context, const Protocol
     return answer_read<Answer, Handler>(context, request_record<Request>(request), [](const auto&) {});
 }
 
-// A read whose answers are kept (answer_memo.h): a request asked again while
-// nothing below the storage changed is answered with the kept answer, without
-// the recording being resolved or read.  Only answers are kept; a failure is
-// worked out again every time.
+// A read whose answers are kept (answer_memo.h): a request equal in every
+// member to one asked while nothing below the storage changed since is
+// answered with the kept answer, without the recording being resolved or
+// read.  Only answers are kept; a failure is worked out again every time.
 template <class Request, ProtocolResponseKind Answer, auto Handler, auto Kept>
 ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const ProtocolRequestPayload& request) {
     ReplayAnswerMemo* memo = context.answer_memo.get();
     if (!memo) return serve_read<Request, Answer, Handler>(context, request);
     const Request& typed = request_record<Request>(request);
-    const std::string key = codec::write_json_text(typed);
     std::optional<std::uint64_t> generation;
     {
         std::lock_guard lock(memo->mutex);
         generation = memo->current();
         if (generation)
-            if (auto kept = (memo->*Kept).find(key)) {
+            if (auto kept = (memo->*Kept).find(typed)) {
                 ++memo->answered_from_kept;
                 return replay_answer<Answer>(typename decltype(kept)::element_type(*kept));
             }
@@ -115,7 +113,7 @@ ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const Pro
         std::lock_guard lock(memo->mutex);
         // A change while the answer was worked out may not be in it.
         if (memo->current() == generation)
-            (memo->*Kept).keep(key, std::make_shared<const std::decay_t<decltype(answer)>>(answer));
+            (memo->*Kept).keep(typed, std::make_shared<const std::decay_t<decltype(answer)>>(answer));
     });
 }
 

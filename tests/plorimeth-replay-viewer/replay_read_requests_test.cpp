@@ -1,0 +1,141 @@
+// Replay reads posted to `replay/read/<token>` after a real open, each
+// compared with what a worker that was just started answers for the same
+// request: kept overlay answers never stand in for another request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plorimeth-replay-viewer/viewer/worker.h"
+#include "protocol/codec/codec.h"
+#include "test_folder.h"
+#include "tests/support/files.h"
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using codec::JsonValue;
+
+// Samples of three named channels, annotated markers of two kinds from two
+// sources, and a raster view, exported as one package.
+class Package {
+public:
+    Package() {
+        recording_fixture::RecordingFixtureSpec spec;
+        recording_fixture::SampleStreamSpec samples;
+        samples.channels = {{"a", "A", "V"}, {"b", "B", "V"}, {"1", "One", "V"}};
+        for (int k = 0; k < 50; ++k) samples.values.push_back({double(k), double(-k), double(2 * k)});
+        spec.sample_streams.push_back(samples);
+        recording_fixture::EventStreamSpec markers;
+        markers.annotated = true;
+        markers.event_count = 40;
+        spec.event_streams.push_back(markers);
+        spec.raster_streams.push_back({});
+        auto built = recording_fixture::write_recording_fixture(source_.path / "storage", spec);
+        EXPECT_TRUE(built) << built.error();
+        if (!built) return;
+        EXPECT_TRUE(recording_fixture::export_recording_fixture(source_.path / "storage", built->capture_id, path_));
+        const auto opened = serve({});
+        EXPECT_EQ(opened.size(), 1u);
+        if (opened.empty()) return;
+        auto answer = codec::parse_json(opened.front().body);
+        EXPECT_TRUE(answer) << opened.front().body;
+        if (answer) open_answer_ = std::move(*answer);
+    }
+
+    // Opens the package in a worker of its own, with a library of its own,
+    // and posts each body to the read route of the token the open gave; the
+    // open's answer, then the answers of the bodies.
+    std::vector<viewer::ViewerResponse> serve(const std::vector<std::string>& bodies) const {
+        const viewer_test::TestFolder library;
+        std::vector<viewer::ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(path_)}};
+        for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
+        auto answers = viewer::serve_request_sequence("", {}, library.path, false, std::move(requests));
+        EXPECT_EQ(answers.size(), bodies.size() + 1);
+        if (!answers.empty()) {
+            EXPECT_EQ(answers.front().status, 200) << answers.front().body;
+        }
+        return answers;
+    }
+
+    // What a worker started for this one request answers.
+    std::string fresh_answer(const std::string& body) const {
+        const auto answers = serve({body});
+        return answers.size() == 2 ? answers[1].body : "";
+    }
+
+    const JsonValue& open_answer() const { return open_answer_; }
+    std::string replay() const { return R"({"replay_id":")" + *at({"replay", "replay_id"}).as_string() + R"("})"; }
+    // The member at the path inside the open answer; null when absent.
+    const JsonValue& at(std::initializer_list<std::string_view> path) const {
+        static const JsonValue absent;
+        const JsonValue* value = &open_answer_;
+        for (std::string_view key : path) {
+            value = value->find(key);
+            if (!value) return absent;
+        }
+        return *value;
+    }
+
+private:
+    viewer_test::TestFolder source_;
+    fs::path path_ = source_.path / "run.rcrd";
+    JsonValue open_answer_;
+};
+
+std::string failure_code(const std::string& body) {
+    auto parsed = codec::parse_json(body);
+    if (!parsed) return "unparsed: " + body;
+    const JsonValue* failure = parsed->find("failure");
+    const JsonValue* code = failure ? failure->find("code") : nullptr;
+    return code && code->as_string() ? *code->as_string() : "";
+}
+
+std::string overlay(const Package& p, const std::string& filter, const std::string& bounds) {
+    return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":)" + p.replay() +
+           R"(,"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":100000,)"
+           R"("plot_pixel_width":400,"plot_pixel_height":100,"device_pixel_ratio":1.0,)"
+           R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"},"filter":)" +
+           filter + R"(,"bounds":)" + bounds + "}}";
+}
+
+TEST(ReplayReadRequests, AKeptOverlayAnswersOnlyTheRequestItWasWorkedOutFor) {
+    const Package package;
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string failure;  // empty: an overlay answer
+    };
+    const std::string unfiltered = overlay(package, "{}", "{}");
+    const Case cases[] = {
+        {"a source the stream does not declare", overlay(package, R"({"source_ids":["zz"]})", "{}"),
+         "observation_replay_plorimeth_source_unknown"},
+        {"one event kind", overlay(package, R"({"event_kind_ids":["note"]})", "{}"), ""},
+        {"no markers at all", overlay(package, "{}", R"({"max_markers":0})"), ""},
+        {"five markers", overlay(package, "{}", R"({"max_markers":5})"), ""},
+    };
+    // One session: the unfiltered window first, and again (the kept answer),
+    // then every other request.
+    std::vector<std::string> bodies = {unfiltered, unfiltered};
+    for (const Case& c : cases) bodies.push_back(c.body);
+    const auto answers = package.serve(bodies);
+    ASSERT_EQ(answers.size(), bodies.size() + 1);
+    const std::string& whole = answers[1].body;
+    ASSERT_TRUE(whole.starts_with(R"({"observation_replay_plorimeth_event_overlay":)")) << whole.substr(0, 300);
+    EXPECT_EQ(answers[2].body, whole);
+    EXPECT_EQ(package.fresh_answer(unfiltered), whole);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string fresh = package.fresh_answer(c.body);
+        EXPECT_EQ(failure_code(fresh), c.failure) << fresh.substr(0, 300);
+        EXPECT_NE(fresh, whole);  // the request changes the answer
+        EXPECT_EQ(answers[3 + i].status, 200);
+        EXPECT_TRUE(answers[3 + i].body == fresh) << answers[3 + i].body.substr(0, 300) << "\n  but a fresh worker "
+                                                  << "answers\n"
+                                                  << fresh.substr(0, 300);
+    }
+}
+
+}  // namespace
