@@ -1,6 +1,7 @@
 // Replay reads posted to `replay/read/<token>` after a real open, each
 // compared with what a worker that was just started answers for the same
-// request: kept overlay answers never stand in for another request.
+// request: kept overlay answers never stand in for another request, and a
+// raster budget that no page can be read with is the request's fault.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +136,52 @@ TEST(ReplayReadRequests, AKeptOverlayAnswersOnlyTheRequestItWasWorkedOutFor) {
         EXPECT_TRUE(answers[3 + i].body == fresh) << answers[3 + i].body.substr(0, 300) << "\n  but a fresh worker "
                                                   << "answers\n"
                                                   << fresh.substr(0, 300);
+    }
+}
+
+TEST(ReplayReadRequests, ARasterBudgetNoPageCanHoldIsTheRequestsFault) {
+    const Package package;
+    const JsonValue* raster = nullptr;
+    if (const auto* views = package.at({"description", "observation_replay_description", "raster_views"}).as_array())
+        if (!views->empty()) raster = &views->front();
+    ASSERT_TRUE(raster) << codec::to_json_text(package.open_answer()).substr(0, 400);
+    const std::string artifact = *raster->find("event_artifact_id")->as_string();
+    const std::string view = *raster->find("view")->find("view_id")->as_string();
+    const auto revision = std::get<std::uint64_t>(
+        package.at({"description", "observation_replay_description", "summary", "revision"}).data);
+    const auto prefix = [&](std::uint64_t budget) {
+        return R"({"read_observation_replay_raster_prefix":{"replay":)" + package.replay() + R"(,"replay_revision":)" +
+               std::to_string(revision) + R"(,"event_artifact_id":")" + artifact + R"(","view_id":")" + view +
+               R"(","cursor_us":90000,"request_generation":1,"after_sequence":null,)"
+               R"("max_payload_bytes":)" +
+               std::to_string(budget) + "}}";
+    };
+    struct Case {
+        std::uint64_t budget;
+        std::string failure;  // empty: a page
+    };
+    const Case cases[] = {
+        {0, "raster_payload_budget_invalid"},
+        {262145, "raster_payload_budget_invalid"},
+        {4294967295, "raster_payload_budget_invalid"},
+        {262144, ""},
+    };
+    std::vector<std::string> bodies;
+    for (const Case& c : cases) bodies.push_back(prefix(c.budget));
+    const auto answers = package.serve(bodies);
+    ASSERT_EQ(answers.size(), bodies.size() + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].budget);
+        const std::string& body = answers[1 + i].body;
+        EXPECT_EQ(answers[1 + i].status, 200);
+        EXPECT_EQ(failure_code(body), cases[i].failure) << body.substr(0, 300);
+        if (!cases[i].failure.empty()) {
+            EXPECT_NE(body.find(R"("message":"raster page payload budget is outside the supported range")"),
+                      std::string::npos)
+                << body;
+        } else {
+            EXPECT_NE(body.find(R"("coverage":"in_segment")"), std::string::npos) << body.substr(0, 300);
+        }
     }
 }
 

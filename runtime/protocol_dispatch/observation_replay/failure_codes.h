@@ -78,6 +78,7 @@ namespace observation_replay {
     X(raster_event_artifact_missing, "raster_event_artifact_missing")                                               \
     X(raster_replay_revision_changed, "raster_replay_revision_changed")                                             \
     X(raster_cursor_overflow, "raster_cursor_overflow")                                                             \
+    X(raster_payload_budget_invalid, "raster_payload_budget_invalid")                                               \
     /* The scene frame. */                                                                                          \
     X(scene_artifact_missing, "scene_artifact_missing")                                                             \
     X(scene_view_missing, "scene_view_missing")                                                                     \

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/raster_page.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/view_extents.h"
@@ -184,6 +185,12 @@ std::expected<ProtocolObservationReplayRasterPrefix, ProtocolFailure> read_repla
             return answer;
         }
     }
+    // The budget is the request's own: one that no page can be read with is
+    // a fault of the request, not of the recording that the page reader's
+    // failure would blame.
+    if (request.max_payload_bytes < 1 || request.max_payload_bytes > stream_artifact::RASTER_PAGE_PAYLOAD_BUDGET_MAX)
+        return std::unexpected(new_protocol_failure(FailureCode::raster_payload_budget_invalid,
+                                                    "raster page payload budget is outside the supported range"));
     auto page = stream_artifact::read_raster_page(*opened, request.view_id.text(), *source, request.after_sequence,
                                                   request.max_payload_bytes);
     if (!page) return std::unexpected(stream_artifact_error_failure(page.error()));
