@@ -1,7 +1,8 @@
 // Replay reads posted to `replay/read/<token>` after a real open, each
 // compared with what a worker that was just started answers for the same
-// request: kept overlay answers never stand in for another request, and a
-// raster budget that no page can be read with is the request's fault.
+// request: kept overlay answers never stand in for another request, a raster
+// budget that no page can be read with is the request's fault, and a cursor
+// read names each channel once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,6 +184,47 @@ TEST(ReplayReadRequests, ARasterBudgetNoPageCanHoldIsTheRequestsFault) {
             EXPECT_NE(body.find(R"("coverage":"in_segment")"), std::string::npos) << body.substr(0, 300);
         }
     }
+}
+
+TEST(ReplayReadRequests, ACursorReadNamesEachChannelOnceInTheOrderFirstNamed) {
+    const Package package;
+    const auto cursor = [&](const std::string& channel_ids) {
+        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + package.replay() +
+               R"(,"sample_artifact_id":null,"cursor_us":20000,"channel_ids":)" + channel_ids + "}}";
+    };
+    struct Case {
+        const char* name;
+        std::string channel_ids;
+        std::string same_as;  // the channel ids answered alike; empty: `failure`
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"named twice in a row", R"(["b","b","a"])", R"(["b","a"])", ""},
+        {"named again after another", R"(["b","a","b","a","b"])", R"(["b","a"])", ""},
+        {"every channel, one repeated", R"(["1","a","b","1"])", R"(["1","a","b"])", ""},
+        {"a repeat does not hide an unknown id", R"(["a","a","zz"])", "", "sample_frame_unavailable"},
+        // Channel ids are texts: "01" and "+1" name no channel, although "1" does.
+        {"a leading zero", R"(["01"])", "", "sample_frame_unavailable"},
+        {"a plus sign", R"(["+1"])", "", "sample_frame_unavailable"},
+    };
+    std::vector<std::string> bodies;
+    for (const Case& c : cases) bodies.push_back(cursor(c.channel_ids));
+    const auto answers = package.serve(bodies);
+    ASSERT_EQ(answers.size(), bodies.size() + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string& body = answers[1 + i].body;
+        EXPECT_EQ(failure_code(body), c.failure) << body.substr(0, 300);
+        if (!c.same_as.empty()) {
+            EXPECT_EQ(body, package.fresh_answer(cursor(c.same_as)));
+        }
+    }
+    // A long request of one repeated id answers one value.
+    std::string many = "[";
+    for (int k = 0; k < 100000; ++k) many += k == 0 ? R"("a")" : R"(,"a")";
+    many += "]";
+    EXPECT_EQ(package.fresh_answer(cursor(many)), package.fresh_answer(cursor(R"(["a"])")));
 }
 
 }  // namespace

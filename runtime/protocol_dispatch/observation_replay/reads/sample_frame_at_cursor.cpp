@@ -1,5 +1,8 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/sample_frame_at_cursor.h"
 
+#include <set>
+#include <string_view>
+
 #include "observation-core/sample_stream/wide_arithmetic.h"
 #include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
@@ -12,6 +15,17 @@ namespace {
 
 ProtocolFailure frame_unavailable(std::string message) {
     return new_protocol_failure(FailureCode::sample_frame_unavailable, message);
+}
+
+// A channel named twice is read once, where it was first named: the frame
+// holds one value per channel, and a repeated id would only multiply the
+// answer (and the work) by however often a request cares to repeat it.
+std::vector<std::string> first_mentions(const std::vector<Identifier>& ids) {
+    std::vector<std::string> once;
+    std::set<std::string_view> named;
+    for (const auto& id : ids)
+        if (named.insert(id.text()).second) once.push_back(id.text());
+    return once;
 }
 
 }  // namespace
@@ -76,8 +90,7 @@ ReplayAnswer<ProtocolObservationReplaySampleFrameAtCursor> handle_read_observati
     answer.replay_revision = artifact->record.summary.revision;
     answer.cursor_us = request.cursor_us;
     answer.coverage = ProtocolSampleFrameCursorCoverage::after_last;
-    std::vector<std::string> channel_ids;
-    for (const auto& id : request.channel_ids) channel_ids.push_back(id.text());
+    const std::vector<std::string> channel_ids = first_mentions(request.channel_ids);
     // A segmented recording has no single time axis: its frames are found on
     // the display axis that lays the segments out one after another.
     auto model = load_replay_segment_aware_data(context, *artifact);
