@@ -1,12 +1,10 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/event_overlay.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <string_view>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
@@ -14,15 +12,6 @@
 namespace observation_replay {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> kDisplayPressureCodes{
-    "transport_loss",
-    "capture_pre_window_incomplete",
-    "capture_post_window_incomplete",
-    "event_stream_recording_limit_reached",
-    "event_stream_rolling_window_overwriting",
-    "event_stream_recording_chunk_exceeds_limit",
-};
 
 ProtocolFailure viewport_invalid(std::string message) {
     return new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid, message);
@@ -37,16 +26,6 @@ std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethVie
         !(std::isfinite(*viewport.device_pixel_ratio) && *viewport.device_pixel_ratio > 0))
         return viewport_invalid("event overlay viewport device_pixel_ratio must be positive when provided");
     return std::nullopt;
-}
-
-void collect_display_pressure_codes(std::vector<std::string>& pressure,
-                                    const std::vector<ProtocolDiagnostic>& diagnostics) {
-    for (const auto& diagnostic : diagnostics) {
-        const bool counts = std::find(kDisplayPressureCodes.begin(), kDisplayPressureCodes.end(), diagnostic.code) !=
-                            kDisplayPressureCodes.end();
-        if (counts && std::find(pressure.begin(), pressure.end(), diagnostic.code) == pressure.end())
-            pressure.push_back(diagnostic.code);
-    }
 }
 
 ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(

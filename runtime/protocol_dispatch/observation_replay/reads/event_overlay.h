@@ -1,8 +1,7 @@
 #pragma once
 // The event overlay of a replay: the viewport checks it shares with the
-// view-track read, the display pressure taken over from diagnostics, and the
-// answer of a replay that has no event stream (an empty overlay, not a
-// failure).
+// view-track read and the answer of a replay that has no event stream (an
+// empty overlay, not a failure).
 
 #include <expected>
 #include <optional>
@@ -23,11 +22,6 @@ namespace observation_replay {
 // The visible window first, then the device pixel ratio (finite and above
 // zero when given; a positive subnormal passes).
 std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethViewViewport& viewport);
-
-// Appends, once each and in diagnostic order, the diagnostic codes that mean
-// the view shows less than was recorded.
-void collect_display_pressure_codes(std::vector<std::string>& pressure,
-                                    const std::vector<ProtocolDiagnostic>& diagnostics);
 
 ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,

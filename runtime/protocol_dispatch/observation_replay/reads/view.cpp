@@ -1,10 +1,10 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/view.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "observation-core/stream_artifact/sample_stream_access.h"
+#include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/view_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -17,24 +17,9 @@ namespace {
 constexpr std::string_view kRatioMessage =
     "plorimeth replay projection device_pixel_ratio must be positive when provided";
 
-constexpr std::array<std::string_view, 6> kRecordingPressureCodes{"transport_loss",
-                                                                  "capture_pre_window_incomplete",
-                                                                  "capture_post_window_incomplete",
-                                                                  "event_stream_recording_limit_reached",
-                                                                  "event_stream_rolling_window_overwriting",
-                                                                  "event_stream_recording_chunk_exceeds_limit"};
-
 bool ratio_is_valid(const std::optional<double>& ratio) { return !ratio || (std::isfinite(*ratio) && *ratio > 0); }
 
 }  // namespace
-
-void copy_recording_pressure_codes(std::vector<std::string>& target,
-                                   const std::vector<ProtocolDiagnostic>& diagnostics) {
-    for (const auto& d : diagnostics)
-        if (std::find(kRecordingPressureCodes.begin(), kRecordingPressureCodes.end(), d.code) !=
-            kRecordingPressureCodes.end())
-            target.push_back(d.code);
-}
 
 std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
     const ProtocolPlorimethViewViewport& viewport) {
@@ -120,7 +105,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
     // The recording's own pressure codes are added to a copy: the shared
     // projection stays as the cache keeps it.
     std::vector<std::string> pressure;
-    copy_recording_pressure_codes(pressure, record->summary.diagnostics);
+    collect_display_pressure_codes(pressure, record->summary.diagnostics);
     if (!pressure.empty()) {
         auto own = std::make_shared<ProtocolPlorimethViewProjection>(*answer.projection);
         own->display_pressure.insert(own->display_pressure.end(), pressure.begin(), pressure.end());

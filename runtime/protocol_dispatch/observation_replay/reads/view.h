@@ -22,8 +22,6 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
 
 std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
     const ProtocolPlorimethViewViewport& viewport);
-void copy_recording_pressure_codes(std::vector<std::string>& target,
-                                   const std::vector<ProtocolDiagnostic>& diagnostics);
 
 // The event artifact's display time origin (0 when its record has none).
 std::expected<std::uint64_t, ProtocolFailure> read_artifact_display_time_origin(const ReplayRequestContext& context,

@@ -4,6 +4,7 @@
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "runtime/protocol_dispatch/observation_replay/reads/event_overlay.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/view_track_timeline.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"

@@ -295,6 +295,22 @@ TEST(ReplayView, RecordingPressureJoinsEachAnswerAndNotTheCachedView) {
     EXPECT_EQ(runtime.replay_cache->view_projections.counters.hits, 2u);
 }
 
+// Two diagnostics of one code (their texts differ) are one reason the view
+// shows less: the code is listed once, as the event overlay lists it.
+TEST(ReplayView, APressureCodeReportedTwiceIsListedOnce) {
+    TempRecording recording(default_spec());
+    auto& diagnostics = recording.catalog.artifacts.at(std::string(kSampleArtifactId)).diagnostics;
+    diagnostics.push_back({"transport_loss", "frames lost"});
+    diagnostics.push_back({"capture_pre_window_incomplete", "window started late"});
+    diagnostics.push_back({"transport_loss", "producer sequence has a gap"});
+    recording.write_catalog();
+    auto runtime = recording.runtime();
+    const JsonValue projection =
+        at(at(answer(runtime, view_request()), "observation_replay_plorimeth_view"), "projection");
+    EXPECT_EQ(*at(projection, "display_pressure").as_array(),
+              (codec::JsonArray{"transport_loss", "capture_pre_window_incomplete"}));
+}
+
 TEST(ReplayView, AnEventOnlyReplayAnswersAnEmptyView) {
     TempRecording recording(default_spec());
     recording.make_event_only(1500);

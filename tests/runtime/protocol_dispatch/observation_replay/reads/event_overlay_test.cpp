@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
+
 namespace {
 
 using namespace observation_replay;
