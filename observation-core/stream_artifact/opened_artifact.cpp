@@ -7,6 +7,16 @@ namespace stream_artifact {
 namespace fs = std::filesystem;
 using namespace artifact_error;
 
+ArtifactResult<void> check_readable_catalog_state(const RuntimeStreamArtifactManifest& manifest) {
+    if (!is_finalized(manifest))
+        return std::unexpected(
+            RuntimeStreamArtifactError(ArtifactNotFinalized{manifest.artifact_id, manifest.publication_state}));
+    if (!is_readable_stream_artifact(manifest))
+        return std::unexpected(
+            RuntimeStreamArtifactError(ArtifactNotHealthy{manifest.artifact_id, manifest.integrity_status}));
+    return {};
+}
+
 ArtifactResult<RuntimeOpenedStreamArtifact> open_stream_artifact(const recording_storage::RecordingStorage& storage,
                                                                  const RuntimeStreamArtifactCatalog& catalog,
                                                                  std::string_view artifact_id) {
@@ -18,10 +28,7 @@ ArtifactResult<RuntimeOpenedStreamArtifact> open_stream_artifact(const recording
     RuntimeStreamArtifactManifest manifest = *found;
     // The catalog state is checked before anything on disk is touched, so a
     // refused artifact never unpacks or locks anything.
-    if (!is_finalized(manifest))
-        return std::unexpected(RuntimeStreamArtifactError(ArtifactNotFinalized{id, manifest.publication_state}));
-    if (!is_readable_stream_artifact(manifest))
-        return std::unexpected(RuntimeStreamArtifactError(ArtifactNotHealthy{id, manifest.integrity_status}));
+    if (auto readable = check_readable_catalog_state(manifest); !readable) return std::unexpected(readable.error());
 
     auto holds = recording_storage::unpack_recording_archive(storage, catalog, manifest.capture_id);
     if (!holds) return std::unexpected(holds.error());

@@ -27,6 +27,10 @@ struct RuntimeOpenedStreamArtifact {
     std::shared_ptr<recording_storage::StreamArtifactReadCache> read_cache;
 };
 
+// Why the catalog state of an artifact keeps it from being read (not
+// finalized, or not healthy), or nothing when it may be read.
+ArtifactResult<void> check_readable_catalog_state(const RuntimeStreamArtifactManifest& manifest);
+
 ArtifactResult<RuntimeOpenedStreamArtifact> open_stream_artifact(const recording_storage::RecordingStorage& storage,
                                                                  const RuntimeStreamArtifactCatalog& catalog,
                                                                  std::string_view artifact_id);

@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
 
 #include "observation-core/recording_storage/working_copy.h"
+#include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -9,14 +10,18 @@ namespace {
 
 ProtocolFailure access_failure(FailureCode code, std::string message) { return new_protocol_failure(code, message); }
 
-FailureCode folder_error_code(const stream_artifact::RuntimeStreamArtifactError& error) {
+// The folder's own faults name the saved data; the rest (a URI that does
+// not name the artifact's folder, a kind without one) are the reader's
+// failures of the artifact lookup.
+ProtocolFailure folder_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
     namespace e = stream_artifact::artifact_error;
-    if (std::holds_alternative<e::ArtifactFileMissing>(error.value)) return FailureCode::stream_artifact_file_missing;
-    if (std::holds_alternative<e::ArtifactFileUnreadable>(error.value))
-        return FailureCode::stream_artifact_file_unreadable;
-    if (std::holds_alternative<e::ArtifactFileInvalid>(error.value)) return FailureCode::stream_artifact_file_invalid;
-    if (std::holds_alternative<e::Io>(error.value)) return FailureCode::stream_artifact_file_unreadable;
-    return FailureCode::stream_artifact_unavailable;
+    if (std::holds_alternative<e::ArtifactFileMissing>(error.value))
+        return access_failure(FailureCode::stream_artifact_file_missing, error.to_string());
+    if (std::holds_alternative<e::ArtifactFileUnreadable>(error.value) || std::holds_alternative<e::Io>(error.value))
+        return access_failure(FailureCode::stream_artifact_file_unreadable, error.to_string());
+    if (std::holds_alternative<e::ArtifactFileInvalid>(error.value))
+        return access_failure(FailureCode::stream_artifact_file_invalid, error.to_string());
+    return stream_artifact_reader_failure(error);
 }
 
 }  // namespace
@@ -41,14 +46,12 @@ std::expected<OpenedStreamArtifact, ProtocolFailure> resolve_readable_stream_art
             access_failure(FailureCode::stream_artifact_uri_invalid,
                            "stream artifact " + identity.artifact_id + " is not published under the requested uri"));
     if (identity.kind && manifest->artifact_kind != *identity.kind)
-        return std::unexpected(access_failure(FailureCode::stream_artifact_kind_mismatch,
-                                              "stream artifact " + identity.artifact_id + " has kind " +
-                                                  stream_artifact::artifact_kind_text(manifest->artifact_kind)));
-    if (!stream_artifact::is_readable_stream_artifact(*manifest))
-        return std::unexpected(access_failure(FailureCode::stream_artifact_unavailable,
-                                              "stream artifact " + identity.artifact_id + " is not readable"));
+        return std::unexpected(access_failure(FailureCode::stream_artifact_substrate_mismatch,
+                                              "stream artifact substrate does not match requested operation"));
+    if (auto readable = stream_artifact::check_readable_catalog_state(*manifest); !readable)
+        return std::unexpected(stream_artifact_reader_failure(readable.error()));
     auto folder = recording_storage::resolve_readable_artifact_folder(context.storage, *manifest);
-    if (!folder) return std::unexpected(access_failure(folder_error_code(folder.error()), folder.error().to_string()));
+    if (!folder) return std::unexpected(folder_failure(folder.error()));
     return OpenedStreamArtifact{*manifest, std::move(*folder)};
 }
 

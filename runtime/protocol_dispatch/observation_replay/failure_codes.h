@@ -27,9 +27,7 @@ namespace observation_replay {
     /* The stream-artifact lookup, before its codes are mapped onto the replay's. */                                \
     X(stream_artifact_catalog_unavailable, "stream_artifact_catalog_unavailable")                                   \
     X(stream_artifact_unknown, "stream_artifact_unknown")                                                           \
-    X(stream_artifact_unavailable, "stream_artifact_unavailable")                                                   \
     X(stream_artifact_uri_invalid, "stream_artifact_uri_invalid")                                                   \
-    X(stream_artifact_kind_mismatch, "stream_artifact_kind_mismatch")                                               \
     X(stream_artifact_substrate_mismatch, "stream_artifact_substrate_mismatch")                                     \
     X(stream_artifact_not_finalized, "stream_artifact_not_finalized")                                               \
     X(stream_artifact_unhealthy, "stream_artifact_unhealthy")                                                       \

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "observation-core/recording_storage/observation_store.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/storage_fixture.h"
 
 namespace {
@@ -39,6 +41,28 @@ protected:
 ProtocolStreamArtifactIdentity identity(std::optional<std::string> uri, std::optional<std::string> id,
                                         std::optional<Substrate> substrate) {
     return {std::move(uri), std::move(id), substrate};
+}
+
+// Opened with a folder (`code` empty), or failed with `code` and `message`
+// (null: the reader's text); true when it failed as expected.
+template <class Resolved> bool expect_resolution(const Resolved& resolved, const char* code, const char* message) {
+    if (std::string(code).empty()) {
+        EXPECT_TRUE(resolved) << resolved.error().code << ": " << resolved.error().message;
+        if (resolved) {
+            EXPECT_TRUE(std::filesystem::is_directory(resolved->folder));
+        }
+        return false;
+    }
+    EXPECT_FALSE(resolved);
+    if (resolved) return false;
+    EXPECT_EQ(resolved.error().code, code);
+    if (message) {
+        EXPECT_EQ(resolved.error().message, message);
+    } else {
+        EXPECT_TRUE(resolved.error().message.starts_with("stream artifact reader failed: "))
+            << resolved.error().message;
+    }
+    return true;
 }
 
 TEST_F(ArtifactResolutionTest, IdentityShapesKindsAndArtifactStates) {
@@ -84,20 +108,43 @@ TEST_F(ArtifactResolutionTest, IdentityShapesKindsAndArtifactStates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto resolved = resolve_stream_artifact(storage_, c.identity, c.requested);
-        if (std::string(c.code).empty()) {
-            ASSERT_TRUE(resolved) << resolved.error().code << ": " << resolved.error().message;
-            EXPECT_TRUE(std::filesystem::is_directory(resolved->folder));
-            continue;
-        }
-        ASSERT_FALSE(resolved);
-        EXPECT_EQ(resolved.error().code, c.code);
-        if (c.message)
-            EXPECT_EQ(resolved.error().message, c.message);
-        else
-            EXPECT_TRUE(resolved.error().message.starts_with("stream artifact reader failed: "))
-                << resolved.error().message;
+        if (!expect_resolution(resolved, c.code, c.message)) continue;
         EXPECT_FALSE(resolved.error().explanation);
         EXPECT_FALSE(resolved.error().presentation);
+    }
+}
+
+// The lookup by id that describe, the window and the views open artifacts
+// through: a case with a code of its own above answers that same code.
+TEST_F(ArtifactResolutionTest, LookupByIdAnswersTheCodesOfTheSameCases) {
+    const recording_storage::ObservationStore store;
+    const ReplayRequestContext context = new_replay_request_context(storage_, store);
+    struct Case {
+        const char* name;
+        const char* id;
+        std::optional<Kind> kind;
+        const char* code;  // empty: opened
+        const char* message;
+    };
+    const Case cases[] = {
+        {"any kind", kSampleId, std::nullopt, "", ""},
+        {"the kind asked for", kEventId, Kind::EventStream, "", ""},
+        {"another kind", kEventId, Kind::SampleStream, "stream_artifact_substrate_mismatch",
+         "stream artifact substrate does not match requested operation"},
+        {"unknown id", "sample-000000000099", std::nullopt, "stream_artifact_unknown",
+         "stream artifact sample-000000000099 is not present in the runtime catalog"},
+        {"not finalized", "sample-000000000003", std::nullopt, "stream_artifact_not_finalized", nullptr},
+        {"checksum mismatch", "sample-000000000004", std::nullopt, "stream_artifact_unhealthy", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamArtifactIdentity identity = artifact_lookup_request_by_id(c.id);
+        identity.kind = c.kind;
+        auto resolved = resolve_readable_stream_artifact(context, identity);
+        if (!expect_resolution(resolved, c.code, c.message)) continue;
+        // What the page is told: the replay's code, the lookup's in the detail.
+        const ProtocolFailure remapped = remap_artifact_access_failure(resolved.error());
+        EXPECT_EQ(remapped.code, "observation_replay_stream_unavailable");
     }
 }
 
