@@ -10,6 +10,7 @@
 
 #include "plorimeth-replay-viewer/library/library_routes.h"
 #include "protocol/codec/codec.h"
+#include "protocol/codec/source.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace fuzz_support {
@@ -164,6 +165,14 @@ codec::JsonValue parsed_answer(const viewer::RouteBody& answer, std::string_view
     if (!parsed)
         broken(std::string(what) + " answered success with a body that is not JSON", parsed.error().to_string());
     return std::move(*parsed);
+}
+
+void check_answer(const viewer::RouteBody& answer, std::string_view what) {
+    codec::TextSource source(answer.body);
+    auto checked = source.skip();
+    if (checked) checked = source.finish();
+    if (!checked)
+        broken(std::string(what) + " answered success with a body that is not JSON", checked.error().to_string());
 }
 
 void broken(std::string_view what, std::string_view detail) {

@@ -51,6 +51,10 @@ viewer::RouteResponse route(std::string_view method, std::string_view path, std:
 // An answer the route gives as success must be one JSON document; the text
 // parsed, or an abort naming `what`.
 codec::JsonValue parsed_answer(const viewer::RouteBody& answer, std::string_view what);
+// The same promise kept without building the answer's tree: the text reader
+// checks one JSON document as it skips it (the same grammar, depth and UTF-8
+// rules as the tree reader).
+void check_answer(const viewer::RouteBody& answer, std::string_view what);
 
 // Writes `what` and the failed promise to stderr and aborts.
 [[noreturn]] void broken(std::string_view what, std::string_view detail = {});

@@ -145,14 +145,22 @@ struct Reader {
     std::string path;
 
     // Posts one request; the record of its answer, or null when the route
-    // refused or the answer is a failure.
-    JsonValue read(std::string_view kind, JsonObject fields) {
+    // refused or the answer is a failure.  Every answer is checked to be one
+    // JSON document; only one whose members lead to further reads is built
+    // into a tree (`keep`), since building the tree of every answer cost as
+    // much as working the answers out.
+    JsonValue read(std::string_view kind, JsonObject fields, bool keep = false) {
         JsonObject request;
         request.emplace(std::string(kind), std::move(fields));
         ++harness.counts.reads;
         auto answer = fuzz_support::route("POST", path, codec::to_json_text(JsonValue(std::move(request))),
                                           harness.library, session);
         if (!answer) return nullptr;
+        if (!keep) {
+            fuzz_support::check_answer(*answer, "a replay read");
+            if (!answer->body.starts_with(R"({"failure":)")) ++harness.counts.answered;
+            return nullptr;
+        }
         JsonValue parsed = fuzz_support::parsed_answer(*answer, "a replay read");
         JsonObject* object = parsed.as_object();
         if (object == nullptr || object->size() != 1 || object->begin()->first == "failure") return nullptr;
@@ -176,7 +184,7 @@ void read_sample_track(Reader& reader, const JsonObject& replay, Range range, co
     auto view = [&] {
         JsonObject fields_of_view = fields();
         fields_of_view.emplace("viewport", viewport(range, 64, "live"));
-        return reader.read("project_observation_replay_plorimeth_view", std::move(fields_of_view));
+        return reader.read("project_observation_replay_plorimeth_view", std::move(fields_of_view), true);
     };
     const JsonValue drawn = view();
     if (const JsonValue* own = member(&drawn, "sample_time_extent"); own != nullptr && own->is_object()) {
@@ -216,7 +224,7 @@ void read_sample_track(Reader& reader, const JsonObject& replay, Range range, co
             xy.emplace("y_channel_id", channels[1]);
             xy.emplace("time_range", time_range(range));
             xy.emplace("frame_offset", offset);
-            const JsonValue answer = reader.read("project_observation_replay_plorimeth_xy", std::move(xy));
+            const JsonValue answer = reader.read("project_observation_replay_plorimeth_xy", std::move(xy), true);
             const auto next = number_of(member(&answer, "next_frame_offset"));
             if (!next || *next <= offset) break;
             offset = *next;
@@ -306,7 +314,7 @@ void read_recording(Reader& reader, const JsonValue& opened) {
                 JsonObject prefix = stream_fields(*artifact, *view, cursor, ++generation);
                 prefix.emplace("after_sequence", after);
                 prefix.emplace("max_payload_bytes", std::uint64_t{32});
-                const JsonValue answer = reader.read("read_observation_replay_raster_prefix", std::move(prefix));
+                const JsonValue answer = reader.read("read_observation_replay_raster_prefix", std::move(prefix), true);
                 const JsonValue* more = member(&answer, "has_more");
                 const auto last = number_of(member(&answer, "last_sequence"));
                 if (more == nullptr || *more != JsonValue(true) || !last) break;

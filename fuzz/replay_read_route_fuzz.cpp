@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OpenRecording& open = open_recording();
     auto answer = fuzz_support::route("POST", open.path, std::string(fuzz_support::text_of(data, size)), open.library,
                                       open.session);
-    if (answer) fuzz_support::parsed_answer(*answer, "a read");
+    if (answer) fuzz_support::check_answer(*answer, "a read");
     return 0;
 }

@@ -11,6 +11,8 @@
 #   FUZZ_JOBS      parallel compile jobs (default: nproc)
 #   FUZZ_PARALLEL  targets run at once (default: nproc)
 #   CXX_CLANG      the clang++ to build with (default: clang++-19)
+#   FUZZ_SCRATCH   where the targets' scratch files go (default: /dev/shm when
+#                  it has 1 GiB free, else the build folder)
 #   FUZZ_WARNINGS_AS_ERRORS  ON (default) fails the build on any clang warning
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,11 +66,21 @@ fi
 cmake "${configure_args[@]}"
 cmake --build "$dir" -j"$jobs" --target fuzz-all
 
-# Scratch files of the targets (temporary libraries, sessions) stay inside
-# the build folder and go with it.
-scratch="$PWD/$dir/scratch"
-rm -rf "$scratch"
-mkdir -p "$scratch"
+# Scratch files of the targets (temporary libraries, sessions): every input
+# imports a package, and the time of that went to the disk (file creation,
+# syncs) more than to the code under test, so they go to a memory file
+# system when one has room (FUZZ_SCRATCH names another folder); otherwise
+# they stay inside the build folder and go with it.
+if [[ -n "${FUZZ_SCRATCH:-}" ]]; then
+  scratch_parent="$FUZZ_SCRATCH"
+elif [[ -d /dev/shm && -w /dev/shm ]] && (($(df -Pk /dev/shm | awk 'NR == 2 {print $4}') >= 1048576)); then
+  scratch_parent=/dev/shm
+else
+  scratch_parent="$PWD/$dir"
+fi
+mkdir -p "$scratch_parent"
+scratch="$(mktemp -d "$scratch_parent/plorimeth-fuzz-scratch.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
 
 seeds="$dir/seeds"
