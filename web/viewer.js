@@ -136,42 +136,39 @@ ReplayUI.define("viewer", function (exports, modules) {
       "></body></html>";
   }
 
-  // Until the application has taken the new recording, the one shown stays as it was: a file
-  // that cannot be read or opened leaves it in place and names itself in the message.
-  async function openRecording(loader, name) {
-    const turn = ++viewerState.epoch;
-    const list = $("views");
-    const shownStatus = $("status").textContent;
-    setStatus("Opening " + name + "…");
-    let loaded;
-    let answer;
-    let native;
-    try {
-      loaded = await loader();
-      if (turn !== viewerState.epoch) return;
-      native = loaded.savedId != null || !isArchiveName(name);
-      answer = await recordings.checkJson(
-        await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }),
-      );
-    } catch (error) {
-      if (turn === viewerState.epoch) setStatus(shownStatus);
-      throw openFailure(name, error, true);
-    }
-    if (turn !== viewerState.epoch) return;
-    // The application now holds the new recording: the previous views cannot read any more.
+  // Forgets the shown recording: its views, its document, what Save would store. Every open
+  // starts here, and every failed open ends here, so a failure leaves the same page whatever
+  // went wrong: no views, an empty frame, Save disabled, and the failure in the status line.
+  function forgetRecording() {
     viewerState.displayEpoch++;
     viewerState.respond = null;
     viewerState.views = [];
+    const list = $("views");
     list.hidden = true;
     list.replaceChildren();
+    clearFrame();
     viewerState.currentPackage = null;
     viewerState.currentLibraryId = null;
     setSave(false, "Save");
+  }
+
+  async function openRecording(loader, name) {
+    const turn = ++viewerState.epoch;
+    forgetRecording();
+    setStatus("Opening " + name + "…");
     try {
+      const loaded = await loader();
+      if (turn !== viewerState.epoch) return;
+      const native = loaded.savedId != null || !isArchiveName(name);
+      const answer = await recordings.checkJson(
+        await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }),
+      );
+      if (turn !== viewerState.epoch) return;
       const choices = native ? await recordings.offlineViews(answer) : await archives.archiveViews(answer);
       if (turn !== viewerState.epoch) return;
       if (choices.length === 0) throw new Error(name + " contains no supported Spatial or Raster view.");
       viewerState.views = choices;
+      const list = $("views");
       choices.forEach((choice, index) => list.append(new Option(choice.label, String(index))));
       list.hidden = choices.length < 2 || (native && !choices[0].multiple);
       setStatus(name);
@@ -185,17 +182,8 @@ ReplayUI.define("viewer", function (exports, modules) {
         setSave(true, "Save");
       }
     } catch (error) {
-      // A recording that fails past this point leaves no half-shown view behind.
-      if (turn === viewerState.epoch) {
-        viewerState.displayEpoch++;
-        viewerState.respond = null;
-        viewerState.views = [];
-        list.hidden = true;
-        clearFrame();
-        viewerState.currentPackage = null;
-        setSave(false, "Save");
-      }
-      throw openFailure(name, error, false);
+      if (turn === viewerState.epoch) forgetRecording();
+      throw openFailure(name, error);
     }
   }
 
@@ -209,15 +197,23 @@ ReplayUI.define("viewer", function (exports, modules) {
     "Compression error",
   ];
 
-  // The message of a failed open names the file; `kept` tells whether the previous recording is
-  // still shown.
-  function openFailure(name, error, kept) {
+  // A file the user may not read. The application names the cause ("Permission denied"); the web
+  // view, reading a file chosen in the picker, only says that the read failed (its
+  // "NotReadableError"), which for a file just chosen means a file its user may not read. Both
+  // routes say it the same way.
+  const UNREADABLE_TEXT = "the file cannot be read (permission denied)";
+
+  function unreadable(error, text) {
+    return (error && error.name === "NotReadableError") || /^Permission denied\b/.test(text);
+  }
+
+  // The message of a failed open names the file.
+  function openFailure(name, error) {
     let text = errorText(error);
-    if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
+    if (unreadable(error, text)) text = UNREADABLE_TEXT;
+    else if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
       text = "the file is truncated or damaged (" + text + ")";
-    const failure = new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
-    failure.kept = kept;
-    return failure;
+    return new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
   }
 
   function isWorkflowRecording(answer) {
@@ -241,16 +237,9 @@ ReplayUI.define("viewer", function (exports, modules) {
   }
 
   // What choosing a file in the picker does.
-  async function openPicked(file) {
-    const examples = $("examples");
-    const selected = examples.selectedIndex;
-    examples.selectedIndex = -1;
-    try {
-      await openRecording(() => readFile(file), file.name);
-    } catch (error) {
-      if (error && error.kept) examples.selectedIndex = selected;
-      throw error;
-    }
+  function openPicked(file) {
+    $("examples").selectedIndex = -1;
+    return openRecording(() => readFile(file), file.name);
   }
 
   function openSaved(record) {

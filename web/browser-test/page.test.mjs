@@ -306,22 +306,116 @@ test("a recording cut short is named as truncated or damaged", async () => {
   );
 });
 
-test("a recording that cannot be opened names itself and leaves the shown one in place", async () => {
-  await withPage({ samples: { "a.rcrd": recordingBytes("Mixed.rcrd") } }, async ({ page }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
-    const f = await paneFrame(page);
-    await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
-    const shown = await settledEpoch(page);
-    await page.selectOption("#examples", "1");
-    await page.waitForFunction(
-      () =>
-        document.getElementById("status").textContent ===
-        "Could not open b.rcrd: No such file or directory (os error 2)",
-    );
-    assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("failed")), true);
-    assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
-    assert.equal(Number(await f.getAttribute('meta[name="view-epoch"]', "content")), shown);
-    assert.equal(await page.isEnabled("#save"), true, "the shown recording can still be saved");
+// CRC-32 of the ZIP format (older Node releases have no zlib.crc32).
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// A ZIP archive of stored entries (name -> text), as small as a test needs.
+function storedZip(entries) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const [name, text] of Object.entries(entries)) {
+    const nameBytes = Buffer.from(name, "utf8");
+    const data = Buffer.from(text, "utf8");
+    const crc = crc32(data);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(data.length, 18);
+    local.writeUInt32LE(data.length, 22);
+    local.writeUInt16LE(nameBytes.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(data.length, 20);
+    central.writeUInt32LE(data.length, 24);
+    central.writeUInt16LE(nameBytes.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, nameBytes, data);
+    centrals.push(central, nameBytes);
+    offset += local.length + nameBytes.length + data.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(centrals.length / 2, 8);
+  end.writeUInt16LE(centrals.length / 2, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+// Whatever fails, a failed open leaves the same page: the recording shown before is gone with
+// its views, the frame is empty, Save is disabled, and the status line names the file.
+test("every failed open leaves the page without a recording", async () => {
+  const cases = [
+    { name: "gone.rcrd", bytes: null, text: "Could not open gone.rcrd: No such file or directory (os error 2)" },
+    {
+      name: "text.rcrd",
+      bytes: Buffer.from("just text"),
+      text: "Could not open text.rcrd: the file is truncated or damaged (Not a zip archive)",
+    },
+    { name: "readme.rcrd", bytes: storedZip({ "readme.txt": "hello" }), text: null },
+  ];
+  for (const failing of cases) {
+    const samples = { "a.rcrd": recordingBytes("Mixed.rcrd") };
+    if (failing.bytes) samples[failing.name] = failing.bytes;
+    await withPage({ names: ["a.rcrd", failing.name], samples }, async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById("status").textContent === "a.rcrd");
+      const f = await paneFrame(page);
+      await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
+      const shown = await settledEpoch(page);
+      await page.selectOption("#examples", "1");
+      await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+      const status = await page.textContent("#status");
+      if (failing.text) assert.equal(status, failing.text, failing.name);
+      else assert.ok(status.startsWith("Could not open " + failing.name + ": "), status);
+      assert.equal(await page.isHidden("#views"), true, failing.name);
+      assert.equal(await page.isDisabled("#save"), true, failing.name);
+      assert.equal(await page.textContent("#save"), "Save", failing.name);
+      assert.equal(await page.inputValue("#examples"), "1", "the list names the file the status names");
+      assert.ok((await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch)) > shown, failing.name);
+      assert.deepEqual(await page.evaluate(() => ReplayUI.modules.viewerState.views), [], failing.name);
+      const frame = await paneFrame(page);
+      assert.equal(
+        await frame.evaluate(() => document.body.childElementCount),
+        0,
+        failing.name + ": the frame is empty",
+      );
+    });
+  }
+});
+
+// A file the user may not read: the application names the cause for an input, the web view
+// only fails the read of a chosen file. Both say the same.
+test("a file that cannot be read is named so, from the command line and from the picker", async () => {
+  const expected = "Could not open secret.rcrd: the file cannot be read (permission denied)";
+  await withPage({ names: ["secret.rcrd"], failures: { "GET sample": "Permission denied" } }, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+    assert.equal(await page.textContent("#status"), expected);
+  });
+  await withPage({ names: [] }, async ({ page }) => {
+    await page.evaluate(() => {
+      class Unreadable extends File {
+        arrayBuffer() {
+          return Promise.reject(new DOMException("The I/O read operation failed.", "NotReadableError"));
+        }
+      }
+      const viewer = ReplayUI.modules.viewer;
+      viewer.openPicked(new Unreadable([], "secret.rcrd")).catch(viewer.problem);
+    });
+    await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+    assert.equal(await page.textContent("#status"), expected);
   });
 });
 
