@@ -200,6 +200,12 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
           function () {
             if (d !== decoder) return;
             flushing = false;
+            // Some decoders take packets they cannot decode without an error and give no
+            // frame at all, not even the key frame's: that is a failed decode too.
+            if (outputs === 0 && submitted > 0) {
+              restart(generation);
+              return;
+            }
             if (!shownTarget) showNoFrame(null);
             maybeAck();
           },

@@ -490,6 +490,74 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
   assert.equal((await rasterPart()).shown_frame_us, null);
 });
 
+// A decoder that takes every packet without an error and never gives a frame, as some web
+// views' decoders do with packets they cannot decode.
+const SILENT_DECODER = `<script>
+window.VideoDecoder = class {
+  static isConfigSupported() { return Promise.resolve({ supported: true }); }
+  constructor() { this.state = "unconfigured"; this.decodeQueueSize = 0; }
+  configure() { this.state = "configured"; }
+  decode() {}
+  flush() { return Promise.resolve(); }
+  close() { this.state = "closed"; }
+  addEventListener() {}
+};
+window.EncodedVideoChunk = class { constructor(init) { Object.assign(this, init); } };
+</script>`;
+
+test("raster display: packets that give no frame at all are shown as undecodable, once", async () => {
+  await page.evaluate((silent) => {
+    const parts = ReplayUI.modules.rasterPanel.renderRasterPaneParts(
+      {
+        sourceKey: "raster",
+        mode: "replay",
+        declared: true,
+        config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 },
+        cursor: { startUs: 0, endUs: 300000, initialUs: 0 },
+      },
+      {
+        unavailable: "This view cannot be shown in this window",
+        noFrame: "No image at this time",
+        availableFrom: "Images available from {time}",
+        cursor: "Cursor",
+      },
+    );
+    window.showPane(silent + parts.screen + parts.cursorSlot + parts.scripts);
+  }, SILENT_DECODER);
+  await actionSeen(page, "rasterReady");
+  const filler = [{ sequence: 0, timestampUs: 0, key: true, data: btoa("filler bytes") }];
+  const sendPage = (generation) =>
+    page.evaluate(
+      ([generation, packets]) =>
+        window.sendPane({
+          command: "plorimethRasterPage",
+          sourceKey: "raster",
+          generation,
+          seek: 0,
+          reset: true,
+          final: true,
+          packets,
+          targetSourceTimestampUs: 0,
+          coverage: "in_segment",
+          availableFromUs: null,
+        }),
+      [generation, filler],
+    );
+  await sendPage(1);
+  // The first try starts over from the key frame, as after a decode error.
+  await actionSeen(page, "rasterDecoderRestart");
+  await sendPage(2);
+  await until(page, () => window.paneWindow().presentationParts.raster().value.unavailable === true);
+  assert.equal(await statusText("[data-raster-status]"), "This view cannot be shown in this window");
+  assert.equal(
+    await page.evaluate(() => window.actions.filter((a) => a.action === "rasterDecoderRestart").length),
+    1,
+    "it asks for the packets again once, not without end",
+  );
+  await sendPage(3);
+  assert.equal((await rasterPart()).unavailable, true, "later pages are ignored");
+});
+
 test("scene display: base and frame drawn, picks and readout, no pick while a seek is pending", async () => {
   const base = [
     1,
