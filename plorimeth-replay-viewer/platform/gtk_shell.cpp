@@ -170,6 +170,7 @@ public:
     ~GtkShell() override {
         if (window_ != nullptr) gtk_widget_destroy(window_);
         if (context_ != nullptr) g_object_unref(context_);
+        if (window_css_ != nullptr) g_object_unref(window_css_);
     }
 
     std::expected<void, std::string> create_event_loop(std::function<void(const WindowEvent&)> handler) override {
@@ -241,8 +242,12 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
         g_signal_connect(view_, "create", G_CALLBACK(on_create), nullptr);
         g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+        paint_background(settings_.background);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-        gtk_widget_show_all(window_);
+        gtk_widget_show(GTK_WIDGET(view_));
+        if (settings_.background_script.empty()) show_window();
         webkit_web_view_load_uri(view_, settings_.start_uri.c_str());
         return {};
     }
@@ -280,6 +285,65 @@ private:
         }
         if (!loaded) gdk_pixbuf_loader_close(loader, nullptr);
         g_object_unref(loader);
+    }
+
+    // The window and the web view are painted in the colour before anything
+    // of the page is drawn: GTK's own window colour or the web view's white
+    // would otherwise show first.
+    void paint_background(const std::string& colour) {
+        GdkRGBA rgba;
+        if (colour.empty() || !gdk_rgba_parse(&rgba, colour.c_str())) return;
+        webkit_web_view_set_background_color(view_, &rgba);
+        if (window_css_ == nullptr) {
+            window_css_ = gtk_css_provider_new();
+            gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(window_css_),
+                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        }
+        const std::string rule = "window { background-color: " + colour + "; }";
+        gtk_css_provider_load_from_data(window_css_, rule.c_str(), -1, nullptr);
+    }
+
+    void show_window() {
+        if (window_shown_) return;
+        window_shown_ = true;
+        gtk_widget_show(window_);
+    }
+
+    // The page's document exists: its background decides the window's, and
+    // the window is shown. A page that never gets that far (its load failed,
+    // its process ended) shows the window too, so no run is left invisible.
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+        auto* shell = static_cast<GtkShell*>(self);
+        if (shell->window_shown_) return;
+        if (event == WEBKIT_LOAD_FINISHED) {
+            if (!shell->background_pending_) shell->show_window();
+            return;
+        }
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        shell->background_pending_ = true;
+        const std::string& script = shell->settings_.background_script;
+        webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), kHostWorld,
+                                            nullptr, nullptr, on_background_known, shell);
+    }
+
+    static void on_background_known(GObject* view, GAsyncResult* result, gpointer self) {
+        auto* shell = static_cast<GtkShell*>(self);
+        shell->background_pending_ = false;
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value != nullptr && jsc_value_is_string(value)) {
+            char* colour = jsc_value_to_string(value);
+            if (colour != nullptr) shell->paint_background(colour);
+            g_free(colour);
+        }
+        if (value != nullptr) g_object_unref(value);
+        if (error != nullptr) g_error_free(error);
+        shell->show_window();
+    }
+
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer self) {
+        static_cast<GtkShell*>(self)->show_window();
+        return FALSE;
     }
 
     void dispatch(const WindowEvent& event) {
@@ -364,6 +428,7 @@ private:
                                                                              : "it was ended";
         std::fprintf(stderr, "plorimeth-replay: the page's web process ended: %s\n", why);
         auto* shell = static_cast<GtkShell*>(self);
+        shell->show_window();
         if (shell->settings_.page_ended) shell->settings_.page_ended(why);
     }
 
@@ -374,6 +439,9 @@ private:
     WebKitWebView* view_ = nullptr;
     int exit_code_ = 0;
     bool exit_requested_ = false;
+    bool window_shown_ = false;
+    bool background_pending_ = false;
+    GtkCssProvider* window_css_ = nullptr;
 };
 
 }  // namespace

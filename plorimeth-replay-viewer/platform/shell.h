@@ -37,6 +37,13 @@ struct WebViewSettings {
     // The page's own process ended (crashed, or was ended for its memory):
     // why, in words. The window is blank until the page is loaded again.
     std::function<void(std::string)> page_ended;
+    // What the window shows before the page has drawn itself. The window is
+    // shown once the page's document exists, painted in the colour (a CSS
+    // colour text) that `background_script` gives when run in that document,
+    // else in `background`; so its first frame is the page's own background.
+    // Without a script the window is shown at once in `background`.
+    std::string background_script;
+    std::string background;
 };
 
 class Shell {

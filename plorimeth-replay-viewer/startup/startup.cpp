@@ -200,6 +200,12 @@ std::expected<int, StartupError> run_viewer(platform::Shell& shell, const Proces
             shell.reload_web_view();
         }
     };
+    // The page's background in its stored theme (index.html: `--background`
+    // of the dark and the light set, the choice under "plorimeth-replay.theme").
+    web_view.background_script =
+        "(() => { try { return localStorage.getItem('plorimeth-replay.theme') === 'light' ? '#eff3f5' : '#131a20'; }"
+        " catch (_) { return '#131a20'; } })()";
+    web_view.background = "#131a20";
     if (auto made = shell.create_web_view(std::move(web_view)); !made) {
         // The worker would end once every sender is gone; a stop item makes
         // that independent of what the shell still holds.
