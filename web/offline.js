@@ -169,6 +169,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       full,
       refitted: false,
       userSizedPlot: false,
+      // The Spatial screen's height fitted to the window, and whether the user has sized it.
+      spatialFittedHeight: null,
+      userSizedSpatial: false,
       viewport: {
         visibleStartUs: fit.visibleStartUs,
         visibleEndUs: fit.visibleEndUs,
@@ -456,8 +459,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return state;
   }
 
-  // What runs once the document exists: the plot takes the height the window leaves it (one
-  // more document), and the cursor reads start, so that their answers reach the document.
+  // What runs once the document exists: the plot takes the size the window leaves it (one more
+  // document), the Spatial screen and the pictures fit the window, and the cursor reads start,
+  // so that their answers reach the document.
   function whenShown(group, choice, turn, state) {
     const background = (promise) =>
       promise.catch((error) => {
@@ -471,14 +475,19 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
       reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
     }
+    // True when the document stays as it is written (see `display` in viewer.js).
     const shown = () => {
-      if (choice.mode === "waveform" && actions.fitPlotHeight(group)) {
+      if (choice.mode === "waveform" && actions.fitPlotHeight(group, true)) {
         const index = viewerState.views.indexOf(choice);
-        if (index >= 0) return background(viewer().display(index));
+        if (index >= 0) {
+          background(viewer().display(index));
+          return false;
+        }
       }
       if (choice.rasterSource || choice.sceneSource) actions.fitPicture();
+      if (choice.mode === "spatial") actions.fitSpatialScreen(group);
       reads.forEach((read) => read());
-      return undefined;
+      return actions.plotFitsViewport(group);
     };
     return shown;
   }

@@ -15,21 +15,69 @@ ReplayUI.define("recordingActions", function (exports, modules) {
     return group.channels.some((c) => c.channelId === id && c.continuous);
   }
 
-  // The plot's height when the view fills the window: what the frame leaves beside the rest of
-  // the document, within the plot's own limits. Nothing changes once the user has sized the plot.
-  // True when the height changed and the view needs a new document.
-  function fitPlotHeight(group) {
-    const doc = viewer().frameDocument();
-    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
-    if (group.userSizedPlot || !wrap) return false;
+  // The height a screen of the shown document (the plot, the Spatial screen) has when the view
+  // fills the window: what the frame leaves beside the rest of the document, within the
+  // screen's limits.
+  function heightLeftFor(doc, element, lowest, highest) {
     const body = doc.body;
     const style = doc.defaultView.getComputedStyle(body);
     const content = body.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
-    const plot = wrap.getBoundingClientRect().height;
-    const wanted = Math.max(180, Math.min(520, Math.floor(doc.documentElement.clientHeight - (content - plot) - 2)));
-    if (Math.abs(wanted - group.viewport.plotPixelHeight) <= 4) return false;
-    group.viewport = { ...group.viewport, plotPixelHeight: wanted };
+    const own = element.getBoundingClientRect().height;
+    return Math.max(lowest, Math.min(highest, Math.floor(doc.documentElement.clientHeight - (content - own) - 2)));
+  }
+
+  // The plot's height when the view fills the window (nothing changes once the user has sized
+  // the plot), and with `withWidth` also the width the document lays it out at, which the plot
+  // would otherwise report after its first paint and be written once more for. True when the
+  // view needs a new document.
+  function fitPlotHeight(group, withWidth = false) {
+    const doc = viewer().frameDocument();
+    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+    if (!wrap) return false;
+    let height = group.viewport.plotPixelHeight;
+    let width = group.viewport.plotPixelWidth;
+    const root = doc.documentElement;
+    const laidOut = Math.round(wrap.getBoundingClientRect().width);
+    if (withWidth && laidOut >= 2 && Math.abs(laidOut - width) > 1) width = laidOut;
+    if (!group.userSizedPlot) {
+      const wanted = heightLeftFor(doc, wrap, 180, 520);
+      if (Math.abs(wanted - height) > 4) {
+        // A document that scrolls only for want of that height loses its scroll bar with it,
+        // and the plot is as much wider.
+        const scrolls = root.scrollHeight > root.clientHeight;
+        const willScroll = root.scrollHeight - (wrap.getBoundingClientRect().height - wanted) > root.clientHeight;
+        if (withWidth && scrolls && !willScroll) width = laidOut + (doc.defaultView.innerWidth - root.clientWidth);
+        height = wanted;
+      }
+    }
+    if (height === group.viewport.plotPixelHeight && width === group.viewport.plotPixelWidth) return false;
+    group.viewport = { ...group.viewport, plotPixelHeight: height, plotPixelWidth: width };
     return true;
+  }
+
+  // True when the shown document's plot has the size its view asked for (or it shows none):
+  // its size report will not write it again.
+  function plotFitsViewport(group) {
+    const doc = viewer().frameDocument();
+    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+    if (!wrap || wrap.getClientRects().length === 0) return true;
+    const box = wrap.getBoundingClientRect();
+    return (
+      Math.abs(Math.round(box.width) - group.viewport.plotPixelWidth) <= 1 &&
+      Math.abs(Math.round(box.height) - group.viewport.plotPixelHeight) <= 2
+    );
+  }
+
+  // The Spatial screen takes the height the window leaves it, as the plot does, in the document
+  // that is shown: its renderer follows the screen's size, and the screen reports its height,
+  // which every later display of the view keeps. Nothing changes once the user has sized it.
+  function fitSpatialScreen(group) {
+    const doc = viewer().frameDocument();
+    const host = doc && doc.querySelector("[data-spatial-canvas-host]");
+    if (group.userSizedSpatial || !host) return;
+    const wanted = heightLeftFor(doc, host, 120, 520);
+    group.spatialFittedHeight = wanted;
+    if (Math.abs(wanted - host.getBoundingClientRect().height) > 2) host.style.height = wanted + "px";
   }
 
   // A raster or scene picture is made narrower (never wider than the frame) until the view's
@@ -90,8 +138,18 @@ ReplayUI.define("recordingActions", function (exports, modules) {
         group.variantId = p.variant_id;
         return undefined;
       case "setSpatialScreenHeight":
-        if (Number.isFinite(p.plot_pixel_height))
+        if (Number.isFinite(p.plot_pixel_height)) {
+          // A height other than the one the screen was fitted to is the user's own.
+          if (
+            choice.mode === "spatial" &&
+            !(
+              Number.isFinite(group.spatialFittedHeight) &&
+              Math.abs(p.plot_pixel_height - group.spatialFittedHeight) <= 2
+            )
+          )
+            group.userSizedSpatial = true;
           group.viewport = { ...group.viewport, plotPixelHeight: p.plot_pixel_height };
+        }
         return undefined;
       default:
         return NOT_TAKEN;
@@ -244,6 +302,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
         return redraw();
       case "windowResized":
         if (choice.rasterSource || choice.sceneSource) fitPicture();
+        if (choice.mode === "spatial") fitSpatialScreen(group);
         if (choice.mode === "waveform" && fitPlotHeight(group)) return redraw();
         return undefined;
       case "reportViewport": {
@@ -276,5 +335,5 @@ ReplayUI.define("recordingActions", function (exports, modules) {
     }
   }
 
-  Object.assign(exports, { handleAction, fitPlotHeight, fitPicture });
+  Object.assign(exports, { handleAction, fitPlotHeight, plotFitsViewport, fitSpatialScreen, fitPicture });
 });

@@ -75,6 +75,8 @@ ReplayUI.define("viewer", function (exports, modules) {
   }
 
   function problem(error) {
+    // A failure shows what the view has come to rather than a pane left blank.
+    reveal();
     const text = errorText(error);
     setStatus(text, true);
     tell("FAIL " + text);
@@ -390,9 +392,11 @@ ReplayUI.define("viewer", function (exports, modules) {
     "input { accent-color: var(--sx-accent-border); }",
     "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
     "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
+    "body[data-plorimeth-concealed] { visibility: hidden; background: transparent; }",
   ].join("\n");
 
-  function frameDocumentText(turn, html, archive) {
+  // `concealed`: the document is laid out and drawn but not shown until the host reveals it.
+  function frameDocumentText(turn, html, archive, concealed) {
     const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
       .filter(Boolean)
       .join(" ");
@@ -409,7 +413,9 @@ ReplayUI.define("viewer", function (exports, modules) {
       "</style></head>" +
       '<body class="' +
       classes +
-      '"><script>' +
+      '"' +
+      (concealed ? " data-plorimeth-concealed" : "") +
+      "><script>" +
       preambleScript(turn) +
       "</script>" +
       html +
@@ -432,9 +438,15 @@ ReplayUI.define("viewer", function (exports, modules) {
     const meta = previous && previous.querySelector('meta[name="view-epoch"]');
     const sameView = meta && viewerState.shownView === index && viewerState.shownViews === viewerState.views;
     const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
+    // A view shown anew (a recording opened, another view chosen) stays concealed until its
+    // document stays: the first document of a view may be fitted to the window and written
+    // again, and a picture that is drawn and then replaced by an empty one on the way to the
+    // same picture is a flicker. Redraws of a shown view are shown as they come.
+    const shownBefore = viewerState.shownDocument;
+    const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
     viewerState.shownView = index;
     viewerState.shownViews = viewerState.views;
-    const progress = { turn, loaded: false, plot: false, reported: false };
+    const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
     viewerState.shownDocument = progress;
     const onLoad = () => {
       frame.removeEventListener("load", onLoad);
@@ -444,11 +456,29 @@ ReplayUI.define("viewer", function (exports, modules) {
       progress.loaded = true;
       progress.plot = plotShown(doc);
       // What the document is sent must wait for the document itself: sent earlier, it would
-      // reach the previous one.
-      if (loaded.shown) loaded.shown();
+      // reach the previous one. It tells whether the document's plot already has the size its
+      // view asked for, so that its size report will not write it again.
+      progress.fits = Boolean(loaded.shown && loaded.shown() === true);
+      revealIfSettled();
     };
     frame.addEventListener("load", onLoad);
-    frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined);
+    frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined, concealed);
+  }
+
+  // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
+  // the size its view asked for or reported without being written again.
+  function revealIfSettled() {
+    const progress = viewerState.shownDocument;
+    if (!progress || !progress.concealed || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
+    if (progress.plot && !progress.fits && !progress.reported) return;
+    reveal();
+  }
+
+  function reveal() {
+    const progress = viewerState.shownDocument;
+    if (progress) progress.concealed = false;
+    const doc = frameDocument();
+    if (doc && doc.body) doc.body.removeAttribute("data-plorimeth-concealed");
   }
 
   // Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose
@@ -485,8 +515,10 @@ ReplayUI.define("viewer", function (exports, modules) {
     } catch (error) {
       problem(error);
     }
-    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn)
+    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn) {
       viewerState.shownDocument.reported = true;
+      revealIfSettled();
+    }
   }
 
   function reportPane(turn, message) {
