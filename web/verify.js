@@ -592,6 +592,66 @@ ReplayUI.define("selfTest", function (exports, modules) {
     }
   }
 
+  // Input 0 opens; every later input fails to open, each in its own way (a missing file, a
+  // file that is no package, a package without a recording). Whatever failed, the page is left
+  // the same: the recording shown before is gone with its views, the frame is empty, Save is
+  // disabled, and the message names the file.
+  async function verifyFailedOpens() {
+    const names = viewerState.inputs.names;
+    await viewer.openSample(0);
+    await settledDocument("the first recording");
+    const save = document.getElementById("save");
+    for (let i = 1; i < names.length; i++) {
+      const name = names[i];
+      let text = null;
+      try {
+        await viewer.openSample(i);
+      } catch (error) {
+        text = error && error.message;
+      }
+      if (text === null) throw new Error(name + " opened, but it must not.");
+      if (!text.startsWith("Could not open " + name + ": "))
+        throw new Error("The failure does not name the file: " + text);
+      // The empty document is written at once and comes in as the frame loads it.
+      await until(
+        () => {
+          const frame = viewer.frameDocument();
+          return frame && frame.body && frame.body.childElementCount === 0 && !frame.querySelector("meta");
+        },
+        "the frame to be emptied after " + name + " failed to open",
+      );
+      if (!document.getElementById("views").hidden || viewerState.views.length !== 0)
+        throw new Error("The view list is still offered after " + name + " failed to open.");
+      if (!save.disabled || save.textContent !== "Save") throw new Error("Save is offered after " + name + " failed.");
+      viewer.tell(JSON.stringify({ file: name, failure: text }));
+    }
+  }
+
+  // A camera whose packets no decoder takes says so in the window, and stops asking for them.
+  async function verifyUndecodableCamera() {
+    await viewer.openSample(0);
+    const index = viewerState.views.findIndex((c) => c.label.endsWith("Camera"));
+    if (index < 0) throw new Error("This check needs a recording with a camera view.");
+    await viewer.display(index);
+    const report = await until(() => {
+      const raster = paneReport("raster");
+      return raster && raster.value.unavailable ? raster : null;
+    }, "the camera to be shown as undecodable");
+    const status = currentDocument().querySelector("[data-raster-status]");
+    const text = status && !status.hidden ? status.textContent : "";
+    if (text !== UNDECODABLE) throw new Error("The camera view reads " + JSON.stringify(text));
+    viewer.tell(
+      JSON.stringify({
+        file: viewerState.inputs.names[0],
+        view: viewerState.views[index].label,
+        status: text,
+        shown: report.value.shown_frame_us,
+      }),
+    );
+  }
+
+  const UNDECODABLE = "This view cannot be shown in this window";
+
   // The plot's redraw as a user meets it, timed in this web view (web/bench/redraw.mjs runs it):
   // for each of eight wheel notches, zooming in and out in turn on the first waveform, the
   // optimistic picture, then from the settled action the new document's load and first frame.
@@ -666,6 +726,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
     else if (stage === "extent") await verifyExtent();
     else if (stage === "meters-open") await verifyMetersOnOpen();
     else if (stage === "redraw-times") await verifyRedrawTimes();
+    else if (stage === "failed-opens") await verifyFailedOpens();
+    else if (stage === "undecodable-camera") await verifyUndecodableCamera();
     else {
       for (let i = 0; i < viewerState.inputs.names.length; i++) {
         await viewer.openSample(i);
