@@ -133,11 +133,19 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       return true;
     }
 
+    // The two ends of a range, each as `fmtVal` writes it unless that writes two different
+    // numbers alike (100000 and 100149 both as 1.00e+5); then both with the digits that tell
+    // them apart.
+    function rangeTexts(lo, hi) {
+      return distinctNumberTexts([lo, hi], fmtVal);
+    }
+
     function observedWords(meterView) {
       if (!meterView.observed) return "";
+      var texts = rangeTexts(meterView.observed.min, meterView.observed.max);
       var parts = [];
-      if (meterWord("min")) parts.push(meterWord("min") + " " + fmtVal(meterView.observed.min));
-      if (meterWord("max")) parts.push(meterWord("max") + " " + fmtVal(meterView.observed.max));
+      if (meterWord("min")) parts.push(meterWord("min") + " " + texts[0]);
+      if (meterWord("max")) parts.push(meterWord("max") + " " + texts[1]);
       return parts.join("  ");
     }
 
@@ -208,10 +216,11 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       state.ctx.fillStyle = state.T.axisText;
       state.ctx.textBaseline = "top";
       state.ctx.textAlign = "left";
-      var loText = fmtVal(mv.lo);
+      var ends = rangeTexts(mv.lo, mv.hi);
+      var loText = ends[0];
       state.ctx.fillText(loText, bx, by + 21);
       state.ctx.textAlign = "right";
-      var hiText = fmtVal(mv.hi) + (mv.auto && meterWord("auto") ? " " + meterWord("auto") : "");
+      var hiText = ends[1] + (mv.auto && meterWord("auto") ? " " + meterWord("auto") : "");
       state.ctx.fillText(hiText, bx + bw, by + 21);
       if (reading.zeroFrac !== null && mv.lo < 0 && mv.hi > 0) {
         var zx = fx(reading.zeroFrac);
@@ -308,10 +317,11 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
         state.ctx.textAlign = "center";
         state.ctx.fillText("0", zp[0], zp[1]);
       }
+      var ends = rangeTexts(mv.lo, mv.hi);
       state.ctx.textAlign = "right";
-      state.ctx.fillText(fmtVal(mv.lo), cx - r - 7, cy);
+      state.ctx.fillText(ends[0], cx - r - 7, cy);
       state.ctx.textAlign = "left";
-      state.ctx.fillText(fmtVal(mv.hi) + (mv.auto && meterWord("auto") ? " " + meterWord("auto") : ""), cx + r + 7, cy);
+      state.ctx.fillText(ends[1] + (mv.auto && meterWord("auto") ? " " + meterWord("auto") : ""), cx + r + 7, cy);
     }
 
     // The observed minimum and maximum as arrowheads outside the arc, and the zone bands.
@@ -397,10 +407,11 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
       state.ctx.fillStyle = colour;
       state.ctx.textAlign = "center";
       state.ctx.fillText(text, cx, ty);
-      var words = mv.observed
+      var observed = mv.observed ? rangeTexts(mv.observed.min, mv.observed.max) : null;
+      var words = observed
         ? [
-            meterWord("min") ? meterWord("min") + " " + fmtVal(mv.observed.min) : "",
-            meterWord("max") ? meterWord("max") + " " + fmtVal(mv.observed.max) : "",
+            meterWord("min") ? meterWord("min") + " " + observed[0] : "",
+            meterWord("max") ? meterWord("max") + " " + observed[1] : "",
           ]
         : ["", ""];
       state.ctx.font = "9px monospace";

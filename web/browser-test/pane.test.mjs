@@ -450,6 +450,59 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
   assert.equal((await graph(empty)).value.drawn.empty, false);
 });
 
+// The texts one more paint of the document draws (forced by a class change).
+function paintedTexts(frame) {
+  return frame.evaluate(async () => {
+    const drawn = [];
+    const proto = CanvasRenderingContext2D.prototype;
+    const original = proto.fillText;
+    proto.fillText = function (text, ...rest) {
+      drawn.push(String(text));
+      return original.call(this, text, ...rest);
+    };
+    document.body.classList.toggle("repaint");
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    proto.fillText = original;
+    return drawn;
+  });
+}
+
+test("meters: the two ends of a narrow range of large counts read as two numbers", async () => {
+  // A count from 100000 to 100149: each end written alone would read 1.00e+5.
+  const presentation = await page.evaluate(() => {
+    const meter = ReplayUI.meter;
+    const session = new meter.MeterReplaySession();
+    session.setSource("r", 2, meter.meterReplayChannels({ channels: [{ id: "yaw", scale: { num: 1, den: 1 } }] }));
+    const read = session.requestCursorRead(1500000);
+    session.completeCursorRead(read.token, "r", {
+      replay: { replay_id: "r" },
+      replay_revision: 2,
+      cursor_us: 1500000,
+      coverage: "in_segment",
+      frame: { service: 0, samples: [{ channel_id: "yaw", raw_value: 100050 }] },
+    });
+    return session.presentation({ yaw: [{ tStartUs: 0, tEndUs: 3000000, yMin: 100000, yMax: 100149 }] });
+  });
+  for (const kind of ["bar", "gauge"]) {
+    const frame = await show(
+      await paneState(
+        100,
+        { activeChannelId: "yaw" },
+        {
+          displayMode: "meters",
+          replayMeters: presentation,
+          meterKinds: { yaw: kind },
+          replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
+        },
+      ),
+    );
+    const texts = (await paintedTexts(frame)).join(" | ");
+    assert.match(texts, /min 100000\b/, kind + ": " + texts);
+    assert.match(texts, /max 100149\b/, kind + ": " + texts);
+    await shot("meters-narrow-" + kind);
+  }
+});
+
 test("spectrum and XY panes draw; the XY marker follows the slider time", async () => {
   const rows = [];
   for (let i = 0; i < 200; i++) rows.push([i * 1000, Math.cos(i / 10), Math.sin(i / 7), i === 0 ? 1 : 0]);
