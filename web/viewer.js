@@ -469,16 +469,21 @@ ReplayUI.define("viewer", function (exports, modules) {
   // the size its view asked for or reported without being written again.
   function revealIfSettled() {
     const progress = viewerState.shownDocument;
-    if (!progress || !progress.concealed || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
-    if (progress.plot && !progress.fits && !progress.reported) return;
+    if (!progress || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
+    if (progress.concealed && progress.plot && !progress.fits && !progress.reported) return;
     reveal();
   }
 
+  // Shows the current display's document now, or as soon as it has loaded.
   function reveal() {
     const progress = viewerState.shownDocument;
-    if (progress) progress.concealed = false;
+    if (!progress) return;
+    progress.concealed = false;
+    // While a new document loads, the frame still holds the one before it, which stays as it is.
     const doc = frameDocument();
-    if (doc && doc.body) doc.body.removeAttribute("data-plorimeth-concealed");
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    if (meta && Number(meta.content) === progress.turn && doc.body)
+      doc.body.removeAttribute("data-plorimeth-concealed");
   }
 
   // Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose

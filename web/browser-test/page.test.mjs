@@ -419,6 +419,40 @@ test("a file that cannot be read is named so, from the command line and from the
   });
 });
 
+// A recording opened is written again once its plot is fitted to the window; only the
+// document that stays is ever shown, so no plot is replaced by an empty one on the way to
+// the same plot.
+test("a view shown anew is shown once, as the document that stays", async () => {
+  await withPage(
+    { names: ["gone.rcrd", "a.rcrd"], samples: { "a.rcrd": recordingBytes("Mixed.rcrd") } },
+    async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+      // Every animation frame, before it is painted: the documents written, and those shown.
+      await page.evaluate(() => {
+        window.paneDocuments = { written: [], shown: [] };
+        const sample = () => {
+          const doc = document.getElementById("pane").contentDocument;
+          const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+          if (meta && doc.body) {
+            const epoch = Number(meta.getAttribute("content"));
+            const seen = window.paneDocuments;
+            if (!seen.written.includes(epoch)) seen.written.push(epoch);
+            if (!doc.body.hasAttribute("data-plorimeth-concealed") && !seen.shown.includes(epoch))
+              seen.shown.push(epoch);
+          }
+          requestAnimationFrame(sample);
+        };
+        requestAnimationFrame(sample);
+      });
+      await page.selectOption("#examples", "1");
+      const settled = await settledEpoch(page);
+      await page.waitForFunction((epoch) => window.paneDocuments.shown.includes(epoch), settled);
+      const seen = await page.evaluate(() => window.paneDocuments);
+      assert.deepEqual(seen.shown, [settled], "written: " + JSON.stringify(seen.written));
+    },
+  );
+});
+
 test("a new document of the same view opens where the user had scrolled to", async () => {
   await withPage({ names: ["a.rcrd"], viewport: { width: 900, height: 420 } }, async ({ page }) => {
     const f = await paneFrame(page);
