@@ -592,10 +592,19 @@ ReplayUI.define("selfTest", function (exports, modules) {
     }
   }
 
+  // What the failed opens of the end-to-end stage say after the file's name, by input name.
+  const FAILED_OPEN_TEXTS = {
+    "gone.rcrd": "No such file or directory",
+    "text.rcrd": "the file is truncated or damaged (Not a zip archive)",
+    "readme.rcrd": "no recording.json in the package",
+    "no-metadata.rcrd": "no recording.json in the package",
+  };
+
   // Input 0 opens; every later input fails to open, each in its own way (a missing file, a
   // file that is no package, a package without a recording). Whatever failed, the page is left
   // the same: the recording shown before is gone with its views, the frame is empty, Save is
-  // disabled, and the message names the file.
+  // disabled, and the message names the file and, for the inputs listed above, says what
+  // they say.
   async function verifyFailedOpens() {
     const names = viewerState.inputs.names;
     await viewer.openSample(0);
@@ -612,6 +621,9 @@ ReplayUI.define("selfTest", function (exports, modules) {
       if (text === null) throw new Error(name + " opened, but it must not.");
       if (!text.startsWith("Could not open " + name + ": "))
         throw new Error("The failure does not name the file: " + text);
+      const expected = FAILED_OPEN_TEXTS[name];
+      if (expected !== undefined && text !== "Could not open " + name + ": " + expected)
+        throw new Error("The failure reads " + JSON.stringify(text) + ", not " + JSON.stringify(expected));
       // The empty document is written at once and comes in as the frame loads it.
       await until(
         () => {
