@@ -1,8 +1,10 @@
 #include "plorimeth-replay-viewer/platform/gtk_shell.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -177,6 +179,12 @@ public:
         // GTK is not given the command line: every argument belongs to the viewer.
         if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display for the window");
         handler_ = std::move(handler);
+        // Ctrl+C in the terminal, or an end asked by the session, closes the
+        // viewer as its window's close button does, so the open recording's
+        // session folder is removed on the way out instead of left behind.
+        g_unix_signal_add(SIGINT, on_stop_signal, this);
+        g_unix_signal_add(SIGTERM, on_stop_signal, this);
+        g_unix_signal_add(SIGHUP, on_stop_signal, this);
         return {};
     }
 
@@ -353,6 +361,11 @@ private:
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
         static_cast<GtkShell*>(self)->dispatch({WindowEvent::Kind::close_requested, 0});
         return TRUE;  // the shell, not GTK, closes the window
+    }
+
+    static gboolean on_stop_signal(gpointer self) {
+        static_cast<GtkShell*>(self)->dispatch({WindowEvent::Kind::close_requested, 0});
+        return G_SOURCE_CONTINUE;
     }
 
     static gboolean on_user_event(gpointer data) {
