@@ -4,10 +4,13 @@
 //
 //   recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N]
 //                     [--events N] [--policy continuous|rolling_window|triggered]
-//                     [--rate-hz N] [--size-mib N] [--smooth] [--samples-only]
+//                     [--rate-hz N] [--frames-per-chunk N] [--size-mib N] [--smooth]
+//                     [--samples-only]
 //
-// --frames, --rate-hz, --channels and --policy shape the first sample stream, --events
-// the marker stream; --size-mib makes the recording about that many
+// --frames, --rate-hz, --channels, --frames-per-chunk and --policy shape the
+// first sample stream, --events the marker stream; without --frames-per-chunk
+// the chunk files grow with --frames (frames_per_chunk_for), so that a long
+// recording stays within what a package can list; --size-mib makes the recording about that many
 // mebibytes, for benchmarks; --smooth makes the channels slow sine waves
 // instead of noise, so that a benchmark can compare the two; --samples-only
 // keeps the first sample stream and the event streams alone.
@@ -27,7 +30,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: recording-fixture <storage-root> <package.rcrd> [--frames N] [--channels N] [--events N]\n"
                  "                         [--policy continuous|rolling_window|triggered] [--size-mib N] [--smooth]\n"
-                 "                         [--rate-hz N] [--samples-only]\n");
+                 "                         [--rate-hz N] [--frames-per-chunk N] [--samples-only]\n");
     return 2;
 }
 
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     std::uint64_t size_mib = 0;
     bool smooth = false;
     bool samples_only = false;
+    std::uint64_t frames_per_chunk = 0;
     for (int i = 3; i < argc; i += 2) {
         if (std::string_view(argv[i]) == "--smooth" || std::string_view(argv[i]) == "--samples-only") {
             (std::string_view(argv[i]) == "--smooth" ? smooth : samples_only) = true;
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
             samples.rate_hz = std::max<std::uint64_t>(1, n);
         else if (option == "--channels")
             samples.channel_count = static_cast<std::uint32_t>(n);
+        else if (option == "--frames-per-chunk" && n > 0)
+            frames_per_chunk = n;
         else if (option == "--events")
             events.event_count = n;
         else if (option == "--size-mib")
@@ -82,6 +88,8 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
+    samples.frames_per_chunk =
+        frames_per_chunk ? frames_per_chunk : recording_fixture::frames_per_chunk_for(samples.frame_count);
     if (size_mib) spec = recording_fixture::sized_recording_fixture_spec(size_mib << 20);
     if (smooth && !size_mib) {
         // One slow period over the recording, each channel a phase further on, in

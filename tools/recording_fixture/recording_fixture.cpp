@@ -238,6 +238,13 @@ RecordingFixtureSpec complete_recording_fixture_spec() {
     return spec;
 }
 
+std::uint64_t frames_per_chunk_for(std::uint64_t frame_count, std::uint64_t shortest) {
+    constexpr std::uint64_t kMostChunks = 1024;
+    std::uint64_t frames = std::max<std::uint64_t>(1, shortest);
+    while (frame_count / frames >= kMostChunks && frames <= UINT64_MAX / 2) frames *= 2;
+    return frames;
+}
+
 RecordingFixtureSpec sized_recording_fixture_spec(std::uint64_t approximate_bytes) {
     RecordingFixtureSpec spec = complete_recording_fixture_spec();
     spec.name = "Sized fixture recording";

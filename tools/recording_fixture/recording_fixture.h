@@ -59,6 +59,13 @@ std::expected<std::uint64_t, std::string> export_recording_fixture(const std::fi
 // raster view and a scene view.
 RecordingFixtureSpec complete_recording_fixture_spec();
 
+// The frames a chunk file holds when none are chosen for a stream of
+// `frame_count` frames: `shortest` for a short stream, doubled as the stream
+// grows so that it keeps to at most about a thousand files.  A package lists
+// every file in metadata of bounded size, and a reader opens every one, so a
+// long recording in small chunks cannot be exported and is slow to open.
+std::uint64_t frames_per_chunk_for(std::uint64_t frame_count, std::uint64_t shortest = 512);
+
 // A complete recording whose stored bytes come to about `approximate_bytes`
 // (one wide continuous sample stream carries nearly all of it and barely
 // compresses), for benchmarks.
