@@ -14,15 +14,43 @@
 //
 // Argument: the recording's length in minutes.  Every library is written
 // once per run by the recording fixture builder.
+//
+// Then what a user waits for after opening a recording: the same recordings
+// as packages (chunk files as the fixture builder chooses them for the
+// length), posted to the viewer's open as the page posts them:
+//
+// - the open itself, beside the import of the same posted package into a
+//   library (the library's own route) in the same iterations;
+// - the first read after the open (a cursor, a spectrum, a whole view at
+//   2000 px), each beside the same read asked again of the same session
+//   (the warm read) and one sequential pass over the session's frame files;
+// - the first read after every frame file changed (given a new time), which
+//   checks every frame again, beside the same pass.
+//
+// A package is made only for the lengths a run asks for (a benchmark
+// filter); the 10-hour one is about 200 MB.  Each package lies in the
+// temporary folder while the run lasts; the benchmark's label says where.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/byte_floor.h"
+#include "bench/paired.h"
 #include "bench/recorded_library.h"
+#include "observation-core/recording_storage/catalog.h"
+#include "plorimeth-replay-viewer/library/library_routes.h"
+#include "plorimeth-replay-viewer/replay/replay_session.h"
+#include "protocol/codec/value.h"
 #include "protocol/envelope/request_payload.h"
 #include "protocol/envelope/response_payload.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
@@ -61,12 +89,15 @@ std::unique_ptr<Library> write_library(std::uint64_t minutes) {
     return out;
 }
 
-Library* library(std::uint64_t minutes) {
-    static std::map<std::uint64_t, std::unique_ptr<Library>> made;
+// What `write` makes of a length, made once per run.
+template <class Made> Made* made_once(std::uint64_t minutes, std::unique_ptr<Made> (*write)(std::uint64_t)) {
+    static std::map<std::uint64_t, std::unique_ptr<Made>> made;
     auto& slot = made[minutes];
-    if (!slot) slot = write_library(minutes);
+    if (!slot) slot = write(minutes);
     return slot.get();
 }
+
+Library* library(std::uint64_t minutes) { return made_once(minutes, write_library); }
 
 // The written answer of one request body; empty when it is not the answer
 // `kind` names.
@@ -151,6 +182,221 @@ void BM_EventOverlayRepeated(benchmark::State& state) {
 
 void lengths(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond); }
 
+// --- After an open ------------------------------------------------------------
+
+// The recording of `minutes` as a package file and its bytes, as posted.
+struct Package {
+    fs::path folder;
+    fs::path file;
+    std::string body;
+    std::uint64_t end_us = 0;
+    ~Package() {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+};
+
+std::unique_ptr<Package> write_package(std::uint64_t minutes) {
+    auto out = std::make_unique<Package>();
+    out->folder = fs::temp_directory_path() /
+                  ("replay-scaling-bench-" + std::to_string(::getpid()) + "-package-" + std::to_string(minutes));
+    fs::remove_all(out->folder);
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    samples.channel_count = 4;
+    samples.rate_hz = kRateHz;
+    samples.frame_count = minutes * 60 * kRateHz;
+    samples.frames_per_chunk = recording_fixture::frames_per_chunk_for(samples.frame_count);
+    spec.sample_streams.push_back(samples);
+    recording_fixture::EventStreamSpec markers;
+    markers.event_count = minutes * 60;
+    markers.spacing_us = 1'000'000;
+    spec.event_streams.push_back(markers);
+    const fs::path library = out->folder / "library";
+    auto built = recording_fixture::write_recording_fixture(library, spec);
+    if (!built) return nullptr;
+    out->file = out->folder / "recording.rcrd";
+    if (!recording_fixture::export_recording_fixture(library, built->capture_id, out->file)) return nullptr;
+    fs::remove_all(library);
+    std::ifstream in(out->file, std::ios::binary);
+    out->body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out->end_us = samples.frame_count * 1000000 / kRateHz;
+    return out;
+}
+
+Package* package(std::uint64_t minutes) { return made_once(minutes, write_package); }
+
+// One viewer session with the package open in it, as the page holds it.
+struct Session {
+    viewer::ReplaySession session;
+    fs::path sessions;  // the folder the viewer opens sessions in
+    std::string token;
+    std::string replay_id;
+    std::string artifact_id;
+    fs::path frames;  // the session's frame files
+};
+
+std::string text_at(const codec::JsonValue& value, std::initializer_list<std::string_view> path) {
+    const codec::JsonValue* at = &value;
+    for (std::string_view key : path) {
+        if (const auto* array = at->as_array()) {
+            if (array->empty()) return {};
+            at = &array->front();
+        }
+        at = at->find(key);
+        if (!at) return {};
+    }
+    const auto* text = at->as_string();
+    return text ? *text : std::string();
+}
+
+// Opens the package in the session, replacing what it held; false on failure.
+bool open_package(Session& s, const Package& p) {
+    auto opened = viewer::open_replay_session(s.session, s.sessions, p.body);
+    if (!opened) return false;
+    auto answer = codec::parse_json(*opened);
+    if (!answer) return false;
+    s.token = std::to_string(s.session.recording_token_counter);
+    s.replay_id = text_at(*answer, {"replay", "replay_id"});
+    s.artifact_id = text_at(*answer, {"sampleTracks", "artifactId"});
+    s.frames =
+        stream_artifact::sample_stream_artifact_folder(s.session.open->session_folder.path(), s.artifact_id) / "frames";
+    return !s.replay_id.empty() && !s.artifact_id.empty();
+}
+
+// The session's answer to one read; empty unless it is the answer `kind` names.
+std::string session_answer(const Session& s, const std::string& body, std::string_view kind) {
+    auto text = viewer::read_replay_session(s.session, s.token, body);
+    if (!text || text->compare(2, kind.size(), kind) != 0) return {};
+    return std::move(*text);
+}
+
+// Every frame file of the session read once in large blocks, each byte
+// added up: the least a read that looks at every frame can cost.
+bool sequential_pass(const Session& s) {
+    static std::vector<std::uint8_t> block(std::size_t{1} << 20);
+    std::uint64_t sum = 0;
+    for (const auto& entry : fs::directory_iterator(s.frames)) {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+            sum += bench_floor::vector_byte_sum(block.data(), static_cast<std::size_t>(n));
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(sum);
+    return true;
+}
+
+// Gives every frame file of the session a new modification time, as a
+// rewrite would.
+bool touch_frames(const Session& s) {
+    for (const auto& entry : fs::directory_iterator(s.frames))
+        if (::utimensat(AT_FDCWD, entry.path().c_str(), nullptr, 0) != 0) return false;
+    return true;
+}
+
+struct FirstRead {
+    std::string_view kind;
+    std::string (*body)(const Session&, const Package&);
+};
+
+std::string session_replay(const Session& s) {
+    return R"({"replay_id":")" + s.replay_id + R"("},"sample_artifact_id":")" + s.artifact_id + R"(")";
+}
+
+const FirstRead kFirstReads[] = {
+    {"observation_replay_sample_frame_at_cursor",
+     [](const Session& s, const Package& p) {
+         return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + session_replay(s) +
+                R"(,"cursor_us":)" + std::to_string(p.end_us / 2) + R"(,"channel_ids":["ch0","ch1"]}})";
+     }},
+    {"observation_replay_plorimeth_spectrum",
+     [](const Session& s, const Package& p) {
+         const std::uint64_t start = p.end_us / 2;
+         return R"({"project_observation_replay_plorimeth_spectrum":{"replay":)" + session_replay(s) +
+                R"(,"channel_id":"ch0","time_range":{"start_us":)" + std::to_string(start) + R"(,"end_us_exclusive":)" +
+                std::to_string(start + std::uint64_t{4096} * 1000000 / kRateHz) + R"(},"max_bin_count":null}})";
+     }},
+    {"observation_replay_plorimeth_view",
+     [](const Session& s, const Package& p) {
+         return R"({"project_observation_replay_plorimeth_view":{"replay":)" + session_replay(s) +
+                R"(,"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":)" +
+                std::to_string(p.end_us) +
+                R"(,"plot_pixel_width":2000,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+                R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+     }},
+};
+
+double seconds_of(const std::function<bool()>& work, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The open beside the library's import of the same posted bytes.
+void BM_OpenBesideImport(benchmark::State& state) {
+    const Package* p = package(static_cast<std::uint64_t>(state.range(0)));
+    if (!p) return state.SkipWithError("the package could not be written");
+    state.SetLabel(p->file.string());
+    const fs::path work = p->folder / "open";
+    Session s;
+    s.sessions = work / "Sessions";
+    const fs::path library = work / "Library";
+    const bench_paired::Turn open{"open", [&] { return open_package(s, *p); }};
+    const std::vector<bench_paired::Turn> floors{
+        {"import", [&] { return viewer::import_library_recording(library, p->body).has_value(); }}};
+    bench_paired::run_paired(state, open, floors, [&] {
+        s.session.open.reset();
+        fs::remove_all(library);
+    });
+    s.session.open.reset();
+    fs::remove_all(work);
+    state.counters["package_bytes"] = static_cast<double>(p->body.size());
+}
+
+// The first read of a fresh open, then the same read again (warm) and the
+// sequential pass over the same frames, in every iteration.  With
+// `changed`, every frame file is given a new time between the open and the
+// first read.
+void first_read(benchmark::State& state, bool changed) {
+    const FirstRead& read = kFirstReads[state.range(0)];
+    const Package* p = package(static_cast<std::uint64_t>(state.range(1)));
+    if (!p) return state.SkipWithError("the package could not be written");
+    state.SetLabel(p->file.string());
+    Session s;
+    s.sessions = p->folder / "first-read" / "Sessions";
+    double warm = 0, pass = 0, opened = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        s.session.open.reset();
+        opened += seconds_of([&] { return open_package(s, *p); }, ok);
+        if (changed) ok = touch_frames(s) && ok;
+        const std::string body = read.body(s, *p);
+        const double first = seconds_of([&] { return !session_answer(s, body, read.kind).empty(); }, ok);
+        warm += seconds_of([&] { return !session_answer(s, body, read.kind).empty(); }, ok);
+        pass += seconds_of([&] { return sequential_pass(s); }, ok);
+        state.SetIterationTime(first);
+        if (!ok) break;
+    }
+    s.session.open.reset();
+    fs::remove_all(p->folder / "first-read");
+    if (!ok) return state.SkipWithError("an open or a read failed");
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["open_ms"] = opened * 1e3 / n;
+    state.counters["warm_ms"] = warm * 1e3 / n;
+    state.counters["pass_ms"] = pass * 1e3 / n;
+}
+
+void BM_FirstReadAfterOpen(benchmark::State& state) { first_read(state, false); }
+void BM_FirstReadAfterFramesChanged(benchmark::State& state) { first_read(state, true); }
+
+// Kind (0 cursor, 1 spectrum, 2 whole view) by length in minutes.
+void first_reads(benchmark::internal::Benchmark* b) {
+    for (std::int64_t minutes : {1, 60, 600})
+        for (std::int64_t kind = 0; kind < 3; ++kind) b->Args({kind, minutes});
+    bench_paired::with_spread(b)->Iterations(2)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CursorRead)->Apply(lengths);
@@ -158,3 +404,12 @@ BENCHMARK(BM_Spectrum4096Samples)->Apply(lengths);
 BENCHMARK(BM_NewTenSecondWindow)->Apply(lengths);
 BENCHMARK(BM_EventOverlayNewWindow)->Apply(lengths);
 BENCHMARK(BM_EventOverlayRepeated)->Apply(lengths);
+BENCHMARK(BM_OpenBesideImport)
+    ->Arg(1)
+    ->Arg(60)
+    ->Arg(600)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
+BENCHMARK(BM_FirstReadAfterOpen)->Apply(first_reads);
+BENCHMARK(BM_FirstReadAfterFramesChanged)->Apply(first_reads);
