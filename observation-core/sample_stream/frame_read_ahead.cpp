@@ -68,6 +68,7 @@ void FrameReadAhead::read_ahead() {
             // reader has already passed are not mapped again.
             from = std::max(mapped, reader);
             const std::size_t to = std::min(last_, from + kStep);
+            frames_.map_ahead(from, to);
             unsigned sum = 0;
             for (std::size_t at = from; at < to; at += kPageStride) sum += bytes[at];
             asm volatile("" : : "r"(sum));

@@ -118,22 +118,35 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
 
 Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
                                       unsigned parts) {
+    const FrameRun whole{0, frame_size < 2 ? 0 : body.size() / frame_size};
+    return check_frame_runs_in_parts(body, frame_size, base_index, std::span(&whole, 1), parts);
+}
+
+Result<void> check_frame_runs_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
+                                       std::span<const FrameRun> runs, unsigned parts) {
     const std::uint64_t count = frame_size < 2 ? 0 : body.size() / frame_size;
+    std::uint64_t total = 0;
+    for (const FrameRun& run : runs) total += run.last - run.first;
     // Indexes that leave 64 bits (and a frame size that is no frame) are
-    // reported by the single pass.
+    // reported by the single pass, over every frame: the rare case is not
+    // worth a second way of reporting it.
     if (count == 0 || base_index > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
         auto r = check_frame_run(body.span(), frame_size, base_index);
         body.drop_resident(0, body.size());
         return r;
     }
-    parts = static_cast<unsigned>(std::clamp<std::uint64_t>(parts, 1, count));
-    // Frames [first, last) in slices, each dropped once checked, so a check
-    // of mapped frames never holds more than a slice per part.
-    constexpr std::uint64_t kSliceBytes = std::uint64_t{2} << 20;
-    const std::uint64_t slice = std::max<std::uint64_t>(1, kSliceBytes / frame_size);
+    if (total == 0) return {};
+    parts = static_cast<unsigned>(std::clamp<std::uint64_t>(parts, 1, total));
+    // Checked frames are dropped in large steps: dropping pages makes every
+    // core that runs this process forget its page translations, and in
+    // small steps that cost more than the check.  A check of mapped frames
+    // so holds at most a step per part.
+    constexpr std::uint64_t kDropStepBytes = std::uint64_t{32} << 20;
+    const std::uint64_t step = std::max<std::uint64_t>(1, kDropStepBytes / frame_size);
     auto check_frames = [&](std::uint64_t first, std::uint64_t last) -> Result<void> {
         for (std::uint64_t from = first, to = 0; from < last; from = to) {
-            to = last - from > slice ? from + slice : last;
+            to = last - from > step ? from + step : last;
+            body.map_ahead(from * frame_size, to * frame_size);
             auto r = check_frame_run(body.span().subspan(from * frame_size, (to - from) * frame_size), frame_size,
                                      base_index + from);
             body.drop_resident(from * frame_size, to * frame_size);
@@ -141,9 +154,23 @@ Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t fram
         }
         return {};
     };
+    // Part i checks the frames numbered [total * i / parts, total * (i + 1) /
+    // parts) in the runs' order, wherever those lie.
+    auto check_part = [&](std::uint64_t begin, std::uint64_t end) -> Result<void> {
+        std::uint64_t before = 0;  // frames to check in the runs before this one
+        for (const FrameRun& run : runs) {
+            const std::uint64_t length = run.last - run.first;
+            const std::uint64_t lo = std::max(begin, before), hi = std::min(end, before + length);
+            if (lo < hi)
+                if (auto r = check_frames(run.first + (lo - before), run.first + (hi - before)); !r) return r;
+            before += length;
+            if (before >= end) break;
+        }
+        return {};
+    };
     std::vector<Result<void>> results(parts);
     run_frame_pass_parts(parts,
-                         [&](unsigned i) { results[i] = check_frames(count * i / parts, count * (i + 1) / parts); });
+                         [&](unsigned i) { results[i] = check_part(total * i / parts, total * (i + 1) / parts); });
     // Parts lie in frame order, so the first part's fault is the run's first.
     for (auto& result : results)
         if (!result) return result;
@@ -190,13 +217,31 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
 Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
                                                          std::uint64_t descriptor_len, std::uint64_t first_sample_index,
                                                          FrameBytes&& payload) {
+    const FrameRun whole{0, std::numeric_limits<std::uint64_t>::max()};
+    return adopt_sample_stream_frames(std::move(descriptor), descriptor_len, first_sample_index, std::move(payload),
+                                      std::span(&whole, 1));
+}
+
+Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
+                                                         std::uint64_t descriptor_len, std::uint64_t first_sample_index,
+                                                         FrameBytes&& payload, std::span<const FrameRun> unchecked) {
     auto rec = empty_recording(std::move(descriptor), descriptor_len, first_sample_index);
     if (!rec) return rec;
     if (payload.size() % rec->frame_size != 0)
         return fail(SampleStreamError::PartialFrame{payload.size(), rec->frame_size});
+    // Runs are held to the payload's frames.
+    const std::uint64_t count = payload.size() / rec->frame_size;
+    std::vector<FrameRun> runs;
+    std::uint64_t bytes = 0;
+    for (const FrameRun& run : unchecked) {
+        const FrameRun held{std::min(run.first, count), std::min(run.last, count)};
+        if (held.first >= held.last) continue;
+        runs.push_back(held);
+        bytes += (held.last - held.first) * rec->frame_size;
+    }
     // A recording of many megabytes is checked in parts on a few cores.
-    const unsigned parts = frame_pass_parts(payload.size());
-    if (auto r = check_frame_run_in_parts(payload, rec->frame_size, first_sample_index, parts); !r)
+    const unsigned parts = frame_pass_parts(bytes);
+    if (auto r = check_frame_runs_in_parts(payload, rec->frame_size, first_sample_index, runs, parts); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);
     return rec;

@@ -44,8 +44,12 @@ public:
     virtual ~FrameBytesOwner() = default;
     // The file whose bytes were lost, once any were.
     virtual std::optional<std::filesystem::path> lost_file() const = 0;
+    // Whether that file was changed, rather than cut short.
+    virtual bool lost_file_changed() const { return false; }
     // Bytes [first, last) of the range are not read again soon.
     virtual void drop_resident(std::size_t first, std::size_t last) const = 0;
+    // Bytes [first, last) of the range are about to be read.
+    virtual void map_ahead(std::size_t /*first*/, std::size_t /*last*/) const {}
 };
 
 // A recording's frames: a buffer of its own, or a read-only range kept alive
@@ -89,6 +93,7 @@ public:
     std::span<const std::uint8_t> span() const { return {data_, size_}; }
     // The file whose bytes were lost under this recording, if any.
     std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
+    bool lost_file_changed() const { return owner_ && owner_->lost_file_changed(); }
     bool borrowed() const { return owner_ != nullptr; }
     // Bytes [first, last) (clamped to the frames) are not read again soon.
     // Where they are mapped from their files, their whole pages leave the
@@ -99,6 +104,14 @@ public:
     void drop_resident(std::size_t first, std::size_t last) const {
         last = std::min(last, size_);
         if (owner_ && first < last) owner_->drop_resident(first, last);
+    }
+    // Bytes [first, last) (clamped to the frames) are about to be read, all
+    // of them.  Where they are mapped from their files only when first read,
+    // their files are mapped now, so that a pass over many files does not
+    // take a fault for each.
+    void map_ahead(std::size_t first, std::size_t last) const {
+        last = std::min(last, size_);
+        if (owner_ && first < last) owner_->map_ahead(first, last);
     }
 
     friend bool operator==(const FrameBytes& a, const FrameBytes& b) {
@@ -151,6 +164,17 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
 Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
                                       unsigned parts);
 
+// Frames [first, last) of a body, by their position in it.
+struct FrameRun {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+};
+// The check of the frames in `runs` alone (in frame order, apart from each
+// other, within the body's whole frames), split as above by the frames to
+// check; the result is what a single pass over those runs would give.
+Result<void> check_frame_runs_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,
+                                       std::span<const FrameRun> runs, unsigned parts);
+
 // The frame decoding pass: whole frames of `body` as decoded frames.
 Result<std::vector<SampleFrame>> decode_sample_frames(std::span<const std::uint8_t> body,
                                                       const std::vector<SampleChannelDescriptor>& channels,
@@ -169,6 +193,12 @@ Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescripto
 Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
                                                          std::uint64_t descriptor_len, std::uint64_t first_sample_index,
                                                          FrameBytes&& payload);
+// The same, checking only the frames in `unchecked` (frame runs as
+// check_frame_runs_in_parts takes them): the caller knows that every other
+// frame of the payload has passed the same check.
+Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor descriptor,
+                                                         std::uint64_t descriptor_len, std::uint64_t first_sample_index,
+                                                         FrameBytes&& payload, std::span<const FrameRun> unchecked);
 template <class Payload>
 requires std::same_as<Payload, std::vector<std::uint8_t>> || std::same_as<Payload, FrameBytes>
     Result<SampleStreamRecording> load_sample_stream_recording(SampleStreamDescriptor descriptor,

@@ -1,6 +1,7 @@
 #include "observation-core/stream_artifact/mapped_frame_files.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,20 +20,35 @@ namespace {
 
 std::size_t g_page_size = 0;
 
-// One mapping of consecutive pieces.  Everything the fault handler reads
-// (the starts, the paths, the range) is fixed before the range is
-// registered and outlives its registration.
+// One mapping of consecutive pieces.  Everything the fault handlers read
+// (the starts, the paths, the names, the identities, the range) is fixed
+// before the range is registered and outlives its registration.
+//
+// Where every piece lies on the page grid, the pieces are mapped lazily: the
+// range is reserved without access, and the first read of a piece faults
+// and maps its file there, so a read costs the files it touches, not all of
+// the recording's.  A file found changed since the pieces were taken (not
+// the file whose identity they noted) is not mapped: its piece reads as
+// zeros and is lost, as a file cut short is.
 class MappedFrameFiles final : public sample_stream::FrameBytesOwner {
 public:
     std::string artifact_id;
-    std::vector<std::string> paths;
+    std::vector<std::string> paths;  // to name files in failures
+    std::vector<std::string> names;  // to open them from the folder
+    std::vector<FrameFileIdentity> identities;
     std::vector<std::uint64_t> starts;  // each piece's offset in the range
     std::vector<bool> mapped;           // the piece is mapped from its file (else read in)
     std::uint64_t total = 0;
     std::uint8_t* base = nullptr;
     std::size_t reserved = 0;
     int slot = -1;
+    // Lazily mapped pieces: the folder they are opened from, and each
+    // piece's state (kReserved, kMapping, kInPlace).
+    bool lazy = false;
+    int folder_fd = -1;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> states;
     mutable std::atomic<int> lost_piece{-1};
+    mutable std::atomic<bool> lost_changed{false};  // the lost file changed, rather than being cut short
     mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
 
     ~MappedFrameFiles() override;
@@ -41,8 +57,14 @@ public:
         if (piece < 0) return std::nullopt;
         return std::filesystem::path(paths[static_cast<std::size_t>(piece)]);
     }
+    bool lost_file_changed() const override { return lost_changed.load(); }
     void drop_resident(std::size_t first, std::size_t last) const override;
+    void map_ahead(std::size_t first, std::size_t last) const override;
 };
+
+constexpr std::uint8_t kReserved = 0;
+constexpr std::uint8_t kMapping = 1;
+constexpr std::uint8_t kInPlace = 2;
 
 // The ranges the handler answers for.  A slot is filled owner first and
 // emptied range first, so a handler that sees a range also sees its owner;
@@ -56,7 +78,8 @@ struct Slot {
 constexpr std::size_t kSlots = 64;
 Slot g_slots[kSlots];
 std::mutex g_slot_mutex;
-struct sigaction g_previous {};
+struct sigaction g_previous_bus {};
+struct sigaction g_previous_segv {};
 // Losses so far.  A thread that reads a page another thread has just turned
 // into zeros takes no fault of its own, so a watch also looks for losses
 // counted while it lived.
@@ -67,6 +90,7 @@ std::atomic<std::uint64_t> g_losses{0};
 struct LossNote {
     int watches = 0;
     bool lost = false;
+    bool changed = false;
     char artifact_id[256];
     char path[4096];
 };
@@ -78,14 +102,19 @@ void copy_bounded(char* out, std::size_t capacity, const std::string& text) {
     out[n] = '\0';
 }
 
-void pass_on(int signal_number, siginfo_t* info, void* context) {
-    if (g_previous.sa_flags & SA_SIGINFO) {
-        if (g_previous.sa_sigaction != nullptr) {
-            g_previous.sa_sigaction(signal_number, info, context);
+// The address a fault on this thread last returned from without mapping
+// anything, for a piece already in place: the same fault again is not one
+// the mappings account for.
+thread_local std::uintptr_t t_fault_again = 0;
+
+void pass_on(const struct sigaction& previous, int signal_number, siginfo_t* info, void* context) {
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction != nullptr) {
+            previous.sa_sigaction(signal_number, info, context);
             return;
         }
-    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
-        g_previous.sa_handler(signal_number);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal_number);
         return;
     }
     // The default action: a fault is taken again on return and ends the
@@ -94,39 +123,113 @@ void pass_on(int signal_number, siginfo_t* info, void* context) {
     if (info == nullptr || info->si_code <= 0) ::raise(signal_number);
 }
 
-void on_bus_error(int signal_number, siginfo_t* info, void* context) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+// The owner and piece of a faulting address, if one of the ranges holds it.
+MappedFrameFiles* owner_of(std::uintptr_t address, std::size_t& piece) {
     for (Slot& slot : g_slots) {
         const std::uintptr_t begin = slot.begin.load();
         if (begin == 0 || address < begin || address >= slot.end.load()) continue;
         MappedFrameFiles* owner = slot.owner.load();
         if (owner == nullptr) continue;
-        const std::uint64_t offset = address - begin;
-        const auto after = std::upper_bound(owner->starts.begin(), owner->starts.end(), offset);
-        const std::size_t piece = static_cast<std::size_t>(after - owner->starts.begin()) - 1;
+        const auto after = std::upper_bound(owner->starts.begin(), owner->starts.end(), address - begin);
+        piece = static_cast<std::size_t>(after - owner->starts.begin()) - 1;
+        return owner;
+    }
+    return nullptr;
+}
+
+// From `from` (inside the piece) to the end of the piece's pages, which its
+// file no longer provides, reads as zeros from now on; the loss is noted for
+// the reading thread.  False when even that cannot be done.
+bool lose_piece(const MappedFrameFiles& owner, std::size_t piece, std::uintptr_t from, bool changed) {
+    const std::uintptr_t page = from & ~(std::uintptr_t{g_page_size} - 1);
+    const std::uint64_t piece_end = piece + 1 < owner.starts.size() ? owner.starts[piece + 1] : owner.total;
+    const std::uintptr_t end =
+        std::min<std::uintptr_t>((reinterpret_cast<std::uintptr_t>(owner.base) + piece_end + g_page_size - 1) &
+                                     ~(std::uintptr_t{g_page_size} - 1),
+                                 reinterpret_cast<std::uintptr_t>(owner.base) + owner.reserved);
+    void* zeros =
+        ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
+    if (zeros == MAP_FAILED) return false;
+    int none = -1;
+    if (owner.lost_piece.compare_exchange_strong(none, static_cast<int>(piece))) {
+        owner.lost_changed.store(changed);
+        owner.lost_as.store(g_losses.fetch_add(1) + 1);
+    }
+    if (!t_note.lost) {
+        copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner.artifact_id);
+        copy_bounded(t_note.path, sizeof t_note.path, owner.paths[piece]);
+        t_note.changed = changed;
+        t_note.lost = true;
+    }
+    return true;
+}
+
+void on_bus_error(int signal_number, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+    std::size_t piece = 0;
+    if (MappedFrameFiles* owner = owner_of(address, piece)) {
         // The file ends before this page, so the rest of its piece is gone
         // too: all of it reads as zeros from here on, in one step.
-        const std::uintptr_t page = address & ~(std::uintptr_t{g_page_size} - 1);
-        const std::uint64_t piece_end = piece + 1 < owner->starts.size() ? owner->starts[piece + 1] : owner->total;
-        const std::uintptr_t end =
-            std::min<std::uintptr_t>((begin + piece_end + g_page_size - 1) & ~(std::uintptr_t{g_page_size} - 1),
-                                     reinterpret_cast<std::uintptr_t>(owner->base) + owner->reserved);
         const int saved_errno = errno;
-        void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
-                             MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
+        const bool lost = lose_piece(*owner, piece, address, false);
         errno = saved_errno;
-        if (zeros == MAP_FAILED) break;
-        int none = -1;
-        if (owner->lost_piece.compare_exchange_strong(none, static_cast<int>(piece)))
-            owner->lost_as.store(g_losses.fetch_add(1) + 1);
-        if (!t_note.lost) {
-            copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner->artifact_id);
-            copy_bounded(t_note.path, sizeof t_note.path, owner->paths[piece]);
-            t_note.lost = true;
-        }
-        return;
+        if (lost) return;
     }
-    pass_on(signal_number, info, context);
+    pass_on(g_previous_bus, signal_number, info, context);
+}
+
+// Maps a lazily mapped piece's file in place, or loses the piece when the
+// file is not the one noted (a file only cut short is mapped: what it still
+// holds reads as before, and a read past its end is a bus error).
+void map_piece(const MappedFrameFiles& owner, std::size_t piece) {
+    std::uint8_t* at = owner.base + owner.starts[piece];
+    const std::uint64_t length =
+        (piece + 1 < owner.starts.size() ? owner.starts[piece + 1] : owner.total) - owner.starts[piece];
+    const int fd = ::openat(owner.folder_fd, owner.names[piece].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    bool usable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool changed = true;
+    if (usable) {
+        const FrameFileIdentity now = frame_file_identity(st);
+        const FrameFileIdentity& noted = owner.identities[piece];
+        changed = now != noted;
+        if (changed && (now.device != noted.device || now.inode != noted.inode || now.size >= noted.size))
+            usable = false;
+    }
+    if (usable && ::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) usable = false;
+    if (fd >= 0) ::close(fd);
+    if (!usable) lose_piece(owner, piece, reinterpret_cast<std::uintptr_t>(at), changed);
+}
+
+void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+    std::size_t piece = 0;
+    MappedFrameFiles* owner = owner_of(address, piece);
+    if (owner != nullptr && owner->lazy && info->si_code > 0) {
+        const int saved_errno = errno;
+        std::atomic<std::uint8_t>& state = owner->states[piece];
+        std::uint8_t seen = kReserved;
+        if (state.compare_exchange_strong(seen, kMapping)) {
+            map_piece(*owner, piece);
+            state.store(kInPlace);
+            seen = kInPlace;
+            t_fault_again = 0;
+        } else {
+            // Another thread maps it: the read is taken again once it has.
+            while (seen == kMapping) {
+                ::sched_yield();
+                seen = state.load();
+            }
+        }
+        errno = saved_errno;
+        // A piece in place faults once more only for a reason of its own
+        // (a write, say), which is passed on when it comes again.
+        if (seen != kInPlace || t_fault_again != address) {
+            t_fault_again = address;
+            return;
+        }
+    }
+    pass_on(g_previous_segv, signal_number, info, context);
 }
 
 bool install_handler() {
@@ -137,7 +240,9 @@ bool install_handler() {
         action.sa_sigaction = on_bus_error;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGBUS, &action, &g_previous) == 0;
+        if (::sigaction(SIGBUS, &action, &g_previous_bus) != 0) return false;
+        action.sa_sigaction = on_segmentation_fault;
+        return ::sigaction(SIGSEGV, &action, &g_previous_segv) == 0;
     }();
     return installed;
 }
@@ -165,6 +270,7 @@ MappedFrameFiles::~MappedFrameFiles() {
         s.owner.store(nullptr);
     }
     if (base != nullptr) ::munmap(base, reserved);
+    if (folder_fd >= 0) ::close(folder_fd);
 }
 
 void MappedFrameFiles::drop_resident(std::size_t first, std::size_t last) const {
@@ -172,15 +278,40 @@ void MappedFrameFiles::drop_resident(std::size_t first, std::size_t last) const 
     // again, where dropping a read-in page would lose its bytes.  A mapped
     // piece starts on a page and owns its pages whole (the last piece also
     // its tail page), so pages are taken inwards except at the range's end.
+    // Consecutive mapped pieces are dropped in one call: each call makes
+    // every core that runs this process forget its page translations.
     const std::uint64_t page = g_page_size;
     const auto after = std::upper_bound(starts.begin(), starts.end(), std::uint64_t{first});
+    std::uint64_t run_lo = 0, run_hi = 0;  // pages of the pending run
+    const auto flush = [&] {
+        if (run_hi > run_lo) ::madvise(base + run_lo, static_cast<std::size_t>(run_hi - run_lo), MADV_DONTNEED);
+        run_lo = run_hi = 0;
+    };
     for (auto i = static_cast<std::size_t>(after - starts.begin()) - 1; i < starts.size() && starts[i] < last; ++i) {
-        if (!mapped[i]) continue;
+        if (!mapped[i]) {
+            flush();
+            continue;
+        }
         const std::uint64_t piece_end = i + 1 < starts.size() ? starts[i + 1] : total;
         const std::uint64_t lo = (std::max<std::uint64_t>(first, starts[i]) + page - 1) & ~(page - 1);
         std::uint64_t hi = std::min<std::uint64_t>(last, piece_end);
         hi = hi == total ? std::min<std::uint64_t>((hi + page - 1) & ~(page - 1), reserved) : hi & ~(page - 1);
-        if (hi > lo) ::madvise(base + lo, static_cast<std::size_t>(hi - lo), MADV_DONTNEED);
+        if (hi <= lo) continue;
+        if (run_hi != lo) flush();
+        if (run_hi == 0) run_lo = lo;
+        run_hi = hi;
+    }
+    flush();
+}
+
+void MappedFrameFiles::map_ahead(std::size_t first, std::size_t last) const {
+    if (!lazy) return;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), std::uint64_t{first});
+    for (auto i = static_cast<std::size_t>(after - starts.begin()) - 1; i < starts.size() && starts[i] < last; ++i) {
+        std::uint8_t seen = kReserved;
+        if (!states[i].compare_exchange_strong(seen, kMapping)) continue;
+        map_piece(*this, i);
+        states[i].store(kInPlace);
     }
 }
 
@@ -204,41 +335,71 @@ bool read_fully(int fd, std::uint8_t* out, std::uint64_t length) {
 
 }  // namespace
 
-std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view artifact_id,
-                                                               const std::vector<FrameFilePiece>& pieces) {
+std::optional<MappedFramePieces> map_frame_files(std::string_view artifact_id, const std::filesystem::path& folder,
+                                                 const std::vector<FrameFilePiece>& pieces) {
     auto files = std::make_shared<MappedFrameFiles>();
     for (const auto& piece : pieces) {
         if (piece.length > UINT64_MAX - files->total) return std::nullopt;
         files->starts.push_back(files->total);
-        files->paths.push_back(piece.path.string());
+        files->paths.push_back((folder / piece.path).string());
+        files->names.push_back(piece.path.string());
         files->total += piece.length;
     }
-    files->mapped.assign(pieces.size(), false);
     if (files->total < kMinMappedFrameBytes || files->total > SIZE_MAX / 2 || !install_handler()) return std::nullopt;
-    files->artifact_id = std::string(artifact_id);
     const std::uint64_t page = g_page_size;
+    // A piece can be mapped where it lies when it starts a page of the range,
+    // and its last page may run past its length only where nothing follows.
+    const auto on_grid = [&](std::size_t i) {
+        return files->starts[i] % page == 0 && (pieces[i].length % page == 0 || i + 1 == pieces.size());
+    };
+    files->lazy = true;
+    for (std::size_t i = 0; i < pieces.size(); ++i) files->lazy = files->lazy && on_grid(i);
+    files->mapped.assign(pieces.size(), files->lazy);
+    files->folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (files->folder_fd < 0) return std::nullopt;
+    files->artifact_id = std::string(artifact_id);
     files->reserved = static_cast<std::size_t>((files->total + page - 1) & ~(page - 1));
-    void* base =
-        ::mmap(nullptr, files->reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* base = ::mmap(nullptr, files->reserved, files->lazy ? PROT_NONE : PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return std::nullopt;
     files->base = static_cast<std::uint8_t*>(base);
-    if (!register_range(*files)) return std::nullopt;
+    files->identities.reserve(pieces.size());
 
+    if (files->lazy) {
+        // Each file is only looked at here; it is opened and mapped when its
+        // piece is first read.
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            struct stat st {};
+            if (::fstatat(files->folder_fd, files->names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < pieces[i].length)
+                return std::nullopt;
+            files->identities.push_back(frame_file_identity(st));
+        }
+        files->states = std::make_unique<std::atomic<std::uint8_t>[]>(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            files->states[i].store(pieces[i].length == 0 ? kInPlace : kReserved);
+        if (!register_range(*files)) return std::nullopt;
+        std::vector<FrameFileIdentity> identities = files->identities;
+        const std::span<const std::uint8_t> bytes(files->base, static_cast<std::size_t>(files->total));
+        return MappedFramePieces{sample_stream::FrameBytes(std::move(files), bytes), std::move(identities)};
+    }
+
+    if (!register_range(*files)) return std::nullopt;
     bool any_mapped = false;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const FileCloser file{::open(pieces[i].path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+        // A link in a piece's place is not followed: the caller's read then
+        // names it.
+        const FileCloser file{::openat(files->folder_fd, files->names[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
         if (file.fd < 0) return std::nullopt;
         struct stat st {};
         if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
             static_cast<std::uint64_t>(st.st_size) < pieces[i].length)
             return std::nullopt;
-        const std::uint64_t start = files->starts[i];
+        files->identities.push_back(frame_file_identity(st));
         const std::uint64_t length = pieces[i].length;
         if (length == 0) continue;
-        std::uint8_t* at = files->base + start;
-        // The file's first byte must start a page of the range; its last page
-        // may run past its length only where nothing follows in the range.
-        if (start % page == 0 && (length % page == 0 || i + 1 == pieces.size())) {
+        std::uint8_t* at = files->base + files->starts[i];
+        if (on_grid(i)) {
             if (::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.fd, 0) == MAP_FAILED) return std::nullopt;
             files->mapped[i] = true;
             any_mapped = true;
@@ -250,8 +411,16 @@ std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view 
     // plain read, which also reports a short file better.
     if (!any_mapped) return std::nullopt;
     ::mprotect(files->base, files->reserved, PROT_READ);
+    std::vector<FrameFileIdentity> identities = files->identities;
     const std::span<const std::uint8_t> bytes(files->base, static_cast<std::size_t>(files->total));
-    return sample_stream::FrameBytes(std::move(files), bytes);
+    return MappedFramePieces{sample_stream::FrameBytes(std::move(files), bytes), std::move(identities)};
+}
+
+std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view artifact_id,
+                                                               const std::vector<FrameFilePiece>& pieces) {
+    auto mapped = map_frame_files(artifact_id, {}, pieces);
+    if (!mapped) return std::nullopt;
+    return std::move(mapped->bytes);
 }
 
 MappedFrameLossWatch::MappedFrameLossWatch() : losses_before_(g_losses.load()) {
@@ -261,7 +430,8 @@ MappedFrameLossWatch::MappedFrameLossWatch() : losses_before_(g_losses.load()) {
 MappedFrameLossWatch::~MappedFrameLossWatch() { --t_note.watches; }
 
 std::optional<RuntimeStreamArtifactError> MappedFrameLossWatch::lost() const {
-    if (t_note.lost) return lost_frame_file_error(t_note.artifact_id, std::filesystem::path(t_note.path));
+    if (t_note.lost)
+        return lost_frame_file_error(t_note.artifact_id, std::filesystem::path(t_note.path), t_note.changed);
     if (g_losses.load() == losses_before_) return std::nullopt;
     // Lost by another thread meanwhile; whether this thread read those
     // bytes is not known, so the loss is taken for its own.  The mutex
@@ -270,15 +440,18 @@ std::optional<RuntimeStreamArtifactError> MappedFrameLossWatch::lost() const {
     for (const Slot& slot : g_slots) {
         const MappedFrameFiles* owner = slot.owner.load();
         if (owner == nullptr || owner->lost_as.load() <= losses_before_) continue;
-        if (auto file = owner->lost_file()) return lost_frame_file_error(owner->artifact_id, *file);
+        if (auto file = owner->lost_file())
+            return lost_frame_file_error(owner->artifact_id, *file, owner->lost_file_changed());
     }
     return std::nullopt;
 }
 
-RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path) {
+RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path,
+                                                 bool changed) {
     return RuntimeStreamArtifactError(artifact_error::ArtifactFileUnreadable{
         std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, path,
-        "sample-stream packed frame body was cut short while it was mapped"});
+        changed ? "sample-stream packed frame body changed while it was mapped"
+                : "sample-stream packed frame body was cut short while it was mapped"});
 }
 
 }  // namespace stream_artifact

@@ -19,6 +19,7 @@
 
 #include "observation-core/recording_storage/artifact_error.h"
 #include "observation-core/sample_stream/recording.h"
+#include "observation-core/stream_artifact/checked_frame_files.h"
 
 namespace stream_artifact {
 
@@ -34,6 +35,16 @@ struct FrameFilePiece {
 // be mapped there and is read into the range instead.
 std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view artifact_id,
                                                                const std::vector<FrameFilePiece>& pieces);
+
+// The same, with the pieces' paths relative to `folder` (opened once, so
+// that each file costs an open, a status, a map and a close), and the
+// identity each file had when it was opened, in piece order.
+struct MappedFramePieces {
+    sample_stream::FrameBytes bytes;
+    std::vector<FrameFileIdentity> files;
+};
+std::optional<MappedFramePieces> map_frame_files(std::string_view artifact_id, const std::filesystem::path& folder,
+                                                 const std::vector<FrameFilePiece>& pieces);
 
 // Below this many bytes in all, reading is as fast as mapping.
 inline constexpr std::uint64_t kMinMappedFrameBytes = std::uint64_t{1} << 20;
@@ -56,6 +67,9 @@ private:
     std::uint64_t losses_before_;
 };
 
-RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path);
+// The loss as a reader reports it: a file cut short, or (`changed`) one that
+// is not the file the pieces were taken from any more.
+RuntimeStreamArtifactError lost_frame_file_error(std::string_view artifact_id, const std::filesystem::path& path,
+                                                 bool changed = false);
 
 }  // namespace stream_artifact

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/mapped_frame_files.h"
@@ -15,6 +16,7 @@ namespace stream_artifact {
 namespace {
 
 namespace ae = artifact_error;
+namespace fs = std::filesystem;
 
 std::unexpected<RuntimeStreamArtifactError> index_invalid(std::string_view artifact_id, std::string message) {
     return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileInvalid{
@@ -87,21 +89,50 @@ void advise_large_pages(void* data, std::size_t size) {
 #endif
 }
 
-// The frames of every chunk of a checked index, back to back, mapped where
-// the files allow it, else read straight into the one buffer the recording
-// keeps.  The index's frame count is not trusted for reservation: the buffer
-// is reserved to what the body files actually hold within the index's
-// extents, and grows only by bytes read.
-ArtifactResult<sample_stream::FrameBytes> read_packed_frame_payload(std::string_view artifact_id,
-                                                                    const std::filesystem::path& folder,
-                                                                    const RuntimeSampleStreamPackedFrameIndex& index) {
-    std::vector<FrameFilePiece> pieces;
-    pieces.reserve(index.chunks.size());
-    std::uint64_t extent = 0;
-    bool whole = true;  // every body file regular and as long as its index says
+// The chunk's body path relative to the artifact folder, "/" between its
+// parts, for opening it from the folder; empty when refused.
+std::string relative_body_path(std::string_view body_file) {
+    if (!is_confined_body_file(body_file)) return {};
+    std::string path(body_file);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The frames of every chunk of a checked index, back to back, and the
+// identity of each chunk's file where the frames are mapped from the files.
+struct PackedFramePayload {
+    sample_stream::FrameBytes bytes;
+    std::vector<FrameFileIdentity> files;  // one per chunk, or none
+};
+
+// Mapped where the files allow it, else read straight into the one buffer
+// the recording keeps.  The index's frame count is not trusted for
+// reservation: the buffer is reserved to what the body files actually hold
+// within the index's extents, and grows only by bytes read.
+ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view artifact_id,
+                                                             const std::filesystem::path& folder,
+                                                             const RuntimeSampleStreamPackedFrameIndex& index) {
+    std::vector<FrameFilePiece> within;  // relative to the folder
+    within.reserve(index.chunks.size());
+    std::uint64_t claimed = 0;
     for (const auto& chunk : index.chunks) {
         if (chunk.codec != "none")
             return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
+        std::string relative = relative_body_path(chunk.body_file);
+        if (relative.empty())
+            return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
+        within.push_back({std::move(relative), chunk.body_len});
+        claimed = chunk.body_len > UINT64_MAX - claimed ? UINT64_MAX : claimed + chunk.body_len;
+    }
+    // Mapping takes each file as it finds it; a file that is missing, short,
+    // not a regular file or a link leaves it to the read below, which names it.
+    if (claimed >= kMinMappedFrameBytes)
+        if (auto mapped = map_frame_files(artifact_id, folder, within))
+            return PackedFramePayload{std::move(mapped->bytes), std::move(mapped->files)};
+    std::vector<fs::path> paths;
+    paths.reserve(index.chunks.size());
+    std::uint64_t extent = 0;
+    for (const auto& chunk : index.chunks) {
         auto body_path = confined_body_path(folder, chunk.body_file);
         if (!body_path)
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
@@ -111,15 +142,9 @@ ArtifactResult<sample_stream::FrameBytes> read_packed_frame_payload(std::string_
                 return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
             if (S_ISREG(st.st_mode))
                 extent += std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), chunk.body_len);
-            whole = whole && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) >= chunk.body_len;
-        } else {
-            whole = false;
         }
-        pieces.push_back({std::move(*body_path), chunk.body_len});
+        paths.push_back(std::move(*body_path));
     }
-    // A missing or short file is left to the read below, which names it.
-    if (whole && extent >= kMinMappedFrameBytes)
-        if (auto mapped = map_frame_file_pieces(artifact_id, pieces)) return std::move(*mapped);
     std::vector<std::uint8_t> payload;
     payload.reserve(static_cast<std::size_t>(extent));
     advise_large_pages(payload.data(), payload.capacity());
@@ -129,36 +154,67 @@ ArtifactResult<sample_stream::FrameBytes> read_packed_frame_payload(std::string_
         // them is never looked at.
         const std::size_t before = payload.size();
         auto body = append_stream_artifact_file_prefix(artifact_id, RuntimeStreamArtifactFileRole::PayloadBody,
-                                                       pieces[i].path, chunk.body_len, payload);
+                                                       paths[i], chunk.body_len, payload);
         if (!body) return std::unexpected(std::move(body.error()));
         if (payload.size() - before < chunk.body_len)
-            return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileUnreadable{
-                std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, pieces[i].path,
-                "sample-stream packed frame body is shorter than its index"}));
+            return std::unexpected(RuntimeStreamArtifactError(
+                ae::ArtifactFileUnreadable{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody,
+                                           paths[i], "sample-stream packed frame body is shorter than its index"}));
     }
-    return sample_stream::FrameBytes(std::move(payload));
+    return PackedFramePayload{sample_stream::FrameBytes(std::move(payload)), {}};
+}
+
+// The frames a read must check: every chunk's, but where checks may be
+// trusted, not those of a file that passed them unchanged since.  Chunks lie
+// back to back in the payload, in index order.
+std::vector<sample_stream::FrameRun> frames_to_check(const RuntimeSampleStreamPackedFrameIndex& index,
+                                                     const PackedFramePayload& payload, FrameChecks checks) {
+    const std::uint64_t frame_size = index.frame_size_bytes;
+    std::vector<sample_stream::FrameRun> runs;
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < index.chunks.size(); ++i) {
+        const std::uint64_t frames = index.chunks[i].body_len / frame_size;
+        const bool trusted = checks == FrameChecks::unless_checked_unchanged && i < payload.files.size() &&
+                             frame_file_checked(payload.files[i], frame_size, index.chunks[i].body_len);
+        if (!trusted && frames != 0) {
+            if (!runs.empty() && runs.back().last == at)
+                runs.back().last = at + frames;
+            else
+                runs.push_back({at, at + frames});
+        }
+        at += frames;
+    }
+    return runs;
 }
 
 // Decoding shared by both readers once the index has passed its checks: one
 // compact recording of every chunk's frames, no per-frame allocation.
 ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frames(
     std::string_view artifact_id, const std::filesystem::path& folder, sample_stream::SampleStreamDescriptor descriptor,
-    const RuntimeSampleStreamPackedFrameIndex& index) {
+    const RuntimeSampleStreamPackedFrameIndex& index, FrameChecks checks) {
     if (auto matches = check_descriptor_matches_index(artifact_id, descriptor, index); !matches)
         return std::unexpected(std::move(matches.error()));
+    // Taken before any file is looked at, so a change made while the files
+    // are read and checked gives them a later time than this.
+    const FrameCheckStart start = frame_check_start();
     auto payload = read_packed_frame_payload(artifact_id, folder, index);
     if (!payload) return std::unexpected(std::move(payload.error()));
+    const std::vector<sample_stream::FrameRun> runs = frames_to_check(index, *payload, checks);
     // Mapped bytes cut short during the check read as zeros; that is the
     // file's loss, not a fault of its frames.
     std::optional<sample_stream::FrameBytes> mapped;
-    if (payload->borrowed()) mapped = *payload;
+    if (payload->bytes.borrowed()) mapped = payload->bytes;
     const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
-    auto recording = sample_stream::load_sample_stream_recording(std::move(descriptor), 0, first, std::move(*payload));
+    auto recording =
+        sample_stream::adopt_sample_stream_frames(std::move(descriptor), 0, first, std::move(payload->bytes), runs);
     if (mapped)
-        if (auto lost = mapped->lost_file()) return std::unexpected(lost_frame_file_error(artifact_id, *lost));
+        if (auto lost = mapped->lost_file())
+            return std::unexpected(lost_frame_file_error(artifact_id, *lost, mapped->lost_file_changed()));
     if (!recording) return admission(recording.error());
     if (recording->frame_count() != index.frame_count)
         return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");
+    for (std::size_t i = 0; i < payload->files.size(); ++i)
+        note_checked_frame_file(payload->files[i], index.frame_size_bytes, index.chunks[i].body_len, start);
     return std::move(*recording);
 }
 
@@ -166,21 +222,23 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
 
 ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed_frames(
     std::string_view artifact_id, const std::filesystem::path& folder,
-    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index) {
+    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index,
+    FrameChecks checks) {
     if (auto checked = check_sample_stream_packed_frame_index(artifact_id, index); !checked)
         return std::unexpected(std::move(checked.error()));
-    return decode_checked_packed_frames(artifact_id, folder, descriptor, index);
+    return decode_checked_packed_frames(artifact_id, folder, descriptor, index, checks);
 }
 
 ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
-                                                                               const std::filesystem::path& folder) {
+                                                                               const std::filesystem::path& folder,
+                                                                               FrameChecks checks) {
     auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
     if (!wire) return std::unexpected(std::move(wire.error()));
     auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
     if (!index) return std::unexpected(std::move(index.error()));
     auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
     if (!descriptor) return admission(descriptor.error());
-    auto recording = decode_checked_packed_frames(artifact_id, folder, std::move(*descriptor), *index);
+    auto recording = decode_checked_packed_frames(artifact_id, folder, std::move(*descriptor), *index, checks);
     if (!recording) return recording;
     // Admission gives every frame a time; the dumps and projections rely on
     // it, so a rate under which the last frame's time leaves 64 bits is

@@ -31,17 +31,24 @@ concept ReadableSampleArtifact = requires(const T& artifact) {
 ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
                                                                                   const std::filesystem::path& folder);
 
+// Which frames a read checks: every one, or every one but those of a frame
+// file that passed the check when an earlier read found it as it is now
+// (checked_frame_files.h).  Only a caller that knows the storage's files
+// cannot change unseen may take the second.
+enum class FrameChecks { every_frame, unless_checked_unchanged };
+
 // Descriptor, validated index and every body file, admitted as one recording.
 // Counts from the index are trusted only as far as the body bytes back them.
-ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
-                                                                               const std::filesystem::path& folder);
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(
+    std::string_view artifact_id, const std::filesystem::path& folder, FrameChecks checks = FrameChecks::every_frame);
 
 // The frames of a checked index decoded against a runtime descriptor, for
 // callers that already hold both (segment-aware replays).  The index is
 // checked again, since nothing ties it to this folder.
 ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed_frames(
     std::string_view artifact_id, const std::filesystem::path& folder,
-    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index);
+    const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index,
+    FrameChecks checks = FrameChecks::every_frame);
 
 // Fails with the unsupported-kind error unless the entry has that kind.
 ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest,
@@ -59,9 +66,10 @@ ArtifactResult<std::uint64_t> display_time_origin_of(const RuntimeStreamArtifact
 
 // The same for an opened artifact, which must be a sample stream.
 template <ReadableSampleArtifact Opened>
-ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_frames(const Opened& artifact) {
+ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_frames(
+    const Opened& artifact, FrameChecks checks = FrameChecks::every_frame) {
     if (auto kind = require_sample_stream_artifact(artifact.manifest); !kind) return std::unexpected(kind.error());
-    return read_sample_stream_frames(artifact.manifest.artifact_id, artifact.folder);
+    return read_sample_stream_frames(artifact.manifest.artifact_id, artifact.folder, checks);
 }
 
 // The stored sample stream the replay handlers project from.  The admitted
@@ -69,8 +77,9 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_packed_f
 // validated and its frame size computed by the read, so nothing is left to
 // project or to fail.
 template <ReadableSampleArtifact Opened>
-ArtifactResult<sample_stream::SampleStreamRecording> read_admitted_sample_stream(const Opened& artifact) {
-    return read_sample_stream_packed_frames(artifact);
+ArtifactResult<sample_stream::SampleStreamRecording> read_admitted_sample_stream(
+    const Opened& artifact, FrameChecks checks = FrameChecks::every_frame) {
+    return read_sample_stream_packed_frames(artifact, checks);
 }
 
 // The window's dump of an opened sample-stream artifact.

@@ -144,12 +144,12 @@ TEST(LoadRecording, CheckInPartsReportsTheFirstFault) {
              {{749, 0x80, 0x7F}, {751, 0x01, 0xFF}},
              {{500, 0x01, 0x00}, {100, 0x40, 0xBF}},
          }},
-        // 256 KiB frames: a slice is 8 frames.
-        {std::uint64_t{256} << 10,
+        // 1 MiB frames: a part checks 32 frames at a time.
+        {std::uint64_t{1} << 20,
          40,
          {
-             {{7, 0x01, 0xFF}},
-             {{8, 0x40, 0xBF}, {7 + 16, 0x01, 0xFF}},
+             {{31, 0x01, 0xFF}},
+             {{32, 0x40, 0xBF}, {31 + 4, 0x01, 0xFF}},
              {{39, 0x80, 0x7F}},
              {{31, 0x01, 0x00}, {32, 0x40, 0xBF}},
          }},
@@ -176,6 +176,36 @@ TEST(LoadRecording, CheckInPartsReportsTheFirstFault) {
                                                       std::numeric_limits<std::uint64_t>::max() - 10, 4)),
                   overflow);
     }
+}
+
+// Checking only some runs of frames (the others known to have passed)
+// reports what one pass over those runs reports, and nothing of a fault
+// outside them.
+TEST(LoadRecording, CheckOfRunsReportsTheFirstFaultInThem) {
+    constexpr std::uint64_t kFrameSize = 6, kFrames = 1000;
+    std::vector<std::uint8_t> body(kFrameSize * kFrames, 0);
+    for (std::uint64_t k = 0; k < kFrames; ++k) body[k * kFrameSize + 1] = 0xFF;
+    for (std::uint64_t k : {100u, 600u, 999u}) body[k * kFrameSize + 1] = 0x00;
+    const FrameBytes frames(body);
+    const auto fault_at = [](std::uint64_t index) {
+        return "InvalidServiceInverse { frame_index: " + std::to_string(index) + ", service: 0, inverse: 0 }";
+    };
+    struct Case {
+        std::string name;
+        std::vector<FrameRun> runs;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no runs", {}, "ok"},
+        {"runs between the faults", {{0, 100}, {101, 600}, {601, 999}}, "ok"},
+        {"the first fault in the runs", {{0, 50}, {500, 700}, {900, 1000}}, fault_at(40 + 600)},
+        {"a fault at a run's first frame", {{200, 300}, {999, 1000}}, fault_at(40 + 999)},
+        {"every frame", {{0, 1000}}, fault_at(40 + 100)},
+    };
+    for (const auto& c : cases)
+        for (unsigned parts : {1u, 2u, 4u, 7u, 5000u})
+            EXPECT_EQ(error_text(check_frame_runs_in_parts(frames, kFrameSize, 40, c.runs, parts)), c.expected)
+                << c.name << " in " << parts << " parts";
 }
 
 TEST(StoredRecording, RoundTripAndRefusals) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "tests/support/files.h"
@@ -158,10 +161,105 @@ TEST(MappedFrameFiles, AFileCutShortWhileMappedIsReportedByName) {
     EXPECT_FALSE(later.lost());
 }
 
+// Returns once the clock that stamps file times has passed the file's times,
+// so that a change made now gives it others (they tick coarsely: a change in
+// the same tick as the last one may keep them).
+void settle_file_times(const std::filesystem::path& path) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    for (;;) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > info.st_ctim.tv_sec ||
+            (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
+            return;
+    }
+}
+
+// Pieces on the page grid are mapped when first read: a file changed before
+// its piece is first read (another file in its place, or the same one
+// rewritten) is not taken for its piece, which reads as zeros and is lost,
+// naming the file; a file only cut short is mapped as far as it goes.
+TEST(MappedFrameFiles, AFileChangedBeforeItsPieceIsReadIsReportedByName) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+        const char* reason;
+        std::uint64_t kept;  // bytes of the piece still read as the file's
+    };
+    const Case cases[] = {
+        {"another file in its place",
+         [](const std::filesystem::path& p) {
+             write_file(p.string() + ".new", pattern(kMiB, 3));
+             std::filesystem::rename(p.string() + ".new", p);
+         },
+         "changed while it was mapped", 0},
+        {"rewritten in place",
+         [](const std::filesystem::path& p) {
+             const int fd = ::open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "x", 1, 0), 1);
+             ::close(fd);
+         },
+         "changed while it was mapped", 0},
+        {"cut short",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(9 * kPage)), 0); },
+         "was cut short while it was mapped", 9 * kPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const Layout layout = write_pieces(dir, {{kMiB, kMiB}, {kMiB, kMiB}});
+        auto bytes = map_frame_file_pieces("sample-1", layout.pieces);
+        ASSERT_TRUE(bytes);
+        settle_file_times(layout.pieces[1].path);
+        c.change(layout.pieces[1].path);
+        const MappedFrameLossWatch watch;
+        const std::string seen(bytes->begin(), bytes->end());
+        ASSERT_EQ(bytes->lost_file(), layout.pieces[1].path);
+        auto lost = watch.lost();
+        ASSERT_TRUE(lost);
+        EXPECT_NE(lost->to_string().find(c.reason), std::string::npos) << lost->to_string();
+        EXPECT_EQ(seen.substr(0, kMiB + c.kept), layout.expected.substr(0, kMiB + c.kept));
+        EXPECT_EQ(seen.substr(kMiB + c.kept), std::string(kMiB - c.kept, '\0'));
+    }
+}
+
 // Ended by the signal, or by the handler that was in place before ours (a
 // sanitizer's reports and exits).
 bool ended_by_bus_error(int status) {
     return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+bool ended_by_segmentation_fault(int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+// Faults the mappings do not account for end the process as before: a read
+// outside them, and a write into a piece in place.
+TEST(MappedFrameFilesDeathTest, OtherSegmentationFaultsStillEndTheProcess) {
+    TempFolder dir;
+    const Layout layout = write_pieces(dir, {{std::uint64_t{1} << 20, std::uint64_t{1} << 20}});
+    auto bytes = map_frame_file_pieces("a", layout.pieces);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ((*bytes)[0], static_cast<std::uint8_t>(layout.expected[0]));  // mapped in place
+
+    EXPECT_EXIT(::raise(SIGSEGV), ended_by_segmentation_fault, "");
+    EXPECT_EXIT(
+        {
+            auto* p =
+                static_cast<volatile char*>(::mmap(nullptr, kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            (void)p[1];
+            ::_exit(0);
+        },
+        ended_by_segmentation_fault, "");
+    EXPECT_EXIT(
+        {
+            const_cast<volatile std::uint8_t*>(bytes->data())[0] = 1;
+            ::_exit(0);
+        },
+        ended_by_segmentation_fault, "");
 }
 
 // Bus errors the mappings do not account for end the process as before.
