@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -73,6 +74,10 @@ template <class T> struct StreamArtifactReadCacheMap {
         insert_new(key, value);
         return value;
     }
+    void clear() {
+        entries.clear();
+        order.clear();
+    }
     void insert_or_replace(const StreamArtifactReadCacheKey& key, std::shared_ptr<const T> value) {
         auto it = entries.find(key);
         if (it != entries.end()) {
@@ -96,6 +101,12 @@ private:
 // Validated event-stream indexes and derived state, shared by every artifact
 // opened through one storage.  File work happens outside the mutex; only
 // lookups and insertions take it.
+//
+// They are read from the artifacts' files, which can change under the same
+// catalog entry, so a host that serves reads tells the cache when each read
+// begins and ends, with the change generation of the storage (none: it is not
+// watched).  What was read under another generation is dropped when a read
+// begins; of a storage that is not watched, nothing is kept past the read.
 struct StreamArtifactReadCache {
     std::mutex mutex;
     StreamArtifactReadCacheMap<RuntimeEventStreamPackedChunkIndex> packed_chunk_indexes;
@@ -104,11 +115,32 @@ struct StreamArtifactReadCache {
     // The descriptor an event overlay answers with when the stream declares
     // no views: it comes from the whole recording, so it is read once.
     StreamArtifactReadCacheMap<ProtocolEventStreamDescriptor> overlay_descriptors;
+    std::optional<std::uint64_t> files_generation;
+
+    void begin_read(std::optional<std::uint64_t> generation) {
+        std::lock_guard guard(mutex);
+        if (!generation || files_generation != generation) drop_read_values();
+        files_generation = generation;
+    }
+    void end_read(std::optional<std::uint64_t> generation) {
+        if (generation) return;
+        std::lock_guard guard(mutex);
+        drop_read_values();
+    }
     // The catalog as last parsed, beside the text it came from. One replay
     // read loads the catalog several times, and parsing it was most of a
     // small read's cost; a load that reads the same bytes takes a copy.
+    // Kept whatever the generation: a load compares the whole file with it.
     std::string catalog_text;
     std::shared_ptr<const stream_artifact::RuntimeStreamArtifactCatalog> parsed_catalog;
+
+private:
+    void drop_read_values() {
+        packed_chunk_indexes.clear();
+        behavior_state_indexes.clear();
+        behavior_timelines.clear();
+        overlay_descriptors.clear();
+    }
 };
 
 }  // namespace recording_storage

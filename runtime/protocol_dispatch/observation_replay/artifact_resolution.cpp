@@ -137,10 +137,17 @@ observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view 
     return {std::string(replay_id), reference.artifact_id.text(), reference.uri, artifact_content_revision(manifest)};
 }
 
+stream_artifact::FrameChecks frame_checks_of(const ReplayRequestContext& context) {
+    return context.storage_generation ? stream_artifact::FrameChecks::unless_checked_unchanged
+                                      : stream_artifact::FrameChecks::every_frame;
+}
+
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact) {
     const OpenedStreamArtifact readable = artifact.readable();
-    const auto load = [&] { return stream_artifact::read_sample_stream_packed_frames(readable); };
+    const auto load = [&] {
+        return stream_artifact::read_sample_stream_packed_frames(readable, frame_checks_of(context));
+    };
     if (!context.replay_cache) {
         auto loaded = load();
         if (!loaded) return std::unexpected(stream_artifact_error_failure(loaded.error()));

@@ -12,6 +12,7 @@
 #include "observation-core/recording_storage/artifact_error.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
+#include "observation-core/stream_artifact/sample_stream_access.h"
 #include "protocol/envelope/failure.h"
 #include "protocol/replay/stream_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
@@ -52,6 +53,11 @@ observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view 
 // The decoded samples of the opened artifact, shared through the session's
 // replay cache when the context has one; a read error becomes the replay's
 // storage failure.
+// How the request's reads check sample frames: trusting a check that an
+// earlier read made of an unchanged frame file only while the storage is
+// watched for changes (StorageReadScope).
+stream_artifact::FrameChecks frame_checks_of(const ReplayRequestContext& context);
+
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact);
 

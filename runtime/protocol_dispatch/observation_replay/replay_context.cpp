@@ -1,5 +1,6 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
+#include "observation-core/recording_storage/storage_state.h"
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
 
 namespace observation_replay {
@@ -10,6 +11,22 @@ ObservationReplayRuntime new_observation_replay_runtime(recording_storage::Recor
     auto memo = new_replay_answer_memo(storage.root());
     return ObservationReplayRuntime{std::move(storage), std::move(catalog), std::move(publication_store),
                                     observation_replay_cache::new_observation_replay_cache(), std::move(memo)};
+}
+
+StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(context) {
+    if (context.answer_memo) {
+        std::lock_guard lock(context.answer_memo->mutex);
+        generation_ = context.answer_memo->current();
+    }
+    context.storage_generation = generation_;
+    if (context.replay_cache) observation_replay_cache::begin_storage_read(*context.replay_cache, generation_);
+    if (const auto& read_cache = context.storage.read_cache()) read_cache->begin_read(generation_);
+}
+
+StorageReadScope::~StorageReadScope() {
+    if (context_.replay_cache) observation_replay_cache::end_storage_read(*context_.replay_cache, generation_);
+    if (const auto& read_cache = context_.storage.read_cache()) read_cache->end_read(generation_);
+    context_.storage_generation.reset();
 }
 
 ReplayRequestContext new_replay_request_context(recording_storage::RecordingStorage storage,

@@ -2,6 +2,7 @@
 // What the replay code keeps for one open recording, and the context that
 // every replay handler takes for one request.
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -67,6 +68,28 @@ struct ReplayRequestContext {
     bool observation_problem_withheld = false;
     // The open recording's kept answers; hosts that keep none leave it unset.
     std::shared_ptr<ReplayAnswerMemo> answer_memo;
+    // The change generation of the storage for this read (StorageReadScope);
+    // none when its files are not watched, or no scope is open.
+    std::optional<std::uint64_t> storage_generation;
+};
+
+// One read's bracket round what it reads from the recording's files.  It
+// asks the recording's change watch (answer_memo.h) for the storage's
+// generation and tells the caches of file contents (the replay cache and the
+// storage's read cache): what they hold from another generation is dropped,
+// and where the storage is not watched (or the host keeps no memo), nothing
+// they take in during the read is kept past it.  The dispatcher opens one for
+// every request.
+class StorageReadScope {
+public:
+    explicit StorageReadScope(ReplayRequestContext& context);
+    ~StorageReadScope();
+    StorageReadScope(const StorageReadScope&) = delete;
+    StorageReadScope& operator=(const StorageReadScope&) = delete;
+
+private:
+    ReplayRequestContext& context_;
+    std::optional<std::uint64_t> generation_;
 };
 
 ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,

@@ -162,13 +162,13 @@ namespace {
 // The model by value, so that the clock alignment can adjust it in place
 // instead of copying every frame of a freshly read recording.
 std::expected<std::optional<SegmentAwareSampleReplay>, ProtocolFailure> read_segment_aware_model(
-    std::string_view artifact_id, const std::filesystem::path& folder) {
+    std::string_view artifact_id, const std::filesystem::path& folder, stream_artifact::FrameChecks checks) {
     auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact_id, folder);
     if (!index) return std::unexpected(stream_artifact_error_failure(index.error()));
     if (index->segments.empty() || stream_artifact::all_segments_are_continuous(*index)) return std::nullopt;
     auto descriptor = read_observation_replay_saved_descriptor(folder);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
-    auto frames = stream_artifact::decode_sample_stream_packed_frames(artifact_id, folder, *descriptor, *index);
+    auto frames = stream_artifact::decode_sample_stream_packed_frames(artifact_id, folder, *descriptor, *index, checks);
     if (!frames) return std::unexpected(stream_artifact_error_failure(frames.error()));
     auto model = build_segment_aware_sample_replay(*index, std::move(*frames));
     if (!model) return std::unexpected(std::move(model.error()));
@@ -180,7 +180,7 @@ std::expected<std::optional<SegmentAwareSampleReplay>, ProtocolFailure> read_seg
 
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_sample_replay(
     std::string_view artifact_id, const std::filesystem::path& folder) {
-    auto model = read_segment_aware_model(artifact_id, folder);
+    auto model = read_segment_aware_model(artifact_id, folder, stream_artifact::FrameChecks::every_frame);
     if (!model) return std::unexpected(std::move(model.error()));
     if (!*model) return nullptr;
     return std::make_shared<const SegmentAwareSampleReplay>(std::move(**model));
@@ -218,7 +218,10 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
             return found->model;
         }
     }
-    auto opened = read_segment_aware_model(artifact.artifact_id, folder);
+    const auto checks = observation_replay_cache::storage_files_watched(cache)
+                            ? stream_artifact::FrameChecks::unless_checked_unchanged
+                            : stream_artifact::FrameChecks::every_frame;
+    auto opened = read_segment_aware_model(artifact.artifact_id, folder, checks);
     if (!opened) return std::unexpected(std::move(opened.error()));
     SharedSegmentAwareReplay model;
     if (*opened) {

@@ -106,4 +106,34 @@ std::shared_ptr<ObservationReplayCache> new_observation_replay_cache() {
 
 std::string sample_data_key_text(const ReplayCacheKey& key) { return KeyBuilder{}.key(key).finish(); }
 
+namespace {
+
+template <class... Sections> void clear_sections(Sections&... sections) { (sections.clear(), ...); }
+
+void drop_everything(ObservationReplayCache& cache) {
+    clear_sections(cache.sample_clocks, cache.sample_data, cache.segment_aware_replays, cache.bucket_tiles,
+                   cache.view_projections);
+}
+
+}  // namespace
+
+void begin_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation) {
+    std::lock_guard lock(cache.mutex);
+    if (!generation || cache.files_generation != generation) drop_everything(cache);
+    cache.files_generation = generation;
+    cache.files_watched = generation.has_value();
+}
+
+void end_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation) {
+    if (generation) return;
+    std::lock_guard lock(cache.mutex);
+    drop_everything(cache);
+    cache.files_watched = false;
+}
+
+bool storage_files_watched(ObservationReplayCache& cache) {
+    std::lock_guard lock(cache.mutex);
+    return cache.files_watched;
+}
+
 }  // namespace observation_replay_cache

@@ -124,6 +124,11 @@ public:
             return true;
         });
     }
+    void clear() {
+        queue_.clear();
+        map_.clear();
+        bytes_ = 0;
+    }
     std::size_t size() const { return map_.size(); }
     // What the held values weigh (0 for a section that does not weigh them).
     std::size_t bytes() const { return bytes_; }
@@ -268,9 +273,25 @@ struct ObservationReplayCache {
     CacheSection<SegmentAwareEntry> segment_aware_replays;
     CacheSection<SharedBucketTile> bucket_tiles;
     CacheSection<CachedViewProjection> view_projections;
+    // Everything held was read from the recording's files, so it is held for
+    // as long as they are known to be unchanged: the change generation of
+    // the storage it was read under (see begin_storage_read), none while a
+    // read of a storage that is not watched runs.
+    std::optional<std::uint64_t> files_generation;
+    bool files_watched = false;
 };
 
 std::shared_ptr<ObservationReplayCache> new_observation_replay_cache();
+
+// A read of the recording begins, with the storage's change generation
+// (none: the storage is not watched).  What the cache holds from another
+// generation, or from an earlier read of an unwatched storage, is dropped.
+void begin_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation);
+// The read ends: of an unwatched storage, nothing it read is kept past it.
+void end_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation);
+// Whether the read under way knows every change of the storage's files, so
+// that a frame file found unchanged may keep the check it passed before.
+bool storage_files_watched(ObservationReplayCache& cache);
 
 std::string sample_data_key_text(const ReplayCacheKey& key);
 

@@ -222,6 +222,7 @@ DispatchResult dispatch_viewer_observation_replay_request(ObservationReplayRunti
 
 DispatchResult dispatch_observation_replay_request(ReplayRequestContext& context, ProtocolRequestPayload request) {
     const Kind kind = operation_kind_of_request_payload(request);
+    const StorageReadScope files(context);
     if (const ReplayOperation* operation = find_replay_operation(kind)) return operation->serve(context, request);
     if (context.resident_runtime) return (*context.resident_runtime)(kind, std::nullopt, std::move(request));
     return unsupported(kind);

@@ -86,7 +86,7 @@ std::expected<SampleArtifactView, ProtocolFailure> project_sample_artifact_view(
     ProtocolDiagnostic diagnostic = plorimeth_tile_diagnostic(&tiled.error());
     const auto key = make_replay_cache_key(record.summary.replay_id.text(), artifact.artifact, *manifest);
     auto projected = project_plorimeth_view_buckets(*context.replay_cache, key, filtered, [&] {
-        return stream_artifact::read_sample_stream_packed_frames(opened);
+        return stream_artifact::read_sample_stream_packed_frames(opened, frame_checks_of(context));
     });
     if (!projected) return std::unexpected(raw_projection_failure(projected.error()));
     return SampleArtifactView{std::move(projected->projection), projected->sample_time_extent, {std::move(diagnostic)}};

@@ -11,6 +11,7 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
@@ -87,7 +88,7 @@ SideResult sample_side(const ReplayRequestContext& context, const std::string& u
         if (!dropped) return std::unexpected(sample_stream_error_failure(dropped.error()));
         return std::optional<TimelineSide>{};
     }
-    auto recording = stream_artifact::read_admitted_sample_stream(*opened);
+    auto recording = stream_artifact::read_admitted_sample_stream(*opened, frame_checks_of(context));
     if (!recording) return std::unexpected(sample_admission_error_failure(recording.error()));
     auto projection = sample_stream::project_sample_state_timeline_for_replay(*recording, viewport);
     if (!projection) return std::unexpected(sample_stream_error_failure(projection.error()));

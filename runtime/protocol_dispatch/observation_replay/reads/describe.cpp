@@ -217,7 +217,7 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
                 reference.uri = opened->manifest.artifact_uri.value_or("");
                 const auto key = make_replay_cache_key(record->summary.replay_id.text(), reference, opened->manifest);
                 auto frames = observation_replay_cache::get_or_load_replay_sample_data(*context.replay_cache, key, [&] {
-                    return stream_artifact::read_sample_stream_packed_frames(*opened);
+                    return stream_artifact::read_sample_stream_packed_frames(*opened, frame_checks_of(context));
                 });
                 if (!frames) return std::unexpected(sample_admission_error_failure(frames.error()));
                 const auto duration = sample_stream::sample_stream_duration_us(**frames);

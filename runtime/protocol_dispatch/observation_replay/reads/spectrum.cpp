@@ -187,7 +187,7 @@ ReplayAnswer<ProtocolObservationReplayPlorimethSpectrum> handle_project_observat
     // The frames are the ones the view reads: checked once per stored
     // content and kept in the session's cache, so a spectrum does not map and
     // check the whole stream again for its window.
-    const auto load = [&] { return stream_artifact::read_admitted_sample_stream(*opened); };
+    const auto load = [&] { return stream_artifact::read_admitted_sample_stream(*opened, frame_checks_of(context)); };
     observation_replay_cache::SharedSampleData frames;
     if (context.replay_cache) {
         const auto key = make_replay_cache_key(record->summary.replay_id.text(), artifact->artifact, opened->manifest);

@@ -1,7 +1,11 @@
 // Recordings large enough that their frame files are mapped rather than read:
 // the frames are the files' bytes, and a file cut short under a recording
 // the runtime holds fails the views that read it, naming the file, instead
-// of ending the viewer or answering from the zeros that replace it.
+// of ending the viewer or answering from the zeros that replace it.  A cut
+// the storage's change watch sees drops the held recording before the next
+// read; one it cannot see (through another link to the file, outside the
+// storage) meets the read that holds the recording.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -75,6 +79,40 @@ recording_fixture::RecordingFixtureSpec eight_channels() {
     return spec;
 }
 
+// Cuts `file` to `length` bytes through a second link to it in `outside`, a
+// folder outside the storage, so that no change below the storage is seen.
+void cut_unseen(const fs::path& file, const fs::path& outside, off_t length) {
+    const fs::path link = outside / file.filename();
+    fs::create_hard_link(file, link);
+    ASSERT_EQ(::truncate(link.c_str(), length), 0);
+}
+
+// The shortest chunk file of the artifact: its last.
+fs::path last_chunk(const fs::path& root, const std::string& artifact) {
+    fs::path last;
+    for (const auto& entry :
+         fs::directory_iterator(stream_artifact::sample_stream_artifact_folder(root, artifact) / "frames"))
+        if (entry.path().extension() == ".bin" && (last.empty() || fs::file_size(entry.path()) < fs::file_size(last)))
+            last = entry.path();
+    return last;
+}
+
+// The eight-channel recording, its sample artifact and its last chunk file.
+struct Recorded {
+    handler_fixture::RecordedFixture fixture{eight_channels()};
+    std::string artifact =
+        recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id()).value_or(std::string());
+    fs::path last = artifact.empty() ? fs::path() : last_chunk(fixture.root(), artifact);
+
+    std::string view(observation_replay::ObservationReplayRuntime& runtime, std::uint64_t start, std::uint64_t end) {
+        return view_answer(runtime, fixture.replay_id(), artifact, start, end);
+    }
+    std::string spectrum(observation_replay::ObservationReplayRuntime& runtime, std::uint64_t start,
+                         std::uint64_t end) {
+        return spectrum_answer(runtime, fixture.replay_id(), artifact, start, end);
+    }
+};
+
 TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) {
     const handler_fixture::RecordedFixture fixture(eight_channels());
     auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
@@ -107,7 +145,8 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     EXPECT_EQ(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000), spectrum);
 
     // 227 frames of the last chunk stay; the view reads frames past them.
-    ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
+    const test_support::TempFolder outside;
+    cut_unseen(last, outside.path, 4096);
     const std::string cut = view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
     EXPECT_FALSE(is_view(cut));
     EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
@@ -126,23 +165,51 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
 // The spectrum reads the frames the session holds for the view; when it is the
 // first read after the cut, it is the one that meets the lost bytes.
 TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
-    const handler_fixture::RecordedFixture fixture(eight_channels());
-    auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
-    ASSERT_TRUE(artifact) << artifact.error();
-    const fs::path folder = stream_artifact::sample_stream_artifact_folder(fixture.root(), *artifact);
-    fs::path last;
-    for (const auto& entry : fs::directory_iterator(folder / "frames"))
-        if (entry.path().extension() == ".bin" && (last.empty() || fs::file_size(entry.path()) < fs::file_size(last)))
-            last = entry.path();
+    Recorded r;
+    ASSERT_FALSE(r.artifact.empty());
+    auto runtime = r.fixture.runtime();
+    ASSERT_TRUE(is_view(r.view(runtime, 0, kEndUs)));
+    ASSERT_TRUE(is_spectrum(r.spectrum(runtime, 13150000, 13200000)));
+    const test_support::TempFolder outside;
+    cut_unseen(r.last, outside.path, 4096);
+    EXPECT_TRUE(unreadable(r.spectrum(runtime, 13150000, 13200000), r.last, kCutWhileMapped));
+    EXPECT_TRUE(unreadable(r.spectrum(runtime, 13150000, 13200000), r.last, kShorterThanIndex));
+}
 
-    auto runtime = fixture.runtime();
-    ASSERT_TRUE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 0, kEndUs)));
-    ASSERT_TRUE(is_spectrum(spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
-    ASSERT_EQ(::truncate(last.c_str(), 4096), 0);
-    const std::string cut = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
-    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
-    const std::string again = spectrum_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
-    EXPECT_TRUE(unreadable(again, last, kShorterThanIndex));
+// Cut in the storage itself, the file is seen to change: the held recording
+// is dropped and the next read finds the file too short, whichever it is.
+TEST(MappedRecording, ACutTheStorageSeesIsReadAgain) {
+    Recorded r;
+    ASSERT_FALSE(r.artifact.empty());
+    auto runtime = r.fixture.runtime();
+    ASSERT_TRUE(is_view(r.view(runtime, 0, kEndUs)));
+    ASSERT_EQ(::truncate(r.last.c_str(), 4096), 0);
+    EXPECT_TRUE(unreadable(r.spectrum(runtime, 0, 50000), r.last, kShorterThanIndex));
+    EXPECT_TRUE(unreadable(r.view(runtime, 0, kEndUs), r.last, kShorterThanIndex));
+}
+
+// A frame near the end of the recording that fails its check fails the
+// first read of the recording, wherever that read looks: every frame is
+// checked when the runtime first reads the stream.
+TEST(MappedRecording, ADamagedFrameNearTheEndFailsTheFirstRead) {
+    Recorded r;
+    ASSERT_FALSE(r.artifact.empty());
+    constexpr std::uint64_t kFrameSize = 2 + 2 * 8;
+    const int fd = ::open(r.last.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const char frame_start[2] = {0x40, static_cast<char>(0xBF)};  // a reserved bit, with its complement
+    ASSERT_EQ(::pwrite(fd, frame_start, 2, static_cast<off_t>(998 * kFrameSize)), 2);
+    ::close(fd);
+
+    auto runtime = r.fixture.runtime();
+    const std::string body = R"({"read_observation_replay_sample_frame_at_cursor":{"replay":{"replay_id":")" +
+                             r.fixture.replay_id() + R"("},"sample_artifact_id":")" + r.artifact +
+                             R"(","cursor_us":0,"channel_ids":["ch0"]}})";
+    const std::string answer = written_answer(runtime, body);
+    EXPECT_EQ(answer.rfind(R"({"failure":)", 0), 0u) << answer.substr(0, 400);
+    EXPECT_NE(answer.find("ReservedServiceBitsSet { frame_index: " + std::to_string(kFrames - 2) + ", service: 64 }"),
+              std::string::npos)
+        << answer.substr(0, 800);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The decoded samples of an artifact are shared through the replay cache
-// under the artifact's content revision: once the artifact's entry changed,
-// a read decodes the stored samples again instead of answering old ones.
+// while nothing below the storage changes: once its frame files or its
+// catalog entry changed, a read decodes the stored samples again instead of
+// answering old ones.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
@@ -24,35 +27,42 @@ JsonValue first_point_y(observation_replay::ObservationReplayRuntime& runtime) {
 TEST(ReplayCacheKey, AChangedArtifactIsReadAgain) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
-    EXPECT_EQ(first_point_y(runtime), JsonValue(100.0));
-
     // The same artifact recorded again with other values of "b".
     auto changed_spec = default_spec();
     for (auto& frame : changed_spec.frames) frame.values[1] = 7;
     TempRecording changed(changed_spec);
-    std::filesystem::copy(changed.sample_folder() / "frames", recording.sample_folder() / "frames",
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
 
     struct Step {
         const char* name;
-        void (*edit)(RuntimeStreamArtifactManifest&);
+        std::function<void()> edit;
         double y;
+        std::uint64_t misses;  // decodes so far
     };
     const Step steps[] = {
-        {"same entry: the decoded samples are shared", [](RuntimeStreamArtifactManifest&) {}, 100.0},
-        {"integrity changed",
-         [](RuntimeStreamArtifactManifest& m) {
-             m.integrity_status.value = RuntimeStreamArtifactIntegrityStatusChecksumVerified{2};
+        {"first read", [] {}, 100.0, 1},
+        {"nothing changed: the decoded samples are shared", [] {}, 100.0, 1},
+        {"frame files rewritten",
+         [&] {
+             std::filesystem::copy(
+                 changed.sample_folder() / "frames", recording.sample_folder() / "frames",
+                 std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
          },
-         7.0},
+         7.0, 2},
+        {"shared again", [] {}, 7.0, 2},
+        {"integrity changed",
+         [&] {
+             recording.catalog.artifacts.at(std::string(kSampleArtifactId)).integrity_status.value =
+                 RuntimeStreamArtifactIntegrityStatusChecksumVerified{2};
+             recording.write_catalog();
+         },
+         7.0, 3},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        step.edit(recording.catalog.artifacts.at(std::string(kSampleArtifactId)));
-        recording.write_catalog();
+        step.edit();
         EXPECT_EQ(first_point_y(runtime), JsonValue(step.y));
+        EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, step.misses);
     }
-    EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, 2u);
 }
 
 // A weighed section lets the oldest entries go while the held values weigh

@@ -1,0 +1,226 @@
+// What an open recording answers once its files change under it: a read
+// answers what is on disk, or the failure that disk holds (the one the
+// description answers), never what an earlier read kept; and a frame damaged
+// after the open, near the end of the recording, is still found.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "observation-core/recording_storage/catalog.h"
+#include "plorimeth-replay-viewer/replay/replay_session.h"
+#include "protocol/codec/codec.h"
+#include "test_folder.h"
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using codec::JsonValue;
+
+// Three chunk files of 8 channels at 10 kHz, large enough to be mapped, one
+// of them a state channel that drives behavior lanes (so that the
+// description reads every frame), and a marker a millisecond.
+constexpr std::uint64_t kChunkFrames = 65536;
+constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;
+constexpr std::uint64_t kFrameSize = 2 + 2 * 8;
+constexpr std::uint64_t kEndUs = kFrames * 100;
+
+std::string package_bytes(const viewer_test::TestFolder& folder) {
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    samples.rate_hz = 10000;
+    samples.frames_per_chunk = kChunkFrames;
+    for (int c = 0; c < 7; ++c)
+        samples.channels.push_back({"ch" + std::to_string(c), "Channel " + std::to_string(c), "V",
+                                    ProtocolSampleStreamSampleType::i16, 1, 1000});
+    // The fixture's own state channel, with its lanes.
+    samples.channels.push_back(recording_fixture::complete_recording_fixture_spec().sample_streams[1].channels[1]);
+    samples.values.assign(kFrames, std::vector<double>(8));
+    for (std::uint64_t k = 0; k < kFrames; ++k) {
+        for (int c = 0; c < 7; ++c) samples.values[k][c] = static_cast<double>((k * 7 + c) % 2000) / 1000.0;
+        samples.values[k][7] = static_cast<double>(k / 2500 % 3);
+    }
+    spec.sample_streams.push_back(samples);
+    spec.event_streams.push_back({});
+    auto built = recording_fixture::write_recording_fixture(folder / "library", spec);
+    EXPECT_TRUE(built) << built.error();
+    const fs::path package = folder / "recording.rcrd";
+    auto exported = recording_fixture::export_recording_fixture(folder / "library", built->capture_id, package);
+    EXPECT_TRUE(exported) << exported.error();
+    return test_support::read_file(package);
+}
+
+// One viewer session with the package open, asked as the page asks.
+class OpenRecording : public testing::Test {
+protected:
+    void SetUp() override {
+        body = package_bytes(folder);
+        open();
+    }
+    // Opens the package (again), in place of what the session held.
+    void open() {
+        auto opened = viewer::open_replay_session(session, folder / "Sessions", body);
+        ASSERT_TRUE(opened) << opened.error();
+        auto answer = codec::parse_json(*opened);
+        ASSERT_TRUE(answer);
+        replay_id = *answer->find("replay")->find("replay_id")->as_string();
+        artifact_id = *answer->find("sampleTracks")->as_array()->front().find("artifactId")->as_string();
+        const fs::path root = session.open->session_folder.path();
+        frames = stream_artifact::sample_stream_artifact_folder(root, artifact_id) / "frames";
+        for (const auto& entry : fs::directory_iterator(root / "replays" / "event-streams")) events = entry.path();
+    }
+
+    JsonValue read(const std::string& body) {
+        auto text = viewer::read_replay_session(session, std::to_string(session.recording_token_counter), body);
+        EXPECT_TRUE(text) << text.error();
+        auto value = codec::parse_json(text ? *text : std::string("null"));
+        EXPECT_TRUE(value);
+        return value ? std::move(*value) : JsonValue();
+    }
+    // The failure code of an answer, or "" when it is no failure.
+    std::string failure_code(const JsonValue& answer) {
+        const JsonValue* failure = answer.find("failure");
+        return failure ? *failure->find("code")->as_string() : std::string();
+    }
+
+    std::string replay() const { return R"({"replay_id":")" + replay_id + R"("})"; }
+    std::string describe() const { return R"({"describe_observation_replay":{"replay":)" + replay() + "}}"; }
+    std::string viewport(std::uint64_t start, std::uint64_t end, std::uint32_t width = 800) const {
+        return R"("viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) + R"(,"plot_pixel_width":)" +
+               std::to_string(width) +
+               R"(,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"})";
+    }
+    std::string view(std::uint64_t start, std::uint64_t end, std::uint32_t width = 800) const {
+        return R"({"project_observation_replay_plorimeth_view":{"replay":)" + replay() + R"(,"sample_artifact_id":")" +
+               artifact_id + R"(",)" + viewport(start, end, width) + "}}";
+    }
+    std::string cursor(std::uint64_t at) const {
+        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":)" + replay() +
+               R"(,"sample_artifact_id":")" + artifact_id + R"(","cursor_us":)" + std::to_string(at) +
+               R"(,"channel_ids":["ch0"]}})";
+    }
+    std::string overlay(std::uint64_t start, std::uint64_t end) const {
+        return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":)" + replay() + "," +
+               viewport(start, end) + "}}";
+    }
+    std::vector<fs::path> frame_files() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(frames))
+            if (entry.path().extension() == ".bin") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    viewer_test::TestFolder folder;
+    std::string body;
+    viewer::ReplaySession session;
+    std::string replay_id;
+    std::string artifact_id;
+    fs::path frames;
+    fs::path events;
+};
+
+bool holds(const JsonValue& answer, std::string_view text) {
+    return codec::to_json_text(answer).find(text) != std::string::npos;
+}
+
+TEST_F(OpenRecording, ARewrittenDescriptorIsReadAgain) {
+    const JsonValue before = read(overlay(0, 5000));
+    ASSERT_EQ(failure_code(before), "");
+    ASSERT_TRUE(holds(before, R"("Marker")"));
+    const fs::path descriptor = events / "descriptor.json";
+    std::string text = test_support::read_file(descriptor);
+    const std::size_t at = text.find(R"("Marker")");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, R"("Renamed marker")");
+    viewer_test::write_file(descriptor, text);
+
+    for (const auto& [name, body] :
+         {std::pair{"the same window", overlay(0, 5000)}, std::pair{"a new window", overlay(1000, 8000)}}) {
+        SCOPED_TRACE(name);
+        const JsonValue after = read(body);
+        EXPECT_EQ(failure_code(after), "");
+        EXPECT_TRUE(holds(after, R"("Renamed marker")"));
+        EXPECT_FALSE(holds(after, R"("Marker")"));
+    }
+}
+
+// Every frame file cut to nothing, or rewritten at its own size: the views
+// and cursor reads answered before fail as the description does (each read
+// with its own failure code, all for the same cause), asked again or anew.
+TEST_F(OpenRecording, ChangedFrameFilesFailAsTheDescriptionDoes) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> change;
+        std::string cause;  // what every failure names
+    };
+    const Case cases[] = {
+        {"cut to nothing", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+         "chunk-000000.bin: sample-stream packed frame body is shorter than its index"},
+        {"rewritten at the same size",
+         [](const fs::path& p) {
+             const auto size = fs::file_size(p);
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << std::string(size, '\x5a');
+         },
+         "InvalidServiceInverse { frame_index: 0, service: 90, inverse: 90 }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        ASSERT_EQ(failure_code(read(view(0, kEndUs))), "");
+        ASSERT_EQ(failure_code(read(cursor(kEndUs / 2))), "");
+        for (const auto& file : frame_files()) c.change(file);
+
+        const JsonValue described = read(describe());
+        ASSERT_NE(failure_code(described), "");
+        ASSERT_TRUE(holds(described, c.cause)) << codec::to_json_text(described).substr(0, 600);
+        for (const auto& [name, body] :
+             {std::pair{"the same view", view(0, kEndUs)}, std::pair{"a new window", view(1000, kEndUs / 3)},
+              std::pair{"a new width", view(0, kEndUs, 640)}, std::pair{"the same cursor", cursor(kEndUs / 2)},
+              std::pair{"a new cursor", cursor(kEndUs / 5)}}) {
+            SCOPED_TRACE(name);
+            const JsonValue answer = read(body);
+            EXPECT_NE(failure_code(answer), "");
+            EXPECT_TRUE(holds(answer, c.cause)) << codec::to_json_text(answer).substr(0, 600);
+        }
+    }
+}
+
+// One frame near the end given a complement that does not match its service
+// byte, after the open checked every frame: the next read checks that file
+// again and refuses the recording, even with the file's modification time
+// set back.
+TEST_F(OpenRecording, AFrameDamagedAfterTheOpenIsFound) {
+    for (const bool times_kept : {false, true}) {
+        SCOPED_TRACE(times_kept ? "modification time set back" : "as written");
+        open();
+        ASSERT_EQ(failure_code(read(cursor(0))), "");
+        const fs::path last = frame_files().back();
+        struct stat before {};
+        ASSERT_EQ(::stat(last.c_str(), &before), 0);
+        const int fd = ::open(last.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char bad = 0x00;  // service 0 wants 0xFF
+        ASSERT_EQ(::pwrite(fd, &bad, 1, static_cast<off_t>(999 * kFrameSize + 1)), 1);
+        ::close(fd);
+        if (times_kept) {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, last.c_str(), times, 0), 0);
+        }
+        const JsonValue answer = read(cursor(0));
+        EXPECT_NE(failure_code(answer), "");
+        EXPECT_TRUE(holds(answer, "InvalidServiceInverse { frame_index: " + std::to_string(kFrames - 1)))
+            << codec::to_json_text(answer).substr(0, 600);
+    }
+}
+
+}  // namespace
