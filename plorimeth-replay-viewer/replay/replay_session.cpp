@@ -49,13 +49,17 @@ std::expected<codec::JsonArray, std::string> read_sample_tracks(const std::vecto
 
 // Imports and describes the package file inside the session folder.
 std::expected<OpenReplaySession, std::string> import_and_describe(LibraryTempFolder session_folder,
-                                                                  const std::filesystem::path& package) {
+                                                                  LibraryTempFile& package) {
     backend::RecordingStorage storage = backend::open_recording_storage(session_folder.path());
     // The session folder goes with the session, and a run that crashed
     // leaves it to the next start's clean-up: nothing of it must survive.
     auto imported = backend::import_recording_package(storage, backend::new_empty_stream_artifact_catalog(),
-                                                      backend::new_empty_observation_store(), package,
+                                                      backend::new_empty_observation_store(), package.path(),
                                                       /*durable=*/false);
+    // The package copy goes now, before the runtime watches the session
+    // folder for changes: its removal would count as one and drop what the
+    // description reads for the reads after it.
+    package.remove();
     if (!imported) return std::unexpected(std::move(imported.error()));
     std::string replay_id = std::move(imported->capture_id);
     backend::select_active_artifact_working_copy(storage, replay_id);
@@ -91,9 +95,9 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
     package->close();
     if (body_owner != nullptr) release_written_bytes(*body_owner);
 
-    auto opened = import_and_describe(std::move(*session_folder), package->path());
-    // The package copy goes now; the session folder stays with the session.
-    *package = LibraryTempFile();
+    // The package copy goes with the import; the session folder stays with
+    // the session.
+    auto opened = import_and_describe(std::move(*session_folder), *package);
     if (!opened) return std::unexpected(std::move(opened.error()));
     return commit_open_replay_session(session, std::move(*opened));
 }
