@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+#include "observation-core/sample_stream/frame_pass_parts.h"
+
 namespace stream_artifact {
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 std::size_t g_page_size = 0;
 
 // One mapping of consecutive pieces.  Everything the fault handlers read
-// (the starts, the paths, the names, the identities, the range) is fixed
+// (the starts, the folder and names, the identities, the range) is fixed
 // before the range is registered and outlives its registration.
 //
 // Where every piece lies on the page grid, the pieces are mapped lazily: the
@@ -33,8 +35,8 @@ std::size_t g_page_size = 0;
 class MappedFrameFiles final : public sample_stream::FrameBytesOwner {
 public:
     std::string artifact_id;
-    std::vector<std::string> paths;  // to name files in failures
-    std::vector<std::string> names;  // to open them from the folder
+    std::string folder;              // with a separator at its end, or empty
+    std::vector<std::string> names;  // of the pieces' files, from the folder
     std::vector<FrameFileIdentity> identities;
     std::vector<std::uint64_t> starts;  // each piece's offset in the range
     std::vector<bool> mapped;           // the piece is mapped from its file (else read in)
@@ -55,7 +57,7 @@ public:
     std::optional<std::filesystem::path> lost_file() const override {
         const int piece = lost_piece.load();
         if (piece < 0) return std::nullopt;
-        return std::filesystem::path(paths[static_cast<std::size_t>(piece)]);
+        return std::filesystem::path(folder + names[static_cast<std::size_t>(piece)]);
     }
     bool lost_file_changed() const override { return lost_changed.load(); }
     void drop_resident(std::size_t first, std::size_t last) const override;
@@ -96,10 +98,13 @@ struct LossNote {
 };
 thread_local LossNote t_note;
 
-void copy_bounded(char* out, std::size_t capacity, const std::string& text) {
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
+// Writes `first` and then `second` into `out`, cut to its capacity.
+void copy_bounded(char* out, std::size_t capacity, const std::string& first, const std::string& second = {}) {
+    const std::size_t n = std::min(first.size(), capacity - 1);
+    std::memcpy(out, first.data(), n);
+    const std::size_t m = std::min(second.size(), capacity - 1 - n);
+    std::memcpy(out + n, second.data(), m);
+    out[n + m] = '\0';
 }
 
 // The address a fault on this thread last returned from without mapping
@@ -157,7 +162,7 @@ bool lose_piece(const MappedFrameFiles& owner, std::size_t piece, std::uintptr_t
     }
     if (!t_note.lost) {
         copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner.artifact_id);
-        copy_bounded(t_note.path, sizeof t_note.path, owner.paths[piece]);
+        copy_bounded(t_note.path, sizeof t_note.path, owner.folder, owner.names[piece]);
         t_note.changed = changed;
         t_note.lost = true;
     }
@@ -341,11 +346,11 @@ std::optional<MappedFramePieces> map_frame_files(std::string_view artifact_id, c
     for (const auto& piece : pieces) {
         if (piece.length > UINT64_MAX - files->total) return std::nullopt;
         files->starts.push_back(files->total);
-        files->paths.push_back((folder / piece.path).string());
         files->names.push_back(piece.path.string());
         files->total += piece.length;
     }
     if (files->total < kMinMappedFrameBytes || files->total > SIZE_MAX / 2 || !install_handler()) return std::nullopt;
+    files->folder = folder.empty() ? std::string() : (folder / "").string();
     const std::uint64_t page = g_page_size;
     // A piece can be mapped where it lies when it starts a page of the range,
     // and its last page may run past its length only where nothing follows.
@@ -366,15 +371,26 @@ std::optional<MappedFramePieces> map_frame_files(std::string_view artifact_id, c
     files->identities.reserve(pieces.size());
 
     if (files->lazy) {
-        // Each file is only looked at here; it is opened and mapped when its
-        // piece is first read.
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            struct stat st {};
-            if (::fstatat(files->folder_fd, files->names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < pieces[i].length)
-                return std::nullopt;
-            files->identities.push_back(frame_file_identity(st));
-        }
+        // Each file is only looked at here, a few thousand at a time on a
+        // thread of their own; it is opened and mapped when its piece is
+        // first read.
+        files->identities.resize(pieces.size());
+        constexpr std::size_t kFilesPerPart = 2048;
+        const auto parts =
+            static_cast<unsigned>(std::min<std::size_t>(4, (pieces.size() + kFilesPerPart - 1) / kFilesPerPart));
+        std::atomic<bool> whole{true};
+        sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
+            for (std::size_t i = pieces.size() * part / parts; i < pieces.size() * (part + 1) / parts; ++i) {
+                struct stat st {};
+                if (::fstatat(files->folder_fd, files->names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < pieces[i].length) {
+                    whole = false;
+                    return;
+                }
+                files->identities[i] = frame_file_identity(st);
+            }
+        });
+        if (!whole) return std::nullopt;
         files->states = std::make_unique<std::atomic<std::uint8_t>[]>(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i)
             files->states[i].store(pieces[i].length == 0 ? kInPlace : kReserved);
