@@ -65,6 +65,19 @@ TEST(ReplayCacheKey, AChangedArtifactIsReadAgain) {
     }
 }
 
+// A host that cannot watch the storage (here: one that keeps no memo of it)
+// keeps nothing a read took from its files past that read.
+TEST(ReplayCacheKey, WhereNothingWatchesTheStorageNothingIsKeptPastARead) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    runtime.answer_memo.reset();
+    for (std::uint64_t read = 1; read <= 2; ++read) {
+        EXPECT_EQ(first_point_y(runtime), JsonValue(100.0));
+        EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, read);
+        EXPECT_EQ(runtime.replay_cache->sample_data.size(), 0u);
+    }
+}
+
 // A weighed section lets the oldest entries go while the held values weigh
 // more than its byte capacity, whatever room its entry count leaves.
 TEST(ReplayCacheSection, EvictsOldestPastItsByteCapacity) {
