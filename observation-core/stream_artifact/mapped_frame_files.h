@@ -9,6 +9,14 @@
 // and notes the file for the reading thread, so the read that saw the zeros
 // fails with the file's name instead of the viewer dying.  Faults anywhere
 // else go to the handler that was there before.
+//
+// Where every piece falls on the page grid, the files are mapped when first
+// read: the range is reserved without access, and a read of a piece not yet
+// mapped raises SIGSEGV, whose handler maps that piece's file in place (or,
+// when the file is no longer the one looked at when the range was made,
+// loses the piece as above).  A read so costs the files it touches.  Faults
+// the handler does not account for go to the handler that was there before,
+// as bus errors do.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,13 +40,14 @@ struct FrameFilePiece {
 // possible (a small total, a piece that is not a regular file or is shorter
 // than its length, the system refusing): the caller then reads the files.
 // A piece whose place in the range does not fall on a page boundary cannot
-// be mapped there and is read into the range instead.
+// be mapped there and is read into the range instead (and then every piece
+// is mapped at once).
 std::optional<sample_stream::FrameBytes> map_frame_file_pieces(std::string_view artifact_id,
                                                                const std::vector<FrameFilePiece>& pieces);
 
-// The same, with the pieces' paths relative to `folder` (opened once, so
-// that each file costs an open, a status, a map and a close), and the
-// identity each file had when it was opened, in piece order.
+// The same, with the pieces' paths relative to `folder` (opened once and
+// kept while the range lives, to open the files from), and the identity each
+// file had when it was looked at, in piece order.
 struct MappedFramePieces {
     sample_stream::FrameBytes bytes;
     std::vector<FrameFileIdentity> files;
