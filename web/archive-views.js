@@ -4,11 +4,10 @@
 ReplayUI.define("archiveViews", function (exports, modules) {
   "use strict";
 
+  const services = modules.hostServices;
   const spatial = modules.spatialView;
   const spatialPanel = modules.spatialPanel;
   const rasterPanel = modules.rasterPanel;
-  // Defined by the page's later script viewer.js; looked up when used.
-  const viewer = () => modules.viewer;
 
   const ARCHIVE_TEXTS = {
     loading: "Loading model…",
@@ -98,7 +97,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     const chunks = (Array.isArray(index.chunks) ? index.chunks : []).map((chunk) => {
       if (chunk.codec !== "none") throw new Error("Unsupported frame compression.");
       const body = entries[prefix + chunk.body_file];
-      const bytes = typeof body === "string" ? viewer().unpack64(body) : null;
+      const bytes = typeof body === "string" ? services.unpack64(body) : null;
       if (!bytes || bytes.length !== chunk.frame_count * layout.frameSize) throw new Error("Incomplete frame block.");
       return { first: chunk.first_sample_index, count: chunk.frame_count, bytes };
     });
@@ -129,8 +128,8 @@ ReplayUI.define("archiveViews", function (exports, modules) {
 
   async function spatialParts(entries, prefix, descriptor, view) {
     const modelText = entries[prefix + "model.glb"];
-    const model = viewer().unpack64(modelText);
-    if (model.length !== view.model.byteLen || (await viewer().sha256Hex(model)) !== view.model.sha256) {
+    const model = services.unpack64(modelText);
+    if (model.length !== view.model.byteLen || (await services.sha256Hex(model)) !== view.model.sha256) {
       throw new Error("The model does not match the recording descriptor.");
     }
     const frames = spatialFrames(entries, prefix, descriptor);
@@ -159,7 +158,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     const sendPose = (cursorUs) => {
       const { frame, frameTimeUs } = spatialFrameAt(frames, cursorUs);
       const evaluation = spatial.spatialEvaluateFrame(view, frame, frameTimeUs);
-      viewer().send({
+      services.send({
         command: "plorimethSpatialPose",
         presentation: {
           ...evaluation,
@@ -171,7 +170,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
     };
     const handle = (action, payload) => {
       if (action === "spatialReady") {
-        viewer().send({
+        services.send({
           command: "plorimethSpatialModel",
           sourceKey: "spatial",
           sha256: view.model.sha256,
@@ -249,7 +248,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
       key: Boolean(raster.key),
       sequence: raster.sequence,
       timestampUs: raster.timestamp_us,
-      data: viewer().pack64(body.subarray(length.next, payloadEnd)),
+      data: services.pack64(body.subarray(length.next, payloadEnd)),
     };
   }
 
@@ -272,7 +271,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
       if (!bodies.has(file)) {
         const text = entries[prefix + file];
         if (typeof text !== "string") throw new Error("Unsupported video block.");
-        bodies.set(file, viewer().unpack64(text));
+        bodies.set(file, services.unpack64(text));
       }
       return bodies.get(file);
     };
@@ -306,7 +305,7 @@ ReplayUI.define("archiveViews", function (exports, modules) {
       const seek = Number.isInteger(p.seek) ? p.seek : 0;
       const cursorUs = typeof p.cursor_us === "number" ? p.cursor_us : firstUs;
       const page = rasterPageFrames(frames, cursorUs, originUs);
-      viewer().send({
+      services.send({
         command: "plorimethRasterPage",
         sourceKey: "raster",
         generation: seek + 1,

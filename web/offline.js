@@ -7,39 +7,13 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
+  const services = modules.hostServices;
+  const recordingReads = modules.recordingReads;
   const actions = modules.recordingActions;
-  // Defined by the page's later scripts (recording-reads.js, viewer.js); looked up when used.
-  const recordingReads = () => modules.recordingReads;
-  const viewer = () => modules.viewer;
-
-  async function checkJson(response) {
-    if (!response.ok) throw new Error(await response.text());
-    return response.json();
-  }
-
-  // A member that a session may offer as a getter or as a method.
-  function sessionValue(session, name) {
-    const value = session[name];
-    return typeof value === "function" ? value.call(session) : value;
-  }
-
-  function failureMessage(response) {
-    const failure = ReplayUI.v.responsePayload(response, "failure");
-    return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
-  }
 
   function paneWidth() {
     const frame = document.getElementById("pane");
     return frame ? frame.clientWidth : 0;
-  }
-
-  // A cursor range of a window: the current cursor, else the given first time, else the start,
-  // clamped into [start, max(start, end - 1)].
-  function cursorRange(window, cursorUs, firstUs) {
-    const startUs = window.visibleStartUs;
-    const endUs = Math.max(startUs, window.visibleEndUs - 1);
-    const wanted = Number.isFinite(cursorUs) ? cursorUs : Number.isFinite(firstUs) ? firstUs : startUs;
-    return { startUs, endUs, initialUs: Math.min(endUs, Math.max(startUs, wanted)) };
   }
 
   function viewportKey(viewport) {
@@ -63,12 +37,16 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (!description) {
       let envelope = opened.description;
       if (envelope == null) {
-        envelope = await replayRead(opened.token, v.buildPlorimethReplayProtocolRequest("describe", { replayId }));
+        envelope = await recordingReads.replayRead(
+          opened.token,
+          v.buildPlorimethReplayProtocolRequest("describe", { replayId }),
+        );
       } else {
         envelope = { payload: envelope };
       }
       description = v.plorimethReplayDescriptionFromResponse(envelope);
-      if (!description) throw new Error(failureMessage(envelope) || "Could not read the recording description.");
+      if (!description)
+        throw new Error(recordingReads.failureMessage(envelope) || "Could not read the recording description.");
     }
     const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
     if (track === undefined && tracks.length > 1) {
@@ -90,7 +68,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       v.plorimethExtentViewport(description.replay_time_extent)
     )
       return null;
-    const answer = await replayRead(
+    const answer = await recordingReads.replayRead(
       opened.token,
       v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
         replayId: opened.replay.replay_id,
@@ -112,15 +90,6 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const sample = view && v.plorimethExtentViewport(view.sample_time_extent);
     const replay = (view && v.plorimethExtentViewport(view.replay_time_extent)) || sample;
     return sample || replay ? { sample: sample || replay, replay } : null;
-  }
-
-  async function replayRead(token, request) {
-    const response = await fetch("/replay/read/" + token, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify(request.payload),
-    });
-    return { payload: await checkJson(response) };
   }
 
   function trackLabel(track) {
@@ -254,10 +223,6 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return group;
   }
 
-  function read(group, request) {
-    return replayRead(group.token, request);
-  }
-
   function selectedTrackIds(group) {
     if (!group.multiple) return [];
     const tracks = Array.isArray(group.summary.tracks) ? group.summary.tracks : [];
@@ -276,7 +241,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     for (;;) {
       const key = viewportKey(group.viewport);
       if (key === group.projectionKey) return true;
-      const answer = await read(
+      const answer = await recordingReads.read(
         group,
         v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
           replayId: group.replayId,
@@ -285,7 +250,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         }),
       );
       let record = v.plorimethViewTracksFromResponse(answer);
-      if (!record) throw new Error(failureMessage(answer) || "Unable to project the recording.");
+      if (!record) throw new Error(recordingReads.failureMessage(answer) || "Unable to project the recording.");
       if (viewerState.displayEpoch !== turn) return false;
       if (group.multiple && Array.isArray(record.view_tracks)) {
         record = {
@@ -341,8 +306,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const viewport = group.viewport;
     const model = renderModel(group, split, viewport, turn);
     const window = analysisWindow(group);
-    await recordingReads().attachSpectrum(group, model, window);
-    await recordingReads().attachXy(group, model, window);
+    await recordingReads.attachSpectrum(group, model, window);
+    await recordingReads.attachXy(group, model, window);
     if (viewerState.displayEpoch !== turn) return empty;
 
     group.model = model;
@@ -352,7 +317,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const shown = whenShown(group, choice, turn, state);
     if (viewerState.inputs.testStage === "parity" && !choice.compared) {
       choice.compared = true;
-      viewer().tell("STATE " + JSON.stringify(state));
+      services.tell("STATE " + JSON.stringify(state));
     }
     return {
       html: ReplayUI.render(state),
@@ -424,13 +389,13 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       model,
       displayMode: choice.mode,
       overview: group.overview,
-      replayMeterCursor: cursorRange(group.fit, group.cursor),
+      replayMeterCursor: recordingReads.cursorRange(group.fit, group.cursor),
       replayMeters: group.replayMeters,
       xyMarker: group.xyMarker,
       measure: group.measure,
       commonScale: group.commonScale,
     };
-    if (group.spatialView) state.spatial = recordingReads().spatialState(group);
+    if (group.spatialView) state.spatial = recordingReads.spatialState(group);
     group.rasterSession.setSource(choice.rasterSource || null);
     if (choice.rasterSource) {
       const source = choice.rasterSource;
@@ -439,21 +404,21 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         mode: "replay",
         displayName: source.view.displayName,
         config: source.view,
-        cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
+        cursor: recordingReads.cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
       };
     }
     if (choice.sceneSource) {
       const source = choice.sceneSource;
-      const current = sessionValue(group.sceneSession, "source");
+      const current = recordingReads.sessionValue(group.sceneSession, "source");
       if (!current || current.key !== source.key)
         group.sceneSession.setSource(source, ReplayUI.scene.decodeSceneBases(source.view));
-      const bases = sessionValue(group.sceneSession, "bases");
+      const bases = recordingReads.sessionValue(group.sceneSession, "bases");
       state.scene = {
         ...source.view,
         sourceKey: source.key,
         mode: "replay",
         bases: bases ? [...bases.entries()] : null,
-        cursor: cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
+        cursor: recordingReads.cursorRange(group.full, group.cursor, source.firstFrameDisplayUs),
       };
     }
     return state;
@@ -465,22 +430,20 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   function whenShown(group, choice, turn, state) {
     const background = (promise) =>
       promise.catch((error) => {
-        if (viewerState.displayEpoch === turn) viewer().problem(error);
+        if (viewerState.displayEpoch === turn) services.problem(error);
       });
     const reads = [];
     if (choice.mode === "meters")
-      reads.push(() =>
-        background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")),
-      );
-    if (choice.mode === "waveform" && sessionValue(group.xySelection, "pair")) {
-      reads.push(() => background(recordingReads().cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
+      reads.push(() => background(recordingReads.cursorRead(group, turn, state.replayMeterCursor.initialUs, "meter")));
+    if (choice.mode === "waveform" && recordingReads.sessionValue(group.xySelection, "pair")) {
+      reads.push(() => background(recordingReads.cursorRead(group, turn, state.replayMeterCursor.initialUs, "xy")));
     }
-    // True when the document stays as it is written (see `display` in viewer.js).
+    // True when the document stays as it is written (see `display` in host-services.js).
     const shown = () => {
       if (choice.mode === "waveform" && actions.fitPlotHeight(group, true)) {
         const index = viewerState.views.indexOf(choice);
         if (index >= 0) {
-          background(viewer().display(index));
+          background(services.display(index));
           return false;
         }
       }
@@ -492,7 +455,5 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return shown;
   }
 
-  // The reads of recording-reads.js share these; the host controller and the self-test
-  // driver answer their routes with checkJson.
-  Object.assign(exports, { checkJson, sessionValue, failureMessage, cursorRange, read, offlineViews });
+  Object.assign(exports, { offlineViews });
 });

@@ -7,9 +7,8 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
-  // Defined by the page's later scripts (recording-reads.js, viewer.js); looked up when used.
-  const recordingReads = () => modules.recordingReads;
-  const viewer = () => modules.viewer;
+  const services = modules.hostServices;
+  const recordingReads = modules.recordingReads;
 
   function continuousChannel(group, id) {
     return group.channels.some((c) => c.channelId === id && c.continuous);
@@ -31,7 +30,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   // would otherwise report after its first paint and be written once more for. True when the
   // view needs a new document.
   function fitPlotHeight(group, withWidth = false) {
-    const doc = viewer().frameDocument();
+    const doc = services.frameDocument();
     const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
     if (!wrap) return false;
     let height = group.viewport.plotPixelHeight;
@@ -58,7 +57,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   // True when the shown document's plot has the size its view asked for (or it shows none):
   // its size report will not write it again.
   function plotFitsViewport(group) {
-    const doc = viewer().frameDocument();
+    const doc = services.frameDocument();
     const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
     if (!wrap || wrap.getClientRects().length === 0) return true;
     const box = wrap.getBoundingClientRect();
@@ -72,7 +71,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   // that is shown: its renderer follows the screen's size, and the screen reports its height,
   // which every later display of the view keeps. Nothing changes once the user has sized it.
   function fitSpatialScreen(group) {
-    const doc = viewer().frameDocument();
+    const doc = services.frameDocument();
     const host = doc && doc.querySelector("[data-spatial-canvas-host]");
     if (group.userSizedSpatial || !host) return;
     const wanted = heightLeftFor(doc, host, 120, 520);
@@ -83,7 +82,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   // A raster or scene picture is made narrower (never wider than the frame) until the view's
   // cursor and controls fit in the window below it.
   function fitPicture() {
-    const doc = viewer().frameDocument();
+    const doc = services.frameDocument();
     const host = doc && doc.querySelector("[data-raster-canvas-host], [data-scene-canvas-host]");
     if (!host) return;
     host.style.maxWidth = "";
@@ -107,12 +106,12 @@ ReplayUI.define("recordingActions", function (exports, modules) {
     const redraw = () => {
       if (viewerState.displayEpoch !== turn) return undefined;
       const index = viewerState.views.indexOf(choice);
-      return index < 0 ? undefined : viewer().display(index);
+      return index < 0 ? undefined : services.display(index);
     };
     if (choice.rasterSource && action.startsWith("raster"))
-      return recordingReads().streamAction(group, turn, action, p, true);
+      return recordingReads.streamAction(group, turn, action, p, true);
     if (choice.sceneSource && action.startsWith("scene"))
-      return recordingReads().streamAction(group, turn, action, p, false);
+      return recordingReads.streamAction(group, turn, action, p, false);
     for (const step of [readAction, pageAction, variableAction, windowAction]) {
       const answer = step(group, choice, turn, action, p, redraw);
       if (answer !== NOT_TAKEN) return answer;
@@ -124,13 +123,13 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   function readAction(group, choice, turn, action, p) {
     switch (action) {
       case "spatialReady":
-        return recordingReads().spatialReady(group, turn);
+        return recordingReads.spatialReady(group, turn);
       case "spatialCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "pose");
+        return recordingReads.cursorRead(group, turn, p.cursor_us, "pose");
       case "meterCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "meter");
+        return recordingReads.cursorRead(group, turn, p.cursor_us, "meter");
       case "xyCursor":
-        return recordingReads().cursorRead(group, turn, p.cursor_us, "xy");
+        return recordingReads.cursorRead(group, turn, p.cursor_us, "xy");
       case "setSpatialGrid":
         group.gridMode = p.planes;
         return undefined;
@@ -162,7 +161,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
       case "setDisplayMode": {
         const target = group.choices.find((c) => c.mode === p.display_mode);
         const index = target ? viewerState.views.indexOf(target) : -1;
-        return index < 0 ? undefined : viewer().display(index);
+        return index < 0 ? undefined : services.display(index);
       }
       case "toggleLibrary":
         document.getElementById("library").click();

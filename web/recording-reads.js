@@ -1,21 +1,53 @@
-// Cursor and stream reads of the recording views (offline.js): the Spatial state and its pose
-// reads at the cursor, the XY marker, the raster and scene pages paced by the documents'
-// acknowledgements, and the spectrum and XY trajectory of the analysis window. The host
-// page's module `recordingReads`.
+// Reads of the recording views (offline.js): the read of a replay route and its failure text,
+// the Spatial state and its pose reads at the cursor, the XY marker, the raster and scene
+// pages paced by the documents' acknowledgements, and the spectrum and XY trajectory of the
+// analysis window; and what the recording views share with them, a session's members and a
+// window's cursor range. The host page's module `recordingReads`.
 ReplayUI.define("recordingReads", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
-  const recordings = modules.recordingViews;
+  const services = modules.hostServices;
   const spatial = modules.spatialView;
-  // Defined by the page's later script viewer.js; looked up when used.
-  const viewer = () => modules.viewer;
+
+  async function replayRead(token, request) {
+    const response = await fetch("/replay/read/" + token, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(request.payload),
+    });
+    return { payload: await services.checkJson(response) };
+  }
+
+  function read(group, request) {
+    return replayRead(group.token, request);
+  }
+
+  function failureMessage(response) {
+    const failure = ReplayUI.v.responsePayload(response, "failure");
+    return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
+  }
+
+  // A member that a session may offer as a getter or as a method.
+  function sessionValue(session, name) {
+    const value = session[name];
+    return typeof value === "function" ? value.call(session) : value;
+  }
+
+  // A cursor range of a window: the current cursor, else the given first time, else the start,
+  // clamped into [start, max(start, end - 1)].
+  function cursorRange(window, cursorUs, firstUs) {
+    const startUs = window.visibleStartUs;
+    const endUs = Math.max(startUs, window.visibleEndUs - 1);
+    const wanted = Number.isFinite(cursorUs) ? cursorUs : Number.isFinite(firstUs) ? firstUs : startUs;
+    return { startUs, endUs, initialUs: Math.min(endUs, Math.max(startUs, wanted)) };
+  }
 
   function spatialState(group) {
     const view = group.spatialView;
     const origin = location.origin;
     return {
-      sourceKey: recordings.sessionValue(group.spatialSession, "sourceKey"),
+      sourceKey: sessionValue(group.spatialSession, "sourceKey"),
       mode: "replay",
       viewIdentity: spatial.spatialViewIdentity(view),
       modelSha256: view.model.sha256,
@@ -27,7 +59,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       gridMode: group.gridMode,
       movingReference: Boolean(view.referenceChannels),
       position: Boolean(view.positionChannels),
-      cursor: recordings.cursorRange(group.fit, group.cursor),
+      cursor: cursorRange(group.fit, group.cursor),
       rendererUris: {
         three: origin + "/three/build/three.module.js",
         gltfLoader: origin + "/three/examples/jsm/loaders/GLTFLoader.js",
@@ -52,7 +84,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     while (request) {
       let answer;
       try {
-        answer = await recordings.read(
+        answer = await read(
           group,
           v.buildPlorimethReplayFrameAtCursorRequest({
             replayId: group.replayId,
@@ -71,12 +103,12 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       const last = group.cursorAskers[pose ? "pose" : "meter"];
       const current = viewerState.displayEpoch === last.turn;
       if (pose) {
-        if (adopted && current) viewer().send({ command: "plorimethSpatialPose", presentation: adopted });
+        if (adopted && current) services.send({ command: "plorimethSpatialPose", presentation: adopted });
       } else if (adopted) {
         const presentation = group.meterSession.presentation(group.overview);
         group.replayMeters = presentation;
         if (group.state) group.state.replayMeters = presentation;
-        if (current) viewer().send({ command: "plorimethReplayMeters", presentation });
+        if (current) services.send({ command: "plorimethReplayMeters", presentation });
         if (last.kind === "xy") xyMarker(group, presentation, last.timeUs, current);
       }
       if (!current) return;
@@ -85,7 +117,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   }
 
   function xyMarker(group, presentation, timeUs, current) {
-    const pair = recordings.sessionValue(group.xySelection, "pair");
+    const pair = sessionValue(group.xySelection, "pair");
     if (!pair || !presentation || presentation.cursorUs !== Math.floor(timeUs)) return;
     const values = presentation.values || {};
     const x = Number.isFinite(values[pair.xChannelId]) ? values[pair.xChannelId] : null;
@@ -101,7 +133,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     };
     group.xyMarker = marker;
     if (group.state) group.state.xyMarker = marker;
-    if (current) viewer().send({ command: "plorimethXyMarker", marker });
+    if (current) services.send({ command: "plorimethXyMarker", marker });
   }
 
   function resultKind(result) {
@@ -118,7 +150,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       if (!request) return;
       let answer;
       try {
-        answer = await recordings.read(
+        answer = await read(
           group,
           raster
             ? v.buildPlorimethReplayRasterPrefixRequest(request)
@@ -136,23 +168,23 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       const kind = resultKind(result);
       if (kind === "failed") {
         if (raster) {
-          viewer().send({
+          services.send({
             command: "plorimethRasterPage",
-            sourceKey: request.sourceKey ?? recordings.sessionValue(session, "source")?.key,
-            generation: recordings.sessionValue(session, "generation"),
+            sourceKey: request.sourceKey ?? sessionValue(session, "source")?.key,
+            generation: sessionValue(session, "generation"),
             reset: true,
             packets: [],
             final: true,
             targetSourceTimestampUs: null,
-            seek: recordings.sessionValue(session, "seek"),
+            seek: sessionValue(session, "seek"),
           });
         } else {
-          viewer().send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
+          services.send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
         }
         return;
       }
       if (result && result.message)
-        viewer().send({ command: raster ? "plorimethRasterPage" : "plorimethSceneFrame", ...result.message });
+        services.send({ command: raster ? "plorimethRasterPage" : "plorimethSceneFrame", ...result.message });
     }
   }
 
@@ -173,31 +205,31 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     const v = ReplayUI.v;
     const view = group.spatialView;
     if (group.modelBase64 === null) {
-      const answer = await recordings.read(
+      const answer = await read(
         group,
         v.buildPlorimethModelReadRequest({ source: { replayId: group.replayId }, sha256: view.model.sha256 }),
       );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
-      if (typeof text !== "string") throw new Error(recordings.failureMessage(answer) || "Model unavailable");
-      const bytes = viewer().unpack64(text);
-      if (bytes.length !== view.model.byteLen || (await viewer().sha256Hex(bytes)) !== view.model.sha256) {
+      if (typeof text !== "string") throw new Error(failureMessage(answer) || "Model unavailable");
+      const bytes = services.unpack64(text);
+      if (bytes.length !== view.model.byteLen || (await services.sha256Hex(bytes)) !== view.model.sha256) {
         throw new Error("The model does not match the recording descriptor.");
       }
       group.modelBase64 = text;
     }
     if (viewerState.displayEpoch !== turn) return;
-    const sourceKey = recordings.sessionValue(group.spatialSession, "sourceKey");
-    viewer().send({
+    const sourceKey = sessionValue(group.spatialSession, "sourceKey");
+    services.send({
       command: "plorimethSpatialModel",
       sourceKey,
       status: "ready",
       sha256: view.model.sha256,
       bytesBase64: group.modelBase64,
     });
-    const presentation = recordings.sessionValue(group.spatialSession, "presentation");
-    if (presentation) viewer().send({ command: "plorimethSpatialPose", presentation });
-    await cursorRead(group, turn, recordings.cursorRange(group.fit, group.cursor).initialUs, "pose");
+    const presentation = sessionValue(group.spatialSession, "presentation");
+    if (presentation) services.send({ command: "plorimethSpatialPose", presentation });
+    await cursorRead(group, turn, cursorRange(group.fit, group.cursor).initialUs, "pose");
   }
 
   // ---- the spectrum and the XY trajectory of the analysis window ---------------------------
@@ -209,7 +241,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     const key = JSON.stringify([id, window.startUs, window.endUs, group.viewport.plotPixelWidth]);
     if (key !== group.spectrumKey) {
       const channel = (model.channels || []).find((c) => c.channelId === id) || {};
-      const answer = await recordings.read(
+      const answer = await read(
         group,
         v.buildPlorimethReplayProtocolRequest("project_spectrum", {
           replayId: group.replayId,
@@ -235,7 +267,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   async function attachXy(group, model, window) {
     const v = ReplayUI.v;
     const xy = ReplayUI.xy;
-    const pair = recordings.sessionValue(group.xySelection, "pair");
+    const pair = sessionValue(group.xySelection, "pair");
     const continuous = group.channels.filter((c) => c.continuous);
     if (continuous.length < 2 && !pair) return;
     const trajectory = group.xyTrajectory;
@@ -254,17 +286,12 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         for (let page = trajectory.nextPage(); page; page = trajectory.nextPage()) {
           let answer = null;
           try {
-            answer = await recordings.read(group, xy.buildPlorimethXyRequest(page.request, page.frameOffset));
+            answer = await read(group, xy.buildPlorimethXyRequest(page.request, page.frameOffset));
           } catch (error) {
             trajectory.release(page.token);
             throw error;
           }
-          trajectory.accept(
-            page.token,
-            page.frameOffset,
-            v.plorimethXyFromResponse(answer),
-            recordings.failureMessage(answer),
-          );
+          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureMessage(answer));
         }
       }
     } else if (group.xyKey !== null) {
@@ -272,13 +299,13 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       trajectory.clear();
     }
     const channelOf = (id) => (model.channels || []).find((c) => c.channelId === id) || {};
-    const points = recordings.sessionValue(trajectory, "points") || [];
+    const points = sessionValue(trajectory, "points") || [];
     const bounds = xy.plorimethXyBounds(points);
     model.xy = {
       pair,
-      pick: recordings.sessionValue(group.xySelection, "pick"),
-      status: recordings.sessionValue(trajectory, "status"),
-      error: recordings.sessionValue(trajectory, "error"),
+      pick: sessionValue(group.xySelection, "pick"),
+      status: sessionValue(trajectory, "status"),
+      error: sessionValue(trajectory, "error"),
       xChannelId: pair ? pair.xChannelId : null,
       yChannelId: pair ? pair.yChannelId : null,
       xName: pair ? (channelOf(pair.xChannelId).name ?? pair.xChannelId) : null,
@@ -291,7 +318,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       bounds,
       cursor: pair
         ? (({ startUs, endUs, initialUs }) => ({ startUs, endUs, valueUs: initialUs }))(
-            recordings.cursorRange({ visibleStartUs: window.startUs, visibleEndUs: window.endUs }, group.cursor),
+            cursorRange({ visibleStartUs: window.startUs, visibleEndUs: window.endUs }, group.cursor),
           )
         : null,
       eligibleChannelIds: continuous.map((c) => c.channelId),
@@ -305,5 +332,17 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     };
   }
 
-  Object.assign(exports, { spatialState, cursorRead, streamAction, spatialReady, attachSpectrum, attachXy });
+  Object.assign(exports, {
+    replayRead,
+    read,
+    failureMessage,
+    sessionValue,
+    cursorRange,
+    spatialState,
+    cursorRead,
+    streamAction,
+    spatialReady,
+    attachSpectrum,
+    attachXy,
+  });
 });

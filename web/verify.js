@@ -1,13 +1,13 @@
 // Self-test driver: with the application's self-test flag the page drives itself like a user
 // through the stage named by the test stage, checks what the view documents show, and tells
-// the application "PASS" or "FAIL ..." (through the host's `tell` and `problem`). The host
+// the application "PASS" or "FAIL ..." (through the host's services `tell` and `problem`). The host
 // page's module `selfTest`; the page's last script, so it starts the page.
 ReplayUI.define("selfTest", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
+  const services = modules.hostServices;
   const viewer = modules.viewer;
-  const recordings = modules.recordingViews;
 
   const VERIFY_POLL_MS = 80;
   const VERIFY_TIMEOUT_MS = 60000;
@@ -77,7 +77,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
   }
 
   async function libraryList() {
-    return recordings.checkJson(await fetch("/library"));
+    return services.checkJson(await fetch("/library"));
   }
 
   // Waits for a drawn plot whose document stays: the first paint reports the real plot width,
@@ -85,7 +85,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
   async function settledDocument(label) {
     return until(() => {
       const graph = paneReport("graph");
-      return graph && graph.value.drawn && viewer.displaySettled() ? currentDocument() : null;
+      return graph && graph.value.drawn && services.displaySettled() ? currentDocument() : null;
     }, label);
   }
 
@@ -107,7 +107,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
         const text = currentDocument().querySelector("[data-plorimeth-meter-cursor-text]");
         return drawnChannels(paneReport("graph")).some((c) => c.value_shown) && text && text.textContent.trim() !== "";
       }, "meter reading");
-      viewer.tell(
+      services.tell(
         JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, cursor: slider.value }),
       );
       return;
@@ -120,7 +120,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const canvas = currentDocument().querySelector("[data-plorimeth-canvas]");
       const message = await until(() => canvas.getAttribute("aria-label"), "the empty plot's message");
       if (message !== NO_SAMPLE_CHANNELS) throw new Error("The empty plot reads " + message);
-      viewer.tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, message }));
+      services.tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, message }));
       return;
     }
     const channel = channels.includes("stab_yaw") ? "stab_yaw" : chips[0];
@@ -155,7 +155,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       postToPane("xyChoose", { channel_id: second });
       await until(() => currentDocument().querySelector('[data-plorimeth-xy-status="complete"]'), "XY plot");
     }
-    viewer.tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, spectrum }));
+    services.tell(JSON.stringify({ file: name, view: choice.label, mode, channels: channels.length, spectrum }));
   }
 
   async function verifySceneView(name) {
@@ -172,7 +172,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const scene = paneReport("scene");
       return scene && scene.value.current && scene.value.cursor_us === t && scene.revision > 0;
     }, "scene seek");
-    viewer.tell(JSON.stringify({ file: name, mode: "scene", cursor: t }));
+    services.tell(JSON.stringify({ file: name, mode: "scene", cursor: t }));
   }
 
   // The element is in the frame's window, not below the fold.
@@ -206,7 +206,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       }, "Spatial model and pose");
       setSlider(slider, t, "input", true);
       const to = await until(() => (tooltip() && tooltip() !== from ? tooltip() : null), "seek");
-      viewer.tell(JSON.stringify({ file: name, model: choice.label, from, to }));
+      services.tell(JSON.stringify({ file: name, model: choice.label, from, to }));
       return;
     }
     const shown = () => {
@@ -226,7 +226,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const host = currentDocument().querySelector("[data-raster-canvas-host]");
     const over = currentDocument().defaultView.getComputedStyle(host, "::after");
     if (over.content !== "none" && over.content !== "normal") throw new Error("Something is drawn over the video.");
-    viewer.tell(JSON.stringify({ file: name, view: choice.label, from, to, colors }));
+    services.tell(JSON.stringify({ file: name, view: choice.label, from, to, colors }));
     setSlider(slider, slider.min, "input", false);
     await until(() => shown() === from, "raster reverse seek");
   }
@@ -234,7 +234,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
   async function verifyViews(name) {
     for (let j = 0; j < viewerState.views.length; j++) {
       const choice = viewerState.views[j];
-      if (j > 0) await viewer.display(j);
+      if (j > 0) await services.display(j);
       const mode = choice.mode ?? "";
       if (mode === "waveform" || mode === "meters") await verifyGraphView(name, choice, mode);
       else if (mode.startsWith("scene:")) await verifySceneView(name, choice);
@@ -256,7 +256,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     }
     if ((await libraryList()).length !== viewerState.inputs.names.length)
       throw new Error("Unexpected saved recording count");
-    viewer.tell("Saved once per recording: " + viewerState.inputs.names.join(", "));
+    services.tell("Saved once per recording: " + viewerState.inputs.names.join(", "));
   }
 
   async function libraryRows(label) {
@@ -325,13 +325,13 @@ ReplayUI.define("selfTest", function (exports, modules) {
         throw new Error("The neighboring recording was not retained.");
       if ((await fetch(viewer.libraryRoute(removed.id))).ok)
         throw new Error("The deleted recording is still available.");
-      viewer.tell("Cancelled once, then removed only " + removed.id + ". The open view stayed available.");
+      services.tell("Cancelled once, then removed only " + removed.id + ". The open view stayed available.");
     }
     const rows = await libraryRows("library rows");
     if (rowName(rows[0]) !== survivor.name) throw new Error("Wrong recording left in Library.");
     rows[0].querySelector(".recording-link").click();
     await until(() => saveReads("Saved"), "reopen the surviving recording");
-    viewer.tell("Opened surviving recording " + survivor.id + ".");
+    services.tell("Opened surviving recording " + survivor.id + ".");
   }
 
   function plotHasColour(canvas, [r, g, b]) {
@@ -362,7 +362,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     await viewer.openSample(0);
     const index = viewerState.views.findIndex((c) => c.mode === "waveform");
     if (index < 0) throw new Error("This theme test needs a recording with a waveform.");
-    if (index > 0) await viewer.display(index);
+    if (index > 0) await services.display(index);
     const paneScheme = () => paneWindow().getComputedStyle(currentDocument().documentElement).colorScheme;
     await until(() => {
       const doc = currentDocument();
@@ -373,7 +373,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     }, "waveform to paint");
     if (paneScheme() !== wanted) throw new Error("Recording did not open with the selected theme.");
     if (reopened) {
-      viewer.tell("Light theme restored at startup and used by the recording.");
+      services.tell("Light theme restored at startup and used by the recording.");
       return;
     }
     const doc = await settledDocument("waveform to paint");
@@ -393,13 +393,13 @@ ReplayUI.define("selfTest", function (exports, modules) {
     if (getComputedStyle(dialog).backgroundColor !== "rgb(255, 255, 255)")
       throw new Error("Library did not switch themes.");
     dialog.close();
-    viewer.tell("Light and dark repainted the waveform. Library uses light colors.");
+    services.tell("Light and dark repainted the waveform. Library uses light colors.");
   }
 
   async function verifyMixedSampleMeters() {
     const index = viewerState.views.findIndex((c) => c.mode === "meters");
     if (index < 0) throw new Error("Missing meter cursor");
-    await viewer.display(index);
+    await services.display(index);
     const expected = ["1.5 A", null, "0 A"];
     let drawnTexts = [];
     let restore = null;
@@ -445,7 +445,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
           },
           "displayed " + encoder + ", current " + (current === null ? "null" : current),
         );
-        viewer.tell(JSON.stringify({ encoder, current }));
+        services.tell(JSON.stringify({ encoder, current }));
       }
     } finally {
       if (restore) restore();
@@ -454,7 +454,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
 
   // A File made in the page from an input's bytes, as the file picker would hand it over.
   async function pickedFile(index) {
-    const bytes = await viewer.checkBytes(await fetch("/sample/" + index));
+    const bytes = await services.checkBytes(await fetch("/sample/" + index));
     return new File([bytes], viewerState.inputs.names[index]);
   }
 
@@ -473,7 +473,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       await verifyViews(viewerState.inputs.names[i]);
     }
     await verifyBlobBodies();
-    viewer.tell("Opened through the file picker: " + viewerState.inputs.names.join(", "));
+    services.tell("Opened through the file picker: " + viewerState.inputs.names.join(", "));
   }
 
   async function verifyPickerSave() {
@@ -488,7 +488,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     if (list.length !== 1) throw new Error("Expected one saved recording, found " + list.length);
     await viewer.openSaved(list[0]);
     await verifyViews(list[0].name);
-    viewer.tell("Saved the picked " + name + " and opened it from the Library.");
+    services.tell("Saved the picked " + name + " and opened it from the Library.");
   }
 
   // The shown recording deleted from the Library stays on screen with Save disabled; opened
@@ -525,7 +525,9 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const second = await saveShown();
     await viewer.openSaved(second);
     await verifyViews(second.name);
-    viewer.tell("Deleted the shown " + name + ", saved it again as " + second.id + " and opened it from the Library.");
+    services.tell(
+      "Deleted the shown " + name + ", saved it again as " + second.id + " and opened it from the Library.",
+    );
   }
 
   // The cursor reaches the last frame, and zooming out reaches the whole recording: checked on
@@ -537,7 +539,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     await viewer.openSample(0);
     const spatial = viewerState.views.findIndex((c) => c.mode === "spatial");
     if (spatial < 0) throw new Error("This check needs a Spatial recording.");
-    await viewer.display(spatial);
+    await services.display(spatial);
     const slider = await until(() => currentDocument()?.querySelector("[data-spatial-cursor]"), "Spatial cursor");
     await until(
       () => currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim() !== "",
@@ -548,10 +550,10 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const text = currentDocument().querySelector("[data-spatial-sample-time]").textContent.trim();
       return text !== "" && text !== "0.000 s" ? text : null;
     }, "pose at the end");
-    viewer.tell(JSON.stringify({ cursor: Number(slider.max), frame: last }));
+    services.tell(JSON.stringify({ cursor: Number(slider.max), frame: last }));
     if (last !== SPATIAL_LAST_FRAME) throw new Error("The last frame reads " + last + ", not " + SPATIAL_LAST_FRAME);
     const waveform = viewerState.views.findIndex((c) => c.mode === "waveform");
-    await viewer.display(waveform);
+    await services.display(waveform);
     await settledDocument("waveform");
     const windowOf = () => {
       const graph = paneReport("graph");
@@ -567,7 +569,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       await until(() => windowOf() && windowOf().join() !== before && currentDocument(), "zoom out");
     }
     const [start, end] = windowOf();
-    viewer.tell(JSON.stringify({ zoomedOut: [start, end] }));
+    services.tell(JSON.stringify({ zoomedOut: [start, end] }));
     if (start !== 0 || end < fullEnd) throw new Error("Zooming out reaches " + start + "–" + end + " us only");
   }
 
@@ -579,16 +581,16 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const index = viewerState.views.findIndex((c) => c.mode === "meters");
       if (index < 0) continue;
       const waveform = viewerState.views.findIndex((c) => c.mode === "waveform");
-      if (viewerState.views[0].mode !== "waveform") await viewer.display(waveform);
+      if (viewerState.views[0].mode !== "waveform") await services.display(waveform);
       await settledDocument("waveform before the meters");
-      await viewer.display(index);
+      await services.display(index);
       const first = viewerState.displayEpoch;
       const outcome = await until(() => {
         if (viewerState.displayEpoch !== first) return "redrawn";
         return drawnChannels(paneReport("graph")).some((c) => c.value_shown) ? "shown" : null;
       }, "a meter value after open");
       if (outcome !== "shown") throw new Error("The meters were drawn again before they showed a value.");
-      viewer.tell("Meters show a value on open: " + viewerState.inputs.names[i]);
+      services.tell("Meters show a value on open: " + viewerState.inputs.names[i]);
     }
   }
 
@@ -627,7 +629,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       // The empty document is written at once and comes in as the frame loads it.
       await until(
         () => {
-          const frame = viewer.frameDocument();
+          const frame = services.frameDocument();
           return frame && frame.body && frame.body.childElementCount === 0 && !frame.querySelector("meta");
         },
         "the frame to be emptied after " + name + " failed to open",
@@ -635,7 +637,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       if (!document.getElementById("views").hidden || viewerState.views.length !== 0)
         throw new Error("The view list is still offered after " + name + " failed to open.");
       if (!save.disabled || save.textContent !== "Save") throw new Error("Save is offered after " + name + " failed.");
-      viewer.tell(JSON.stringify({ file: name, failure: text }));
+      services.tell(JSON.stringify({ file: name, failure: text }));
     }
   }
 
@@ -644,7 +646,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     await viewer.openSample(0);
     const index = viewerState.views.findIndex((c) => c.label.endsWith("Camera"));
     if (index < 0) throw new Error("This check needs a recording with a camera view.");
-    await viewer.display(index);
+    await services.display(index);
     const report = await until(() => {
       const raster = paneReport("raster");
       return raster && raster.value.unavailable ? raster : null;
@@ -652,7 +654,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const status = currentDocument().querySelector("[data-raster-status]");
     const text = status && !status.hidden ? status.textContent : "";
     if (text !== UNDECODABLE) throw new Error("The camera view reads " + JSON.stringify(text));
-    viewer.tell(
+    services.tell(
       JSON.stringify({
         file: viewerState.inputs.names[0],
         view: viewerState.views[index].label,
@@ -677,7 +679,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     await viewer.openSample(0);
     const waveform = viewerState.views.findIndex((c) => c.mode === "waveform");
     if (waveform < 0) throw new Error("No waveform view in " + viewerState.inputs.names[0]);
-    if (waveform > 0) await viewer.display(waveform);
+    if (waveform > 0) await services.display(waveform);
     await settledDocument("the waveform");
     let actionAt = null;
     const handle = window.handlePane;
@@ -710,7 +712,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       const drawnAt = await nextFrameIn(frame.contentWindow);
       const drawn = await settledDocument("the settled redraw");
       const channels = drawnChannels(paneReport("graph"));
-      viewer.tell(
+      services.tell(
         JSON.stringify({
           redraw: run,
           notch,
@@ -747,12 +749,13 @@ ReplayUI.define("selfTest", function (exports, modules) {
       }
       if (stage === "sample-v2") await verifyMixedSampleMeters();
     }
-    viewer.tell("PASS");
+    services.tell("PASS");
   }
 
   Object.assign(exports, { verify, until });
 
-  // The page's last script starts the page. start() waits for the inputs before it may call
-  // verify, and this module is registered as soon as this body returns.
-  viewer.start().catch(viewer.problem);
+  // The page's last script starts the page, and hands it the driver to run in self-test mode.
+  // start() waits for the inputs before it may call verify, and this module is registered as
+  // soon as this body returns.
+  viewer.start(verify).catch(services.problem);
 });

@@ -1,8 +1,8 @@
 // The host page's state: the theme, the open recording and its views, the view the pane
-// shows, and the generations that every wait is checked against. The host controller
-// (viewer.js), the recording views (offline.js, recording-actions.js, recording-reads.js) and
-// the self-test driver (verify.js) read and write it here and nowhere else; the module's
-// members are its fields.
+// shows, and the generations that every wait is checked against. The host's services
+// (host-services.js), the host controller (viewer.js), the recording views (offline.js,
+// recording-actions.js, recording-reads.js) and the self-test driver (verify.js) read and
+// write it here and nowhere else; the module's members are its fields.
 //
 // Every wait is followed by a generation check (`epoch` for an open, `displayEpoch` for a
 // display and for actions), so a late answer never changes a newer recording or view.
@@ -24,7 +24,7 @@ ReplayUI.define("viewerState", function (exports) {
   exports.respond = null;
   // How far the document of a display turn has come: loaded, and whether its plot, if it shows
   // one, has reported its size (the pane reports it once laid out, and the report rewrites the
-  // document at a plot width the view did not know). See displaySettled in viewer.js.
+  // document at a plot width the view did not know). See displaySettled in host-services.js.
   exports.shownDocument = null;
   // A window resize that the view has not yet been told about: it may fit the plot again.
   exports.resizeTimer = null;

@@ -1,16 +1,15 @@
 // Host controller of the page: theme, opening recordings (file picker, command-line inputs,
-// Library), Save, the Library dialog with deletion, the view list, the frame documents and
-// their message bridge, start-up and failure reporting. The views of stream archives are in
-// archive-views.js, the page's state in viewer-state.js. The host page's module `viewer`.
+// Library), Save, the Library dialog with deletion, the view list and start-up. The frame
+// documents, their message bridge and failure reporting are the host's services
+// (host-services.js), the views of stream archives are in archive-views.js, the page's state
+// in viewer-state.js. The host page's module `viewer`.
 ReplayUI.define("viewer", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
+  const services = modules.hostServices;
   const recordings = modules.recordingViews;
   const archives = modules.archiveViews;
-  const helpers = modules.plorimethPaneHelpers;
-  // Defined by the page's last script verify.js; looked up when used.
-  const selfTest = () => modules.selfTest;
 
   const THEME_STORAGE_KEY = "plorimeth-replay.theme";
 
@@ -28,15 +27,6 @@ ReplayUI.define("viewer", function (exports, modules) {
     }
   }
 
-  function frameDocument() {
-    const frame = $("pane");
-    try {
-      return frame && frame.contentDocument;
-    } catch (_) {
-      return null;
-    }
-  }
-
   function applyTheme() {
     const offer = viewerState.theme === "light" ? "Switch to dark theme" : "Switch to light theme";
     const button = $("theme");
@@ -47,7 +37,7 @@ ReplayUI.define("viewer", function (exports, modules) {
   }
 
   function syncPaneTheme() {
-    const doc = frameDocument();
+    const doc = services.frameDocument();
     if (!doc || !doc.body) return;
     doc.body.classList.toggle("sx-force-light", viewerState.theme === "light");
   }
@@ -62,32 +52,6 @@ ReplayUI.define("viewer", function (exports, modules) {
     applyTheme();
   }
 
-  // The page-to-application channel of the web view; the application prints every message in
-  // self-test mode and ends on "PASS" or "FAIL ...".
-  function tell(text) {
-    if (!viewerState.inputs || viewerState.inputs.verify !== true) return;
-    const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.plorimeth;
-    if (channel) channel.postMessage(String(text));
-  }
-
-  function errorText(error) {
-    return error && typeof error.message === "string" ? error.message : String(error);
-  }
-
-  function problem(error) {
-    // A failure shows what the view has come to rather than a pane left blank.
-    reveal();
-    const text = errorText(error);
-    setStatus(text, true);
-    tell("FAIL " + text);
-  }
-
-  function setStatus(text, failed = false) {
-    const status = $("status");
-    status.textContent = text;
-    status.classList.toggle("failed", failed);
-  }
-
   function setSave(enabled, label) {
     const button = $("save");
     button.disabled = !enabled;
@@ -96,11 +60,6 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   function libraryRoute(id) {
     return "/library/" + encodeURIComponent(id);
-  }
-
-  async function checkBytes(response) {
-    if (!response.ok) throw new Error(await response.text());
-    return new Uint8Array(await response.arrayBuffer());
   }
 
   function normalizeInputs(value) {
@@ -157,12 +116,12 @@ ReplayUI.define("viewer", function (exports, modules) {
   async function openRecording(loader, name) {
     const turn = ++viewerState.epoch;
     forgetRecording();
-    setStatus("Opening " + name + "…");
+    services.setStatus("Opening " + name + "…");
     try {
       const loaded = await loader();
       if (turn !== viewerState.epoch) return;
       const native = loaded.savedId != null || !isArchiveName(name);
-      const answer = await recordings.checkJson(
+      const answer = await services.checkJson(
         await fetch(native ? "/replay/open" : "/open", { method: "POST", body: loaded.blob }),
       );
       if (turn !== viewerState.epoch) return;
@@ -173,8 +132,8 @@ ReplayUI.define("viewer", function (exports, modules) {
       const list = $("views");
       choices.forEach((choice, index) => list.append(new Option(choice.label, String(index))));
       list.hidden = choices.length < 2 || (native && !choices[0].multiple);
-      setStatus(name);
-      await display(0);
+      services.setStatus(name);
+      await services.display(0);
       if (turn !== viewerState.epoch) return;
       if (loaded.savedId != null) {
         viewerState.currentLibraryId = loaded.savedId;
@@ -211,7 +170,7 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   // The message of a failed open names the file.
   function openFailure(name, error) {
-    let text = errorText(error);
+    let text = services.errorText(error);
     if (unreadable(error, text)) text = UNREADABLE_TEXT;
     else if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
       text = "the file is truncated or damaged (" + text + ")";
@@ -225,7 +184,7 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   function openSample(index) {
     const name = viewerState.inputs.names[index] ?? "";
-    return openRecording(async () => ({ blob: await checkBytes(await fetch("/sample/" + index)) }), name);
+    return openRecording(async () => ({ blob: await services.checkBytes(await fetch("/sample/" + index)) }), name);
   }
 
   // Requests carry bytes, never the File or Blob itself: the web view cannot hand a Blob body
@@ -246,7 +205,7 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   function openSaved(record) {
     return openRecording(
-      async () => ({ blob: await checkBytes(await fetch(libraryRoute(record.id))), savedId: record.id }),
+      async () => ({ blob: await services.checkBytes(await fetch(libraryRoute(record.id))), savedId: record.id }),
       record.name,
     );
   }
@@ -265,11 +224,11 @@ ReplayUI.define("viewer", function (exports, modules) {
       viewerState.currentPackage = null;
       viewerState.currentLibraryId = answer.id;
       setSave(false, "Saved");
-      setStatus($("status").textContent + " · Saved to Library");
+      services.setStatus($("status").textContent + " · Saved to Library");
     } catch (error) {
       if (turn !== viewerState.epoch) return;
       setSave(true, "Save");
-      problem(error);
+      services.problem(error);
     } finally {
       viewerState.saving = false;
     }
@@ -282,13 +241,13 @@ ReplayUI.define("viewer", function (exports, modules) {
     const dialog = $("library-dialog");
     if (!dialog.open) dialog.showModal();
     try {
-      const list = await recordings.checkJson(await fetch("/library"));
+      const list = await services.checkJson(await fetch("/library"));
       if (turn !== viewerState.libraryTurn) return;
       const records = Array.isArray(list) ? list : [];
       entries.replaceChildren(...records.map(libraryRow));
       if (records.length === 0) entries.textContent = "No saved recordings.";
     } catch (error) {
-      if (turn === viewerState.libraryTurn) entries.textContent = errorText(error);
+      if (turn === viewerState.libraryTurn) entries.textContent = services.errorText(error);
     }
   }
 
@@ -315,7 +274,7 @@ ReplayUI.define("viewer", function (exports, modules) {
     open.addEventListener("click", () => {
       $("library-dialog").close();
       $("examples").selectedIndex = -1;
-      openSaved({ id: record.id, name }).catch(problem);
+      openSaved({ id: record.id, name }).catch(services.problem);
     });
 
     const remove = document.createElement("button");
@@ -345,12 +304,12 @@ ReplayUI.define("viewer", function (exports, modules) {
     cancel.disabled = true;
     failure.hidden = true;
     try {
-      await recordings.checkJson(await fetch(libraryRoute(record.id), { method: "DELETE" }));
+      await services.checkJson(await fetch(libraryRoute(record.id), { method: "DELETE" }));
       if (viewerState.currentLibraryId === record.id) {
         // The shown view stays on screen; only the Library copy is gone.
         viewerState.currentLibraryId = null;
         setSave(false, "Save");
-        setStatus(record.name + " · Removed from Library");
+        services.setStatus(record.name + " · Removed from Library");
       }
       row.remove();
       const entries = $("entries");
@@ -360,200 +319,13 @@ ReplayUI.define("viewer", function (exports, modules) {
       $("delete-dialog").close();
       (remaining || $("library-dialog").querySelector("button")).focus();
     } catch (error) {
-      failure.textContent = errorText(error);
+      failure.textContent = services.errorText(error);
       failure.hidden = false;
     } finally {
       viewerState.deleting = false;
       confirm.disabled = false;
       cancel.disabled = false;
     }
-  }
-
-  function preambleScript(turn) {
-    return (
-      "(function () {\n" +
-      "  var turn = " +
-      JSON.stringify(turn) +
-      ";\n" +
-      "  window.presentationGestures = {};\n" +
-      "  window.presentationParts = {};\n" +
-      '  window._hostApi = { postMessage: function (m) { if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload); } };\n' +
-      "  window.plorimethPost = function (action, payload) { parent.handlePane(turn, action, payload); };\n" +
-      "  window.onerror = function (message) { parent.reportPane(turn, String(message)); };\n" +
-      '  window.addEventListener("unhandledrejection", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n' +
-      "})();"
-    );
-  }
-
-  const FRAME_HOST_CSS = [
-    ":root { color-scheme: dark; }",
-    ":root:has(> body.sx-force-light) { color-scheme: light; }",
-    'body { font: 14px "Segoe UI", sans-serif; margin: 8px; color: var(--sx-text); background: var(--sx-bg); }',
-    "input { accent-color: var(--sx-accent-border); }",
-    "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
-    "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
-    "body[data-plorimeth-concealed] { visibility: hidden; background: transparent; }",
-  ].join("\n");
-
-  // `concealed`: the document is laid out and drawn but not shown until the host reveals it.
-  function frameDocumentText(turn, html, archive, concealed) {
-    const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
-      .filter(Boolean)
-      .join(" ");
-    return (
-      '<!doctype html><html><head><meta charset="utf-8">' +
-      '<meta name="view-epoch" content="' +
-      turn +
-      '">' +
-      // The style text is ours; "</" cannot occur in it, so it cannot end the element early.
-      "<style>" +
-      ReplayUI.theme +
-      "\n" +
-      FRAME_HOST_CSS +
-      "</style></head>" +
-      '<body class="' +
-      classes +
-      '"' +
-      (concealed ? " data-plorimeth-concealed" : "") +
-      "><script>" +
-      preambleScript(turn) +
-      "</script>" +
-      html +
-      "</body></html>"
-    );
-  }
-
-  async function display(index) {
-    const choice = viewerState.views[index];
-    if (!choice) return;
-    $("views").value = String(index);
-    const turn = ++viewerState.displayEpoch;
-    viewerState.respond = null;
-    const loaded = await choice.load(turn);
-    if (turn !== viewerState.displayEpoch || !loaded) return;
-    viewerState.respond = loaded.handle;
-    const frame = $("pane");
-    // A new document of the same view (after an action) opens where the user had scrolled to.
-    const previous = frameDocument();
-    const meta = previous && previous.querySelector('meta[name="view-epoch"]');
-    const sameView = meta && viewerState.shownView === index && viewerState.shownViews === viewerState.views;
-    const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
-    // A view shown anew (a recording opened, another view chosen) stays concealed until its
-    // document stays: the first document of a view may be fitted to the window and written
-    // again, and a picture that is drawn and then replaced by an empty one on the way to the
-    // same picture is a flicker. Redraws of a shown view are shown as they come.
-    const shownBefore = viewerState.shownDocument;
-    const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
-    viewerState.shownView = index;
-    viewerState.shownViews = viewerState.views;
-    const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
-    viewerState.shownDocument = progress;
-    const onLoad = () => {
-      frame.removeEventListener("load", onLoad);
-      if (turn !== viewerState.displayEpoch) return;
-      const doc = frameDocument();
-      if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
-      progress.loaded = true;
-      progress.plot = plotShown(doc);
-      // What the document is sent must wait for the document itself: sent earlier, it would
-      // reach the previous one. It tells whether the document's plot already has the size its
-      // view asked for, so that its size report will not write it again.
-      progress.fits = Boolean(loaded.shown && loaded.shown() === true);
-      revealIfSettled();
-    };
-    frame.addEventListener("load", onLoad);
-    frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined, concealed);
-  }
-
-  // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
-  // the size its view asked for or reported without being written again.
-  function revealIfSettled() {
-    const progress = viewerState.shownDocument;
-    if (!progress || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
-    if (progress.concealed && progress.plot && !progress.fits && !progress.reported) return;
-    reveal();
-  }
-
-  // Shows the current display's document now, or as soon as it has loaded.
-  function reveal() {
-    const progress = viewerState.shownDocument;
-    if (!progress) return;
-    progress.concealed = false;
-    // While a new document loads, the frame still holds the one before it, which stays as it is.
-    const doc = frameDocument();
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    if (meta && Number(meta.content) === progress.turn && doc.body)
-      doc.body.removeAttribute("data-plorimeth-concealed");
-  }
-
-  // Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose
-  // plot is hidden or absent never reports its size.
-  function plotShown(doc) {
-    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
-    return Boolean(wrap && wrap.getClientRects().length > 0);
-  }
-
-  // True when the current document stays as it is until the user (or a reply) changes the view:
-  // it has loaded (and was not fitted to the window again then), its plot has reported its size
-  // without being rewritten for it, and no window resize is waiting to be handled. A report that
-  // rewrites the document calls `display`, which moves `displayEpoch` on at once.
-  function displaySettled() {
-    const progress = viewerState.shownDocument;
-    return Boolean(
-      progress &&
-      progress.turn === viewerState.displayEpoch &&
-      progress.loaded &&
-      (progress.reported || !progress.plot) &&
-      viewerState.resizeTimer === null,
-    );
-  }
-
-  function handlePane(turn, action, payload) {
-    if (turn !== viewerState.displayEpoch || !viewerState.respond) return;
-    try {
-      const result = viewerState.respond(action, payload);
-      if (result && typeof result.then === "function") {
-        result.then(null, (error) => {
-          if (turn === viewerState.displayEpoch) problem(error);
-        });
-      }
-    } catch (error) {
-      problem(error);
-    }
-    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn) {
-      viewerState.shownDocument.reported = true;
-      revealIfSettled();
-    }
-  }
-
-  function reportPane(turn, message) {
-    if (turn === viewerState.displayEpoch) problem(message);
-  }
-
-  // Delivered synchronously in the frame's window, as a message event of the frame's realm.
-  function send(message) {
-    const frame = $("pane");
-    const win = frame && frame.contentWindow;
-    if (!win) return;
-    win.dispatchEvent(new win.MessageEvent("message", { data: message }));
-  }
-
-  // The page's base64 bodies decode as the pane documents' do.
-  function unpack64(text) {
-    return helpers.unpackBase64(text);
-  }
-
-  function pack64(bytes) {
-    let binary = "";
-    for (let at = 0; at < bytes.length; at += 8192) {
-      binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
-    }
-    return btoa(binary);
-  }
-
-  async function sha256Hex(bytes) {
-    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
-    return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
   // ------------------------------------------------------------------------------------------
@@ -567,7 +339,7 @@ ReplayUI.define("viewer", function (exports, modules) {
       if (!file) return;
       // Cleared so that choosing the same file again opens it again.
       input.value = "";
-      openPicked(file).catch(problem);
+      openPicked(file).catch(services.problem);
     });
     $("save").addEventListener("click", () => {
       save();
@@ -576,10 +348,10 @@ ReplayUI.define("viewer", function (exports, modules) {
       openLibrary();
     });
     $("views").addEventListener("change", () => {
-      display(Number($("views").value)).catch(problem);
+      services.display(Number($("views").value)).catch(services.problem);
     });
     $("examples").addEventListener("change", () => {
-      openSample(Number($("examples").value)).catch(problem);
+      openSample(Number($("examples").value)).catch(services.problem);
     });
     $("delete-confirm").addEventListener("click", () => {
       confirmDeletion();
@@ -599,41 +371,28 @@ ReplayUI.define("viewer", function (exports, modules) {
       clearTimeout(viewerState.resizeTimer);
       viewerState.resizeTimer = setTimeout(() => {
         viewerState.resizeTimer = null;
-        handlePane(viewerState.displayEpoch, "windowResized", {});
+        services.handlePane(viewerState.displayEpoch, "windowResized", {});
       }, 200);
     });
-    window.addEventListener("unhandledrejection", (event) => problem(event.reason));
+    window.addEventListener("unhandledrejection", (event) => services.problem(event.reason));
     applyTheme();
     clearFrame();
   }
 
-  async function start() {
+  // `verify`: the self-test driver (verify.js), run instead of opening the first input when the
+  // application asks for its self-test.
+  async function start(verify) {
     wirePage();
     const response = await fetch("/inputs");
     viewerState.inputs = normalizeInputs(await response.json());
-    if (viewerState.inputs.verify) return selfTest().verify();
+    if (viewerState.inputs.verify) return verify();
     const examples = $("examples");
     viewerState.inputs.names.forEach((name, index) => examples.append(new Option(name, String(index))));
     examples.hidden = viewerState.inputs.names.length < 2;
     if (viewerState.inputs.names.length > 0) await openSample(0);
   }
 
-  // The frame documents call these on their parent, the page's window (preambleScript).
-  window.handlePane = handlePane;
-  window.reportPane = reportPane;
-
   Object.assign(exports, {
-    display,
-    displaySettled,
-    handlePane,
-    send,
-    problem,
-    tell,
-    frameDocument,
-    unpack64,
-    pack64,
-    sha256Hex,
-    checkBytes,
     libraryRoute,
     openSample,
     openPicked,

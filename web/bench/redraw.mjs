@@ -161,7 +161,8 @@ async function settled(page) {
   await page.waitForFunction(
     () => {
       const parts =
-        ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+        ReplayUI.modules.hostServices.displaySettled() &&
+        document.getElementById("pane").contentWindow.presentationParts;
       const g = parts && parts.graph && parts.graph();
       return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
     },
@@ -209,7 +210,7 @@ async function measureCase(browser, channels, buckets, data) {
       ),
     );
     if ((await page.evaluate(() => document.getElementById("views").value)) !== String(waveform)) {
-      await page.evaluate((index) => ReplayUI.modules.viewer.display(index), waveform);
+      await page.evaluate((index) => ReplayUI.modules.hostServices.display(index), waveform);
       await page.waitForFunction(() =>
         document.getElementById("pane").contentDocument.querySelector('[data-plorimeth-shown-display="waveform"]'),
       );
@@ -258,7 +259,7 @@ async function measureCase(browser, channels, buckets, data) {
             const wait = () => {
               const g =
                 ReplayUI.modules.viewerState.displayEpoch !== epoch &&
-                ReplayUI.modules.viewer.displaySettled() &&
+                ReplayUI.modules.hostServices.displaySettled() &&
                 document.getElementById("pane").contentWindow.presentationParts.graph;
               const drawn = g && g().value && g().value.drawn;
               if (drawn && bench.frames.length > marks.loads) resolve();

@@ -41,7 +41,7 @@ async function withPage({ viewport, ...options }, body) {
 async function settledEpoch(page) {
   const epoch = await page.waitForFunction(() => {
     const parts =
-      ReplayUI.modules.viewer.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+      ReplayUI.modules.hostServices.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
     const g = parts && parts.graph && parts.graph();
     return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
   });
@@ -412,7 +412,7 @@ test("a file that cannot be read is named so, from the command line and from the
         }
       }
       const viewer = ReplayUI.modules.viewer;
-      viewer.openPicked(new Unreadable([], "secret.rcrd")).catch(viewer.problem);
+      viewer.openPicked(new Unreadable([], "secret.rcrd")).catch(ReplayUI.modules.hostServices.problem);
     });
     await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
     assert.equal(await page.textContent("#status"), expected);
@@ -467,7 +467,7 @@ test("a new document of the same view opens where the user had scrolled to", asy
     await f.evaluate(() => window.plorimethPost("setActiveChannel", { channel_id: "stab_yaw" }));
     // The new document may be fitted to the window once more; the last one keeps the place.
     await page.waitForFunction(
-      (b) => ReplayUI.modules.viewerState.displayEpoch > b && ReplayUI.modules.viewer.displaySettled(),
+      (b) => ReplayUI.modules.viewerState.displayEpoch > b && ReplayUI.modules.hostServices.displaySettled(),
       before,
     );
     assert.equal(await (await paneFrame(page)).evaluate(() => document.scrollingElement.scrollTop), scrolled);

@@ -816,13 +816,13 @@ test("the page opens a recording into a drawn pane document that reaches its las
     const { page: host, errors } = await openPage(profile.context, app.url);
     await host.waitForFunction(() => document.getElementById("status").textContent === "Spatial.rcrd");
     await host.evaluate(() =>
-      ReplayUI.modules.viewer.display(
+      ReplayUI.modules.hostServices.display(
         ReplayUI.modules.viewerState.views.findIndex((choice) => choice.mode === "waveform"),
       ),
     );
     // The plot's first size report may write its document once more; the frame is read once
     // the document stays.
-    await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
+    await host.waitForFunction(() => ReplayUI.modules.hostServices.displaySettled());
     const frame = await (await host.$("#pane")).contentFrame();
     await frame.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
@@ -857,7 +857,7 @@ test("the page opens a recording into a drawn pane document that reaches its las
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
       return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";
     });
-    await host.waitForFunction(() => ReplayUI.modules.viewer.displaySettled());
+    await host.waitForFunction(() => ReplayUI.modules.hostServices.displaySettled());
     const tiles = await meters.evaluate(() =>
       window.presentationParts.graph().value.drawn.channels.map((c) => c.channel_id),
     );

@@ -21,9 +21,9 @@ function harness(answers, holdCursorReads = false) {
         ? new Promise((resolve) => held.push(() => resolve(fetch(path, init))))
         : fetch(path, init),
   });
-  page.get("ReplayUI.modules.viewer.display = async () => {}");
+  page.get("ReplayUI.modules.hostServices.display = async () => {}");
   page.context.sent = [];
-  page.get("ReplayUI.modules.viewer.send = (m) => sent.push(JSON.parse(JSON.stringify(m)))");
+  page.get("ReplayUI.modules.hostServices.send = (m) => sent.push(JSON.parse(JSON.stringify(m)))");
   return { page, reads, held, sent: () => plain(page.context.sent) };
 }
 

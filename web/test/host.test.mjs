@@ -37,17 +37,17 @@ function page(routes = {}) {
     fetch,
   });
   loaded.context.sentMessages = sent;
-  loaded.get("ReplayUI.modules.viewer.send = (m) => sentMessages.push(m)");
+  loaded.get("ReplayUI.modules.hostServices.send = (m) => sentMessages.push(m)");
   return { ...loaded, element, sent, posted };
 }
 
 test("tell and problem work before the inputs are known, and post only in self-test mode", () => {
   const p = page();
-  p.modules.viewer.problem(new Error("No route"));
+  p.modules.hostServices.problem(new Error("No route"));
   assert.equal(p.element("status").textContent, "No route");
   assert.deepEqual(p.posted, []);
   p.state.inputs = { names: [], testStage: "", verify: true };
-  p.modules.viewer.problem("plain text");
+  p.modules.hostServices.problem("plain text");
   assert.deepEqual(p.posted, ["FAIL plain text"]);
   const normalize = p.modules.viewer.normalizeInputs;
   assert.deepEqual(plain(normalize(null)), { names: [], testStage: "", verify: false });
@@ -77,9 +77,9 @@ test("library date lines never show an invalid date", () => {
 test("base64 packing in slices round-trips large bodies", () => {
   const p = page();
   const bytes = Uint8Array.from({ length: 70000 }, (_, i) => (i * 7) & 255);
-  const text = p.modules.viewer.pack64(bytes);
+  const text = p.modules.hostServices.pack64(bytes);
   assert.equal(text, Buffer.from(bytes).toString("base64"));
-  assert.deepEqual([...p.modules.viewer.unpack64(text)].slice(0, 5), [0, 7, 14, 21, 28]);
+  assert.deepEqual([...p.modules.hostServices.unpack64(text)].slice(0, 5), [0, 7, 14, 21, 28]);
 });
 
 const spatialDescriptor = (extra) => ({
@@ -301,7 +301,7 @@ test("Spatial archive model must match its descriptor", async () => {
   await assert.rejects(parts({ "a/model.glb": model.toString("base64") }, "a/", spatialDescriptor(), view), {
     message: "The model does not match the recording descriptor.",
   });
-  assert.equal(await p.modules.viewer.sha256Hex(Uint8Array.from(model)), sha256);
+  assert.equal(await p.modules.hostServices.sha256Hex(Uint8Array.from(model)), sha256);
 });
 
 // The pane frame of `display`: the documents written into it, and a load of the last one,
@@ -388,7 +388,7 @@ test("a display settles once its document has loaded and its plot's size was tak
     let pending = Promise.resolve();
     let fit = false;
     const redraw = () => {
-      pending = p.modules.viewer.display(0);
+      pending = p.modules.hostServices.display(0);
     };
     p.state.views = [
       {
@@ -400,13 +400,13 @@ test("a display settles once its document has loaded and its plot's size was tak
         }),
       },
     ];
-    await p.modules.viewer.display(0);
-    const settled = p.modules.viewer.displaySettled;
+    await p.modules.hostServices.display(0);
+    const settled = p.modules.hostServices.displaySettled;
     for (const [step, expected] of steps) {
       fit = step === "fit";
       if (step === "load" || step === "fit" || step === "bare") frame.load(step !== "bare");
       if (step === "report" || step === "report-new")
-        p.modules.viewer.handlePane(frame.written[frame.written.length - 1], "reportViewport", {
+        p.modules.hostServices.handlePane(frame.written[frame.written.length - 1], "reportViewport", {
           width: step === "report" ? 800 : 700,
         });
       if (step === "resize") p.state.resizeTimer = 1;

@@ -13,7 +13,7 @@ function views(description, sampleTracks = [], answers = {}) {
     fetch,
   });
   page.context.displays = displays;
-  page.get("ReplayUI.modules.viewer.display = async (index) => { displays.push(index); }");
+  page.get("ReplayUI.modules.hostServices.display = async (index) => { displays.push(index); }");
   const opened = {
     token: 7,
     replay: { replay_id: "capture-1" },

@@ -15,8 +15,10 @@ function driver(paneText) {
       resolve();
     },
   });
-  // The host controller the driver starts, standing in for viewer.js.
-  loaded.get('ReplayUI.define("viewer", (exports) => { exports.start = async () => {}; exports.problem = () => {}; })');
+  // The host controller the driver starts and the host's services, standing in for viewer.js
+  // and host-services.js.
+  loaded.get('ReplayUI.define("hostServices", (exports) => { exports.problem = () => {}; })');
+  loaded.get('ReplayUI.define("viewer", (exports) => { exports.start = async () => {}; })');
   loaded.run("verify.js");
   return { until: loaded.get("ReplayUI.modules.selfTest.until"), clock };
 }

@@ -11,7 +11,7 @@ function harness(answers) {
     location: { origin: "viewer://app" },
     fetch,
   });
-  page.get("ReplayUI.modules.viewer.display = async () => {}");
+  page.get("ReplayUI.modules.hostServices.display = async () => {}");
   return { page, reads };
 }
 

@@ -1,0 +1,270 @@
+// What the host page offers the modules above it: the pane frame and the documents written
+// into it (`display`, shown once it stays), the message bridge both ways (`send` to the
+// document, `handlePane` and `reportPane` from it), the status line and the self-test channel
+// (`problem`, `tell`), the bodies' base64 and digest, and the answers of the application's
+// routes. The recording views, the archive views, the host controller (viewer.js) and the
+// self-test driver (verify.js) reach the page through it, so that none calls up into another.
+// The host page's module `hostServices`.
+ReplayUI.define("hostServices", function (exports, modules) {
+  "use strict";
+
+  const viewerState = modules.viewerState;
+  const helpers = modules.plorimethPaneHelpers;
+
+  function $(id) {
+    return document.getElementById(id);
+  }
+
+  function frameDocument() {
+    const frame = $("pane");
+    try {
+      return frame && frame.contentDocument;
+    } catch (_) {
+      return null;
+    }
+  }
+
+  // The page-to-application channel of the web view; the application prints every message in
+  // self-test mode and ends on "PASS" or "FAIL ...".
+  function tell(text) {
+    if (!viewerState.inputs || viewerState.inputs.verify !== true) return;
+    const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.plorimeth;
+    if (channel) channel.postMessage(String(text));
+  }
+
+  function errorText(error) {
+    return error && typeof error.message === "string" ? error.message : String(error);
+  }
+
+  function problem(error) {
+    // A failure shows what the view has come to rather than a pane left blank.
+    reveal();
+    const text = errorText(error);
+    setStatus(text, true);
+    tell("FAIL " + text);
+  }
+
+  function setStatus(text, failed = false) {
+    const status = $("status");
+    status.textContent = text;
+    status.classList.toggle("failed", failed);
+  }
+
+  async function checkJson(response) {
+    if (!response.ok) throw new Error(await response.text());
+    return response.json();
+  }
+
+  async function checkBytes(response) {
+    if (!response.ok) throw new Error(await response.text());
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function preambleScript(turn) {
+    return (
+      "(function () {\n" +
+      "  var turn = " +
+      JSON.stringify(turn) +
+      ";\n" +
+      "  window.presentationGestures = {};\n" +
+      "  window.presentationParts = {};\n" +
+      '  window._hostApi = { postMessage: function (m) { if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload); } };\n' +
+      "  window.plorimethPost = function (action, payload) { parent.handlePane(turn, action, payload); };\n" +
+      "  window.onerror = function (message) { parent.reportPane(turn, String(message)); };\n" +
+      '  window.addEventListener("unhandledrejection", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n' +
+      "})();"
+    );
+  }
+
+  const FRAME_HOST_CSS = [
+    ":root { color-scheme: dark; }",
+    ":root:has(> body.sx-force-light) { color-scheme: light; }",
+    'body { font: 14px "Segoe UI", sans-serif; margin: 8px; color: var(--sx-text); background: var(--sx-bg); }',
+    "input { accent-color: var(--sx-accent-border); }",
+    "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
+    "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
+    "body[data-plorimeth-concealed] { visibility: hidden; background: transparent; }",
+  ].join("\n");
+
+  // `concealed`: the document is laid out and drawn but not shown until the host reveals it.
+  function frameDocumentText(turn, html, archive, concealed) {
+    const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
+      .filter(Boolean)
+      .join(" ");
+    return (
+      '<!doctype html><html><head><meta charset="utf-8">' +
+      '<meta name="view-epoch" content="' +
+      turn +
+      '">' +
+      // The style text is ours; "</" cannot occur in it, so it cannot end the element early.
+      "<style>" +
+      ReplayUI.theme +
+      "\n" +
+      FRAME_HOST_CSS +
+      "</style></head>" +
+      '<body class="' +
+      classes +
+      '"' +
+      (concealed ? " data-plorimeth-concealed" : "") +
+      "><script>" +
+      preambleScript(turn) +
+      "</script>" +
+      html +
+      "</body></html>"
+    );
+  }
+
+  async function display(index) {
+    const choice = viewerState.views[index];
+    if (!choice) return;
+    $("views").value = String(index);
+    const turn = ++viewerState.displayEpoch;
+    viewerState.respond = null;
+    const loaded = await choice.load(turn);
+    if (turn !== viewerState.displayEpoch || !loaded) return;
+    viewerState.respond = loaded.handle;
+    const frame = $("pane");
+    // A new document of the same view (after an action) opens where the user had scrolled to.
+    const previous = frameDocument();
+    const meta = previous && previous.querySelector('meta[name="view-epoch"]');
+    const sameView = meta && viewerState.shownView === index && viewerState.shownViews === viewerState.views;
+    const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
+    // A view shown anew (a recording opened, another view chosen) stays concealed until its
+    // document stays: the first document of a view may be fitted to the window and written
+    // again, and a picture that is drawn and then replaced by an empty one on the way to the
+    // same picture is a flicker. Redraws of a shown view are shown as they come.
+    const shownBefore = viewerState.shownDocument;
+    const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
+    viewerState.shownView = index;
+    viewerState.shownViews = viewerState.views;
+    const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
+    viewerState.shownDocument = progress;
+    const onLoad = () => {
+      frame.removeEventListener("load", onLoad);
+      if (turn !== viewerState.displayEpoch) return;
+      const doc = frameDocument();
+      if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
+      progress.loaded = true;
+      progress.plot = plotShown(doc);
+      // What the document is sent must wait for the document itself: sent earlier, it would
+      // reach the previous one. It tells whether the document's plot already has the size its
+      // view asked for, so that its size report will not write it again.
+      progress.fits = Boolean(loaded.shown && loaded.shown() === true);
+      revealIfSettled();
+    };
+    frame.addEventListener("load", onLoad);
+    frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined, concealed);
+  }
+
+  // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
+  // the size its view asked for or reported without being written again.
+  function revealIfSettled() {
+    const progress = viewerState.shownDocument;
+    if (!progress || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
+    if (progress.concealed && progress.plot && !progress.fits && !progress.reported) return;
+    reveal();
+  }
+
+  // Shows the current display's document now, or as soon as it has loaded.
+  function reveal() {
+    const progress = viewerState.shownDocument;
+    if (!progress) return;
+    progress.concealed = false;
+    // While a new document loads, the frame still holds the one before it, which stays as it is.
+    const doc = frameDocument();
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    if (meta && Number(meta.content) === progress.turn && doc.body)
+      doc.body.removeAttribute("data-plorimeth-concealed");
+  }
+
+  // Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose
+  // plot is hidden or absent never reports its size.
+  function plotShown(doc) {
+    const wrap = doc && doc.querySelector("[data-plorimeth-canvas-wrap]");
+    return Boolean(wrap && wrap.getClientRects().length > 0);
+  }
+
+  // True when the current document stays as it is until the user (or a reply) changes the view:
+  // it has loaded (and was not fitted to the window again then), its plot has reported its size
+  // without being rewritten for it, and no window resize is waiting to be handled. A report that
+  // rewrites the document calls `display`, which moves `displayEpoch` on at once.
+  function displaySettled() {
+    const progress = viewerState.shownDocument;
+    return Boolean(
+      progress &&
+      progress.turn === viewerState.displayEpoch &&
+      progress.loaded &&
+      (progress.reported || !progress.plot) &&
+      viewerState.resizeTimer === null,
+    );
+  }
+
+  function handlePane(turn, action, payload) {
+    if (turn !== viewerState.displayEpoch || !viewerState.respond) return;
+    try {
+      const result = viewerState.respond(action, payload);
+      if (result && typeof result.then === "function") {
+        result.then(null, (error) => {
+          if (turn === viewerState.displayEpoch) problem(error);
+        });
+      }
+    } catch (error) {
+      problem(error);
+    }
+    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn) {
+      viewerState.shownDocument.reported = true;
+      revealIfSettled();
+    }
+  }
+
+  function reportPane(turn, message) {
+    if (turn === viewerState.displayEpoch) problem(message);
+  }
+
+  // Delivered synchronously in the frame's window, as a message event of the frame's realm.
+  function send(message) {
+    const frame = $("pane");
+    const win = frame && frame.contentWindow;
+    if (!win) return;
+    win.dispatchEvent(new win.MessageEvent("message", { data: message }));
+  }
+
+  // The page's base64 bodies decode as the pane documents' do.
+  function unpack64(text) {
+    return helpers.unpackBase64(text);
+  }
+
+  function pack64(bytes) {
+    let binary = "";
+    for (let at = 0; at < bytes.length; at += 8192) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+    }
+    return btoa(binary);
+  }
+
+  async function sha256Hex(bytes) {
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+  }
+
+  // The frame documents call these on their parent, the page's window (preambleScript).
+  window.handlePane = handlePane;
+  window.reportPane = reportPane;
+
+  Object.assign(exports, {
+    frameDocument,
+    display,
+    displaySettled,
+    handlePane,
+    send,
+    tell,
+    errorText,
+    problem,
+    setStatus,
+    checkJson,
+    checkBytes,
+    unpack64,
+    pack64,
+    sha256Hex,
+  });
+});
