@@ -46,7 +46,7 @@ const documentGlobals = writable([
   ...Object.values(modules.spatialView)
     .filter((v) => typeof v === "function" && !/^class\b/.test(v.toString()))
     .map((fn) => fn.name),
-  ...modules.rasterView.PANE_SCRIPT_HELPERS.map((fn) => fn.name),
+  ...modules.streamScreen.PANE_SCRIPT_HELPERS.map((fn) => fn.name),
   "spatialModelSelfContained",
 ]);
 const allPageGlobals = writable([...own.values()].flat());
@@ -77,7 +77,7 @@ export default [
   },
   { files: ["plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
   {
-    files: ["spatial-document.js", "spatial-panel.js", "raster.js", "raster-panel.js", "scene-panel.js"],
+    files: ["spatial-document.js", "spatial-panel.js", "stream-screen.js", "raster-panel.js", "scene-panel.js"],
     languageOptions: { globals: documentGlobals },
   },
   {

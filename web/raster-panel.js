@@ -6,6 +6,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
 
   const surface = modules.plorimethSurface;
   const rasterView = modules.rasterView;
+  const stream = modules.streamScreen;
 
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const count = (v) => Number.isSafeInteger(v) && v >= 0;
@@ -295,7 +296,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
   }
 
   function rasterDocumentScript(config) {
-    return rasterView.embeddedScript(rasterDocumentMain, config);
+    return stream.embeddedScript(rasterDocumentMain, config);
   }
 
   function renderRasterPaneParts(raster, text) {
@@ -306,7 +307,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     const height = count(view.codedHeight) && view.codedHeight > 0 ? view.codedHeight : 9;
     const sourceKey = typeof r.sourceKey === "string" && r.sourceKey !== "" ? r.sourceKey : null;
     const mode = r.mode === "live" ? "live" : "replay";
-    const cursorSlot = mode === "replay" ? rasterView.streamCursorSlotHtml("raster", r.cursor, t.cursor || "") : "";
+    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("raster", r.cursor, t.cursor || "") : "";
     const screen =
       '<div data-plorimeth-raster-pane data-raster-source="' +
       esc(sourceKey || "") +

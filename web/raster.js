@@ -1,13 +1,12 @@
 // Raster sources and their pacing: `rasterView` finds the raster sources of a replay
 // description and paces page requests by seek generation and the document's
-// acknowledgement, and holds what the raster, scene and Spatial documents share (the replay
-// slider and the embedding of a document script). The pane HTML and the decoder script of one
-// document are in raster-panel.js. The library's module `rasterView`; Node tests load this
-// same file.
+// acknowledgement, on the stream screens' base (stream-screen.js). The pane HTML and the
+// decoder script of one document are in raster-panel.js. The library's module `rasterView`;
+// Node tests load this same file.
 ReplayUI.define("rasterView", function (exports, modules) {
   "use strict";
 
-  const surface = modules.plorimethSurface;
+  const stream = modules.streamScreen;
 
   const RASTER_PAGE_MAX_PAYLOAD_BYTES = 262144;
   const RASTER_MAX_DECODE_QUEUE = 8;
@@ -17,8 +16,6 @@ ReplayUI.define("rasterView", function (exports, modules) {
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
   const count = (v) => Number.isSafeInteger(v) && v >= 0;
   const nonBlank = (v) => typeof v === "string" && v.trim() !== "";
-  const esc = (v) => surface.plorimethEscapeHtml(v);
-  const scriptJson = (v) => surface.plorimethScriptJson(v);
 
   function rasterViewFromEntry(entry) {
     if (!isObject(entry) || entry.kind !== "timed_raster") return null;
@@ -46,138 +43,12 @@ ReplayUI.define("rasterView", function (exports, modules) {
     return JSON.stringify([view.viewId, view.codec, view.codedWidth, view.codedHeight, view.descriptionBase64 ?? null]);
   }
 
-  // The replay id and revision a stream source is keyed by, or null when the summary lacks them.
-  function replayIdentity(description) {
-    const summary = isObject(description) && isObject(description.summary) ? description.summary : {};
-    if (!nonBlank(summary.replay_id) || !count(summary.revision)) return null;
-    return { replayId: summary.replay_id, revision: summary.revision };
-  }
-
-  // The stream views of a replay description (`raster_views` or `scene_views`), one source per
-  // entry with an event artifact and a view the page can show, in order.
-  function replayStreamSources(description, listName, viewDecl) {
-    const identity = replayIdentity(description);
-    if (!identity) return [];
-    const entries = Array.isArray(description[listName]) ? description[listName] : [];
-    const sources = [];
-    for (const entry of entries) {
-      if (!isObject(entry) || !nonBlank(entry.event_artifact_id)) continue;
-      const view = viewDecl(entry.view);
-      if (!view) continue;
-      sources.push({
-        key:
-          "replay:" + identity.replayId + "@" + identity.revision + "/" + entry.event_artifact_id + "/" + view.viewId,
-        mode: "replay",
-        view,
-        replayId: identity.replayId,
-        replayRevision: identity.revision,
-        eventArtifactId: entry.event_artifact_id,
-        firstFrameDisplayUs: finite(entry.first_frame_display_timestamp_us)
-          ? entry.first_frame_display_timestamp_us
-          : null,
-      });
-    }
-    return sources;
-  }
-
-  const replayRasterSources = (description) => replayStreamSources(description, "raster_views", rasterViewFromEntry);
-
-  // A read of one stream position: what identifies it, echoed by its answer.
-  function streamRequest(source, cursorUs, generation) {
-    return {
-      sourceKey: source.key,
-      replayId: source.replayId,
-      replayRevision: source.replayRevision,
-      eventArtifactId: source.eventArtifactId,
-      viewId: source.view.viewId,
-      cursorUs,
-      requestGeneration: generation,
-    };
-  }
-
-  const streamSourceReadable = (s) =>
-    Boolean(s) && s.mode === "replay" && nonBlank(s.replayId) && count(s.replayRevision) && nonBlank(s.eventArtifactId);
-
-  // A request made before the source, its ids or the generation changed.
-  function streamRequestStale(source, request, generation) {
-    return (
-      !source ||
-      !isObject(request) ||
-      request.sourceKey !== source.key ||
-      request.replayId !== source.replayId ||
-      request.replayRevision !== source.replayRevision ||
-      request.eventArtifactId !== source.eventArtifactId ||
-      request.requestGeneration !== generation
-    );
-  }
-
-  // An answer whose identifying fields are not those of its request.
-  function streamAnswerForeign(request, answer) {
-    const replayId = isObject(answer.replay) ? answer.replay.replay_id : undefined;
-    return (
-      replayId !== request.replayId ||
-      answer.replay_revision !== request.replayRevision ||
-      answer.event_artifact_id !== request.eventArtifactId ||
-      answer.view_id !== request.viewId ||
-      answer.cursor_us !== request.cursorUs ||
-      answer.request_generation !== request.requestGeneration
-    );
-  }
+  const replayRasterSources = (description) =>
+    stream.replayStreamSources(description, "raster_views", rasterViewFromEntry);
 
   const rasterDisplayId = (source) => "raster:" + source.key;
 
-  const validSeek = (seek) => Number.isSafeInteger(seek) && seek >= 0;
-
-  // What the raster and scene sessions share: one source, a generation, whether its document
-  // is ready, and the position waiting to be read and the one being served.
-  class StreamSession {
-    constructor() {
-      this._source = null;
-      this._generation = 0;
-      this._inFlight = null;
-      this._ready = false;
-      this._pending = null;
-      this._served = null;
-    }
-
-    _current(sourceKey) {
-      return this._source !== null && sourceKey === this._source.key;
-    }
-
-    // Adopts another source (false for the same key); its document is not ready yet.
-    _adopt(source) {
-      const next = isObject(source) && typeof source.key === "string" ? source : null;
-      if ((next && next.key) === (this._source && this._source.key)) return false;
-      this._source = next;
-      this._ready = false;
-      this._pending = null;
-      this._served = null;
-      return true;
-    }
-
-    // A slider move of the current replay source; the newest move replaces one not yet served.
-    _move(sourceKey, cursor, seek) {
-      if (!this._current(sourceKey) || this._source.mode !== "replay" || !finite(cursor) || !validSeek(seek))
-        return false;
-      this._pending = { cursorUs: Math.max(0, Math.floor(cursor)), seek };
-      return true;
-    }
-
-    generation() {
-      return this._generation;
-    }
-    cursorUs() {
-      return this._pending ? this._pending.cursorUs : this._served ? this._served.cursorUs : null;
-    }
-    hasDocument() {
-      return this._ready;
-    }
-    source() {
-      return this._source;
-    }
-  }
-
-  class RasterSession extends StreamSession {
+  class RasterSession extends stream.StreamSession {
     constructor() {
       super();
       this._after = null;
@@ -201,7 +72,7 @@ ReplayUI.define("rasterView", function (exports, modules) {
     documentReady(sourceKey, cursor, seek) {
       if (!this._current(sourceKey)) return false;
       const replay = this._source.mode === "replay";
-      if (replay && !validSeek(seek)) return false;
+      if (replay && !stream.validSeek(seek)) return false;
       this._restart();
       this._ready = true;
       const wanted = finite(cursor)
@@ -237,7 +108,7 @@ ReplayUI.define("rasterView", function (exports, modules) {
 
     nextReplayRequest() {
       const s = this._source;
-      if (!streamSourceReadable(s) || !this._ready || this._inFlight || this._awaitingAck) return null;
+      if (!stream.streamSourceReadable(s) || !this._ready || this._inFlight || this._awaitingAck) return null;
       if (!(this._more && this._served)) {
         if (!this._pending) return null;
         this._generation += 1;
@@ -247,7 +118,7 @@ ReplayUI.define("rasterView", function (exports, modules) {
         this._more = true;
       }
       const request = {
-        ...streamRequest(s, this._served.cursorUs, this._generation),
+        ...stream.streamRequest(s, this._served.cursorUs, this._generation),
         afterSequence: this._after,
         maxPayloadBytes: RASTER_PAGE_MAX_PAYLOAD_BYTES,
       };
@@ -258,12 +129,12 @@ ReplayUI.define("rasterView", function (exports, modules) {
     completeReplay(request, answer) {
       if (this._inFlight === request) this._inFlight = null;
       const s = this._source;
-      if (streamRequestStale(s, request, this._generation)) return "stale";
+      if (stream.streamRequestStale(s, request, this._generation)) return "stale";
       if (!isObject(answer)) {
         this._more = false;
         return "failed";
       }
-      if (streamAnswerForeign(request, answer)) return "stale";
+      if (stream.streamAnswerForeign(request, answer)) return "stale";
       const rawPackets = answer.packets;
       const goodPacket = (p) =>
         isObject(p) &&
@@ -316,64 +187,6 @@ ReplayUI.define("rasterView", function (exports, modules) {
     }
   }
 
-  // ---- what the raster, scene and Spatial documents share --------------------------------
-
-  // The replay time slider shared by the raster, scene and Spatial documents: an 11 px row under the
-  // screen with the range input and its time text.
-  function streamCursorSlotHtml(prefix, cursor, label) {
-    if (!isObject(cursor)) return "";
-    const start = finite(cursor.startUs) ? cursor.startUs : 0;
-    const end = Math.max(start, finite(cursor.endUs) ? cursor.endUs : start);
-    const value = Math.min(end, Math.max(start, finite(cursor.initialUs) ? cursor.initialUs : start));
-    return (
-      "<div data-" +
-      prefix +
-      '-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
-      '<input type="range" data-' +
-      prefix +
-      '-cursor min="' +
-      start +
-      '" max="' +
-      end +
-      '" step="1" value="' +
-      value +
-      '" title="' +
-      esc(label) +
-      '" aria-label="' +
-      esc(label) +
-      '" style="flex:1;height:11px;margin:0">' +
-      "<span data-" +
-      prefix +
-      '-cursor-text style="font:10px monospace;text-align:right;min-width:64px">' +
-      esc(paneSeconds(value)) +
-      "</span></div>"
-    );
-  }
-
-  // Embedded in the raster, scene and Spatial documents: a slider gesture's position, set on
-  // the slider when it lies in its range, else null.
-  function paneSliderValue(slider, payload) {
-    var us = payload && payload.cursor_us;
-    if (!slider || typeof us !== "number" || !isFinite(us) || us < Number(slider.min) || us > Number(slider.max))
-      return null;
-    slider.value = String(us);
-    return us;
-  }
-
-  // Embedded: a time in seconds with three decimals.
-  function paneSeconds(us) {
-    return (us / 1e6).toFixed(3) + " s";
-  }
-
-  const PANE_SCRIPT_HELPERS = [paneSliderValue, paneSeconds];
-
-  function embeddedScript(main, config) {
-    const code = PANE_SCRIPT_HELPERS.map((fn) => fn.toString()).join("\n") + "\n(" + main.toString() + ")";
-    // The script text is ours; this guards against a later edit that would end the element.
-    if (/<\/script/i.test(code)) throw new Error("pane script contains an end tag");
-    return "(function(){" + code + "(" + scriptJson(config) + ");})();";
-  }
-
   Object.assign(exports, {
     RASTER_PAGE_MAX_PAYLOAD_BYTES,
     RASTER_MAX_DECODE_QUEUE,
@@ -383,15 +196,5 @@ ReplayUI.define("rasterView", function (exports, modules) {
     replayRasterSources,
     rasterDisplayId,
     RasterSession,
-    StreamSession,
-    // Shared with the scene module, which keys its sources and slider the same way.
-    replayStreamSources,
-    streamRequest,
-    streamSourceReadable,
-    streamRequestStale,
-    streamAnswerForeign,
-    streamCursorSlotHtml,
-    embeddedScript,
-    PANE_SCRIPT_HELPERS,
   });
 });

@@ -5,7 +5,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
   "use strict";
 
   const surface = modules.plorimethSurface;
-  const raster = modules.rasterView;
+  const stream = modules.streamScreen;
 
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const esc = (v) => surface.plorimethEscapeHtml(v);
@@ -378,7 +378,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
   }
 
   function sceneDocumentScript(config) {
-    return raster.embeddedScript(sceneDocumentMain, config);
+    return stream.embeddedScript(sceneDocumentMain, config);
   }
 
   function renderScenePaneParts(scene, texts) {
@@ -388,7 +388,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
     const height = Number.isSafeInteger(s.sceneHeight) && s.sceneHeight !== 0 ? Math.abs(s.sceneHeight) : 9;
     const sourceKey = typeof s.sourceKey === "string" && s.sourceKey !== "" ? s.sourceKey : null;
     const mode = s.mode === "live" ? "live" : "replay";
-    const cursorSlot = mode === "replay" ? raster.streamCursorSlotHtml("scene", s.cursor, t.cursor || "") : "";
+    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("scene", s.cursor, t.cursor || "") : "";
     const screen =
       '<div data-plorimeth-scene-pane data-scene-source="' +
       esc(sourceKey || "") +

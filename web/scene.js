@@ -1,12 +1,13 @@
 // Scene display: a 2D drawing recorded over time as small CBOR documents (scene-cbor.js
 // decodes them). `sceneView` finds the scene sources of a replay description and pairs frame
-// requests with the document's seeks; the pane HTML and the script that fits, draws and picks
-// are in scene-panel.js. The library's module `sceneView`; Node tests load this same file.
+// requests with the document's seeks, on the stream screens' base (stream-screen.js); the
+// pane HTML and the script that fits, draws and picks are in scene-panel.js. The library's
+// module `sceneView`; Node tests load this same file.
 ReplayUI.define("sceneView", function (exports, modules) {
   "use strict";
 
   const cbor = modules.sceneCbor;
-  const raster = modules.rasterView;
+  const stream = modules.streamScreen;
 
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -53,12 +54,11 @@ ReplayUI.define("sceneView", function (exports, modules) {
     return out;
   }
 
-  const replaySceneSources = (description) => raster.replayStreamSources(description, "scene_views", sceneViewDecl);
+  const replaySceneSources = (description) => stream.replayStreamSources(description, "scene_views", sceneViewDecl);
 
   const sceneDisplayId = (source) => "scene:" + source.key;
-  const validSeek = (seek) => Number.isSafeInteger(seek) && seek >= 0;
 
-  class SceneSession extends raster.StreamSession {
+  class SceneSession extends stream.StreamSession {
     constructor() {
       super();
       this._bases = null;
@@ -76,7 +76,7 @@ ReplayUI.define("sceneView", function (exports, modules) {
     documentReady(sourceKey, cursor, seek) {
       if (!this._current(sourceKey)) return false;
       const replay = this._source.mode === "replay";
-      if (replay && (!finite(cursor) || !validSeek(seek))) return false;
+      if (replay && (!finite(cursor) || !stream.validSeek(seek))) return false;
       this._generation += 1;
       this._ready = true;
       this._liveSequence = null;
@@ -93,21 +93,21 @@ ReplayUI.define("sceneView", function (exports, modules) {
 
     nextReplayRequest() {
       const s = this._source;
-      if (!raster.streamSourceReadable(s) || !this._ready || this._inFlight || !this._pending) return null;
+      if (!stream.streamSourceReadable(s) || !this._ready || this._inFlight || !this._pending) return null;
       this._served = this._pending;
       this._pending = null;
-      this._inFlight = raster.streamRequest(s, this._served.cursorUs, this._generation);
+      this._inFlight = stream.streamRequest(s, this._served.cursorUs, this._generation);
       return this._inFlight;
     }
 
     completeReplay(request, answer) {
       if (this._inFlight === request) this._inFlight = null;
       const s = this._source;
-      if (raster.streamRequestStale(s, request, this._generation)) return "stale";
+      if (stream.streamRequestStale(s, request, this._generation)) return "stale";
       // A newer position is read next; this answer would only flash by.
       if (this._pending) return "superseded";
       if (!isObject(answer)) return "failed";
-      if (raster.streamAnswerForeign(request, answer)) return "stale";
+      if (stream.streamAnswerForeign(request, answer)) return "stale";
       const f = answer.frame;
       const goodFrame =
         f === null || (isObject(f) && count(f.sequence) && count(f.timestamp_us) && typeof f.data_base64 === "string");

@@ -10,7 +10,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
   const surface = modules.plorimethSurface;
   const view = modules.spatialView;
   const spatialDocument = modules.spatialDocument;
-  const raster = modules.rasterView;
+  const stream = modules.streamScreen;
 
   const SPATIAL_GIZMO_CENTER = 32;
   const SPATIAL_GIZMO_LENGTH = 20;
@@ -159,7 +159,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     const sourceKey = typeof s.sourceKey === "string" ? s.sourceKey : "";
     const mode = s.mode === "live" ? "live" : "replay";
 
-    const cursorSlot = mode === "replay" ? raster.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
+    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
 
     const gizmo = uris
       ? '<canvas data-spatial-gizmo width="64" height="64" style="position:absolute;left:4px;top:4px;width:64px;height:64px;pointer-events:none;z-index:1"></canvas>'
@@ -289,7 +289,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       v.spatialVariantRoots,
       v.spatialJointQuaternion,
       spatialModelSelfContained,
-      ...raster.PANE_SCRIPT_HELPERS,
+      ...stream.PANE_SCRIPT_HELPERS,
     ]
       .map((fn) => fn.toString())
       .join("\n");
