@@ -2,7 +2,7 @@
 // the replay slider that moves the meter cursor.
 // A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
 // only, where the pane surface embeds its source.
-ReplayUI.define("plorimethPaneMeters", function (exports) {
+ReplayUI.define("plorimethPaneMeters", function (exports, modules) {
   "use strict";
 
   // Fills `meters` with the functions the other parts call. Its source is embedded whole, so
@@ -474,4 +474,11 @@ ReplayUI.define("plorimethPaneMeters", function (exports) {
   }
 
   exports.part = plorimethPaneMeters;
+
+  // The meter screen, drawn by the pane's canvas with this part, of a view that has meters.
+  modules.screenTable.register({
+    kind: "meters",
+    shows: (mode, state) =>
+      mode === "meters" && Array.isArray(state.displayModes) && state.displayModes.includes("meters"),
+  });
 });

@@ -13,6 +13,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
   const helpers = modules.plorimethPaneHelpers;
   const runtime = modules.plorimethPaneRuntime;
   const controls = modules.plorimethSurfaceControls;
+  const screens = modules.screenTable;
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const list = (v) => (Array.isArray(v) ? v : []);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -39,13 +40,11 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
     };
   }
 
+  // The pane's own plot, shown when no other screen's state is there.
+  screens.register({ kind: "waveform", fallback: true });
+
   function screenMode(state) {
-    const mode = typeof state.displayMode === "string" ? state.displayMode : "";
-    if (mode === "spatial" && state.spatial) return "spatial";
-    if (mode.startsWith("raster:") && state.raster) return "raster";
-    if (mode.startsWith("scene:") && state.scene) return "scene";
-    if (mode === "meters" && list(state.displayModes).includes("meters")) return "meters";
-    return "waveform";
+    return screens.shownScreen(state).kind;
   }
 
   function statusPill(model, text) {
@@ -92,18 +91,16 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
     );
   }
 
-  function displayButton(state, mode, text) {
+  function displayButton(state, screen, text) {
     const modes = list(state.displayModes);
     if (modes.length <= 1) return "";
-    const current = mode === "raster" || mode === "scene" ? state.displayMode : mode;
-    const at = modes.indexOf(current);
+    const at = modes.indexOf(screen.displayId(state));
     const next = modes[(at + 1) % modes.length];
-    const screen = mode === "raster" ? state.raster : mode === "scene" ? state.scene : null;
-    const name = screen ? screen.displayName || "" : "";
-    const label = mode === "spatial" ? text.spatialLabel : name;
+    const name = screen.name(state);
+    const label = screen.label(state, text);
     return (
       '<button data-plorimeth-display-mode="' +
-      esc(mode) +
+      esc(screen.kind) +
       '" style="' +
       BUTTON +
       '"' +
@@ -111,19 +108,15 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       attr("aria-label", label) +
       onPost("setDisplayMode", { display_mode: next }) +
       ">" +
-      ICONS[mode] +
+      ICONS[screen.kind] +
       (name ? ' <span data-plorimeth-display-mode-name="' + esc(name) + '">' + esc(name) + "</span>" : "") +
       "</button>"
     );
   }
 
-  // Screens of other displays come from their own renderers when this build carries them;
-  // each display's panel module offers its `screen`.
-  const SCREEN_MODULES = Object.freeze({ spatial: "spatialPanel", raster: "rasterPanel", scene: "scenePanel" });
-  function otherScreen(mode, state, text) {
-    const owner = modules[SCREEN_MODULES[mode]];
-    const renderer = owner && owner.screen;
-    const parts = renderer ? renderer(state, text) : null;
+  // The parts of a screen drawn by a document of its own, which its module registered with it.
+  function otherScreen(screen, state, text) {
+    const parts = screen.parts(state, text);
     return isObject(parts)
       ? parts
       : { caption: "", screen: "", underScreen: "", barControls: "", belowBar: "", scripts: "", lateScripts: "" };
@@ -134,12 +127,13 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
     const model = isObject(state.model) ? state.model : {};
     const text = isObject(model.text) ? model.text : {};
     if (state.visible === false) return collapsedSurface(state, text);
-    const mode = screenMode(state);
+    const screen = screens.shownScreen(state);
+    const mode = screen.kind;
     const replay = model.mode !== "live";
     const open = replay && Boolean(model.selectedReplayId);
     const busy = state.inFlight === true;
     const size = canvasCssSize(state.viewport);
-    const other = mode === "spatial" || mode === "raster" || mode === "scene" ? otherScreen(mode, state, text) : null;
+    const other = screen.parts ? otherScreen(screen, state, text) : null;
     const xy = isObject(model.xy) ? model.xy : null;
     const draw = renderModel.buildPlorimethCanvasCommandModel(model);
     draw.display = { autoscale: state.autoscale !== false, commonScale: state.commonScale === true };
@@ -147,7 +141,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
 
     let html = surfaceHeader(model, text, replay) + screenHtml(size, caption, other, extraOverlayHtml);
     if (replay) html += underScreen(state, model, text, mode, other);
-    html += screenBar(state, text, mode, replay && open, busy, other);
+    html += screenBar(state, text, screen, replay && open, busy, other);
     if (mode === "waveform") html += waveformPanes(text, size) + controls.xyPane(xy, draw, mode, size);
     if (!other)
       html += controls.channelChips(model, text, mode, xy) + controls.activeControls(state, model, text, mode, xy);
@@ -305,15 +299,15 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
 
   // The bar under the screen: the display button, the capture and smoothing buttons of a
   // replayed waveform, and another display's own controls.
-  function screenBar(state, text, mode, openWaveform, busy, other) {
-    const currentId = mode === "raster" || mode === "scene" ? state.displayMode : mode;
+  function screenBar(state, text, screen, openWaveform, busy, other) {
+    const mode = screen.kind;
     let html =
       '<div data-plorimeth-screen-bar data-plorimeth-shown-display="' +
-      esc(currentId) +
+      esc(screen.displayId(state)) +
       '" data-plorimeth-display-choices="' +
       esc(JSON.stringify(list(state.displayChoices))) +
       '" style="display:flex;gap:6px;align-items:center;margin-top:6px">' +
-      displayButton(state, mode, text);
+      displayButton(state, screen, text);
     if (openWaveform && mode === "waveform") {
       html +=
         '<span style="border-left:1px solid var(--sx-section-divider);height:16px"></span><button data-plorimeth-full-capture style="' +

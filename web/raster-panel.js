@@ -342,8 +342,8 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
 
   Object.assign(exports, { renderRasterPaneParts, rasterDocumentScript });
 
-  // The pane surface asks this for the raster screen of a recording view.
-  exports.screen = function (state, text) {
+  // The parts of the raster screen of a recording view.
+  function screenParts(state, text) {
     const raster = state.raster;
     const parts = renderRasterPaneParts(raster, {
       unavailable: text.rasterUnavailable,
@@ -360,5 +360,14 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       scripts: "",
       lateScripts: parts.scripts,
     };
-  };
+  }
+
+  // Each raster source is a display of its own ("raster:<source key>", rasterDisplayId).
+  modules.screenTable.register({
+    kind: "raster",
+    shows: (mode, state) => mode.startsWith("raster:") && Boolean(state.raster),
+    displayId: (state) => state.displayMode,
+    name: (state) => state.raster.displayName || "",
+    parts: screenParts,
+  });
 });

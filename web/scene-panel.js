@@ -416,8 +416,8 @@ ReplayUI.define("scenePanel", function (exports, modules) {
 
   Object.assign(exports, { renderScenePaneParts, sceneDocumentScript });
 
-  // The pane surface asks this for the scene screen of a recording view.
-  exports.screen = function (state, text) {
+  // The parts of the scene screen of a recording view.
+  function screenParts(state, text) {
     const scene = state.scene;
     const parts = renderScenePaneParts(scene, {
       unavailable: text.sceneUnavailable,
@@ -435,5 +435,14 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       scripts: "",
       lateScripts: parts.scripts,
     };
-  };
+  }
+
+  // Each scene source is a display of its own ("scene:<source key>", sceneDisplayId).
+  modules.screenTable.register({
+    kind: "scene",
+    shows: (mode, state) => mode.startsWith("scene:") && Boolean(state.scene),
+    displayId: (state) => state.displayMode,
+    name: (state) => state.scene.displayName || "",
+    parts: screenParts,
+  });
 });

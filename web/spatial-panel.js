@@ -339,8 +339,8 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     spatialModuleScript,
   });
 
-  // The pane surface asks this for the Spatial screen of a recording view; the catalog texts
-  // are named by their presentation keys there.
+  // The texts of the Spatial screen of a recording view; the catalog texts are named by their
+  // presentation keys there.
   function paneTexts(text) {
     return {
       label: text.spatialLabel,
@@ -359,8 +359,8 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       variantLabel: text.spatialVariantLabel,
     };
   }
-  // The pane surface asks this for the Spatial screen of a recording view.
-  exports.screen = function (state, text) {
+  // The parts of the Spatial screen of a recording view.
+  function screenParts(state, text) {
     const spatial = state.spatial;
     const t = paneTexts(text);
     const height =
@@ -378,5 +378,12 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       scripts: "",
       lateScripts: parts.scripts,
     };
-  };
+  }
+
+  modules.screenTable.register({
+    kind: "spatial",
+    shows: (mode, state) => mode === "spatial" && Boolean(state.spatial),
+    label: (state, text) => text.spatialLabel,
+    parts: screenParts,
+  });
 });

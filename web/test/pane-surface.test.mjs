@@ -123,6 +123,19 @@ test("chip tooltip, escaping and embedded JSON", () => {
   assert.equal(surface.plorimethScriptJson({ t: "</script>\u2028" }), '{"t":"\\u003c/script>\\u2028"}');
 });
 
+test("each screen is registered once, and the screen table refuses a screen it could not show", () => {
+  const table = loadLibrary().modules.screenTable;
+  assert.deepEqual([...table.kinds()].sort(), ["meters", "raster", "scene", "spatial", "waveform"]);
+  const refused = [
+    [{ kind: "raster", shows: () => false }, "The screen raster is registered twice"],
+    [{ kind: "other", fallback: true }, "The screen other is a second fallback"],
+    [{ kind: "other" }, "The screen other does not say when it is shown"],
+    [{ shows: () => true }, "A screen is registered without its kind"],
+  ];
+  for (const [screen, message] of refused) assert.throws(() => table.register(screen), { message });
+  assert.equal(table.kinds().length, 5);
+});
+
 test("screen mode, active controls and XY pane", () => {
   const modes = [
     [{ displayMode: "meters", displayModes: ["waveform"] }, "waveform"],
