@@ -13,17 +13,18 @@
 ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   "use strict";
 
+  // The parts' modules, each offering its `part`.
   const PANE_PART_MODULES = [
-    "plorimethPaneState",
-    "plorimethPaneDrawing",
-    "plorimethPaneAxes",
-    "plorimethPaneHover",
-    "plorimethPaneTimeline",
-    "plorimethPaneMeters",
-    "plorimethPaneSpectrum",
-    "plorimethPaneXy",
-    "plorimethPaneInput",
-    "plorimethPaneMessages",
+    modules.plorimethPaneState,
+    modules.plorimethPaneDrawing,
+    modules.plorimethPaneAxes,
+    modules.plorimethPaneHover,
+    modules.plorimethPaneTimeline,
+    modules.plorimethPaneMeters,
+    modules.plorimethPaneSpectrum,
+    modules.plorimethPaneXy,
+    modules.plorimethPaneInput,
+    modules.plorimethPaneMessages,
   ];
 
   function plorimethPaneRuntime(C) {
@@ -73,5 +74,5 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
   }
 
   exports.plorimethPaneRuntime = plorimethPaneRuntime;
-  exports.PANE_PARTS = PANE_PART_MODULES.map((name) => modules[name].part);
+  exports.PANE_PARTS = PANE_PART_MODULES.map((partModule) => partModule.part);
 });
