@@ -172,9 +172,15 @@ export default [
       ],
     },
   },
-  { files: ["plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
+  { files: ["**/plorimeth-pane-*.js"], languageOptions: { globals: paneGlobals } },
   {
-    files: ["spatial-document.js", "spatial-panel.js", "stream-screen.js", "raster-panel.js", "scene-panel.js"],
+    files: [
+      "screens/spatial/spatial-document.js",
+      "screens/spatial/spatial-panel.js",
+      "screens/stream-screen.js",
+      "screens/raster/raster-panel.js",
+      "screens/scene/scene-panel.js",
+    ],
     languageOptions: { globals: documentGlobals },
   },
   {

@@ -15,10 +15,11 @@ export function pageScripts() {
   return [...html.matchAll(/<script src="([^"]+)"><\/script>/g)].map((m) => m[1]);
 }
 
-// The renderer library: the scripts before the host page's first one, its state (viewer-state.js).
+// The renderer library: the scripts before the host page's first one, its state
+// (host/viewer-state.js).
 export function libraryScripts() {
   const names = pageScripts();
-  return names.slice(0, names.indexOf("viewer-state.js"));
+  return names.slice(0, names.indexOf("host/viewer-state.js"));
 }
 
 // The page's scripts up to and including `last` (the whole page when omitted).
@@ -59,10 +60,10 @@ export function loadLibrary(globals = {}) {
   return { ...page, ui: page.get("ReplayUI"), modules: page.get("ReplayUI.modules") };
 }
 
-// The host page through its controller (viewer.js), without the self-test driver: its modules,
-// and among them the page's state (`viewerState`).
+// The host page through its controller (host/viewer.js), without the self-test driver: its
+// modules, and among them the page's state (`viewerState`).
 export function loadHostPage(globals = {}) {
-  const page = loadScripts(scriptsThrough("viewer.js"), globals);
+  const page = loadScripts(scriptsThrough("host/viewer.js"), globals);
   const modules = page.get("ReplayUI.modules");
   return { ...page, modules, state: modules.viewerState };
 }

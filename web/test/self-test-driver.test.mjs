@@ -19,7 +19,7 @@ function driver(paneText) {
   // and host-services.js.
   loaded.get('ReplayUI.define("hostServices", (exports) => { exports.problem = () => {}; })');
   loaded.get('ReplayUI.define("viewer", (exports) => { exports.start = async () => {}; })');
-  loaded.run("verify.js");
+  loaded.run("host/verify.js");
   return { until: loaded.get("ReplayUI.modules.selfTest.until"), clock };
 }
 
