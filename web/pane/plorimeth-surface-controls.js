@@ -43,16 +43,6 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
   const hexHint = (v) => (typeof v === "string" && /^#[0-9a-fA-F]{3,8}$/.test(v) ? v : null);
 
   const ICONS = {
-    waveform:
-      '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><rect x="0.5" y="0.5" width="15" height="11"/><path d="M2 6 Q4 1 6 6 T10 6 T14 6"/></svg>',
-    meters:
-      '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M2 11 A6 6 0 0 1 14 11"/><path d="M8 11 L11 5"/></svg>',
-    spatial:
-      '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M4 3 L9 1 L14 3 L14 9 L9 11 L4 9 Z M4 3 L9 5 L14 3 M9 5 L9 11"/></svg>',
-    raster:
-      '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><rect x="0.5" y="0.5" width="15" height="11"/><path d="M2 10 L6 5 L9 8 L11 6 L14 10"/></svg>',
-    scene:
-      '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M1 11 L15 11 M1 11 L1 1"/><path d="M2 9 Q6 1 10 6 T15 3"/></svg>',
     smooth:
       '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M1 9 C5 9 5 3 8 3 S11 9 15 9"/></svg>',
     steps:

@@ -41,7 +41,11 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
   }
 
   // The pane's own plot, shown when no other screen's state is there.
-  screens.register({ kind: "waveform", fallback: true });
+  screens.register({
+    kind: "waveform",
+    fallback: true,
+    icon: '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><rect x="0.5" y="0.5" width="15" height="11"/><path d="M2 6 Q4 1 6 6 T10 6 T14 6"/></svg>',
+  });
 
   function screenMode(state) {
     return screens.shownScreen(state).kind;
@@ -108,7 +112,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       attr("aria-label", label) +
       onPost("setDisplayMode", { display_mode: next }) +
       ">" +
-      ICONS[screen.kind] +
+      screen.icon +
       (name ? ' <span data-plorimeth-display-mode-name="' + esc(name) + '">' + esc(name) + "</span>" : "") +
       "</button>"
     );

@@ -9,13 +9,12 @@ ReplayUI.define("screenTable", function (exports) {
   const screens = [];
   let fallback = null;
 
-  // `screen`: `kind`, the screen's name in the pane (its display button, its icon); `shows`,
-  // whether a view's state shows it, given the state's display mode (a text) and the state
-  // (none for the fallback, `fallback: true`); and, each when
-  // it differs from the default, `displayId` (the display's id among the view's choices, by
-  // default the kind), `name` (the display's own name, by default none), `label` (its
-  // button's label, by default the name) and `parts` (the parts of its own document, by
-  // default none).
+  // `screen`: `kind`, the screen's name in the pane; `icon`, its display button's picture (an
+  // SVG element); `shows`, whether a view's state shows it, given the state's display mode (a
+  // text) and the state (none for the fallback, `fallback: true`); and, each when it differs
+  // from the default, `displayId` (the display's id among the view's choices, by default the
+  // kind), `name` (the display's own name, by default none), `label` (its button's label, by
+  // default the name) and `parts` (the parts of its own document, by default none).
   function register(screen) {
     const kind = screen && screen.kind;
     if (typeof kind !== "string" || kind === "") throw new Error("A screen is registered without its kind");
@@ -27,6 +26,7 @@ ReplayUI.define("screenTable", function (exports) {
     const name = screen.name || (() => "");
     const entry = Object.freeze({
       kind,
+      icon: typeof screen.icon === "string" ? screen.icon : "",
       shows: isFallback ? () => false : screen.shows,
       displayId: screen.displayId || (() => kind),
       name,

@@ -478,6 +478,7 @@ ReplayUI.define("plorimethPaneMeters", function (exports, modules) {
   // The meter screen, drawn by the pane's canvas with this part, of a view that has meters.
   modules.screenTable.register({
     kind: "meters",
+    icon: '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M2 11 A6 6 0 0 1 14 11"/><path d="M8 11 L11 5"/></svg>',
     shows: (mode, state) =>
       mode === "meters" && Array.isArray(state.displayModes) && state.displayModes.includes("meters"),
   });

@@ -365,6 +365,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
   // Each raster source is a display of its own ("raster:<source key>", rasterDisplayId).
   modules.screenTable.register({
     kind: "raster",
+    icon: '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><rect x="0.5" y="0.5" width="15" height="11"/><path d="M2 10 L6 5 L9 8 L11 6 L14 10"/></svg>',
     shows: (mode, state) => mode.startsWith("raster:") && Boolean(state.raster),
     displayId: (state) => state.displayMode,
     name: (state) => state.raster.displayName || "",

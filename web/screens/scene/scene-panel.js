@@ -440,6 +440,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
   // Each scene source is a display of its own ("scene:<source key>", sceneDisplayId).
   modules.screenTable.register({
     kind: "scene",
+    icon: '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M1 11 L15 11 M1 11 L1 1"/><path d="M2 9 Q6 1 10 6 T15 3"/></svg>',
     shows: (mode, state) => mode.startsWith("scene:") && Boolean(state.scene),
     displayId: (state) => state.displayMode,
     name: (state) => state.scene.displayName || "",

@@ -382,6 +382,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
 
   modules.screenTable.register({
     kind: "spatial",
+    icon: '<svg width="16" height="12" viewBox="0 0 16 12" fill="none" stroke="currentColor"><path d="M4 3 L9 1 L14 3 L14 9 L9 11 L4 9 Z M4 3 L9 5 L14 3 M9 5 L9 11"/></svg>',
     shows: (mode, state) => mode === "spatial" && Boolean(state.spatial),
     label: (state, text) => text.spatialLabel,
     parts: screenParts,
