@@ -112,7 +112,7 @@ Outcome open_package(Archive& archive, const fs::path& source, std::size_t buffe
         return fail(exchange_error::ArchiveOpen{errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN});
     }
     // glibc ignores the size unless it is given the buffer.
-    archive.read_buffer = std::make_unique<char[]>(buffer_size);
+    archive.read_buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
     std::setvbuf(file, archive.read_buffer.get(), _IOFBF, buffer_size);
     zip_error_t failure;
     zip_error_init(&failure);

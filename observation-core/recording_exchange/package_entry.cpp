@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 namespace recording_exchange {
 
@@ -18,10 +17,10 @@ std::expected<CopiedEntry, ExchangeError> copy_package_entry_checked(const Entry
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
         return std::unexpected(refused(exchange_error::Refusal::sha256_unavailable));
-    std::vector<char> block(kPackageCopyBlock);
+    const auto block = std::make_unique_for_overwrite<char[]>(kPackageCopyBlock);
     std::uint64_t count = 0;
     for (;;) {
-        auto n = reader(block.data(), block.size());
+        auto n = reader(block.get(), kPackageCopyBlock);
         if (!n) return std::unexpected(n.error());
         if (*n == 0) break;
         if (count + *n < count) return std::unexpected(refused(exchange_error::Refusal::entry_length_overflow));
@@ -30,8 +29,8 @@ std::expected<CopiedEntry, ExchangeError> copy_package_entry_checked(const Entry
         // its declared size never reaches the disk beyond that size.
         if (declared_size && count > *declared_size)
             return std::unexpected(refused(exchange_error::Refusal::entry_exceeds_size));
-        EVP_DigestUpdate(digest.get(), block.data(), *n);
-        if (auto w = writer(block.data(), *n); !w) return std::unexpected(w.error());
+        EVP_DigestUpdate(digest.get(), block.get(), *n);
+        if (auto w = writer(block.get(), *n); !w) return std::unexpected(w.error());
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int md_len = 0;
