@@ -16,6 +16,21 @@
 
 #include "observation-core/sample_stream/frame_pass_parts.h"
 
+// Under the thread checker, a mapping is kept out of what it watches (see
+// map_in_place).
+#if defined(__SANITIZE_THREAD__)
+#define PLORIMETH_THREAD_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLORIMETH_THREAD_CHECKED 1
+#endif
+#endif
+
+#ifdef PLORIMETH_THREAD_CHECKED
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
+
 namespace stream_artifact {
 
 namespace {
@@ -142,6 +157,25 @@ MappedFrameFiles* owner_of(std::uintptr_t address, std::size_t& piece) {
     return nullptr;
 }
 
+// Maps `fd` (or zeros, for -1) over pages of a range, readable only.
+// Mapping stores nothing a reader could race with: a thread that reads a
+// page without faulting reads the file (or the zeros), whichever thread
+// mapped it, and one that faults waits for the piece's state.  The
+// thread checker takes a mapping for a store to every byte, so it is told to
+// leave this one out, or every read of a page another thread mapped ahead
+// would be reported as a race.
+bool map_in_place(void* at, std::uint64_t length, int fd) {
+#ifdef PLORIMETH_THREAD_CHECKED
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+#endif
+    const int flags = MAP_PRIVATE | MAP_FIXED | (fd < 0 ? MAP_ANONYMOUS : 0);
+    const bool mapped = ::mmap(at, length, PROT_READ, flags, fd, 0) != MAP_FAILED;
+#ifdef PLORIMETH_THREAD_CHECKED
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+#endif
+    return mapped;
+}
+
 // From `from` (inside the piece) to the end of the piece's pages, which its
 // file no longer provides, reads as zeros from now on; the loss is noted for
 // the reading thread.  False when even that cannot be done.
@@ -152,9 +186,7 @@ bool lose_piece(const MappedFrameFiles& owner, std::size_t piece, std::uintptr_t
         std::min<std::uintptr_t>((reinterpret_cast<std::uintptr_t>(owner.base) + piece_end + g_page_size - 1) &
                                      ~(std::uintptr_t{g_page_size} - 1),
                                  reinterpret_cast<std::uintptr_t>(owner.base) + owner.reserved);
-    void* zeros =
-        ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
-    if (zeros == MAP_FAILED) return false;
+    if (!map_in_place(reinterpret_cast<void*>(page), end - page, -1)) return false;
     int none = -1;
     if (owner.lost_piece.compare_exchange_strong(none, static_cast<int>(piece))) {
         owner.lost_changed.store(changed);
@@ -201,7 +233,7 @@ void map_piece(const MappedFrameFiles& owner, std::size_t piece) {
         if (changed && (now.device != noted.device || now.inode != noted.inode || now.size >= noted.size))
             usable = false;
     }
-    if (usable && ::mmap(at, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) usable = false;
+    if (usable && !map_in_place(at, length, fd)) usable = false;
     if (fd >= 0) ::close(fd);
     if (!usable) lose_piece(owner, piece, reinterpret_cast<std::uintptr_t>(at), changed);
 }
