@@ -22,6 +22,7 @@
 #include "test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 #include "zip_builder.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -280,6 +281,7 @@ std::vector<std::string> serve_with_spare_descriptors(const fs::path& library, s
 // to one; with too few for one it fails naming the cause, and its rollback,
 // which needs few descriptors of its own, leaves nothing to recover.
 TEST_F(PackageImportRoutes, FewDescriptorsToSpareMeanFewerCopyingThreads) {
+    if (test_support::kVptrCheckNeedsDescriptors) GTEST_SKIP() << test_support::kVptrCheckSkipReason;
     const std::string many_files = package(true, {}, 16);  // 313 frame files
     for (const int spare : {1, 2, 3, 4, 5, 6, 8, 12, 16}) {
         SCOPED_TRACE("spare descriptors: " + std::to_string(spare));

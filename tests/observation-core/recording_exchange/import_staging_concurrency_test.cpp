@@ -6,6 +6,7 @@
 #include "observation-core/common/encoding.h"
 #include "observation-core/recording_exchange/export.h"
 #include "observation-core/recording_exchange/import.h"
+#include "tests/support/sanitizer.h"
 
 namespace import_staging_test {
 
@@ -73,6 +74,7 @@ int open_descriptors() {
 // all of them, threads that run out give their entry back and stop, or the
 // first goes on alone; the import stores what it would with all of them.
 TEST(ImportStaging, DescriptorsTooFewForEveryThreadLeaveFewerThreads) {
+    if (test_support::kVptrCheckNeedsDescriptors) GTEST_SKIP() << test_support::kVptrCheckSkipReason;
     Scene plain;
     ASSERT_TRUE(plain.import());
     for (const int spare : {3, 4, 5, 6, 7, 9}) {
