@@ -1,8 +1,9 @@
 #include "observation-core/event_stream/timeline_query.h"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_set>
+
+#include "observation-core/sample_stream/plot_bucket_target.h"
 
 using ese = EventStreamError;
 
@@ -68,9 +69,7 @@ EventStreamError negative_nesting_depth_error() {
         ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
 }
 
-std::uint32_t saturate_width(std::uint64_t target) {
-    return target > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(target);
-}
+std::uint32_t saturate_width(std::uint64_t target) { return sample_stream::saturated_device_pixel_width(target); }
 
 std::unordered_map<std::int64_t, std::size_t> lane_value_index(const ProtocolBehaviorTimelineEventMapping& m) {
     std::unordered_map<std::int64_t, std::size_t> out;
@@ -109,14 +108,9 @@ void sort_running_contexts(std::vector<ProtocolBehaviorTimelineRunningContext>& 
 }
 
 EventStreamResult<std::uint64_t> event_stream_timeline_viewport_target(const ProtocolPlorimethViewViewport& v) {
-    if (v.plot_pixel_width == 0 || v.plot_pixel_height == 0) return 4096;
-    const double ratio = v.device_pixel_ratio.value_or(1.0);
-    if (!(ratio > 0) || !std::isfinite(ratio))
-        return invalid_view_projection("device_pixel_ratio must be positive when provided");
-    const double target = std::ceil(ratio * static_cast<double>(v.plot_pixel_width));
-    if (!(target > 0)) return 0;
-    if (target >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(target);
+    auto target = sample_stream::plot_bucket_target(v, 4096);
+    if (!target) return invalid_view_projection(std::string(sample_stream::kDevicePixelRatioReason));
+    return *target;
 }
 
 EventStreamResult<ProtocolBehaviorTimelineRunningContext> build_running_context_identity(

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <set>
 
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/sample_stream/spectrum.h"
 #include "observation-core/sample_stream/wide_arithmetic.h"
 
@@ -23,27 +23,14 @@ std::uint32_t saturating_increment(std::uint32_t v) { return v == UINT32_MAX ? v
 struct BucketCount {
     std::uint32_t count;
     std::uint64_t target;
-    bool zero_size;
 };
 
 Result<BucketCount> timeline_bucket_count(const ProtocolPlorimethViewViewport& viewport, std::uint64_t bucket_cap) {
-    std::uint64_t target = kZeroSizeBucketTarget;
-    const bool zero_size = viewport.plot_pixel_width == 0 || viewport.plot_pixel_height == 0;
-    if (!zero_size) {
-        const double ratio = viewport.device_pixel_ratio.value_or(1.0);
-        if (!std::isfinite(ratio) || !(ratio > 0))
-            return std::unexpected(invalid_view("device_pixel_ratio must be positive when provided"));
-        const double scaled = std::ceil(ratio * static_cast<double>(viewport.plot_pixel_width));
-        if (std::isnan(scaled) || scaled <= 0)
-            target = 0;
-        else if (scaled >= 18446744073709551616.0)
-            target = std::numeric_limits<std::uint64_t>::max();
-        else
-            target = static_cast<std::uint64_t>(scaled);
-    }
-    std::uint64_t count = std::min(std::max<std::uint64_t>(target, 1), bucket_cap);
+    auto target = plot_bucket_target(viewport, kZeroSizeBucketTarget);
+    if (!target) return std::unexpected(invalid_view(std::string(kDevicePixelRatioReason)));
+    std::uint64_t count = std::min(std::max<std::uint64_t>(*target, 1), bucket_cap);
     count = std::min<std::uint64_t>(count, UINT32_MAX);
-    return BucketCount{static_cast<std::uint32_t>(count), target, zero_size};
+    return BucketCount{static_cast<std::uint32_t>(count), *target};
 }
 
 bool text_before(const std::string& a, const std::string& b) {
@@ -152,10 +139,7 @@ SampleStateTimelineResult project_sample_state_timeline(const SampleStreamRecord
     if (viewport.session_id) p.session_id = viewport.session_id->text();
     p.visible_start_us = s;
     p.visible_end_us = e;
-    // A huge pixel ratio would wrap a truncated width; it saturates instead.
-    p.drawable_device_pixel_width =
-        count->zero_size ? static_cast<std::uint32_t>(kZeroSizeBucketTarget)
-                         : static_cast<std::uint32_t>(std::min<std::uint64_t>(count->target, UINT32_MAX));
+    p.drawable_device_pixel_width = saturated_device_pixel_width(count->target);
     p.bucket_count = count->count;
     if (count->target > count->count) p.display_pressure.push_back("behavior_timeline_bucket_count_capped");
 

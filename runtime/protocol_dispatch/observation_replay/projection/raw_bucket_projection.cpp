@@ -1,7 +1,6 @@
 #include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
 
 #include <algorithm>
-#include <cmath>
 #include <expected>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 
 #include "observation-core/sample_stream/frame_pass_parts.h"
 #include "observation-core/sample_stream/frame_read_ahead.h"
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/buckets/channel_headers.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/grid_walk.h"
@@ -98,9 +98,7 @@ void fill_projection_header(ProtocolPlorimethViewProjection& projection, const P
     if (viewport.session_id) projection.session_id = viewport.session_id->text();
     projection.visible_start_us = grid.start_us;
     projection.visible_end_us = grid.end_us;
-    // The drawable width saturates rather than wrapping at 32 bits.
-    projection.drawable_device_pixel_width =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(plan.uncapped, UINT32_MAX));
+    projection.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(plan.uncapped);
     projection.bucket_count = grid.bucket_count;
     projection.tile_grid = ProtocolPlorimethTileGrid{0,
                                                      grid.grid_width_us,
@@ -333,17 +331,11 @@ sample_stream::Result<ViewBucketPlan> plan_view_buckets(const ProtocolPlorimethV
     if (end_us <= start_us)
         return std::unexpected(Error(Error::InvalidViewProjection{"visible_start_us must be before visible_end_us"}));
     ViewBucketPlan plan;
-    if (viewport.plot_pixel_width == 0 || viewport.plot_pixel_height == 0) {
-        plan.uncapped = kMaxPlotBucketCount;
-    } else {
-        const double ratio = viewport.device_pixel_ratio.value_or(1.0);
-        if (!std::isfinite(ratio) || !(ratio > 0))
-            return std::unexpected(
-                Error(Error::InvalidViewProjection{"device_pixel_ratio must be positive when provided"}));
-        const double device_pixels = std::ceil(ratio * static_cast<double>(viewport.plot_pixel_width));
-        plan.uncapped =
-            device_pixels >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(device_pixels);
-    }
+    auto target = sample_stream::plot_bucket_target(viewport, kMaxPlotBucketCount);
+    if (!target)
+        return std::unexpected(
+            Error(Error::InvalidViewProjection{std::string(sample_stream::kDevicePixelRatioReason)}));
+    plan.uncapped = *target;
     plan.count = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(plan.uncapped, 1, kMaxPlotBucketCount));
     const std::uint64_t span_us = end_us - start_us;
     std::uint64_t rounded_up = 0;

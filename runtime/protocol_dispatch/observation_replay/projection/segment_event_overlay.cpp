@@ -1,11 +1,12 @@
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "observation-core/event_stream/event_overlay.h"
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/viewport_checks.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
@@ -84,24 +85,15 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> map_over
     const std::vector<DisplaySegment>& segments, ProtocolPlorimethEventOverlayProjection overlay,
     const ProtocolPlorimethViewViewport& viewport) {
     const std::uint64_t S = viewport.visible_start_us, E = viewport.visible_end_us;
-    std::uint64_t uncapped = kMaxPlotBucketCount;
-    if (viewport.plot_pixel_width != 0 && viewport.plot_pixel_height != 0) {
-        const double r = viewport.device_pixel_ratio.value_or(1.0);
-        if (!std::isfinite(r) || !(r > 0))
-            return std::unexpected(new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid,
-                                                        "plorimeth replay projection device_pixel_ratio must be "
-                                                        "positive when provided"));
-        const double u = std::ceil(r * static_cast<double>(viewport.plot_pixel_width));
-        uncapped = u >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(u);
-    }
-    const std::uint64_t n = std::clamp<std::uint64_t>(uncapped, 1, kMaxPlotBucketCount);
+    auto uncapped = replay_plot_bucket_target(viewport);
+    if (!uncapped) return std::unexpected(std::move(uncapped.error()));
+    const std::uint64_t n = std::clamp<std::uint64_t>(*uncapped, 1, kMaxPlotBucketCount);
 
     ProtocolPlorimethEventOverlayProjection out;
     if (viewport.session_id) out.session_id = viewport.session_id->text();
     out.visible_start_us = S;
     out.visible_end_us = E;
-    // The width saturates rather than wrapping at 32 bits.
-    out.drawable_device_pixel_width = static_cast<std::uint32_t>(std::min<std::uint64_t>(uncapped, UINT32_MAX));
+    out.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(*uncapped);
     out.bucket_count = static_cast<std::uint32_t>(n);
     out.truncated = overlay.truncated;
     out.display_pressure = std::move(overlay.display_pressure);

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/sample_stream/timing.h"
 #include "runtime/protocol_dispatch/observation_replay/buckets/quality_flags.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_collection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/viewport_checks.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/tiles.h"
@@ -27,25 +27,11 @@ struct ViewportGrid {
     std::uint64_t width = 0;     // W
 };
 
-std::optional<ProtocolFailure> check_view_order_and_ratio(const ProtocolPlorimethViewViewport& viewport) {
-    if (viewport.visible_start_us >= viewport.visible_end_us)
-        return new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid,
-                                    "plorimeth replay projection visible_start_us must be before visible_end_us");
-    if (viewport.device_pixel_ratio &&
-        !(std::isfinite(*viewport.device_pixel_ratio) && *viewport.device_pixel_ratio > 0))
-        return new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid,
-                                    "plorimeth replay projection device_pixel_ratio must be positive when provided");
-    return std::nullopt;
-}
-
 std::expected<ViewportGrid, ProtocolFailure> viewport_grid(const ProtocolPlorimethViewViewport& viewport) {
     ViewportGrid grid;
-    grid.drawable = kViewBucketCap;
-    if (viewport.plot_pixel_width != 0 && viewport.plot_pixel_height != 0) {
-        const double u = std::ceil(viewport.device_pixel_ratio.value_or(1.0) * viewport.plot_pixel_width);
-        grid.drawable =
-            u >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(u);
-    }
+    auto drawable = replay_plot_bucket_target(viewport);
+    if (!drawable) return std::unexpected(std::move(drawable.error()));
+    grid.drawable = *drawable;
     grid.buckets = std::clamp<std::uint64_t>(grid.drawable, 1, kViewBucketCap);
     const std::uint64_t span = viewport.visible_end_us - viewport.visible_start_us;
     std::uint64_t sum = 0;
@@ -62,9 +48,7 @@ ProtocolPlorimethViewProjection projection_head(const ProtocolPlorimethViewViewp
     if (viewport.session_id) projection.session_id = viewport.session_id->text();
     projection.visible_start_us = viewport.visible_start_us;
     projection.visible_end_us = viewport.visible_end_us;
-    // A drawable width beyond 32 bits saturates rather than wrapping.
-    projection.drawable_device_pixel_width =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(grid.drawable, std::numeric_limits<std::uint32_t>::max()));
+    projection.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(grid.drawable);
     return projection;
 }
 
@@ -117,7 +101,8 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
     const ProtocolObservationReplayIdentity& replay, const ProtocolObservationArtifactReference& sample_artifact,
     const RuntimeStreamArtifactManifest& catalog_record, const std::filesystem::path& artifact_folder,
     const ProtocolPlorimethViewViewport& viewport) {
-    if (auto refused = check_view_order_and_ratio(viewport)) return std::unexpected(std::move(*refused));
+    if (auto refused = check_viewport_window_and_ratio(viewport, kPlotViewportMessages))
+        return std::unexpected(std::move(*refused));
     auto descriptor = read_observation_replay_saved_descriptor(artifact_folder);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     auto grid = viewport_grid(viewport);
@@ -226,7 +211,8 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_segment_aware_plorim
     const ProtocolObservationArtifactReference& sample_artifact, const SharedSegmentAwareReplay& shared,
     const ProtocolPlorimethViewViewport& viewport) {
     const SegmentAwareSampleReplay& model = *shared;
-    if (auto refused = check_view_order_and_ratio(viewport)) return std::unexpected(std::move(*refused));
+    if (auto refused = check_viewport_window_and_ratio(viewport, kPlotViewportMessages))
+        return std::unexpected(std::move(*refused));
     auto grid = viewport_grid(viewport);
     if (!grid) return std::unexpected(std::move(grid.error()));
     const std::uint64_t w = grid->width;

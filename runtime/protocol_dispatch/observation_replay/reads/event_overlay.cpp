@@ -1,7 +1,5 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/event_overlay.h"
 
-#include <cmath>
-
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
@@ -10,23 +8,6 @@
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
 
 namespace observation_replay {
-
-namespace {
-
-ProtocolFailure viewport_invalid(std::string message) {
-    return new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid, message);
-}
-
-}  // namespace
-
-std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethViewViewport& viewport) {
-    if (viewport.visible_start_us >= viewport.visible_end_us)
-        return viewport_invalid("event overlay viewport visible_start_us must be before visible_end_us");
-    if (viewport.device_pixel_ratio &&
-        !(std::isfinite(*viewport.device_pixel_ratio) && *viewport.device_pixel_ratio > 0))
-        return viewport_invalid("event overlay viewport device_pixel_ratio must be positive when provided");
-    return std::nullopt;
-}
 
 ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,

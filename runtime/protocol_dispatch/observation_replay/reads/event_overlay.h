@@ -14,14 +14,11 @@
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/sample_stream/plot_view_request.h"
 #include "observation-core/stream_artifact/opened_artifact.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/viewport_checks.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
-
-// The visible window first, then the device pixel ratio (finite and above
-// zero when given; a positive subnormal passes).
-std::optional<ProtocolFailure> check_overlay_viewport(const ProtocolPlorimethViewViewport& viewport);
 
 ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     ProtocolObservationReplayIdentity replay, std::uint64_t replay_revision,

@@ -1,41 +1,28 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/view.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/view_projection.h"
+#include "runtime/protocol_dispatch/observation_replay/projection/viewport_checks.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
 
-namespace {
-
-constexpr std::string_view kRatioMessage =
-    "plorimeth replay projection device_pixel_ratio must be positive when provided";
-
-bool ratio_is_valid(const std::optional<double>& ratio) { return !ratio || (std::isfinite(*ratio) && *ratio > 0); }
-
-}  // namespace
-
 std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
     const ProtocolPlorimethViewViewport& viewport) {
-    std::uint64_t uncapped = kMaxPlotBucketCount;
-    if (viewport.plot_pixel_width != 0 && viewport.plot_pixel_height != 0) {
-        if (!ratio_is_valid(viewport.device_pixel_ratio.value_or(1.0)))
-            return std::unexpected(new_protocol_failure(FailureCode::replay_plorimeth_viewport_invalid, kRatioMessage));
-        const double u = std::ceil(viewport.device_pixel_ratio.value_or(1.0) * viewport.plot_pixel_width);
-        uncapped = u >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(u);
-    }
+    auto uncapped = replay_plot_bucket_target(viewport);
+    if (!uncapped) return std::unexpected(std::move(uncapped.error()));
     ProtocolPlorimethViewProjection projection;
     if (viewport.session_id) projection.session_id = viewport.session_id->text();
     projection.visible_start_us = viewport.visible_start_us;
     projection.visible_end_us = viewport.visible_end_us;
-    projection.drawable_device_pixel_width = static_cast<std::uint32_t>(std::min<std::uint64_t>(uncapped, UINT32_MAX));
-    projection.bucket_count = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(uncapped, 1, kMaxPlotBucketCount));
+    projection.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(*uncapped);
+    projection.bucket_count = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(*uncapped, 1, kMaxPlotBucketCount));
     return projection;
 }
 
@@ -71,11 +58,8 @@ ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_
     } else if (has_failure_code(selected.error(), FailureCode::replay_stream_unavailable) &&
                record->event_artifact_id) {
         const auto& viewport = request.viewport;
-        if (viewport.visible_start_us >= viewport.visible_end_us)
-            return failure_answer(FailureCode::replay_plorimeth_viewport_invalid,
-                                  "plorimeth replay projection visible_start_us must be before visible_end_us");
-        if (!ratio_is_valid(viewport.device_pixel_ratio))
-            return failure_answer(FailureCode::replay_plorimeth_viewport_invalid, kRatioMessage);
+        if (auto refused = check_viewport_window_and_ratio(viewport, kPlotViewportMessages))
+            return std::unexpected(std::move(*refused));
         answer.diagnostics.push_back({"observation_replay_missing_sample_stream",
                                       "observation replay has no sample stream; returning empty plorimeth view"});
         auto empty = empty_plorimeth_view_projection(viewport);
