@@ -19,13 +19,7 @@ ProtocolPlorimethViewBucket view_bucket_of(sample_stream::DisplayBucket bucket) 
     out.x_bucket_index = static_cast<std::uint32_t>(bucket.bucket_index);
     out.t_start_us = bucket.t_start_us;
     out.t_end_us = bucket.t_end_us;
-    out.y_min = bucket.y_min;
-    out.y_max = bucket.y_max;
-    out.y_first = bucket.y_first;
-    out.y_last = bucket.y_last;
-    out.sample_count = bucket.sample_count;
-    out.coverage = bucket.coverage;
-    out.quality_flags = std::move(bucket.quality_flags);
+    copy_bucket_values(out, std::move(bucket));
     return out;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Folding one sample into a display bucket with the quality flags of its
-// frame's service byte, and the text that names an opened artifact's stored
+// frame's service byte, a bucket's values from one bucket record into
+// another, and the text that names an opened artifact's stored
 // content in the replay cache keys.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "observation-core/sample_stream/display_bucket.h"
@@ -20,6 +22,20 @@ namespace observation_replay {
 inline void accumulate_bucket_sample(sample_stream::DisplayBucketAccumulator& bucket, double value,
                                      std::uint8_t service) {
     bucket.add(value, service);
+}
+
+// The values a bucket summarises (extremes, first and last value, count,
+// coverage, quality flags) from one bucket record into another: the display
+// bucket, the tile bucket and the view bucket all carry them under the same
+// names. The flags are moved from a bucket given as an rvalue.
+template <class Out, class In> void copy_bucket_values(Out& out, In&& in) {
+    out.y_min = in.y_min;
+    out.y_max = in.y_max;
+    out.y_first = in.y_first;
+    out.y_last = in.y_last;
+    out.sample_count = in.sample_count;
+    out.coverage = in.coverage;
+    out.quality_flags = std::forward<In>(in).quality_flags;
 }
 
 // The accumulated bucket as a plot view bucket (no annotations).

@@ -54,13 +54,8 @@ std::expected<ProtocolObservationReplayPlorimethTiles, ProtocolFailure> project_
 // A folded segment-aware bucket's values into an answer bucket (tile or view
 // bucket); a bucket that nothing reached or excluded stays "sparse".
 template <class Bucket> void take_bucket_values(Bucket& out, sample_stream::DisplayBucket&& values) {
-    out.y_min = values.y_min;
-    out.y_max = values.y_max;
-    out.y_first = values.y_first;
-    out.y_last = values.y_last;
-    out.sample_count = values.sample_count;
-    out.coverage = values.coverage.value_or(ProtocolPlorimethBucketCoverage::sparse);
-    out.quality_flags = std::move(values.quality_flags);
+    copy_bucket_values(out, std::move(values));
+    if (!out.coverage) out.coverage = ProtocolPlorimethBucketCoverage::sparse;
 }
 
 // ---- plot views (the viewport rules and both cheaper roads)

@@ -184,13 +184,7 @@ std::expected<PlorimethViewResult, ProtocolFailure> project_plorimeth_view_from_
             bucket.t_start_us = std::max(start, viewport.visible_start_us);
             bucket.t_end_us = std::min(end, viewport.visible_end_us);
             if (const auto* source = served[c][k]) {
-                bucket.y_min = source->y_min;
-                bucket.y_max = source->y_max;
-                bucket.y_first = source->y_first;
-                bucket.y_last = source->y_last;
-                bucket.sample_count = source->sample_count;
-                bucket.coverage = source->coverage;
-                bucket.quality_flags = source->quality_flags;
+                copy_bucket_values(bucket, *source);
             } else {
                 bucket.coverage = ProtocolPlorimethBucketCoverage::sparse;
             }
