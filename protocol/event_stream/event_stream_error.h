@@ -1,7 +1,8 @@
 #pragma once
 // The errors of event-stream admission, storage and projection, each with
 // its debugging form.  Variants and fields are declared in the order their
-// debugging forms print them.
+// debugging forms print them; the cases both stream families hold are
+// declared once, in protocol/common/stream_error_cases.h.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "protocol/common/debugging_form.h"
 #include "protocol/common/hex_decode_error.h"
+#include "protocol/common/stream_error_cases.h"
 #include "protocol/common/validated_text.h"
 
 struct EventStreamError {
@@ -73,17 +75,9 @@ struct EventStreamError {
         std::string reason;
         PLORIMETH_DESCRIBE(InvalidBehaviorTimelineMapping, reason);
     };
-    struct InvalidViewProjection {
-        std::string reason;
-        PLORIMETH_DESCRIBE(InvalidViewProjection, reason);
-    };
-    struct UnknownViewChannel {
-        Identifier channel_id;
-        PLORIMETH_DESCRIBE(UnknownViewChannel, channel_id);
-    };
-    struct OffsetOverflow {
-        PLORIMETH_DESCRIBE(OffsetOverflow);
-    };
+    using InvalidViewProjection = stream_error::InvalidViewProjection;
+    using UnknownViewChannel = stream_error::UnknownViewChannel;
+    using OffsetOverflow = stream_error::OffsetOverflow;
     struct SourceNotAllowed {
         std::uint64_t event_kind_index{};
         PLORIMETH_DESCRIBE(SourceNotAllowed, event_kind_index);
@@ -148,27 +142,11 @@ struct EventStreamError {
         std::string filter;
         PLORIMETH_DESCRIBE(UnknownSourceFilter, filter);
     };
-    struct DumpBoundsRequired {
-        PLORIMETH_DESCRIBE(DumpBoundsRequired);
-    };
-    struct ProtocolProjectionFailed {
-        std::string reason;
-        PLORIMETH_DESCRIBE(ProtocolProjectionFailed, reason);
-    };
-    struct ProtocolAdmissionBodyLengthMismatch {
-        std::uint64_t metadata_body_len{};
-        std::uint64_t body_hex_byte_count{};
-        PLORIMETH_DESCRIBE(ProtocolAdmissionBodyLengthMismatch, metadata_body_len, body_hex_byte_count);
-    };
-    struct ProtocolAdmissionUsizeOverflow {
-        std::string_view field;
-        std::uint64_t value{};
-        PLORIMETH_DESCRIBE(ProtocolAdmissionUsizeOverflow, field, value);
-    };
-    struct ProtocolAdmissionInvalidHex {
-        HexDecodeError reason;
-        PLORIMETH_DESCRIBE(ProtocolAdmissionInvalidHex, reason);
-    };
+    using DumpBoundsRequired = stream_error::DumpBoundsRequired;
+    using ProtocolProjectionFailed = stream_error::ProtocolProjectionFailed;
+    using ProtocolAdmissionBodyLengthMismatch = stream_error::ProtocolAdmissionBodyLengthMismatch;
+    using ProtocolAdmissionUsizeOverflow = stream_error::ProtocolAdmissionUsizeOverflow;
+    using ProtocolAdmissionInvalidHex = stream_error::ProtocolAdmissionInvalidHex;
     struct RecordingLimitReached {
         std::uint64_t stream_len{};
         std::uint64_t max_bytes{};
@@ -183,16 +161,11 @@ struct EventStreamError {
         std::uint64_t effective_limit_bytes{};
         PLORIMETH_DESCRIBE(RecordingLimitBelowDependencyGroup, effective_limit_bytes);
     };
-    struct FixedWindowCaptureNotTriggered {
-        PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered);
-    };
+    using FixedWindowCaptureNotTriggered = stream_error::FixedWindowCaptureNotTriggered;
     struct FixedWindowCaptureAlreadyCommitted {
         PLORIMETH_DESCRIBE(FixedWindowCaptureAlreadyCommitted);
     };
-    struct InvalidSessionIntent {
-        std::string reason;
-        PLORIMETH_DESCRIBE(InvalidSessionIntent, reason);
-    };
+    using InvalidSessionIntent = stream_error::InvalidSessionIntent;
     struct ProtocolAdmissionUnsupportedChunkKind {
         std::uint8_t chunk_kind_code{};
         PLORIMETH_DESCRIBE(ProtocolAdmissionUnsupportedChunkKind, chunk_kind_code);

@@ -1,7 +1,8 @@
 #pragma once
 // The errors of sample-stream admission, storage and projection, each with
 // its debugging form.  Variants and fields are declared in the order their
-// debugging forms print them.
+// debugging forms print them; the cases both stream families hold are
+// declared once, in protocol/common/stream_error_cases.h.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "protocol/common/debugging_form.h"
 #include "protocol/common/hex_decode_error.h"
+#include "protocol/common/stream_error_cases.h"
 #include "protocol/common/validated_text.h"
 
 struct SampleStreamError {
@@ -100,13 +102,8 @@ struct SampleStreamError {
         std::uint64_t channel_count{};
         PLORIMETH_DESCRIBE(ChannelIndexOutOfRange, channel_index, channel_count);
     };
-    struct InvalidSessionIntent {
-        std::string reason;
-        PLORIMETH_DESCRIBE(InvalidSessionIntent, reason);
-    };
-    struct FixedWindowCaptureNotTriggered {
-        PLORIMETH_DESCRIBE(FixedWindowCaptureNotTriggered);
-    };
+    using InvalidSessionIntent = stream_error::InvalidSessionIntent;
+    using FixedWindowCaptureNotTriggered = stream_error::FixedWindowCaptureNotTriggered;
     struct FixedWindowCaptureByteQuotaExceeded {
         std::uint64_t staged_bytes{};
         std::uint64_t max_staged_bytes{};
@@ -134,31 +131,12 @@ struct SampleStreamError {
         std::uint64_t frame_size{};
         PLORIMETH_DESCRIBE(RecordingLimitBelowFrameSize, effective_limit_bytes, frame_size);
     };
-    struct InvalidViewProjection {
-        std::string reason;
-        PLORIMETH_DESCRIBE(InvalidViewProjection, reason);
-    };
-    struct DumpBoundsRequired {
-        PLORIMETH_DESCRIBE(DumpBoundsRequired);
-    };
-    struct ProtocolProjectionFailed {
-        std::string reason;
-        PLORIMETH_DESCRIBE(ProtocolProjectionFailed, reason);
-    };
-    struct ProtocolAdmissionInvalidHex {
-        HexDecodeError reason;
-        PLORIMETH_DESCRIBE(ProtocolAdmissionInvalidHex, reason);
-    };
-    struct ProtocolAdmissionBodyLengthMismatch {
-        std::uint64_t metadata_body_len{};
-        std::uint64_t body_hex_byte_count{};
-        PLORIMETH_DESCRIBE(ProtocolAdmissionBodyLengthMismatch, metadata_body_len, body_hex_byte_count);
-    };
-    struct ProtocolAdmissionUsizeOverflow {
-        std::string_view field;
-        std::uint64_t value{};
-        PLORIMETH_DESCRIBE(ProtocolAdmissionUsizeOverflow, field, value);
-    };
+    using InvalidViewProjection = stream_error::InvalidViewProjection;
+    using DumpBoundsRequired = stream_error::DumpBoundsRequired;
+    using ProtocolProjectionFailed = stream_error::ProtocolProjectionFailed;
+    using ProtocolAdmissionInvalidHex = stream_error::ProtocolAdmissionInvalidHex;
+    using ProtocolAdmissionBodyLengthMismatch = stream_error::ProtocolAdmissionBodyLengthMismatch;
+    using ProtocolAdmissionUsizeOverflow = stream_error::ProtocolAdmissionUsizeOverflow;
     struct ProtocolAdmissionFrameSequenceMismatch {
         std::uint64_t expected{};
         std::uint64_t actual{};
@@ -170,13 +148,8 @@ struct SampleStreamError {
         std::uint64_t actual{};
         PLORIMETH_DESCRIBE(ProtocolAdmissionFrameMetadataMismatch, field, expected, actual);
     };
-    struct UnknownViewChannel {
-        Identifier channel_id;
-        PLORIMETH_DESCRIBE(UnknownViewChannel, channel_id);
-    };
-    struct OffsetOverflow {
-        PLORIMETH_DESCRIBE(OffsetOverflow);
-    };
+    using UnknownViewChannel = stream_error::UnknownViewChannel;
+    using OffsetOverflow = stream_error::OffsetOverflow;
     std::variant<MissingDescriptorLengthPrefix, DescriptorLengthExceedsLimit, StreamExceedsMaxBytes,
                  DescriptorTruncated, DescriptorCodec, InvalidFormat, EmptyChannels, InvalidSpatialView,
                  InvalidTimebase, ZeroScaleNumerator, ZeroScaleDenominator, DuplicateChannelId,
