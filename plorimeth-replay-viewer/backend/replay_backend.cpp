@@ -18,8 +18,9 @@
 namespace viewer::backend {
 namespace {
 
-// The replay entry: the thirteen replay reads are served by replay
-// dispatch; every other operation gets the unsupported-operation failure.
+// The replay entry: the replay reads that the dispatch table
+// (kReplayOperations) admits for the viewer are served by replay dispatch;
+// every other operation gets the unsupported-operation failure.
 std::expected<ProtocolResponsePayload, std::string> dispatch_viewer_observation_replay_request(
     const ReplayRuntime& runtime, ProtocolRequestPayload request) {
     auto answer = observation_replay::dispatch_viewer_observation_replay_request(*runtime.runtime, std::move(request));

@@ -1,8 +1,9 @@
 #pragma once
 // The one door from the viewer into the replay reads: the entry admits the
-// thirteen replay read operations and builds the request context; the
-// dispatcher unpacks the recording for reads of stream data and calls one
-// handler.  Every failure is an ordinary `failure` answer.
+// replay read operations that the table of operations marks as the viewer's
+// and builds the request context; the dispatcher unpacks the recording for
+// reads of stream data and calls one handler.  Every failure is an ordinary
+// `failure` answer.
 //
 // Both are defined in dispatch/, above every read they call (reads/), from
 // one table of the operations served; this header names only the request

@@ -1,5 +1,6 @@
-// The bodies of the thirteen replay reads: each reads in both forms, and its
-// characteristic faults fail with their exact texts and positions.
+// The bodies of the replay reads that the replay entry admits: each reads in
+// both forms, and its characteristic faults fail with their exact texts and
+// positions.
 #include "protocol/replay/observation_model.h"
 #include "protocol/replay/overlay_requests.h"
 #include "protocol/replay/plot_requests.h"

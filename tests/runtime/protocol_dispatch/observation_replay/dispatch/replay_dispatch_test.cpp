@@ -50,7 +50,7 @@ std::vector<std::string> codes_of(const JsonValue& diagnostics) {
     return out;
 }
 
-TEST(ReplayEntry, AnswersOperationsOutsideTheThirteenAsUnsupported) {
+TEST(ReplayEntry, AnswersOperationsItDoesNotAdmitAsUnsupported) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
     struct Case {
