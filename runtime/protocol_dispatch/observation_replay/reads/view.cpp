@@ -1,6 +1,10 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/view.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "observation-core/sample_stream/plot_bucket_target.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
@@ -12,6 +16,8 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
+
+namespace {
 
 std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_view_projection(
     const ProtocolPlorimethViewViewport& viewport) {
@@ -26,6 +32,7 @@ std::expected<ProtocolPlorimethViewProjection, ProtocolFailure> empty_plorimeth_
     return projection;
 }
 
+// The event artifact's display time origin (0 when its record has none).
 std::expected<std::uint64_t, ProtocolFailure> read_artifact_display_time_origin(const ReplayRequestContext& context,
                                                                                 const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
@@ -34,6 +41,8 @@ std::expected<std::uint64_t, ProtocolFailure> read_artifact_display_time_origin(
     if (!origin) return std::unexpected(event_admission_error_failure(origin.error()));
     return *origin;
 }
+
+}  // namespace
 
 ReplayAnswer<ProtocolObservationReplayPlorimethView> handle_project_observation_replay_plorimeth_view(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethViewRequest& request) {
