@@ -81,6 +81,17 @@ std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_
     return map_overlay_markers_into_replay_clock(segments, std::move(*overlay), viewport);
 }
 
+std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
+    const ReplayRequestContext& context, const stream_artifact::RuntimeOpenedStreamArtifact& opened,
+    const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
+    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
+    if (segments)
+        return project_segment_mapped_event_overlay(context, opened.artifact_id, *segments, viewport, filter, bounds);
+    auto overlay = stream_artifact::project_event_stream_overlay(opened, viewport, filter, bounds);
+    if (!overlay) return std::unexpected(event_admission_error_failure(overlay.error()));
+    return std::move(*overlay);
+}
+
 std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> map_overlay_markers_into_replay_clock(
     const std::vector<DisplaySegment>& segments, ProtocolPlorimethEventOverlayProjection overlay,
     const ProtocolPlorimethViewViewport& viewport) {

@@ -24,21 +24,6 @@ ProtocolObservationReplayPlorimethEventOverlay empty_event_overlay_answer(
     return answer;
 }
 
-ProtocolFailure event_overlay_failure(const stream_artifact::RuntimeStreamArtifactError& error) {
-    return event_admission_error_failure(error);
-}
-
-std::expected<ProtocolPlorimethEventOverlayProjection, ProtocolFailure> project_opened_event_markers(
-    const ReplayRequestContext& context, const stream_artifact::RuntimeOpenedStreamArtifact& opened,
-    const std::optional<std::vector<DisplaySegment>>& segments, const ProtocolPlorimethViewViewport& viewport,
-    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
-    if (segments)
-        return project_segment_mapped_event_overlay(context, opened.artifact_id, *segments, viewport, filter, bounds);
-    auto overlay = stream_artifact::project_event_stream_overlay(opened, viewport, filter, bounds);
-    if (!overlay) return std::unexpected(event_overlay_failure(overlay.error()));
-    return std::move(*overlay);
-}
-
 ReplayAnswer<ProtocolObservationReplayPlorimethEventOverlay> handle_project_observation_replay_plorimeth_event_overlay(
     const ReplayRequestContext& context, const ProtocolObservationReplayPlorimethEventOverlayRequest& request) {
     const auto fail = [](ProtocolFailure failure) { return std::unexpected(std::move(failure)); };

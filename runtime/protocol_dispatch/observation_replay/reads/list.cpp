@@ -4,9 +4,9 @@
 #include <charconv>
 #include <set>
 
-#include "runtime/protocol_dispatch/observation_replay/reads/repair.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_resolution.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_state_repair.h"
 
 namespace observation_replay {
 
@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t kDefaultPageSize = 50;
 constexpr std::size_t kMaxPageSize = 200;
 constexpr std::size_t kScanBudget = 1600;
-constexpr std::uint64_t kApproachingSizeBound = 6291456;
 
 bool is_listed_record(const ProtocolObservationRecord& record) {
     return std::holds_alternative<ProtocolObservationArtifactReference>(record.payload.value);
@@ -55,7 +54,7 @@ ProtocolObservationReplayRepairAvailability new_repair_availability(bool availab
 // Offered when the repair preview finds something it would change.
 ProtocolObservationReplayRepairAvailability preview_repair_availability(const ReplayRequestContext& context,
                                                                         std::string reason_code) {
-    const auto preview = handle_observation_replay_repair(context, reason_code, false);
+    const auto preview = repair_replay_state(context, reason_code, false);
     const bool available = preview.outcome == ProtocolObservationReplayRepairOutcome::repairable ||
                            preview.outcome == ProtocolObservationReplayRepairOutcome::partially_repaired;
     return new_repair_availability(available, true, {std::move(reason_code)});
@@ -177,7 +176,7 @@ ReplayAnswer<ProtocolObservationReplayList> handle_list_observation_replays(
     std::error_code ec;
     const auto records_file = recording_storage::observation_store_path(context.storage.root());
     const auto size = std::filesystem::file_size(records_file, ec);
-    if (!ec && size >= kApproachingSizeBound) {
+    if (!ec && size >= kPublicationRecordsApproachingBytes) {
         constexpr std::string_view code = "observation_replay_publication_records_approaching_size_bound";
         answer.repair = preview_repair_availability(context, std::string(code));
         push_diagnostic_once(answer.diagnostics, code,

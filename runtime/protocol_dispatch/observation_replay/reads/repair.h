@@ -1,22 +1,19 @@
 #pragma once
-// The repair of the library's replay state, previewed or run.
+// The repair reads: the preview and the run of the library's replay state
+// repair (replay_state_repair.h).
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "protocol/replay/replay_repair.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
-// Previews (run = false) or runs the repair of the library's replay state;
-// every failure is an outcome of the answer.
+// Previews (run = false) or runs the repair; every failure is an outcome of
+// the answer.
 ProtocolObservationReplayRepair handle_observation_replay_repair(const ReplayRequestContext& context,
                                                                  const std::optional<std::string>& reason_code,
                                                                  bool run);
-// The reason codes of a publication store file of `size` bytes.
-std::vector<std::string> classify_publication_records_size(std::uint64_t size);
 
 }  // namespace observation_replay

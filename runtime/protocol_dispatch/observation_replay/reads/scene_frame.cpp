@@ -4,8 +4,8 @@
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
-#include "runtime/protocol_dispatch/observation_replay/reads/raster_prefix.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_raster_prefix.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_selection.h"
 
 namespace observation_replay {
