@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "unserved_operations.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {

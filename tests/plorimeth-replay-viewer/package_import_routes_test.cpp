@@ -19,7 +19,7 @@
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
 #include "protocol/stored/stored_document.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 #include "zip_builder.h"
 #include "tests/support/sanitizer.h"

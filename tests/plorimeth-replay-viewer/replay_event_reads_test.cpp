@@ -11,10 +11,10 @@
 #include "observation-core/recording_storage/catalog.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
-#include "test_folder.h"
+#include "tests/support/files.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
-namespace {
+namespace event_stream_reads {
 
 using codec::JsonValue;
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ struct Recording {
         return stream_artifact::event_stream_artifact_folder(folder.path, event_artifact_id);
     }
 
-    viewer_test::TestFolder folder;
+    test_support::TempFolder folder;
     std::string capture_id;
     std::string event_artifact_id;
 };
@@ -183,4 +183,4 @@ TEST(ReplayEventReads, SegmentMappedOverlayShowsOnlyWhatTheSegmentsShow) {
     EXPECT_EQ(empty->bucket_count, 0u);
 }
 
-}  // namespace
+}  // namespace event_stream_reads

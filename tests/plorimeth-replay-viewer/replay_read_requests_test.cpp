@@ -10,7 +10,7 @@
 
 #include "plorimeth-replay-viewer/viewer/worker.h"
 #include "protocol/codec/codec.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "tests/support/files.h"
 #include "tools/recording_fixture/recording_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "observation-core/recording_storage/catalog.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
 #include "protocol/codec/codec.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
 #include "protocol/codec/codec.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "plorimeth-replay-viewer/assets/front_end_asset.h"
 #include "plorimeth-replay-viewer/viewer/router.h"
 #include "plorimeth-replay-viewer/viewer/worker.h"
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "zip_builder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_folder.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
 #include "tests/support/files.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
