@@ -29,7 +29,7 @@ set_source_files_properties(
     tests/observation-core/recording_storage/working_copy_test.cpp
     tests/observation-core/sample_stream/wide_arithmetic_test.cpp
     tests/observation-core/stream_artifact/sample_stream_index_test.cpp
-    tests/plorimeth-replay-viewer/panel_request_routes_test.cpp
+    tests/plorimeth-replay-viewer/viewer/panel_request_routes_test.cpp
     tests/protocol/connection_authority/saved_selection_fields_test.cpp
     tests/protocol/connection_authority/snapshot_text_test.cpp
     tests/protocol/control_plane/debug_test.cpp
