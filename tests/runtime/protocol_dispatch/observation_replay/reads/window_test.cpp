@@ -1,0 +1,25 @@
+// The window read: the sample and event dumps of a replay window.
+#include <gtest/gtest.h>
+
+#include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
+
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+
+TEST(ReplayEntry, DumpsAWindowOfSampleFrames) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue window = at(answer(runtime, window_request(sample_bounds("3"))), "observation_replay_window");
+    EXPECT_EQ(*at(at(window, "summary"), "replay_id").as_string(), "cap-1");
+    const JsonValue& dump = at(window, "sample_dump");
+    const auto& frames = *at(dump, "frames").as_array();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(at(frames[2], "timestamp_us"), JsonValue(std::uint64_t{2000}));
+    EXPECT_EQ(at(dump, "truncated"), JsonValue(true));
+}
+
+}  // namespace
