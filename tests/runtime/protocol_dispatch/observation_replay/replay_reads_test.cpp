@@ -4,17 +4,12 @@
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
 namespace {
 
 using namespace replay_fixture;
 using codec::JsonValue;
-
-std::string cursor_request(std::uint64_t cursor, std::string_view artifact = "null", std::string_view channels = "") {
-    return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":{"replay_id":"cap-1"},"sample_artifact_id":)" +
-           std::string(artifact) + R"(,"cursor_us":)" + std::to_string(cursor) + R"(,"channel_ids":[)" +
-           std::string(channels) + "]}}";
-}
 
 std::string xy_request(std::uint64_t start, std::uint64_t end, std::string_view y = "b") {
     return R"({"project_observation_replay_plorimeth_xy":{"replay":{"replay_id":"cap-1"},"sample_artifact_id":null,)"
@@ -33,30 +28,9 @@ std::string model_request(std::string_view source) {
     return R"({"read_observation_model":{"source":)" + std::string(source) + R"(,"sha256":"00"}})";
 }
 
-std::string raster_request(std::uint64_t revision) {
-    return R"({"read_observation_replay_raster_prefix":{"replay":{"replay_id":"cap-1"},"replay_revision":)" +
-           std::to_string(revision) +
-           R"(,"event_artifact_id":"event-9","view_id":"camera","cursor_us":0,"request_generation":1,)"
-           R"("after_sequence":null,"max_payload_bytes":1024}})";
-}
-
 std::string scene_request() {
     return R"({"read_observation_replay_scene_frame":{"replay":{"replay_id":"cap-1"},"replay_revision":0,)"
            R"("event_artifact_id":"event-9","view_id":"scene","cursor_us":0,"request_generation":1}})";
-}
-
-std::string overlay_request(std::uint64_t start, std::uint64_t end, std::string_view artifact = "null") {
-    return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":"cap-1"},"event_artifact_id":)" +
-           std::string(artifact) + R"(,"viewport":{"session_id":"s-1","selected_channel_ids":[],"visible_start_us":)" +
-           std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
-           R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":null,)"
-           R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
-}
-
-std::uint64_t fixture_revision(observation_replay::ObservationReplayRuntime& runtime) {
-    const JsonValue described = answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":"cap-1"}}})");
-    return *std::get_if<std::uint64_t>(
-        &at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
 }
 
 TEST(ReplayReads, FailuresOfEachRead) {
@@ -90,44 +64,6 @@ TEST(ReplayReads, FailuresOfEachRead) {
         const JsonValue& failure = at(answer_value, "failure");
         EXPECT_EQ(*at(failure, "code").as_string(), c.code) << codec::to_json_text(answer_value);
     }
-}
-
-TEST(ReplayReads, RasterOfTheCurrentRevisionNamesTheMissingArtifact) {
-    TempRecording recording(default_spec());
-    auto runtime = recording.runtime();
-    const JsonValue answer_value = answer(runtime, raster_request(fixture_revision(runtime)));
-    EXPECT_EQ(*at(at(answer_value, "failure"), "code").as_string(), "observation_replay_event_artifact_unknown");
-}
-
-TEST(ReplayReads, ReplayWithoutEventStreamAnswersAnEmptyOverlay) {
-    TempRecording recording(default_spec());
-    auto runtime = recording.runtime();
-    const JsonValue answer_value = answer(runtime, overlay_request(100, 200));
-    const JsonValue& body = at(answer_value, "observation_replay_plorimeth_event_overlay");
-    EXPECT_EQ(codec::to_json_text(body).find("\"event_artifact\""), std::string::npos);
-    const auto& diagnostics = *at(body, "diagnostics").as_array();
-    ASSERT_FALSE(diagnostics.empty());
-    EXPECT_EQ(*at(diagnostics.back(), "code").as_string(), "observation_replay_event_overlay_empty");
-    const JsonValue& overlay = at(body, "overlay");
-    EXPECT_EQ(at(overlay, "visible_start_us"), JsonValue(std::uint64_t{100}));
-    EXPECT_EQ(at(overlay, "bucket_count"), JsonValue(std::uint64_t{0}));
-    EXPECT_EQ(*at(overlay, "session_id").as_string(), "s-1");
-}
-
-TEST(ReplayReads, CursorFrameSharedThroughTheReplayCache) {
-    TempRecording recording(default_spec());
-    auto runtime = recording.runtime();
-    const JsonValue first = answer(runtime, cursor_request(2500));
-    const JsonValue& located = at(first, "observation_replay_sample_frame_at_cursor");
-    EXPECT_EQ(*at(located, "coverage").as_string(), "in_segment");
-    EXPECT_EQ(*at(located, "segment_id").as_string(), "continuous");
-    EXPECT_EQ(at(located, "frame_display_time_us"), JsonValue(std::uint64_t{2000}));
-    EXPECT_EQ(at(located, "frame_age_us"), JsonValue(std::uint64_t{500}));
-    EXPECT_EQ(at(at(located, "frame"), "sample_index"), JsonValue(std::uint64_t{2}));
-    const JsonValue past = answer(runtime, cursor_request(10000));
-    EXPECT_EQ(*at(at(past, "observation_replay_sample_frame_at_cursor"), "coverage").as_string(), "after_last");
-    EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, 1u);
-    EXPECT_EQ(runtime.replay_cache->sample_data.counters.hits, 1u);
 }
 
 TEST(ReplayReads, XyAndSpectrumAnswers) {

@@ -42,6 +42,28 @@ inline std::string sample_bounds(std::string_view frame_count_limit, std::string
            std::string(channel_ids) + R"(],"byte_limit":null})";
 }
 
+inline std::string cursor_request(std::uint64_t cursor, std::string_view artifact = "null",
+                                  std::string_view channels = "") {
+    return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":{"replay_id":"cap-1"},"sample_artifact_id":)" +
+           std::string(artifact) + R"(,"cursor_us":)" + std::to_string(cursor) + R"(,"channel_ids":[)" +
+           std::string(channels) + "]}}";
+}
+
+inline std::string raster_request(std::uint64_t revision) {
+    return R"({"read_observation_replay_raster_prefix":{"replay":{"replay_id":"cap-1"},"replay_revision":)" +
+           std::to_string(revision) +
+           R"(,"event_artifact_id":"event-9","view_id":"camera","cursor_us":0,"request_generation":1,)"
+           R"("after_sequence":null,"max_payload_bytes":1024}})";
+}
+
+inline std::string overlay_request(std::uint64_t start, std::uint64_t end, std::string_view artifact = "null") {
+    return R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":"cap-1"},"event_artifact_id":)" +
+           std::string(artifact) + R"(,"viewport":{"session_id":"s-1","selected_channel_ids":[],"visible_start_us":)" +
+           std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+           R"(,"plot_pixel_width":10,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+           R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+}
+
 inline const codec::JsonValue& failure_of(const codec::JsonValue& answer) { return at(answer, "failure"); }
 
 inline std::vector<std::string> codes_of(const codec::JsonValue& diagnostics) {

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
 namespace {
 
@@ -77,6 +79,29 @@ TEST(EmptyEventOverlay, AnswersTheViewportWithItsDiagnostic) {
     expected.visible_start_us = 100;
     expected.visible_end_us = 200;
     EXPECT_EQ(answer.overlay, expected);
+}
+
+}  // namespace
+
+// Through the replay entry, over the fixture recording (ten frames at 1 kHz, no event stream).
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+
+TEST(ReplayReads, ReplayWithoutEventStreamAnswersAnEmptyOverlay) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue answer_value = answer(runtime, overlay_request(100, 200));
+    const JsonValue& body = at(answer_value, "observation_replay_plorimeth_event_overlay");
+    EXPECT_EQ(codec::to_json_text(body).find("\"event_artifact\""), std::string::npos);
+    const auto& diagnostics = *at(body, "diagnostics").as_array();
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(*at(diagnostics.back(), "code").as_string(), "observation_replay_event_overlay_empty");
+    const JsonValue& overlay = at(body, "overlay");
+    EXPECT_EQ(at(overlay, "visible_start_us"), JsonValue(std::uint64_t{100}));
+    EXPECT_EQ(at(overlay, "bucket_count"), JsonValue(std::uint64_t{0}));
+    EXPECT_EQ(*at(overlay, "session_id").as_string(), "s-1");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <limits>
 
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
+
 namespace {
 
 using namespace observation_replay;
@@ -123,6 +126,27 @@ TEST(RasterPrefix, PagesBecomeAnswers) {
         EXPECT_EQ(answer.event_artifact_id, "event-000000000001");
         EXPECT_EQ(answer.request_generation, 9u);
     }
+}
+
+}  // namespace
+
+// Through the replay entry, over the fixture recording (ten frames at 1 kHz, no event stream).
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+
+std::uint64_t fixture_revision(observation_replay::ObservationReplayRuntime& runtime) {
+    const JsonValue described = answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":"cap-1"}}})");
+    return *std::get_if<std::uint64_t>(
+        &at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
+}
+
+TEST(ReplayReads, RasterOfTheCurrentRevisionNamesTheMissingArtifact) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue answer_value = answer(runtime, raster_request(fixture_revision(runtime)));
+    EXPECT_EQ(*at(at(answer_value, "failure"), "code").as_string(), "observation_replay_event_artifact_unknown");
 }
 
 }  // namespace

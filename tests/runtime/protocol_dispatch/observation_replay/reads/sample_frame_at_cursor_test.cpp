@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/observation-core/sample_stream/fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
 namespace {
 
@@ -107,6 +109,30 @@ TEST(SampleFrameAtCursor, Failures) {
         EXPECT_EQ(done.error().code, "sample_frame_unavailable");
         EXPECT_NE(done.error().message.find(c.message_part), std::string::npos) << done.error().message;
     }
+}
+
+}  // namespace
+
+// Through the replay entry, over the fixture recording (ten frames at 1 kHz, frame 3 invalid).
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+
+TEST(ReplayReads, CursorFrameSharedThroughTheReplayCache) {
+    TempRecording recording(default_spec());
+    auto runtime = recording.runtime();
+    const JsonValue first = answer(runtime, cursor_request(2500));
+    const JsonValue& located = at(first, "observation_replay_sample_frame_at_cursor");
+    EXPECT_EQ(*at(located, "coverage").as_string(), "in_segment");
+    EXPECT_EQ(*at(located, "segment_id").as_string(), "continuous");
+    EXPECT_EQ(at(located, "frame_display_time_us"), JsonValue(std::uint64_t{2000}));
+    EXPECT_EQ(at(located, "frame_age_us"), JsonValue(std::uint64_t{500}));
+    EXPECT_EQ(at(at(located, "frame"), "sample_index"), JsonValue(std::uint64_t{2}));
+    const JsonValue past = answer(runtime, cursor_request(10000));
+    EXPECT_EQ(*at(at(past, "observation_replay_sample_frame_at_cursor"), "coverage").as_string(), "after_last");
+    EXPECT_EQ(runtime.replay_cache->sample_data.counters.misses, 1u);
+    EXPECT_EQ(runtime.replay_cache->sample_data.counters.hits, 1u);
 }
 
 }  // namespace
