@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/recorded_requests.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
@@ -102,6 +104,61 @@ TEST(ReplayReads, ReplayWithoutEventStreamAnswersAnEmptyOverlay) {
     EXPECT_EQ(at(overlay, "visible_start_us"), JsonValue(std::uint64_t{100}));
     EXPECT_EQ(at(overlay, "bucket_count"), JsonValue(std::uint64_t{0}));
     EXPECT_EQ(*at(overlay, "session_id").as_string(), "s-1");
+}
+
+}  // namespace
+
+// Over a recording written the way a capture leaves it (the fixture builder of the tools).
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+
+// A triggered recording shows its windows one after another on the display
+// axis; the markers of every window the visible range crosses are shown.
+TEST(RecordedReads, EventOverlayThroughEverySegmentTheWindowCrosses) {
+    auto spec = samples_and_markers();
+    spec.sample_streams[0].policy = recording_fixture::CapturePolicy::triggered;
+    spec.sample_streams[0].trigger_count = 2;  // [0, 50) ms and [50, 100) ms
+    spec.event_streams[0].event_count = 100;   // one per millisecond
+    handler_fixture::RecordedFixture recording(spec);
+    auto runtime = recording.runtime();
+    const auto overlay = [&](std::uint64_t start, std::uint64_t end) {
+        const JsonValue got = answer(
+            runtime, R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" +
+                         recording.replay_id() +
+                         R"("},"event_artifact_id":null,"viewport":{"session_id":null,"selected_channel_ids":[],)"
+                         R"("visible_start_us":)" +
+                         std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+                         R"(,"plot_pixel_width":100,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+                         R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})");
+        const JsonValue* body = got.find("observation_replay_plorimeth_event_overlay");
+        EXPECT_NE(body, nullptr) << codec::to_json_text(got);
+        return body ? at(*body, "overlay") : JsonValue();
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t start, end;
+        std::uint64_t min_markers, max_markers;
+        std::uint64_t first_marker_at_or_after;
+    };
+    // The second window starts on the display axis after the first one and
+    // a gap of an eighth of its window.
+    const Case cases[] = {
+        {"both windows", 0, 200000, 100, 101, 0},
+        {"the second window only", 56250, 200000, 49, 51, 56250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonValue shown = overlay(c.start, c.end);
+        if (shown.is_null()) continue;
+        const auto emitted = *std::get_if<std::uint64_t>(&at(shown, "emitted_marker_count").data);
+        EXPECT_GE(emitted, c.min_markers);
+        EXPECT_LE(emitted, c.max_markers);
+        const auto& markers = *at(shown, "markers").as_array();
+        ASSERT_FALSE(markers.empty());
+        EXPECT_GE(*std::get_if<std::uint64_t>(&at(markers.front(), "timestamp").data), c.first_marker_at_or_after);
+    }
 }
 
 }  // namespace

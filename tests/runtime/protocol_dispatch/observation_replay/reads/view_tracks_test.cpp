@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/recorded_requests.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 
 namespace {
@@ -134,6 +136,39 @@ TEST(ViewTracks, FixtureRecordingThroughTheEntry) {
         EXPECT_EQ(*replay_fixture::at(replay_fixture::at(failed, "failure"), "code").as_string(),
                   "observation_replay_plorimeth_viewport_invalid");
     }
+}
+
+}  // namespace
+
+// Over a recording written the way a capture leaves it (the fixture builder of the tools).
+namespace {
+
+using namespace replay_fixture;
+using codec::JsonValue;
+using replay_fixture::answer;
+using replay_fixture::at;
+
+TEST(RecordedReads, ViewTracksOfASampleAndAnEventTrack) {
+    handler_fixture::RecordedFixture recording(samples_and_markers());
+    auto runtime = recording.runtime();
+    const std::string request =
+        R"({"project_observation_replay_plorimeth_view_tracks":{"replay":{"replay_id":")" + recording.replay_id() +
+        R"("},"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":100000,)"
+        R"("plot_pixel_width":100,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+        R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"},)"
+        R"("selected_track_ids":[],"filter":{},"bounds":{}}})";
+    const JsonValue tracks = answer(runtime, request);
+    const JsonValue& body = at(tracks, "observation_replay_plorimeth_view_tracks");
+    const auto& views = *at(body, "view_tracks").as_array();
+    // Neither stream maps behavior states, so no timeline view track.
+    ASSERT_EQ(views.size(), 2u) << codec::to_json_text(body);
+    EXPECT_EQ(*at(views[0], "kind").as_string(), "sample_waveform");
+    EXPECT_EQ(*at(views[1], "kind").as_string(), "event_markers");
+    EXPECT_EQ(*at(views[1], "status").as_string(), "healthy");
+    EXPECT_EQ(at(at(views[1], "event_markers"), "emitted_marker_count"), JsonValue(std::uint64_t{10}));
+    const JsonValue& extent = at(body, "replay_time_extent");
+    EXPECT_EQ(at(extent, "start_us"), JsonValue(std::uint64_t{0}));
+    EXPECT_EQ(at(extent, "end_us_exclusive"), JsonValue(std::uint64_t{100000}));
 }
 
 }  // namespace
