@@ -5,6 +5,7 @@
 #include "tests/observation-core/sample_stream/fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/segmented_reads_fixture.h"
 
 namespace {
 
@@ -136,3 +137,58 @@ TEST(ReplayReads, CursorFrameSharedThroughTheReplayCache) {
 }
 
 }  // namespace
+
+// Through the replay entry, over a recording captured in trigger windows: its
+// frames are found on the display axis that lays the windows out one after
+// another, not by their position in the stored order.
+namespace segmented_reads {
+
+TEST_F(SegmentedReads, CursorCoverageOnTheDisplayAxis) {
+    struct Case {
+        const char* name;
+        std::uint64_t cursor;
+        const char* coverage;
+        bool segment;                           // a segment id is answered
+        std::optional<std::uint64_t> frame_at;  // display time of the answered frame
+        std::uint64_t age;
+        std::int64_t value;  // channel a of the answered frame
+    };
+    const Case cases[] = {
+        {"first frame", 0, "in_segment", true, 0, 0, 0},
+        {"between frames of the first window", 1500, "in_segment", true, 1000, 500, 1},
+        {"a flagged frame is a gap inside the window", 20400, "gap", true, std::nullopt, 0, 0},
+        {"between the windows", 53000, "gap", false, std::nullopt, 0, 0},
+        // Stored order would put frame 56 here; the display axis gives frame 50.
+        {"start of the second window", 56250, "in_segment", true, 56250, 0, 50},
+        {"inside the second window", 60300, "in_segment", true, 60250, 50, 54},
+        {"past the last window", 106250, "after_last", false, std::nullopt, 0, 0},
+    };
+    std::optional<std::string> first_segment;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonValue got = cursor(c.cursor);
+        if (got.is_null()) continue;
+        EXPECT_EQ(*at(got, "coverage").as_string(), c.coverage);
+        EXPECT_EQ(!at(got, "segment_id").is_null(), c.segment);
+        EXPECT_NE(at(got, "segment_id").as_string() ? *at(got, "segment_id").as_string() : "", "continuous");
+        EXPECT_EQ(number(at(got, "frame_display_time_us")), c.frame_at);
+        EXPECT_TRUE(at(got, "diagnostics").as_array()->empty());
+        if (!c.frame_at) {
+            EXPECT_TRUE(at(got, "frame").is_null());
+            continue;
+        }
+        EXPECT_EQ(number(at(got, "frame_age_us")), c.age);
+        const auto& samples = *at(at(got, "frame"), "samples").as_array();
+        ASSERT_EQ(samples.size(), 1u);
+        EXPECT_EQ(*at(samples[0], "channel_id").as_string(), "a");
+        EXPECT_EQ(codec::to_json_text(at(samples[0], "raw_value")), std::to_string(c.value));
+        const std::string segment = *at(got, "segment_id").as_string();
+        if (!first_segment) first_segment = segment;
+        if (c.cursor >= 56250)
+            EXPECT_NE(segment, *first_segment);
+        else
+            EXPECT_EQ(segment, *first_segment);
+    }
+}
+
+}  // namespace segmented_reads

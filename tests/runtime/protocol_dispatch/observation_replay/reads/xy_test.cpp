@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/observation-core/sample_stream/fixture.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/segmented_reads_fixture.h"
 
 namespace {
 
@@ -113,3 +114,45 @@ TEST(XyPages, Failures) {
 }
 
 }  // namespace
+
+// Through the replay entry, over a recording captured in trigger windows: its
+// frames are found on the display axis that lays the windows out one after
+// another, not by their position in the stored order.
+namespace segmented_reads {
+
+TEST_F(SegmentedReads, XyPointsOnTheDisplayAxisWithRunsBrokenAtWindowsAndGaps) {
+    const JsonValue page = xy(0, 200000, 0);
+    if (page.is_null()) return;
+    EXPECT_TRUE(at(page, "next_frame_offset").is_null());
+    const auto& points = *at(page, "points").as_array();
+    ASSERT_EQ(points.size(), 98u);  // frames 20 and 70 give no point
+    struct Expect {
+        std::size_t point;
+        std::uint64_t timestamp;
+        double x;
+        bool starts_run;
+    };
+    const Expect expected[] = {
+        {0, 0, 0, true},       {19, 19000, 19, false}, {20, 21000, 21, true}, {48, 49000, 49, false},
+        {49, 56250, 50, true}, {68, 75250, 69, false}, {69, 77250, 71, true}, {97, 105250, 99, false},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.point);
+        const JsonValue& p = points[e.point];
+        EXPECT_EQ(number(at(p, "timestamp_us")), e.timestamp);
+        EXPECT_EQ(real(at(p, "x")), e.x);
+        EXPECT_EQ(real(at(p, "y")), -e.x);
+        EXPECT_EQ(*std::get_if<bool>(&at(p, "starts_run").data), e.starts_run);
+    }
+
+    // A range inside the second window, read from an offset: the frame just
+    // before the page is usable, so the run continues.
+    const JsonValue later = xy(56250, 106250, 10);
+    if (later.is_null()) return;
+    const auto& tail = *at(later, "points").as_array();
+    ASSERT_EQ(tail.size(), 39u);  // frames 60..99 without frame 70
+    EXPECT_EQ(number(at(tail[0], "timestamp_us")), 66250u);
+    EXPECT_FALSE(*std::get_if<bool>(&at(tail[0], "starts_run").data));
+}
+
+}  // namespace segmented_reads
