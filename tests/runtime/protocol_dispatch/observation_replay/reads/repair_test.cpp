@@ -1,11 +1,11 @@
-// The repair of a library's replay state, previewed and run, and the repair
-// the listing offers from the preview.
+// The repair of a library's replay state, previewed and run.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "observation-core/recording_storage/observation_store.h"
 #include "runtime/protocol_dispatch/observation_replay/reads/repair.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/reads/dangling_records.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 
 namespace {
@@ -14,27 +14,6 @@ using namespace replay_fixture;
 using namespace observation_replay;
 using Outcome = ProtocolObservationReplayRepairOutcome;
 using Health = ProtocolObservationReplaySubsystemHealth;
-
-// A store file padded with dangling records (their artifacts are not in the
-// catalog) up to about `bytes`.
-void write_store_with_dangling_records(TempRecording& recording, std::size_t bytes) {
-    std::vector<ProtocolObservationRecord> records = recording.store.records;
-    const std::string padding(4000, 'x');
-    for (std::size_t i = 0; records.size() * 4200 < bytes; ++i) {
-        ProtocolObservationRecord r = records.front();
-        r.record_id = "dangling-" + std::to_string(i);
-        r.ordering_token = OrderingToken("t" + std::to_string(100000 + i));
-        auto& ref = std::get<ProtocolObservationArtifactReference>(r.payload.value);
-        ref.artifact_id = "gone-" + std::to_string(i) + padding;
-        ref.uri = "artifact://sample-streams/gone-" + std::to_string(i);
-        records.push_back(std::move(r));
-    }
-    auto store = recording_storage::rebuild_observation_store(std::move(records));
-    ASSERT_TRUE(store);
-    const auto path = recording_storage::observation_store_path(recording.root());
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(recording_storage::save_observation_store(*store, path));
-}
 
 void add_current_recording(TempRecording& recording, bool with_track) {
     RuntimeStreamCaptureRecord capture;
@@ -169,47 +148,6 @@ TEST(ReplayRepair, AQuarantinedCurrentRecordingKeepsItsData) {
     ASSERT_TRUE(catalog);
     EXPECT_FALSE(stream_artifact::find_capture_record_by_id(*catalog, "current-recording"));
     EXPECT_EQ(catalog->captures.size(), 2u);
-}
-
-TEST(ReplayListing, OffersTheRepairThatThePreviewFinds) {
-    TempRecording recording(default_spec());
-    write_store_with_dangling_records(recording, 7000000);
-    auto runtime = recording.runtime();
-    const auto list = at(answer(runtime, R"({"list_observation_replays":{"max_replays":null,"cursor":null}})"),
-                         "observation_replay_list");
-    const auto& repair_offer = at(list, "repair");
-    EXPECT_EQ(at(repair_offer, "available"), codec::JsonValue(true));
-    bool found = false;
-    for (const auto& d : *at(list, "diagnostics").as_array())
-        if (*at(d, "code").as_string() == "observation_replay_publication_records_approaching_size_bound") {
-            found = true;
-            EXPECT_EQ(*at(d, "message").as_string(),
-                      "observation replay publication records are approaching the bounded startup load; repair can "
-                      "compact before restart");
-        }
-    EXPECT_TRUE(found);
-}
-
-TEST(ReplayListing, APendingRepairProblemIsTheWholeAnswer) {
-    TempRecording recording(default_spec());
-    auto runtime = recording.runtime();
-    auto context = new_replay_request_context(runtime.storage, runtime.publication_store);
-    context.pending_repair_problem =
-        PendingRepairProblem{"observation_replay_publication_records_load_bounded", "too big"};
-    auto request = parse_protocol_request_body(R"({"list_observation_replays":{"max_replays":null,"cursor":null}})");
-    ASSERT_TRUE(request);
-    const auto answered = dispatch_observation_replay_request(context, std::move(*request));
-    ASSERT_TRUE(answered);
-    std::string text;
-    ASSERT_TRUE(write_protocol_response_payload(*answered, text));
-    auto value = codec::parse_json(text);
-    ASSERT_TRUE(value);
-    const auto& list = at(*value, "observation_replay_list");
-    EXPECT_TRUE(at(list, "replays").as_array()->empty());
-    EXPECT_EQ(*at(list, "subsystem_health").as_string(), "degraded");
-    ASSERT_EQ(at(list, "diagnostics").as_array()->size(), 1u);
-    // Nothing to compact: the preview finds no repair.
-    EXPECT_EQ(at(at(list, "repair"), "available"), codec::JsonValue(false));
 }
 
 }  // namespace
