@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/event_stream_reads_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
@@ -40,3 +41,25 @@ TEST(ReplayEntry, DescribesTheFixtureRecording) {
 }
 
 }  // namespace
+
+// Over a recording with an event stream, written by the recording fixture builder.
+namespace event_stream_reads {
+
+TEST(ReplayEventReads, TheDescriptionCarriesTheEventStream) {
+    Recording recording;
+    auto runtime = recording.runtime();
+    const JsonValue answer = send(runtime, describe(recording));
+    const JsonValue& described = at(answer, "observation_replay_description");
+    EXPECT_TRUE(at(described, "event_descriptor").is_object());
+    const JsonValue& markers = at(described, "event_marker_index");
+    EXPECT_EQ(number(at(markers, "total_count")), 10u);
+    EXPECT_EQ(at(markers, "markers").as_array()->size(), 10u);
+    EXPECT_EQ(at(markers, "truncated"), JsonValue(false));
+    EXPECT_EQ(at(described, "sample_displays_applicable"), JsonValue(true));
+    EXPECT_TRUE(at(described, "display_time_origin_us").is_number());
+    // The replay extent covers the event stream's own extent too.
+    const JsonValue& extent = at(described, "replay_time_extent");
+    EXPECT_GE(number(at(extent, "end_us_exclusive")), 9001u);
+}
+
+}  // namespace event_stream_reads

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/event_stream_reads_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
 
@@ -23,3 +24,19 @@ TEST(ReplayEntry, DumpsAWindowOfSampleFrames) {
 }
 
 }  // namespace
+
+// Over a recording with an event stream, written by the recording fixture builder.
+namespace event_stream_reads {
+
+TEST(ReplayEventReads, AWindowDumpsEventRecords) {
+    Recording recording;
+    auto runtime = recording.runtime();
+    const JsonValue answer = send(runtime, window(recording, event_bounds("3")));
+    const JsonValue& dump = at(at(answer, "observation_replay_window"), "event_dump");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(at(dump, "events").as_array()->size(), 3u);
+    EXPECT_EQ(at(dump, "truncated"), JsonValue(true));
+    EXPECT_FALSE(at(answer, "observation_replay_window").find("sample_dump"));
+}
+
+}  // namespace event_stream_reads
