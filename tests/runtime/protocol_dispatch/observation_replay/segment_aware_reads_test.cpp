@@ -1,71 +1,16 @@
 // Reads over the display axis of segment-aware sample data: state
-// occurrences, XY pages, the window's sample dump, service flag names.
+// occurrences, XY pages, service flag names.
 #include <gtest/gtest.h>
 
 #include "runtime/protocol_dispatch/observation_replay/cursor_frames.h"
-#include "runtime/protocol_dispatch/observation_replay/reads/window.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
 #include "runtime/protocol_dispatch/observation_replay/xy_pages.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/segment_aware_fixture.h"
 
-namespace {
+namespace segment_aware_fixture {
 
 using namespace observation_replay;
 using sample_stream::SampleValue;
-
-// Channels "x" (continuous, scale 3/2) and "mode" (state, lanes 1 and 2);
-// one frame per (x, mode, service) triple.
-struct Frames {
-    std::int16_t x;
-    std::int16_t mode;
-    std::uint8_t service = 0;
-};
-
-SegmentAwareSampleReplay model_of(const std::vector<Frames>& frames, std::vector<SegmentSpan> segments,
-                                  std::vector<std::uint64_t> display_times) {
-    sample_stream::SampleStreamDescriptor d;
-    d.format_id = "sample-stream";
-    d.format_version = 2;
-    d.rate_numerator = 1000;
-    d.rate_denominator = 1;
-    sample_stream::SampleChannelDescriptor x;
-    x.id = "x";
-    x.name = "x";
-    x.scale_num = 3;
-    x.scale_den = 2;
-    sample_stream::SampleChannelDescriptor mode = x;
-    mode.id = "mode";
-    mode.kind = sample_stream::SampleChannelKind::State;
-    mode.sample_waveform = false;
-    sample_stream::SampleBehaviorTimelineMapping mapping;
-    mapping.group_id = "g";
-    mapping.group_name = "Mode";
-    for (std::int64_t v : {1, 2}) {
-        sample_stream::SampleBehaviorTimelineLane lane;
-        lane.value = v;
-        lane.lane_id = "lane-" + std::to_string(v);
-        lane.name = lane.lane_id;
-        lane.order = static_cast<std::int32_t>(v);
-        mapping.lanes.push_back(lane);
-        mode.state_values.push_back({v, lane.name});
-    }
-    mode.behavior_timeline = mapping;
-    d.channels = {x, mode};
-    std::vector<sample_stream::SampleFrame> list;
-    for (const auto& f : frames) list.push_back({{SampleValue::i16(f.x), SampleValue::i16(f.mode)}, f.service});
-    auto recording = sample_stream::sample_stream_recording_from_frames(d, 0, 0, list);
-    EXPECT_TRUE(recording.has_value()) << debugging_form(recording.error());
-    SegmentAwareSampleReplay model;
-    model.descriptor = d;
-    model.frames = std::move(*recording);
-    model.segments = std::move(segments);
-    for (std::size_t i = 0; i < display_times.size(); ++i)
-        model.frame_references.push_back({i, display_times[i], 1'000'000 + display_times[i]});
-    return model;
-}
-
-SegmentSpan span(std::string id, std::uint64_t start, std::uint64_t end) {
-    return SegmentSpan{std::move(id), std::nullopt, start, end, 1'000'000 + start, 1'000'000 + end};
-}
 
 TEST(SegmentAwareStates, ASegmentBoundaryStartsANewOccurrenceAndGapsCountNothing) {
     // Segments [0, 30) and [100, 130); mode 1 across the boundary, then 2.
@@ -128,25 +73,6 @@ TEST(SegmentAwareXy, RunsBreakAtHolesAndAtSegmentChanges) {
     EXPECT_EQ(index_lower_bound_by_timestamp(model.frame_references, 100), 3u);
 }
 
-TEST(SegmentAwareDump, FramesAtTheirDisplayTimesWithTheirFlags) {
-    auto model = model_of({{1, 1}, {2, 2, 0x18}}, {span("a", 0, 30)}, {0, 10});
-    sample_stream::SampleStreamDumpBounds bounds;
-    bounds.frame_count_limit = 10;
-    auto dump = segment_aware_sample_dump(model, bounds);
-    ASSERT_TRUE(dump) << dump.error().message;
-    ASSERT_EQ(dump->frame_metadata.size(), 2u);
-    EXPECT_EQ(dump->frame_metadata[1].timestamp_us, 10u);
-    EXPECT_EQ(dump->frame_metadata[1].source_timestamp_us, 1'000'010u);
-    EXPECT_EQ(dump->frame_metadata[1].quality_flags,
-              (std::vector<std::string>{"contains_invalid_frame", "contains_gap_or_overrun"}));
-
-    model.frame_references[1].frame_index = 2;  // one past the frames
-    auto failed = segment_aware_sample_dump(model, bounds);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().code, "observation_replay_stream_unavailable");
-    EXPECT_EQ(failed.error().message, "segment-aware sample frame reference is invalid");
-}
-
 TEST(ServiceFlagNames, ReservedBitsShareOneName) {
     struct Case {
         std::vector<std::string> before;
@@ -166,9 +92,9 @@ TEST(ServiceFlagNames, ReservedBitsShareOneName) {
     }
 }
 
-}  // namespace
+}  // namespace segment_aware_fixture
 
-namespace {
+namespace segment_aware_fixture {
 
 using namespace observation_replay;
 
@@ -232,4 +158,4 @@ TEST(CursorAndModelFailures, CodesAndMessages) {
     EXPECT_TRUE(frame_is_usable(3, services));
 }
 
-}  // namespace
+}  // namespace segment_aware_fixture

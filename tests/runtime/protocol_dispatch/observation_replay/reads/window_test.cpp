@@ -1,10 +1,13 @@
 // The window read: the sample and event dumps of a replay window.
+#include "runtime/protocol_dispatch/observation_replay/reads/window.h"
+
 #include <gtest/gtest.h>
 
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/event_stream_reads_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
+#include "tests/runtime/protocol_dispatch/observation_replay/segment_aware_fixture.h"
 
 namespace {
 
@@ -40,3 +43,27 @@ TEST(ReplayEventReads, AWindowDumpsEventRecords) {
 }
 
 }  // namespace event_stream_reads
+
+// A segment-aware model built in code, dumped the way the window read dumps it.
+namespace segment_aware_fixture {
+
+TEST(SegmentAwareDump, FramesAtTheirDisplayTimesWithTheirFlags) {
+    auto model = model_of({{1, 1}, {2, 2, 0x18}}, {span("a", 0, 30)}, {0, 10});
+    sample_stream::SampleStreamDumpBounds bounds;
+    bounds.frame_count_limit = 10;
+    auto dump = segment_aware_sample_dump(model, bounds);
+    ASSERT_TRUE(dump) << dump.error().message;
+    ASSERT_EQ(dump->frame_metadata.size(), 2u);
+    EXPECT_EQ(dump->frame_metadata[1].timestamp_us, 10u);
+    EXPECT_EQ(dump->frame_metadata[1].source_timestamp_us, 1'000'010u);
+    EXPECT_EQ(dump->frame_metadata[1].quality_flags,
+              (std::vector<std::string>{"contains_invalid_frame", "contains_gap_or_overrun"}));
+
+    model.frame_references[1].frame_index = 2;  // one past the frames
+    auto failed = segment_aware_sample_dump(model, bounds);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, "observation_replay_stream_unavailable");
+    EXPECT_EQ(failed.error().message, "segment-aware sample frame reference is invalid");
+}
+
+}  // namespace segment_aware_fixture
