@@ -5,6 +5,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_requests.h"
+#include "tests/tools/recording_fixture/sidecar_recording.h"
 
 namespace {
 
@@ -136,3 +137,35 @@ TEST(ReplayView, AnEventOnlyReplayAnswersAnEmptyView) {
 }
 
 }  // namespace
+
+// The plot view over a recording with the writer's tile sidecar.
+namespace sidecar_recording {
+
+TEST(TileSidecarRoundTrip, AViewFallsBackToRawSamplesOnlyForSidecarFaults) {
+    SidecarRecording stale;
+    stale.rewrite([](auto& m) { m.descriptor_revision += "-old"; });
+    const JsonValue fallback =
+        at(answer(stale, stale.view_request(0, 100000, 100)), "observation_replay_plorimeth_view");
+    bool found = false;
+    for (const auto& d : *at(fallback, "diagnostics").as_array())
+        found |= *at(d, "code").as_string() == "observation_replay_plorimeth_tiles_sidecar_stale";
+    EXPECT_TRUE(found);
+
+    // Only the 1 ms level: a 3 s view needs 3000 of its buckets, more than
+    // a view may hold, so the plan cannot fit and the raw samples answer.
+    SidecarRecording fine;
+    fine.rewrite([](auto& m) { m.levels.resize(1); });
+    const JsonValue wide = at(answer(fine, fine.view_request(0, 3'000'000, 2000)), "observation_replay_plorimeth_view");
+    EXPECT_EQ(u64(at(at(wide, "projection"), "bucket_count")), 2000u);
+    bool too_large = false;
+    for (const auto& d : *at(wide, "diagnostics").as_array())
+        too_large |=
+            *at(d, "message").as_string() == "native replay plorimeth tile projection cannot fit bounded admission";
+    EXPECT_TRUE(too_large);
+    const JsonValue narrow =
+        at(answer(fine, fine.view_request(0, 1'000'000, 100)), "observation_replay_plorimeth_view");
+    EXPECT_EQ(u64(at(at(at(narrow, "projection"), "tile_grid"), "resolution_bucket_us")), 1000u);
+    EXPECT_EQ(u64(at(at(narrow, "projection"), "bucket_count")), 1000u);
+}
+
+}  // namespace sidecar_recording
