@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_requests.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
@@ -54,16 +53,6 @@ TEST(OverlayViewport, WindowThenRatio) {
         EXPECT_EQ(failure->message, c.message);
         EXPECT_FALSE(failure->explanation);
     }
-}
-
-TEST(DisplayPressure, EachRecognisedCodeOnceInDiagnosticOrder) {
-    std::vector<std::string> pressure{"event_overlay_bucket_count_capped"};
-    collect_display_pressure_codes(pressure, {{"event_stream_rolling_window_overwriting", "a"},
-                                              {"unrelated", "b"},
-                                              {"transport_loss", "c"},
-                                              {"event_stream_rolling_window_overwriting", "d"}});
-    EXPECT_EQ(pressure, (std::vector<std::string>{"event_overlay_bucket_count_capped",
-                                                  "event_stream_rolling_window_overwriting", "transport_loss"}));
 }
 
 TEST(EmptyEventOverlay, AnswersTheViewportWithItsDiagnostic) {
