@@ -105,84 +105,15 @@ run_stage meters-open "$work/meters-open" "$exe_dir/Mixed.rcrd" "$exe_dir/Spatia
 broken="$work/broken"
 mkdir -p "$broken"
 printf 'just text\n' >"$broken/text.rcrd"
-# Node (which the web tests need anyway) writes the two packages: ZIP entries are
-# copied as they are stored, so no compressor is needed.
-node - "$exe_dir/Mixed.rcrd" "$broken" <<'JS'
-const fs = require("fs");
+# Node (which the web tests need anyway) writes the two packages with the web
+# tests' ZIP writer: entries are copied as they are stored.
+node --input-type=module - "$exe_dir/Mixed.rcrd" "$broken" <<'JS'
+import fs from "node:fs";
+import { storedEntry, zipBytes, zipEntries } from "./web/test/stored-zip.mjs";
 const [source, folder] = process.argv.slice(2);
-// entries: [{name, method, crc, data (as stored), size (uncompressed)}]
-function writeZip(file, entries) {
-  const parts = [];
-  const central = [];
-  let offset = 0;
-  for (const e of entries) {
-    const name = Buffer.from(e.name);
-    const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0);
-    local.writeUInt16LE(20, 4);
-    local.writeUInt16LE(e.method, 8);
-    local.writeUInt32LE(e.crc, 14);
-    local.writeUInt32LE(e.data.length, 18);
-    local.writeUInt32LE(e.size, 22);
-    local.writeUInt16LE(name.length, 26);
-    const head = Buffer.alloc(46);
-    head.writeUInt32LE(0x02014b50, 0);
-    head.writeUInt16LE(20, 4);
-    head.writeUInt16LE(20, 6);
-    head.writeUInt16LE(e.method, 10);
-    head.writeUInt32LE(e.crc, 16);
-    head.writeUInt32LE(e.data.length, 20);
-    head.writeUInt32LE(e.size, 24);
-    head.writeUInt16LE(name.length, 28);
-    head.writeUInt32LE(offset, 42);
-    parts.push(local, name, e.data);
-    central.push(head, name);
-    offset += 30 + name.length + e.data.length;
-  }
-  const directory = Buffer.concat(central);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(entries.length, 8);
-  end.writeUInt16LE(entries.length, 10);
-  end.writeUInt32LE(directory.length, 12);
-  end.writeUInt32LE(offset, 16);
-  fs.writeFileSync(file, Buffer.concat([...parts, directory, end]));
-}
-// The entries of a ZIP archive as they are stored.
-function readZip(file) {
-  const z = fs.readFileSync(file);
-  const eocd = z.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
-  const count = z.readUInt16LE(eocd + 10);
-  let at = z.readUInt32LE(eocd + 16);
-  const entries = [];
-  for (let i = 0; i < count; i++) {
-    const method = z.readUInt16LE(at + 10);
-    const crc = z.readUInt32LE(at + 16);
-    const stored = z.readUInt32LE(at + 20);
-    const size = z.readUInt32LE(at + 24);
-    const nameLength = z.readUInt16LE(at + 28);
-    const extra = z.readUInt16LE(at + 30);
-    const comment = z.readUInt16LE(at + 32);
-    const local = z.readUInt32LE(at + 42);
-    const name = z.toString("utf8", at + 46, at + 46 + nameLength);
-    const dataAt = local + 30 + z.readUInt16LE(local + 26) + z.readUInt16LE(local + 28);
-    entries.push({ name, method, crc, size, data: z.subarray(dataAt, dataAt + stored) });
-    at += 46 + nameLength + extra + comment;
-  }
-  return entries;
-}
-// CRC-32 of the ZIP format (older Node releases have no zlib.crc32).
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
-  }
-  return (c ^ 0xffffffff) >>> 0;
-}
-const readme = Buffer.from("hello\n");
-writeZip(folder + "/readme.rcrd", [{ name: "readme.txt", method: 0, crc: crc32(readme), size: readme.length, data: readme }]);
-writeZip(folder + "/no-metadata.rcrd", readZip(source).filter((e) => e.name !== "recording.json"));
+fs.writeFileSync(folder + "/readme.rcrd", zipBytes([storedEntry("readme.txt", "hello\n")]));
+const kept = zipEntries(fs.readFileSync(source)).filter((e) => e.name !== "recording.json");
+fs.writeFileSync(folder + "/no-metadata.rcrd", zipBytes(kept));
 JS
 run_stage failed-opens "$work/failed-opens" "$exe_dir/Mixed.rcrd" "$broken/gone.rcrd" "$broken/text.rcrd" \
   "$broken/readme.rcrd" "$broken/no-metadata.rcrd"

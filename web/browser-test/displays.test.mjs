@@ -400,16 +400,10 @@ const rasterPixels = () =>
     return { colours: colours.size, sum };
   });
 
-test("raster display: VP8 frames decode, change on seek, and the first frame shows again after a reverse seek", async (t) => {
-  const encoded = await vp8Frames();
-  if (encoded.skip) {
-    t.skip(encoded.skip);
-    return;
-  }
-  const packets = encoded.packets;
-  assert.equal(packets.length, 4);
-  assert.equal(packets[0].key, true);
-  await page.evaluate(() => {
+// Shows a 64x48 VP8 camera's pane over 0..300 ms; `before` (a script, say)
+// goes ahead of its parts.
+function showRasterPane(before = "") {
+  return page.evaluate((before) => {
     const parts = ReplayUI.modules.rasterPanel.renderRasterPaneParts(
       {
         sourceKey: "raster",
@@ -425,8 +419,20 @@ test("raster display: VP8 frames decode, change on seek, and the first frame sho
         cursor: "Cursor",
       },
     );
-    window.showPane(parts.screen + parts.cursorSlot + parts.scripts);
-  });
+    window.showPane(before + parts.screen + parts.cursorSlot + parts.scripts);
+  }, before);
+}
+
+test("raster display: VP8 frames decode, change on seek, and the first frame shows again after a reverse seek", async (t) => {
+  const encoded = await vp8Frames();
+  if (encoded.skip) {
+    t.skip(encoded.skip);
+    return;
+  }
+  const packets = encoded.packets;
+  assert.equal(packets.length, 4);
+  assert.equal(packets[0].key, true);
+  await showRasterPane();
   await actionSeen(page, "rasterReady");
   const sendPage = (generation, seek, upTo, extra = {}) =>
     page.evaluate(
@@ -506,24 +512,7 @@ window.EncodedVideoChunk = class { constructor(init) { Object.assign(this, init)
 </script>`;
 
 test("raster display: packets that give no frame at all are shown as undecodable, once", async () => {
-  await page.evaluate((silent) => {
-    const parts = ReplayUI.modules.rasterPanel.renderRasterPaneParts(
-      {
-        sourceKey: "raster",
-        mode: "replay",
-        declared: true,
-        config: { viewId: "cam", codec: "vp8", codedWidth: 64, codedHeight: 48 },
-        cursor: { startUs: 0, endUs: 300000, initialUs: 0 },
-      },
-      {
-        unavailable: "This view cannot be shown in this window",
-        noFrame: "No image at this time",
-        availableFrom: "Images available from {time}",
-        cursor: "Cursor",
-      },
-    );
-    window.showPane(silent + parts.screen + parts.cursorSlot + parts.scripts);
-  }, SILENT_DECODER);
+  await showRasterPane(SILENT_DECODER);
   await actionSeen(page, "rasterReady");
   const filler = [{ sequence: 0, timestampUs: 0, key: true, data: btoa("filler bytes") }];
   const sendPage = (generation) =>

@@ -6,6 +6,7 @@ import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
 import { fixtureRecordingBytes, recordingBytes } from "./program.mjs";
 import { openPage, openProfile } from "./harness.mjs";
+import { storedEntry, zipBytes } from "../test/stored-zip.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const library = JSON.parse(fs.readFileSync(path.join(here, "..", "test", "fixtures", "library.json"), "utf8"));
@@ -306,55 +307,6 @@ test("a recording cut short is named as truncated or damaged", async () => {
   );
 });
 
-// CRC-32 of the ZIP format (older Node releases have no zlib.crc32).
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
-  }
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-// A ZIP archive of stored entries (name -> text), as small as a test needs.
-function storedZip(entries) {
-  const locals = [];
-  const centrals = [];
-  let offset = 0;
-  for (const [name, text] of Object.entries(entries)) {
-    const nameBytes = Buffer.from(name, "utf8");
-    const data = Buffer.from(text, "utf8");
-    const crc = crc32(data);
-    const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0);
-    local.writeUInt16LE(20, 4);
-    local.writeUInt32LE(crc, 14);
-    local.writeUInt32LE(data.length, 18);
-    local.writeUInt32LE(data.length, 22);
-    local.writeUInt16LE(nameBytes.length, 26);
-    const central = Buffer.alloc(46);
-    central.writeUInt32LE(0x02014b50, 0);
-    central.writeUInt16LE(20, 4);
-    central.writeUInt16LE(20, 6);
-    central.writeUInt32LE(crc, 16);
-    central.writeUInt32LE(data.length, 20);
-    central.writeUInt32LE(data.length, 24);
-    central.writeUInt16LE(nameBytes.length, 28);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, nameBytes, data);
-    centrals.push(central, nameBytes);
-    offset += local.length + nameBytes.length + data.length;
-  }
-  const directory = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(centrals.length / 2, 8);
-  end.writeUInt16LE(centrals.length / 2, 10);
-  end.writeUInt32LE(directory.length, 12);
-  end.writeUInt32LE(offset, 16);
-  return Buffer.concat([...locals, directory, end]);
-}
-
 // Whatever fails, a failed open leaves the same page: the recording shown before is gone with
 // its views, the frame is empty, Save is disabled, and the status line names the file.
 test("every failed open leaves the page without a recording", async () => {
@@ -365,7 +317,7 @@ test("every failed open leaves the page without a recording", async () => {
       bytes: Buffer.from("just text"),
       text: "Could not open text.rcrd: the file is truncated or damaged (Not a zip archive)",
     },
-    { name: "readme.rcrd", bytes: storedZip({ "readme.txt": "hello" }), text: null },
+    { name: "readme.rcrd", bytes: zipBytes([storedEntry("readme.txt", "hello")]), text: null },
   ];
   for (const failing of cases) {
     const samples = { "a.rcrd": recordingBytes("Mixed.rcrd") };

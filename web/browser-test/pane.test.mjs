@@ -414,20 +414,8 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
     [false, false],
   );
   assert.equal((await graph(empty)).value.drawn.empty, true);
-  // A tile without a value says so: the texts of one more paint (forced by a class change).
-  const texts = await empty.evaluate(async () => {
-    const drawn = [];
-    const proto = CanvasRenderingContext2D.prototype;
-    const original = proto.fillText;
-    proto.fillText = function (text, ...rest) {
-      drawn.push(String(text));
-      return original.call(this, text, ...rest);
-    };
-    document.body.classList.add("repaint");
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    proto.fillText = original;
-    return drawn;
-  });
+  // A tile without a value says so.
+  const texts = await paintedTexts(empty);
   assert.equal(texts.filter((t) => t === "no reading").length, 2, JSON.stringify(texts));
   // A presentation for another replay is ignored; one for this replay redraws the tiles.
   await empty.evaluate(
