@@ -362,17 +362,9 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
   }, descriptorChannels);
   assert.equal(presentation.status, "current");
   for (const kind of ["bar", "gauge"]) {
-    const state = await paneState(
-      100,
-      { activeChannelId: "yaw" },
-      {
-        displayMode: "meters",
-        replayMeters: presentation,
-        meterKinds: { yaw: kind },
-        replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
-        viewport: { plotPixelWidth: 860, plotPixelHeight: 300, devicePixelRatio: 1 },
-      },
-    );
+    const state = await yawMeterState(presentation, kind, {
+      viewport: { plotPixelWidth: 860, plotPixelHeight: 300, devicePixelRatio: 1 },
+    });
     const frame = await show(state);
     const g = await graph(frame);
     assert.equal(g.value.drawn.renderer, "meters");
@@ -438,6 +430,21 @@ test("meters screen: tiles, zone words and an empty presentation", async () => {
   assert.equal((await graph(empty)).value.drawn.empty, false);
 });
 
+// The pane state of meters showing yaw as `kind`, the cursor at 1.5 s of 4 s.
+function yawMeterState(presentation, kind, settings = {}) {
+  return paneState(
+    100,
+    { activeChannelId: "yaw" },
+    {
+      displayMode: "meters",
+      replayMeters: presentation,
+      meterKinds: { yaw: kind },
+      replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
+      ...settings,
+    },
+  );
+}
+
 // The texts one more paint of the document draws (forced by a class change).
 function paintedTexts(frame) {
   return frame.evaluate(async () => {
@@ -472,18 +479,7 @@ test("meters: the two ends of a narrow range of large counts read as two numbers
     return session.presentation({ yaw: [{ tStartUs: 0, tEndUs: 3000000, yMin: 100000, yMax: 100149 }] });
   });
   for (const kind of ["bar", "gauge"]) {
-    const frame = await show(
-      await paneState(
-        100,
-        { activeChannelId: "yaw" },
-        {
-          displayMode: "meters",
-          replayMeters: presentation,
-          meterKinds: { yaw: kind },
-          replayMeterCursor: { startUs: 0, endUs: 4000000, initialUs: 1500000 },
-        },
-      ),
-    );
+    const frame = await show(await yawMeterState(presentation, kind));
     const texts = (await paintedTexts(frame)).join(" | ");
     assert.match(texts, /min 100000\b/, kind + ": " + texts);
     assert.match(texts, /max 100149\b/, kind + ": " + texts);
