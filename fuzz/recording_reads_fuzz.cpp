@@ -2,9 +2,10 @@
 // is a package: it is saved to a fresh library through the import route,
 // opened from there as the page opens a saved recording (the library's
 // export, then the replay open route) and read through the replay read
-// route with every read the open answer makes possible: description,
-// window, views and view tracks, tiles, event overlays, cursor frames,
-// spectrum, XY pages, models, raster prefixes and scene frames.  Inputs are
+// route with the reads the open answer makes possible (a few of them per
+// input, see below): description, window, views and view tracks, tiles,
+// event overlays, cursor frames, spectrum, XY pages, models, raster
+// prefixes and scene frames.  Inputs are
 // mutated as packages whose listing stays sealed (fuzz/package_reseal.h), so
 // that changed indexes, descriptors, frames, sidecars and models get past
 // the entry digests to the import's checks, and what passes those to the
@@ -16,18 +17,36 @@
 // (picked by a hash of the input, so that an input always takes the same
 // road) therefore open the seed recording as it was written, then overwrite
 // or cut one of the open session's stored artifact files with the input's
-// bytes of that entry, and only then read.
+// bytes of that entry, and only then read.  Opening the seed always comes to
+// the same session, so it is done once: each such input starts from a copy
+// of the session's files as the open left them and a runtime built over the
+// copy as the open builds it.
 //
+// The reads come in steps (the description, the window, the reads of one
+// sample track, one raster view at one cursor, ...), each built from the
+// open answer and its own answers only, so that any of them can run
+// without the others.  One input runs only a few, picked by its hash, and
+// the run as a whole comes to every step: running all of them made an
+// input cost a few dozen reads, most of which met nothing the input had
+// changed.  A read checks again stored files beyond its own (an index of
+// one stream cut short fails a read of another), so a damaged seed is met
+// by most steps alone and runs one; a recording saved from an input runs
+// every eighth step; one that came out as the seed's (stored files, open
+// answer and all) runs none.
+
 // Any read may refuse; every answer a route gives as success must be one
 // JSON document.
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +56,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/package_reseal.h"
+#include "plorimeth-replay-viewer/backend/replay_backend.h"
+#include "plorimeth-replay-viewer/library/temp_entries.h"
+#include "plorimeth-replay-viewer/replay/replay_session.h"
 #include "protocol/codec/codec.h"
 
 namespace {
@@ -55,6 +77,9 @@ constexpr std::size_t kUnpackedLimit = std::size_t{4} << 20;
 constexpr std::size_t kListLimit = 8;
 // Pages of one paged read (XY, raster prefix) followed at most.
 constexpr int kPageLimit = 4;
+// Of the read steps of a recording saved from an input, every this many
+// runs, from one picked by the input's hash.
+constexpr std::size_t kStepStride = 8;
 
 struct Counts {
     std::uint64_t inputs = 0;
@@ -63,12 +88,37 @@ struct Counts {
     std::uint64_t damaged = 0;  // seeds opened and then damaged
     std::uint64_t reads = 0;
     std::uint64_t answered = 0;
+    std::uint64_t steps = 0;           // read steps run
+    std::uint64_t steps_left_out = 0;  // read steps not run
+    // Wall time spent on the inputs of each road, so that the log shows
+    // which one a slow run spends its time on.
+    double refused_ms = 0;  // refused before anything was read
+    double damaged_ms = 0;
+    double opened_ms = 0;
+};
+
+// The seed recording as its open left it, before any read: the session's
+// stored files (a copy) and what the open session holds besides them.
+struct OpenedSeed {
+    fs::path files;
+    std::map<std::string, std::string> stored;  // the bytes of every file of the copy, by relative path
+    std::size_t steps = 0;                      // read steps of the open seed
+    viewer::backend::ArtifactCatalog catalog;
+    viewer::backend::PublicationStore store;
+    JsonValue description;
+    std::string replay_id;
+    JsonArray sample_tracks;
+    JsonValue answer;  // the open answer, read for everything but its token
 };
 
 struct Harness {
     fs::path library;
     std::string seed;
     std::map<std::string, std::string, std::less<>> seed_entries;
+    OpenedSeed opened_seed;
+    // Set when an import was accepted: a refused one leaves the library as
+    // it was (the import target holds it to that), so only then is it reset.
+    bool library_used = true;
     Counts counts;
 };
 
@@ -138,11 +188,31 @@ JsonObject overlay_filter() {
 
 JsonObject overlay_bounds() { return {{"max_markers", nullptr}, {"max_markers_per_bucket", nullptr}}; }
 
+// Whether the read step of this index runs.
+using StepFilter = std::function<bool(std::size_t)>;
+
 // The replay read route of one open recording.
 struct Reader {
     Harness& harness;
     viewer::ReplaySession& session;
     std::string path;
+    const StepFilter* wanted = nullptr;              // none: every step runs
+    std::vector<std::string>* transcript = nullptr;  // when set, gets every answer's text
+    std::size_t steps = 0;                           // read steps begun
+
+    // Begins the next read step; whether it runs.
+    bool step() {
+        const bool runs = wanted == nullptr || (*wanted)(steps);
+        ++steps;
+        ++(runs ? harness.counts.steps : harness.counts.steps_left_out);
+        return runs;
+    }
+
+    // The request generation of a page of the step begun last: the same
+    // whichever steps run before it.
+    std::uint64_t generation(int page) const {
+        return steps * std::uint64_t{kPageLimit} + static_cast<std::uint64_t>(page);
+    }
 
     // Posts one request; the record of its answer, or null when the route
     // refused or the answer is a failure.  Every answer is checked to be one
@@ -155,6 +225,7 @@ struct Reader {
         ++harness.counts.reads;
         auto answer = fuzz_support::route("POST", path, codec::to_json_text(JsonValue(std::move(request))),
                                           harness.library, session);
+        if (transcript != nullptr) transcript->push_back(answer ? answer->body : "refused: " + answer.error().text);
         if (!answer) return nullptr;
         if (!keep) {
             fuzz_support::check_answer(*answer, "a replay read");
@@ -250,11 +321,13 @@ void read_recording(Reader& reader, const JsonValue& opened) {
     if (extent == nullptr || !extent->is_object()) extent = member(description, "replay_time_extent");
     const Range range = range_of(extent);
 
-    reader.read("describe_observation_replay", {{"replay", replay}});
-    reader.read("inspect_observation_replay_window",
-                {{"replay", replay},
-                 {"sample_bounds", JsonObject{{"frame_count_limit", std::uint64_t{64}}}},
-                 {"event_bounds", JsonObject{{"record_count_limit", std::uint64_t{64}}}}});
+    if (reader.step()) reader.read("describe_observation_replay", {{"replay", replay}});
+    if (reader.step()) {
+        reader.read("inspect_observation_replay_window",
+                    {{"replay", replay},
+                     {"sample_bounds", JsonObject{{"frame_count_limit", std::uint64_t{64}}}},
+                     {"event_bounds", JsonObject{{"record_count_limit", std::uint64_t{64}}}}});
+    }
 
     const std::vector<const JsonValue*> tracks = first_of(member(summary, "tracks"));
     auto view_tracks = [&](JsonArray selected) {
@@ -265,9 +338,9 @@ void read_recording(Reader& reader, const JsonValue& opened) {
                                                                          {"bounds", overlay_bounds()}});
     };
     const std::vector<const JsonValue*> sample_tracks = first_of(member(&opened, "sampleTracks"));
-    if (sample_tracks.size() < 2) view_tracks({});
+    if (sample_tracks.size() < 2 && reader.step()) view_tracks({});
     for (const JsonValue* sample_track : sample_tracks) {
-        if (sample_tracks.size() >= 2) {
+        if (sample_tracks.size() >= 2 && reader.step()) {
             // The page shows each of several sample tracks on its own: that
             // one and every track that is not a sample stream.
             const std::string* own = text_of(member(sample_track, "trackId"));
@@ -281,13 +354,13 @@ void read_recording(Reader& reader, const JsonValue& opened) {
             }
             view_tracks(std::move(selected));
         }
-        read_sample_track(reader, replay, range, *sample_track);
+        if (reader.step()) read_sample_track(reader, replay, range, *sample_track);
     }
 
     for (const JsonValue* track : tracks) {
         const std::string* kind = text_of(member(track, "stream_kind"));
         const std::string* artifact = text_of(member(member(track, "artifact"), "artifact_id"));
-        if (kind == nullptr || *kind != "event_stream" || artifact == nullptr) continue;
+        if (kind == nullptr || *kind != "event_stream" || artifact == nullptr || !reader.step()) continue;
         reader.read("project_observation_replay_plorimeth_event_overlay", {{"replay", replay},
                                                                            {"event_artifact_id", *artifact},
                                                                            {"viewport", viewport(range, 64, "live")},
@@ -302,16 +375,16 @@ void read_recording(Reader& reader, const JsonValue& opened) {
         return JsonObject{{"replay", replay}, {"replay_revision", revision}, {"event_artifact_id", artifact},
                           {"view_id", view},  {"cursor_us", cursor},         {"request_generation", generation}};
     };
-    std::uint64_t generation = 0;
     for (const JsonValue* raster : first_of(member(description, "raster_views"))) {
         const std::string* artifact = text_of(member(raster, "event_artifact_id"));
         const std::string* view = text_of(member(member(raster, "view"), "view_id"));
         if (artifact == nullptr || view == nullptr) continue;
         const std::uint64_t first = number_of(member(raster, "first_frame_display_timestamp_us")).value_or(range.start);
         for (std::uint64_t cursor : {first, range.middle()}) {
+            if (!reader.step()) continue;
             JsonValue after = nullptr;
             for (int page = 0; page < kPageLimit; ++page) {
-                JsonObject prefix = stream_fields(*artifact, *view, cursor, ++generation);
+                JsonObject prefix = stream_fields(*artifact, *view, cursor, reader.generation(page));
                 prefix.emplace("after_sequence", after);
                 prefix.emplace("max_payload_bytes", std::uint64_t{32});
                 const JsonValue answer = reader.read("read_observation_replay_raster_prefix", std::move(prefix), true);
@@ -328,7 +401,9 @@ void read_recording(Reader& reader, const JsonValue& opened) {
         if (artifact == nullptr || view == nullptr) continue;
         const std::uint64_t first = number_of(member(scene, "first_frame_display_timestamp_us")).value_or(range.start);
         for (std::uint64_t cursor : {first, range.middle()}) {
-            reader.read("read_observation_replay_scene_frame", stream_fields(*artifact, *view, cursor, ++generation));
+            if (!reader.step()) continue;
+            reader.read("read_observation_replay_scene_frame",
+                        stream_fields(*artifact, *view, cursor, reader.generation(0)));
         }
     }
 }
@@ -338,9 +413,11 @@ void read_recording(Reader& reader, const JsonValue& opened) {
 // The package saved to an empty library and opened from there; the open
 // answer, or nothing when a step refused.
 std::optional<JsonValue> save_and_open(Harness& h, std::string package, viewer::ReplaySession& session) {
-    fuzz_support::reset_library(h.library);
+    if (h.library_used) fuzz_support::reset_library(h.library);
+    h.library_used = false;
     auto saved = fuzz_support::route("POST", "library", std::move(package), h.library, session);
     if (!saved) return std::nullopt;
+    h.library_used = true;
     ++h.counts.saved;
     const JsonValue answer = fuzz_support::parsed_answer(*saved, "the library import");
     const std::string* id = text_of(member(&answer, "id"));
@@ -404,9 +481,10 @@ void overwrite(const fs::path& file, std::string_view bytes) {
 
 // The first entry of the input that differs from the seed's and has a stored
 // file takes its place, cut to the entry's length now and then; an input
-// that differs from the seed in nothing stored cuts a file of the seed.
-void damage(const Harness& h, const fs::path& storage, const std::vector<package_reseal::Entry>& entries,
-            std::uint64_t selector) {
+// that differs from the seed in nothing stored cuts a file of the seed.  The
+// file changed, when one was.
+std::optional<fs::path> damage(const Harness& h, const fs::path& storage,
+                               const std::vector<package_reseal::Entry>& entries, std::uint64_t selector) {
     for (const package_reseal::Entry& entry : entries) {
         const auto seed = h.seed_entries.find(entry.name);
         if (seed != h.seed_entries.end() && seed->second == entry.bytes) continue;
@@ -416,18 +494,133 @@ void damage(const Harness& h, const fs::path& storage, const std::vector<package
             // Never the whole file: a cut that keeps every byte is no fault.
             std::error_code error;
             const std::uint64_t size = fs::file_size(*file, error);
-            if (!error && size > 0) cut(*file, std::min<std::uint64_t>(entry.bytes.size(), size - 1));
+            if (error || size == 0) return std::nullopt;
+            cut(*file, std::min<std::uint64_t>(entry.bytes.size(), size - 1));
         } else {
             overwrite(*file, entry.bytes);
         }
-        return;
+        return file;
     }
     const std::vector<fs::path> files = stored_artifact_files(storage);
     if (files.empty()) broken("the open seed recording has no stored artifact files");
     const fs::path& file = files[selector % files.size()];
     std::error_code error;
     const std::uint64_t size = fs::file_size(file, error);
-    if (!error && size > 0) cut(file, (selector >> 32) % size);
+    if (error || size == 0) return std::nullopt;
+    cut(file, (selector >> 32) % size);
+    return file;
+}
+
+// Every file below a folder with its bytes, by its path relative to the folder.
+std::map<std::string, std::string> stored_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        files[fs::relative(it->path(), folder).string()].assign(std::istreambuf_iterator<char>(in),
+                                                                std::istreambuf_iterator<char>());
+    }
+    if (error) broken("could not read a session folder", error.message());
+    return files;
+}
+
+JsonValue describe_request(const std::string& replay_id) {
+    return JsonObject{{"describe_observation_replay", JsonObject{{"replay", JsonObject{{"replay_id", replay_id}}}}}};
+}
+
+// Opens the seed through the route and keeps its session as the open left it.
+OpenedSeed open_seed(const Harness& h) {
+    viewer::ReplaySession session;
+    auto answer = fuzz_support::route("POST", "replay/open", h.seed, h.library, session);
+    if (!answer || !session.open) broken("the seed recording does not open", answer ? "" : answer.error().text);
+    const viewer::OpenReplaySession& open = *session.open;
+    OpenedSeed seed;
+    seed.files = fuzz_support::scratch_folder("opened-seed") / "session";
+    std::error_code error;
+    fs::copy(open.session_folder.path(), seed.files, fs::copy_options::recursive, error);
+    if (error) broken("could not copy the open seed session", error.message());
+    seed.stored = stored_bytes(seed.files);
+    seed.catalog = open.runtime.runtime->catalog;
+    seed.store = open.runtime.runtime->publication_store;
+    seed.description = open.description;
+    seed.replay_id = open.replay_id;
+    seed.sample_tracks = open.sample_tracks;
+    seed.answer = fuzz_support::parsed_answer(*answer, "the replay open");
+    return seed;
+}
+
+// A session like the one the open of the seed makes, over a fresh copy of
+// its files; the open answer.
+const JsonValue& open_seed_copy(Harness& h, viewer::ReplaySession& session) {
+    const OpenedSeed& seed = h.opened_seed;
+    auto folder = viewer::create_locked_temp_folder(viewer::sessions_folder_of(h.library));
+    if (!folder) broken("could not make a session folder", folder.error());
+    std::error_code error;
+    fs::copy(seed.files, folder->path(), fs::copy_options::recursive, error);
+    if (error) broken("could not copy the open seed session", error.message());
+    viewer::backend::ReplayRuntime runtime = viewer::backend::new_observation_replay_runtime(
+        viewer::backend::open_recording_storage(folder->path()), seed.catalog, seed.store);
+    // The open describes the recording before it hands the runtime on; what
+    // that leaves in the runtime's caches came from intact files.
+    auto described = viewer::backend::describe_observation_replay(runtime, describe_request(seed.replay_id));
+    if (!described || described->value != seed.description) {
+        broken("a copy of the open seed is described otherwise", described ? "" : described.error());
+    }
+    auto committed = viewer::commit_open_replay_session(
+        session, viewer::OpenReplaySession{std::move(runtime), seed.description, seed.replay_id, seed.sample_tracks,
+                                           std::move(*folder)});
+    if (!committed) broken("could not commit a copy of the open seed", committed.error());
+    return seed.answer;
+}
+
+void read_opened(Harness& h, viewer::ReplaySession& session, const JsonValue& opened, std::uint64_t token,
+                 const StepFilter* wanted = nullptr, std::vector<std::string>* transcript = nullptr) {
+    Reader reader{h, session, "replay/read/" + std::to_string(token), wanted, transcript};
+    read_recording(reader, opened);
+}
+
+void read_opened(Harness& h, viewer::ReplaySession& session, const JsonValue& opened) {
+    const std::optional<std::uint64_t> token = number_of(member(&opened, "token"));
+    if (!token) broken("the replay open answered without a token", codec::to_json_text(opened));
+    read_opened(h, session, opened, *token);
+}
+
+// The read steps of the open seed.
+std::size_t count_steps(Harness& h) {
+    viewer::ReplaySession session;
+    const JsonValue& opened = open_seed_copy(h, session);
+    const StepFilter none = [](std::size_t) { return false; };
+    Reader reader{h, session, "replay/read/" + std::to_string(session.recording_token_counter), &none};
+    read_recording(reader, opened);
+    return reader.steps;
+}
+
+bool same_catalog(const viewer::backend::ArtifactCatalog& a, const viewer::backend::ArtifactCatalog& b) {
+    return a.warnings == b.warnings && a.captures == b.captures && a.artifact_order == b.artifact_order &&
+           a.artifacts == b.artifacts && a.next_capture_sequence == b.next_capture_sequence &&
+           a.next_artifact_sequence == b.next_artifact_sequence;
+}
+
+bool same_store(const viewer::backend::PublicationStore& a, const viewer::backend::PublicationStore& b) {
+    return a.records == b.records && a.artifact_record_positions == b.artifact_record_positions &&
+           a.uri_index == b.uri_index;
+}
+
+// Whether an opened recording is the open seed in everything the reads can
+// meet: its open answer (the token aside), what its runtime holds, and the
+// bytes of every stored file.
+bool is_open_seed(const OpenedSeed& seed, const viewer::OpenReplaySession& open, const JsonValue& answer) {
+    const JsonObject* object = answer.as_object();
+    const JsonObject* seed_object = seed.answer.as_object();
+    if (object == nullptr || seed_object == nullptr || object->size() != seed_object->size()) return false;
+    for (const auto& [key, value] : *object) {
+        const auto it = seed_object->find(key);
+        if (it == seed_object->end() || (key != "token" && it->second != value)) return false;
+    }
+    return same_catalog(open.runtime.runtime->catalog, seed.catalog) &&
+           same_store(open.runtime.runtime->publication_store, seed.store) &&
+           stored_bytes(open.session_folder.path()) == seed.stored;
 }
 
 Harness& harness() {
@@ -444,38 +637,50 @@ Harness& harness() {
 }
 
 void note(const Counts& c) {
+    const auto per = [](double ms, std::uint64_t n) { return n == 0 ? 0.0 : ms / static_cast<double>(n); };
     std::fprintf(stderr,
                  "recording_reads: %llu inputs, %llu saved, %llu opened from the library, %llu seeds damaged; "
-                 "%llu reads, %llu answered\n",
+                 "%llu read steps (%llu more left out), %llu reads, %llu answered; "
+                 "ms per input: %.1f refused, %.1f damaged, %.1f opened\n",
                  static_cast<unsigned long long>(c.inputs), static_cast<unsigned long long>(c.saved),
                  static_cast<unsigned long long>(c.opened), static_cast<unsigned long long>(c.damaged),
-                 static_cast<unsigned long long>(c.reads), static_cast<unsigned long long>(c.answered));
+                 static_cast<unsigned long long>(c.steps), static_cast<unsigned long long>(c.steps_left_out),
+                 static_cast<unsigned long long>(c.reads), static_cast<unsigned long long>(c.answered),
+                 per(c.refused_ms, c.inputs - c.opened - c.damaged), per(c.damaged_ms, c.damaged),
+                 per(c.opened_ms, c.opened));
 }
 
-void read_opened(Harness& h, viewer::ReplaySession& session, const JsonValue& opened) {
-    const std::optional<std::uint64_t> token = number_of(member(&opened, "token"));
-    if (!token) broken("the replay open answered without a token", codec::to_json_text(opened));
-    Reader reader{h, session, "replay/read/" + std::to_string(*token)};
-    read_recording(reader, opened);
-}
-
-void run(Harness& h, std::string_view input) {
-    ++h.counts.inputs;
+// The road an input took, and the time it took.
+double* run_road(Harness& h, std::string_view input) {
     viewer::ReplaySession session;
-    std::optional<JsonValue> opened;
     const std::uint64_t hash = hash_of(input);
     std::optional<std::vector<package_reseal::Entry>> entries;
     if (hash % 4 == 0) entries = package_reseal::read_entries(input, kUnpackedLimit);
     if (entries) {
-        auto answer = fuzz_support::route("POST", "replay/open", h.seed, h.library, session);
-        if (!answer || !session.open) broken("the seed recording does not open", answer ? "" : answer.error().text);
-        opened = fuzz_support::parsed_answer(*answer, "the replay open");
-        damage(h, session.open->session_folder.path(), *entries, hash >> 2);
+        const JsonValue& opened = open_seed_copy(h, session);
+        const fs::path& folder = session.open->session_folder.path();
+        const std::optional<fs::path> damaged = damage(h, folder, *entries, hash >> 2);
         ++h.counts.damaged;
-    } else {
-        opened = save_and_open(h, std::string(input), session);
+        // The one step this input runs, picked by its hash as the damage is.
+        const std::size_t picked = static_cast<std::size_t>((hash >> 20) % h.opened_seed.steps);
+        const StepFilter one = [&](std::size_t step) { return damaged && step == picked; };
+        read_opened(h, session, opened, session.recording_token_counter, &one);
+        return &h.counts.damaged_ms;
     }
-    if (opened) read_opened(h, session, *opened);
+    const std::optional<JsonValue> opened = save_and_open(h, std::string(input), session);
+    if (!opened) return &h.counts.refused_ms;
+    const bool seed_again = is_open_seed(h.opened_seed, *session.open, *opened);
+    const std::uint64_t first = (hash >> 20) % kStepStride;
+    const StepFilter some = [&](std::size_t step) { return !seed_again && step % kStepStride == first; };
+    read_opened(h, session, *opened, session.recording_token_counter, &some);
+    return &h.counts.opened_ms;
+}
+
+void run(Harness& h, std::string_view input) {
+    ++h.counts.inputs;
+    const auto start = std::chrono::steady_clock::now();
+    double* road = run_road(h, input);
+    *road += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if ((h.counts.inputs & (h.counts.inputs - 1)) == 0 && h.counts.inputs >= 64) note(h.counts);
 }
 
@@ -489,6 +694,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto opened = save_and_open(h, h.seed, session);
     if (!opened) broken("the seed recording does not open from the library");
     read_opened(h, session, *opened);
+    h.opened_seed = open_seed(h);
+    h.opened_seed.steps = count_steps(h);
+    if (h.opened_seed.steps == 0) broken("the open seed recording has no read steps");
     note(h.counts);
     h.counts = {};
     return 0;
