@@ -28,11 +28,11 @@
 // without the others.  One input runs only a few, picked by its hash, and
 // the run as a whole comes to every step: running all of them made an
 // input cost a few dozen reads, most of which met nothing the input had
-// changed.  A read checks again stored files beyond its own (an index of
-// one stream cut short fails a read of another), so a damaged seed is met
-// by most steps alone and runs one; a recording saved from an input runs
-// every eighth step; one that came out as the seed's (stored files, open
-// answer and all) runs none.
+// changed.  A damaged seed runs one step that opens the damaged file (which
+// files each step opens is measured at the start, each step alone on a
+// fresh copy of the open seed under a watch of its folders); a recording
+// saved from an input runs every eighth step; one that came out as the
+// seed's (stored files, open answer and all) runs none.
 
 // Any read may refuse; every answer a route gives as success must be one
 // JSON document.
@@ -49,12 +49,15 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/opened_files.h"
 #include "fuzz/package_reseal.h"
 #include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
@@ -102,7 +105,9 @@ struct Counts {
 struct OpenedSeed {
     fs::path files;
     std::map<std::string, std::string> stored;  // the bytes of every file of the copy, by relative path
-    std::size_t steps = 0;                      // read steps of the open seed
+    // The stored files each read step of the open seed opens, relative to
+    // the session folder.
+    std::vector<std::set<std::string>> steps;
     viewer::backend::ArtifactCatalog catalog;
     viewer::backend::PublicationStore store;
     JsonValue description;
@@ -479,25 +484,31 @@ void overwrite(const fs::path& file, std::string_view bytes) {
     if (!out) broken("could not overwrite a stored file", file.string());
 }
 
-// The first entry of the input that differs from the seed's and has a stored
-// file takes its place, cut to the entry's length now and then; an input
-// that differs from the seed in nothing stored cuts a file of the seed.  The
-// file changed, when one was.
+// One of the entries of the input that differ from the seed's and have a
+// stored file, picked by the selector, takes its place, cut to the entry's
+// length now and then; an input that differs from the seed in nothing
+// stored cuts a file of the seed.  (Always the first such entry made the
+// inputs, which gather changes as they are mutated, damage the first few
+// files of the package and hardly ever a later one.)  The file changed,
+// when one was.
 std::optional<fs::path> damage(const Harness& h, const fs::path& storage,
                                const std::vector<package_reseal::Entry>& entries, std::uint64_t selector) {
+    std::vector<std::pair<const package_reseal::Entry*, fs::path>> changed;
     for (const package_reseal::Entry& entry : entries) {
         const auto seed = h.seed_entries.find(entry.name);
         if (seed != h.seed_entries.end() && seed->second == entry.bytes) continue;
-        const auto file = stored_file(storage, entry.name);
-        if (!file) continue;
+        if (auto file = stored_file(storage, entry.name)) changed.emplace_back(&entry, std::move(*file));
+    }
+    if (!changed.empty()) {
+        const auto& [entry, file] = changed[(selector >> 2) % changed.size()];
         if (selector % 4 == 0) {
             // Never the whole file: a cut that keeps every byte is no fault.
             std::error_code error;
-            const std::uint64_t size = fs::file_size(*file, error);
+            const std::uint64_t size = fs::file_size(file, error);
             if (error || size == 0) return std::nullopt;
-            cut(*file, std::min<std::uint64_t>(entry.bytes.size(), size - 1));
+            cut(file, std::min<std::uint64_t>(entry->bytes.size(), size - 1));
         } else {
-            overwrite(*file, entry.bytes);
+            overwrite(file, entry->bytes);
         }
         return file;
     }
@@ -586,14 +597,43 @@ void read_opened(Harness& h, viewer::ReplaySession& session, const JsonValue& op
     read_opened(h, session, opened, *token);
 }
 
-// The read steps of the open seed.
-std::size_t count_steps(Harness& h) {
-    viewer::ReplaySession session;
-    const JsonValue& opened = open_seed_copy(h, session);
-    const StepFilter none = [](std::size_t) { return false; };
-    Reader reader{h, session, "replay/read/" + std::to_string(session.recording_token_counter), &none};
-    read_recording(reader, opened);
-    return reader.steps;
+// The stored files each read step of the open seed opens, each step run
+// alone on a fresh copy of the open seed under a watch of its folders.
+std::vector<std::set<std::string>> measure_steps(Harness& h) {
+    std::size_t count = 0;
+    {
+        viewer::ReplaySession session;
+        const JsonValue& opened = open_seed_copy(h, session);
+        const StepFilter none = [](std::size_t) { return false; };
+        Reader reader{h, session, "replay/read/" + std::to_string(session.recording_token_counter), &none};
+        read_recording(reader, opened);
+        count = reader.steps;
+    }
+    std::vector<std::set<std::string>> steps(count);
+    for (std::size_t step = 0; step < count; ++step) {
+        viewer::ReplaySession session;
+        const JsonValue& opened = open_seed_copy(h, session);
+        const StepFilter only = [step](std::size_t index) { return index == step; };
+        fuzz_support::OpenedFiles watch(session.open->session_folder.path());
+        read_opened(h, session, opened, session.recording_token_counter, &only);
+        auto files = watch.take();
+        if (!files) broken("could not watch the files a read step opens");
+        steps[step] = std::move(*files);
+    }
+    return steps;
+}
+
+// The read step a damaged seed runs: one that opens the damaged file, or
+// any when none does (a file whose size alone is looked at, say), picked
+// by the input's hash.
+std::size_t step_for(const Harness& h, const std::string& damaged, std::uint64_t hash) {
+    const std::vector<std::set<std::string>>& steps = h.opened_seed.steps;
+    std::vector<std::size_t> meeting;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        if (steps[step].contains(damaged)) meeting.push_back(step);
+    }
+    if (meeting.empty()) return static_cast<std::size_t>(hash % steps.size());
+    return meeting[hash % meeting.size()];
 }
 
 bool same_catalog(const viewer::backend::ArtifactCatalog& a, const viewer::backend::ArtifactCatalog& b) {
@@ -661,9 +701,9 @@ double* run_road(Harness& h, std::string_view input) {
         const fs::path& folder = session.open->session_folder.path();
         const std::optional<fs::path> damaged = damage(h, folder, *entries, hash >> 2);
         ++h.counts.damaged;
-        // The one step this input runs, picked by its hash as the damage is.
-        const std::size_t picked = static_cast<std::size_t>((hash >> 20) % h.opened_seed.steps);
-        const StepFilter one = [&](std::size_t step) { return damaged && step == picked; };
+        const std::size_t picked =
+            damaged ? step_for(h, fs::relative(*damaged, folder).string(), hash >> 20) : h.opened_seed.steps.size();
+        const StepFilter one = [&](std::size_t step) { return step == picked; };
         read_opened(h, session, opened, session.recording_token_counter, &one);
         return &h.counts.damaged_ms;
     }
@@ -695,8 +735,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!opened) broken("the seed recording does not open from the library");
     read_opened(h, session, *opened);
     h.opened_seed = open_seed(h);
-    h.opened_seed.steps = count_steps(h);
-    if (h.opened_seed.steps == 0) broken("the open seed recording has no read steps");
+    h.opened_seed.steps = measure_steps(h);
+    if (h.opened_seed.steps.empty()) broken("the open seed recording has no read steps");
     note(h.counts);
     h.counts = {};
     return 0;
