@@ -3,7 +3,8 @@
 // record, a short list and an enumeration.  Typed reading and compact
 // writing with the codec, each paired in the same iterations with RapidJSON
 // and simdjson doing the same work into the same structs; a DOM parse by
-// nlohmann::json stays as a further reference point.
+// nlohmann::json stays as a further reference point.  The entries'
+// identities alone are read too, the reader stepping over every other member.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,20 @@ struct BenchCatalog {
     PLORIMETH_CODEC_TYPE(BenchCatalog);
 };
 
+// The same document read for its entries' identities alone: every other
+// member (texts, numbers, null, the nested record, the list, the boolean) is
+// an undeclared key the reader steps over.
+struct BenchEntryId {
+    std::string artifact_id;
+    PLORIMETH_CODEC_TYPE(BenchEntryId);
+};
+
+struct BenchCatalogIds {
+    std::uint32_t format_version = 1;
+    std::vector<BenchEntryId> entries;
+    PLORIMETH_CODEC_TYPE(BenchCatalogIds);
+};
+
 }  // namespace codec_bench
 
 using namespace codec_bench;
@@ -66,6 +81,8 @@ PLORIMETH_RECORD(BenchEntry, required("artifact_id", &T::artifact_id), required(
                  optional("parent_generation", &T::parent_generation), required("range", &T::range),
                  defaulted("tags", &T::tags), defaulted("archived", &T::archived));
 PLORIMETH_RECORD(BenchCatalog, required("format_version", &T::format_version), required("entries", &T::entries));
+PLORIMETH_RECORD(BenchEntryId, required("artifact_id", &T::artifact_id));
+PLORIMETH_RECORD(BenchCatalogIds, required("format_version", &T::format_version), required("entries", &T::entries));
 
 namespace {
 
@@ -128,6 +145,17 @@ void BM_CodecTypedRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CodecTypedRead)->Unit(benchmark::kMillisecond);
+
+void BM_CodecSkipUndeclared(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        auto r = codec::read_json_text<BenchCatalogIds>(text);
+        if (!r) state.SkipWithError(r.error().to_string().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CodecSkipUndeclared)->Unit(benchmark::kMillisecond);
 
 void BM_CodecValueParse(benchmark::State& state) {
     const std::string& text = document();
