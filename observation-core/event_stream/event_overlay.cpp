@@ -166,18 +166,11 @@ EventStreamResult<ProtocolPlorimethEventMarkerIndexEntry> build_event_marker(con
     return m;
 }
 
-EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay(
-    const EventStreamRecording& recording, const ProtocolPlorimethViewViewport& viewport,
-    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
-    return project_event_overlay_over(recording.descriptor, recording.events, viewport, filter, bounds);
-}
+namespace {
 
-EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay_over(
-    const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events,
-    const ProtocolPlorimethViewViewport& viewport, const ProtocolPlorimethEventOverlayFilter& filter,
-    const ProtocolPlorimethEventOverlayBounds& bounds) {
-    const std::uint64_t S = viewport.visible_start_us, E = viewport.visible_end_us;
-    if (S >= E) return invalid_view_projection("visible_start_us must be before visible_end_us");
+// Every kind and source the filter names must be the descriptor's.
+EventStreamResult<void> check_overlay_filter(const ValidatedEventStreamDescriptor& d,
+                                             const ProtocolPlorimethEventOverlayFilter& filter) {
     for (const auto& id : filter.event_kind_ids)
         if (!d.kind_by_id(id)) return event_stream_failure(ese::UnknownEventKindFilter{id});
     for (auto index : filter.event_kind_indexes)
@@ -189,23 +182,28 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
     }
     for (auto index : filter.source_indexes)
         if (!d.source_by_index(index)) return event_stream_failure(ese::UnknownSourceFilter{std::to_string(index)});
+    return {};
+}
 
-    auto target = event_stream_timeline_viewport_target(viewport);
-    if (!target) return std::unexpected(target.error());
-    const std::uint64_t B = std::min(std::max<std::uint64_t>(*target, 1), overlay_bucket_limit);
-    const std::uint64_t total_cap =
-        bounds.max_markers && *bounds.max_markers < overlay_marker_limit ? *bounds.max_markers : overlay_marker_limit;
+// The markers an overlay may draw, before the caps: one candidate per
+// matched event, except that the events of a coalescing group share one,
+// its latest event's.
+struct Candidates {
+    std::vector<Candidate> list;
+    std::vector<CoalescingGroup> coalescing;
+};
 
-    ProtocolPlorimethEventOverlayProjection out;
-    out.session_id = viewport.session_id;
-    out.visible_start_us = S;
-    out.visible_end_us = E;
-
-    std::vector<Candidate> candidates;
+// The events within [S, E) that the filter lets through, as candidates;
+// each is counted in `matched`, in the order of the events.
+EventStreamResult<void> gather_candidates(const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events,
+                                          std::uint64_t S, std::uint64_t E,
+                                          const ProtocolPlorimethEventOverlayFilter& filter, Candidates& found,
+                                          std::uint64_t& matched) {
+    auto& candidates = found.list;
+    auto& coalescing = found.coalescing;
     // At most one candidate per event: reserving once avoids copying a large
     // list while it grows.
     candidates.reserve(events.size());
-    std::vector<CoalescingGroup> coalescing;
     std::unordered_map<std::string, std::vector<std::size_t>> groups;  // coalescing key -> groups, oldest first
     const bool kind_filter = !filter.event_kind_ids.empty() || !filter.event_kind_indexes.empty();
     const bool source_filter = !filter.source_ids.empty() || !filter.source_indexes.empty();
@@ -225,7 +223,7 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
                 (!contains(filter.source_indexes, source->index) && !contains(filter.source_ids, source->id)))
                 continue;
         }
-        const std::uint64_t arrival = out.matched_event_count++;
+        const std::uint64_t arrival = matched++;
         if (e.source_index && !d.source_by_index(*e.source_index))
             return event_stream_failure(ese::UnknownSourceIndex{*e.source_index});
         for (auto flag : e.flag_indexes)
@@ -257,6 +255,76 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
         coalescing.push_back({candidates.size(), key->max_gap, 1, e.timestamp, e.timestamp, e.timestamp});
         candidates.push_back({&e, e.timestamp, arrival, static_cast<std::uint32_t>(coalescing.size() - 1)});
     }
+    return {};
+}
+
+// The marker drawn for a candidate in x bucket `bucket`; its event was
+// checked against the descriptor when it was gathered.
+ProtocolPlorimethEventOverlayMarker overlay_marker(const ValidatedEventStreamDescriptor& d, const Candidate& c,
+                                                   const std::vector<CoalescingGroup>& coalescing,
+                                                   std::uint64_t bucket) {
+    const auto& e = *c.event;
+    const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
+    ProtocolPlorimethEventOverlayMarker m;
+    m.timestamp = e.timestamp;
+    m.event_kind_id = kind->id;
+    m.event_kind_index = kind->index;
+    m.event_kind_role = kind->event_kind_role;
+    if (e.source_index) {
+        const EventSourceEntry* source = d.source_by_index(*e.source_index);
+        m.source_id = source->id;
+        m.source_index = source->index;
+    }
+    for (auto flag : e.flag_indexes) {
+        m.event_flag_ids.push_back(d.flag_by_index(flag)->id);
+        m.event_flag_indexes.push_back(flag);
+    }
+    m.payload_summary = event_payload_summary(e.payload);
+    if (c.group != UINT32_MAX && coalescing[c.group].raw_count >= 2) {
+        const auto& g = coalescing[c.group];
+        m.coalescing = ProtocolPlorimethEventOverlayMarkerCoalescing{
+            ProtocolPlorimethEventOverlayMarkerCoalescingPolicy::latest_wins_window,
+            g.raw_count,
+            g.first,
+            g.last,
+            g.selected,
+            m.payload_summary};
+    }
+    m.x_bucket_index = static_cast<std::uint32_t>(bucket);
+    return m;
+}
+
+}  // namespace
+
+EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay(
+    const EventStreamRecording& recording, const ProtocolPlorimethViewViewport& viewport,
+    const ProtocolPlorimethEventOverlayFilter& filter, const ProtocolPlorimethEventOverlayBounds& bounds) {
+    return project_event_overlay_over(recording.descriptor, recording.events, viewport, filter, bounds);
+}
+
+EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay_over(
+    const ValidatedEventStreamDescriptor& d, std::span<const EventRecord> events,
+    const ProtocolPlorimethViewViewport& viewport, const ProtocolPlorimethEventOverlayFilter& filter,
+    const ProtocolPlorimethEventOverlayBounds& bounds) {
+    const std::uint64_t S = viewport.visible_start_us, E = viewport.visible_end_us;
+    if (S >= E) return invalid_view_projection("visible_start_us must be before visible_end_us");
+    if (auto ok = check_overlay_filter(d, filter); !ok) return std::unexpected(std::move(ok.error()));
+
+    auto target = event_stream_timeline_viewport_target(viewport);
+    if (!target) return std::unexpected(target.error());
+    const std::uint64_t B = std::min(std::max<std::uint64_t>(*target, 1), overlay_bucket_limit);
+    const std::uint64_t total_cap =
+        bounds.max_markers && *bounds.max_markers < overlay_marker_limit ? *bounds.max_markers : overlay_marker_limit;
+
+    ProtocolPlorimethEventOverlayProjection out;
+    out.session_id = viewport.session_id;
+    out.visible_start_us = S;
+    out.visible_end_us = E;
+
+    Candidates found;
+    if (auto ok = gather_candidates(d, events, S, E, filter, found, out.matched_event_count); !ok)
+        return std::unexpected(std::move(ok.error()));
+    auto& candidates = found.list;
     auto by_time = [](const Candidate& a, const Candidate& b) {
         if (a.timestamp != b.timestamp) return a.timestamp < b.timestamp;
         return a.arrival < b.arrival;
@@ -279,35 +347,7 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
             bucket_capped = true;
         } else {
             ++per_bucket[bucket];
-            const auto& e = *c.event;
-            const EventKindEntry* kind = d.kind_by_index(e.event_kind_index);
-            ProtocolPlorimethEventOverlayMarker m;
-            m.timestamp = e.timestamp;
-            m.event_kind_id = kind->id;
-            m.event_kind_index = kind->index;
-            m.event_kind_role = kind->event_kind_role;
-            if (e.source_index) {
-                const EventSourceEntry* source = d.source_by_index(*e.source_index);
-                m.source_id = source->id;
-                m.source_index = source->index;
-            }
-            for (auto flag : e.flag_indexes) {
-                m.event_flag_ids.push_back(d.flag_by_index(flag)->id);
-                m.event_flag_indexes.push_back(flag);
-            }
-            m.payload_summary = event_payload_summary(e.payload);
-            if (c.group != UINT32_MAX && coalescing[c.group].raw_count >= 2) {
-                const auto& g = coalescing[c.group];
-                m.coalescing = ProtocolPlorimethEventOverlayMarkerCoalescing{
-                    ProtocolPlorimethEventOverlayMarkerCoalescingPolicy::latest_wins_window,
-                    g.raw_count,
-                    g.first,
-                    g.last,
-                    g.selected,
-                    m.payload_summary};
-            }
-            m.x_bucket_index = static_cast<std::uint32_t>(bucket);
-            out.markers.push_back(std::move(m));
+            out.markers.push_back(overlay_marker(d, c, found.coalescing, bucket));
             continue;
         }
         ++out.omitted_marker_count;
