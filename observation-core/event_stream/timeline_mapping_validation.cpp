@@ -57,6 +57,57 @@ void check_payload_extractor(std::vector<BehaviorTimelineDiagnostic>& out, const
                               "behavior timeline extractor for '" + kind.id + "' exceeds payload bounds");
 }
 
+namespace {
+
+// The lanes of mapping `m` (at `base`): each named, identified once in the
+// whole timeline, mapped from a key value once in its group, and with details
+// that explain rather than order.
+void check_timeline_lanes(std::vector<BehaviorTimelineDiagnostic>& d, const ProtocolBehaviorTimelineEventMapping& m,
+                          const std::string& base, SharedLegendTable& legend,
+                          std::unordered_set<std::string>& lane_ids) {
+    std::unordered_set<std::int64_t> values;
+    for (std::size_t j = 0; j < m.lanes.size(); ++j) {
+        const auto& lane = m.lanes[j];
+        const std::string lp = base + ".lanes[" + std::to_string(j) + "]";
+        if (m.running_context) {
+            if (lane.legend_key)
+                push_error_diagnostic(
+                    d, "behavior_timeline_legend_invalid", lp + ".legend_key",
+                    "legend_key applies to ordinary states; running_context uses its context identity");
+        } else if (lane.legend_key) {
+            if (auto msg = check_shared_legend(legend, *lane.legend_key, lane.name, lane.color_hint))
+                push_error_diagnostic(d, "behavior_timeline_legend_invalid", lp + ".legend_key", *msg);
+        }
+        if (blank(lane.lane_id))
+            push_error_diagnostic(d, "behavior_timeline_lane_id_empty", lp + ".lane_id",
+                                  "behavior timeline lane_id must be non-empty");
+        if (blank(lane.name))
+            push_error_diagnostic(d, "behavior_timeline_lane_name_empty", lp + ".name",
+                                  "behavior timeline lane '" + lane.lane_id.text() + "' name must be non-empty");
+        if (!lane_ids.insert(lane.lane_id).second)
+            push_error_diagnostic(d, "behavior_timeline_lane_id_duplicate", lp + ".lane_id",
+                                  "behavior timeline lane '" + lane.lane_id.text() + "' is declared more than once");
+        if (!values.insert(lane.value).second)
+            push_error_diagnostic(d, "behavior_timeline_lane_value_duplicate", lp + ".value",
+                                  "behavior timeline group '" + m.group_id.text() + "' maps key " +
+                                      std::to_string(lane.value) + " more than once");
+        if (m.running_context && !lane.display_lane)
+            push_error_diagnostic(
+                d, "behavior_timeline_running_context_lane_display_lane_missing", lp + ".display_lane",
+                "behavior timeline running_context lane '" + lane.lane_id.text() + "' must declare display_lane");
+        const std::string position = std::to_string(lane.display_lane ? *lane.display_lane : lane.order);
+        for (std::size_t k = 0; k < lane.details.size(); ++k)
+            if (trimmed(lane.details[k].value) == position)
+                push_diagnostic(d, "behavior_timeline_detail_duplicates_positioning",
+                                BehaviorTimelineDiagnosticSeverity::warning,
+                                lp + ".details[" + std::to_string(k) + "].value",
+                                "behavior timeline detail value duplicates lane positioning; details are "
+                                "explanatory metadata, not ordering");
+    }
+}
+
+}  // namespace
+
 BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
     const std::vector<EventKindEntry>& kinds, const std::vector<ProtocolBehaviorTimelineEventMapping>& mappings) {
     std::vector<BehaviorTimelineDiagnostic> d;
@@ -130,46 +181,7 @@ BehaviorTimelineValidationReport validate_behavior_timeline_mappings(
                 push_error_diagnostic(d, "behavior_timeline_running_context_source_invalid", base + ".running_context",
                                       "behavior timeline running_context requires event_transition source");
         }
-        std::unordered_set<std::int64_t> values;
-        for (std::size_t j = 0; j < m.lanes.size(); ++j) {
-            const auto& lane = m.lanes[j];
-            const std::string lp = base + ".lanes[" + std::to_string(j) + "]";
-            if (m.running_context) {
-                if (lane.legend_key)
-                    push_error_diagnostic(
-                        d, "behavior_timeline_legend_invalid", lp + ".legend_key",
-                        "legend_key applies to ordinary states; running_context uses its context identity");
-            } else if (lane.legend_key) {
-                if (auto msg = check_shared_legend(legend, *lane.legend_key, lane.name, lane.color_hint))
-                    push_error_diagnostic(d, "behavior_timeline_legend_invalid", lp + ".legend_key", *msg);
-            }
-            if (blank(lane.lane_id))
-                push_error_diagnostic(d, "behavior_timeline_lane_id_empty", lp + ".lane_id",
-                                      "behavior timeline lane_id must be non-empty");
-            if (blank(lane.name))
-                push_error_diagnostic(d, "behavior_timeline_lane_name_empty", lp + ".name",
-                                      "behavior timeline lane '" + lane.lane_id.text() + "' name must be non-empty");
-            if (!lane_ids.insert(lane.lane_id).second)
-                push_error_diagnostic(
-                    d, "behavior_timeline_lane_id_duplicate", lp + ".lane_id",
-                    "behavior timeline lane '" + lane.lane_id.text() + "' is declared more than once");
-            if (!values.insert(lane.value).second)
-                push_error_diagnostic(d, "behavior_timeline_lane_value_duplicate", lp + ".value",
-                                      "behavior timeline group '" + m.group_id.text() + "' maps key " +
-                                          std::to_string(lane.value) + " more than once");
-            if (m.running_context && !lane.display_lane)
-                push_error_diagnostic(
-                    d, "behavior_timeline_running_context_lane_display_lane_missing", lp + ".display_lane",
-                    "behavior timeline running_context lane '" + lane.lane_id.text() + "' must declare display_lane");
-            const std::string position = std::to_string(lane.display_lane ? *lane.display_lane : lane.order);
-            for (std::size_t k = 0; k < lane.details.size(); ++k)
-                if (trimmed(lane.details[k].value) == position)
-                    push_diagnostic(d, "behavior_timeline_detail_duplicates_positioning",
-                                    BehaviorTimelineDiagnosticSeverity::warning,
-                                    lp + ".details[" + std::to_string(k) + "].value",
-                                    "behavior timeline detail value duplicates lane positioning; details are "
-                                    "explanatory metadata, not ordering");
-        }
+        check_timeline_lanes(d, m, base, legend, lane_ids);
     }
     BehaviorTimelineValidationReport report;
     for (const auto& diag : d)
