@@ -144,6 +144,29 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
 
   const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
+  // The readout cells below the screen: one per channel, its name, value and unit.
+  function spatialReadoutHtml(readoutChannels) {
+    const channels = Array.isArray(readoutChannels) ? readoutChannels : [];
+    return channels.length
+      ? '<div data-spatial-readout style="display:flex;flex-wrap:wrap;gap:10px;margin-top:6px">' +
+          channels
+            .map(
+              (c) =>
+                '<div data-spatial-readout-cell="' +
+                esc(c.channelId) +
+                '" style="min-width:64px">' +
+                '<div style="font-size:9px;text-transform:uppercase;letter-spacing:0.05em;color:var(--sx-text-dim)">' +
+                esc(c.name) +
+                "</div>" +
+                '<span data-spatial-readout-value style="font:12px monospace"></span> <span style="font-size:10px;color:var(--sx-text-dim)">' +
+                esc(c.unit) +
+                "</span></div>",
+            )
+            .join("") +
+          "</div>"
+      : "";
+  }
+
   function renderSpatialPaneParts(spatial, text, layout) {
     const s = isObject(spatial) ? spatial : {};
     const t = isObject(text) ? text : {};
@@ -187,25 +210,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       "</div>" +
       "</div></div></div>";
 
-    const channels = Array.isArray(s.readoutChannels) ? s.readoutChannels : [];
-    const below = channels.length
-      ? '<div data-spatial-readout style="display:flex;flex-wrap:wrap;gap:10px;margin-top:6px">' +
-        channels
-          .map(
-            (c) =>
-              '<div data-spatial-readout-cell="' +
-              esc(c.channelId) +
-              '" style="min-width:64px">' +
-              '<div style="font-size:9px;text-transform:uppercase;letter-spacing:0.05em;color:var(--sx-text-dim)">' +
-              esc(c.name) +
-              "</div>" +
-              '<span data-spatial-readout-value style="font:12px monospace"></span> <span style="font-size:10px;color:var(--sx-text-dim)">' +
-              esc(c.unit) +
-              "</span></div>",
-          )
-          .join("") +
-        "</div>"
-      : "";
+    const below = spatialReadoutHtml(s.readoutChannels);
 
     let scripts = "";
     if (uris) {
