@@ -14,6 +14,8 @@
 // same structs with the same checks; its compact write beside RapidJSON's
 // writer putting down the same text; and the codec's read alone, for
 // profiles.
+// Kept whole: the codec and the two reference readers fill the same answer structs with the same checks, side by side
+// in one program over one fixture.
 
 #include <benchmark/benchmark.h>
 

@@ -171,6 +171,7 @@ async function settled(page) {
   );
 }
 
+// Kept whole: one measured case from its server to its numbers, in the order they are taken.
 async function measureCase(browser, channels, buckets, data) {
   const bytes = recording(channels, data);
   const server = await startServer({ names: ["bench.rcrd"], samples: { "bench.rcrd": bytes } });

@@ -1,6 +1,7 @@
 // The Spatial, raster and scene documents in Chromium, each written into a frame the way the
 // host page does (the same preamble and bridge), against a static server on 127.0.0.1 that
 // serves web/ and the three.js release installed in web's node_modules.
+// Kept whole: its tests share one browser and one server, started once for the file.
 import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -547,6 +548,7 @@ test("raster display: packets that give no frame at all are shown as undecodable
   assert.equal((await rasterPart()).unavailable, true, "later pages are ignored");
 });
 
+// Kept whole: one document driven step by step, each step from the state the one before left.
 test("scene display: base and frame drawn, picks and readout, no pick while a seek is pending", async () => {
   const base = [
     1,

@@ -2,6 +2,7 @@
 // readout, the meter tiles, the spectrum and XY panes, the pan/zoom/gutter gestures and the
 // size reports. A small server on 127.0.0.1 serves web/ and a harness page that writes one
 // pane document into a frame, with a preamble that records every action the pane posts.
+// Kept whole: its tests share one browser and one server, started once for the file.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";

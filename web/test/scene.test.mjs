@@ -147,6 +147,7 @@ test("base and frame documents decode to records", () => {
   });
 });
 
+// Kept whole: a table of cases; its rows read best side by side.
 test("validation reasons", () => {
   const cases = [
     ["base not a list", () => cbor.parseSceneBase(bytesOf(1)), "expected array"],

@@ -268,6 +268,7 @@ test("a model that references anything outside itself is refused", () => {
 
 // ---- admission ---------------------------------------------------------------------------
 
+// Kept whole: a table of cases; its rows read best side by side.
 test("view admission: a malformed declared part removes the whole view", () => {
   const position = { channel_ids: ["px", "py", "pz"] };
   const cases = [

@@ -24,6 +24,7 @@ std::string event_chunk(std::uint64_t offset, std::uint64_t length, std::uint64_
            R"(,"body_len":)" + std::to_string(length) + R"(,"codec":"none"})";
 }
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(ArtifactFileCheck, OutcomesPerBrokenFile) {
     struct Case {
         const char* name;

@@ -1,6 +1,8 @@
 // Packages made to hurt the importer: each is refused with its exact text,
 // or imported without storing what it cannot use, within a bound on the
 // memory the import takes, and a refusal leaves the library byte-identical.
+// Kept whole: the hostile packages share the fixture that builds them from one good package; its table is most of the
+// file.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -203,6 +205,7 @@ protected:
     PackageParts good_;
 };
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
     using Build = std::function<void(PackageParts&)>;
     struct Case {

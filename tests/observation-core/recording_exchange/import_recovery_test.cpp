@@ -198,6 +198,7 @@ TEST(ImportRollback, FailedRecoveryIsReportedWithTheStagingFailure) {
 }
 
 // The states of an import folder, written by hand as an interrupted import leaves them.
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(ImportRecovery, JournalStatesTable) {
     struct Case {
         const char* name;

@@ -176,6 +176,7 @@ TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFold
 }
 
 // Every refusal leaves the library byte for byte as it was, without an import folder.
+// Kept whole: a table of cases; its rows read best side by side.
 TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
     const auto import_root = recording_import_folder(lib_dir_.path);
     using Build = std::function<void(PackageParts&, std::vector<RawEntry>&, std::string & metadata)>;

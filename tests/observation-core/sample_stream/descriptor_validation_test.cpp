@@ -39,6 +39,7 @@ SampleStreamDescriptor mapped(std::function<void(SampleStreamDescriptor&)> edit)
     return d;
 }
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(DescriptorValidation, TableOfCases) {
     using Edit = std::function<void(SampleStreamDescriptor&)>;
     struct Case {

@@ -67,6 +67,7 @@ std::string check(const Index& i) {
     return r ? std::string() : r.error().to_string();
 }
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(SampleStreamIndex, ChecksInOrderWithTheirTexts) {
     const std::string prefix = "stream artifact sample-1 payload index file is invalid: ";
     struct Case {

@@ -41,6 +41,7 @@ struct Case {
     std::string refusal;  // the whole 400 text for the bad body, position included
 };
 
+// Kept whole: a table of cases; its rows read best side by side.
 std::vector<Case> cases() {
     return {
         {"inspect_event_stream_descriptor", "InspectEventStreamDescriptor", "{" + kEventSession + "}", "{}",

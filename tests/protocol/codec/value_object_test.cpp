@@ -69,6 +69,7 @@ struct MemberCase {
 
 const std::string kMarker(kRawValueMarkerKey);
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(ValueObjectMembers, EveryWriterInBothForms) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -291,6 +291,7 @@ ConnectionRoleProjection unresolved_role() {
     return role;
 }
 
+// Kept whole: one snapshot with every member set, so its text shows each member once.
 ConnectionSessionLeaseSnapshot session_lease() {
     ConnectionSessionLeaseSnapshot sl;
     sl.owner_key = owner();

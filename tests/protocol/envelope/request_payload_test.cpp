@@ -13,6 +13,7 @@ constexpr std::string_view kMinimalEnvelope =
 
 // The smallest body each operation accepts, written as the value of its key;
 // empty for the operations that take no body.
+// Kept whole: one body per operation, read as a table.
 std::string minimal_body(std::string_view name) {
     if (name == "inspect_resident_access_catalog" || name == "inspect_runtime_health" || name == "close_session")
         return "";

@@ -70,6 +70,7 @@ struct Case {
     std::string error;  // "" when the body reads
 };
 
+// Kept whole: a table of cases; its rows read best side by side.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         // Workflow actions and what they nest.

@@ -89,6 +89,7 @@ struct Refusal {
     const char* expected;
 };
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(ObservationRecordReading, Refusals) {
     const std::string marker_list = "expected one of `start`, `stop`, `center`, `marker`";
     const std::vector<Refusal> cases = {

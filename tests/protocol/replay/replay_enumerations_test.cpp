@@ -72,6 +72,7 @@ std::string expected_list(const std::vector<std::string>& names) {
     return out;
 }
 
+// Kept whole: one row per enumeration with its names; the rows read best side by side.
 std::vector<EnumRow> rows() {
     return {
         row<ProtocolObservationReplayTrackGenerationRole>("ProtocolObservationReplayTrackGenerationRole",

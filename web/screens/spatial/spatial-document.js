@@ -7,6 +7,7 @@ ReplayUI.define("spatialDocument", function (exports) {
   "use strict";
 
   // Its source is the document's script, so its parts are functions inside it.
+  // Kept whole: its source is the document's script, so what it sets up stays inside it.
   function spatialDocumentMain(THREE, GLTFLoader, OrbitControls, cfg) {
     var host = document.querySelector("[data-spatial-canvas-host]");
     var statusEl = document.querySelector("[data-spatial-status]");

@@ -204,6 +204,7 @@ ProtocolPanelControl flash_control() {
     return control;
 }
 
+// Kept whole: a table of cases; its rows read best side by side.
 TEST(PanelApprovals, RequestView) {
     const auto flash = flash_control();
     const auto changed = [&](std::function<void(ProtocolPanelControl&)> change) {
