@@ -2,7 +2,8 @@
 // through the stage named by the test stage, checks what the view documents show, and tells
 // the application "PASS" or "FAIL ..." (through the host's services `tell` and `problem`). The host
 // page's module `selfTest`; the page's last script, so it starts the page.
-// Kept whole: the stages of one self-test run share its state and its checks of the documents.
+// Kept whole: one module of the page; its stages share its helpers (until, paneReport,
+// settledDocument) and the state of the one run they drive.
 ReplayUI.define("selfTest", function (exports, modules) {
   "use strict";
 
