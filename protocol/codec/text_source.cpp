@@ -6,6 +6,11 @@
 // wrong kind of container before its bracket; errors raised after a value
 // was read (missing, duplicate or undeclared keys, lengths, checks) where the
 // innermost enclosing record, list or map stopped after trying to close.
+// Kept whole: the reads of records, lists and skipped values call the string
+// and number scanners for every value, and in one translation unit those are
+// inlined into them; written in files by what they read (strings, numbers,
+// whole values, skipped values), the codec benchmark's typed read and its
+// skip of undeclared members took 4-5% longer.
 
 #include <bit>
 #include <bitset>
@@ -339,6 +344,9 @@ Result<std::string_view> TextSource::parse_str() {
     }
 }
 
+// Kept whole: one pass over the number's bytes, the short forms first; cut
+// into measuring and converting steps (with the reader in files), the codec
+// benchmark's reads took 4-5% longer.
 Result<Number> TextSource::parse_number() {
     Number quick;
     if (const std::size_t length = short_number(text_.data() + pos_, text_.data() + text_.size(), quick)) {
@@ -1153,6 +1161,9 @@ Result<TaggedSplit> TextSource::read_tagged(const UnionDesc& desc) {
 Result<JsonValue> TextSource::read_any() { return any_tree<ValueTree>(); }
 Result<Content> TextSource::read_content() { return any_tree<ContentTree>(); }
 
+// Kept whole: one loop over the skipped value's bytes; cut into a step that
+// starts a value and one that closes what it finished (with the reader in
+// files), stepping over undeclared members took 5% longer.
 Result<void> TextSource::skip() {
     // Iterative, so no input can deepen the C++ stack; the nesting budget
     // counts skipped containers like any others.
