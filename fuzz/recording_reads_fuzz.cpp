@@ -36,6 +36,8 @@
 
 // Any read may refuse; every answer a route gives as success must be one
 // JSON document.
+// Kept whole: one fuzz program; its read steps, its two roads and the harness
+// that picks between them share this file's private types.
 
 #include <algorithm>
 #include <chrono>
