@@ -4,6 +4,9 @@
 
 using codec::WriteRule;
 
+PLORIMETH_RECORD(ProtocolResidentAccessCatalogOverflow, required("entry_class", &T::entry_class),
+                 required("actual", &T::actual), required("capacity", &T::capacity));
+
 PLORIMETH_RECORD(ProtocolFailurePresentation, required("summary", &T::summary),
                  optional("detail", &T::detail, WriteRule::omit_absent),
                  optional("next_action", &T::next_action, WriteRule::omit_absent));

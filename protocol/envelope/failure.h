@@ -1,17 +1,34 @@
 #pragma once
-// The failure answer: the body of the answer kind `failure`, and the
-// unsupported-operation failure with which every operation that no handler
-// serves is answered.
+// The failure answer: the body of the answer kind `failure`, the records only
+// it carries, and the unsupported-operation failure with which every
+// operation that no handler serves is answered. Nearly every read's code
+// hands failures on, so this header names only the families the failure's
+// fields hold (failure_bodies.h), not every body the envelopes carry.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/codec/codec.h"
 #include "protocol/common/operation_kind.h"
-#include "protocol/envelope/pending_bodies.h"
-#include "protocol/envelope/resident_answers.h"
+#include "protocol/envelope/failure_bodies.h"
 #include "protocol/envelope/runtime_vocabularies.h"
+
+// "panel_controls" stands for the access catalog's `controls` list; `actions`
+// has no class.
+PLORIMETH_ENUM(ProtocolResidentAccessCatalogEntryClass, reads, panel_controls, settings_fields,
+               stage_adapter_selections, fenced_authority_operations);
+
+// The resident access catalog would hold more entries of one class than it
+// can.
+struct ProtocolResidentAccessCatalogOverflow {
+    ProtocolResidentAccessCatalogEntryClass entry_class = ProtocolResidentAccessCatalogEntryClass::reads;
+    std::uint32_t actual = 0;
+    std::uint32_t capacity = 0;
+    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessCatalogOverflow);
+};
 
 struct ProtocolFailurePresentation {
     ProtocolPresentationPayloadBody summary;

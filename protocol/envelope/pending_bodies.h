@@ -14,10 +14,12 @@
 #include "protocol/device_binding/diagnostic.h"
 #include "protocol/envelope/command_result.h"
 #include "protocol/envelope/event_envelope.h"
+#include "protocol/envelope/failure_bodies.h"
 #include "protocol/envelope/projection_envelope.h"
 #include "protocol/device_binding/link_roles.h"
 #include "protocol/device_binding/projection.h"
 #include "protocol/device_binding/requests.h"
+#include "protocol/envelope/resident_bodies.h"
 #include "protocol/envelope/resident_requests.h"
 #include "protocol/observation/adapter_action.h"
 #include "protocol/observation/adapter_catalog.h"
@@ -177,7 +179,6 @@ using ProtocolObservationReplaySceneFrameBody = ProtocolObservationReplaySceneFr
 
 // ---- Other answer bodies
 using ProtocolPreparationReportBody = ProtocolPreparationReport;
-using ProtocolPresentationHostBody = ProtocolPresentationHost;
 using ProtocolPresentationResultBody = ProtocolPresentationResult;
 using ProtocolDebugAnswerBody = ProtocolDebugSnapshot;
 using ProtocolProcedureAnswerBody = ProtocolProcedureSnapshot;
@@ -192,7 +193,6 @@ using ProtocolPanelControlApprovalBody = ProtocolPanelControlApproval;
 using ProtocolPanelStreamOpenedBody = ProtocolPanelStreamOpened;
 using ProtocolPanelStreamSequenceAckedBody = ProtocolPanelStreamSequenceAck;
 using ProtocolProjectionAnswerBody = ProtocolProjection;
-using ProtocolEventRecordBody = ProtocolEvent;
 using ProtocolEventStreamDescriptorBody = ProtocolEventStreamDescriptor;
 using ProtocolEventStreamSessionSummaryBody = ProtocolEventStreamSessionSummary;
 using ProtocolEventStreamChunkMetadataBody = ProtocolEventStreamChunkMetadata;
@@ -231,14 +231,7 @@ using ProtocolConnectionAuthorityAssignmentControlAnswerBody = ProtocolConnectio
 using ProtocolDeviceBindingProjectionBody = ProtocolDeviceBindingProjectionResponse;
 using ProtocolDeviceBindingCreatedBody = ProtocolDeviceBindingCreated;
 
-// ---- Records carried inside the resident-session answers and the failure answer
-using ProtocolControlAuthorityStateBody = ProtocolControlAuthorityState;
-using ProtocolPanelControlBody = ProtocolPanelControl;
-using ProtocolPanelSettingsFieldDestinationBody = ProtocolResidentAccessSettingsFieldEntry;
-using ProtocolPanelStageAdapterSelectionDestinationBody = ProtocolResidentAccessStageAdapterSelectionEntry;
-using ProtocolPanelFencedAuthorityOperationDestinationBody = ProtocolResidentAccessFencedAuthorityOperationEntry;
-using ProtocolLinkRoleCompositionFailureBody = LinkRoleCompositionFailure;
+// ---- Records carried inside other answers (those inside the resident-session
+// answers and the failure answer are named in resident_bodies.h and
+// failure_bodies.h)
 using ConnectionAuthorityAssignmentControlResultBody = ConnectionAuthorityAssignmentControlResult;
-using ProtocolPresentationPayloadBody = ProtocolPresentationPayload;
-using ProtocolObservationProblemBody = ProtocolObservationProblem;
-using DeviceBindingDiagnosticBody = DeviceBindingDiagnostic;

@@ -85,9 +85,6 @@ PLORIMETH_RECORD(ProtocolResidentSessionClosed, required("runtime_session_id", &
 PLORIMETH_RECORD(ProtocolRuntimeHealth, optional("runtime_instance_id", &T::runtime_instance_id),
                  optional("source_watermark", &T::source_watermark), required("status", &T::status));
 
-PLORIMETH_RECORD(ProtocolResidentAccessCatalogOverflow, required("entry_class", &T::entry_class),
-                 required("actual", &T::actual), required("capacity", &T::capacity));
-
 PLORIMETH_RECORD(ProtocolControlSubmission, required("runtime_session_id", &T::runtime_session_id),
                  required("submission_key", &T::submission_key), required("phase", &T::phase),
                  required("cancellation_requested", &T::cancellation_requested),

@@ -2,7 +2,9 @@
 // Answer records of the resident session: the access catalog, the event
 // batch and cursor, session open/heartbeat/close, runtime health, control
 // submission and run abort.  The two action enumerations that the
-// control-submission and run-abort requests carry stand with those requests.
+// control-submission and run-abort requests carry stand with those requests;
+// the catalog's overflow, which only the failure answer carries, stands with
+// it (failure.h).
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +16,9 @@
 #include "protocol/codec/codec.h"
 #include "protocol/envelope/command_envelope.h"
 #include "protocol/common/operation_kind.h"
-#include "protocol/envelope/pending_bodies.h"
+#include "protocol/envelope/failure_bodies.h"
+#include "protocol/envelope/resident_bodies.h"
+#include "protocol/envelope/resident_requests.h"
 #include "protocol/envelope/runtime_vocabularies.h"
 #include "protocol/envelope/workflow_vocabularies.h"
 #include "protocol/common/validated_text.h"
@@ -146,17 +150,6 @@ struct ProtocolRuntimeHealth {
     std::optional<std::string> source_watermark;
     ProtocolRuntimeHealthStatus status = ProtocolRuntimeHealthStatus::unknown;
     PLORIMETH_CODEC_TYPE(ProtocolRuntimeHealth);
-};
-
-// "panel_controls" stands for the catalog's `controls` list; `actions` has no class.
-PLORIMETH_ENUM(ProtocolResidentAccessCatalogEntryClass, reads, panel_controls, settings_fields,
-               stage_adapter_selections, fenced_authority_operations);
-
-struct ProtocolResidentAccessCatalogOverflow {
-    ProtocolResidentAccessCatalogEntryClass entry_class = ProtocolResidentAccessCatalogEntryClass::reads;
-    std::uint32_t actual = 0;
-    std::uint32_t capacity = 0;
-    PLORIMETH_CODEC_TYPE(ProtocolResidentAccessCatalogOverflow);
 };
 
 PLORIMETH_ENUM(ProtocolControlSubmissionPhase, bound, prevented, dispatching, running, settled);
