@@ -11,9 +11,18 @@ namespace {
 
 Identifier id(const char* text) { return *Identifier::make(text); }
 
+// The alternative that holds `Held`. The answer is built in place there:
+// assigning the body instead chooses among all the answer kinds, and made
+// this one of the build's slowest compiles.
+template <class Held, std::size_t I = 0> constexpr std::size_t alternative_of() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, ProtocolResponsePayload::Value>, Held>)
+        return I;
+    else
+        return alternative_of<Held, I + 1>();
+}
+
 template <class Held> void expect_answer(Held body, const std::string& compact) {
-    ProtocolResponsePayload answer;
-    answer.value = std::move(body);
+    const ProtocolResponsePayload answer(std::in_place_index<alternative_of<Held>()>, std::move(body));
     std::string text;
     ASSERT_TRUE(write_protocol_response_payload(answer, text).has_value());
     EXPECT_EQ(text, compact);
