@@ -79,10 +79,9 @@ endfunction()
 # precompiled header of its own (one is only valid for the flags it was made
 # with, and each folder reads other records). A header listed for a library is
 # one most of its sources include anyway, so a change to it rebuilds little
-# that it would not have rebuilt. Test programs have none: their time goes to
-# instantiating and optimising the tests, and a precompiled header made them
-# slower. PLORIMETH_PRECOMPILE_HEADERS=OFF builds every source from its own
-# includes.
+# that it would not have rebuilt. Each test program precompiles the base
+# headers with GoogleTest (tests/CMakeLists.txt). PLORIMETH_PRECOMPILE_HEADERS=OFF
+# builds every source from its own includes.
 
 set(PLORIMETH_PCH_BASE_HEADERS
   <algorithm> <array> <chrono> <cstddef> <cstdint> <cstring> <expected>
