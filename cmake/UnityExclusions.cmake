@@ -1,4 +1,4 @@
-# Sources compiled alone rather than in a batch of eight (PLORIMETH_UNITY_BUILD):
+# Sources compiled alone rather than in a batch (PLORIMETH_UNITY_BUILD):
 # each defines, in its unnamed namespace, a name that another source of its
 # library or test program defines differently, and one batch cannot hold both.
 set_source_files_properties(
@@ -82,3 +82,12 @@ set_source_files_properties(
     protocol/envelope/response_payload.cpp
     protocol/envelope/response_payload_lifetime.cpp
   DIRECTORY protocol PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# Test sources that take a large part of a batch's time on their own (the
+# resident dispatcher's tests alone take about half a minute): compiled
+# beside three others, each made one of the build's longest compiles.
+set_source_files_properties(
+    tests/protocol/replay/replay_enumerations_test.cpp
+    tests/runtime/protocol_dispatch/panel/panel_surface_test.cpp
+    tests/runtime/protocol_dispatch/resident_dispatch/resident_dispatch_test.cpp
+  DIRECTORY tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
