@@ -76,6 +76,17 @@ class Function:
 # matched on it, and for each line whether it holds only a comment.
 
 
+def _comment_end(text, i):
+    """Where a // or /* comment that starts at i ends; None if none starts there."""
+    if text.startswith("//", i):
+        j = text.find("\n", i)
+        return len(text) if j < 0 else j
+    if text.startswith("/*", i):
+        j = text.find("*/", i + 2)
+        return len(text) if j < 0 else j + 2
+    return None
+
+
 def _blank(chars, start, end):
     for i in range(start, end):
         if chars[i] != "\n":
@@ -140,18 +151,11 @@ def lex_cpp(text):
             continue
         if not c.isspace():
             at_line_start = False
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            comments.append((i, j))
-            _blank(chars, i, j)
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            comments.append((i, j))
-            _blank(chars, i, j)
-            i = j
+        end = _comment_end(text, i)
+        if end is not None:
+            comments.append((i, end))
+            _blank(chars, i, end)
+            i = end
         elif c == '"' and i > 0 and text[i - 1] == "R" and (
                 i < 2 or not (text[i - 2].isalnum() or text[i - 2] == "_")
                 or text[i - 3:i - 1] == "u8" or text[i - 2] in "LuU"):
@@ -226,18 +230,11 @@ def lex_js(text):
 
     while i < n:
         c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            comments.append((i, j))
-            _blank(chars, i, j)
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            comments.append((i, j))
-            _blank(chars, i, j)
-            i = j
+        end = _comment_end(text, i)
+        if end is not None:
+            comments.append((i, end))
+            _blank(chars, i, end)
+            i = end
         elif c in "\"'":
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
