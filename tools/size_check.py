@@ -228,6 +228,19 @@ def lex_js(text):
             j += 1
         return n, False
 
+    def template_text(j):
+        # Blanks a template's text from `j`, and gives where reading goes on:
+        # past its closing backquote, or inside a ${ expression, which is
+        # read as code until the brace that closes it.
+        nonlocal depth
+        j, expr = scan_template(j)
+        if not expr:
+            return j + 1
+        chars[j] = chars[j + 1] = " "
+        template_exprs.append(depth)
+        depth += 1
+        return j + 2
+
     while i < n:
         c = text[i]
         end = _comment_end(text, i)
@@ -242,14 +255,7 @@ def lex_js(text):
             _blank(chars, i + 1, min(j, n))
             i = j + 1
         elif c == "`":
-            j, expr = scan_template(i + 1)
-            if expr:
-                chars[j] = chars[j + 1] = " "
-                template_exprs.append(depth)
-                depth += 1
-                i = j + 2
-            else:
-                i = j + 1
+            i = template_text(i + 1)
         elif c == "/" and _regex_may_start("".join(chars[max(0, i - 40):i]),
                                            min(i, 40)):
             j = i + 1
@@ -275,14 +281,7 @@ def lex_js(text):
             if template_exprs and template_exprs[-1] == depth:
                 template_exprs.pop()
                 chars[i] = " "
-                j, expr = scan_template(i + 1)
-                if expr:
-                    chars[j] = chars[j + 1] = " "
-                    template_exprs.append(depth)
-                    depth += 1
-                    i = j + 2
-                else:
-                    i = j + 1
+                i = template_text(i + 1)
             else:
                 i += 1
         else:
