@@ -8,6 +8,7 @@
 #include "observation-core/common/encoding.h"
 #include "observation-core/event_stream/event_chunk.h"
 #include "observation-core/event_stream/timeline_query.h"
+#include "observation-core/sample_stream/plot_bucket_target.h"
 #include "protocol/codec/codec.h"
 #include "protocol/common/validated_text.h"
 
@@ -358,7 +359,7 @@ EventStreamResult<ProtocolPlorimethEventOverlayProjection> project_event_overlay
         out.display_pressure.push_back("event_overlay_marker_count_capped");
     if (bucket_capped) out.display_pressure.push_back("event_overlay_bucket_marker_count_capped");
     // The width saturates rather than wrapping to its low 32 bits.
-    out.drawable_device_pixel_width = saturate_width(*target);
+    out.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(*target);
     out.bucket_count = static_cast<std::uint32_t>(B);
     out.emitted_marker_count = out.markers.size();
     return out;

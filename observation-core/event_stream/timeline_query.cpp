@@ -69,8 +69,6 @@ EventStreamError negative_nesting_depth_error() {
         ese::InvalidViewProjection{"behavior timeline running_context nesting_depth must be non-negative"}};
 }
 
-std::uint32_t saturate_width(std::uint64_t target) { return sample_stream::saturated_device_pixel_width(target); }
-
 std::unordered_map<std::int64_t, std::size_t> lane_value_index(const ProtocolBehaviorTimelineEventMapping& m) {
     std::unordered_map<std::int64_t, std::size_t> out;
     for (std::size_t i = 0; i < m.lanes.size(); ++i) out.emplace(m.lanes[i].value, i);
@@ -451,8 +449,8 @@ EventStreamResult<std::optional<ProtocolBehaviorTimelineProjection>> query_event
     auto target = event_stream_timeline_viewport_target(viewport);
     if (!target) return std::unexpected(target.error());
     // The width saturates rather than wrapping to its low 32 bits.
-    p.drawable_device_pixel_width = saturate_width(*target);
-    p.bucket_count = saturate_width(bucket_count);
+    p.drawable_device_pixel_width = sample_stream::saturated_device_pixel_width(*target);
+    p.bucket_count = sample_stream::saturated_device_pixel_width(bucket_count);
     auto rc = build_running_context_projection(d, events, expanded, viewport, snap, data_end, flag);
     if (!rc) return std::unexpected(rc.error());
     p.running_context = std::move(*rc);

@@ -101,7 +101,4 @@ void order_timeline_groups_and_lanes(std::vector<ProtocolBehaviorTimelineGroup>&
 // Orders by display lane, then name, then context id.
 void sort_running_contexts(std::vector<ProtocolBehaviorTimelineRunningContext>& contexts);
 
-// Clamps a width computed in floating point to what the record can hold.
-std::uint32_t saturate_width(std::uint64_t target);
-
 EventStreamError negative_nesting_depth_error();

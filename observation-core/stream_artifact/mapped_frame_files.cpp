@@ -69,6 +69,8 @@ public:
     mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
 
     ~MappedFrameFiles() override;
+    // Where a piece's bytes end in the range (the next piece's start).
+    std::uint64_t piece_end(std::size_t piece) const { return piece + 1 < starts.size() ? starts[piece + 1] : total; }
     std::optional<std::filesystem::path> lost_file() const override {
         const int piece = lost_piece.load();
         if (piece < 0) return std::nullopt;
@@ -181,7 +183,7 @@ bool map_in_place(void* at, std::uint64_t length, int fd) {
 // the reading thread.  False when even that cannot be done.
 bool lose_piece(const MappedFrameFiles& owner, std::size_t piece, std::uintptr_t from, bool changed) {
     const std::uintptr_t page = from & ~(std::uintptr_t{g_page_size} - 1);
-    const std::uint64_t piece_end = piece + 1 < owner.starts.size() ? owner.starts[piece + 1] : owner.total;
+    const std::uint64_t piece_end = owner.piece_end(piece);
     const std::uintptr_t end =
         std::min<std::uintptr_t>((reinterpret_cast<std::uintptr_t>(owner.base) + piece_end + g_page_size - 1) &
                                      ~(std::uintptr_t{g_page_size} - 1),
@@ -220,8 +222,7 @@ void on_bus_error(int signal_number, siginfo_t* info, void* context) {
 // holds reads as before, and a read past its end is a bus error).
 void map_piece(const MappedFrameFiles& owner, std::size_t piece) {
     std::uint8_t* at = owner.base + owner.starts[piece];
-    const std::uint64_t length =
-        (piece + 1 < owner.starts.size() ? owner.starts[piece + 1] : owner.total) - owner.starts[piece];
+    const std::uint64_t length = owner.piece_end(piece) - owner.starts[piece];
     const int fd = ::openat(owner.folder_fd, owner.names[piece].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st {};
     bool usable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -329,9 +330,9 @@ void MappedFrameFiles::drop_resident(std::size_t first, std::size_t last) const 
             flush();
             continue;
         }
-        const std::uint64_t piece_end = i + 1 < starts.size() ? starts[i + 1] : total;
+        const std::uint64_t end_of_piece = piece_end(i);
         const std::uint64_t lo = (std::max<std::uint64_t>(first, starts[i]) + page - 1) & ~(page - 1);
-        std::uint64_t hi = std::min<std::uint64_t>(last, piece_end);
+        std::uint64_t hi = std::min<std::uint64_t>(last, end_of_piece);
         hi = hi == total ? std::min<std::uint64_t>((hi + page - 1) & ~(page - 1), reserved) : hi & ~(page - 1);
         if (hi <= lo) continue;
         if (run_hi != lo) flush();

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <filesystem>
+
 namespace test_support {
+
+// The descriptors open in this process.
+inline int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // the listing's own
+}
 
 // The undefined-behaviour checker's vptr check looks at an object's type
 // through a pipe it opens, and a process that has used every descriptor it

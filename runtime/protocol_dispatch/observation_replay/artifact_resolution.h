@@ -50,14 +50,14 @@ observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view 
                                                                const ProtocolObservationArtifactReference& reference,
                                                                const RuntimeStreamArtifactManifest& manifest);
 
-// The decoded samples of the opened artifact, shared through the session's
-// replay cache when the context has one; a read error becomes the replay's
-// storage failure.
 // How the request's reads check sample frames: trusting a check that an
 // earlier read made of an unchanged frame file only while the storage is
 // watched for changes (StorageReadScope).
 stream_artifact::FrameChecks frame_checks_of(const ReplayRequestContext& context);
 
+// The decoded samples of the opened artifact, shared through the session's
+// replay cache when the context has one; a read error becomes the replay's
+// storage failure.
 std::expected<observation_replay_cache::SharedSampleData, ProtocolFailure> load_replay_sample_data(
     const ReplayRequestContext& context, const ReplayStreamArtifact& artifact);
 

@@ -121,19 +121,17 @@ void begin_storage_read(ObservationReplayCache& cache, std::optional<std::uint64
     std::lock_guard lock(cache.mutex);
     if (!generation || cache.files_generation != generation) drop_everything(cache);
     cache.files_generation = generation;
-    cache.files_watched = generation.has_value();
 }
 
 void end_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation) {
     if (generation) return;
     std::lock_guard lock(cache.mutex);
     drop_everything(cache);
-    cache.files_watched = false;
 }
 
 bool storage_files_watched(ObservationReplayCache& cache) {
     std::lock_guard lock(cache.mutex);
-    return cache.files_watched;
+    return cache.files_generation.has_value();
 }
 
 }  // namespace observation_replay_cache

@@ -278,7 +278,6 @@ struct ObservationReplayCache {
     // the storage it was read under (see begin_storage_read), none while a
     // read of a storage that is not watched runs.
     std::optional<std::uint64_t> files_generation;
-    bool files_watched = false;
 };
 
 std::shared_ptr<ObservationReplayCache> new_observation_replay_cache();

@@ -63,13 +63,6 @@ TEST(ImportStaging, TheFailureNamedIsTheFirstInPackageOrder) {
     EXPECT_EQ(snapshot(scene.lib_dir.path), before);
 }
 
-// The descriptors open in this process.
-int open_descriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count - 1;  // the listing's own
-}
-
 // Each copying thread holds a few descriptors.  With too few to spare for
 // all of them, threads that run out give their entry back and stop, or the
 // first goes on alone; the import stores what it would with all of them.
@@ -83,7 +76,7 @@ TEST(ImportStaging, DescriptorsTooFewForEveryThreadLeaveFewerThreads) {
         write_package(padded.package, with_long_bodies(read_package(padded.package)));
         rlimit old{};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-        const rlimit low{static_cast<rlim_t>(open_descriptors() + spare), old.rlim_max};
+        const rlimit low{static_cast<rlim_t>(test_support::open_descriptors() + spare), old.rlim_max};
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
         auto imported = padded.import();
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);

@@ -9,7 +9,6 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -29,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using viewer::ViewerRequest;
 using viewer::ViewerResponse;
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // A package's entries in archive order, "recording.json" among them.
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -101,7 +95,7 @@ protected:
         const fs::path file = storage / "recording.rcrd";
         auto exported = recording_fixture::export_recording_fixture(storage, built->capture_id, file);
         EXPECT_TRUE(exported) << exported.error();
-        return read_bytes(file);
+        return test_support::read_file(file);
     }
 
     std::vector<ViewerResponse> serve(std::vector<ViewerRequest> requests) {
@@ -116,7 +110,7 @@ protected:
 // Flips the service complement of the first frame of the second chunk.
 void flip_a_frame(const fs::path& sample_folder) {
     const fs::path chunk = sample_folder / "frames" / "chunk-000001.bin";
-    std::string bytes = read_bytes(chunk);
+    std::string bytes = test_support::read_file(chunk);
     bytes[1] = static_cast<char>(bytes[1] ^ 0x01);
     viewer_test::write_file(chunk, bytes);
 }
@@ -234,13 +228,6 @@ TEST_F(PackageImportRoutes, ARefusalNamesTheEntryInsideThePackageOnBothRoutes) {
     for (const ViewerResponse& answer : answers) EXPECT_EQ(answer.body, "no recording.json in the package");
 }
 
-// The descriptors open in this process.
-int open_descriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count - 1;  // the listing's own
-}
-
 // Serves the requests in a child process that may open only `spare` more
 // descriptors than it holds; gives each answer's status and body.
 std::vector<std::string> serve_with_spare_descriptors(const fs::path& library, std::vector<ViewerRequest> requests,
@@ -250,7 +237,7 @@ std::vector<std::string> serve_with_spare_descriptors(const fs::path& library, s
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipe_fds[0]);
-        const rlim_t limit = static_cast<rlim_t>(open_descriptors() + spare);
+        const rlim_t limit = static_cast<rlim_t>(test_support::open_descriptors() + spare);
         const rlimit lowered{limit, limit};
         std::string out = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0 ? "" : "setrlimit failed\n";
         for (const ViewerResponse& answer : viewer::serve_request_sequence("", {}, library, false, std::move(requests)))

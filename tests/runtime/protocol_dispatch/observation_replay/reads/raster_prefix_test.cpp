@@ -13,16 +13,10 @@ namespace {
 using namespace replay_fixture;
 using codec::JsonValue;
 
-std::uint64_t fixture_revision(observation_replay::ObservationReplayRuntime& runtime) {
-    const JsonValue described = answer(runtime, R"({"describe_observation_replay":{"replay":{"replay_id":"cap-1"}}})");
-    return *std::get_if<std::uint64_t>(
-        &at(at(at(described, "observation_replay_description"), "summary"), "revision").data);
-}
-
 TEST(ReplayReads, RasterOfTheCurrentRevisionNamesTheMissingArtifact) {
     TempRecording recording(default_spec());
     auto runtime = recording.runtime();
-    const JsonValue answer_value = answer(runtime, raster_request(fixture_revision(runtime)));
+    const JsonValue answer_value = answer(runtime, raster_request(revision_of(runtime, "cap-1")));
     EXPECT_EQ(*at(at(answer_value, "failure"), "code").as_string(), "observation_replay_event_artifact_unknown");
 }
 
