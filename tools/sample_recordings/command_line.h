@@ -1,8 +1,8 @@
 #pragma once
 // What the command line of sample-recordings asks for. Its one argument is
-// the folder to write into; an argument that starts with "--" is an option,
+// the folder to write into; an argument that starts with "-" is an option,
 // never a folder name, so a mistyped option cannot leave a folder named
-// after it.
+// after it (a folder whose name starts with "-" is given as "./-name").
 
 #include <span>
 #include <string>
@@ -15,7 +15,7 @@ inline constexpr std::string_view kUsage = "usage: sample-recordings <folder>\n"
 struct CommandLine {
     enum class Action {
         write,   // write the recordings into `folder`
-        help,    // print the usage on standard output, exit 0
+        help,    // "--help" or "-h": print the usage on standard output, exit 0
         misuse,  // print the usage on standard error, exit 2, write nothing
     };
     Action action = Action::misuse;

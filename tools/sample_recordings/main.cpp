@@ -4,8 +4,8 @@
 //
 // The packages are written into <folder>; the scratch storage they are made
 // in lies inside it while the command runs and is removed afterwards.
-// "--help" prints the usage; any other argument that starts with "--" is
-// refused (exit status 2) and nothing is written.
+// "--help" or "-h" prints the usage; any other argument that starts with "-"
+// is refused (exit status 2) and nothing is written.
 
 #include <cstdio>
 #include <string_view>
