@@ -99,11 +99,12 @@ run_stage extent "$work/extent" "$exe_dir/Spatial.rcrd"
 # Meters show the reading at the cursor as soon as they are shown.
 run_stage meters-open "$work/meters-open" "$exe_dir/Mixed.rcrd" "$exe_dir/Spatial.rcrd"
 
-# Opens that fail, each after a recording that opened: a missing file, a file that is
-# no package, a package holding no recording, a recording package without its
+# Opens that fail, each after a recording that opened: a missing file, an empty file, a
+# file that is no package, a package holding no recording, a recording package without its
 # recording.json. Each leaves the window without a recording.
 broken="$work/broken"
 mkdir -p "$broken"
+: >"$broken/empty.rcrd"
 printf 'just text\n' >"$broken/text.rcrd"
 # Node (which the web tests need anyway) writes the two packages with the web
 # tests' ZIP writer: entries are copied as they are stored.
@@ -115,8 +116,8 @@ fs.writeFileSync(folder + "/readme.rcrd", zipBytes([storedEntry("readme.txt", "h
 const kept = zipEntries(fs.readFileSync(source)).filter((e) => e.name !== "recording.json");
 fs.writeFileSync(folder + "/no-metadata.rcrd", zipBytes(kept));
 JS
-run_stage failed-opens "$work/failed-opens" "$exe_dir/Mixed.rcrd" "$broken/gone.rcrd" "$broken/text.rcrd" \
-  "$broken/readme.rcrd" "$broken/no-metadata.rcrd"
+run_stage failed-opens "$work/failed-opens" "$exe_dir/Mixed.rcrd" "$broken/gone.rcrd" "$broken/empty.rcrd" \
+  "$broken/text.rcrd" "$broken/readme.rcrd" "$broken/no-metadata.rcrd"
 # A camera whose packets are filler bytes that no decoder takes: the fixture
 # builder's complete recording.
 fixture_tool="$(dirname "$exe_dir")/tools/recording-fixture"

@@ -9,6 +9,8 @@ namespace ee = exchange_error;
 const char* refusal_text(ee::Refusal refusal) {
     using ee::Refusal;
     switch (refusal) {
+        case Refusal::empty_file: return "the file is empty";
+        case Refusal::not_zip_archive: return "the file is not a recording package (not a ZIP archive)";
         case Refusal::too_many_entries: return "too many recording package entries";
         case Refusal::metadata_missing: return "no recording.json in the package";
         case Refusal::metadata_too_large: return "recording metadata is too large";

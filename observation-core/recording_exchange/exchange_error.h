@@ -35,6 +35,9 @@ using Archive = recording_storage::storage_error::Archive;
 using ArchiveOpen = recording_storage::storage_error::ArchiveOpen;
 
 enum class Refusal : std::uint8_t {
+    // The file itself.
+    empty_file,
+    not_zip_archive,
     // Package contents.
     too_many_entries,
     metadata_missing,

@@ -1,8 +1,12 @@
 // The package's zip archive as the import reads it: one large read buffer,
 // its entries as readers, and its metadata document checked.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "observation-core/recording_exchange/import_parts.h"
@@ -10,6 +14,25 @@
 #include "protocol/stored/stored_document.h"
 
 namespace recording_exchange::importing {
+
+namespace {
+
+// libzip finds no end of central directory alike in a file that holds no
+// ZIP archive at all and in one that was cut short, and names both "Not a zip
+// archive".  Only the file's start tells them apart: a ZIP archive starts with
+// one of its record signatures, and a cut one still does.
+ExchangeError no_archive_found(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) return refused(Refusal::empty_file);
+    char start[4] = {};
+    if (::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start)) {
+        for (const char* signature : {"PK\x03\x04", "PK\x05\x06", "PK\x07\x08"})
+            if (std::memcmp(start, signature, sizeof start) == 0) return exchange_error::ArchiveOpen{ZIP_ER_NOZIP};
+    }
+    return refused(Refusal::not_zip_archive);
+}
+
+}  // namespace
 
 Outcome open_package(Archive& archive, const fs::path& source, std::size_t buffer_size) {
     FILE* file = std::fopen(source.c_str(), "rbe");
@@ -33,8 +56,10 @@ Outcome open_package(Archive& archive, const fs::path& source, std::size_t buffe
     const int code = zip_error_code_zip(&failure);
     zip_error_fini(&failure);
     if (!archive.handle) {
+        ExchangeError error = exchange_error::ArchiveOpen{code};
+        if (code == ZIP_ER_NOZIP) error = no_archive_found(::fileno(file));
         zip_source_free(src);  // also closes the file
-        return fail(exchange_error::ArchiveOpen{code});
+        return fail(std::move(error));
     }
     archive.fd = ::fileno(file);
     return {};

@@ -279,9 +279,7 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
 test("a failing open leaves nothing half shown", async () => {
   await withPage({ names: ["gone.rcrd"], samples: {} }, async ({ page }) => {
     await page.waitForFunction(
-      () =>
-        document.getElementById("status").textContent ===
-        "Could not open gone.rcrd: No such file or directory (os error 2)",
+      () => document.getElementById("status").textContent === "Could not open gone.rcrd: No such file or directory",
     );
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.isHidden("#views"), true);
@@ -311,11 +309,11 @@ test("a recording cut short is named as truncated or damaged", async () => {
 // its views, the frame is empty, Save is disabled, and the status line names the file.
 test("every failed open leaves the page without a recording", async () => {
   const cases = [
-    { name: "gone.rcrd", bytes: null, text: "Could not open gone.rcrd: No such file or directory (os error 2)" },
+    { name: "gone.rcrd", bytes: null, text: "Could not open gone.rcrd: No such file or directory" },
     {
       name: "text.rcrd",
       bytes: Buffer.from("just text"),
-      text: "Could not open text.rcrd: the file is truncated or damaged (Not a zip archive)",
+      text: "Could not open text.rcrd: the file is not a recording package (not a ZIP archive)",
     },
     { name: "readme.rcrd", bytes: zipBytes([storedEntry("readme.txt", "hello")]), text: null },
   ];
@@ -348,27 +346,42 @@ test("every failed open leaves the page without a recording", async () => {
   }
 });
 
-// A file the user may not read: the application names the cause for an input, the web view
-// only fails the read of a chosen file. Both say the same.
-test("a file that cannot be read is named so, from the command line and from the picker", async () => {
-  const expected = "Could not open secret.rcrd: the file cannot be read (permission denied)";
-  await withPage({ names: ["secret.rcrd"], failures: { "GET sample": "Permission denied" } }, async ({ page }) => {
-    await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
-    assert.equal(await page.textContent("#status"), expected);
-  });
-  await withPage({ names: [] }, async ({ page }) => {
-    await page.evaluate(() => {
-      class Unreadable extends File {
-        arrayBuffer() {
-          return Promise.reject(new DOMException("The I/O read operation failed.", "NotReadableError"));
-        }
-      }
-      const viewer = ReplayUI.modules.viewer;
-      viewer.openPicked(new Unreadable([], "secret.rcrd")).catch(ReplayUI.modules.hostServices.problem);
+// A file that is missing or cannot be read, from the command line (the application reads it and
+// names the cause) and from the picker (the web view reads it and fails with a DOMException).
+// A missing file reads the same on both; the web view's failed read names no cause, so only the
+// application's "Permission denied" is called so.
+test("a file that is missing or cannot be read is named so, from the command line and from the picker", async () => {
+  const cases = [
+    { failure: "No such file or directory", error: null, text: "No such file or directory" },
+    { failure: "Permission denied", error: null, text: "the file cannot be read (permission denied)" },
+    {
+      failure: null,
+      error: ["The object can not be found here.", "NotFoundError"],
+      text: "No such file or directory",
+    },
+    {
+      failure: null,
+      error: ["The I/O read operation failed.", "NotReadableError"],
+      text: "the file could not be read",
+    },
+  ];
+  for (const c of cases) {
+    const failures = c.failure ? { "GET sample": c.failure } : {};
+    await withPage({ names: c.failure ? ["secret.rcrd"] : [], failures }, async ({ page }) => {
+      if (c.error)
+        await page.evaluate(([message, name]) => {
+          class Unreadable extends File {
+            arrayBuffer() {
+              return Promise.reject(new DOMException(message, name));
+            }
+          }
+          const viewer = ReplayUI.modules.viewer;
+          viewer.openPicked(new Unreadable([], "secret.rcrd")).catch(ReplayUI.modules.hostServices.problem);
+        }, c.error);
+      await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+      assert.equal(await page.textContent("#status"), "Could not open secret.rcrd: " + c.text);
     });
-    await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
-    assert.equal(await page.textContent("#status"), expected);
-  });
+  }
 });
 
 // A recording opened is written again once its plot is fitted to the window; only the

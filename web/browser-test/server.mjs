@@ -13,7 +13,7 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/p
 const SERVED = new Set(["index.html", "plorimeth.png", ...pageScripts()]);
 const threeDir = path.join(webDir, "node_modules", "three");
 
-// options: names (input file names), samples (name -> bytes, missing = unreadable), verify,
+// options: names (input file names), samples (name -> bytes, missing = answered as the program answers a missing file), verify,
 // testStage, saved (recordings the build writes, saved into the program's Library before the
 // page opens, oldest first), libraryList (a list answered in place of the program's own, for
 // a page that must bear an odd one), delayMs (per route, e.g. {"DELETE library": 400}),
@@ -98,7 +98,7 @@ export async function startServer(options = {}) {
       const name = state.names[index];
       if (name === undefined) return fail("Unknown input");
       const bytes = state.samples[name];
-      return bytes ? send(200, "application/octet-stream", bytes) : fail("No such file or directory (os error 2)");
+      return bytes ? send(200, "application/octet-stream", bytes) : fail("No such file or directory");
     }
     const file = route === "" ? "index.html" : route;
     if (file.startsWith("three/") && !file.includes("..")) {

@@ -599,13 +599,14 @@ ReplayUI.define("selfTest", function (exports, modules) {
   // What the failed opens of the end-to-end stage say after the file's name, by input name.
   const FAILED_OPEN_TEXTS = {
     "gone.rcrd": "No such file or directory",
-    "text.rcrd": "the file is truncated or damaged (Not a zip archive)",
+    "empty.rcrd": "the file is empty",
+    "text.rcrd": "the file is not a recording package (not a ZIP archive)",
     "readme.rcrd": "no recording.json in the package",
     "no-metadata.rcrd": "no recording.json in the package",
   };
 
-  // Input 0 opens; every later input fails to open, each in its own way (a missing file, a
-  // file that is no package, a package without a recording). Whatever failed, the page is left
+  // Input 0 opens; every later input fails to open, each in its own way (a missing file, an
+  // empty file, a file that is no package, a package without a recording). Whatever failed, the page is left
   // the same: the recording shown before is gone with its views, the frame is empty, Save is
   // disabled, and the message names the file and, for the inputs listed above, says what
   // they say.

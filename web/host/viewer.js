@@ -148,8 +148,9 @@ ReplayUI.define("viewer", function (exports, modules) {
     }
   }
 
-  // What the ZIP reader answers for bytes that are not a whole archive. Alone, its words do not
-  // tell a user that the file itself is at fault.
+  // What the ZIP reader answers for bytes that start as an archive but are not a whole one (the
+  // application names a file that is empty or holds no archive at all itself). Alone, its words
+  // do not tell a user that the file itself is at fault.
   const DAMAGED_ARCHIVE_TEXTS = [
     "Not a zip archive",
     "Zip archive inconsistent",
@@ -158,21 +159,38 @@ ReplayUI.define("viewer", function (exports, modules) {
     "Compression error",
   ];
 
-  // A file the user may not read. The application names the cause ("Permission denied"); the web
-  // view, reading a file chosen in the picker, only says that the read failed (its
-  // "NotReadableError"), which for a file just chosen means a file its user may not read. Both
-  // routes say it the same way.
-  const UNREADABLE_TEXT = "the file cannot be read (permission denied)";
+  // Why the file the user gave could not be read, said the same way whether the application
+  // read it (an input: the system's text) or the web view did (a chosen file: a DOMException).
+  // The web view names no cause for a read that failed: a file its user may not read and a
+  // file that changed after it was chosen both fail as "NotReadableError", so only the
+  // application's "Permission denied" is named as such.
+  const MISSING_TEXT = "No such file or directory";
+  const UNREADABLE_TEXT = "the file could not be read";
+  const FORBIDDEN_TEXT = "the file cannot be read (permission denied)";
 
-  function unreadable(error, text) {
-    return (error && error.name === "NotReadableError") || /^Permission denied\b/.test(text);
+  function fileReadText(error) {
+    const text = services.errorText(error);
+    if (error && error.name === "NotFoundError") return MISSING_TEXT;
+    if (error && error.name === "NotReadableError") return UNREADABLE_TEXT;
+    if (/^Permission denied\b/.test(text)) return FORBIDDEN_TEXT;
+    return text;
+  }
+
+  // Reads the bytes of the file the user gave; a failure says why in the words above. Only these
+  // reads are the file's own: a failure after them (the session's folder, the Library) is not
+  // the file's, whatever the system calls it.
+  async function fileBytes(read) {
+    try {
+      return await read();
+    } catch (error) {
+      throw new Error(fileReadText(error));
+    }
   }
 
   // The message of a failed open names the file.
   function openFailure(name, error) {
     let text = services.errorText(error);
-    if (unreadable(error, text)) text = UNREADABLE_TEXT;
-    else if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
+    if (DAMAGED_ARCHIVE_TEXTS.some((known) => text.startsWith(known)))
       text = "the file is truncated or damaged (" + text + ")";
     return new Error(name === "" || text.includes(name) ? text : "Could not open " + name + ": " + text);
   }
@@ -184,7 +202,10 @@ ReplayUI.define("viewer", function (exports, modules) {
 
   function openSample(index) {
     const name = viewerState.inputs.names[index] ?? "";
-    return openRecording(async () => ({ blob: await services.checkBytes(await fetch("/sample/" + index)) }), name);
+    return openRecording(
+      async () => ({ blob: await fileBytes(async () => services.checkBytes(await fetch("/sample/" + index))) }),
+      name,
+    );
   }
 
   // Requests carry bytes, never the File or Blob itself: the web view cannot hand a Blob body
@@ -194,7 +215,7 @@ ReplayUI.define("viewer", function (exports, modules) {
   }
 
   async function readFile(file) {
-    return { blob: await bodyBytes(file) };
+    return { blob: await fileBytes(() => bodyBytes(file)) };
   }
 
   // What choosing a file in the picker does.

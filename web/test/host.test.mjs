@@ -4,7 +4,7 @@ import { createHash } from "node:crypto";
 import { loadHostPage, plain } from "../test-support/load.mjs";
 
 // The page's scripts with a stand-in document: elements are plain records, fetch answers
-// from a table of recorded route answers.
+// from a table of recorded route answers ({failure: text} answers a failed status).
 function page(routes = {}) {
   const elements = new Map();
   const element = (id) => {
@@ -17,6 +17,7 @@ function page(routes = {}) {
           this.clicks++;
         },
         classList: { toggle() {} },
+        replaceChildren() {},
       });
     return elements.get(id);
   };
@@ -26,7 +27,9 @@ function page(routes = {}) {
     const method = init.method || "GET";
     const answer = routes[method + " " + path];
     if (!answer) return { ok: false, text: async () => "Unknown resource" };
+    if (answer.failure !== undefined) return { ok: false, text: async () => answer.failure };
     const value = typeof answer === "function" ? answer(init) : answer;
+    if (value instanceof Uint8Array) return { ok: true, arrayBuffer: async () => value.slice().buffer };
     return { ok: true, json: async () => plain(value), text: async () => JSON.stringify(value) };
   };
   const loaded = loadHostPage({
@@ -34,6 +37,7 @@ function page(routes = {}) {
     window: { devicePixelRatio: 1, webkit: { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } } },
     location: { origin: "viewer://app" },
     crypto: globalThis.crypto,
+    Blob,
     fetch,
   });
   loaded.context.sentMessages = sent;
@@ -56,6 +60,77 @@ test("tell and problem work before the inputs are known, and post only in self-t
     testStage: "",
     verify: false,
   });
+});
+
+// One cause, one text: a file given on the command line (read by the application, which
+// answers the system's text) and one chosen in the picker (read by the web view, which fails
+// with a DOMException) say the same where the cause is the same. The web view's
+// "NotReadableError" names no cause, so only the application's "Permission denied" is called
+// so; and a failure after the file was read is never the file's.
+test("a failed open says why in the same words from the command line and from the picker", async () => {
+  // Where each road fails: `input` the application's answer for the input's bytes, `picked` the
+  // web view's read of a chosen file, `opened` the answer for the posted bytes (both roads).
+  const cases = [
+    {
+      what: "a missing file",
+      input: "No such file or directory",
+      picked: new DOMException("The object can not be found here.", "NotFoundError"),
+      text: "No such file or directory",
+    },
+    {
+      what: "an input its user may not read",
+      input: "Permission denied",
+      text: "the file cannot be read (permission denied)",
+    },
+    {
+      what: "a chosen file the web view could not read",
+      picked: new DOMException("The I/O read operation failed.", "NotReadableError"),
+      text: "the file could not be read",
+    },
+    { what: "an input the system reads no other way", input: "Is a directory", text: "Is a directory" },
+    { what: "a session folder the system refuses", opened: "Permission denied", text: "Permission denied" },
+    { what: "an empty file", opened: "the file is empty", text: "the file is empty" },
+    {
+      what: "a file that holds no archive",
+      opened: "the file is not a recording package (not a ZIP archive)",
+      text: "the file is not a recording package (not a ZIP archive)",
+    },
+    {
+      what: "an archive cut short",
+      opened: "Not a zip archive",
+      text: "the file is truncated or damaged (Not a zip archive)",
+    },
+    {
+      what: "a package without its metadata",
+      opened: "no recording.json in the package",
+      text: "no recording.json in the package",
+    },
+  ];
+  const unreadable = (error) =>
+    new (class extends File {
+      arrayBuffer() {
+        return Promise.reject(error);
+      }
+    })([], "x.rcrd");
+  for (const c of cases) {
+    const roads = [];
+    if (c.input !== undefined) roads.push(["input", { "GET /sample/0": { failure: c.input } }, (v) => v.openSample(0)]);
+    if (c.picked !== undefined) roads.push(["picked", {}, (v) => v.openPicked(unreadable(c.picked))]);
+    if (c.opened !== undefined) {
+      const routes = { "GET /sample/0": new Uint8Array([1]), "POST /replay/open": { failure: c.opened } };
+      roads.push(["input", routes, (v) => v.openSample(0)]);
+      roads.push(["picked", routes, (v) => v.openPicked(new File(["x"], "x.rcrd"))]);
+    }
+    for (const [road, routes, open] of roads) {
+      const p = page(routes);
+      p.state.inputs = { names: ["x.rcrd"], testStage: "", verify: false };
+      await assert.rejects(
+        open(p.modules.viewer),
+        { message: "Could not open x.rcrd: " + c.text },
+        c.what + ", " + road,
+      );
+    }
+  }
 });
 
 test("library date lines never show an invalid date", () => {

@@ -114,7 +114,8 @@ TEST_F(Library, SaveListExportAndRefusedPackages) {
     EXPECT_EQ(body_of(viewer::import_library_recording(library, exported->body)).substr(0, 7), "{\"id\":\"");
 
     const std::string before = folder_listing(library);
-    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")), "Not a zip archive");
+    EXPECT_EQ(error_of(viewer::import_library_recording(library, "PK package bytes")),
+              "the file is not a recording package (not a ZIP archive)");
     EXPECT_EQ(error_of(viewer::export_library_recording(library, "capture-999999999999")),
               "recording is not in the library");
     EXPECT_EQ(folder_listing(library), before);

@@ -133,7 +133,7 @@ TEST_F(Replay, FailedOpenLeavesThePreviousSessionAndNoTemporaryEntry) {
     const std::string before = folder_listing(sessions);
     auto opened = viewer::open_replay_session(session, sessions, "not a recording package");
     ASSERT_FALSE(opened.has_value());
-    EXPECT_EQ(opened.error(), "Not a zip archive");
+    EXPECT_EQ(opened.error(), "the file is not a recording package (not a ZIP archive)");
     EXPECT_EQ(folder_listing(sessions), before);
     EXPECT_EQ(session.recording_token_counter, 1u);
     EXPECT_TRUE(read("1").starts_with("ok "));

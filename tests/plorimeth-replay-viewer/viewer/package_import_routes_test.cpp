@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -226,6 +227,50 @@ TEST_F(PackageImportRoutes, ARefusalNamesTheEntryInsideThePackageOnBothRoutes) {
     const std::string readme = viewer_test::build_zip({{"readme.txt", "not a recording", true}});
     const auto answers = serve({{"POST", "/replay/open", {}, readme}, {"POST", "/library", {}, readme}});
     for (const ViewerResponse& answer : answers) EXPECT_EQ(answer.body, "no recording.json in the package");
+}
+
+// A file given on the command line that is no package says what it is: the
+// input route reads it (or names why it cannot), and both importing routes
+// refuse its bytes with the same text.  Only a file that starts as a ZIP
+// archive but has no end is left to the ZIP reader's own words.
+TEST_F(PackageImportRoutes, AFileThatIsNoPackageIsNamedForWhatItIs) {
+    const std::string good = package(true);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: the file does not exist
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"missing.rcrd", std::nullopt, "No such file or directory"},
+        {"empty.rcrd", "", "the file is empty"},
+        {"text.rcrd", "just text\n", "the file is not a recording package (not a ZIP archive)"},
+        {"short.rcrd", "PK", "the file is not a recording package (not a ZIP archive)"},
+        {"cut.rcrd", good.substr(0, good.size() / 2), "Not a zip archive"},
+        {"no-end.rcrd", good.substr(0, good.size() - 1), "Not a zip archive"},
+    };
+    std::vector<fs::path> inputs;
+    for (const Case& c : cases) {
+        inputs.push_back(root / "inputs" / c.name);
+        if (c.bytes) viewer_test::write_file(inputs.back(), *c.bytes);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const auto read = viewer::serve_request_sequence("", inputs, library, false,
+                                                         {{"GET", "/sample/" + std::to_string(i), {}, ""}});
+        if (!c.bytes) {
+            EXPECT_EQ(read.at(0).status, 400);
+            EXPECT_EQ(read.at(0).body, c.refusal);
+            continue;
+        }
+        EXPECT_EQ(read.at(0).status, 200);
+        EXPECT_EQ(read.at(0).body, *c.bytes);
+        const auto answers = serve({{"POST", "/replay/open", {}, *c.bytes}, {"POST", "/library", {}, *c.bytes}});
+        for (const ViewerResponse& answer : answers) {
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_EQ(answer.body, c.refusal);
+        }
+    }
 }
 
 // Serves the requests in a child process that may open only `spare` more
