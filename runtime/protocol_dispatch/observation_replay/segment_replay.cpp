@@ -95,12 +95,9 @@ std::expected<std::vector<ProtocolPlorimethViewBucketAnnotation>, std::string> b
     return out;
 }
 
-std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sample_replay(
-    const RuntimeSampleStreamPackedFrameIndex& index, sample_stream::SampleStreamRecording frames) {
-    SegmentAwareSampleReplay model;
-    model.descriptor = frames.descriptor;
-    const std::uint64_t n = model.descriptor.rate_numerator;
-    const std::uint64_t d = model.descriptor.rate_denominator;
+std::expected<std::vector<SegmentSpan>, ProtocolFailure> lay_out_segment_spans(
+    const RuntimeSampleStreamPackedFrameIndex& index, std::uint64_t rate_numerator, std::uint64_t rate_denominator) {
+    std::vector<SegmentSpan> spans;
     std::uint64_t cursor = 0;
     for (std::size_t s = 0; s < index.segments.size(); ++s) {
         const auto& segment = index.segments[s];
@@ -108,7 +105,7 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sam
         for (const auto& range : segment.lane_range_refs)
             if (!checked_add(frame_total, range.frame_count, frame_total))
                 return layout_failure("segment-aware segment frame count overflowed");
-        auto duration = sample_periods_us(frame_total, n, d, true);
+        auto duration = sample_periods_us(frame_total, rate_numerator, rate_denominator, true);
         if (!duration) return layout_failure("segment-aware display time overflowed");
         SegmentSpan span{segment.segment_id, segment.source_time_us, cursor, 0, segment.absolute_start_time_us, 0};
         if (!checked_add(cursor, *duration, span.display_end_us))
@@ -117,7 +114,29 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sam
         if (!checked_add(segment.absolute_start_time_us, *duration, computed_end))
             return layout_failure("segment-aware source time overflowed");
         span.absolute_end_us = segment.absolute_end_time_us.value_or(computed_end);
+        cursor = span.display_end_us;
+        if (s + 1 < index.segments.size() && segment.window_samples) {
+            auto window = sample_periods_us(*segment.window_samples, rate_numerator, rate_denominator, true);
+            if (!window || !checked_add(cursor, *window / 8, cursor))
+                return layout_failure("segment-aware display gap time overflowed");
+        }
+        spans.push_back(std::move(span));
+    }
+    return spans;
+}
 
+std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sample_replay(
+    const RuntimeSampleStreamPackedFrameIndex& index, sample_stream::SampleStreamRecording frames) {
+    SegmentAwareSampleReplay model;
+    model.descriptor = frames.descriptor;
+    const std::uint64_t n = model.descriptor.rate_numerator;
+    const std::uint64_t d = model.descriptor.rate_denominator;
+    auto spans = lay_out_segment_spans(index, n, d);
+    if (!spans) return std::unexpected(std::move(spans.error()));
+    model.segments = std::move(*spans);
+    for (std::size_t s = 0; s < index.segments.size(); ++s) {
+        const auto& segment = index.segments[s];
+        const std::uint64_t cursor = model.segments[s].display_start_us;
         // The index reader has already held every lane range to the frame
         // count that the body chunks back; the list still grows by pushes
         // rather than by a reservation taken from the file.
@@ -139,13 +158,6 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sam
             if (!checked_add(placed, range.frame_count, placed))
                 return layout_failure("segment-aware segment frame count overflowed");
         }
-        cursor = span.display_end_us;
-        if (s + 1 < index.segments.size() && segment.window_samples) {
-            auto window = sample_periods_us(*segment.window_samples, n, d, true);
-            if (!window || !checked_add(cursor, *window / 8, cursor))
-                return layout_failure("segment-aware display gap time overflowed");
-        }
-        model.segments.push_back(std::move(span));
     }
     model.plain_rolling_window = is_plain_rolling_window(index.segments);
     if (!model.plain_rolling_window) {

@@ -72,6 +72,12 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
 std::expected<SharedSegmentAwareReplay, ProtocolFailure> open_segment_aware_sample_replay(
     std::string_view artifact_id, const std::filesystem::path& folder);
 
+// The display spans of the index's segments, one after another from 0 with
+// a gap after every windowed segment, from their frame counts and windows
+// alone: no frame is read.  The model below lays its segments out with it.
+std::expected<std::vector<SegmentSpan>, ProtocolFailure> lay_out_segment_spans(
+    const RuntimeSampleStreamPackedFrameIndex& index, std::uint64_t rate_numerator, std::uint64_t rate_denominator);
+
 // The layout step alone, over an index and frames already read (frames
 // carry the descriptor).  Exposed so the display arithmetic can be checked
 // without files.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
+#include "observation-core/stream_artifact/sample_stream_index.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
@@ -38,6 +40,42 @@ ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const
             return std::unexpected(std::move(*failure));
     }
     return out;
+}
+
+// From the first frame's time to the end of the last frame's period; a
+// segmented artifact lies on its display axis instead, as its model lays it.
+std::optional<ProtocolPlorimethTimeExtent> sample_artifact_frames_extent(
+    const stream_artifact::RuntimeOpenedStreamArtifact& opened) {
+    auto index = stream_artifact::read_sample_stream_packed_frame_index(opened.artifact_id, opened.folder);
+    if (!index || index->frame_count == 0) return std::nullopt;
+    auto descriptor = read_observation_replay_saved_descriptor(opened.folder);
+    if (!descriptor) return std::nullopt;
+    const auto rate = sample_stream::rate_of(*descriptor);
+    if (!index->segments.empty() && !stream_artifact::all_segments_are_continuous(*index)) {
+        auto spans = lay_out_segment_spans(*index, rate.numerator, rate.denominator);
+        if (!spans) return std::nullopt;
+        std::optional<ProtocolPlorimethTimeExtent> extent;
+        for (const auto& s : *spans)
+            widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
+        return extent;
+    }
+    const std::uint64_t first = index->chunks.empty() ? 0 : index->chunks.front().first_sample_index;
+    if (index->frame_count > UINT64_MAX - first) return std::nullopt;
+    const auto start = rate.time_floor(first);
+    const auto end = rate.time_ceil(first + index->frame_count);
+    if (!start || !end) return std::nullopt;
+    return ProtocolPlorimethTimeExtent{*start, *end};
+}
+
+std::optional<ProtocolPlorimethTimeExtent> event_artifact_events_extent(
+    const stream_artifact::RuntimeOpenedStreamArtifact& opened) {
+    auto documents = stream_artifact::read_stream_descriptor_documents(opened.artifact_id, opened.folder);
+    if (!documents || declares_views(documents->descriptor, ViewKind::event_stream) ||
+        declares_views(documents->descriptor, ViewKind::scene))
+        return std::nullopt;
+    auto extent = stream_artifact::read_event_stream_time_extent(opened);
+    if (!extent) return std::nullopt;
+    return *extent;
 }
 
 }  // namespace
@@ -96,6 +134,33 @@ std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const 
     auto sidecar = read_plorimeth_tile_sidecar_manifest(opened->folder, opened->manifest, selected->artifact.uri);
     if (!sidecar) return std::nullopt;
     return sidecar->manifest().sample_time_extent;
+}
+
+// Writers leave the covered extent of a generation out; without this the
+// replay's axis would end with whichever stream the other extents happen to
+// reach, and a longer one could not be scrolled to.
+std::optional<ProtocolPlorimethTimeExtent> uncovered_track_data_extent(
+    const ReplayRequestContext& context, const std::vector<ProtocolObservationReplayTrack>& tracks) {
+    auto catalog = context_catalog(context);
+    if (!catalog) return std::nullopt;
+    std::optional<ProtocolPlorimethTimeExtent> out;
+    for (const auto& track : tracks) {
+        const bool samples = track.stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream;
+        const auto kind = samples ? RuntimeStreamArtifactKind::SampleStream : RuntimeStreamArtifactKind::EventStream;
+        for (const auto& generation : track.backing_generations) {
+            if (generation.status != ProtocolObservationReplayTrackGenerationStatus::healthy ||
+                generation.covered_time_extent || !generation.artifact)
+                continue;
+            const std::string& artifact_id = generation.artifact->artifact_id.text();
+            const auto* entry = stream_artifact::get_artifact_manifest(**catalog, artifact_id);
+            if (!entry || entry->artifact_kind != kind) continue;
+            auto opened = stream_artifact::open_stream_artifact(context.storage, **catalog, artifact_id);
+            if (!opened) continue;
+            widen_time_extent(out,
+                              samples ? sample_artifact_frames_extent(*opened) : event_artifact_events_extent(*opened));
+        }
+    }
+    return out;
 }
 
 ViewExtentResult collect_event_view_extents(const ReplayRequestContext& context, const ReplayRecord& record,

@@ -41,4 +41,13 @@ std::optional<ProtocolFailure> widen_by_artifact_extent(const stream_artifact::R
 std::optional<ProtocolPlorimethTimeExtent> sample_artifact_display_extent(const ReplayRequestContext& context,
                                                                           const ReplayRecord& record);
 
+// The extent of the data behind every healthy generation of the tracks that
+// records no covered extent, on the recorded axis of a replay without display
+// segments: a sample artifact's frames from its index and rate (a segmented
+// one's display spans), an event artifact's recorded events unless it
+// declares views (the view extent places those).  Reads no frame and never
+// fails: what cannot be read adds nothing, and the reads of the data report it.
+std::optional<ProtocolPlorimethTimeExtent> uncovered_track_data_extent(
+    const ReplayRequestContext& context, const std::vector<ProtocolObservationReplayTrack>& tracks);
+
 }  // namespace observation_replay

@@ -272,6 +272,10 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
     widen_time_extent(answer.replay_time_extent, answer.sample_time_extent);
     widen_time_extent(answer.replay_time_extent, event_extent);
     widen_time_extent(answer.replay_time_extent, view_extent);
+    // The page takes this extent as the whole recording: every track that
+    // holds data must lie inside it, also where no generation says how far
+    // it reaches.  Display segments bound the axis by themselves.
+    if (!*segments) widen_time_extent(answer.replay_time_extent, uncovered_track_data_extent(context, tracks));
 
     if (record->replay_clock)
         answer.display_time_origin_us = 0;
