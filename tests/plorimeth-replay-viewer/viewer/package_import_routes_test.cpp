@@ -210,6 +210,10 @@ TEST_F(PackageImportRoutes, ARefusalNamesTheEntryInsideThePackageOnBothRoutes) {
         {"line break in an entry name", rename(chunk, "artifacts/sample-000000000001/frames/chunk-\n.bin"),
          "unlisted package entry: artifacts/sample-000000000001/frames/chunk-\\u000a.bin"},
         {"no recording.json", drop("recording.json"), "no recording.json in the package"},
+        {"an unlisted entry beside every listed one",
+         [](Entries& entries) { entries.emplace_back("artifacts/sample-000000000001/extra.bin", "x"); },
+         "package entry list does not match manifest: artifacts/sample-000000000001/extra.bin"},
+        {"a listed entry missing", drop(chunk), "package entry list does not match manifest: " + chunk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
