@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <map>
@@ -273,6 +274,40 @@ std::expected<void, ExchangeError> read_event_stream(const RuntimeStreamArtifact
     return {};
 }
 
+// Whether the file check failed at a body that the index names, its last
+// step: the descriptor and the index before it were read and passed.
+bool is_body_failure(const ExchangeError& error) {
+    const auto body = [](StreamFile file) {
+        return file == StreamFile::sample_frame_body || file == StreamFile::event_body;
+    };
+    if (const auto* e = std::get_if<exchange_error::FileUnreadable>(&error.value)) return body(e->file);
+    if (const auto* e = std::get_if<exchange_error::FileTruncated>(&error.value)) return body(e->file);
+    return false;
+}
+
+// Whether the description of a recording reads this stream whole when the
+// stream is the recording's own: an event stream that declares no raster
+// views (its events and behavior lanes are described), a sample stream
+// recorded in windows (its segments are laid out from its frames) or one
+// that maps a channel to behavior lanes (its state occurrences are counted).
+// Which stream is the recording's own the replay decides from the order of
+// its tracks and their generations, so every stream that may be counts.
+bool described_whole(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
+    const std::string_view id = manifest.artifact_id;
+    if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream) {
+        auto descriptor = stream_artifact::read_sample_stream_descriptor_file(id, folder);
+        auto index = stream_artifact::read_sample_stream_packed_frame_index(id, folder);
+        if (!descriptor || !index) return true;
+        const bool windowed = !index->segments.empty() && !stream_artifact::all_segments_are_continuous(*index);
+        return windowed || std::any_of(descriptor->channels.begin(), descriptor->channels.end(),
+                                       [](const auto& channel) { return channel.behavior_timeline.has_value(); });
+    }
+    auto bytes = file_bytes(folder / kDescriptorFile);
+    if (!bytes) return true;
+    auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
+    return !descriptor || descriptor->views.empty();
+}
+
 }  // namespace
 
 std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
@@ -286,19 +321,30 @@ ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::Re
                                                      const RuntimeStreamArtifactManifest& manifest,
                                                      std::string_view package_folder) {
     ImportedArtifactCheck check;
+    // Every read of a recording first reads the frame index of each of its
+    // sample streams, and its description reads the descriptor of every
+    // stream and the chunk index of every event stream with views: a stream
+    // whose folder, descriptor or index fails fails every one of them.
+    const bool stream = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream ||
+                        manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
     auto folder = open_artifact_folder(storage, manifest);
     if (!folder) {
         check.files = std::move(folder.error());
+        check.described = stream;
         return check;
     }
     if (auto ok = check_files(manifest, Naming{folder->path, package_folder, false}); !ok) {
+        check.described = stream && (!is_body_failure(ok.error()) || described_whole(manifest, folder->path));
         check.files = std::move(ok.error());
         return check;
     }
     auto read = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream
                     ? read_sample_stream(manifest, folder->path, package_folder)
                     : read_event_stream(manifest, folder->path, package_folder);
-    if (!read) check.admission = std::move(read.error());
+    if (!read) {
+        check.admission = std::move(read.error());
+        check.described = described_whole(manifest, folder->path);
+    }
     return check;
 }
 

@@ -34,6 +34,9 @@ struct ImportedArtifactCheck {
     std::optional<ExchangeError> files;
     // The file check passed, and the replay's readers refuse the recording.
     std::optional<ExchangeError> admission;
+    // What failed is something the description of a recording holding this
+    // stream reads, so that nothing of such a recording could be shown.
+    bool described = false;
 };
 ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
                                                      const RuntimeStreamArtifactManifest& manifest,

@@ -73,6 +73,7 @@ const char* entry_refusal_text(ee::EntryRefusal refusal) {
         case EntryRefusal::unsupported_file: return "unsupported recording package file: ";
         case EntryRefusal::read_failed: return "read failed: ";
         case EntryRefusal::tile_manifest_unwritable: return "could not rewrite tile manifest ";
+        case EntryRefusal::list_mismatch: return "package entry list does not match manifest: ";
     }
     return "";
 }

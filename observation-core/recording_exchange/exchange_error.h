@@ -103,6 +103,7 @@ enum class EntryRefusal : std::uint8_t {
     unsupported_file,
     read_failed,
     tile_manifest_unwritable,
+    list_mismatch,
 };
 
 // A refusal that names the entry or file it is about.

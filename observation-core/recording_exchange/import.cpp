@@ -148,8 +148,10 @@ std::expected<ImportedArtifactCheck, ExchangeError> place_artifact(const Staging
 // Every artifact of the package under its new identity in `catalog`, those
 // with files placed in the checked folder.  A stream that the readers refuse
 // stays in the recording, its reads failing with their own codes, so that
-// what can be viewed is kept; only a recording of which no stream with files
-// can be read is refused, with the first stream's refusal.
+// what can be viewed is kept.  A recording of which no stream with files can
+// be read is refused, with the first stream's refusal; so is one with a
+// stream whose failure its description would meet, with that stream's
+// refusal: every open of it would answer that failure and show nothing.
 std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const ImportIdentities& ids,
                                                         const Package& package, const StoragePlan& plan,
                                                         RuntimeStreamArtifactCatalog& catalog) {
@@ -158,6 +160,7 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
     std::size_t with_files = 0;
     std::size_t readable = 0;
     std::optional<ExchangeError> first_unreadable;
+    std::optional<ExchangeError> first_undescribable;
     for (const auto& artifact : package.artifacts) {
         RuntimeStreamArtifactManifest rewritten = rewrite_artifact_manifest(ids, artifact.manifest);
         const fs::path staged = s.import_folder / "artifacts" / artifact.manifest.artifact_id;
@@ -169,7 +172,9 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
             if (!check) return std::unexpected(std::move(check.error()));
             ++with_files;
             if (check->files || check->admission) {
-                if (!first_unreadable) first_unreadable = std::move(check->files ? *check->files : *check->admission);
+                ExchangeError& failure = check->files ? *check->files : *check->admission;
+                if (check->described && !first_undescribable) first_undescribable = failure;
+                if (!first_unreadable) first_unreadable = std::move(failure);
             } else {
                 ++readable;
             }
@@ -178,6 +183,7 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
         catalog.artifacts.emplace(rewritten.artifact_id, std::move(rewritten));
     }
     if (with_files > 0 && readable == 0) return fail(std::move(*first_unreadable));
+    if (first_undescribable) return fail(std::move(*first_undescribable));
     return placement;
 }
 

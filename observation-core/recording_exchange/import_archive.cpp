@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "observation-core/recording_exchange/import_parts.h"
 #include "observation-core/recording_exchange/package_format.h"
@@ -73,6 +77,29 @@ EntryReader zip_entry_reader(zip_file_t* entry) {
     };
 }
 
+namespace {
+
+// The entry that tells the archive's entries from the files the manifest
+// lists: the first, in archive order, that the manifest does not list or
+// that the archive holds twice, else the first listed file it lacks.
+std::optional<std::string> mismatched_entry(Archive& archive, const Package& package, zip_int64_t count) {
+    std::set<std::string_view> listed;
+    for (const auto& file : package.files) listed.insert(file.path);
+    std::set<std::string, std::less<>> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.handle, static_cast<zip_uint64_t>(i), 0);
+        if (!raw) continue;
+        std::string name(raw);
+        if (name != kPackageMetadataEntry && !listed.contains(name)) return name;
+        if (!seen.insert(name).second) return name;
+    }
+    for (const auto& file : package.files)
+        if (!seen.contains(file.path)) return file.path;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<Package, ExchangeError> read_metadata(Archive& archive) {
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
     if (count < 0) return fail(archive.error());
@@ -99,7 +126,11 @@ std::expected<Package, ExchangeError> read_metadata(Archive& archive) {
     auto package = stored::read_recording_package_document(text);
     if (!package) return fail(exchange_error::Malformed{package.error().to_string()});
     if (auto ok = check_recording_package_format(*package); !ok) return std::unexpected(std::move(ok.error()));
-    if (static_cast<std::uint64_t>(count) != package->files.size() + 1) return fail(Refusal::entry_list_mismatch);
+    if (static_cast<std::uint64_t>(count) != package->files.size() + 1) {
+        if (auto name = mismatched_entry(archive, *package, count))
+            return fail_entry(exchange_error::EntryRefusal::list_mismatch, std::move(*name));
+        return fail(Refusal::entry_list_mismatch);
+    }
     return std::move(*package);
 }
 

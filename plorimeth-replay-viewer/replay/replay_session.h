@@ -45,6 +45,11 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
 // then discards `opened` and keeps the previous session.
 std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session, OpenReplaySession opened);
 
+// The text with every file inside the session folder `folder` named by its
+// path inside that folder: the folder as written, in a JSON string, and in a
+// debugging form's quoted text inside a JSON string is taken out.
+std::string session_relative_text(std::string text, const std::filesystem::path& folder);
+
 // Answers one request envelope for the recording named by `token_text`.
 std::expected<std::string, std::string> read_replay_session(const ReplaySession& session, std::string_view token_text,
                                                             std::string_view body);

@@ -644,8 +644,9 @@ TEST_F(HostilePackage, AStreamTheReadersRefuseIsKeptBesideOneTheyRead) {
 // An artifact that the package does not mark readable may claim anything of
 // its bodies.  Its files get the same check as a readable one's; when they
 // fail it, none of its bodies is kept (only its documents), so the library
-// grows by no more than the package's own size, and a package with nothing
-// else to read is refused.
+// grows by no more than the package's own size.  A package with nothing else
+// to read is refused, and so is one whose frame index fails: every read of
+// the recording reads it first, so nothing of it could be shown.
 TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGovern) {
     const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
     const std::string index = kSampleFolder + "frames/packed-index.json";
@@ -670,7 +671,7 @@ TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGover
         bool claims_more = true;
     };
     const Case cases[] = {
-        {"body far past what its index may claim, beside a readable stream", claim_bomb, false, false, "imported"},
+        {"body far past what its index may claim, beside a readable stream", claim_bomb, false, false, chunk_invalid},
         {"the same with nothing else to read", claim_bomb, false, true, chunk_invalid},
         {"the same marked readable", claim_bomb, true, false, chunk_invalid},
         {"body shorter than its index says",

@@ -245,9 +245,27 @@ TEST_F(ImportFixture, CorruptPackagesAreRefusedWithTheirExactText) {
              for (auto& c : m.files[1].sha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          }),
          "entry checksum mismatch: " + kSampleChunk},
+        // The entry counts differ: the entry that makes them differ is named.
         {"entry missing from the archive",
-         [](PackageParts& p, std::vector<RawEntry>&, std::string&) { p.entries.pop_back(); },
-         "package entry list does not match manifest"},
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             std::erase_if(p.entries, [](const auto& e) { return e.first == kSampleChunk; });
+         },
+         "package entry list does not match manifest: " + kSampleChunk},
+        {"unlisted entry beside every listed one",
+         [](PackageParts& p, std::vector<RawEntry>&, std::string&) {
+             p.entries.emplace_back("artifacts/sample-000000000001/extra.bin", "x");
+         },
+         "package entry list does not match manifest: artifacts/sample-000000000001/extra.bin"},
+        {"listed entry twice beside every listed one",
+         [](PackageParts& p, std::vector<RawEntry>& raw, std::string&) {
+             for (auto& [n, b] : p.entries) {
+                 raw.push_back({n, b, std::nullopt});
+                 if (n == kSampleChunk)
+                     raw.push_back({"artifacts/sample-000000000001/frames/chunk-Q.bin", b, std::nullopt});
+             }
+             p.entries.clear();
+         },
+         "package entry list does not match manifest: " + kSampleChunk, "chunk-Q.bin", "chunk-0.bin"},
         {"missing metadata",
          [](PackageParts& p, std::vector<RawEntry>& raw, std::string& metadata) {
              for (auto& [n, b] : p.entries) raw.push_back({n, b, std::nullopt});

@@ -65,8 +65,8 @@ protected:
         open();
     }
     // Opens the package (again), in place of what the session held.
-    void open() {
-        auto opened = viewer::open_replay_session(session, folder / "Sessions", body);
+    void open(const std::string& sessions = "Sessions") {
+        auto opened = viewer::open_replay_session(session, folder / sessions, body);
         ASSERT_TRUE(opened) << opened.error();
         auto answer = codec::parse_json(*opened);
         ASSERT_TRUE(answer);
@@ -192,6 +192,30 @@ TEST_F(OpenRecording, ChangedFrameFilesFailAsTheDescriptionDoes) {
             EXPECT_NE(failure_code(answer), "");
             EXPECT_TRUE(holds(answer, c.cause)) << codec::to_json_text(answer).substr(0, 600);
         }
+    }
+}
+
+// A read that fails on a file of the session names the file by its place
+// in the session, never by where the session folder lies, whatever its path
+// holds: a debugging form escapes a quote and a backslash once, and the
+// answer's JSON escapes them again.
+TEST_F(OpenRecording, AReadFailureNamesTheFileInsideTheSession) {
+    open("Sessions \"quoted\" \\ folder");
+    const std::string session_folder = session.open->session_folder.path().string();
+    for (const auto& file : frame_files()) ASSERT_EQ(::truncate(file.c_str(), 0), 0);
+    const std::string chunk = "replays/sample-streams/" + artifact_id + "/frames/chunk-000000.bin";
+    for (const auto& [name, request] : {std::pair{"description", describe()}, std::pair{"view", view(0, kEndUs)},
+                                        std::pair{"cursor", cursor(kEndUs / 2)}}) {
+        SCOPED_TRACE(name);
+        auto text = viewer::read_replay_session(session, std::to_string(session.recording_token_counter), request);
+        ASSERT_TRUE(text) << text.error();
+        auto answer = codec::parse_json(*text);
+        ASSERT_TRUE(answer);
+        EXPECT_NE(failure_code(*answer), "");
+        EXPECT_NE(text->find(chunk), std::string::npos) << text->substr(0, 1200);
+        for (const std::string& machine :
+             {folder.path.string(), session_folder, std::string("quoted"), std::string("/tmp"), std::string("/.tmp")})
+            EXPECT_EQ(text->find(machine), std::string::npos) << machine << " in " << text->substr(0, 1200);
     }
 }
 

@@ -211,6 +211,10 @@ TEST_F(PackageImportRoutes, ARefusalNamesTheEntryInsideThePackageOnBothRoutes) {
         {"line break in an entry name", rename(chunk, "artifacts/sample-000000000001/frames/chunk-\n.bin"),
          "unlisted package entry: artifacts/sample-000000000001/frames/chunk-\\u000a.bin"},
         {"no recording.json", drop("recording.json"), "no recording.json in the package"},
+        {"an unlisted entry beside every listed one",
+         [](Entries& entries) { entries.emplace_back("artifacts/sample-000000000001/extra.bin", "x"); },
+         "package entry list does not match manifest: artifacts/sample-000000000001/extra.bin"},
+        {"a listed entry missing", drop(chunk), "package entry list does not match manifest: " + chunk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +274,136 @@ TEST_F(PackageImportRoutes, AFileThatIsNoPackageIsNamedForWhatItIs) {
             EXPECT_EQ(answer.status, 400);
             EXPECT_EQ(answer.body, c.refusal);
         }
+    }
+}
+
+// The package of a recording of every stream kind (four sample streams, of
+// which the second is recorded in windows, then markers, behavior lanes, a
+// camera and a scene), exported by the system.
+std::string every_stream_package(const fs::path& storage) {
+    auto built =
+        recording_fixture::write_recording_fixture(storage, recording_fixture::complete_recording_fixture_spec());
+    EXPECT_TRUE(built) << built.error();
+    const fs::path file = storage / "recording.rcrd";
+    auto exported = recording_fixture::export_recording_fixture(storage, built->capture_id, file);
+    EXPECT_TRUE(exported) << exported.error();
+    return test_support::read_file(file);
+}
+
+using Edit = std::function<void(Entries&)>;
+
+Edit edit_entry(std::string name, std::function<void(std::string&)> change) {
+    return [name, change](Entries& entries) {
+        for (auto& [n, b] : entries)
+            if (n == name) change(b);
+    };
+}
+
+// The package no longer marks the artifact readable.
+Edit unmark(std::string artifact_id) {
+    return edit_entry("recording.json", [artifact_id](std::string& bytes) {
+        auto package = stored::read_recording_package_document(bytes);
+        ASSERT_TRUE(package) << package.error().to_string();
+        for (auto& artifact : package->artifacts)
+            if (artifact.manifest.artifact_id == artifact_id) artifact.shallow_valid = false;
+        bytes = recording_exchange::write_recording_package_text(*package);
+    });
+}
+
+// The frame index claims 64 MiB for its first chunk.
+Edit claim_a_large_first_chunk(std::string artifact_id) {
+    return edit_entry("artifacts/" + artifact_id + "/frames/packed-index.json", [](std::string& index) {
+        const std::size_t at = index.find("\"body_len\":");
+        ASSERT_NE(at, std::string::npos);
+        index.replace(at, index.find(',', at) - at, "\"body_len\":67108864");
+    });
+}
+
+Edit flip_the_first_frame(std::string body) {
+    return edit_entry(std::move(body), [](std::string& b) { b[1] = static_cast<char>(b[1] ^ 0x01); });
+}
+
+Edit cut_a_byte(std::string body) {
+    return edit_entry(std::move(body), [](std::string& b) { b.pop_back(); });
+}
+
+// The chunk's bytes replaced by others of the same length, which decode to
+// no event.
+Edit garble(std::string body) {
+    return edit_entry(std::move(body), [](std::string& b) {
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 37 + 11);
+    });
+}
+
+// A recording the library keeps is one its open can show: saved, exported
+// and opened again, it is described (however its damaged stream's own reads
+// fail).  A stream whose failure the description meets (every sample
+// stream's frame index, the stream the recording is described by) refuses
+// the package on both routes, naming the entry at fault; a stream that the
+// description does not read whole is kept.
+TEST_F(PackageImportRoutes, EveryRecordingTheLibraryKeepsOpensToADescription) {
+    const std::string samples = "artifacts/sample-000000000001/";
+    const std::string windowed = "artifacts/sample-000000000002/";
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string refusal;  // empty: kept
+    };
+    const Case cases[] = {
+        {"the first sample stream not marked readable, its index claiming a 64 MiB first chunk",
+         [&](Entries& e) {
+             unmark("sample-000000000001")(e);
+             claim_a_large_first_chunk("sample-000000000001")(e);
+         },
+         "stream artifact payload index file is invalid at " + samples +
+             "frames/packed-index.json: sample-stream packed frame chunk is invalid"},
+        {"the same of the last sample stream",
+         [&](Entries& e) {
+             unmark("sample-000000000004")(e);
+             claim_a_large_first_chunk("sample-000000000004")(e);
+         },
+         "stream artifact payload index file is invalid at artifacts/sample-000000000004/frames/packed-index.json: "
+         "sample-stream packed frame chunk is invalid"},
+        {"a damaged frame of the first sample stream", flip_the_first_frame(samples + "frames/chunk-000000.bin"), ""},
+        {"a not readable sample stream whose body is short",
+         [&](Entries& e) {
+             unmark("sample-000000000001")(e);
+             cut_a_byte(samples + "frames/chunk-000000.bin")(e);
+         },
+         ""},
+        {"a damaged frame of the stream recorded in windows",
+         flip_the_first_frame(windowed + "frames/chunk-000000.bin"),
+         "sample-stream artifact admission failed at " + windowed +
+             "frames/chunk-000000.bin: InvalidServiceInverse { frame_index: 0, service: 0, inverse: 254 }"},
+        {"a damaged chunk of the scene stream", garble("artifacts/event-000000000008/chunks/body-000000.bin"),
+         "event-stream artifact admission failed at artifacts/event-000000000008/chunks/packed-index.json.gz: "
+         "MalformedChunkBody { reason: \"UnknownEventKindIndex { index: 48 }\" }"},
+        {"a damaged chunk of the camera stream", garble("artifacts/event-000000000007/chunks/body-000000.bin"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries entries = read_entries(every_stream_package(root / ("storage-" + std::to_string(made_++))));
+        c.edit(entries);
+        const std::string posted = write_entries(entries);
+        library = root / ("library-" + std::to_string(made_++));
+        const auto answers = serve({{"POST", "/replay/open", {}, posted}, {"POST", "/library", {}, posted}});
+        if (!c.refusal.empty()) {
+            for (const ViewerResponse& answer : answers) {
+                EXPECT_EQ(answer.status, 400);
+                EXPECT_EQ(answer.body, c.refusal);
+            }
+            continue;
+        }
+        ASSERT_EQ(answers[0].status, 200) << answers[0].body.substr(0, 600);
+        EXPECT_EQ(answers[0].body.find("\"description\":{\"failure\""), std::string::npos)
+            << answers[0].body.substr(0, 600);
+        ASSERT_EQ(answers[1].status, 200) << answers[1].body;
+        const auto exported = serve({{"GET", "/library/capture-000000000001", {}, {}}});
+        ASSERT_EQ(exported[0].status, 200) << exported[0].body;
+        const auto reopened = serve({{"POST", "/replay/open", {}, exported[0].body}});
+        ASSERT_EQ(reopened[0].status, 200) << reopened[0].body;
+        EXPECT_EQ(reopened[0].body.find("\"description\":{\"failure\""), std::string::npos)
+            << reopened[0].body.substr(0, 600);
     }
 }
 
