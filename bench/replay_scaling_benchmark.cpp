@@ -17,7 +17,9 @@
 //
 // Then what a user waits for after opening a recording: the same recordings
 // as packages (chunk files as the fixture builder chooses them for the
-// length), posted to the viewer's open as the page posts them:
+// length, and for the first reads also of 512, 1000, 4096 and 5000 frames, as
+// writers that cut chunks by count or by time make them), posted to the
+// viewer's open as the page posts them:
 //
 // - the open itself, beside the import of the same posted package into a
 //   library (the library's own route) in the same iterations;
@@ -196,17 +198,24 @@ struct Package {
     }
 };
 
-std::unique_ptr<Package> write_package(std::uint64_t minutes) {
+// A package is named by its length in minutes and its frames per chunk file
+// (0: as the fixture builder chooses them for the length), folded into one
+// number: minutes * kChunkingBase + frames per chunk.
+constexpr std::uint64_t kChunkingBase = 1'000'000;
+
+std::unique_ptr<Package> write_package(std::uint64_t shape) {
+    const std::uint64_t minutes = shape / kChunkingBase, frames_per_chunk = shape % kChunkingBase;
     auto out = std::make_unique<Package>();
-    out->folder = fs::temp_directory_path() /
-                  ("replay-scaling-bench-" + std::to_string(::getpid()) + "-package-" + std::to_string(minutes));
+    out->folder = fs::temp_directory_path() / ("replay-scaling-bench-" + std::to_string(::getpid()) + "-package-" +
+                                               std::to_string(minutes) + "-" + std::to_string(frames_per_chunk));
     fs::remove_all(out->folder);
     recording_fixture::RecordingFixtureSpec spec;
     recording_fixture::SampleStreamSpec samples;
     samples.channel_count = 4;
     samples.rate_hz = kRateHz;
     samples.frame_count = minutes * 60 * kRateHz;
-    samples.frames_per_chunk = recording_fixture::frames_per_chunk_for(samples.frame_count);
+    samples.frames_per_chunk =
+        frames_per_chunk ? frames_per_chunk : recording_fixture::frames_per_chunk_for(samples.frame_count);
     spec.sample_streams.push_back(samples);
     recording_fixture::EventStreamSpec markers;
     markers.event_count = minutes * 60;
@@ -224,7 +233,9 @@ std::unique_ptr<Package> write_package(std::uint64_t minutes) {
     return out;
 }
 
-Package* package(std::uint64_t minutes) { return made_once(minutes, write_package); }
+Package* package(std::uint64_t minutes, std::uint64_t frames_per_chunk = 0) {
+    return made_once(minutes * kChunkingBase + frames_per_chunk, write_package);
+}
 
 // One viewer session with the package open in it, as the page holds it.
 struct Session {
@@ -360,7 +371,7 @@ void BM_OpenBesideImport(benchmark::State& state) {
 // first read.
 void first_read(benchmark::State& state, bool changed) {
     const FirstRead& read = kFirstReads[state.range(0)];
-    const Package* p = package(static_cast<std::uint64_t>(state.range(1)));
+    const Package* p = package(static_cast<std::uint64_t>(state.range(1)), static_cast<std::uint64_t>(state.range(2)));
     if (!p) return state.SkipWithError("the package could not be written");
     state.SetLabel(p->file.string());
     Session s;
@@ -390,10 +401,14 @@ void first_read(benchmark::State& state, bool changed) {
 void BM_FirstReadAfterOpen(benchmark::State& state) { first_read(state, false); }
 void BM_FirstReadAfterFramesChanged(benchmark::State& state) { first_read(state, true); }
 
-// Kind (0 cursor, 1 spectrum, 2 whole view) by length in minutes.
+// Kind (0 cursor, 1 spectrum, 2 whole view) by length in minutes and frames
+// per chunk file: as the fixture builder chooses them (0, whole memory pages
+// at these lengths), and as writers that cut chunks by count or by time do,
+// whose files end anywhere in a page.
 void first_reads(benchmark::internal::Benchmark* b) {
     for (std::int64_t minutes : {1, 60, 600})
-        for (std::int64_t kind = 0; kind < 3; ++kind) b->Args({kind, minutes});
+        for (std::int64_t frames_per_chunk : {0, 512, 1000, 4096, 5000})
+            for (std::int64_t kind = 0; kind < 3; ++kind) b->Args({kind, minutes, frames_per_chunk});
     bench_paired::with_spread(b)->Iterations(2)->Unit(benchmark::kMillisecond);
 }
 

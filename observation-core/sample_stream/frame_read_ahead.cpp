@@ -7,9 +7,9 @@ namespace sample_stream {
 
 namespace {
 
-// The helper keeps at most this many bytes mapped ahead of the reader.
+// The helper keeps at most this many bytes read ahead of the reader.
 constexpr std::size_t kLead = std::size_t{8} << 20;
-// Below this, a thread costs more than the pages it would map.
+// Below this, a thread costs more than the blocks it would read.
 constexpr std::size_t kHelpedBytes = std::size_t{16} << 20;
 // A read every this many bytes touches every page.
 constexpr std::size_t kPageStride = 4096;
@@ -28,7 +28,7 @@ FrameReadAhead::FrameReadAhead(const FrameBytes& frames, std::size_t first, std:
     try {
         helper_ = std::jthread([this] { read_ahead(); });
     } catch (const std::system_error&) {
-        // No thread to spare: the reader maps its own pages.
+        // No thread to spare: the reader reads its own blocks.
     }
 }
 
@@ -38,14 +38,14 @@ FrameReadAhead::~FrameReadAhead() {
         passed_.notify_all();
         helper_.join();
     }
-    frames_.drop_resident(std::min(dropped_, helper_from_), std::max(published_, helper_mapped_));
+    frames_.drop_touched(std::min(dropped_, helper_from_), std::max(published_, helper_ahead_));
 }
 
 void FrameReadAhead::hand_on(std::size_t to) {
     to = std::clamp(to, published_, last_);
     if (to == published_) return;
     published_ = to;
-    // Handed on before the pages are dropped, so a helper that maps pages
+    // Handed on before the pages are dropped, so a helper that reads pages
     // and then sees a position past them knows they may be behind this drop.
     if (helper_.joinable()) {
         passed_.store(to);
@@ -59,22 +59,22 @@ void FrameReadAhead::hand_on(std::size_t to) {
 
 void FrameReadAhead::read_ahead() {
     const std::uint8_t* bytes = frames_.data();
-    std::size_t mapped = first_, from = last_;
+    std::size_t ahead = first_, from = last_;
     for (;;) {
         const std::size_t reader = passed_.load();
         if (reader == kStopped) break;
-        if (mapped < last_ && mapped < reader + kLead) {
-            // A step's pages mapped by reading a byte of each; pages the
-            // reader has already passed are not mapped again.
-            from = std::max(mapped, reader);
+        if (ahead < last_ && ahead < reader + kLead) {
+            // A step's blocks read, and a byte of each page touched; pages
+            // the reader has already passed are not read again.
+            from = std::max(ahead, reader);
             const std::size_t to = std::min(last_, from + kStep);
-            frames_.map_ahead(from, to);
+            frames_.fill_ahead(from, to);
             unsigned sum = 0;
             for (std::size_t at = from; at < to; at += kPageStride) sum += bytes[at];
             asm volatile("" : : "r"(sum));
-            mapped = to;
+            ahead = to;
             // The reader may have passed some of them meanwhile, and dropped
-            // them before they were mapped again: those go again here.
+            // them before they were read again: those go again here.
             const std::size_t now = passed_.load();
             if (now != kStopped && now > from) frames_.drop_resident(from, std::min(to, now));
             continue;
@@ -83,7 +83,7 @@ void FrameReadAhead::read_ahead() {
     }
     // The last step's pages may lie behind the reader's last drop.
     helper_from_ = from;
-    helper_mapped_ = mapped;
+    helper_ahead_ = ahead;
 }
 
 }  // namespace sample_stream

@@ -3,14 +3,14 @@
 // has passed dropped from the resident set behind it (see
 // FrameBytes::drop_resident).
 //
-// Frames mapped from their files and dropped are mapped again, page by page,
-// by the next read, which adds about half to a long pass's time.  Over
-// a long run of mapped frames a helper thread therefore reads a few
-// megabytes ahead of the reader, so the reader finds its pages mapped; the
-// reader drops them as it passes, so the pass holds no more than that lead
-// and its own position.  A short run, frames the recording owns, or a pass
-// that is one of several run at once (whose readers map their own pages on
-// their own cores) is passed without a thread.
+// Frames read from their files only when first touched (and dropped again)
+// would make the reader wait for each block it reaches.  Over a long run of
+// such frames a helper thread therefore reads a few megabytes ahead of the
+// reader, so the reader finds its blocks in place; the reader drops them as
+// it passes, so the pass holds no more than that lead and its own position.
+// A short run, frames the recording owns, or a pass that is one of several
+// run at once (whose readers read their own blocks on their own cores) is
+// passed without a thread.
 
 #include <atomic>
 #include <cstddef>
@@ -26,7 +26,7 @@ public:
     // Bytes [first, last) of `frames` are about to be read forwards; the
     // frames outlive the pass.  Without `helped`, never with a helper.
     FrameReadAhead(const FrameBytes& frames, std::size_t first, std::size_t last, bool helped = true);
-    // Drops what the pass read and what the helper mapped ahead of it.
+    // Drops what the pass read and what the helper read ahead of it.
     ~FrameReadAhead();
     FrameReadAhead(const FrameReadAhead&) = delete;
     FrameReadAhead& operator=(const FrameReadAhead&) = delete;
@@ -54,9 +54,9 @@ private:
     static constexpr std::size_t kStopped = SIZE_MAX;
     std::size_t published_;  // the reader's position, handed on in steps
     std::size_t dropped_;    // the bytes before it are dropped
-    // Where the helper's last step began and where it stopped mapping; the
-    // helper's own, read once it is joined.
-    std::size_t helper_from_ = SIZE_MAX, helper_mapped_ = 0;
+    // Where the helper's last step began and where it stopped reading ahead;
+    // the helper's own, read once it is joined.
+    std::size_t helper_from_ = SIZE_MAX, helper_ahead_ = 0;
     std::jthread helper_;
 };
 

@@ -139,14 +139,14 @@ Result<void> check_frame_runs_in_parts(const FrameBytes& body, std::uint64_t fra
     parts = static_cast<unsigned>(std::clamp<std::uint64_t>(parts, 1, total));
     // Checked frames are dropped in large steps: dropping pages makes every
     // core that runs this process forget its page translations, and in
-    // small steps that cost more than the check.  A check of mapped frames
-    // so holds at most a step per part.
+    // small steps that cost more than the check.  A check of frames read
+    // from their files as they are touched so holds at most a step per part.
     constexpr std::uint64_t kDropStepBytes = std::uint64_t{32} << 20;
     const std::uint64_t step = std::max<std::uint64_t>(1, kDropStepBytes / frame_size);
     auto check_frames = [&](std::uint64_t first, std::uint64_t last) -> Result<void> {
         for (std::uint64_t from = first, to = 0; from < last; from = to) {
             to = last - from > step ? from + step : last;
-            body.map_ahead(from * frame_size, to * frame_size);
+            body.fill_ahead(from * frame_size, to * frame_size);
             auto r = check_frame_run(body.span().subspan(from * frame_size, (to - from) * frame_size), frame_size,
                                      base_index + from);
             body.drop_resident(from * frame_size, to * frame_size);

@@ -35,21 +35,25 @@ struct FrameLayout {
 };
 Result<FrameLayout> frame_layout_of(const std::vector<SampleChannelDescriptor>& channels);
 
-// What keeps frame bytes that the recording does not own alive (a mapping
-// of the stored files).  Such bytes can be lost after they were checked
-// (a file cut short under the mapping reads as zeros from then on), so every
-// reader of them asks afterwards whether that happened.
+// What keeps frame bytes that the recording does not own alive (a range
+// filled from the stored files as it is read).  Such bytes can be lost after
+// the recording was made (a file cut short or changed reads as zeros from
+// then on), so every reader of them asks afterwards whether that happened.
 class FrameBytesOwner {
 public:
     virtual ~FrameBytesOwner() = default;
-    // The file whose bytes were lost, once any were.
+    // The file whose bytes were lost (or that changed since the bytes were
+    // read), once any were.
     virtual std::optional<std::filesystem::path> lost_file() const = 0;
     // Whether that file was changed, rather than cut short.
     virtual bool lost_file_changed() const { return false; }
     // Bytes [first, last) of the range are not read again soon.
     virtual void drop_resident(std::size_t first, std::size_t last) const = 0;
+    // The same, and [first, last) is all a pass that ends now touched: what
+    // lies after it in a block that begins among them goes too.
+    virtual void drop_touched(std::size_t first, std::size_t last) const { drop_resident(first, last); }
     // Bytes [first, last) of the range are about to be read.
-    virtual void map_ahead(std::size_t /*first*/, std::size_t /*last*/) const {}
+    virtual void fill_ahead(std::size_t /*first*/, std::size_t /*last*/) const {}
 };
 
 // A recording's frames: a buffer of its own, or a read-only range kept alive
@@ -95,23 +99,32 @@ public:
     std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
     bool lost_file_changed() const { return owner_ && owner_->lost_file_changed(); }
     bool borrowed() const { return owner_ != nullptr; }
-    // Bytes [first, last) (clamped to the frames) are not read again soon.
-    // Where they are mapped from their files, their whole pages leave the
-    // process's resident set: they stay in the page cache, and the next read
-    // maps them again without copying.  A pass over a long recording calls
-    // this behind itself, so the viewer's memory grows with what it keeps,
-    // not with the recordings it has read.  Owned bytes are kept as they are.
+    const FrameBytesOwner* owner() const { return owner_.get(); }
+    // Bytes [first, last) (clamped to the frames) are not read again soon,
+    // nor what lies before them in a block of frames that ends among them.
+    // Where they were read from their files as they were needed, such whole
+    // blocks leave the process's memory, to be read again when next
+    // touched.  A pass over a long recording calls this behind itself, so the
+    // viewer's memory grows with what it keeps, not with the recordings it
+    // has read.  Owned bytes are kept as they are.
     void drop_resident(std::size_t first, std::size_t last) const {
         last = std::min(last, size_);
         if (owner_ && first < last) owner_->drop_resident(first, last);
     }
-    // Bytes [first, last) (clamped to the frames) are about to be read, all
-    // of them.  Where they are mapped from their files only when first read,
-    // their files are mapped now, so that a pass over many files does not
-    // take a fault for each.
-    void map_ahead(std::size_t first, std::size_t last) const {
+    // The same at the end of a pass that touched [first, last) (clamped to
+    // the frames), of which nothing is read again soon: whole blocks of
+    // frames that [first, last) reaches into go.
+    void drop_touched(std::size_t first, std::size_t last) const {
         last = std::min(last, size_);
-        if (owner_ && first < last) owner_->map_ahead(first, last);
+        if (owner_ && first < last) owner_->drop_touched(first, last);
+    }
+    // Bytes [first, last) (clamped to the frames) are about to be read, all
+    // of them.  Where they are read from their files only when first
+    // touched, they are read now, so that a pass over many blocks does not
+    // take a fault for each.
+    void fill_ahead(std::size_t first, std::size_t last) const {
+        last = std::min(last, size_);
+        if (owner_ && first < last) owner_->fill_ahead(first, last);
     }
 
     friend bool operator==(const FrameBytes& a, const FrameBytes& b) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "observation-core/sample_stream/descriptor.h"
-#include "observation-core/stream_artifact/mapped_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 
 namespace stream_artifact {
@@ -98,23 +98,24 @@ std::string relative_body_path(std::string_view body_file) {
     return path;
 }
 
-// The frames of every chunk of a checked index, back to back, and the
-// identity of each chunk's file where the frames are mapped from the files.
+// The frames of every chunk of a checked index, back to back, and whether
+// they have passed the frame check already.
 struct PackedFramePayload {
     sample_stream::FrameBytes bytes;
-    std::vector<FrameFileIdentity> files;  // one per chunk, or none
+    bool checked = false;
 };
 
-// Mapped where the files allow it, else read straight into the one buffer
-// the recording keeps.  The index's frame count is not trusted for
-// reservation: the buffer is reserved to what the body files actually hold
-// within the index's extents, and grows only by bytes read.
+// Read from the files as they are needed where that can be had (and then
+// checked, but for files known to have passed unchanged), else read straight
+// into the one buffer the recording keeps.  The index's frame count is not
+// trusted for reservation: the buffer is reserved to what the body files
+// actually hold within the index's extents, and grows only by bytes read.
 ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view artifact_id,
                                                              const std::filesystem::path& folder,
-                                                             const RuntimeSampleStreamPackedFrameIndex& index) {
+                                                             const RuntimeSampleStreamPackedFrameIndex& index,
+                                                             FrameChecks checks) {
     std::vector<FrameFilePiece> within;  // relative to the folder
     within.reserve(index.chunks.size());
-    std::uint64_t claimed = 0;
     for (const auto& chunk : index.chunks) {
         if (chunk.codec != "none")
             return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
@@ -122,13 +123,19 @@ ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view ar
         if (relative.empty())
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
         within.push_back({std::move(relative), chunk.body_len});
-        claimed = chunk.body_len > UINT64_MAX - claimed ? UINT64_MAX : claimed + chunk.body_len;
     }
-    // Mapping takes each file as it finds it; a file that is missing, short,
-    // not a regular file or a link leaves it to the read below, which names it.
-    if (claimed >= kMinMappedFrameBytes)
-        if (auto mapped = map_frame_files(artifact_id, folder, within))
-            return PackedFramePayload{std::move(mapped->bytes), std::move(mapped->files)};
+    // The range takes each file as it finds it; a file that is missing,
+    // short, not a regular file or a link leaves it to the read below, which
+    // names it.
+    const FrameRunLayout layout{index.frame_size_bytes,
+                                index.chunks.empty() ? 0 : index.chunks.front().first_sample_index};
+    auto range =
+        open_frame_file_range(artifact_id, folder, within, layout, checks == FrameChecks::unless_checked_unchanged);
+    if (!range) return std::unexpected(std::move(range.error()));
+    if (*range) return PackedFramePayload{std::move(**range), true};
+    // Taken before any file is read, so a change made while they are read
+    // gives them a later time than this.
+    const FrameCheckStart read_start = frame_check_start();
     std::vector<fs::path> paths;
     paths.reserve(index.chunks.size());
     std::uint64_t extent = 0;
@@ -161,30 +168,10 @@ ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view ar
                 ae::ArtifactFileUnreadable{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody,
                                            paths[i], "sample-stream packed frame body is shorter than its index"}));
     }
-    return PackedFramePayload{sample_stream::FrameBytes(std::move(payload)), {}};
-}
-
-// The frames a read must check: every chunk's, but where checks may be
-// trusted, not those of a file that passed them unchanged since.  Chunks lie
-// back to back in the payload, in index order.
-std::vector<sample_stream::FrameRun> frames_to_check(const RuntimeSampleStreamPackedFrameIndex& index,
-                                                     const PackedFramePayload& payload, FrameChecks checks) {
-    const std::uint64_t frame_size = index.frame_size_bytes;
-    std::vector<sample_stream::FrameRun> runs;
-    std::uint64_t at = 0;
-    for (std::size_t i = 0; i < index.chunks.size(); ++i) {
-        const std::uint64_t frames = index.chunks[i].body_len / frame_size;
-        const bool trusted = checks == FrameChecks::unless_checked_unchanged && i < payload.files.size() &&
-                             frame_file_checked(payload.files[i], frame_size, index.chunks[i].body_len);
-        if (!trusted && frames != 0) {
-            if (!runs.empty() && runs.back().last == at)
-                runs.back().last = at + frames;
-            else
-                runs.push_back({at, at + frames});
-        }
-        at += frames;
-    }
-    return runs;
+    // Tied to its files, so that a read of a recording held in memory finds
+    // out when one of them changed since.
+    return PackedFramePayload{frame_bytes_read_from(artifact_id, folder, within, std::move(payload), read_start),
+                              false};
 }
 
 // Decoding shared by both readers once the index has passed its checks: one
@@ -194,27 +181,18 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
     const RuntimeSampleStreamPackedFrameIndex& index, FrameChecks checks) {
     if (auto matches = check_descriptor_matches_index(artifact_id, descriptor, index); !matches)
         return std::unexpected(std::move(matches.error()));
-    // Taken before any file is looked at, so a change made while the files
-    // are read and checked gives them a later time than this.
-    const FrameCheckStart start = frame_check_start();
-    auto payload = read_packed_frame_payload(artifact_id, folder, index);
+    auto payload = read_packed_frame_payload(artifact_id, folder, index, checks);
     if (!payload) return std::unexpected(std::move(payload.error()));
-    const std::vector<sample_stream::FrameRun> runs = frames_to_check(index, *payload, checks);
-    // Mapped bytes cut short during the check read as zeros; that is the
-    // file's loss, not a fault of its frames.
-    std::optional<sample_stream::FrameBytes> mapped;
-    if (payload->bytes.borrowed()) mapped = payload->bytes;
+    // Frames read into memory at once are checked here, every one of them.
+    const sample_stream::FrameRun every{0, payload->bytes.size() / index.frame_size_bytes};
+    const std::span<const sample_stream::FrameRun> unchecked =
+        payload->checked ? std::span<const sample_stream::FrameRun>() : std::span(&every, 1);
     const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
-    auto recording =
-        sample_stream::adopt_sample_stream_frames(std::move(descriptor), 0, first, std::move(payload->bytes), runs);
-    if (mapped)
-        if (auto lost = mapped->lost_file())
-            return std::unexpected(lost_frame_file_error(artifact_id, *lost, mapped->lost_file_changed()));
+    auto recording = sample_stream::adopt_sample_stream_frames(std::move(descriptor), 0, first,
+                                                               std::move(payload->bytes), unchecked);
     if (!recording) return admission(recording.error());
     if (recording->frame_count() != index.frame_count)
         return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");
-    for (std::size_t i = 0; i < payload->files.size(); ++i)
-        note_checked_frame_file(payload->files[i], index.frame_size_bytes, index.chunks[i].body_len, start);
     return std::move(*recording);
 }
 

@@ -54,12 +54,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-std::uint64_t resident_file_bytes() {
+std::uint64_t resident_anonymous_bytes() {
     std::ifstream status("/proc/self/status");
     std::string key;
     std::uint64_t kib = 0;
     while (status >> key) {
-        if (key == "RssFile:" && status >> kib) return kib * 1024;
+        if (key == "RssAnon:" && status >> kib) return kib * 1024;
         status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // File helpers every test program shares: whole files in and out, gzip
-// members built in memory, the process's resident file pages, and a fresh
+// members built in memory, the process's resident memory, and a fresh
 // temporary folder per test.
 
 #include <cstdint>
@@ -20,9 +20,9 @@ std::string read_file(const std::filesystem::path& path);
 // One gzip member holding `bytes`, compressed at level 6.
 std::string gzip(std::string_view bytes);
 
-// How much of files mapped into this process is resident now (its
-// status file's RssFile), in bytes.
-std::uint64_t resident_file_bytes();
+// How much of this process's own memory (not files', not shared) is
+// resident now (its status file's RssAnon), in bytes.
+std::uint64_t resident_anonymous_bytes();
 
 // A fresh, uniquely named folder below the system's temporary folder,
 // removed with everything in it when the object goes.

@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 #include "observation-core/recording_storage/storage_state.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
 
 namespace observation_replay {
@@ -19,6 +20,10 @@ StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(con
         generation_ = context.answer_memo->current();
     }
     context.storage_generation = generation_;
+    // Frames held from an earlier read are looked at again before this one
+    // uses them: a change the storage's watch cannot see (through another
+    // link to a file, or a shared mapping of it) must not be answered from.
+    stream_artifact::begin_frame_file_read();
     if (context.replay_cache) observation_replay_cache::begin_storage_read(*context.replay_cache, generation_);
     if (const auto& read_cache = context.storage.read_cache()) read_cache->begin_read(generation_);
 }

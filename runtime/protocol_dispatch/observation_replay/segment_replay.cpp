@@ -218,7 +218,7 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
     const std::string key = segment_key_text(artifact, replay_clock);
     {
         std::lock_guard lock(cache.mutex);
-        // A model whose mapped frames lost a file is read again (see the
+        // A model whose frames lost a file's bytes is read again (see the
         // sample-data section).
         if (const auto* found = cache.segment_aware_replays.find(key);
             found && found->model && found->model->frames.frame_bytes.lost_file())

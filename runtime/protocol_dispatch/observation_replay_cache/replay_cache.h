@@ -300,8 +300,8 @@ template <class Load>
 auto get_or_load_replay_sample_data(ObservationReplayCache& cache, const ReplayCacheKey& key, Load&& load)
     -> std::expected<SharedSampleData, typename decltype(load())::error_type> {
     const std::string text = sample_data_key_text(key);
-    // Frames mapped from files of which one was cut short since are not the
-    // recording any more: they are dropped and loaded again.
+    // Frames whose files lost bytes or changed since they were read are not
+    // the recording any more: they are dropped and loaded again.
     const auto lost = [](const SharedSampleData& data) { return data->frame_bytes.lost_file().has_value(); };
     {
         std::lock_guard lock(cache.mutex);

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "observation-core/stream_artifact/mapped_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "tests/support/files.h"
 
 using sample_stream::FrameBytes;
 using sample_stream::FrameReadAhead;
-using test_support::resident_file_bytes;
+using test_support::resident_anonymous_bytes;
 using test_support::TempFolder;
 
 namespace {
@@ -18,15 +18,15 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kPage = 4096;
 
-// Bytes of `mib` MiB mapped from four files, and the sum of one byte of
-// each page, which every reading below must find.  The bytes are frames of
+// Bytes of `mib` MiB read from four files as they are touched, and the sum
+// of one byte of each page, which every reading below must find.  The bytes are frames of
 // four (service 0, its complement, a sample), whose sample at the start of
 // each page differs from page to page.
-struct MappedFrames {
+struct FileFrames {
     TempFolder dir;
     FrameBytes bytes;
     unsigned page_sum = 0;
-    explicit MappedFrames(std::size_t mib) {
+    explicit FileFrames(std::size_t mib) {
         std::vector<stream_artifact::FrameFilePiece> pieces;
         for (int i = 0; i < 4; ++i) {
             std::string body(mib * kMiB / 4, '\0');
@@ -35,17 +35,17 @@ struct MappedFrames {
                 body[at + 2] = static_cast<char>(1 + (at / kPage + i) % 250);
                 page_sum += static_cast<unsigned char>(body[at + 2]);
             }
-            const auto path = dir / ("chunk-" + std::to_string(i) + ".bin");
-            test_support::write_file(path, body);
-            pieces.push_back({path, body.size()});
+            const std::string name = "chunk-" + std::to_string(i) + ".bin";
+            test_support::write_file(dir / name, body);
+            pieces.push_back({name, body.size()});
         }
-        auto mapped = stream_artifact::map_frame_file_pieces("a", pieces);
-        if (mapped) bytes = std::move(*mapped);
+        auto range = stream_artifact::open_frame_file_range("a", dir.path, pieces, {4, 0}, false);
+        if (range && *range) bytes = std::move(**range);
     }
 };
 
 // Reads the pages of [0, stop) forwards in 64 KiB steps within a pass and
-// gives their sum and the most file memory resident during the pass.
+// gives their sum and the most memory resident during the pass.
 std::pair<unsigned, std::uint64_t> read_forwards(const FrameBytes& bytes, std::size_t stop) {
     unsigned sum = 0;
     std::uint64_t peak = 0;
@@ -54,7 +54,7 @@ std::pair<unsigned, std::uint64_t> read_forwards(const FrameBytes& bytes, std::s
         sum += bytes[at + 2];
         if ((at + kPage) % (64 * 1024) == 0) {
             pass.passed(at + kPage);
-            peak = std::max(peak, resident_file_bytes());
+            peak = std::max(peak, resident_anonymous_bytes());
         }
     }
     return {sum, peak};
@@ -62,21 +62,22 @@ std::pair<unsigned, std::uint64_t> read_forwards(const FrameBytes& bytes, std::s
 
 }  // namespace
 
-// A pass over mapped frames holds about its lead ahead of the reader, not
-// the frames it has read, and leaves nothing resident behind, whether it
-// reads to the end or stops halfway (what its helper mapped ahead included).
+// A pass over frames read from their files holds about its lead ahead of
+// the reader, not the frames it has read, and leaves nothing resident
+// behind, whether it reads to the end or stops halfway (what its helper read
+// ahead included).
 TEST(FrameReadAhead, APassHoldsItsLeadAndLeavesNothingResident) {
-    MappedFrames frames(48);
+    FileFrames frames(48);
     ASSERT_TRUE(frames.bytes.borrowed());
     for (const std::size_t stop : {frames.bytes.size(), 12 * kMiB}) {
         SCOPED_TRACE(stop);
-        const std::uint64_t before = resident_file_bytes();
+        const std::uint64_t before = resident_anonymous_bytes();
         const auto [sum, peak] = read_forwards(frames.bytes, stop);
         if (stop == frames.bytes.size()) {
             EXPECT_EQ(sum, frames.page_sum);
         }
         EXPECT_LE(peak, before + 20 * kMiB);
-        EXPECT_LE(resident_file_bytes(), before + kMiB);
+        EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
         // The dropped pages read as they did.
         EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
     }
@@ -94,20 +95,20 @@ TEST(FrameReadAhead, OwnedFramesAndShortRunsReadTheSame) {
     }
     EXPECT_TRUE(bytes == owned);
 
-    MappedFrames frames(8);
+    FileFrames frames(8);
     ASSERT_TRUE(frames.bytes.borrowed());
-    const std::uint64_t before = resident_file_bytes();
+    const std::uint64_t before = resident_anonymous_bytes();
     EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
-    EXPECT_LE(resident_file_bytes(), before + kMiB);
+    EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
 }
 
-// Checking mapped frames on several threads drops each slice once checked:
-// a loaded recording does not hold its frames resident.
-TEST(FrameReadAhead, ACheckOfMappedFramesLeavesThemDropped) {
-    MappedFrames frames(48);
+// Checking frames read from their files on several threads drops each slice
+// once checked: a loaded recording does not hold its frames resident.
+TEST(FrameReadAhead, ACheckOfFramesReadFromFilesLeavesThemDropped) {
+    FileFrames frames(48);
     ASSERT_TRUE(frames.bytes.borrowed());
-    const std::uint64_t before = resident_file_bytes();
+    const std::uint64_t before = resident_anonymous_bytes();
     EXPECT_TRUE(sample_stream::check_frame_run_in_parts(frames.bytes, 4, 0, 4));
-    EXPECT_LE(resident_file_bytes(), before + kMiB);
+    EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
     EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
 }

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,18 +34,19 @@ constexpr std::uint64_t kFrames = 2 * kChunkFrames + 1000;
 constexpr std::uint64_t kFrameSize = 2 + 2 * 8;
 constexpr std::uint64_t kEndUs = kFrames * 100;
 
-std::string package_bytes(const viewer_test::TestFolder& folder) {
+std::string package_bytes(const viewer_test::TestFolder& folder, std::uint64_t frames = kFrames,
+                          std::uint64_t frames_per_chunk = kChunkFrames) {
     recording_fixture::RecordingFixtureSpec spec;
     recording_fixture::SampleStreamSpec samples;
     samples.rate_hz = 10000;
-    samples.frames_per_chunk = kChunkFrames;
+    samples.frames_per_chunk = frames_per_chunk;
     for (int c = 0; c < 7; ++c)
         samples.channels.push_back({"ch" + std::to_string(c), "Channel " + std::to_string(c), "V",
                                     ProtocolSampleStreamSampleType::i16, 1, 1000});
     // The fixture's own state channel, with its lanes.
     samples.channels.push_back(recording_fixture::complete_recording_fixture_spec().sample_streams[1].channels[1]);
-    samples.values.assign(kFrames, std::vector<double>(8));
-    for (std::uint64_t k = 0; k < kFrames; ++k) {
+    samples.values.assign(frames, std::vector<double>(8));
+    for (std::uint64_t k = 0; k < frames; ++k) {
         for (int c = 0; c < 7; ++c) samples.values[k][c] = static_cast<double>((k * 7 + c) % 2000) / 1000.0;
         samples.values[k][7] = static_cast<double>(k / 2500 % 3);
     }
@@ -62,6 +65,11 @@ class OpenRecording : public testing::Test {
 protected:
     void SetUp() override {
         body = package_bytes(folder);
+        open();
+    }
+    // The same recording in `frames` frames, `per_chunk` to a file, opened.
+    void open_shaped(std::uint64_t frames, std::uint64_t per_chunk) {
+        body = package_bytes(folder, frames, per_chunk);
         open();
     }
     // Opens the package (again), in place of what the session held.
@@ -245,6 +253,95 @@ TEST_F(OpenRecording, AFrameDamagedAfterTheOpenIsFound) {
         EXPECT_TRUE(holds(answer, "InvalidServiceInverse { frame_index: " + std::to_string(kFrames - 1)))
             << codec::to_json_text(answer).substr(0, 600);
     }
+}
+
+// Gives `file` a second name outside the session, so that a change made
+// through it is one the session's change watch cannot see.
+fs::path outside_link(const viewer_test::TestFolder& folder, const fs::path& file) {
+    fs::create_directories(folder / "outside");
+    const fs::path link = folder / "outside" / file.filename();
+    fs::remove(link);
+    fs::create_hard_link(file, link);
+    return link;
+}
+
+// Writes `bytes` over the start of the file, in place.
+void write_in_place(const fs::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// A change no watch sees, made after a cursor read kept the recording (small
+// or large, in few files or many): the next cursor read over the changed
+// file fails naming it and its cause, and never answers what the file no
+// longer holds nor a frame that fails its check; read again, the recording
+// fails as its description does.
+TEST_F(OpenRecording, AChangeNoWatchSeesFailsTheNextReadOfTheFile) {
+    struct Shape {
+        const char* what;
+        std::uint64_t frames, per_chunk;
+    };
+    const Shape shapes[] = {{"a small recording", 3000, 512}, {"a large one in few files", kFrames, kChunkFrames}};
+    struct Change {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string cause;
+    };
+    const Change changes[] = {
+        {"cut to nothing", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+         "chunk-000000.bin: sample-stream packed frame body was cut short while the recording was open"},
+        {"its first frame given a reserved service bit",
+         [](const fs::path& p) { write_in_place(p, std::string("\x40\xBF", 2)); },
+         "chunk-000000.bin: sample-stream packed frame body changed while the recording was open"},
+    };
+    for (const Shape& shape : shapes)
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + change.what);
+            open_shaped(shape.frames, shape.per_chunk);
+            ASSERT_EQ(failure_code(read(cursor(0))), "");
+            change.make(outside_link(folder, frame_files().front()));
+            const JsonValue answer = read(cursor(0));
+            EXPECT_NE(failure_code(answer), "");
+            EXPECT_TRUE(holds(answer, change.cause)) << codec::to_json_text(answer).substr(0, 600);
+            // Each read with its own failure code.
+            EXPECT_NE(failure_code(read(describe())), "");
+            EXPECT_NE(failure_code(read(cursor(0))), "");
+        }
+}
+
+// Frames written over in place, again and again, through a link no watch
+// sees, while cursor reads go on: a read answers the frames as they were or
+// as they are, or fails, but never answers one that fails its check (the
+// written frames carry a reserved service bit, which no answer may show).
+TEST_F(OpenRecording, InPlaceWritesRacingCursorReadsNeverAnswerABadFrame) {
+    open_shaped(20000, 4096);
+    const fs::path file = frame_files().front();
+    const std::string good = test_support::read_file(file);
+    std::string bad = good;
+    for (std::size_t at = 0; at + 1 < bad.size(); at += kFrameSize) {
+        bad[at] = 0x40;
+        bad[at + 1] = static_cast<char>(0xBF);
+    }
+    const fs::path link = outside_link(folder, file);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int turn = 0; !done.load(); ++turn) write_in_place(link, turn % 2 ? good : bad);
+    });
+    int answered = 0;
+    for (int i = 0; i < 300; ++i) {
+        const JsonValue answer = read(cursor(static_cast<std::uint64_t>(i % 40) * 10000));
+        if (!failure_code(answer).empty()) continue;
+        ++answered;
+        const JsonValue* frame = answer.find("observation_replay_sample_frame_at_cursor")->find("frame");
+        const auto* service = frame ? std::get_if<std::uint64_t>(&frame->find("service")->data) : nullptr;
+        ASSERT_TRUE(service) << codec::to_json_text(answer).substr(0, 400);
+        EXPECT_EQ(*service & 0xC0, 0u) << codec::to_json_text(answer).substr(0, 400);
+    }
+    done = true;
+    writer.join();
+    RecordProperty("answered", answered);
 }
 
 }  // namespace

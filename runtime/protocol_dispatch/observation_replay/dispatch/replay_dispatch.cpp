@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "observation-core/recording_storage/working_copy.h"
-#include "observation-core/stream_artifact/mapped_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "protocol/replay/plot_requests.h"
 #include "protocol/replay/replay_requests.h"
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
@@ -53,10 +53,11 @@ std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prol
 }
 
 // The handler's answer record under its answer kind, or its failure.  An
-// answer read from mapped frames of which a file was cut short meanwhile saw
-// zeros in place of the lost bytes, so it fails, naming the file.
+// answer read from frames whose bytes could not be had from their files (a
+// file cut short or changed, a frame that fails its check) saw zeros in
+// place of them, so it fails, naming the file.
 template <ProtocolResponseKind Answer, class Record>
-ProtocolResponsePayload wrap_answer(const stream_artifact::MappedFrameLossWatch& watch, ReplayAnswer<Record> answer) {
+ProtocolResponsePayload wrap_answer(const stream_artifact::FrameLossWatch& watch, ReplayAnswer<Record> answer) {
     if (auto lost = watch.lost()) return protocol_failure_response(stream_artifact_error_failure(*lost));
     if (!answer) return protocol_failure_response(std::move(answer.error()));
     return replay_answer<Answer>(std::move(*answer));
@@ -68,7 +69,7 @@ using ServeOperation = ProtocolResponsePayload (*)(ReplayRequestContext&, const 
 
 // Runs a read's handler and puts its answer into the envelope; a read of one
 // replay works on the recording unpacked.  `whole` sees an answer that no
-// lost mapped bytes spoilt.
+// lost frame bytes spoilt.
 template <ProtocolResponseKind Answer, auto Handler, class Request, class Whole>
 ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request& typed, Whole&& whole) {
     std::optional<recording_storage::UnpackedRecording> working_copy;
@@ -77,7 +78,7 @@ ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request
         if (!unpacked) return protocol_failure_response(std::move(unpacked.error()));
         working_copy = std::move(*unpacked);
     }
-    const stream_artifact::MappedFrameLossWatch watch;
+    const stream_artifact::FrameLossWatch watch;
     auto answer = Handler(context, typed);
     if (answer && !watch.lost()) whole(*answer);
     return wrap_answer<Answer>(watch, std::move(answer));

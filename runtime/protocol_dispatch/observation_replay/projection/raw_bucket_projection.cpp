@@ -215,9 +215,9 @@ std::expected<std::vector<ComputedTiles>, RawProjectionError> fold_missing_tiles
 
 // The computed tiles put where the view's tiles are missing and kept in the
 // cache, in time order up to the first failed one, whose failure is
-// returned.  A tile folded while a mapped frame file was cut short holds
-// zeros for the lost bytes: it answers this request (which fails) and is
-// never kept.
+// returned.  A tile folded while a frame file's bytes were lost (a file cut
+// short or changed) holds zeros for them: it answers this request (which
+// fails) and is never kept.
 std::expected<void, RawProjectionError> keep_computed_tiles(ObservationReplayCache& cache,
                                                             const SampleStreamRecording& rec, FoundTiles& found,
                                                             const ViewGrid& grid,

@@ -1,10 +1,10 @@
-// Recordings large enough that their frame files are mapped rather than read:
-// the frames are the files' bytes, and a file cut short under a recording
-// the runtime holds fails the views that read it, naming the file, instead
-// of ending the viewer or answering from the zeros that replace it.  A cut
-// the storage's change watch sees drops the held recording before the next
-// read; one it cannot see (through another link to the file, outside the
-// storage) meets the read that holds the recording.
+// Recordings whose frames are read from their files as reads need them: the
+// frames are the files' bytes, and a file cut short or changed under a
+// recording the runtime holds fails the reads that reach it, naming the file,
+// instead of ending the viewer or answering from bytes the file no longer
+// holds.  A cut the storage's change watch sees drops the held recording
+// before the next read; one it cannot see (through another link to the
+// file, outside the storage) meets the next read that reaches the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -61,7 +61,7 @@ testing::AssertionResult unreadable(const std::string& answer, const fs::path& f
     return testing::AssertionFailure() << answer.substr(0, 600);
 }
 
-constexpr std::string_view kCutWhileMapped = "sample-stream packed frame body was cut short while it was mapped";
+constexpr std::string_view kCutWhileOpen = "sample-stream packed frame body was cut short while the recording was open";
 constexpr std::string_view kShorterThanIndex = "sample-stream packed frame body is shorter than its index";
 
 constexpr std::uint64_t kChunkFrames = 65536;
@@ -113,7 +113,7 @@ struct Recorded {
     }
 };
 
-TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) {
+TEST(RecordingFrameFiles, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) {
     const handler_fixture::RecordedFixture fixture(eight_channels());
     auto artifact = recording_fixture::largest_sample_artifact(fixture.root(), fixture.replay_id());
     ASSERT_TRUE(artifact) << artifact.error();
@@ -149,7 +149,7 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
     cut_unseen(last, outside.path, 4096);
     const std::string cut = view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000);
     EXPECT_FALSE(is_view(cut));
-    EXPECT_TRUE(unreadable(cut, last, kCutWhileMapped));
+    EXPECT_TRUE(unreadable(cut, last, kCutWhileOpen));
     // What that view folded from the lost bytes was not kept: asked again,
     // it is read again and fails.
     EXPECT_FALSE(is_view(view_answer(runtime, fixture.replay_id(), *artifact, 13150000, 13200000)));
@@ -164,7 +164,7 @@ TEST(MappedRecording, FramesAreTheFilesBytesAndACutFileFailsTheViewsThatReadIt) 
 
 // The spectrum reads the frames the session holds for the view; when it is the
 // first read after the cut, it is the one that meets the lost bytes.
-TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
+TEST(RecordingFrameFiles, ASpectrumOfACutFileFailsNamingTheFile) {
     Recorded r;
     ASSERT_FALSE(r.artifact.empty());
     auto runtime = r.fixture.runtime();
@@ -172,13 +172,13 @@ TEST(MappedRecording, ASpectrumOfACutFileFailsNamingTheFile) {
     ASSERT_TRUE(is_spectrum(r.spectrum(runtime, 13150000, 13200000)));
     const test_support::TempFolder outside;
     cut_unseen(r.last, outside.path, 4096);
-    EXPECT_TRUE(unreadable(r.spectrum(runtime, 13150000, 13200000), r.last, kCutWhileMapped));
+    EXPECT_TRUE(unreadable(r.spectrum(runtime, 13150000, 13200000), r.last, kCutWhileOpen));
     EXPECT_TRUE(unreadable(r.spectrum(runtime, 13150000, 13200000), r.last, kShorterThanIndex));
 }
 
 // Cut in the storage itself, the file is seen to change: the held recording
 // is dropped and the next read finds the file too short, whichever it is.
-TEST(MappedRecording, ACutTheStorageSeesIsReadAgain) {
+TEST(RecordingFrameFiles, ACutTheStorageSeesIsReadAgain) {
     Recorded r;
     ASSERT_FALSE(r.artifact.empty());
     auto runtime = r.fixture.runtime();
@@ -191,7 +191,7 @@ TEST(MappedRecording, ACutTheStorageSeesIsReadAgain) {
 // A frame near the end of the recording that fails its check fails the
 // first read of the recording, wherever that read looks: every frame is
 // checked when the runtime first reads the stream.
-TEST(MappedRecording, ADamagedFrameNearTheEndFailsTheFirstRead) {
+TEST(RecordingFrameFiles, ADamagedFrameNearTheEndFailsTheFirstRead) {
     Recorded r;
     ASSERT_FALSE(r.artifact.empty());
     constexpr std::uint64_t kFrameSize = 2 + 2 * 8;

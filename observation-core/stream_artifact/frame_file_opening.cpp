@@ -1,0 +1,279 @@
+// Making a frame file range: the look at its files, the check of the frames
+// of those not known to have passed it; and the frames read into memory at
+// once, which the caller falls back on.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "observation-core/sample_stream/frame_pass_parts.h"
+#include "observation-core/sample_stream/sample.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
+#include "observation-core/stream_artifact/frame_file_range_parts.h"
+
+namespace stream_artifact {
+
+using namespace frame_range;
+
+namespace {
+
+namespace ae = artifact_error;
+
+std::string folder_text(const std::filesystem::path& folder) {
+    return folder.empty() ? std::string() : (folder / "").string();
+}
+
+// The pieces' files as they are now, looked at a few thousand at a time on
+// threads of their own; false when one cannot serve as its piece.
+bool look_at_files(int folder_fd, const std::vector<FrameFilePiece>& pieces, std::vector<FrameFileIdentity>& out) {
+    out.resize(pieces.size());
+    constexpr std::size_t kFilesPerPart = 2048;
+    const auto parts =
+        static_cast<unsigned>(std::clamp<std::size_t>((pieces.size() + kFilesPerPart - 1) / kFilesPerPart, 1, 4));
+    std::atomic<bool> whole{true};
+    sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
+        for (std::size_t i = pieces.size() * part / parts; i < pieces.size() * (part + 1) / parts; ++i) {
+            struct stat st {};
+            if (::fstatat(folder_fd, pieces[i].path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+                static_cast<std::uint64_t>(st.st_size) < pieces[i].length) {
+                whole = false;
+                return;
+            }
+            out[i] = frame_file_identity(st);
+        }
+    });
+    return whole;
+}
+
+// One piece's frames checked through `buffer`, its file opened once.
+ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vector<std::uint8_t>& buffer,
+                                 FrameCheckStart start) {
+    const std::uint64_t fs = range.layout.frame_size;
+    const std::uint64_t length = range.piece_end(i) - range.starts[i];
+    const std::filesystem::path path(range.folder + range.names[i]);
+    const auto unreadable = [&](std::string message) {
+        return std::unexpected(RuntimeStreamArtifactError(ae::ArtifactFileUnreadable{
+            range.artifact_id, RuntimeStreamArtifactFileRole::PayloadBody, path, std::move(message)}));
+    };
+    const std::string shorter = "sample-stream packed frame body is shorter than its index";
+    const FileCloser file{::openat(range.folder_fd, range.names[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return unreadable(std::strerror(errno));
+    // The frames checked are those of the file as it is now.
+    range.identities[i] = frame_file_identity(st);
+    if (static_cast<std::uint64_t>(st.st_size) < length) return unreadable(shorter);
+    // Whole frames at a time, about a mebibyte.
+    const std::uint64_t step = fs >= 2 ? std::max<std::uint64_t>(1, (std::uint64_t{1} << 20) / fs) * fs : 1 << 20;
+    buffer.resize(static_cast<std::size_t>(std::min(step, length)));
+    for (std::uint64_t at = 0; at < length; at += step) {
+        const std::uint64_t n = std::min(step, length - at);
+        if (!read_at(file.fd, buffer.data(), n, at)) return unreadable(errno == 0 ? shorter : std::strerror(errno));
+        if (fs < 2) continue;
+        const std::uint64_t count = n / fs;
+        const std::uint64_t bad = first_bad_frame(buffer.data(), count, fs);
+        if (bad == count) continue;
+        const std::uint8_t* frame = buffer.data() + bad * fs;
+        const std::uint64_t index = range.layout.first_index + (range.starts[i] + at) / fs + bad;
+        const SampleStreamError error =
+            (frame[0] ^ frame[1]) != 0xFF
+                ? SampleStreamError{SampleStreamError::InvalidServiceInverse{index, frame[0], frame[1]}}
+                : SampleStreamError{SampleStreamError::ReservedServiceBitsSet{index, frame[0]}};
+        return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)}));
+    }
+    note_checked_frame_file(range.identities[i], fs, length, start);
+    return {};
+}
+
+// Checks the frames of the pieces named in `unchecked`, a few files a thread
+// through one buffer each, and notes each file that passes.  The answer is
+// what one pass in piece order would meet first.
+ArtifactResult<void> check_pieces(FrameFileRange& range, const std::vector<std::size_t>& unchecked,
+                                  FrameCheckStart start) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i : unchecked) bytes += range.piece_end(i) - range.starts[i];
+    const auto parts = static_cast<unsigned>(
+        std::clamp<std::uint64_t>(sample_stream::frame_pass_parts(bytes) * 2, 1, unchecked.size()));
+    std::vector<std::optional<RuntimeStreamArtifactError>> faults(parts);
+    sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
+        std::vector<std::uint8_t> buffer;
+        for (std::size_t k = unchecked.size() * part / parts; k < unchecked.size() * (part + 1) / parts; ++k)
+            if (auto checked = check_piece(range, unchecked[k], buffer, start); !checked) {
+                faults[part] = std::move(checked.error());
+                return;
+            }
+    });
+    // Parts lie in piece order, so the first part's fault is the first.
+    for (auto& fault : faults)
+        if (fault) return std::unexpected(std::move(*fault));
+    return {};
+}
+
+// Frames read into memory at once, with the files they came from: a later
+// read asks whether one of them changed since.
+class ReadFrameFiles final : public sample_stream::FrameBytesOwner {
+public:
+    std::vector<std::uint8_t> bytes;
+    std::string artifact_id;
+    std::filesystem::path folder;
+    std::vector<std::string> names;
+    std::vector<std::optional<FrameFileIdentity>> identities;  // none where a file could not be looked at
+    std::int64_t read_at = 0;
+
+    std::optional<std::filesystem::path> lost_file() const override {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::filesystem::path path = folder / names[i];
+            struct stat st {};
+            // A file changed in the tick its read began may keep its times.
+            if (!identities[i] || ::lstat(path.c_str(), &st) != 0 || frame_file_identity(st) != *identities[i] ||
+                identities[i]->changed_ns >= read_at || identities[i]->modified_ns >= read_at)
+                return path;
+        }
+        return std::nullopt;
+    }
+    bool lost_file_changed() const override { return true; }
+    void drop_resident(std::size_t, std::size_t) const override {}
+};
+
+}  // namespace
+
+ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
+    std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
+    FrameRunLayout layout, bool trust_checked) {
+    using Nothing = std::optional<sample_stream::FrameBytes>;
+    if (!install_handler()) return Nothing{};
+    auto range = std::make_shared<FrameFileRange>();
+    for (const auto& piece : pieces) {
+        if (piece.length > UINT64_MAX - range->total) return Nothing{};
+        range->starts.push_back(range->total);
+        range->names.push_back(piece.path);
+        range->total += piece.length;
+    }
+    if (range->total == 0 || range->total > SIZE_MAX / 2) return Nothing{};
+    // Taken before any file is looked at, so a change made while the files
+    // are checked gives them a later time than this.
+    const FrameCheckStart start = frame_check_start();
+    range->artifact_id = std::string(artifact_id);
+    range->folder = folder_text(folder);
+    range->layout = layout;
+    range->folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (range->folder_fd < 0) return Nothing{};
+    if (!look_at_files(range->folder_fd, pieces, range->identities)) return Nothing{};
+    const std::uint64_t page = page_size();
+    range->reserved = static_cast<std::size_t>((range->total + page - 1) & ~(page - 1));
+    range->block = kMinBlockBytes;
+    const std::uint64_t files = std::max<std::size_t>(1, pieces.size());
+    while (range->block < kMaxBlockBytes && range->block < range->total / files * 64) range->block *= 2;
+    range->blocks = (range->reserved + range->block - 1) / range->block;
+    if (!place_range(*range)) return Nothing{};
+
+    std::vector<std::size_t> unchecked;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].length != 0 &&
+            !(trust_checked && frame_file_checked(range->identities[i], layout.frame_size, pieces[i].length)))
+            unchecked.push_back(i);
+    if (!unchecked.empty())
+        if (auto checked = check_pieces(*range, unchecked, start); !checked)
+            return std::unexpected(std::move(checked.error()));
+    const std::span<const std::uint8_t> bytes(range->base, static_cast<std::size_t>(range->total));
+    return Nothing{sample_stream::FrameBytes(std::move(range), bytes)};
+}
+
+sample_stream::FrameBytes frame_bytes_read_from(std::string_view artifact_id, const std::filesystem::path& folder,
+                                                const std::vector<FrameFilePiece>& pieces,
+                                                std::vector<std::uint8_t> bytes, FrameCheckStart read_start) {
+    auto files = std::make_shared<ReadFrameFiles>();
+    files->read_at = read_start.ns;
+    files->artifact_id = std::string(artifact_id);
+    files->folder = folder;
+    for (const auto& piece : pieces) {
+        files->names.push_back(piece.path);
+        struct stat st {};
+        files->identities.push_back(
+            ::lstat((folder / piece.path).c_str(), &st) == 0 ? std::optional(frame_file_identity(st)) : std::nullopt);
+    }
+    files->bytes = std::move(bytes);
+    const std::span<const std::uint8_t> view(files->bytes.data(), files->bytes.size());
+    return sample_stream::FrameBytes(std::move(files), view);
+}
+
+namespace frame_range {
+
+bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offset) {
+    std::uint64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = 0;
+            return false;
+        }
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+std::uint64_t first_bad_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size) {
+    // Runs of frames are checked without a branch per frame; only a run with
+    // a fault is walked again.
+    constexpr std::uint64_t kRun = 512;
+    const std::uint8_t* p = frames;
+    for (std::uint64_t k = 0; k < count;) {
+        const std::uint64_t n = std::min(kRun, count - k);
+        unsigned faults = 0;
+        const std::uint8_t* q = p;
+        for (std::uint64_t i = 0; i < n; ++i, q += frame_size)
+            faults |= (q[0] ^ q[1] ^ 0xFFu) | (q[0] & sample_stream::kServiceReservedMask);
+        if (faults != 0)
+            for (std::uint64_t i = 0; i < n; ++i, p += frame_size)
+                if (frame_fails(p[0], p[1])) return k + i;
+        k += n;
+        p = q;
+    }
+    return count;
+}
+
+FileCloser::~FileCloser() {
+    if (fd >= 0) ::close(fd);
+}
+
+RuntimeStreamArtifactError lost_frame_error(std::string_view artifact_id, const std::filesystem::path& path,
+                                            const LossCause& cause) {
+    const auto unreadable = [&](std::string message) {
+        return RuntimeStreamArtifactError(ae::ArtifactFileUnreadable{
+            std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, path, std::move(message)});
+    };
+    switch (cause.kind) {
+        case LossKind::cut_short:
+            return unreadable("sample-stream packed frame body was cut short while the recording was open");
+        case LossKind::system: return unreadable(std::strerror(cause.system_error));
+        case LossKind::bad_frame: {
+            const SampleStreamError error =
+                (cause.service ^ cause.inverse) != 0xFF
+                    ? SampleStreamError{SampleStreamError::InvalidServiceInverse{cause.frame_index, cause.service,
+                                                                                 cause.inverse}}
+                    : SampleStreamError{SampleStreamError::ReservedServiceBitsSet{cause.frame_index, cause.service}};
+            return RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)});
+        }
+        case LossKind::none:
+        case LossKind::changed: break;
+    }
+    return unreadable("sample-stream packed frame body changed while the recording was open");
+}
+
+}  // namespace frame_range
+
+std::optional<RuntimeStreamArtifactError> frame_bytes_loss(const sample_stream::FrameBytes& frames) {
+    const sample_stream::FrameBytesOwner* owner = frames.owner();
+    if (const auto* range = dynamic_cast<const FrameFileRange*>(owner)) {
+        if (range->lost_piece.load() < 0) return std::nullopt;
+        return lost_frame_error(range->artifact_id, *range->lost_file(), range->lost_cause);
+    }
+    if (const auto* read = dynamic_cast<const ReadFrameFiles*>(owner))
+        if (auto file = read->lost_file()) return lost_frame_error(read->artifact_id, *file, {LossKind::changed});
+    return std::nullopt;
+}
+
+}  // namespace stream_artifact

@@ -1,0 +1,690 @@
+// Filling a frame file range: the fault handler, the blocks' states, their
+// pages.  Making one (looking at the files, checking their frames) is in
+// frame_file_opening.cpp.
+#include "observation-core/stream_artifact/frame_file_range.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "observation-core/sample_stream/sample.h"
+#include "observation-core/stream_artifact/frame_file_range_parts.h"
+
+// Under the thread checker, changing a block's pages is kept out of what it
+// watches (see set_access).
+#if defined(__SANITIZE_THREAD__)
+#define PLORIMETH_THREAD_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLORIMETH_THREAD_CHECKED 1
+#endif
+#endif
+
+#ifdef PLORIMETH_THREAD_CHECKED
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
+
+#ifndef MREMAP_DONTUNMAP
+#define MREMAP_DONTUNMAP 4
+#endif
+
+namespace stream_artifact {
+
+using namespace frame_range;
+
+namespace {
+
+std::size_t g_page_size = 0;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Block states.  A block in place is readable; a stale one holds bytes a
+// read must look at again before it uses them; the passing states have one
+// thread at work on the block, which others wait for.
+constexpr std::uint32_t kEmpty = 0;     // nothing read, no access
+constexpr std::uint32_t kFilling = 1;   // being read from its files
+constexpr std::uint32_t kInPlace = 2;   // read and looked at by the read under way
+constexpr std::uint32_t kStale = 3;     // read, not yet looked at by this read; no access
+constexpr std::uint32_t kLooking = 4;   // its files being looked at
+constexpr std::uint32_t kDropping = 5;  // its pages being let go
+constexpr std::uint32_t kLost = 6;      // zeros in place of bytes that could not be had
+
+// The ranges the handler answers for.  A slot is filled owner first and
+// emptied range first, so a handler that sees a range also sees its owner;
+// a range is emptied before it is unmapped, so an address reused by a later
+// mapping never finds the old owner.
+struct Slot {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<FrameFileRange*> owner{nullptr};
+};
+constexpr std::size_t kSlots = 64;
+Slot g_slots[kSlots];
+std::mutex g_slot_mutex;
+struct sigaction g_previous_segv {};
+// Losses so far.  A thread that reads a block another thread has just lost
+// takes no fault of its own, so a watch also looks for losses counted while
+// it lived.
+std::atomic<std::uint64_t> g_losses{0};
+
+// The mapping budget and what the live ranges hold of it.
+std::atomic<std::size_t> g_budget{0};
+std::atomic<std::size_t> g_reserved_maps{0};
+
+// What the handler notes for the thread that read the lost bytes.  Plain
+// arrays, so that writing them from the handler allocates nothing.
+struct LossNote {
+    int watches = 0;
+    bool lost = false;
+    LossCause cause;
+    char artifact_id[256];
+    char path[4096];
+};
+thread_local LossNote t_note;
+
+// Writes `first` and then `second` into `out`, cut to its capacity.
+void copy_bounded(char* out, std::size_t capacity, const std::string& first, const std::string& second = {}) {
+    const std::size_t n = std::min(first.size(), capacity - 1);
+    std::memcpy(out, first.data(), n);
+    const std::size_t m = std::min(second.size(), capacity - 1 - n);
+    std::memcpy(out + n, second.data(), m);
+    out[n + m] = '\0';
+}
+
+// The address a fault on this thread last returned from without changing
+// anything, for a block in place: the same fault again is not one the ranges
+// account for (a write, say).
+thread_local std::uintptr_t t_fault_again = 0;
+
+// A block's new state, and every thread waiting for it woken.
+void settle(std::atomic<std::uint32_t>& state, std::uint32_t value) {
+    state.store(value);
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&state), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps while the block's state is `seen`.
+void wait_while(std::atomic<std::uint32_t>& state, std::uint32_t seen) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&state), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+std::int64_t coarse_now_ns() {
+    // The coarse clock stamps file times; a time taken finer could run ahead
+    // of a stamp made after it.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void pass_on(const struct sigaction& previous, int signal_number, siginfo_t* info, void* context) {
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction != nullptr) {
+            previous.sa_sigaction(signal_number, info, context);
+            return;
+        }
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal_number);
+        return;
+    }
+    // The default action: a fault is taken again on return and ends the
+    // process as it would have without us; a sent signal is raised again.
+    ::signal(signal_number, SIG_DFL);
+    if (info == nullptr || info->si_code <= 0) ::raise(signal_number);
+}
+
+// The owner of a faulting address, if one of the ranges holds it.
+FrameFileRange* owner_of(std::uintptr_t address) {
+    for (Slot& slot : g_slots) {
+        const std::uintptr_t begin = slot.begin.load();
+        if (begin == 0 || address < begin || address >= slot.end.load()) continue;
+        return slot.owner.load();
+    }
+    return nullptr;
+}
+
+// Changing pages stores nothing a reader could race with: a reader meets
+// either no access (and waits for the block) or the whole block.  The thread
+// checker takes each such call for a store to every byte, so it is told to
+// leave them out, or every read of a block another thread put in place would
+// be reported as a race.
+struct Unwatched {
+#ifdef PLORIMETH_THREAD_CHECKED
+    Unwatched() { AnnotateIgnoreWritesBegin(__FILE__, __LINE__); }
+    ~Unwatched() { AnnotateIgnoreWritesEnd(__FILE__, __LINE__); }
+#endif
+};
+
+bool set_access(void* at, std::size_t length, int protection) {
+    [[maybe_unused]] const Unwatched unwatched;
+    return ::mprotect(at, length, protection) == 0;
+}
+
+// Moves the pages at `from` over the block at `at`, in one step.
+bool move_pages(void* from, void* at, std::size_t length) {
+    [[maybe_unused]] const Unwatched unwatched;
+    return ::mremap(from, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, at) != MAP_FAILED;
+}
+
+// `length` bytes of new pages, writable, on a boundary of `alignment` (a
+// power of two of pages), or MAP_FAILED.
+void* aligned_pages(std::size_t length, std::size_t alignment, int protection, int flags) {
+    void* got = ::mmap(nullptr, length + alignment, protection, flags | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (got == MAP_FAILED) return got;
+    const auto at = reinterpret_cast<std::uintptr_t>(got);
+    const std::uintptr_t start = (at + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
+    if (start > at) ::munmap(got, start - at);
+    const std::uintptr_t end = start + length, got_end = at + length + alignment;
+    if (got_end > end) ::munmap(reinterpret_cast<void*>(end), got_end - end);
+    return reinterpret_cast<void*>(start);
+}
+
+// A new block's pages.  Being given many small pages costs more than
+// reading into them, so a block of whole large pages asks for those (where
+// the system has them; it is only advice), and moves as such into its place.
+void* new_pages(std::size_t length) {
+    if (length % kLargePage != 0)
+        return ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* pages = aligned_pages(length, kLargePage, PROT_READ | PROT_WRITE, 0);
+#ifdef MADV_HUGEPAGE
+    if (pages != MAP_FAILED) ::madvise(pages, length, MADV_HUGEPAGE);
+#endif
+    return pages;
+}
+
+// Lets a block's pages go: it has no access and nothing in it again.
+void release_pages(void* at, std::size_t length) {
+    [[maybe_unused]] const Unwatched unwatched;
+    ::mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+}
+
+void* take_spare(const FrameFileRange& owner) {
+    auto& spares = const_cast<FrameFileRange&>(owner).spares;
+    for (std::size_t i = 0; i < owner.spare_count; ++i) {
+        auto& spare = spares[i];
+        std::uintptr_t held = spare.load();
+        if (held != 0 && spare.compare_exchange_strong(held, 0)) return reinterpret_cast<void*>(held);
+    }
+    return nullptr;
+}
+
+// Lets every spare go.
+void release_spares(const FrameFileRange& owner) {
+    auto& spares = const_cast<FrameFileRange&>(owner).spares;
+    for (std::size_t i = 0; i < owner.spare_count; ++i)
+        if (const std::uintptr_t held = spares[i].exchange(0)) ::munmap(reinterpret_cast<void*>(held), owner.block);
+}
+
+// Takes the pages of block `b` (the caller's, without access) out of the
+// range, keeping them as a spare where there is room: the block stays
+// reserved, empty, and is read again when next touched.
+void let_go(const FrameFileRange& owner, std::size_t b) {
+    auto& range = const_cast<FrameFileRange&>(owner);
+    std::uint8_t* at = owner.base + owner.block_begin(b);
+    const std::size_t length = owner.block_pages(b);
+    const bool last = range.holding.fetch_sub(1) == 1;
+    if (length == owner.block && !last)
+        for (std::size_t i = 0; i < owner.spare_count; ++i) {
+            auto& spare = range.spares[i];
+            if (spare.load() != 0) continue;
+            [[maybe_unused]] const Unwatched unwatched;
+            // The pages move out; their place stays reserved, so no other
+            // mapping of the process can come to lie inside the range.
+            void* moved = ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP);
+            if (moved == MAP_FAILED) break;
+            std::uintptr_t none = 0;
+            if (::mprotect(moved, length, PROT_READ | PROT_WRITE) == 0 &&
+                spare.compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(moved)))
+                return;
+            ::munmap(moved, length);
+            return;
+        }
+    release_pages(at, length);
+    if (last) release_spares(owner);
+}
+
+// Notes the loss of a block's bytes for the owner (its first) and for the
+// reading thread (its first), and counts it.
+void note_loss(const FrameFileRange& owner, std::size_t piece, const LossCause& cause) {
+    if (owner.lost_piece.load() < 0) {
+        // A loss racing this one for the first place writes a cause that is
+        // just as true.
+        owner.lost_cause = cause;
+        int none = -1;
+        if (owner.lost_piece.compare_exchange_strong(none, static_cast<int>(piece)))
+            owner.lost_as.store(g_losses.fetch_add(1) + 1);
+    }
+    if (!t_note.lost) {
+        copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner.artifact_id);
+        copy_bounded(t_note.path, sizeof t_note.path, owner.folder, owner.names[piece]);
+        t_note.cause = cause;
+        t_note.lost = true;
+    }
+}
+
+LossCause read_failure() { return errno == 0 ? LossCause{LossKind::cut_short} : LossCause{LossKind::system, errno}; }
+
+// Opens a piece's file and finds it as noted, or says why not.
+int open_piece(const FrameFileRange& owner, std::size_t piece, LossCause& cause) {
+    const int fd = ::openat(owner.folder_fd, owner.names[piece].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        // A file no longer there, or a link in its place, is not the file
+        // the range was made of.
+        cause = errno == ENOENT || errno == ELOOP ? LossCause{LossKind::changed} : LossCause{LossKind::system, errno};
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        cause = {LossKind::system, errno};
+        ::close(fd);
+        return -1;
+    }
+    const FrameFileIdentity now = frame_file_identity(st);
+    const FrameFileIdentity& noted = owner.identities[piece];
+    if (now != noted) {
+        const std::uint64_t needed = owner.piece_end(piece) - owner.starts[piece];
+        const bool shorter = now.device == noted.device && now.inode == noted.inode && now.size < needed;
+        cause = {shorter ? LossKind::cut_short : LossKind::changed};
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Checks the frames with a byte in [from, to) of piece `i` (open as `fd`),
+// whose bytes from `from` on are at `bytes`: frames lie on multiples of the
+// frame size from the range's start, and a piece holds whole frames.  Those
+// whose two head bytes lie in what was read are checked there, the (at most
+// two) at the edges from the file.  False with the cause of the first fault.
+bool check_piece_part(const FrameFileRange& owner, int fd, std::size_t i, std::uint64_t from, std::uint64_t to,
+                      const std::uint8_t* bytes, LossCause& cause) {
+    const std::uint64_t fs = owner.layout.frame_size;
+    if (fs < 2) return true;
+    const std::uint64_t start = owner.starts[i], end = owner.piece_end(i);
+    const std::uint64_t first = from / fs * fs;
+    const std::uint64_t inner = (from + fs - 1) / fs * fs;
+    const std::uint64_t inner_count = inner + 1 < to ? (to - inner - 2) / fs + 1 : 0;
+    const std::uint64_t after = inner + inner_count * fs;  // the first frame past them
+    std::uint64_t bad = UINT64_MAX;
+    std::uint8_t head[2] = {0, 0};
+    const auto edge = [&](std::uint64_t at) {
+        if (bad != UINT64_MAX || at < start || at >= end) return true;
+        if (!read_at(fd, head, 2, at - start)) {
+            cause = read_failure();
+            return false;
+        }
+        if (frame_fails(head[0], head[1])) bad = at;
+        return true;
+    };
+    if (first < from && !edge(first)) return false;
+    if (bad == UINT64_MAX && inner_count != 0) {
+        const std::uint64_t k = first_bad_frame(bytes + (inner - from), inner_count, fs);
+        if (k < inner_count) {
+            bad = inner + k * fs;
+            head[0] = bytes[bad - from];
+            head[1] = bytes[bad - from + 1];
+        }
+    }
+    if (after < to && !edge(after)) return false;
+    if (bad == UINT64_MAX) return true;
+    cause = {LossKind::bad_frame, 0, owner.layout.first_index + bad / fs, head[0], head[1]};
+    return false;
+}
+
+// Reads the block's bytes from its files into `into` (its pages), checking
+// every frame with a byte in it (those that begin in the block before or end
+// in the one after included: a read may touch any byte of a frame first);
+// false with the piece and cause of the first that failed.
+bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, std::size_t& failed_piece,
+                LossCause& cause) {
+    const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
+    for (std::size_t i = owner.piece_at(lo); i < owner.starts.size() && owner.starts[i] < hi; ++i) {
+        const std::uint64_t start = owner.starts[i], end = owner.piece_end(i);
+        if (end <= lo || end == start) continue;
+        const std::uint64_t from = std::max(lo, start), to = std::min(hi, end);
+        failed_piece = i;
+        const FileCloser file{open_piece(owner, i, cause)};
+        if (file.fd < 0) return false;
+        if (!read_at(file.fd, into + (from - lo), to - from, from - start)) {
+            cause = read_failure();
+            return false;
+        }
+        if (!check_piece_part(owner, file.fd, i, from, to, into + (from - lo), cause)) return false;
+        // A write that raced the read leaves another identity behind.
+        struct stat st {};
+        if (::fstat(file.fd, &st) != 0 || frame_file_identity(st) != owner.identities[i]) {
+            cause = {LossKind::changed};
+            return false;
+        }
+    }
+    // Bytes of the last page past the frames read as zeros.
+    std::memset(into + (hi - lo), 0, owner.block_pages(b) - (hi - lo));
+    return true;
+}
+
+// Counts block `b` among those the range holds; the oldest goes when more
+// are held than the range may hold.
+void hold(const FrameFileRange& owner, std::size_t b) {
+    auto& range = const_cast<FrameFileRange&>(owner);
+    const std::uint64_t at = range.next_read.fetch_add(1);
+    const std::uint32_t oldest = range.read_order[at % range.held].exchange(static_cast<std::uint32_t>(b + 1));
+    if (oldest == 0 || oldest - 1 == b) return;
+    std::atomic<std::uint32_t>& state = owner.states[oldest - 1];
+    std::uint32_t seen = state.load();
+    if ((seen == kInPlace || seen == kStale) && state.compare_exchange_strong(seen, kDropping)) {
+        set_access(owner.base + owner.block_begin(oldest - 1), owner.block_pages(oldest - 1), PROT_NONE);
+        let_go(owner, oldest - 1);
+        settle(state, kEmpty);
+    }
+}
+
+// Reads block `b` and puts it in place (over the pages it held, when
+// `replacing`); or, when its bytes cannot be had, puts zeros there and notes
+// the loss.  The block is the caller's (kFilling or kLooking).
+void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = false) {
+    const std::int64_t began = coarse_now_ns();
+    std::uint8_t* at = owner.base + owner.block_begin(b);
+    const std::size_t length = owner.block_pages(b);
+    void* pages = length == owner.block ? take_spare(owner) : nullptr;
+    if (pages == nullptr) pages = new_pages(length);
+    std::size_t piece = owner.piece_at(owner.block_begin(b));
+    LossCause cause{LossKind::system, ENOMEM};
+    bool whole = pages != MAP_FAILED && read_block(owner, b, static_cast<std::uint8_t*>(pages), piece, cause);
+    if (whole) {
+        whole = ::mprotect(pages, length, PROT_READ) == 0 && move_pages(pages, at, length);
+        if (!whole) cause = {LossKind::system, errno};
+    }
+    if (pages != MAP_FAILED && !whole) ::munmap(pages, length);
+    auto& holding = const_cast<FrameFileRange&>(owner).holding;
+    if (whole) {
+        if (!replacing) holding.fetch_add(1);
+        owner.read_at[b].store(began);
+        settle(owner.states[b], kInPlace);
+        hold(owner, b);
+        return;
+    }
+    note_loss(owner, piece, cause);
+    // Zeros where the bytes were (the pages it held, if any, go): the
+    // reserved pages, readable.  Should even that be refused, the whole range
+    // is made readable (one mapping again, so it cannot need another).
+    if (replacing) {
+        holding.fetch_sub(1);
+        release_pages(at, length);
+    }
+    if (!set_access(at, length, PROT_READ)) set_access(owner.base, owner.reserved, PROT_READ);
+    settle(owner.states[b], kLost);
+}
+
+// Looks at the files of stale block `b` again: as they were when it was
+// read, the block is put back; otherwise it is read anew (which finds the
+// change).  The block is the caller's (kLooking).
+void look_again(const FrameFileRange& owner, std::size_t b) {
+    const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
+    const std::int64_t read_at = owner.read_at[b].load();
+    bool same = true;
+    for (std::size_t i = owner.piece_at(lo); same && i < owner.starts.size() && owner.starts[i] < hi; ++i) {
+        struct stat st {};
+        same = ::fstatat(owner.folder_fd, owner.names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               frame_file_identity(st) == owner.identities[i] && owner.identities[i].changed_ns < read_at &&
+               owner.identities[i].modified_ns < read_at;
+    }
+    if (same && set_access(owner.base + lo, owner.block_pages(b), PROT_READ)) {
+        settle(owner.states[b], kInPlace);
+        return;
+    }
+    fill_block(owner, b, true);
+}
+
+// Makes block `b` readable for the read under way, waiting for another
+// thread already at it.  False when it was in place or lost already (a fault
+// on it is then not one of ours, unless every block was taken away
+// meanwhile).
+bool bring_in(const FrameFileRange& owner, std::size_t b) {
+    std::atomic<std::uint32_t>& state = owner.states[b];
+    for (;;) {
+        std::uint32_t seen = state.load();
+        if (seen == kEmpty) {
+            if (state.compare_exchange_strong(seen, kFilling)) {
+                fill_block(owner, b);
+                return true;
+            }
+        } else if (seen == kStale) {
+            if (state.compare_exchange_strong(seen, kLooking)) {
+                look_again(owner, b);
+                return true;
+            }
+        } else if (seen == kFilling || seen == kLooking || seen == kDropping) {
+            wait_while(state, seen);
+        } else {
+            return false;
+        }
+    }
+}
+
+void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+    FrameFileRange* owner = info != nullptr && info->si_code > 0 ? owner_of(address) : nullptr;
+    if (owner != nullptr) {
+        const int saved_errno = errno;
+        const auto b =
+            static_cast<std::size_t>((address - reinterpret_cast<std::uintptr_t>(owner->base)) / owner->block);
+        bool handled = bring_in(*owner, b);
+        if (!handled && t_fault_again != address) {
+            // In place or lost, but without access: a new read took every
+            // block away between another thread putting this one in place
+            // and saying so, or a new read meets a lost block's zeros.  It is
+            // given back (a lost one's loss noted for this thread, whose read
+            // must not pass for one of the file's bytes); should the same
+            // fault come again, it is not one of ours (a write, say).
+            const int piece = owner->lost_piece.load();
+            if (owner->states[b].load() == kLost && piece >= 0)
+                note_loss(*owner, static_cast<std::size_t>(piece), owner->lost_cause);
+            set_access(owner->base + owner->block_begin(b), owner->block_pages(b), PROT_READ);
+            t_fault_again = address;
+            handled = true;
+        } else if (handled) {
+            t_fault_again = 0;
+        }
+        errno = saved_errno;
+        if (handled) return;
+    }
+    pass_on(g_previous_segv, signal_number, info, context);
+}
+
+std::size_t system_map_limit() {
+    std::ifstream in("/proc/sys/vm/max_map_count");
+    std::size_t limit = 0;
+    if (!(in >> limit) || limit == 0) limit = 65530;
+    return limit;
+}
+
+// Takes `cost` mappings of the budget, if they are left.
+bool take_maps(std::size_t cost) {
+    std::size_t held = g_reserved_maps.load();
+    do {
+        if (held + cost > g_budget.load()) return false;
+    } while (!g_reserved_maps.compare_exchange_weak(held, held + cost));
+    return true;
+}
+
+}  // namespace
+
+namespace frame_range {
+
+std::size_t FrameFileRange::piece_at(std::uint64_t offset) const {
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+}
+
+std::optional<std::filesystem::path> FrameFileRange::lost_file() const {
+    const int piece = lost_piece.load();
+    if (piece < 0) return std::nullopt;
+    return std::filesystem::path(folder + names[static_cast<std::size_t>(piece)]);
+}
+
+bool FrameFileRange::lost_file_changed() const {
+    return lost_piece.load() >= 0 && lost_cause.kind == LossKind::changed;
+}
+
+FrameFileRange::~FrameFileRange() {
+    if (slot >= 0) {
+        std::lock_guard lock(g_slot_mutex);
+        Slot& s = g_slots[static_cast<std::size_t>(slot)];
+        s.begin.store(0);
+        s.end.store(0);
+        s.owner.store(nullptr);
+    }
+    if (base != nullptr) ::munmap(base, reserved);
+    for (auto& spare : spares)
+        if (const std::uintptr_t held = spare.load()) ::munmap(reinterpret_cast<void*>(held), block);
+    if (map_cost != 0) g_reserved_maps.fetch_sub(map_cost);
+    if (folder_fd >= 0) ::close(folder_fd);
+}
+
+void FrameFileRange::drop_resident(std::size_t first, std::size_t last) const {
+    // Blocks go whole, each read again when next touched: every block that
+    // ends in [first, last), since a pass drops what lies behind it, a step
+    // at a time, and its steps need not fall on blocks.
+    drop_blocks(first / block, last >= total ? blocks : last / block);
+}
+
+void FrameFileRange::drop_touched(std::size_t first, std::size_t last) const {
+    drop_blocks(first / block, last >= total ? blocks : (last + block - 1) / block);
+}
+
+void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
+    // Access goes first, in one call for consecutive blocks: each call makes
+    // every core that runs this process forget its page translations.
+    std::size_t run = lo;  // the first block of the pending run
+    const auto flush = [&](std::size_t end) {
+        if (end <= run) return;
+        set_access(base + run * block, std::min(reserved - run * block, (end - run) * block), PROT_NONE);
+        for (std::size_t b = run; b < end; ++b) {
+            let_go(*this, b);
+            settle(states[b], kEmpty);
+        }
+    };
+    for (std::size_t b = lo; b < hi; ++b) {
+        std::uint32_t seen = states[b].load();
+        if ((seen == kInPlace || seen == kStale) && states[b].compare_exchange_strong(seen, kDropping)) continue;
+        flush(b);
+        run = b + 1;
+    }
+    flush(hi);
+}
+
+void FrameFileRange::fill_ahead(std::size_t first, std::size_t last) const {
+    if (last <= first) return;
+    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b) bring_in(*this, b);
+}
+
+bool install_handler() {
+    static const bool installed = [] {
+        g_page_size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        if (g_page_size == 0 || (g_page_size & (g_page_size - 1)) != 0 || kMinBlockBytes % g_page_size != 0)
+            return false;
+        std::size_t none = 0;
+        g_budget.compare_exchange_strong(none, system_map_limit() / 4);
+        struct sigaction action {};
+        action.sa_sigaction = on_segmentation_fault;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGSEGV, &action, &g_previous_segv) == 0;
+    }();
+    return installed;
+}
+
+std::size_t page_size() { return g_page_size; }
+
+bool place_range(FrameFileRange& range) {
+    // Each block held may come to be a mapping of its own, and so may every
+    // gap between two and every spare: a range may hold as many blocks as
+    // keep that within its share of the budget.
+    const std::size_t share = g_budget.load() / 16;
+    range.spare_count = std::min({kSpareBytes / range.block, kSpareBlocks, share / 4});
+    if (share < 2 * 2 + 1 + range.spare_count) return false;
+    range.held = std::min<std::size_t>({(share - 1 - range.spare_count) / 2, kHeldBytes / range.block, range.blocks});
+    range.map_cost = 2 * range.held + 1 + range.spare_count;
+    if (!take_maps(range.map_cost)) {
+        range.map_cost = 0;
+        return false;
+    }
+    // On a large page's boundary, so that blocks of large pages keep them.
+    void* base = aligned_pages(range.reserved, kLargePage, PROT_NONE, MAP_NORESERVE);
+    if (base == MAP_FAILED) return false;
+    range.base = static_cast<std::uint8_t*>(base);
+    range.states = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
+    range.read_at = std::make_unique<std::atomic<std::int64_t>[]>(range.blocks);
+    range.read_order = std::make_unique<std::atomic<std::uint32_t>[]>(range.held);
+    std::lock_guard lock(g_slot_mutex);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        Slot& slot = g_slots[i];
+        if (slot.owner.load() != nullptr) continue;
+        slot.owner.store(&range);
+        slot.end.store(reinterpret_cast<std::uintptr_t>(range.base) + range.reserved);
+        slot.begin.store(reinterpret_cast<std::uintptr_t>(range.base));
+        range.slot = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace frame_range
+
+void begin_frame_file_read() {
+    std::lock_guard lock(g_slot_mutex);
+    for (Slot& slot : g_slots) {
+        FrameFileRange* owner = slot.owner.load();
+        if (owner == nullptr) continue;
+        // Access first, states after: a block found stale has no access, so
+        // the read that touches it faults and looks at its files again.
+        set_access(owner->base, owner->reserved, PROT_NONE);
+        for (std::size_t b = 0; b < owner->blocks; ++b) {
+            std::uint32_t seen = kInPlace;
+            owner->states[b].compare_exchange_strong(seen, kStale);
+        }
+    }
+}
+
+FrameLossWatch::FrameLossWatch() : losses_before_(g_losses.load()) {
+    if (t_note.watches++ == 0) t_note.lost = false;
+}
+
+FrameLossWatch::~FrameLossWatch() { --t_note.watches; }
+
+std::optional<RuntimeStreamArtifactError> FrameLossWatch::lost() const {
+    if (t_note.lost) return lost_frame_error(t_note.artifact_id, std::filesystem::path(t_note.path), t_note.cause);
+    if (g_losses.load() == losses_before_) return std::nullopt;
+    // Lost by another thread meanwhile; whether this thread read those
+    // bytes is not known, so the loss is taken for its own.  The mutex
+    // keeps the owner alive while it is read.
+    std::lock_guard lock(g_slot_mutex);
+    for (const Slot& slot : g_slots) {
+        const FrameFileRange* owner = slot.owner.load();
+        if (owner == nullptr || owner->lost_as.load() <= losses_before_) continue;
+        if (auto file = owner->lost_file()) return lost_frame_error(owner->artifact_id, *file, owner->lost_cause);
+    }
+    return std::nullopt;
+}
+
+std::size_t frame_range_map_budget() {
+    install_handler();
+    return g_budget.load();
+}
+
+std::size_t set_frame_range_map_budget(std::size_t budget) {
+    install_handler();
+    return g_budget.exchange(budget);
+}
+
+std::size_t frame_range_maps_reserved() { return g_reserved_maps.load(); }
+
+}  // namespace stream_artifact

@@ -1,0 +1,112 @@
+#pragma once
+// A recording's frame body files, back to back in one read-only range that
+// is filled from the files only where it is read.
+//
+// A read of a long recording looks at a few of its frames (a cursor, a
+// spectrum window) or streams through them once (a view); reading every file
+// up front would make the first read after an open cost the whole recording.
+// So the range is reserved without access, in blocks of whole pages, and the
+// first read of a block takes a segmentation fault whose handler reads that
+// block's bytes from its files (whatever their sizes: a piece need not lie on
+// the page grid), checks its frames, and puts the block in place.  The bytes
+// are copies in the process's own memory, never the files' pages: a file cut
+// short or written over meanwhile cannot change what a read already got, nor
+// raise a bus error.
+//
+// Every read of the storage (begin_frame_file_read) takes the blocks away
+// again, keeping their bytes: the read that next touches a block looks at
+// its files once more (one fstat each) and finds them as they were, or fills
+// the block again.  So no read answers bytes that are no longer in the file
+// or that did not pass the frame check, whatever changed the file and
+// whether or not anyone saw it change.
+//
+// A block's bytes that cannot be had (a file gone, changed, cut short, a
+// refused open, a frame that fails its check) read as zeros from then on,
+// and the loss is noted, with its cause, for the reading thread
+// (FrameLossWatch): the read that saw the zeros fails naming the file.
+//
+// Each block that changes protection is a mapping of its own, and the
+// process may hold only so many (vm.max_map_count).  Blocks are therefore
+// sized so that all ranges together never hold more than a quarter of that
+// limit; past it, or past the handler's table of ranges, the files are read
+// into memory instead.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observation-core/recording_storage/artifact_error.h"
+#include "observation-core/recording_storage/catalog.h"
+#include "observation-core/sample_stream/recording.h"
+#include "observation-core/stream_artifact/checked_frame_files.h"
+
+namespace stream_artifact {
+
+struct FrameFilePiece {
+    std::string path;          // relative to the artifact folder, "/" between parts
+    std::uint64_t length = 0;  // bytes taken from the start of the file
+};
+
+// Where the frames lie: frame k of the range starts at byte k * frame_size
+// and carries the frame index first_index + k.
+struct FrameRunLayout {
+    std::uint64_t frame_size = 0;
+    std::uint64_t first_index = 0;
+};
+
+// The pieces in order as one lazily filled range.  Every piece's frames pass
+// the frame check here, except those of files that passed it before and are
+// unchanged since (with `trust_checked`; checked_frame_files.h); each file
+// checked here is opened once.  A check that fails is the answer.  Nothing
+// (no error) when the range cannot be had: a piece that is missing, not a
+// regular file, a link or shorter than its length (the caller's own read then
+// names it), or no room for another range; the caller then reads the files.
+ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
+    std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
+    FrameRunLayout layout, bool trust_checked);
+
+// The frames of the pieces read into memory at once (the caller's fallback),
+// after checking nothing: the bytes, and what keeps them tied to their files
+// so that a later read can tell that one of them changed (the frames'
+// lost_file()).  `bytes` must be the pieces' bytes in order, read after
+// `read_start`.
+sample_stream::FrameBytes frame_bytes_read_from(std::string_view artifact_id, const std::filesystem::path& folder,
+                                                const std::vector<FrameFilePiece>& pieces,
+                                                std::vector<std::uint8_t> bytes, FrameCheckStart read_start);
+
+// A read of the storage begins: every block of every range is looked at
+// again before this read uses it.
+void begin_frame_file_read();
+
+// Why frames were lost, as a reader reports it; nothing while none were.
+std::optional<RuntimeStreamArtifactError> frame_bytes_loss(const sample_stream::FrameBytes& frames);
+
+// Notes, for the thread that constructs it, the first loss of frame bytes
+// that one of its reads met while it lived (or, failing that, one of any
+// thread's: a block another thread lost reads as zeros and faults no more).
+// A watch inside another also reports what its thread lost since the outer
+// one began.
+class FrameLossWatch {
+public:
+    FrameLossWatch();
+    ~FrameLossWatch();
+    FrameLossWatch(const FrameLossWatch&) = delete;
+    FrameLossWatch& operator=(const FrameLossWatch&) = delete;
+    std::optional<RuntimeStreamArtifactError> lost() const;
+
+private:
+    std::uint64_t losses_before_;
+};
+
+// How many mappings all ranges together may hold; a quarter of the system's
+// limit unless set.  Setting it (tests) returns the bound before.
+std::size_t frame_range_map_budget();
+std::size_t set_frame_range_map_budget(std::size_t budget);
+// The mappings the live ranges may hold at most, as counted against the
+// budget.
+std::size_t frame_range_maps_reserved();
+
+}  // namespace stream_artifact

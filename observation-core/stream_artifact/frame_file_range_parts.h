@@ -1,0 +1,136 @@
+#pragma once
+// The parts of a frame file range (frame_file_range.h) that its making (the
+// look at the files, the check of their frames) and its filling (the fault
+// handler, the blocks' states) share.  Only frame_file_range*.cpp include it.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observation-core/sample_stream/recording.h"
+#include "observation-core/sample_stream/sample.h"
+#include "observation-core/stream_artifact/checked_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
+
+namespace stream_artifact::frame_range {
+
+// Why a block's bytes could not be had.
+enum class LossKind : std::uint8_t { none, cut_short, changed, system, bad_frame };
+
+// Everything a loss needs for its text, in plain values, so that the fault
+// handler writes it without allocating.
+struct LossCause {
+    LossKind kind = LossKind::none;
+    int system_error = 0;  // errno, for `system`
+    // The first frame that failed its check, for `bad_frame`.
+    std::uint64_t frame_index = 0;
+    std::uint8_t service = 0, inverse = 0;
+};
+
+// The loss as a reader reports it.
+RuntimeStreamArtifactError lost_frame_error(std::string_view artifact_id, const std::filesystem::path& path,
+                                            const LossCause& cause);
+
+// A block is a power of two of bytes (whole pages; the last block perhaps
+// fewer), about 64 of the range's files but within these bounds.  A read of
+// a block costs the files it holds (the first read opens them, each later
+// read looks at them), and putting a block in place or letting it go costs
+// changes to the process's mappings, which every thread of the process
+// waits for: large blocks for large files, smaller ones where files are
+// small.
+inline constexpr std::size_t kMinBlockBytes = std::size_t{256} << 10;
+inline constexpr std::size_t kMaxBlockBytes = std::size_t{8} << 20;
+// A range holds at most this many bytes of blocks read (the oldest go
+// first), and keeps at most this many of spare blocks' pages for the next
+// blocks it reads: a process's new pages cost more to be given than to be
+// filled.
+inline constexpr std::size_t kHeldBytes = std::size_t{128} << 20;
+inline constexpr std::size_t kSpareBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kSpareBlocks = 32;
+
+class FrameFileRange final : public sample_stream::FrameBytesOwner {
+public:
+    std::string artifact_id;
+    std::string folder;              // with a separator at its end, or empty
+    std::vector<std::string> names;  // of the pieces' files, from the folder
+    std::vector<FrameFileIdentity> identities;
+    std::vector<std::uint64_t> starts;  // each piece's offset in the range
+    std::uint64_t total = 0;
+    FrameRunLayout layout;
+    std::uint8_t* base = nullptr;
+    std::size_t reserved = 0;  // whole pages
+    std::size_t block = 0;     // bytes
+    std::size_t blocks = 0;
+    std::size_t spare_count = 0;  // of `spares` in use
+    std::size_t map_cost = 0;     // taken of the mapping budget
+    int folder_fd = -1;
+    int slot = -1;
+    // One word a block, so that a thread waiting for another's work on the
+    // block can sleep on it (a futex) rather than spin.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> states;
+    // When each block was last read from its files (coarse clock): a file
+    // whose change time is not before it may have changed in the same tick.
+    std::unique_ptr<std::atomic<std::int64_t>[]> read_at;
+    // The blocks read, in order, as block + 1 (0: none), `held` of them at
+    // most: the oldest goes when a new one comes, so a range holds a bounded
+    // number of blocks (and of mappings) whatever its reads.
+    std::size_t held = 0;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> read_order;
+    std::atomic<std::uint64_t> next_read{0};
+    std::atomic<std::uintptr_t> spares[kSpareBlocks] = {};
+    // Blocks whose pages are in the range; when none are left, neither are
+    // spares kept (a range that holds nothing holds no memory).
+    std::atomic<std::int64_t> holding{0};
+    // The first loss: its cause is written before its piece is published.
+    mutable std::atomic<int> lost_piece{-1};
+    mutable LossCause lost_cause;
+    mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
+
+    ~FrameFileRange() override;
+    std::uint64_t piece_end(std::size_t piece) const { return piece + 1 < starts.size() ? starts[piece + 1] : total; }
+    std::size_t piece_at(std::uint64_t offset) const;
+    std::uint64_t block_begin(std::size_t b) const { return std::uint64_t{b} * block; }
+    std::uint64_t block_end(std::size_t b) const { return std::min<std::uint64_t>(total, block_begin(b) + block); }
+    std::size_t block_pages(std::size_t b) const {
+        return std::min<std::size_t>(block, reserved - static_cast<std::size_t>(block_begin(b)));
+    }
+    std::optional<std::filesystem::path> lost_file() const override;
+    bool lost_file_changed() const override;
+    void drop_resident(std::size_t first, std::size_t last) const override;
+    void drop_touched(std::size_t first, std::size_t last) const override;
+    // Lets blocks [lo, hi) go, those in place or stale.
+    void drop_blocks(std::size_t lo, std::size_t hi) const;
+    void fill_ahead(std::size_t first, std::size_t last) const override;
+};
+
+// Sets up the fault handler once; false when the system refuses it.
+bool install_handler();
+std::size_t page_size();
+// Reserves the range and gives it its place in the handler's table; false
+// (and nothing held) when the budget or the table has no room for it.
+bool place_range(FrameFileRange& range);
+
+// Reads `length` bytes at `offset` of the file; false at its end or an error
+// (errno then tells which; 0 at the end).
+bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offset);
+
+// Whether a frame with this service byte and complement fails the check.
+inline bool frame_fails(std::uint8_t service, std::uint8_t inverse) {
+    return (service ^ inverse) != 0xFF || (service & sample_stream::kServiceReservedMask) != 0;
+}
+
+// The first of `count` frames back to back (each `frame_size` bytes) whose
+// service byte and complement fail the frame check, or `count`.  Only the
+// first two bytes of each frame are read.
+std::uint64_t first_bad_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size);
+
+struct FileCloser {
+    int fd;
+    ~FileCloser();
+};
+
+}  // namespace stream_artifact::frame_range
