@@ -141,8 +141,15 @@ Result<void> check_frame_runs_in_parts(const FrameBytes& body, std::uint64_t fra
     // core that runs this process forget its page translations, and in
     // small steps that cost more than the check.  A check of frames read
     // from their files as they are touched so holds at most a step per part.
+    // A step is also at most an eighth of a part's frames (but not under the
+    // smallest step): otherwise a recording smaller than a step would stay
+    // resident whole until its check ended, which for a small recording of
+    // many files is more than the rest of its import or open holds.
     constexpr std::uint64_t kDropStepBytes = std::uint64_t{32} << 20;
-    const std::uint64_t step = std::max<std::uint64_t>(1, kDropStepBytes / frame_size);
+    constexpr std::uint64_t kSmallestDropStepBytes = std::uint64_t{2} << 20;
+    const std::uint64_t share = total / parts * frame_size / 8;
+    const std::uint64_t step =
+        std::max<std::uint64_t>(1, std::clamp(share, kSmallestDropStepBytes, kDropStepBytes) / frame_size);
     auto check_frames = [&](std::uint64_t first, std::uint64_t last) -> Result<void> {
         for (std::uint64_t from = first, to = 0; from < last; from = to) {
             to = last - from > step ? from + step : last;

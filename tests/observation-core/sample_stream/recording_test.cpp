@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "tests/observation-core/sample_stream/fixture.h"
 
@@ -206,6 +210,61 @@ TEST(LoadRecording, CheckOfRunsReportsTheFirstFaultInThem) {
         for (unsigned parts : {1u, 2u, 4u, 7u, 5000u})
             EXPECT_EQ(error_text(check_frame_runs_in_parts(frames, kFrameSize, 40, c.runs, parts)), c.expected)
                 << c.name << " in " << parts << " parts";
+}
+
+// Frames lent by an owner that notes how many of their bytes a check has
+// said it is about to read and not yet let go of, at most.
+class HeldBytesOwner : public FrameBytesOwner {
+public:
+    std::optional<std::filesystem::path> lost_file() const override { return std::nullopt; }
+    void map_ahead(std::size_t first, std::size_t last) const override {
+        std::lock_guard lock(mutex_);
+        held_ += last - first;
+        most_ = std::max(most_, held_);
+    }
+    void drop_resident(std::size_t first, std::size_t last) const override {
+        std::lock_guard lock(mutex_);
+        held_ -= std::min<std::size_t>(held_, last - first);
+    }
+    std::size_t most() const {
+        std::lock_guard lock(mutex_);
+        return most_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::size_t held_ = 0;
+    mutable std::size_t most_ = 0;
+};
+
+// A check lets go of mapped frames as it goes: a recording of many megabytes
+// is never held whole, each part holding at most an eighth of its share or
+// 2 MiB at once, so that a small recording adds little to what its import
+// or open holds.
+TEST(LoadRecording, CheckOfLentFramesLetsGoOfThemAsItGoes) {
+    constexpr std::uint64_t kFrameSize = 6;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct Case {
+        std::size_t bytes;
+        unsigned parts;
+        std::size_t most;
+    };
+    const Case cases[] = {
+        {3 * kMiB, 1, 2 * kMiB},
+        {12 * kMiB, 1, 2 * kMiB},
+        {24 * kMiB, 1, 3 * kMiB},
+        {24 * kMiB, 2, 4 * kMiB},
+    };
+    for (const auto& c : cases) {
+        const std::size_t frames = c.bytes / kFrameSize;
+        std::vector<std::uint8_t> body(frames * kFrameSize, 0);
+        for (std::size_t k = 0; k < frames; ++k) body[k * kFrameSize + 1] = 0xFF;
+        const auto owner = std::make_shared<HeldBytesOwner>();
+        const FrameBytes lent(owner, body);
+        EXPECT_EQ(error_text(check_frame_run_in_parts(lent, kFrameSize, 0, c.parts)), "ok");
+        EXPECT_GT(owner->most(), 0u);
+        EXPECT_LE(owner->most(), c.most) << c.bytes << " bytes in " << c.parts << " parts";
+    }
 }
 
 TEST(StoredRecording, RoundTripAndRefusals) {
