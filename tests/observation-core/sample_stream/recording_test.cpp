@@ -217,7 +217,7 @@ TEST(LoadRecording, CheckOfRunsReportsTheFirstFaultInThem) {
 class HeldBytesOwner : public FrameBytesOwner {
 public:
     std::optional<std::filesystem::path> lost_file() const override { return std::nullopt; }
-    void map_ahead(std::size_t first, std::size_t last) const override {
+    void fill_ahead(std::size_t first, std::size_t last) const override {
         std::lock_guard lock(mutex_);
         held_ += last - first;
         most_ = std::max(most_, held_);
@@ -237,7 +237,7 @@ private:
     mutable std::size_t most_ = 0;
 };
 
-// A check lets go of mapped frames as it goes: a recording of many megabytes
+// A check lets go of lent frames as it goes: a recording of many megabytes
 // is never held whole, each part holding at most an eighth of its share or
 // 2 MiB at once, so that a small recording adds little to what its import
 // or open holds.
