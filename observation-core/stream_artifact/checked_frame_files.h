@@ -3,7 +3,9 @@
 // frame of a long recording costs a pass over all of its bytes, and opening
 // a recording checks it once already; a later read of a file that is still
 // the same, unchanged file (the same device and inode, size, modification
-// and change time) finds the same frames, so it need not check them again.
+// and change time) finds the same frames, so it need not check them all
+// again before it begins.  (The frames a read does touch are checked as
+// their bytes are read, whatever this says: frame_file_range.h.)
 //
 // A file's change time cannot be set by a writer: every write, truncation,
 // rename or change of attributes gives it the time of that change.  But file
