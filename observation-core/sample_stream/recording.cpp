@@ -156,7 +156,13 @@ Result<void> check_frame_runs_in_parts(const FrameBytes& body, std::uint64_t fra
             body.fill_ahead(from * frame_size, to * frame_size);
             auto r = check_frame_run(body.span().subspan(from * frame_size, (to - from) * frame_size), frame_size,
                                      base_index + from);
-            body.drop_resident(from * frame_size, to * frame_size);
+            // The last step lets go of all it touched: a block it shares
+            // with the next run of frames may have been read again for it
+            // after that run let go of it.
+            if (to == last)
+                body.drop_touched(from * frame_size, to * frame_size);
+            else
+                body.drop_resident(from * frame_size, to * frame_size);
             if (!r) return r;
         }
         return {};

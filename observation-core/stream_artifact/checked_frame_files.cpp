@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -33,7 +34,9 @@ struct FileKeyHash {
 // noted first are checked again when next read.
 constexpr std::size_t kCheckedFileCapacity = std::size_t{1} << 16;
 
-std::mutex g_mutex;
+// Looked up by many threads at once (each looking at a share of a
+// recording's files), noted by one at a time.
+std::shared_mutex g_mutex;
 std::unordered_map<FileKey, CheckedFile, FileKeyHash> g_checked;
 std::deque<FileKey> g_order;  // noted first at the front
 
@@ -74,7 +77,7 @@ void note_checked_frame_file(const FrameFileIdentity& file, std::uint64_t frame_
 }
 
 bool frame_file_checked(const FrameFileIdentity& file, std::uint64_t frame_size, std::uint64_t length) {
-    std::lock_guard lock(g_mutex);
+    std::shared_lock lock(g_mutex);
     const auto it = g_checked.find(FileKey{file.device, file.inode});
     return it != g_checked.end() && it->second.identity == file && it->second.frame_size == frame_size &&
            it->second.length >= length;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "observation-core/sample_stream/frame_pass_parts.h"
 #include "observation-core/sample_stream/sample.h"
@@ -26,26 +27,48 @@ std::string folder_text(const std::filesystem::path& folder) {
     return folder.empty() ? std::string() : (folder / "").string();
 }
 
-// The pieces' files as they are now, looked at a few thousand at a time on
-// threads of their own; false when one cannot serve as its piece.
-bool look_at_files(int folder_fd, const std::vector<FrameFilePiece>& pieces, std::vector<FrameFileIdentity>& out) {
-    out.resize(pieces.size());
-    constexpr std::size_t kFilesPerPart = 2048;
-    const auto parts =
-        static_cast<unsigned>(std::clamp<std::size_t>((pieces.size() + kFilesPerPart - 1) / kFilesPerPart, 1, 4));
+// The pieces' files as they are now, looked at a thousand or more at a time
+// on threads of their own, and whether each passed the frame check as it is
+// (with `trusted`); false when one cannot serve as its piece.
+bool look_at_files(FrameFileRange& range, const std::vector<FrameFilePiece>& pieces, bool trust,
+                   std::vector<char>& trusted) {
+    range.identities.resize(pieces.size());
+    trusted.assign(pieces.size(), 0);
+    constexpr std::size_t kFilesPerPart = 1024;
+    const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto parts = static_cast<unsigned>(std::clamp<std::size_t>(
+        (pieces.size() + kFilesPerPart - 1) / kFilesPerPart, 1, std::min<std::size_t>(8, cores)));
     std::atomic<bool> whole{true};
     sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
         for (std::size_t i = pieces.size() * part / parts; i < pieces.size() * (part + 1) / parts; ++i) {
             struct stat st {};
-            if (::fstatat(folder_fd, pieces[i].path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-                static_cast<std::uint64_t>(st.st_size) < pieces[i].length) {
+            if (::fstatat(range.folder_fd, range.names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < pieces[i].length) {
                 whole = false;
                 return;
             }
-            out[i] = frame_file_identity(st);
+            range.identities[i] = frame_file_identity(st);
+            trusted[i] = pieces[i].length == 0 ||
+                         (trust && frame_file_checked(range.identities[i], range.layout.frame_size, pieces[i].length));
         }
     });
     return whole;
+}
+
+// The folder the pieces are opened from: their own where they all lie in
+// one folder below `folder` (a frame index names "frames/..."), so that
+// each look and open walks one name, not two.
+std::pair<std::filesystem::path, std::size_t> common_folder(const std::filesystem::path& folder,
+                                                            const std::vector<FrameFilePiece>& pieces) {
+    if (pieces.empty()) return {folder, 0};
+    const std::size_t slash = pieces.front().path.find('/');
+    if (slash == std::string::npos) return {folder, 0};
+    const std::string_view prefix(pieces.front().path.data(), slash + 1);
+    for (const auto& piece : pieces)
+        if (piece.path.size() <= prefix.size() || piece.path.compare(0, prefix.size(), prefix) != 0 ||
+            piece.path.find('/', prefix.size()) != std::string::npos)
+            return {folder, 0};
+    return {folder / std::string(prefix.substr(0, slash)), prefix.size()};
 }
 
 // One piece's frames checked through `buffer`, its file opened once.
@@ -145,10 +168,11 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     using Nothing = std::optional<sample_stream::FrameBytes>;
     if (!install_handler()) return Nothing{};
     auto range = std::make_shared<FrameFileRange>();
+    const auto [opened_from, skipped] = common_folder(folder, pieces);
     for (const auto& piece : pieces) {
         if (piece.length > UINT64_MAX - range->total) return Nothing{};
         range->starts.push_back(range->total);
-        range->names.push_back(piece.path);
+        range->names.push_back(piece.path.substr(skipped));
         range->total += piece.length;
     }
     if (range->total == 0 || range->total > SIZE_MAX / 2) return Nothing{};
@@ -156,11 +180,12 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     // are checked gives them a later time than this.
     const FrameCheckStart start = frame_check_start();
     range->artifact_id = std::string(artifact_id);
-    range->folder = folder_text(folder);
+    range->folder = folder_text(opened_from);
     range->layout = layout;
-    range->folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    range->folder_fd = ::open(opened_from.empty() ? "." : opened_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (range->folder_fd < 0) return Nothing{};
-    if (!look_at_files(range->folder_fd, pieces, range->identities)) return Nothing{};
+    std::vector<char> trusted;
+    if (!look_at_files(*range, pieces, trust_checked, trusted)) return Nothing{};
     const std::uint64_t page = page_size();
     range->reserved = static_cast<std::size_t>((range->total + page - 1) & ~(page - 1));
     range->block = kMinBlockBytes;
@@ -171,9 +196,7 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
 
     std::vector<std::size_t> unchecked;
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i].length != 0 &&
-            !(trust_checked && frame_file_checked(range->identities[i], layout.frame_size, pieces[i].length)))
-            unchecked.push_back(i);
+        if (!trusted[i]) unchecked.push_back(i);
     if (!unchecked.empty())
         if (auto checked = check_pieces(*range, unchecked, start); !checked)
             return std::unexpected(std::move(checked.error()));
