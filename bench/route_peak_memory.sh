@@ -5,9 +5,9 @@
 # harness given no requests), for three packages:
 #
 # - small-files: about 10.5 MB in 980 entries, the frames in files of 12 KiB,
-#   on the page grid (their frames are mapped when read);
+#   on the page grid;
 # - small-files-off-grid: about 10.8 MB in 980 entries, the frames in files
-#   of 13,680 bytes, off the page grid (their frames are read into memory);
+#   of 13,680 bytes, off the page grid;
 # - large: about 200 MB in 215 entries of up to 1.2 MB.
 #
 # Each is measured RUNS times (default 5) in two ways, as the maximum

@@ -24,6 +24,21 @@ std::string gzip(std::string_view bytes);
 // resident now (its status file's RssAnon), in bytes.
 std::uint64_t resident_anonymous_bytes();
 
+// Whether that is the program's memory alone: under a sanitizer, the shadow
+// it keeps of every byte the program touches is counted too, and grows with
+// every read, so a bound on the program's memory cannot be checked there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+
 // A fresh, uniquely named folder below the system's temporary folder,
 // removed with everything in it when the object goes.
 class TempFolder {

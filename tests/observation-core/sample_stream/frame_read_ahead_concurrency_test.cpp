@@ -10,6 +10,7 @@
 
 using sample_stream::FrameBytes;
 using sample_stream::FrameReadAhead;
+using test_support::kResidentMemoryIsTheProgramsOwn;
 using test_support::resident_anonymous_bytes;
 using test_support::TempFolder;
 
@@ -76,8 +77,10 @@ TEST(FrameReadAhead, APassHoldsItsLeadAndLeavesNothingResident) {
         if (stop == frames.bytes.size()) {
             EXPECT_EQ(sum, frames.page_sum);
         }
-        EXPECT_LE(peak, before + 20 * kMiB);
-        EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+        if (kResidentMemoryIsTheProgramsOwn) {
+            EXPECT_LE(peak, before + 20 * kMiB);
+            EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+        }
         // The dropped pages read as they did.
         EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
     }
@@ -99,7 +102,9 @@ TEST(FrameReadAhead, OwnedFramesAndShortRunsReadTheSame) {
     ASSERT_TRUE(frames.bytes.borrowed());
     const std::uint64_t before = resident_anonymous_bytes();
     EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
-    EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+    }
 }
 
 // Checking frames read from their files on several threads drops each slice
@@ -109,6 +114,8 @@ TEST(FrameReadAhead, ACheckOfFramesReadFromFilesLeavesThemDropped) {
     ASSERT_TRUE(frames.bytes.borrowed());
     const std::uint64_t before = resident_anonymous_bytes();
     EXPECT_TRUE(sample_stream::check_frame_run_in_parts(frames.bytes, 4, 0, 4));
-    EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
+    }
     EXPECT_EQ(read_forwards(frames.bytes, frames.bytes.size()).first, frames.page_sum);
 }

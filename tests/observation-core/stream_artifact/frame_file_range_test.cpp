@@ -324,6 +324,7 @@ TEST(FrameFileRange, AnOpenRefusedForWantOfDescriptorsSaysSo) {
 // Read blocks count in the process's memory; dropped, they no longer do
 // (what a range keeps of them for its next reads goes with the last).
 TEST(FrameFileRange, DroppedBlocksLeaveTheResidentSet) {
+    if (!test_support::kResidentMemoryIsTheProgramsOwn) GTEST_SKIP() << "a sanitizer's shadow memory is counted too";
     TempFolder dir;
     const Layout layout = write_many(dir, 16, 104858);  // 16 MiB in files of about a mebibyte
     const auto bytes = open_range(dir, layout);
