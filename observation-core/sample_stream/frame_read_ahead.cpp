@@ -11,8 +11,6 @@ namespace {
 constexpr std::size_t kLead = std::size_t{8} << 20;
 // Below this, a thread costs more than the blocks it would read.
 constexpr std::size_t kHelpedBytes = std::size_t{16} << 20;
-// A read every this many bytes touches every page.
-constexpr std::size_t kPageStride = 4096;
 
 }  // namespace
 
@@ -58,25 +56,22 @@ void FrameReadAhead::hand_on(std::size_t to) {
 }
 
 void FrameReadAhead::read_ahead() {
-    const std::uint8_t* bytes = frames_.data();
     std::size_t ahead = first_, from = last_;
     for (;;) {
         const std::size_t reader = passed_.load();
         if (reader == kStopped) break;
         if (ahead < last_ && ahead < reader + kLead) {
-            // A step's blocks read, and a byte of each page touched; pages
-            // the reader has already passed are not read again.
+            // A step's blocks read; those the reader has already passed are
+            // not read again.  Nothing of them is touched here: a block the
+            // reader lets go of meanwhile would only be read back behind it.
             from = std::max(ahead, reader);
             const std::size_t to = std::min(last_, from + kStep);
             frames_.fill_ahead(from, to);
-            unsigned sum = 0;
-            for (std::size_t at = from; at < to; at += kPageStride) sum += bytes[at];
-            asm volatile("" : : "r"(sum));
             ahead = to;
             // The reader may have passed some of them meanwhile, and dropped
             // them before they were read again: those go again here.
             const std::size_t now = passed_.load();
-            if (now != kStopped && now > from) frames_.drop_resident(from, std::min(to, now));
+            if (now != kStopped && now > from) frames_.drop_resident(from, now);
             continue;
         }
         passed_.wait(reader);

@@ -242,10 +242,14 @@ void let_go(const FrameFileRange& owner, std::size_t b) {
             void* moved = ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP);
             if (moved == MAP_FAILED) break;
             std::uintptr_t none = 0;
-            if (::mprotect(moved, length, PROT_READ | PROT_WRITE) == 0 &&
-                spare.compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(moved)))
+            if (::mprotect(moved, length, PROT_READ | PROT_WRITE) != 0 ||
+                !spare.compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(moved))) {
+                ::munmap(moved, length);
                 return;
-            ::munmap(moved, length);
+            }
+            // The block that was last may have gone meanwhile, letting go of
+            // the spares before this one came.
+            if (range.holding.load() == 0) release_spares(owner);
             return;
         }
     release_pages(at, length);
@@ -573,7 +577,13 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
         }
     };
     for (std::size_t b = lo; b < hi; ++b) {
+        // A block another thread is reading in is waited for: let go of
+        // now, it would otherwise stay in place behind a pass that has gone.
         std::uint32_t seen = states[b].load();
+        while (seen == kFilling || seen == kLooking) {
+            wait_while(states[b], seen);
+            seen = states[b].load();
+        }
         if ((seen == kInPlace || seen == kStale) && states[b].compare_exchange_strong(seen, kDropping)) continue;
         flush(b);
         run = b + 1;
@@ -609,7 +619,7 @@ bool place_range(FrameFileRange& range) {
     // gap between two and every spare: a range may hold as many blocks as
     // keep that within its share of the budget.
     const std::size_t share = g_budget.load() / 16;
-    range.spare_count = std::min({kSpareBytes / range.block, kSpareBlocks, share / 4});
+    range.spare_count = std::min({std::max<std::size_t>(2, kSpareBytes / range.block), kSpareBlocks, share / 4});
     if (share < 2 * 2 + 1 + range.spare_count) return false;
     range.held = std::min<std::size_t>({(share - 1 - range.spare_count) / 2, kHeldBytes / range.block, range.blocks});
     range.map_cost = 2 * range.held + 1 + range.spare_count;

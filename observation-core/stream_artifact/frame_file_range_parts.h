@@ -49,7 +49,7 @@ inline constexpr std::size_t kMaxBlockBytes = std::size_t{8} << 20;
 // blocks it reads: a process's new pages cost more to be given than to be
 // filled.
 inline constexpr std::size_t kHeldBytes = std::size_t{128} << 20;
-inline constexpr std::size_t kSpareBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kSpareBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kSpareBlocks = 32;
 
 class FrameFileRange final : public sample_stream::FrameBytesOwner {

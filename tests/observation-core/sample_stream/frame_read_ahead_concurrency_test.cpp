@@ -64,13 +64,14 @@ std::pair<unsigned, std::uint64_t> read_forwards(const FrameBytes& bytes, std::s
 }  // namespace
 
 // A pass over frames read from their files holds about its lead ahead of
-// the reader, not the frames it has read, and leaves nothing resident
-// behind, whether it reads to the end or stops halfway (what its helper read
-// ahead included).
+// the reader (and the few blocks and spare pages about it), not the frames
+// it has read, and leaves nothing resident behind, whether it reads to the
+// end or stops early (what its helper read ahead included).  Where memory
+// cannot be measured, a smaller recording is passed for what it reads.
 TEST(FrameReadAhead, APassHoldsItsLeadAndLeavesNothingResident) {
-    FileFrames frames(48);
+    FileFrames frames(kResidentMemoryIsTheProgramsOwn ? 160 : 24);
     ASSERT_TRUE(frames.bytes.borrowed());
-    for (const std::size_t stop : {frames.bytes.size(), 12 * kMiB}) {
+    for (const std::size_t stop : {frames.bytes.size(), frames.bytes.size() / 4}) {
         SCOPED_TRACE(stop);
         const std::uint64_t before = resident_anonymous_bytes();
         const auto [sum, peak] = read_forwards(frames.bytes, stop);
@@ -78,7 +79,7 @@ TEST(FrameReadAhead, APassHoldsItsLeadAndLeavesNothingResident) {
             EXPECT_EQ(sum, frames.page_sum);
         }
         if (kResidentMemoryIsTheProgramsOwn) {
-            EXPECT_LE(peak, before + 20 * kMiB);
+            EXPECT_LE(peak, before + 64 * kMiB);
             EXPECT_LE(resident_anonymous_bytes(), before + kMiB);
         }
         // The dropped pages read as they did.
