@@ -45,8 +45,6 @@ public:
     // The file whose bytes were lost (or that changed since the bytes were
     // read), once any were.
     virtual std::optional<std::filesystem::path> lost_file() const = 0;
-    // Whether that file was changed, rather than cut short.
-    virtual bool lost_file_changed() const { return false; }
     // Bytes [first, last) of the range are not read again soon.
     virtual void drop_resident(std::size_t first, std::size_t last) const = 0;
     // The same, and [first, last) is all a pass that ends now touched: what
@@ -97,7 +95,6 @@ public:
     std::span<const std::uint8_t> span() const { return {data_, size_}; }
     // The file whose bytes were lost under this recording, if any.
     std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
-    bool lost_file_changed() const { return owner_ && owner_->lost_file_changed(); }
     bool borrowed() const { return owner_ != nullptr; }
     const FrameBytesOwner* owner() const { return owner_.get(); }
     // Bytes [first, last) (clamped to the frames) are not read again soon,

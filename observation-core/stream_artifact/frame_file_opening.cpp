@@ -107,6 +107,8 @@ ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vect
         return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)}));
     }
     note_checked_frame_file(range.identities[i], fs, length, start);
+    const FrameFileIdentity& now = range.identities[i];
+    range.checked_as_is[i] = now.changed_ns < start.ns && now.modified_ns < start.ns;
     return {};
 }
 
@@ -156,7 +158,6 @@ public:
         }
         return std::nullopt;
     }
-    bool lost_file_changed() const override { return true; }
     void drop_resident(std::size_t, std::size_t) const override {}
 };
 
@@ -197,6 +198,7 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     std::vector<std::size_t> unchecked;
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (!trusted[i]) unchecked.push_back(i);
+    range->checked_as_is.assign(trusted.begin(), trusted.end());
     if (!unchecked.empty())
         if (auto checked = check_pieces(*range, unchecked, start); !checked)
             return std::unexpected(std::move(checked.error()));

@@ -362,7 +362,8 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
             cause = read_failure();
             return false;
         }
-        if (!check_piece_part(owner, file.fd, i, from, to, into + (from - lo), cause)) return false;
+        if (!owner.checked_as_is[i] && !check_piece_part(owner, file.fd, i, from, to, into + (from - lo), cause))
+            return false;
         // A write that raced the read leaves another identity behind.
         struct stat st {};
         if (::fstat(file.fd, &st) != 0 || frame_file_identity(st) != owner.identities[i]) {
@@ -532,10 +533,6 @@ std::optional<std::filesystem::path> FrameFileRange::lost_file() const {
     const int piece = lost_piece.load();
     if (piece < 0) return std::nullopt;
     return std::filesystem::path(folder + names[static_cast<std::size_t>(piece)]);
-}
-
-bool FrameFileRange::lost_file_changed() const {
-    return lost_piece.load() >= 0 && lost_cause.kind == LossKind::changed;
 }
 
 FrameFileRange::~FrameFileRange() {

@@ -8,10 +8,13 @@
 // So the range is reserved without access, in blocks of whole pages, and the
 // first read of a block takes a segmentation fault whose handler reads that
 // block's bytes from its files (whatever their sizes: a piece need not lie on
-// the page grid), checks its frames, and puts the block in place.  The bytes
-// are copies in the process's own memory, never the files' pages: a file cut
-// short or written over meanwhile cannot change what a read already got, nor
-// raise a bus error.
+// the page grid), checks its frames, and puts the block in place.  A file
+// whose frames passed the check as it is still (the same identity, with times
+// before that check) need not be checked again: any write to it since would
+// have given it other times, and the file is looked at before and after its
+// bytes are read.  The bytes are copies in the process's own memory, never
+// the files' pages: a file cut short or written over meanwhile cannot change
+// what a read already got, nor raise a bus error.
 //
 // Every read of the storage (begin_frame_file_read) takes the blocks away
 // again, keeping their bytes: the read that next touches a block looks at

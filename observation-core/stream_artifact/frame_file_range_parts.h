@@ -58,6 +58,11 @@ public:
     std::string folder;              // with a separator at its end, or empty
     std::vector<std::string> names;  // of the pieces' files, from the folder
     std::vector<FrameFileIdentity> identities;
+    // Whether the piece's frames passed the check while its file was as its
+    // identity says, and its times lie before that check began: a file found
+    // with that identity still holds those frames (any write gives it later
+    // times), so a block read from it need not check them again.
+    std::vector<char> checked_as_is;
     std::vector<std::uint64_t> starts;  // each piece's offset in the range
     std::uint64_t total = 0;
     FrameRunLayout layout;
@@ -99,7 +104,6 @@ public:
         return std::min<std::size_t>(block, reserved - static_cast<std::size_t>(block_begin(b)));
     }
     std::optional<std::filesystem::path> lost_file() const override;
-    bool lost_file_changed() const override;
     void drop_resident(std::size_t first, std::size_t last) const override;
     void drop_touched(std::size_t first, std::size_t last) const override;
     // Lets blocks [lo, hi) go, those in place or stale.

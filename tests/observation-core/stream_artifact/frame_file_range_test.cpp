@@ -245,26 +245,29 @@ TEST(FrameFileRange, AChangedFileIsFoundByTheNextReadThatReachesIt) {
     }
 }
 
-// A file taken as checked (unchanged since it passed) is checked again as it
-// is read: bytes that fail the check are never answered.
-TEST(FrameFileRange, AFrameThatFailsItsCheckWhenReadIsLost) {
+// A frame written over right after its file passed the check, perhaps in the
+// same tick of the clock that stamps file times (so perhaps with the times it
+// had): the block that holds it is checked as it is read, or the file is
+// found changed; either way the bad frame is never answered.
+TEST(FrameFileRange, AFrameWrittenOverJustAfterItsCheckIsNeverAnswered) {
     TempFolder dir;
-    Layout layout = write_many(dir, 4, 512);
-    std::string bad = frames(512, 2);
-    bad[17 * kFrame] = 0x40;  // a reserved service bit, with its complement
-    bad[17 * kFrame + 1] = static_cast<char>(0xBF);
-    write_file(dir / "chunk-2.bin", bad);
-    for (const auto& piece : layout.pieces) {
-        struct stat st {};
-        ASSERT_EQ(::stat((dir / piece.path).c_str(), &st), 0);
-        note_checked_frame_file(frame_file_identity(st), kFrame, piece.length, {INT64_MAX});
-    }
-    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 100}, true);
+    const Layout layout = write_many(dir, 4, 512);
+    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 100}, false);
     ASSERT_TRUE(range && *range);
+    const int fd = ::open((dir / "chunk-2.bin").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const char bad[2] = {0x40, static_cast<char>(0xBF)};  // a reserved service bit, with its complement
+    ASSERT_EQ(::pwrite(fd, bad, 2, 17 * kFrame), 2);
+    ::close(fd);
     const FrameLossWatch watch;
-    (void)all_of(**range);
+    const std::uint8_t seen = (**range)[(2 * 512 + 17) * kFrame];
     ASSERT_TRUE(watch.lost());
-    EXPECT_EQ(admission_reason(*watch.lost()), "ReservedServiceBitsSet { frame_index: 1141, service: 64 }");
+    EXPECT_EQ(seen, 0);
+    const std::string reason = admission_reason(*watch.lost());
+    const std::string text = watch.lost()->to_string();
+    EXPECT_TRUE(reason == "ReservedServiceBitsSet { frame_index: 1141, service: 64 }" ||
+                text.ends_with("sample-stream packed frame body changed while the recording was open"))
+        << reason << " / " << text;
 }
 
 // Another thread's loss reaches this thread's watch; a watch begun after the
