@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "observation-core/recording_exchange/package_format.h"
+#include "observation-core/recording_storage/recording_archive.h"
 #include "protocol/codec/codec.h"
 #include "protocol/stored/packed_chunk_index.h"
 #include "protocol/stored/packed_frame_index.h"
@@ -253,6 +254,19 @@ void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entrie
     };
     for (const auto& e : entries) add(e.name, e.bytes, e.unix_mode);
     if (!metadata.empty()) add("recording.json", metadata, std::nullopt);
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+void write_library_deflated_package(const fs::path& path,
+                                    const std::vector<std::pair<std::string, std::string>>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        auto added = recording_storage::add_recording_archive_entry(
+            za, name, zip_source_buffer(za, bytes.data(), bytes.size(), 0));
+        ASSERT_TRUE(added) << name << ": " << added.error().to_string();
+    }
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 

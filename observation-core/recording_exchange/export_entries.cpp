@@ -1,0 +1,426 @@
+#include "observation-core/recording_exchange/export_entries.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace recording_exchange {
+
+namespace {
+
+// The archive library deflates an entry with these; the same settings give
+// the same bytes.
+constexpr int kDeflateLevel = 6;
+constexpr int kRawDeflateWindowBits = -MAX_WBITS;
+constexpr int kDeflateMemoryLevel = MAX_MEM_LEVEL;
+
+struct EntryDeflater {
+    z_stream stream{};
+    bool ready = false;
+    EntryDeflater() {
+        ready = deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel,
+                             Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~EntryDeflater() {
+        if (ready) deflateEnd(&stream);
+    }
+    EntryDeflater(const EntryDeflater&) = delete;
+    EntryDeflater& operator=(const EntryDeflater&) = delete;
+
+    // Deflates `size` bytes onto the end of `out`; with Z_FINISH, ends the stream.
+    void add(std::string& out, const char* bytes, std::size_t size, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        stream.avail_in = static_cast<uInt>(size);
+        for (;;) {
+            const std::size_t at = out.size();
+            const std::size_t room = std::max<std::size_t>(deflateBound(&stream, stream.avail_in), 0x1000);
+            out.resize(at + room);
+            stream.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+            stream.avail_out = static_cast<uInt>(room);
+            const int result = deflate(&stream, flush);
+            out.resize(at + room - stream.avail_out);
+            if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0) return;
+        }
+    }
+};
+
+struct ExportFileCloser {
+    int fd;
+    ~ExportFileCloser() { ::close(fd); }
+};
+
+ExchangeError entry_unreadable(const ExportEntry& entry, std::error_code code) {
+    return exchange_error::EntryUnreadable{entry.name, code};
+}
+
+ExchangeError deflate_cancelled() { return system_failure(ECANCELED); }
+
+}  // namespace
+
+std::expected<CopiedEntry, ExchangeError> copy_export_entry(const ExportEntry& entry,
+                                                            const std::function<void(std::uint64_t)>& opened,
+                                                            const EntryWriter& writer) {
+    const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::unexpected(entry_unreadable(entry, std::error_code(errno, std::generic_category())));
+    const ExportFileCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::unexpected(entry_unreadable(entry, std::error_code(errno, std::generic_category())));
+    opened(static_cast<std::uint64_t>(st.st_size));
+    auto copied = copy_package_entry_checked(file_descriptor_reader(fd), writer, std::nullopt);
+    if (!copied) {
+        if (const auto* system = std::get_if<exchange_error::System>(&copied.error().value))
+            return std::unexpected(entry_unreadable(entry, system->code));
+    }
+    return copied;
+}
+
+struct DeflatedEntries::State {
+    struct Slot {
+        std::uint64_t size_hint = 0;  // the file's size when opened
+        bool opened = false;
+        bool done = false;
+        std::optional<ExchangeError> failure;
+        CopiedEntry copied;
+        std::uint32_t crc = 0;
+        std::uint64_t deflated_size = 0;
+        // Deflated bytes not yet taken by the writer; it has taken the first
+        // `front_taken` bytes of the first piece.
+        std::deque<std::string> pieces;
+        std::size_t front_taken = 0;
+    };
+
+    std::vector<ExportEntry> entries;
+    ExportDeflateLimits limits;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Slot> slots;
+    std::size_t next_claim = 0;
+    std::size_t writing = 0;  // the entry the writer is on
+    std::size_t held = 0;     // deflated bytes in all slots' pieces
+    bool stopping = false;
+    std::optional<std::size_t> failed_at;
+
+    void run_thread();
+    void deflate_entry(std::size_t index, EntryDeflater& deflater);
+    std::expected<void, ExchangeError> hand_over(std::size_t index, std::string& piece);
+    void finish(std::size_t index, std::expected<CopiedEntry, ExchangeError> result, std::uint32_t crc);
+
+    // The writer's side, under the lock.
+    void begin_writing(std::size_t index);
+    void drop_pieces(Slot& slot);
+};
+
+void DeflatedEntries::State::run_thread() {
+    EntryDeflater deflater;
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] {
+                return stopping || next_claim >= slots.size() || next_claim < writing + limits.entries_ahead;
+            });
+            if (stopping || next_claim >= slots.size()) return;
+            index = next_claim++;
+        }
+        if (!deflater.ready) {
+            finish(index, std::unexpected(system_failure(ENOMEM)), 0);
+            continue;
+        }
+        deflate_entry(index, deflater);
+    }
+}
+
+void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflater& deflater) {
+    deflateReset(&deflater.stream);
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+    std::string piece;
+    piece.reserve(limits.piece_bytes + kPackageCopyBlock);
+    const auto opened = [&](std::uint64_t size) {
+        {
+            const std::lock_guard lock(mutex);
+            slots[index].size_hint = size;
+            slots[index].opened = true;
+        }
+        changed.notify_all();
+    };
+    const EntryWriter writer = [&](const char* bytes, std::size_t size) -> std::expected<void, ExchangeError> {
+        crc = static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes), size));
+        deflater.add(piece, bytes, size, Z_NO_FLUSH);
+        if (piece.size() < limits.piece_bytes) return {};
+        return hand_over(index, piece);
+    };
+    auto copied = copy_export_entry(entries[index], opened, writer);
+    if (copied) {
+        deflater.add(piece, nullptr, 0, Z_FINISH);
+        if (auto handed = hand_over(index, piece); !handed) copied = std::unexpected(handed.error());
+    }
+    finish(index, std::move(copied), crc);
+}
+
+std::expected<void, ExchangeError> DeflatedEntries::State::hand_over(std::size_t index, std::string& piece) {
+    if (piece.empty()) return {};
+    {
+        std::unique_lock lock(mutex);
+        Slot& slot = slots[index];
+        // Within the budget, or the writer is waiting for exactly this entry.
+        changed.wait(lock, [&] {
+            return stopping || held + piece.size() <= limits.held_bytes || (index == writing && slot.pieces.empty());
+        });
+        if (stopping) return std::unexpected(deflate_cancelled());
+        held += piece.size();
+        slot.deflated_size += piece.size();
+        slot.pieces.push_back(std::move(piece));
+    }
+    changed.notify_all();
+    piece = std::string();
+    piece.reserve(limits.piece_bytes + kPackageCopyBlock);
+    return {};
+}
+
+void DeflatedEntries::State::finish(std::size_t index, std::expected<CopiedEntry, ExchangeError> result,
+                                    std::uint32_t crc) {
+    {
+        const std::lock_guard lock(mutex);
+        Slot& slot = slots[index];
+        slot.done = true;
+        if (result) {
+            slot.copied = std::move(*result);
+            slot.crc = crc;
+        } else {
+            slot.failure = std::move(result.error());
+        }
+    }
+    changed.notify_all();
+}
+
+void DeflatedEntries::State::begin_writing(std::size_t index) {
+    if (index <= writing) return;
+    writing = index;
+    changed.notify_all();
+}
+
+void DeflatedEntries::State::drop_pieces(Slot& slot) {
+    for (const auto& piece : slot.pieces) held -= piece.size();
+    held += slot.front_taken;
+    slot.pieces.clear();
+    slot.front_taken = 0;
+    changed.notify_all();
+}
+
+namespace {
+
+struct EntrySource {
+    std::shared_ptr<DeflatedEntries::State> state;
+    std::size_t index;
+    zip_error_t error{};
+};
+
+zip_int64_t source_failed(zip_error_t& error, int code) {
+    zip_error_set(&error, code, 0);
+    return -1;
+}
+
+// The writer calls an entry's source from one thread, in entry order: stat,
+// open, reads until 0, close, stat again for the CRC and the final sizes.
+zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* source = static_cast<EntrySource*>(user);
+    auto& s = *source->state;
+    const std::size_t index = source->index;
+    switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) return source_failed(source->error, ZIP_ER_INVAL);
+            std::unique_lock lock(s.mutex);
+            auto& slot = s.slots[index];
+            s.begin_writing(index);
+            s.changed.wait(lock, [&] { return s.stopping || slot.opened || slot.done; });
+            if (s.stopping) return source_failed(source->error, ZIP_ER_CANCELLED);
+            if (slot.failure) {
+                s.failed_at = index;
+                return source_failed(source->error, ZIP_ER_READ);
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->size = slot.done ? slot.copied.byte_count : slot.size_hint;
+            if (slot.done) {
+                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+                st->crc = slot.crc;
+                st->comp_size = slot.deflated_size;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN: {
+            const std::lock_guard lock(s.mutex);
+            s.begin_writing(index);
+            return 0;
+        }
+        case ZIP_SOURCE_READ: {
+            std::unique_lock lock(s.mutex);
+            auto& slot = s.slots[index];
+            s.changed.wait(lock, [&] { return s.stopping || !slot.pieces.empty() || slot.done; });
+            if (!slot.pieces.empty()) {
+                const std::string& front = slot.pieces.front();
+                const std::size_t n = std::min<std::size_t>(length, front.size() - slot.front_taken);
+                std::memcpy(data, front.data() + slot.front_taken, n);
+                slot.front_taken += n;
+                s.held -= n;
+                if (slot.front_taken == front.size()) {
+                    slot.pieces.pop_front();
+                    slot.front_taken = 0;
+                    s.changed.notify_all();
+                }
+                return static_cast<zip_int64_t>(n);
+            }
+            if (s.stopping) return source_failed(source->error, ZIP_ER_CANCELLED);
+            if (slot.failure) {
+                s.failed_at = index;
+                return source_failed(source->error, ZIP_ER_READ);
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_CLOSE: {
+            const std::lock_guard lock(s.mutex);
+            s.drop_pieces(s.slots[index]);
+            return 0;
+        }
+        case ZIP_SOURCE_FREE: {
+            {
+                const std::lock_guard lock(s.mutex);
+                s.drop_pieces(s.slots[index]);
+            }
+            zip_error_fini(&source->error);
+            delete source;
+            return 0;
+        }
+        default: return source_failed(source->error, ZIP_ER_OPNOTSUPP);
+    }
+}
+
+}  // namespace
+
+DeflatedEntries::DeflatedEntries(std::vector<ExportEntry> entries, ExportDeflateLimits limits)
+    : state_(std::make_shared<State>()) {
+    State& s = *state_;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(limits.threads ? limits.threads : cores, entries.size());
+    if (limits.entries_ahead == 0) limits.entries_ahead = 2 * std::max<std::size_t>(1, threads);
+    s.slots.resize(entries.size());
+    s.entries = std::move(entries);
+    s.limits = limits;
+    for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([state = state_] { state->run_thread(); });
+}
+
+DeflatedEntries::~DeflatedEntries() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    threads_.clear();
+}
+
+zip_source_t* DeflatedEntries::source(zip_t* archive, std::size_t index) {
+    auto* user = new EntrySource{state_, index};
+    zip_error_init(&user->error);
+    zip_source_t* source = zip_source_function(archive, entry_source_callback, user);
+    if (!source) {
+        zip_error_fini(&user->error);
+        delete user;
+    }
+    return source;
+}
+
+CopiedEntry DeflatedEntries::copied(std::size_t index) const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->slots[index].copied;
+}
+
+std::optional<ExchangeError> DeflatedEntries::failure() const {
+    const std::lock_guard lock(state_->mutex);
+    if (!state_->failed_at) return std::nullopt;
+    return state_->slots[*state_->failed_at].failure;
+}
+
+namespace {
+
+struct MadeSource {
+    std::function<std::optional<std::string>()> make;
+    std::optional<std::string> bytes;
+    bool failed = false;
+    std::size_t offset = 0;
+    zip_error_t error{};
+
+    bool ready() {
+        if (!bytes && !failed) {
+            bytes = make();
+            failed = !bytes;
+        }
+        return !failed;
+    }
+};
+
+zip_int64_t made_source_callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* source = static_cast<MadeSource*>(user);
+    switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) return source_failed(source->error, ZIP_ER_INVAL);
+            if (!source->ready()) return source_failed(source->error, ZIP_ER_INTERNAL);
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            // Plain bytes: the writer deflates them itself.
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+            st->size = source->bytes->size();
+            st->comp_method = ZIP_CM_STORE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            if (!source->ready()) return source_failed(source->error, ZIP_ER_INTERNAL);
+            source->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = std::min<std::size_t>(length, source->bytes->size() - source->offset);
+            std::memcpy(data, source->bytes->data() + source->offset, n);
+            source->offset += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&source->error);
+            delete source;
+            return 0;
+        default: return source_failed(source->error, ZIP_ER_OPNOTSUPP);
+    }
+}
+
+}  // namespace
+
+zip_source_t* made_entry_source(zip_t* archive, std::function<std::optional<std::string>()> make) {
+    auto* user = new MadeSource{std::move(make), std::nullopt};
+    zip_error_init(&user->error);
+    zip_source_t* source = zip_source_function(archive, made_source_callback, user);
+    if (!source) {
+        zip_error_fini(&user->error);
+        delete user;
+    }
+    return source;
+}
+
+}  // namespace recording_exchange
