@@ -475,15 +475,22 @@ void BM_OpenSavedBesideOpenPackage(benchmark::State& state) {
     state.counters["package_bytes"] = static_cast<double>(p.body.size());
 }
 
-// `gzip -6` of every file of the saved recording, as one process after
-// another or as one process per core at a time, its output dropped.
+// `gzip -6` of every file of the saved recording, as one process or as one
+// process per core at a time (each given an equal share of the files), its
+// output dropped.
 bool gzip_files(const fs::path& library, unsigned processes) {
     std::vector<std::string> find{"find"};
-    for (const char* kind : {"sample-streams", "event-streams"})
-        if (fs::exists(library / "replays" / kind)) find.push_back((library / "replays" / kind).string());
+    std::size_t files = 0;
+    for (const char* kind : {"sample-streams", "event-streams"}) {
+        const fs::path folder = library / "replays" / kind;
+        if (!fs::exists(folder)) continue;
+        find.push_back(folder.string());
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file();
+    }
     for (const char* arg : {"-type", "f", "-print0"}) find.push_back(arg);
+    const std::size_t share = std::max<std::size_t>(1, (files + processes - 1) / processes);
     return bench_floor::run_pipeline(
-        {find, {"xargs", "-0", "-P", std::to_string(processes), "-n", "64", "gzip", "-6", "-c"}});
+        {find, {"xargs", "-0", "-P", std::to_string(processes), "-n", std::to_string(share), "gzip", "-6", "-c"}});
 }
 
 // Argument: length in minutes.
