@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 
 namespace recording_exchange {
 
@@ -321,7 +322,22 @@ DeflatedEntries::DeflatedEntries(std::vector<ExportEntry> entries, ExportDeflate
     s.slots.resize(entries.size());
     s.entries = std::move(entries);
     s.limits = limits;
-    for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([state = state_] { state->run_thread(); });
+    for (std::size_t t = 0; t < threads; ++t) {
+        try {
+            threads_.emplace_back([state = state_] { state->run_thread(); });
+        } catch (const std::system_error& error) {
+            // Fewer threads only deflate more slowly; with none, nothing
+            // would, and the writer would wait for ever.
+            if (threads_.empty()) {
+                const std::lock_guard lock(s.mutex);
+                for (auto& slot : s.slots) {
+                    slot.done = true;
+                    slot.failure = exchange_error::System{error.code()};
+                }
+            }
+            break;
+        }
+    }
 }
 
 DeflatedEntries::~DeflatedEntries() {
