@@ -70,6 +70,8 @@ public:
     // read (the failure names the entry).
     std::optional<ExchangeError> failure() const;
 
+    // Shared by the threads and by every source the archive holds, which
+    // may outlive this object (the archive frees them when discarded).
     struct State;
 
 private:
