@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,30 +11,32 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 namespace recording_exchange {
 
 namespace {
 
-// The archive library deflates an entry with these; the same settings give
-// the same bytes.
+// Every entry is a raw deflate stream at level 6.  A file that fits in
+// memory is deflated whole, which is several times faster than the
+// streaming deflate; a larger one streams, so memory does not grow with it.
 constexpr int kDeflateLevel = 6;
 constexpr int kRawDeflateWindowBits = -MAX_WBITS;
 constexpr int kDeflateMemoryLevel = MAX_MEM_LEVEL;
 
-struct EntryDeflater {
+struct StreamDeflater {
     z_stream stream{};
     bool ready = false;
-    EntryDeflater() {
+    StreamDeflater() {
         ready = deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel,
                              Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    ~EntryDeflater() {
+    ~StreamDeflater() {
         if (ready) deflateEnd(&stream);
     }
-    EntryDeflater(const EntryDeflater&) = delete;
-    EntryDeflater& operator=(const EntryDeflater&) = delete;
+    StreamDeflater(const StreamDeflater&) = delete;
+    StreamDeflater& operator=(const StreamDeflater&) = delete;
 
     // Deflates `size` bytes onto the end of `out`; with Z_FINISH, ends the stream.
     void add(std::string& out, const char* bytes, std::size_t size, int flush) {
@@ -50,6 +53,39 @@ struct EntryDeflater {
             if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0) return;
         }
     }
+};
+
+struct WholeDeflater {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    // Kept from entry to entry; neither outgrows what the largest whole
+    // entry needs.
+    std::string bytes;
+    std::unique_ptr<char[]> out;
+    std::size_t out_capacity = 0;
+    ~WholeDeflater() { libdeflate_free_compressor(compressor); }
+    WholeDeflater() = default;
+    WholeDeflater(const WholeDeflater&) = delete;
+    WholeDeflater& operator=(const WholeDeflater&) = delete;
+
+    // Deflates `bytes` as one stream; gives where it lies and how long it is.
+    std::string_view deflate() {
+        const std::size_t bound = libdeflate_deflate_compress_bound(compressor, bytes.size());
+        if (bound > out_capacity) {
+            out.reset();
+            out = std::make_unique_for_overwrite<char[]>(bound);
+            out_capacity = bound;
+        }
+        // The bound is the worst case, so the stream always fits.
+        const std::size_t n = libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), out.get(), bound);
+        return {out.get(), n};
+    }
+};
+
+// One deflating thread's own deflaters.
+struct EntryDeflaters {
+    StreamDeflater stream;
+    WholeDeflater whole;
+    bool ready() const { return stream.ready && whole.compressor; }
 };
 
 struct ExportFileCloser {
@@ -111,8 +147,10 @@ struct DeflatedEntries::State {
     std::optional<std::size_t> failed_at;
 
     void run_thread();
-    void deflate_entry(std::size_t index, EntryDeflater& deflater);
+    void deflate_entry(std::size_t index, EntryDeflaters& deflaters);
     std::expected<void, ExchangeError> hand_over(std::size_t index, std::string& piece);
+    std::expected<void, ExchangeError> hand_over_pieces(std::size_t index, std::string_view deflated,
+                                                        std::string& piece);
     void finish(std::size_t index, std::expected<CopiedEntry, ExchangeError> result, std::uint32_t crc);
 
     // The writer's side, under the lock.
@@ -121,7 +159,7 @@ struct DeflatedEntries::State {
 };
 
 void DeflatedEntries::State::run_thread() {
-    EntryDeflater deflater;
+    EntryDeflaters deflaters;
     for (;;) {
         std::size_t index = 0;
         {
@@ -132,19 +170,28 @@ void DeflatedEntries::State::run_thread() {
             if (stopping || next_claim >= slots.size()) return;
             index = next_claim++;
         }
-        if (!deflater.ready) {
+        if (!deflaters.ready()) {
             finish(index, std::unexpected(system_failure(ENOMEM)), 0);
             continue;
         }
-        deflate_entry(index, deflater);
+        deflate_entry(index, deflaters);
     }
 }
 
-void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflater& deflater) {
-    deflateReset(&deflater.stream);
-    std::uint32_t crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflaters& deflaters) {
+    std::uint32_t crc = libdeflate_crc32(0, nullptr, 0);
     std::string piece;
     piece.reserve(limits.piece_bytes + kPackageCopyBlock);
+    // The file's bytes gather whole until they pass the bound; from there
+    // the entry streams, starting with what had gathered.
+    std::string& whole = deflaters.whole.bytes;
+    whole.clear();
+    bool streaming = false;
+    const auto stream = [&](const char* bytes, std::size_t size) -> std::expected<void, ExchangeError> {
+        deflaters.stream.add(piece, bytes, size, Z_NO_FLUSH);
+        if (piece.size() < limits.piece_bytes) return {};
+        return hand_over(index, piece);
+    };
     const auto opened = [&](std::uint64_t size) {
         {
             const std::lock_guard lock(mutex);
@@ -152,19 +199,51 @@ void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflater& def
             slots[index].opened = true;
         }
         changed.notify_all();
+        // Room for the whole file at once, rather than doubling to twice it.
+        if (size <= limits.whole_bytes) whole.reserve(static_cast<std::size_t>(size));
     };
     const EntryWriter writer = [&](const char* bytes, std::size_t size) -> std::expected<void, ExchangeError> {
-        crc = static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes), size));
-        deflater.add(piece, bytes, size, Z_NO_FLUSH);
-        if (piece.size() < limits.piece_bytes) return {};
-        return hand_over(index, piece);
+        crc = libdeflate_crc32(crc, bytes, size);
+        if (!streaming && whole.size() + size <= limits.whole_bytes) {
+            whole.append(bytes, size);
+            return {};
+        }
+        if (!streaming) {
+            streaming = true;
+            deflateReset(&deflaters.stream.stream);
+            for (std::size_t at = 0; at < whole.size(); at += kPackageCopyBlock)
+                if (auto streamed = stream(whole.data() + at, std::min(kPackageCopyBlock, whole.size() - at));
+                    !streamed)
+                    return streamed;
+            whole.clear();
+        }
+        return stream(bytes, size);
     };
     auto copied = copy_export_entry(entries[index], opened, writer);
     if (copied) {
-        deflater.add(piece, nullptr, 0, Z_FINISH);
-        if (auto handed = hand_over(index, piece); !handed) copied = std::unexpected(handed.error());
+        std::expected<void, ExchangeError> handed;
+        if (streaming) {
+            deflaters.stream.add(piece, nullptr, 0, Z_FINISH);
+            handed = hand_over(index, piece);
+        } else {
+            handed = hand_over_pieces(index, deflaters.whole.deflate(), piece);
+        }
+        if (!handed) copied = std::unexpected(handed.error());
     }
     finish(index, std::move(copied), crc);
+}
+
+// A whole entry's deflated bytes go to the writer piece by piece, within the
+// budget as a streamed entry's do.
+std::expected<void, ExchangeError> DeflatedEntries::State::hand_over_pieces(std::size_t index,
+                                                                            std::string_view deflated,
+                                                                            std::string& piece) {
+    const std::size_t step = std::max<std::size_t>(1, limits.piece_bytes);
+    for (std::size_t at = 0; at < deflated.size(); at += step) {
+        piece.assign(deflated.substr(at, step));
+        if (auto handed = hand_over(index, piece); !handed) return handed;
+    }
+    return {};
 }
 
 std::expected<void, ExchangeError> DeflatedEntries::State::hand_over(std::size_t index, std::string& piece) {

@@ -2,13 +2,14 @@
 // The file entries of a package being exported, read, hashed and deflated on
 // a pool of threads while the archive writer takes them in entry order.
 //
-// Each entry is deflated as the archive library would deflate it itself (raw
-// deflate at level 6 with the same window and memory settings), so the
-// package bytes are the same as when the library compresses every entry on
-// its one thread; the writer is handed each entry already deflated with its
-// CRC-32 and copies it.  Files are read in blocks, and the deflated bytes
-// waiting for the writer stay within a budget, so memory does not grow with
-// the recording or with one large file.
+// Each entry is a raw deflate stream at level 6; the writer is handed it
+// already deflated with its CRC-32 and copies it.  A file up to a bound is
+// deflated whole, in one call, several times faster than the streaming
+// deflate; a larger file streams.  Files are read in blocks, and the deflated
+// bytes waiting for the writer stay within a budget, so memory does not grow
+// with the recording or with one large file.  The bytes of an entry depend
+// only on the file's bytes and the bound, so packages of the same files are
+// the same bytes.
 
 #include <zip.h>
 
@@ -49,6 +50,9 @@ struct ExportDeflateLimits {
     std::size_t held_bytes = std::size_t{64} << 20;
     // Deflated bytes a thread gathers before handing them over.
     std::size_t piece_bytes = std::size_t{256} << 10;
+    // A file of at most this many bytes is deflated whole (each thread holds
+    // it and its deflated bytes); a larger one streams.
+    std::size_t whole_bytes = std::size_t{16} << 20;
 };
 
 class DeflatedEntries {

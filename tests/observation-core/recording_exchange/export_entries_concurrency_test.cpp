@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <optional>
+
 #include "exchange_fixture.h"
 #include "observation-core/common/encoding.h"
 #include "observation-core/recording_storage/recording_archive.h"
@@ -30,7 +32,10 @@ std::vector<std::pair<std::string, std::string>> entry_contents() {
     return out;
 }
 
-TEST(DeflatedEntries, AnyLimitsGiveTheArchiveLibrarysOwnPackage) {
+// Under any limits the archive holds every file, in order, deflated with its
+// CRC-32 and size; the bound on whole entries sends a file whole, streamed,
+// or streamed after it outgrew the bound part way through its reads.
+TEST(DeflatedEntries, AnyLimitsGiveEveryFileDeflatedInOrder) {
     TempFolder dir;
     const auto contents = entry_contents();
     std::vector<ExportEntry> entries;
@@ -39,9 +44,6 @@ TEST(DeflatedEntries, AnyLimitsGiveTheArchiveLibrarysOwnPackage) {
         write_file(file, contents[i].second);
         entries.push_back({contents[i].first, file});
     }
-    const fs::path reference = dir.path / "reference.zip";
-    write_library_deflated_package(reference, contents);
-    const std::string expected = read_file(reference);
 
     struct Case {
         const char* name;
@@ -53,7 +55,11 @@ TEST(DeflatedEntries, AnyLimitsGiveTheArchiveLibrarysOwnPackage) {
         {"no budget: only the entry being written may hand over", {4, 8, 0, 0x1000}},
         {"a budget smaller than a piece", {3, 2, 100, 0x8000}},
         {"more threads than entries", {32, 64, std::size_t{1} << 30, 0x40000}},
+        {"every file streams", {4, 8, std::size_t{64} << 20, 0x40000, 0}},
+        {"files past one read block stream", {4, 8, std::size_t{64} << 20, 0x40000, 0x10000}},
+        {"whole entries in pieces of one byte", {2, 2, 0x1000, 1, 0x10000}},
     };
+    std::optional<std::string> defaults;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = dir.path / "out.zip";
@@ -65,10 +71,16 @@ TEST(DeflatedEntries, AnyLimitsGiveTheArchiveLibrarysOwnPackage) {
             ASSERT_TRUE(recording_storage::add_recording_archive_entry(za, entries[i].name, deflated.source(za, i)));
         ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
         EXPECT_FALSE(deflated.failure());
-        EXPECT_TRUE(read_file(out) == expected);
+        expect_deflated_entries(out, contents);
         for (std::size_t i = 0; i < contents.size(); ++i) {
             EXPECT_EQ(deflated.copied(i).byte_count, contents[i].second.size()) << i;
             EXPECT_EQ(deflated.copied(i).sha256, sha256_hex(contents[i].second)) << i;
+        }
+        // Threads, budget and pieces change when bytes are made, not which.
+        const std::string bytes = read_file(out);
+        if (!defaults) defaults = bytes;
+        if (c.limits.whole_bytes == ExportDeflateLimits{}.whole_bytes) {
+            EXPECT_TRUE(bytes == *defaults);
         }
     }
 }
