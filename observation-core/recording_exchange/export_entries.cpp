@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace recording_exchange {
 
@@ -138,7 +139,12 @@ struct DeflatedEntries::State {
     ExportDeflateLimits limits;
 
     std::mutex mutex;
-    std::condition_variable changed;
+    // Each side waits on its own: a thread woken for nothing it waits for
+    // only takes the lock from those that have work, and with a thread per
+    // core waking them all at every change kept the writer busy waking.
+    std::condition_variable claimable;     // threads waiting to start an entry
+    std::condition_variable room;          // threads waiting for the budget
+    std::condition_variable writer_moved;  // the writer waiting for its entry
     std::vector<Slot> slots;
     std::size_t next_claim = 0;
     std::size_t writing = 0;  // the entry the writer is on
@@ -148,10 +154,19 @@ struct DeflatedEntries::State {
 
     void run_thread();
     void deflate_entry(std::size_t index, EntryDeflaters& deflaters);
-    std::expected<void, ExchangeError> hand_over(std::size_t index, std::string& piece);
-    std::expected<void, ExchangeError> hand_over_pieces(std::size_t index, std::string_view deflated,
-                                                        std::string& piece);
+    std::expected<void, ExchangeError> hand_over(std::size_t index, std::string piece);
+    std::expected<void, ExchangeError> hand_over_pieces(std::size_t index, std::string_view deflated);
     void finish(std::size_t index, std::expected<CopiedEntry, ExchangeError> result, std::uint32_t crc);
+
+    // The entry the writer waits on, if it waits: only a change to that
+    // entry wakes it.
+    std::optional<std::size_t> writer_waits;
+    bool writer_waits_for(std::size_t index) const { return writer_waits == index; }
+    template <class Ready> void writer_wait(std::unique_lock<std::mutex>& lock, std::size_t index, Ready ready) {
+        writer_waits = index;
+        writer_moved.wait(lock, ready);
+        writer_waits.reset();
+    }
 
     // The writer's side, under the lock.
     void begin_writing(std::size_t index);
@@ -164,11 +179,19 @@ void DeflatedEntries::State::run_thread() {
         std::size_t index = 0;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
+            const auto may_claim = [&] {
                 return stopping || next_claim >= slots.size() || next_claim < writing + limits.entries_ahead;
-            });
-            if (stopping || next_claim >= slots.size()) return;
+            };
+            claimable.wait(lock, may_claim);
+            if (stopping) return;
+            // The word passes on while another may start an entry, or end
+            // when none is left.
+            if (next_claim >= slots.size()) {
+                claimable.notify_one();
+                return;
+            }
             index = next_claim++;
+            if (may_claim()) claimable.notify_one();
         }
         if (!deflaters.ready()) {
             finish(index, std::unexpected(system_failure(ENOMEM)), 0);
@@ -181,24 +204,26 @@ void DeflatedEntries::State::run_thread() {
 void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflaters& deflaters) {
     std::uint32_t crc = libdeflate_crc32(0, nullptr, 0);
     std::string piece;
-    piece.reserve(limits.piece_bytes + kPackageCopyBlock);
     // The file's bytes gather whole until they pass the bound; from there
     // the entry streams, starting with what had gathered.
     std::string& whole = deflaters.whole.bytes;
     whole.clear();
     bool streaming = false;
     const auto stream = [&](const char* bytes, std::size_t size) -> std::expected<void, ExchangeError> {
+        if (piece.capacity() == 0) piece.reserve(limits.piece_bytes + kPackageCopyBlock);
         deflaters.stream.add(piece, bytes, size, Z_NO_FLUSH);
         if (piece.size() < limits.piece_bytes) return {};
-        return hand_over(index, piece);
+        return hand_over(index, std::exchange(piece, std::string()));
     };
     const auto opened = [&](std::uint64_t size) {
+        bool tell_writer = false;
         {
             const std::lock_guard lock(mutex);
             slots[index].size_hint = size;
             slots[index].opened = true;
+            tell_writer = writer_waits_for(index);
         }
-        changed.notify_all();
+        if (tell_writer) writer_moved.notify_one();
         // Room for the whole file at once, rather than doubling to twice it.
         if (size <= limits.whole_bytes) whole.reserve(static_cast<std::size_t>(size));
     };
@@ -224,9 +249,9 @@ void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflaters& de
         std::expected<void, ExchangeError> handed;
         if (streaming) {
             deflaters.stream.add(piece, nullptr, 0, Z_FINISH);
-            handed = hand_over(index, piece);
+            handed = hand_over(index, std::move(piece));
         } else {
-            handed = hand_over_pieces(index, deflaters.whole.deflate(), piece);
+            handed = hand_over_pieces(index, deflaters.whole.deflate());
         }
         if (!handed) copied = std::unexpected(handed.error());
     }
@@ -236,38 +261,36 @@ void DeflatedEntries::State::deflate_entry(std::size_t index, EntryDeflaters& de
 // A whole entry's deflated bytes go to the writer piece by piece, within the
 // budget as a streamed entry's do.
 std::expected<void, ExchangeError> DeflatedEntries::State::hand_over_pieces(std::size_t index,
-                                                                            std::string_view deflated,
-                                                                            std::string& piece) {
+                                                                            std::string_view deflated) {
     const std::size_t step = std::max<std::size_t>(1, limits.piece_bytes);
-    for (std::size_t at = 0; at < deflated.size(); at += step) {
-        piece.assign(deflated.substr(at, step));
-        if (auto handed = hand_over(index, piece); !handed) return handed;
-    }
+    for (std::size_t at = 0; at < deflated.size(); at += step)
+        if (auto handed = hand_over(index, std::string(deflated.substr(at, step))); !handed) return handed;
     return {};
 }
 
-std::expected<void, ExchangeError> DeflatedEntries::State::hand_over(std::size_t index, std::string& piece) {
+std::expected<void, ExchangeError> DeflatedEntries::State::hand_over(std::size_t index, std::string piece) {
     if (piece.empty()) return {};
+    bool tell_writer = false;
     {
         std::unique_lock lock(mutex);
         Slot& slot = slots[index];
         // Within the budget, or the writer is waiting for exactly this entry.
-        changed.wait(lock, [&] {
+        room.wait(lock, [&] {
             return stopping || held + piece.size() <= limits.held_bytes || (index == writing && slot.pieces.empty());
         });
         if (stopping) return std::unexpected(deflate_cancelled());
         held += piece.size();
         slot.deflated_size += piece.size();
         slot.pieces.push_back(std::move(piece));
+        tell_writer = writer_waits_for(index);
     }
-    changed.notify_all();
-    piece = std::string();
-    piece.reserve(limits.piece_bytes + kPackageCopyBlock);
+    if (tell_writer) writer_moved.notify_one();
     return {};
 }
 
 void DeflatedEntries::State::finish(std::size_t index, std::expected<CopiedEntry, ExchangeError> result,
                                     std::uint32_t crc) {
+    bool tell_writer = false;
     {
         const std::lock_guard lock(mutex);
         Slot& slot = slots[index];
@@ -278,22 +301,28 @@ void DeflatedEntries::State::finish(std::size_t index, std::expected<CopiedEntry
         } else {
             slot.failure = std::move(result.error());
         }
+        tell_writer = writer_waits_for(index);
     }
-    changed.notify_all();
+    if (tell_writer) writer_moved.notify_one();
 }
 
 void DeflatedEntries::State::begin_writing(std::size_t index) {
     if (index <= writing) return;
     writing = index;
-    changed.notify_all();
+    // One entry further lets one more start (a thread that starts one
+    // passes the word on while more may); the new entry may hand over past
+    // the budget.
+    claimable.notify_one();
+    room.notify_all();
 }
 
 void DeflatedEntries::State::drop_pieces(Slot& slot) {
+    if (slot.pieces.empty()) return;
     for (const auto& piece : slot.pieces) held -= piece.size();
     held += slot.front_taken;
     slot.pieces.clear();
     slot.front_taken = 0;
-    changed.notify_all();
+    room.notify_all();
 }
 
 namespace {
@@ -325,7 +354,7 @@ zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, z
             std::unique_lock lock(s.mutex);
             auto& slot = s.slots[index];
             s.begin_writing(index);
-            s.changed.wait(lock, [&] { return s.stopping || slot.opened || slot.done; });
+            s.writer_wait(lock, index, [&] { return s.stopping || slot.opened || slot.done; });
             if (s.stopping) return source_failed(source->error, ZIP_ER_CANCELLED);
             if (slot.failure) {
                 s.failed_at = index;
@@ -351,7 +380,7 @@ zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, z
         case ZIP_SOURCE_READ: {
             std::unique_lock lock(s.mutex);
             auto& slot = s.slots[index];
-            s.changed.wait(lock, [&] { return s.stopping || !slot.pieces.empty() || slot.done; });
+            s.writer_wait(lock, index, [&] { return s.stopping || !slot.pieces.empty() || slot.done; });
             if (!slot.pieces.empty()) {
                 const std::string& front = slot.pieces.front();
                 const std::size_t n = std::min<std::size_t>(length, front.size() - slot.front_taken);
@@ -361,7 +390,7 @@ zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, z
                 if (slot.front_taken == front.size()) {
                     slot.pieces.pop_front();
                     slot.front_taken = 0;
-                    s.changed.notify_all();
+                    s.room.notify_all();
                 }
                 return static_cast<zip_int64_t>(n);
             }
@@ -424,7 +453,9 @@ DeflatedEntries::~DeflatedEntries() {
         const std::lock_guard lock(state_->mutex);
         state_->stopping = true;
     }
-    state_->changed.notify_all();
+    state_->claimable.notify_all();
+    state_->room.notify_all();
+    state_->writer_moved.notify_all();
     threads_.clear();
 }
 
