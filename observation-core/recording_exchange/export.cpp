@@ -9,8 +9,10 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "observation-core/recording_exchange/artifact_file_check.h"
+#include "observation-core/recording_exchange/export_archive_file.h"
 #include "observation-core/recording_exchange/export_entries.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
@@ -23,6 +25,13 @@ namespace recording_exchange {
 namespace fs = std::filesystem;
 
 namespace {
+
+struct ExportFile {
+    int fd = -1;
+    ~ExportFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 struct ZipWriter {
     zip_t* archive = nullptr;
@@ -165,10 +174,22 @@ std::optional<ExchangeError> first_unreadable(const std::vector<ExportEntry>& en
 }  // namespace
 
 std::expected<std::uint64_t, ExchangeError> export_recording_package(const ExportContext& context) {
-    int zip_error = 0;
+    // Declared first, so the descriptor outlives the archive written into it.
+    ExportFile file{::open(context.temporary_path.c_str(), O_WRONLY | O_CLOEXEC)};
+    if (file.fd < 0) return std::unexpected(exchange_error::ArchiveOpen{ZIP_ER_OPEN});
     ZipWriter writer;
-    writer.archive = zip_open(context.temporary_path.c_str(), ZIP_TRUNCATE, &zip_error);
-    if (!writer.archive) return std::unexpected(exchange_error::ArchiveOpen{zip_error});
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = archive_file_source(file.fd, &error);
+        if (source) {
+            writer.archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+            if (!writer.archive) zip_source_free(source);
+        }
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        if (!writer.archive) return std::unexpected(exchange_error::ArchiveOpen{code});
+    }
 
     Package package;
     package.format = std::string(kPackageFormat);
@@ -223,12 +244,10 @@ std::expected<std::uint64_t, ExchangeError> export_recording_package(const Expor
     }
     writer.archive = nullptr;
 
-    const int fd = ::open(context.temporary_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_failure(errno));
     struct stat st {};
-    const bool ok = ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    const bool ok = ::fsync(file.fd) == 0 && ::fstat(file.fd, &st) == 0;
     const int err = errno;
-    ::close(fd);
+    ::close(std::exchange(file.fd, -1));
     if (!ok) return std::unexpected(system_failure(err));
     if (::rename(context.temporary_path.c_str(), context.final_path.c_str()) != 0)
         return std::unexpected(system_failure(errno));
