@@ -538,6 +538,6 @@ BENCHMARK(BM_SavedExportBesideGzip)
     ->Arg(600)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
-    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b, 3); });
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 BENCHMARK(BM_FirstReadAfterOpen)->Apply(first_reads);
 BENCHMARK(BM_FirstReadAfterFramesChanged)->Apply(first_reads);
