@@ -175,7 +175,8 @@ std::optional<ExchangeError> first_unreadable(const std::vector<ExportEntry>& en
 
 std::expected<std::uint64_t, ExchangeError> export_recording_package(const ExportContext& context) {
     // Declared first, so the descriptor outlives the archive written into it.
-    ExportFile file{::open(context.temporary_path.c_str(), O_WRONLY | O_CLOEXEC)};
+    // Truncated: the archive replaces whatever the file held.
+    ExportFile file{::open(context.temporary_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
     if (file.fd < 0) return std::unexpected(exchange_error::ArchiveOpen{ZIP_ER_OPEN});
     ZipWriter writer;
     {
