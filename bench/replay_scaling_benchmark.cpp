@@ -29,8 +29,16 @@
 // - the first read after every frame file changed (given a new time), which
 //   checks every frame again, beside the same pass.
 //
+// And opening a recording saved in the library, as the page does it: the
+// library's export of the saved recording (the package written, flushed and
+// read back) and the open of those bytes, beside the open of the package it
+// was saved from; the chunk files as the fixture builder chooses them for
+// the length, and at one hour also 512 and 5000 frames a chunk.  The
+// export alone is also timed beside `gzip -6` of the same files, in one
+// process and in one process per core.
+//
 // A package is made only for the lengths a run asks for (a benchmark
-// filter); the 10-hour one is about 200 MB.  Each package lies in the
+// filter); the 10-hour one is about 320 MB.  Each package lies in the
 // temporary folder while the run lasts; the benchmark's label says where.
 
 #include <benchmark/benchmark.h>
@@ -40,6 +48,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -48,6 +57,7 @@
 
 #include "bench/byte_floor.h"
 #include "bench/paired.h"
+#include "bench/process_floor.h"
 #include "bench/recorded_library.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "plorimeth-replay-viewer/library/library_routes.h"
@@ -198,13 +208,9 @@ struct Package {
     }
 };
 
-// A package is named by its length in minutes and its frames per chunk file
-// (0: as the fixture builder chooses them for the length), folded into one
-// number: minutes * kChunkingBase + frames per chunk.
-constexpr std::uint64_t kChunkingBase = 1'000'000;
-
-std::unique_ptr<Package> write_package(std::uint64_t shape) {
-    const std::uint64_t minutes = shape / kChunkingBase, frames_per_chunk = shape % kChunkingBase;
+// The recording of `minutes` in chunks of `frames_per_chunk` frames (0: as
+// the fixture builder chooses for the length).
+std::unique_ptr<Package> write_package(std::uint64_t minutes, std::uint64_t frames_per_chunk) {
     auto out = std::make_unique<Package>();
     out->folder = fs::temp_directory_path() / ("replay-scaling-bench-" + std::to_string(::getpid()) + "-package-" +
                                                std::to_string(minutes) + "-" + std::to_string(frames_per_chunk));
@@ -234,7 +240,10 @@ std::unique_ptr<Package> write_package(std::uint64_t shape) {
 }
 
 Package* package(std::uint64_t minutes, std::uint64_t frames_per_chunk = 0) {
-    return made_once(minutes * kChunkingBase + frames_per_chunk, write_package);
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Package>> made;
+    auto& slot = made[{minutes, frames_per_chunk}];
+    if (!slot) slot = write_package(minutes, frames_per_chunk);
+    return slot.get();
 }
 
 // One viewer session with the package open in it, as the page holds it.
@@ -412,6 +421,100 @@ void first_reads(benchmark::internal::Benchmark* b) {
     bench_paired::with_spread(b)->Iterations(2)->Unit(benchmark::kMillisecond);
 }
 
+// The package saved in a library of its own, as the page's Save leaves it.
+struct Saved {
+    const Package* package = nullptr;
+    fs::path library;
+    std::string id;
+};
+
+Saved* saved(std::uint64_t minutes, std::uint64_t frames_per_chunk) {
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Saved>> made;
+    auto& slot = made[{minutes, frames_per_chunk}];
+    if (slot) return slot.get();
+    const Package* p = package(minutes, frames_per_chunk);
+    if (!p) return nullptr;
+    auto out = std::make_unique<Saved>();
+    out->package = p;
+    out->library = p->folder / "Library";
+    fs::remove_all(out->library);
+    auto imported = viewer::import_library_recording(out->library, p->body);
+    if (!imported) return nullptr;
+    auto answer = codec::parse_json(imported->body);
+    if (!answer) return nullptr;
+    out->id = text_at(*answer, {"id"});
+    if (out->id.empty()) return nullptr;
+    slot = std::move(out);
+    return slot.get();
+}
+
+// What the page does with a Library row: the library's export of the
+// recording, then its open in the session.
+bool open_saved(Session& s, const Saved& saved, double& export_seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    auto exported = viewer::export_library_recording(saved.library, saved.id);
+    export_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!exported) return false;
+    Package bytes;
+    bytes.body = std::move(exported->body);
+    return open_package(s, bytes);
+}
+
+// Arguments: length in minutes, frames a chunk (0: as chosen for the length).
+void BM_OpenSavedBesideOpenPackage(benchmark::State& state) {
+    const Saved* saved_recording =
+        saved(static_cast<std::uint64_t>(state.range(0)), static_cast<std::uint64_t>(state.range(1)));
+    if (!saved_recording) return state.SkipWithError("the saved recording could not be written");
+    const Package& p = *saved_recording->package;
+    state.SetLabel(p.file.string());
+    Session s;
+    s.sessions = p.folder / "saved-open" / "Sessions";
+    double export_seconds = 0;
+    const bench_paired::Turn open_saved_turn{"saved_open",
+                                             [&] { return open_saved(s, *saved_recording, export_seconds); }};
+    const std::vector<bench_paired::Turn> floors{{"open", [&] { return open_package(s, p); }}};
+    bench_paired::run_paired(state, open_saved_turn, floors, [&] { s.session.open.reset(); });
+    s.session.open.reset();
+    fs::remove_all(p.folder / "saved-open");
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["export_ms"] = export_seconds * 1e3 / n;
+    state.counters["package_bytes"] = static_cast<double>(p.body.size());
+}
+
+// `gzip -6` of every file of the saved recording, as one process or as one
+// process per core at a time (each given an equal share of the files), its
+// output dropped.
+bool gzip_files(const fs::path& library, unsigned processes) {
+    std::vector<std::string> find{"find"};
+    std::size_t files = 0;
+    for (const char* kind : {"sample-streams", "event-streams"}) {
+        const fs::path folder = library / "replays" / kind;
+        if (!fs::exists(folder)) continue;
+        find.push_back(folder.string());
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file();
+    }
+    for (const char* arg : {"-type", "f", "-print0"}) find.push_back(arg);
+    const std::size_t share = std::max<std::size_t>(1, (files + processes - 1) / processes);
+    return bench_floor::run_pipeline(
+        {find, {"xargs", "-0", "-P", std::to_string(processes), "-n", std::to_string(share), "gzip", "-6", "-c"}});
+}
+
+// Argument: length in minutes.
+void BM_SavedExportBesideGzip(benchmark::State& state) {
+    const Saved* saved_recording = saved(static_cast<std::uint64_t>(state.range(0)), 0);
+    if (!saved_recording) return state.SkipWithError("the saved recording could not be written");
+    state.SetLabel(saved_recording->package->file.string());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const bench_paired::Turn export_turn{
+        "export",
+        [&] { return viewer::export_library_recording(saved_recording->library, saved_recording->id).has_value(); }};
+    const std::vector<bench_paired::Turn> floors{
+        {"gzip6", [&] { return gzip_files(saved_recording->library, 1); }},
+        {"gzip6_cores", [&] { return gzip_files(saved_recording->library, cores); }},
+    };
+    bench_paired::run_paired(state, export_turn, floors);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CursorRead)->Apply(lengths);
@@ -424,6 +527,22 @@ BENCHMARK(BM_OpenBesideImport)
     ->Arg(60)
     ->Arg(600)
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
+BENCHMARK(BM_OpenSavedBesideOpenPackage)
+    ->Args({1, 0})
+    ->Args({60, 0})
+    ->Args({60, 512})
+    ->Args({60, 5000})
+    ->Args({600, 0})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
+BENCHMARK(BM_SavedExportBesideGzip)
+    ->Arg(1)
+    ->Arg(60)
+    ->Arg(600)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 BENCHMARK(BM_FirstReadAfterOpen)->Apply(first_reads);

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   clang-19 libclang-rt-19-dev llvm-19
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libzip-dev zlib1g-dev libssl-dev libkissfft-dev libvpx-dev
+  libzip-dev zlib1g-dev libdeflate-dev libssl-dev libkissfft-dev libvpx-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   nodejs npm

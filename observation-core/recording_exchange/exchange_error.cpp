@@ -130,6 +130,9 @@ struct TextOf {
     std::string operator()(const ee::EntryRefused& e) const {
         return entry_refusal_text(e.refusal) + printable_name(e.name);
     }
+    std::string operator()(const ee::EntryUnreadable& e) const {
+        return entry_refusal_text(ee::EntryRefusal::read_failed) + printable_name(e.name) + ": " + e.code.message();
+    }
     std::string operator()(const ee::Malformed& e) const { return e.message; }
     std::string operator()(const ee::FileInvalid& e) const {
         const std::string at = e.at.empty() ? std::string() : " at " + printable_name(e.at);

@@ -112,6 +112,12 @@ struct EntryRefused {
     std::string name;
 };
 
+// A file the export could not open or read, named by its package entry.
+struct EntryUnreadable {
+    std::string name;
+    std::error_code code;
+};
+
 // A document reader's or parser's own text.
 struct Malformed {
     std::string message;
@@ -190,11 +196,11 @@ struct RollbackFailed {
 
 struct ExchangeError {
     std::variant<exchange_error::Storage, exchange_error::System, exchange_error::Archive, exchange_error::ArchiveOpen,
-                 exchange_error::Refused, exchange_error::EntryRefused, exchange_error::Malformed,
-                 exchange_error::FileInvalid, exchange_error::FileUnreadable, exchange_error::FileTruncated,
-                 exchange_error::Artifact, exchange_error::ReadRefused, exchange_error::Persistence,
-                 exchange_error::Store, exchange_error::Record, exchange_error::JournalSync,
-                 exchange_error::RollbackFailed>
+                 exchange_error::Refused, exchange_error::EntryRefused, exchange_error::EntryUnreadable,
+                 exchange_error::Malformed, exchange_error::FileInvalid, exchange_error::FileUnreadable,
+                 exchange_error::FileTruncated, exchange_error::Artifact, exchange_error::ReadRefused,
+                 exchange_error::Persistence, exchange_error::Store, exchange_error::Record,
+                 exchange_error::JournalSync, exchange_error::RollbackFailed>
         value;
 
     // Implicit: a case is an ExchangeError wherever one is expected, and so

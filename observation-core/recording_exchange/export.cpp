@@ -9,8 +9,11 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "observation-core/recording_exchange/artifact_file_check.h"
+#include "observation-core/recording_exchange/export_archive_file.h"
+#include "observation-core/recording_exchange/export_entries.h"
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
@@ -22,6 +25,13 @@ namespace recording_exchange {
 namespace fs = std::filesystem;
 
 namespace {
+
+struct ExportFile {
+    int fd = -1;
+    ~ExportFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 struct ZipWriter {
     zip_t* archive = nullptr;
@@ -114,18 +124,14 @@ std::expected<std::uint64_t, ExchangeError> check_export_destination(
     return size;
 }
 
-std::expected<std::uint64_t, ExchangeError> export_recording_package(const ExportContext& context) {
-    const auto& catalog = *context.catalog;
-    int zip_error = 0;
-    ZipWriter writer;
-    writer.archive = zip_open(context.temporary_path.c_str(), ZIP_TRUNCATE, &zip_error);
-    if (!writer.archive) return std::unexpected(exchange_error::ArchiveOpen{zip_error});
+namespace {
 
-    Package package;
-    package.format = std::string(kPackageFormat);
-    package.version = kPackageVersion;
-    package.capture = context.capture;
-    std::set<std::string> uris;
+// Step 2 of the export without reading the files: the artifacts of the
+// package and the entries to write, in entry order.  On failure `entries`
+// holds the entries planned before it.
+std::expected<void, ExchangeError> plan_entries(const ExportContext& context, Package& package,
+                                                std::set<std::string>& uris, std::vector<ExportEntry>& entries) {
+    const auto& catalog = *context.catalog;
     for (const auto& id : catalog.artifact_order) {
         const auto* manifest = stream_artifact::get_artifact_manifest(catalog, id);
         if (!manifest || manifest->capture_id != context.capture.capture_id) continue;
@@ -147,46 +153,102 @@ std::expected<std::uint64_t, ExchangeError> export_recording_package(const Expor
         for (const auto& relative : *files) {
             std::string name = "artifacts/" + manifest->artifact_id + "/" + relative;
             if (auto ok = check_recording_package_path(name); !ok) return std::unexpected(ok.error());
-            const fs::path path = *folder / relative;
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) return std::unexpected(system_failure(errno));
-            auto copied = copy_package_entry_checked(
-                file_descriptor_reader(fd),
-                [](const char*, std::size_t) -> std::expected<void, ExchangeError> { return {}; }, std::nullopt);
-            ::close(fd);
-            if (!copied) return std::unexpected(copied.error());
-            // The archive takes exactly the bytes that were hashed.
-            zip_source_t* source =
-                copied->byte_count == 0
-                    ? zip_source_buffer(writer.archive, nullptr, 0, 0)
-                    : zip_source_file(writer.archive, path.c_str(), 0, static_cast<zip_int64_t>(copied->byte_count));
-            if (auto added = writer.add(name, source); !added) return std::unexpected(added.error());
-            package.files.push_back(PackageFile{std::move(name), copied->byte_count, std::move(copied->sha256)});
+            entries.push_back(ExportEntry{std::move(name), *folder / relative});
         }
     }
+    return {};
+}
 
-    for (const auto& record : *context.store_records) {
-        const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
-        if (ref && uris.count(ref->uri)) package.publications.push_back(record);
+// The first planned file that cannot be read: reading the files in order
+// meets it before the failure that ended the planning.
+std::optional<ExchangeError> first_unreadable(const std::vector<ExportEntry>& entries) {
+    for (const auto& entry : entries) {
+        auto copied = copy_export_entry(
+            entry, [](std::uint64_t) {},
+            [](const char*, std::size_t) -> std::expected<void, ExchangeError> { return {}; });
+        if (!copied) return copied.error();
     }
-    if (package.publications.empty()) return std::unexpected(refused(exchange_error::Refusal::no_publications));
+    return std::nullopt;
+}
 
-    const std::string metadata = write_recording_package_text(package);
-    if (metadata.size() > kPackageDocumentLimit || package.files.size() > kPackageFileLimit)
-        return std::unexpected(refused(exchange_error::Refusal::metadata_exceeds_size));
-    if (auto added = writer.add(std::string(kPackageMetadataEntry),
-                                zip_source_buffer(writer.archive, metadata.data(), metadata.size(), 0));
+}  // namespace
+
+std::expected<std::uint64_t, ExchangeError> export_recording_package(const ExportContext& context) {
+    // Declared first, so the descriptor outlives the archive written into it.
+    // Truncated: the archive replaces whatever the file held.
+    ExportFile file{::open(context.temporary_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+    if (file.fd < 0) return std::unexpected(exchange_error::ArchiveOpen{ZIP_ER_OPEN});
+    ZipWriter writer;
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = archive_file_source(file.fd, &error);
+        if (source) {
+            writer.archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+            if (!writer.archive) zip_source_free(source);
+        }
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        if (!writer.archive) return std::unexpected(exchange_error::ArchiveOpen{code});
+    }
+
+    Package package;
+    package.format = std::string(kPackageFormat);
+    package.version = kPackageVersion;
+    package.capture = context.capture;
+    std::set<std::string> uris;
+    std::vector<ExportEntry> entries;
+    if (auto planned = plan_entries(context, package, uris, entries); !planned) {
+        if (auto unreadable = first_unreadable(entries)) return std::unexpected(std::move(*unreadable));
+        return std::unexpected(planned.error());
+    }
+
+    // The files are read, hashed and deflated on every core while the
+    // archive writes them in order; recording.json, which lists their sizes
+    // and digests, is made when the writer reaches it.
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const auto& entry : entries) names.push_back(entry.name);
+    DeflatedEntries deflated(std::move(entries));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (auto added = writer.add(names[i], deflated.source(writer.archive, i)); !added)
+            return std::unexpected(added.error());
+
+    std::optional<ExchangeError> metadata_failure;
+    const auto make_metadata = [&]() -> std::optional<std::string> {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            CopiedEntry copied = deflated.copied(i);
+            package.files.push_back(PackageFile{names[i], copied.byte_count, std::move(copied.sha256)});
+        }
+        for (const auto& record : *context.store_records) {
+            const auto* ref = std::get_if<ProtocolObservationArtifactReference>(&record.payload.value);
+            if (ref && uris.count(ref->uri)) package.publications.push_back(record);
+        }
+        if (package.publications.empty()) {
+            metadata_failure = refused(exchange_error::Refusal::no_publications);
+            return std::nullopt;
+        }
+        std::string metadata = write_recording_package_text(package);
+        if (metadata.size() > kPackageDocumentLimit || package.files.size() > kPackageFileLimit) {
+            metadata_failure = refused(exchange_error::Refusal::metadata_exceeds_size);
+            return std::nullopt;
+        }
+        return metadata;
+    };
+    if (auto added = writer.add(std::string(kPackageMetadataEntry), made_entry_source(writer.archive, make_metadata));
         !added)
         return std::unexpected(added.error());
-    if (zip_close(writer.archive) != 0) return std::unexpected(writer.error());
+    if (zip_close(writer.archive) != 0) {
+        if (metadata_failure) return std::unexpected(std::move(*metadata_failure));
+        if (auto failure = deflated.failure()) return std::unexpected(std::move(*failure));
+        return std::unexpected(writer.error());
+    }
     writer.archive = nullptr;
 
-    const int fd = ::open(context.temporary_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_failure(errno));
     struct stat st {};
-    const bool ok = ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    const bool ok = ::fsync(file.fd) == 0 && ::fstat(file.fd, &st) == 0;
     const int err = errno;
-    ::close(fd);
+    ::close(std::exchange(file.fd, -1));
     if (!ok) return std::unexpected(system_failure(err));
     if (::rename(context.temporary_path.c_str(), context.final_path.c_str()) != 0)
         return std::unexpected(system_failure(errno));

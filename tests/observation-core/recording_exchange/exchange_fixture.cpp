@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -254,6 +255,34 @@ void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entrie
     for (const auto& e : entries) add(e.name, e.bytes, e.unix_mode);
     if (!metadata.empty()) add("recording.json", metadata, std::nullopt);
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+void expect_deflated_entries(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(za, nullptr) << "not a readable archive, error " << err;
+    EXPECT_EQ(zip_get_num_entries(za, 0), static_cast<zip_int64_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size() && i < static_cast<std::size_t>(zip_get_num_entries(za, 0)); ++i) {
+        const auto& [name, bytes] = entries[i];
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, i, 0, &st), 0) << zip_strerror(za);
+        EXPECT_EQ(st.name, name) << "entry " << i;
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << name;
+        EXPECT_EQ(st.size, bytes.size()) << name;
+        EXPECT_EQ(st.crc, crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())) << name;
+        // The reader inflates the stored stream and fails at its end when the
+        // CRC-32 or the size differs.
+        zip_file_t* f = zip_fopen_index(za, i, 0);
+        ASSERT_NE(f, nullptr) << name << ": " << zip_strerror(za);
+        std::string inflated;
+        char buf[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) inflated.append(buf, static_cast<std::size_t>(n));
+        EXPECT_EQ(n, 0) << name << ": " << zip_file_strerror(f);
+        zip_fclose(f);
+        EXPECT_TRUE(inflated == bytes) << name << " inflates to other bytes";
+    }
+    zip_discard(za);
 }
 
 void patch_file(const fs::path& path, std::string_view from, std::string_view to) {

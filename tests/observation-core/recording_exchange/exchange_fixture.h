@@ -71,6 +71,10 @@ struct RawEntry {
 };
 // Writes entries exactly as given, then recording.json (unless `metadata` is empty).
 void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entries, const std::string& metadata);
+// Checks that the archive at `path` holds exactly these entries, by name and
+// in this order, each deflated with the CRC-32 and size of its bytes and
+// inflating to exactly them.
+void expect_deflated_entries(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries);
 // Replaces every occurrence of `from` by `to` (same length) in the file's bytes,
 // which renames entries behind the archive writer's back.
 void patch_file(const fs::path& path, std::string_view from, std::string_view to);

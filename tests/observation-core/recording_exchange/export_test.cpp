@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "exchange_fixture.h"
+#include "observation-core/common/encoding.h"
 #include "observation-core/recording_exchange/import.h"
 
 namespace {
@@ -24,6 +25,21 @@ bool has_exporting_leftover(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().filename().string().find(".exporting.") != std::string::npos) return true;
     return false;
+}
+
+// One entry's bytes as the package holds them, inflated.
+std::string entry_bytes(const fs::path& package, const char* name) {
+    int err = 0;
+    zip_t* za = zip_open(package.c_str(), ZIP_RDONLY, &err);
+    if (!za) return {};
+    std::string bytes;
+    if (zip_file_t* f = zip_fopen(za, name, 0)) {
+        char buf[65536];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return bytes;
 }
 
 TEST(Export, PackageLayoutEntryOptionsAndMetadata) {
@@ -83,6 +99,41 @@ TEST(Export, PackageLayoutEntryOptionsAndMetadata) {
     const auto again = out_dir.path / "again.rcrd";
     ASSERT_TRUE(export_capture(lib, again));
     EXPECT_EQ(read_file(package), read_file(again));
+}
+
+// The files are deflated on several threads, and the package still holds
+// every file in order, deflated with its CRC-32 and size, then recording.json.
+TEST(Export, PackageHoldsEveryFileDeflatedInOrder) {
+    TempFolder lib_dir, out_dir;
+    auto lib = build_library(lib_dir.path);
+    // Beside the small files, an empty one and one of many deflated pieces,
+    // alternately noise and runs.
+    const fs::path sample_folder = stream_artifact::sample_stream_artifact_folder(lib_dir.path, kSampleId);
+    write_file(sample_folder / "frames" / "chunk-1.bin", "");
+    std::string large;
+    std::uint32_t x = 1;
+    for (std::uint32_t i = 0; i < (3u << 20); ++i) {
+        x = x * 1664525u + 1013904223u;
+        large.push_back(static_cast<char>(i % 4096 < 2048 ? x >> 24 : i / 4096));
+    }
+    write_file(sample_folder / "frames" / "chunk-2.bin", large);
+    const auto package = out_dir.path / "run.rcrd";
+    ASSERT_TRUE(export_capture(lib, package));
+
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& [id, folder] : {std::pair{kSampleId, sample_folder},
+                                     {kEventId, stream_artifact::event_stream_artifact_folder(lib_dir.path, kEventId)}})
+        for (auto& [relative, bytes] : snapshot(folder))
+            expected.emplace_back("artifacts/" + std::string(id) + "/" + relative, std::move(bytes));
+    const auto parts = read_package(package);
+    ASSERT_EQ(parts.metadata.files.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(parts.metadata.files[i].path, expected[i].first);
+        EXPECT_EQ(parts.metadata.files[i].size, expected[i].second.size()) << expected[i].first;
+        EXPECT_EQ(parts.metadata.files[i].sha256, sha256_hex(expected[i].second)) << expected[i].first;
+    }
+    expected.emplace_back("recording.json", entry_bytes(package, "recording.json"));
+    expect_deflated_entries(package, expected);
 }
 
 TEST(Export, ArtifactsWithoutFolderOrUriAreExportedWithoutFiles) {
