@@ -50,10 +50,13 @@ public:
     // and posts each body to the read route of the token the open gave; the
     // open's answer, then the answers of the bodies.
     std::vector<viewer::ViewerResponse> serve(const std::vector<std::string>& bodies) const {
-        const viewer_test::TestFolder library;
+        // The library lies in a folder of its own, as the viewer's does: its
+        // sessions go beside it, where no other test's worker clears them.
+        const viewer_test::TestFolder root;
         std::vector<viewer::ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(path_)}};
         for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers = viewer::serve_request_sequence("", {}, library.path, false, std::move(requests));
+        auto answers = viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false,
+                                                      std::move(requests));
         EXPECT_EQ(answers.size(), bodies.size() + 1);
         if (!answers.empty()) {
             EXPECT_EQ(answers.front().status, 200) << answers.front().body;
