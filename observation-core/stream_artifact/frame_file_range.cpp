@@ -1,6 +1,9 @@
 // Filling a frame file range: the fault handler, the blocks' states, their
 // pages.  Making one (looking at the files, checking their frames) is in
 // frame_file_opening.cpp.
+// Kept whole: the fault handler and all it calls share state no other unit
+// may touch (the slots of live ranges, the spare pages, the loss count); cut
+// in two, that state would be visible beyond the code the handler trusts.
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -103,9 +106,13 @@ void copy_bounded(char* out, std::size_t capacity, const std::string& first, con
 }
 
 // The address a fault on this thread last returned from without changing
-// anything, for a block in place: the same fault again is not one the ranges
-// account for (a write, say).
+// anything, for a block in place, and how often that block had been put in
+// place then: the same fault again, the block not put in place anew
+// meanwhile (another thread may let a block go and read it in again between
+// two of this thread's faults on it), is not one the ranges account for (a
+// write, say).
 thread_local std::uintptr_t t_fault_again = 0;
+thread_local std::uint32_t t_fault_placed = 0;
 
 // A block's new state, and every thread waiting for it woken.
 void settle(std::atomic<std::uint32_t>& state, std::uint32_t value) {
@@ -413,6 +420,7 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
     if (whole) {
         if (!replacing) holding.fetch_add(1);
         owner.read_at[b].store(began);
+        owner.placed[b].fetch_add(1);
         settle(owner.states[b], kInPlace);
         hold(owner, b);
         return;
@@ -426,6 +434,7 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
         release_pages(at, length);
     }
     if (!set_access(at, length, PROT_READ)) set_access(owner.base, owner.reserved, PROT_READ);
+    owner.placed[b].fetch_add(1);
     settle(owner.states[b], kLost);
 }
 
@@ -443,6 +452,7 @@ void look_again(const FrameFileRange& owner, std::size_t b) {
                owner.identities[i].modified_ns < read_at;
     }
     if (same && set_access(owner.base + lo, owner.block_pages(b), PROT_READ)) {
+        owner.placed[b].fetch_add(1);
         settle(owner.states[b], kInPlace);
         return;
     }
@@ -483,7 +493,8 @@ void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
         const auto b =
             static_cast<std::size_t>((address - reinterpret_cast<std::uintptr_t>(owner->base)) / owner->block);
         bool handled = bring_in(*owner, b);
-        if (!handled && t_fault_again != address) {
+        const std::uint32_t placed = owner->placed[b].load();
+        if (!handled && (t_fault_again != address || t_fault_placed != placed)) {
             // In place or lost, but without access: a new read took every
             // block away between another thread putting this one in place
             // and saying so, or a new read meets a lost block's zeros.  It is
@@ -495,6 +506,7 @@ void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
                 note_loss(*owner, static_cast<std::size_t>(piece), owner->lost_cause);
             set_access(owner->base + owner->block_begin(b), owner->block_pages(b), PROT_READ);
             t_fault_again = address;
+            t_fault_placed = placed;
             handled = true;
         } else if (handled) {
             t_fault_again = 0;
@@ -630,6 +642,7 @@ bool place_range(FrameFileRange& range) {
     range.base = static_cast<std::uint8_t*>(base);
     range.states = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
     range.read_at = std::make_unique<std::atomic<std::int64_t>[]>(range.blocks);
+    range.placed = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
     range.read_order = std::make_unique<std::atomic<std::uint32_t>[]>(range.held);
     std::lock_guard lock(g_slot_mutex);
     for (std::size_t i = 0; i < kSlots; ++i) {

@@ -80,6 +80,9 @@ public:
     // When each block was last read from its files (coarse clock): a file
     // whose change time is not before it may have changed in the same tick.
     std::unique_ptr<std::atomic<std::int64_t>[]> read_at;
+    // How often each block was given access anew (put in place, found as it
+    // was, or lost to zeros).
+    std::unique_ptr<std::atomic<std::uint32_t>[]> placed;
     // The blocks read, in order, as block + 1 (0: none), `held` of them at
     // most: the oldest goes when a new one comes, so a range holds a bounded
     // number of blocks (and of mappings) whatever its reads.

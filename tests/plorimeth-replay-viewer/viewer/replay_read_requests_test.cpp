@@ -55,8 +55,8 @@ public:
         const viewer_test::TestFolder root;
         std::vector<viewer::ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(path_)}};
         for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers = viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false,
-                                                      std::move(requests));
+        auto answers =
+            viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, std::move(requests));
         EXPECT_EQ(answers.size(), bodies.size() + 1);
         if (!answers.empty()) {
             EXPECT_EQ(answers.front().status, 200) << answers.front().body;
