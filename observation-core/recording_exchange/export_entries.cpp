@@ -338,6 +338,24 @@ zip_int64_t source_failed(zip_error_t& error, int code) {
     return -1;
 }
 
+// What both kinds of entry source answer: a source read once, from the start.
+zip_int64_t source_commands() {
+    return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                          ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+}
+
+// A source of the archive's own over `user`, which it deletes when it frees
+// the source (or here, when there is none).
+template <class User> zip_source_t* function_source(zip_t* archive, zip_source_callback callback, User* user) {
+    zip_error_init(&user->error);
+    zip_source_t* source = zip_source_function(archive, callback, user);
+    if (!source) {
+        zip_error_fini(&user->error);
+        delete user;
+    }
+    return source;
+}
+
 // The writer calls an entry's source from one thread, in entry order: stat,
 // open, reads until 0, close, stat again for the CRC and the final sizes.
 zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -345,9 +363,7 @@ zip_int64_t entry_source_callback(void* user, void* data, zip_uint64_t length, z
     auto& s = *source->state;
     const std::size_t index = source->index;
     switch (command) {
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_SUPPORTS: return source_commands();
         case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
         case ZIP_SOURCE_STAT: {
             if (length < sizeof(zip_stat_t)) return source_failed(source->error, ZIP_ER_INVAL);
@@ -460,14 +476,7 @@ DeflatedEntries::~DeflatedEntries() {
 }
 
 zip_source_t* DeflatedEntries::source(zip_t* archive, std::size_t index) {
-    auto* user = new EntrySource{state_, index};
-    zip_error_init(&user->error);
-    zip_source_t* source = zip_source_function(archive, entry_source_callback, user);
-    if (!source) {
-        zip_error_fini(&user->error);
-        delete user;
-    }
-    return source;
+    return function_source(archive, entry_source_callback, new EntrySource{state_, index});
 }
 
 CopiedEntry DeflatedEntries::copied(std::size_t index) const {
@@ -502,9 +511,7 @@ struct MadeSource {
 zip_int64_t made_source_callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* source = static_cast<MadeSource*>(user);
     switch (command) {
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_SUPPORTS: return source_commands();
         case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
         case ZIP_SOURCE_STAT: {
             if (length < sizeof(zip_stat_t)) return source_failed(source->error, ZIP_ER_INVAL);
@@ -539,14 +546,7 @@ zip_int64_t made_source_callback(void* user, void* data, zip_uint64_t length, zi
 }  // namespace
 
 zip_source_t* made_entry_source(zip_t* archive, std::function<std::optional<std::string>()> make) {
-    auto* user = new MadeSource{std::move(make), std::nullopt};
-    zip_error_init(&user->error);
-    zip_source_t* source = zip_source_function(archive, made_source_callback, user);
-    if (!source) {
-        zip_error_fini(&user->error);
-        delete user;
-    }
-    return source;
+    return function_source(archive, made_source_callback, new MadeSource{std::move(make), std::nullopt});
 }
 
 }  // namespace recording_exchange
