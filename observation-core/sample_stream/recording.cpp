@@ -11,10 +11,8 @@ namespace {
 
 // One frame's service byte and complement.
 inline Result<void> check_service(const std::uint8_t* frame, std::uint64_t frame_index) {
-    const std::uint8_t s = frame[0];
-    const std::uint8_t v = frame[1];
-    if ((s ^ v) != 0xFF) return fail(SampleStreamError::InvalidServiceInverse{frame_index, s, v});
-    if (s & kServiceReservedMask) return fail(SampleStreamError::ReservedServiceBitsSet{frame_index, s});
+    if (frame_service_fails(frame[0], frame[1]))
+        return std::unexpected(frame_check_failure(frame_index, frame[0], frame[1]));
     return {};
 }
 
@@ -95,11 +93,17 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
         }
         return fail(SampleStreamError::OffsetOverflow{});
     }
+    const std::uint64_t bad = first_failing_frame(body.data(), count, frame_size);
+    if (bad == count) return {};
+    return check_service(body.data() + bad * frame_size, base_index + bad);
+}
+
+std::uint64_t first_failing_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size) {
     // Frames are checked in blocks without a branch per frame (a fault of
     // either kind leaves a bit set); only a block with a fault is walked
-    // again to find its first frame and the reason.
+    // again to find its first frame.
     constexpr std::uint64_t kBlock = 512;
-    const std::uint8_t* p = body.data();
+    const std::uint8_t* p = frames;
     for (std::uint64_t k = 0; k < count;) {
         const std::uint64_t n = std::min(kBlock, count - k);
         unsigned faults = 0;
@@ -108,12 +112,17 @@ Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t f
             faults |= (q[0] ^ q[1] ^ 0xFFu) | (q[0] & kServiceReservedMask);
         if (faults != 0)
             for (std::uint64_t i = 0; i < n; ++i, p += frame_size)
-                if (((p[0] ^ p[1]) != 0xFF) | ((p[0] & kServiceReservedMask) != 0))
-                    return check_service(p, base_index + k + i);
+                if (frame_service_fails(p[0], p[1])) return k + i;
         k += n;
         p = q;
     }
-    return {};
+    return count;
+}
+
+SampleStreamError frame_check_failure(std::uint64_t frame_index, std::uint8_t service, std::uint8_t inverse) {
+    if ((service ^ inverse) != 0xFF)
+        return SampleStreamError{SampleStreamError::InvalidServiceInverse{frame_index, service, inverse}};
+    return SampleStreamError{SampleStreamError::ReservedServiceBitsSet{frame_index, service}};
 }
 
 Result<void> check_frame_run_in_parts(const FrameBytes& body, std::uint64_t frame_size, std::uint64_t base_index,

@@ -96,7 +96,6 @@ public:
     // The file whose bytes were lost under this recording, if any.
     std::optional<std::filesystem::path> lost_file() const { return owner_ ? owner_->lost_file() : std::nullopt; }
     bool borrowed() const { return owner_ != nullptr; }
-    const FrameBytesOwner* owner() const { return owner_.get(); }
     // Bytes [first, last) (clamped to the frames) are not read again soon,
     // nor what lies before them in a block of frames that ends among them.
     // Where they were read from their files as they were needed, such whole
@@ -166,6 +165,14 @@ Result<SampleFrame> decode_sample_frame_body(const std::vector<SampleChannelDesc
 // last whole frame are not visited), frame k carrying index base + k.
 // OffsetOverflow when base + k leaves 64 bits.
 Result<void> check_frame_run(std::span<const std::uint8_t> body, std::uint64_t frame_size, std::uint64_t base_index);
+// The first of `count` frames back to back (each `frame_size` bytes) whose
+// service byte and complement fail the check, or `count`.  It reads only the
+// first two bytes of each frame and allocates nothing, so a fault handler
+// may call it.
+std::uint64_t first_failing_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size);
+// Why frame `frame_index`, with this service byte and complement, fails the
+// check (for a frame that does).
+SampleStreamError frame_check_failure(std::uint64_t frame_index, std::uint8_t service, std::uint8_t inverse);
 // The same check split into up to `parts` runs of frames checked at once on
 // their own threads; the result is the single pass's (its first fault).
 // Checked frames are dropped from the resident set behind the check (see

@@ -66,6 +66,10 @@ struct SampleFrame {
 
 // Service bits 0x01 .. 0x20; 0xC0 is reserved.
 inline constexpr std::uint8_t kServiceReservedMask = 0xC0;
+// Whether a frame with this service byte and complement fails the frame check.
+inline constexpr bool frame_service_fails(std::uint8_t service, std::uint8_t inverse) {
+    return (service ^ inverse) != 0xFF || (service & kServiceReservedMask) != 0;
+}
 inline constexpr std::uint8_t kServiceInvalidFrame = 0x08;
 inline constexpr std::uint8_t kServiceGapOrOverrun = 0x10;
 inline constexpr std::uint8_t kServiceExcludedMask = kServiceInvalidFrame | kServiceGapOrOverrun;

@@ -95,16 +95,11 @@ ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vect
         const std::uint64_t n = std::min(step, length - at);
         if (!read_at(file.fd, buffer.data(), n, at)) return unreadable(errno == 0 ? shorter : std::strerror(errno));
         if (fs < 2) continue;
-        const std::uint64_t count = n / fs;
-        const std::uint64_t bad = first_bad_frame(buffer.data(), count, fs);
-        if (bad == count) continue;
-        const std::uint8_t* frame = buffer.data() + bad * fs;
-        const std::uint64_t index = range.layout.first_index + (range.starts[i] + at) / fs + bad;
-        const SampleStreamError error =
-            (frame[0] ^ frame[1]) != 0xFF
-                ? SampleStreamError{SampleStreamError::InvalidServiceInverse{index, frame[0], frame[1]}}
-                : SampleStreamError{SampleStreamError::ReservedServiceBitsSet{index, frame[0]}};
-        return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)}));
+        const std::uint64_t first = range.layout.first_index + (range.starts[i] + at) / fs;
+        if (auto checked = sample_stream::check_frame_run({buffer.data(), static_cast<std::size_t>(n)}, fs, first);
+            !checked)
+            return std::unexpected(
+                RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(checked.error())}));
     }
     note_checked_frame_file(range.identities[i], fs, length, start);
     const FrameFileIdentity& now = range.identities[i];
@@ -141,7 +136,6 @@ ArtifactResult<void> check_pieces(FrameFileRange& range, const std::vector<std::
 class ReadFrameFiles final : public sample_stream::FrameBytesOwner {
 public:
     std::vector<std::uint8_t> bytes;
-    std::string artifact_id;
     std::filesystem::path folder;
     std::vector<std::string> names;
     std::vector<std::optional<FrameFileIdentity>> identities;  // none where a file could not be looked at
@@ -206,12 +200,11 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     return Nothing{sample_stream::FrameBytes(std::move(range), bytes)};
 }
 
-sample_stream::FrameBytes frame_bytes_read_from(std::string_view artifact_id, const std::filesystem::path& folder,
+sample_stream::FrameBytes frame_bytes_read_from(const std::filesystem::path& folder,
                                                 const std::vector<FrameFilePiece>& pieces,
                                                 std::vector<std::uint8_t> bytes, FrameCheckStart read_start) {
     auto files = std::make_shared<ReadFrameFiles>();
     files->read_at = read_start.ns;
-    files->artifact_id = std::string(artifact_id);
     files->folder = folder;
     for (const auto& piece : pieces) {
         files->names.push_back(piece.path);
@@ -240,26 +233,6 @@ bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offs
     return true;
 }
 
-std::uint64_t first_bad_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size) {
-    // Runs of frames are checked without a branch per frame; only a run with
-    // a fault is walked again.
-    constexpr std::uint64_t kRun = 512;
-    const std::uint8_t* p = frames;
-    for (std::uint64_t k = 0; k < count;) {
-        const std::uint64_t n = std::min(kRun, count - k);
-        unsigned faults = 0;
-        const std::uint8_t* q = p;
-        for (std::uint64_t i = 0; i < n; ++i, q += frame_size)
-            faults |= (q[0] ^ q[1] ^ 0xFFu) | (q[0] & sample_stream::kServiceReservedMask);
-        if (faults != 0)
-            for (std::uint64_t i = 0; i < n; ++i, p += frame_size)
-                if (frame_fails(p[0], p[1])) return k + i;
-        k += n;
-        p = q;
-    }
-    return count;
-}
-
 FileCloser::~FileCloser() {
     if (fd >= 0) ::close(fd);
 }
@@ -274,14 +247,9 @@ RuntimeStreamArtifactError lost_frame_error(std::string_view artifact_id, const 
         case LossKind::cut_short:
             return unreadable("sample-stream packed frame body was cut short while the recording was open");
         case LossKind::system: return unreadable(std::strerror(cause.system_error));
-        case LossKind::bad_frame: {
-            const SampleStreamError error =
-                (cause.service ^ cause.inverse) != 0xFF
-                    ? SampleStreamError{SampleStreamError::InvalidServiceInverse{cause.frame_index, cause.service,
-                                                                                 cause.inverse}}
-                    : SampleStreamError{SampleStreamError::ReservedServiceBitsSet{cause.frame_index, cause.service}};
-            return RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error)});
-        }
+        case LossKind::bad_frame:
+            return RuntimeStreamArtifactError(ae::SampleStreamAdmission{
+                debugging_form(sample_stream::frame_check_failure(cause.frame_index, cause.service, cause.inverse))});
         case LossKind::none:
         case LossKind::changed: break;
     }
@@ -289,16 +257,5 @@ RuntimeStreamArtifactError lost_frame_error(std::string_view artifact_id, const 
 }
 
 }  // namespace frame_range
-
-std::optional<RuntimeStreamArtifactError> frame_bytes_loss(const sample_stream::FrameBytes& frames) {
-    const sample_stream::FrameBytesOwner* owner = frames.owner();
-    if (const auto* range = dynamic_cast<const FrameFileRange*>(owner)) {
-        if (range->lost_piece.load() < 0) return std::nullopt;
-        return lost_frame_error(range->artifact_id, *range->lost_file(), range->lost_cause);
-    }
-    if (const auto* read = dynamic_cast<const ReadFrameFiles*>(owner))
-        if (auto file = read->lost_file()) return lost_frame_error(read->artifact_id, *file, {LossKind::changed});
-    return std::nullopt;
-}
 
 }  // namespace stream_artifact

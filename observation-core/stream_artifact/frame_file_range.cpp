@@ -333,12 +333,12 @@ bool check_piece_part(const FrameFileRange& owner, int fd, std::size_t i, std::u
             cause = read_failure();
             return false;
         }
-        if (frame_fails(head[0], head[1])) bad = at;
+        if (sample_stream::frame_service_fails(head[0], head[1])) bad = at;
         return true;
     };
     if (first < from && !edge(first)) return false;
     if (bad == UINT64_MAX && inner_count != 0) {
-        const std::uint64_t k = first_bad_frame(bytes + (inner - from), inner_count, fs);
+        const std::uint64_t k = sample_stream::first_failing_frame(bytes + (inner - from), inner_count, fs);
         if (k < inner_count) {
             bad = inner + k * fs;
             head[0] = bytes[bad - from];
@@ -693,11 +693,6 @@ std::optional<RuntimeStreamArtifactError> FrameLossWatch::lost() const {
         if (auto file = owner->lost_file()) return lost_frame_error(owner->artifact_id, *file, owner->lost_cause);
     }
     return std::nullopt;
-}
-
-std::size_t frame_range_map_budget() {
-    install_handler();
-    return g_budget.load();
 }
 
 std::size_t set_frame_range_map_budget(std::size_t budget) {

@@ -76,16 +76,13 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
 // so that a later read can tell that one of them changed (the frames'
 // lost_file()).  `bytes` must be the pieces' bytes in order, read after
 // `read_start`.
-sample_stream::FrameBytes frame_bytes_read_from(std::string_view artifact_id, const std::filesystem::path& folder,
+sample_stream::FrameBytes frame_bytes_read_from(const std::filesystem::path& folder,
                                                 const std::vector<FrameFilePiece>& pieces,
                                                 std::vector<std::uint8_t> bytes, FrameCheckStart read_start);
 
 // A read of the storage begins: every block of every range is looked at
 // again before this read uses it.
 void begin_frame_file_read();
-
-// Why frames were lost, as a reader reports it; nothing while none were.
-std::optional<RuntimeStreamArtifactError> frame_bytes_loss(const sample_stream::FrameBytes& frames);
 
 // Notes, for the thread that constructs it, the first loss of frame bytes
 // that one of its reads met while it lived (or, failing that, one of any
@@ -104,9 +101,8 @@ private:
     std::uint64_t losses_before_;
 };
 
-// How many mappings all ranges together may hold; a quarter of the system's
-// limit unless set.  Setting it (tests) returns the bound before.
-std::size_t frame_range_map_budget();
+// Sets how many mappings all ranges together may hold (a quarter of the
+// system's limit unless set; tests lower it) and returns the bound before.
 std::size_t set_frame_range_map_budget(std::size_t budget);
 // The mappings the live ranges may hold at most, as counted against the
 // budget.

@@ -125,16 +125,6 @@ bool place_range(FrameFileRange& range);
 // (errno then tells which; 0 at the end).
 bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offset);
 
-// Whether a frame with this service byte and complement fails the check.
-inline bool frame_fails(std::uint8_t service, std::uint8_t inverse) {
-    return (service ^ inverse) != 0xFF || (service & sample_stream::kServiceReservedMask) != 0;
-}
-
-// The first of `count` frames back to back (each `frame_size` bytes) whose
-// service byte and complement fail the frame check, or `count`.  Only the
-// first two bytes of each frame are read.
-std::uint64_t first_bad_frame(const std::uint8_t* frames, std::uint64_t count, std::uint64_t frame_size);
-
 struct FileCloser {
     int fd;
     ~FileCloser();

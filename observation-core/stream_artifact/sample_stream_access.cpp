@@ -170,8 +170,7 @@ ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view ar
     }
     // Tied to its files, so that a read of a recording held in memory finds
     // out when one of them changed since.
-    return PackedFramePayload{frame_bytes_read_from(artifact_id, folder, within, std::move(payload), read_start),
-                              false};
+    return PackedFramePayload{frame_bytes_read_from(folder, within, std::move(payload), read_start), false};
 }
 
 // Decoding shared by both readers once the index has passed its checks: one
