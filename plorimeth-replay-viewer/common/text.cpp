@@ -1,7 +1,10 @@
 #include "plorimeth-replay-viewer/common/text.h"
 
+#include "protocol/codec/sink.h"
 #include "protocol/codec/utf8.h"
+#include "protocol/common/debug_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <system_error>
 
@@ -85,5 +88,46 @@ std::string debug_quoted(std::string_view text) {
 }
 
 std::string system_error_text(int error_number) { return std::generic_category().message(error_number); }
+
+namespace {
+
+// The text between the quotes that `quote` writes around `text`.
+template <class Quote> std::string quoted_inside(std::string_view text, Quote quote) {
+    std::string out;
+    quote(out, text);
+    return out.size() >= 2 ? out.substr(1, out.size() - 2) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> folder_prefixes(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(folder, error);
+    if (!error) full = std::filesystem::weakly_canonical(full, error);
+    std::vector<std::string> forms;
+    for (const std::filesystem::path& root : {folder, error ? folder : full}) {
+        std::string prefix = root.string();
+        if (prefix.empty()) continue;
+        if (prefix.back() != '/') prefix.push_back('/');
+        // A reader's text names the path as it is; a debugging form quotes
+        // it with escapes; an answer writes either into a JSON string.
+        const std::string quoted = quoted_inside(prefix, store::write_quoted_text);
+        for (const std::string& form : {prefix, quoted}) {
+            forms.push_back(form);
+            forms.push_back(quoted_inside(form, codec::append_json_string));
+        }
+    }
+    std::sort(forms.begin(), forms.end(),
+              [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    std::erase(forms, std::string());
+    return forms;
+}
+
+void remove_prefixes(std::string& text, const std::vector<std::string>& prefixes) {
+    for (const std::string& prefix : prefixes)
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+            text.erase(at, prefix.size());
+}
 
 }  // namespace viewer

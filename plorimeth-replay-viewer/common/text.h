@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace viewer {
 
@@ -22,5 +23,14 @@ std::string debug_quoted(std::string_view text);
 
 // The operating system's text for an errno value.
 std::string system_error_text(int error_number);
+
+// How texts name files inside `folder`: "<folder>/", as given and in its
+// absolute normal form; each as written, between a debugging form's quotes,
+// and either of those inside a JSON string.  Longest first, none twice, so
+// that taking them out in turn cuts no form out of a longer one it lies in.
+std::vector<std::string> folder_prefixes(const std::filesystem::path& folder);
+
+// Takes every occurrence of each of `prefixes`, in turn, out of `text`.
+void remove_prefixes(std::string& text, const std::vector<std::string>& prefixes);
 
 }  // namespace viewer

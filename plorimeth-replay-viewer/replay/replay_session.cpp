@@ -1,6 +1,5 @@
 #include "plorimeth-replay-viewer/replay/replay_session.h"
 
-#include <algorithm>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -8,9 +7,8 @@
 
 #include "plorimeth-replay-viewer/common/decimal.h"
 #include "plorimeth-replay-viewer/common/files.h"
+#include "plorimeth-replay-viewer/common/text.h"
 #include "protocol/codec/codec.h"
-#include "protocol/codec/sink.h"
-#include "protocol/common/debug_text.h"
 
 namespace viewer {
 namespace {
@@ -82,43 +80,7 @@ std::expected<OpenReplaySession, std::string> import_and_describe(LibraryTempFol
                              std::move(sample_tracks), std::move(session_folder)};
 }
 
-// The text between the quotes that `quote` writes around `text`.
-template <class Quote> std::string quoted_inside(std::string_view text, Quote quote) {
-    std::string out;
-    quote(out, text);
-    return out.size() >= 2 ? out.substr(1, out.size() - 2) : std::string();
-}
-
 }  // namespace
-
-std::string session_relative_text(std::string text, const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(folder, error);
-    if (!error) full = std::filesystem::weakly_canonical(full, error);
-    std::vector<std::string> forms;
-    for (const std::filesystem::path& root : {folder, error ? folder : full}) {
-        std::string prefix = root.string();
-        if (prefix.empty()) continue;
-        if (prefix.back() != '/') prefix.push_back('/');
-        // A reader's text names the path as it is; a debugging form quotes
-        // it with escapes; an answer writes either into a JSON string.
-        const std::string quoted = quoted_inside(prefix, store::write_quoted_text);
-        for (const std::string& form : {prefix, quoted}) {
-            forms.push_back(form);
-            forms.push_back(quoted_inside(form, codec::append_json_string));
-        }
-    }
-    // Longest first, so that no form is cut out of a longer one it lies in.
-    std::sort(forms.begin(), forms.end(),
-              [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
-    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-    for (const std::string& form : forms) {
-        if (form.empty()) continue;
-        for (std::size_t at = text.find(form); at != std::string::npos; at = text.find(form, at))
-            text.erase(at, form.size());
-    }
-    return text;
-}
 
 std::expected<std::string, std::string> open_replay_session(ReplaySession& session,
                                                             const std::filesystem::path& sessions_folder,
@@ -155,12 +117,15 @@ std::expected<std::string, std::string> commit_open_replay_session(ReplaySession
     answer.emplace("replay", std::move(replay));
     answer.emplace("sampleTracks", opened.sample_tracks);
     answer.emplace("token", token);
-    // A description that is a failure names the files it could not read.
-    std::string text =
-        session_relative_text(codec::to_json_text(codec::JsonValue(std::move(answer))), opened.session_folder.path());
+    // A description that is a failure names the files it could not read;
+    // the session's folder is this machine's.
+    std::vector<std::string> prefixes = folder_prefixes(opened.session_folder.path());
+    std::string text = codec::to_json_text(codec::JsonValue(std::move(answer)));
+    remove_prefixes(text, prefixes);
 
     // Replacing the optional releases the previous session and its folder.
     session.open = std::move(opened);
+    session.folder_prefixes = std::move(prefixes);
     return text;
 }
 
@@ -175,7 +140,7 @@ std::expected<std::string, std::string> read_replay_session(const ReplaySession&
     // The failures of a read reach the page inside its answer, naming the
     // files they could not read; the session's folder is this machine's.
     auto answer = backend::answer_replay_read(session.open->runtime, body);
-    if (answer) *answer = session_relative_text(std::move(*answer), session.open->session_folder.path());
+    if (answer) remove_prefixes(*answer, session.folder_prefixes);
     return answer;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/library/temp_entries.h"
@@ -31,6 +32,10 @@ struct OpenReplaySession {
 struct ReplaySession {
     std::optional<OpenReplaySession> open;
     std::uint64_t recording_token_counter = 0;
+    // How answers name files in the open recording's session folder, taken
+    // out of every answer so that they name each file by its path inside the
+    // session (found once: the folder stays where it is).
+    std::vector<std::string> folder_prefixes;
 };
 
 // Answers the compact JSON {"description","replay","sampleTracks","token"}.
@@ -44,11 +49,6 @@ std::expected<std::string, std::string> open_replay_session(ReplaySession& sessi
 // the previous session. Fails only when the token counter is exhausted, and
 // then discards `opened` and keeps the previous session.
 std::expected<std::string, std::string> commit_open_replay_session(ReplaySession& session, OpenReplaySession opened);
-
-// The text with every file inside the session folder `folder` named by its
-// path inside that folder: the folder as written, in a JSON string, and in a
-// debugging form's quoted text inside a JSON string is taken out.
-std::string session_relative_text(std::string text, const std::filesystem::path& folder);
 
 // Answers one request envelope for the recording named by `token_text`.
 std::expected<std::string, std::string> read_replay_session(const ReplaySession& session, std::string_view token_text,

@@ -100,28 +100,13 @@ RouteResponse route_request(RouteContext& context) {
     return asset(path);
 }
 
-// Replaces every "<folder>/" in the text by `replacement`, for the folder as
-// given and in its absolute normal form.
-void strip_folder(std::string& text, const std::filesystem::path& folder, std::string_view replacement) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
-    for (const std::filesystem::path& form : {folder, error ? folder : full}) {
-        std::string prefix = form.string();
-        if (prefix.empty()) continue;
-        if (prefix.back() != '/') prefix.push_back('/');
-        for (std::size_t at = text.find(prefix); at != std::string::npos;
-             at = text.find(prefix, at + replacement.size()))
-            text.replace(at, prefix.size(), replacement);
-    }
-}
-
 }  // namespace
 
 std::string relative_failure_text(std::string text, const std::filesystem::path& library_folder) {
     // A file an import checks before it commits is named as it will be in
     // the library; a replay session's files as they are in its recording.
-    strip_folder(text, library_folder / "replays" / "recording-import" / "checked", "");
-    strip_folder(text, library_folder, "");
+    remove_prefixes(text, folder_prefixes(library_folder / "replays" / "recording-import" / "checked"));
+    remove_prefixes(text, folder_prefixes(library_folder));
     // Each session has its own folder below "Sessions": the path inside it
     // is what names the file.
     const std::filesystem::path sessions = sessions_folder_of(library_folder);
