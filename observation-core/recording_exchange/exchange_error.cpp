@@ -105,7 +105,10 @@ std::string read_refused_text(const ee::ReadRefused& refused) {
     const auto at = [&](std::string what, std::string_view reason) {
         return std::move(what) + " at " + printable_name(refused.package_file) + ": " + std::string(reason);
     };
-    if (const auto* e = std::get_if<ae::SampleStreamAdmission>(&error.value)) return at(error.to_string(), e->reason);
+    // The package entry names the file; a path of this machine must not.
+    if (const auto* e = std::get_if<ae::SampleStreamAdmission>(&error.value))
+        return at(stream_artifact::RuntimeStreamArtifactError(ae::SampleStreamAdmission{e->reason}).to_string(),
+                  e->reason);
     if (const auto* e = std::get_if<ae::EventStreamAdmission>(&error.value)) return at(error.to_string(), e->reason);
     if (const auto* e = std::get_if<ae::ArtifactFileInvalid>(&error.value))
         return at(file_role_state("invalid", e->role), e->message);

@@ -134,7 +134,11 @@ std::string RuntimeStreamArtifactError::to_string() const {
                    " with " + std::to_string(e.actual_bytes);
         }
         std::string operator()(const EventStreamAdmission&) const { return "event-stream artifact admission failed"; }
-        std::string operator()(const SampleStreamAdmission&) const { return "sample-stream artifact admission failed"; }
+        std::string operator()(const SampleStreamAdmission& e) const {
+            // A refused frame is named by its file, as a refused file is.
+            if (e.path) return "sample-stream artifact admission failed at " + e.path->string() + ": " + e.reason;
+            return "sample-stream artifact admission failed";
+        }
         std::string operator()(const SampleStreamStorageIntent& e) const {
             return "sample-stream artifact " + e.artifact_id + " storage intent rejected: " + e.reason;
         }
@@ -301,7 +305,10 @@ void write_debugging_form(std::string& out, const RuntimeStreamArtifactError& er
             record(out, "EventStreamAdmission", named("reason", e.reason));
         }
         void operator()(const SampleStreamAdmission& e) {
-            record(out, "SampleStreamAdmission", named("reason", e.reason));
+            if (e.path)
+                record(out, "SampleStreamAdmission", named("reason", e.reason), named("path", *e.path));
+            else
+                record(out, "SampleStreamAdmission", named("reason", e.reason));
         }
         void operator()(const SampleStreamStorageIntent& e) {
             record(out, "SampleStreamStorageIntent", named("artifact_id", ArtifactIdForm{e.artifact_id}),

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "protocol/stored/artifact_manifest.h"
@@ -135,6 +137,10 @@ struct EventStreamAdmission {
 };
 struct SampleStreamAdmission {
     std::string reason;
+    // The frame file whose frame was refused, where the refusal is about one.
+    std::optional<Path> path;
+    SampleStreamAdmission(std::string reason_text, std::optional<Path> file = std::nullopt)
+        : reason(std::move(reason_text)), path(std::move(file)) {}
 };
 struct SampleStreamStorageIntent {
     std::string artifact_id, reason;

@@ -1,6 +1,6 @@
-// Making a frame file range: the look at its files, the check of the frames
-// of those not known to have passed it; and the frames read into memory at
-// once, which the caller falls back on.
+// Making a frame file range (and, for a read that checks every frame first,
+// the look at its files and the check of all their frames); and the frames
+// read into memory at once, which the caller falls back on.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,12 +28,8 @@ std::string folder_text(const std::filesystem::path& folder) {
 }
 
 // The pieces' files as they are now, looked at a thousand or more at a time
-// on threads of their own, and whether each passed the frame check as it is
-// (with `trusted`); false when one cannot serve as its piece.
-bool look_at_files(FrameFileRange& range, const std::vector<FrameFilePiece>& pieces, bool trust,
-                   std::vector<char>& trusted) {
-    range.identities.resize(pieces.size());
-    trusted.assign(pieces.size(), 0);
+// on threads of their own; false when one cannot serve as its piece.
+bool look_at_files(FrameFileRange& range, const std::vector<FrameFilePiece>& pieces) {
     constexpr std::size_t kFilesPerPart = 1024;
     const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
     const auto parts = static_cast<unsigned>(std::clamp<std::size_t>(
@@ -47,9 +43,6 @@ bool look_at_files(FrameFileRange& range, const std::vector<FrameFilePiece>& pie
                 whole = false;
                 return;
             }
-            range.identities[i] = frame_file_identity(st);
-            trusted[i] = pieces[i].length == 0 ||
-                         (trust && frame_file_checked(range.identities[i], range.layout.frame_size, pieces[i].length));
         }
     });
     return whole;
@@ -71,9 +64,9 @@ std::pair<std::filesystem::path, std::size_t> common_folder(const std::filesyste
     return {folder / std::string(prefix.substr(0, slash)), prefix.size()};
 }
 
-// One piece's frames checked through `buffer`, its file opened once.
-ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vector<std::uint8_t>& buffer,
-                                 FrameCheckStart start) {
+// One piece's frames checked through `buffer`, its file opened once and
+// noted as the check found it.
+ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vector<std::uint8_t>& buffer) {
     const std::uint64_t fs = range.layout.frame_size;
     const std::uint64_t length = range.piece_end(i) - range.starts[i];
     const std::filesystem::path path(range.folder + range.names[i]);
@@ -99,19 +92,16 @@ ArtifactResult<void> check_piece(FrameFileRange& range, std::size_t i, std::vect
         if (auto checked = sample_stream::check_frame_run({buffer.data(), static_cast<std::size_t>(n)}, fs, first);
             !checked)
             return std::unexpected(
-                RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(checked.error())}));
+                RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(checked.error()), path}));
     }
-    note_checked_frame_file(range.identities[i], fs, length, start);
-    const FrameFileIdentity& now = range.identities[i];
-    range.checked_as_is[i] = now.changed_ns < start.ns && now.modified_ns < start.ns;
+    range.noted[i].store(kNoted);
     return {};
 }
 
 // Checks the frames of the pieces named in `unchecked`, a few files a thread
 // through one buffer each, and notes each file that passes.  The answer is
 // what one pass in piece order would meet first.
-ArtifactResult<void> check_pieces(FrameFileRange& range, const std::vector<std::size_t>& unchecked,
-                                  FrameCheckStart start) {
+ArtifactResult<void> check_pieces(FrameFileRange& range, const std::vector<std::size_t>& unchecked) {
     std::uint64_t bytes = 0;
     for (std::size_t i : unchecked) bytes += range.piece_end(i) - range.starts[i];
     const auto parts = static_cast<unsigned>(
@@ -120,7 +110,7 @@ ArtifactResult<void> check_pieces(FrameFileRange& range, const std::vector<std::
     sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
         std::vector<std::uint8_t> buffer;
         for (std::size_t k = unchecked.size() * part / parts; k < unchecked.size() * (part + 1) / parts; ++k)
-            if (auto checked = check_piece(range, unchecked[k], buffer, start); !checked) {
+            if (auto checked = check_piece(range, unchecked[k], buffer); !checked) {
                 faults[part] = std::move(checked.error());
                 return;
             }
@@ -159,7 +149,7 @@ public:
 
 ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
-    FrameRunLayout layout, bool trust_checked) {
+    FrameRunLayout layout, FrameChecks checks) {
     using Nothing = std::optional<sample_stream::FrameBytes>;
     if (!install_handler()) return Nothing{};
     auto range = std::make_shared<FrameFileRange>();
@@ -171,16 +161,15 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
         range->total += piece.length;
     }
     if (range->total == 0 || range->total > SIZE_MAX / 2) return Nothing{};
-    // Taken before any file is looked at, so a change made while the files
-    // are checked gives them a later time than this.
-    const FrameCheckStart start = frame_check_start();
     range->artifact_id = std::string(artifact_id);
     range->folder = folder_text(opened_from);
     range->layout = layout;
+    range->identities.resize(pieces.size());
+    range->noted = std::make_unique<std::atomic<std::uint32_t>[]>(pieces.size());
     range->folder_fd = ::open(opened_from.empty() ? "." : opened_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (range->folder_fd < 0) return Nothing{};
-    std::vector<char> trusted;
-    if (!look_at_files(*range, pieces, trust_checked, trusted)) return Nothing{};
+    const bool check_now = checks == FrameChecks::every_frame;
+    if (check_now && !look_at_files(*range, pieces)) return Nothing{};
     const std::uint64_t page = page_size();
     range->reserved = static_cast<std::size_t>((range->total + page - 1) & ~(page - 1));
     range->block = kMinBlockBytes;
@@ -189,13 +178,14 @@ ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     range->blocks = (range->reserved + range->block - 1) / range->block;
     if (!place_range(*range)) return Nothing{};
 
-    std::vector<std::size_t> unchecked;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (!trusted[i]) unchecked.push_back(i);
-    range->checked_as_is.assign(trusted.begin(), trusted.end());
-    if (!unchecked.empty())
-        if (auto checked = check_pieces(*range, unchecked, start); !checked)
-            return std::unexpected(std::move(checked.error()));
+    if (check_now) {
+        std::vector<std::size_t> unchecked;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].length != 0) unchecked.push_back(i);
+        if (!unchecked.empty())
+            if (auto checked = check_pieces(*range, unchecked); !checked)
+                return std::unexpected(std::move(checked.error()));
+    }
     const std::span<const std::uint8_t> bytes(range->base, static_cast<std::size_t>(range->total));
     return Nothing{sample_stream::FrameBytes(std::move(range), bytes)};
 }
@@ -243,13 +233,25 @@ RuntimeStreamArtifactError lost_frame_error(std::string_view artifact_id, const 
         return RuntimeStreamArtifactError(ae::ArtifactFileUnreadable{
             std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, path, std::move(message)});
     };
+    // The texts a read of the files themselves gives for a file the index
+    // cannot use, and those of a file found changed since a read noted it.
     switch (cause.kind) {
         case LossKind::cut_short:
             return unreadable("sample-stream packed frame body was cut short while the recording was open");
         case LossKind::system: return unreadable(std::strerror(cause.system_error));
         case LossKind::bad_frame:
             return RuntimeStreamArtifactError(ae::SampleStreamAdmission{
-                debugging_form(sample_stream::frame_check_failure(cause.frame_index, cause.service, cause.inverse))});
+                debugging_form(sample_stream::frame_check_failure(cause.frame_index, cause.service, cause.inverse)),
+                path});
+        case LossKind::missing:
+            return RuntimeStreamArtifactError(
+                ae::ArtifactFileMissing{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadBody, path});
+        case LossKind::link:
+            return RuntimeStreamArtifactError(
+                ae::ArtifactFileInvalid{std::string(artifact_id), RuntimeStreamArtifactFileRole::PayloadIndex,
+                                        "sample-stream packed frame body path escapes its artifact folder"});
+        case LossKind::not_regular: return unreadable("recording paths must be plain files or folders");
+        case LossKind::shorter: return unreadable("sample-stream packed frame body is shorter than its index");
         case LossKind::none:
         case LossKind::changed: break;
     }

@@ -4,6 +4,23 @@
 // Kept whole: the fault handler and all it calls share state no other unit
 // may touch (the slots of live ranges, the spare pages, the loss count); cut
 // in two, that state would be visible beyond the code the handler trusts.
+//
+// The fault handler runs wherever a read of a range faults: inside any code
+// of any thread, perhaps while that thread holds a lock or is inside the
+// allocator.  So the handler and everything it calls keep these rules:
+// - no allocation and no freeing (no std::string, std::vector, make_shared,
+//   exceptions, iostreams): what a loss needs is written into plain arrays
+//   and values (LossCause, the thread's LossNote);
+// - no lock: no mutex, no condition variable; a thread waits for another's
+//   work on a block or a piece only by a futex on that word, which the other
+//   wakes, and never for anything that itself waits on a fault;
+// - only calls the system defines as safe in a signal handler, and these:
+//   openat, fstat, fstatat, pread, close, mmap, mremap, mprotect, munmap,
+//   madvise, futex, clock_gettime; no stdio, no strerror (the text of an
+//   errno is made by the reader, later);
+// - errno as it found it, and atomics (lock-free) for every word it shares;
+// - the range's vectors and names only read, never resized: they are set
+//   before the range is placed in the handler's table.
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -80,6 +97,9 @@ struct sigaction g_previous_segv {};
 // takes no fault of its own, so a watch also looks for losses counted while
 // it lived.
 std::atomic<std::uint64_t> g_losses{0};
+
+// Called at the steps tests interleave with (set_frame_range_step_hook).
+std::atomic<void (*)(FrameRangeStep)> g_step_hook{nullptr};
 
 // The mapping budget and what the live ranges hold of it.
 std::atomic<std::size_t> g_budget{0};
@@ -266,13 +286,12 @@ void let_go(const FrameFileRange& owner, std::size_t b) {
 // Notes the loss of a block's bytes for the owner (its first) and for the
 // reading thread (its first), and counts it.
 void note_loss(const FrameFileRange& owner, std::size_t piece, const LossCause& cause) {
-    if (owner.lost_piece.load() < 0) {
-        // A loss racing this one for the first place writes a cause that is
-        // just as true.
+    // One thread claims the first place; a loss racing it leaves the cause
+    // alone, which readers may read as soon as the piece is published.
+    if (!owner.loss_claimed.load() && !owner.loss_claimed.exchange(true)) {
         owner.lost_cause = cause;
-        int none = -1;
-        if (owner.lost_piece.compare_exchange_strong(none, static_cast<int>(piece)))
-            owner.lost_as.store(g_losses.fetch_add(1) + 1);
+        owner.lost_piece.store(static_cast<int>(piece));
+        owner.lost_as.store(g_losses.fetch_add(1) + 1);
     }
     if (!t_note.lost) {
         copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner.artifact_id);
@@ -284,13 +303,23 @@ void note_loss(const FrameFileRange& owner, std::size_t piece, const LossCause& 
 
 LossCause read_failure() { return errno == 0 ? LossCause{LossKind::cut_short} : LossCause{LossKind::system, errno}; }
 
-// Opens a piece's file and finds it as noted, or says why not.
+// Opens a piece's file and finds it as noted, or says why not.  The first
+// read of a piece notes its file as it finds it, and every read after finds
+// it so or fails: a file no longer there, a link or other file in its place
+// is not the file the range was read from.
 int open_piece(const FrameFileRange& owner, std::size_t piece, LossCause& cause) {
-    const int fd = ::openat(owner.folder_fd, owner.names[piece].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    std::atomic<std::uint32_t>& noted = owner.noted[piece];
+    // O_NONBLOCK: a pipe put in a file's place must not hold the read.
+    const int fd =
+        ::openat(owner.folder_fd, owner.names[piece].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        // A file no longer there, or a link in its place, is not the file
-        // the range was made of.
-        cause = errno == ENOENT || errno == ELOOP ? LossCause{LossKind::changed} : LossCause{LossKind::system, errno};
+        const int error = errno;
+        if (error != ENOENT && error != ELOOP)
+            cause = {LossKind::system, error};
+        else if (noted.load() == kNoted)
+            cause = {LossKind::changed};
+        else
+            cause = {error == ENOENT ? LossKind::missing : LossKind::link};
         return -1;
     }
     struct stat st {};
@@ -300,10 +329,31 @@ int open_piece(const FrameFileRange& owner, std::size_t piece, LossCause& cause)
         return -1;
     }
     const FrameFileIdentity now = frame_file_identity(st);
-    const FrameFileIdentity& noted = owner.identities[piece];
-    if (now != noted) {
-        const std::uint64_t needed = owner.piece_end(piece) - owner.starts[piece];
-        const bool shorter = now.device == noted.device && now.inode == noted.inode && now.size < needed;
+    const std::uint64_t needed = owner.piece_end(piece) - owner.starts[piece];
+    for (;;) {
+        std::uint32_t seen = noted.load();
+        if (seen == kNoted) break;
+        if (seen == kNoting) {
+            wait_while(noted, seen);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || now.size < needed) {
+            // Nothing is noted: every read of it fails so, until it serves.
+            cause = S_ISDIR(st.st_mode)    ? LossCause{LossKind::system, EISDIR}
+                    : !S_ISREG(st.st_mode) ? LossCause{LossKind::not_regular}
+                                           : LossCause{LossKind::shorter};
+            ::close(fd);
+            return -1;
+        }
+        if (noted.compare_exchange_strong(seen, kNoting)) {
+            const_cast<FrameFileRange&>(owner).identities[piece] = now;
+            settle(noted, kNoted);
+            return fd;
+        }
+    }
+    const FrameFileIdentity& was = owner.identities[piece];
+    if (now != was) {
+        const bool shorter = now.device == was.device && now.inode == was.inode && now.size < needed;
         cause = {shorter ? LossKind::cut_short : LossKind::changed};
         ::close(fd);
         return -1;
@@ -369,8 +419,7 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
             cause = read_failure();
             return false;
         }
-        if (!owner.checked_as_is[i] && !check_piece_part(owner, file.fd, i, from, to, into + (from - lo), cause))
-            return false;
+        if (!check_piece_part(owner, file.fd, i, from, to, into + (from - lo), cause)) return false;
         // A write that raced the read leaves another identity behind.
         struct stat st {};
         if (::fstat(file.fd, &st) != 0 || frame_file_identity(st) != owner.identities[i]) {
@@ -411,6 +460,7 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
     std::size_t piece = owner.piece_at(owner.block_begin(b));
     LossCause cause{LossKind::system, ENOMEM};
     bool whole = pages != MAP_FAILED && read_block(owner, b, static_cast<std::uint8_t*>(pages), piece, cause);
+    if (auto hook = g_step_hook.load()) hook(FrameRangeStep::block_read);
     if (whole) {
         whole = ::mprotect(pages, length, PROT_READ) == 0 && move_pages(pages, at, length);
         if (!whole) cause = {LossKind::system, errno};
@@ -446,6 +496,8 @@ void look_again(const FrameFileRange& owner, std::size_t b) {
     const std::int64_t read_at = owner.read_at[b].load();
     bool same = true;
     for (std::size_t i = owner.piece_at(lo); same && i < owner.starts.size() && owner.starts[i] < hi; ++i) {
+        // An empty piece was never read, and has nothing to be found as.
+        if (owner.piece_end(i) == owner.starts[i]) continue;
         struct stat st {};
         same = ::fstatat(owner.folder_fd, owner.names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                frame_file_identity(st) == owner.identities[i] && owner.identities[i].changed_ns < read_at &&
@@ -664,13 +716,28 @@ void begin_frame_file_read() {
     for (Slot& slot : g_slots) {
         FrameFileRange* owner = slot.owner.load();
         if (owner == nullptr) continue;
-        // Access first, states after: a block found stale has no access, so
-        // the read that touches it faults and looks at its files again.
-        set_access(owner->base, owner->reserved, PROT_NONE);
+        // States first, access after.  A block marked stale keeps its access
+        // until then, for reads begun before this one; once it has none, a
+        // touch faults and looks at its files.  The other order would leave
+        // a window in which a fault on a block still in place gives it back
+        // readable, to be marked stale with access: the next read would use
+        // it without looking.  A block being read in or looked at may hold
+        // bytes from before this read began, so it is waited for and marked
+        // too; a block whose reading begins after it was passed here reads
+        // its files after this read began, which is all a look would tell.
         for (std::size_t b = 0; b < owner->blocks; ++b) {
-            std::uint32_t seen = kInPlace;
-            owner->states[b].compare_exchange_strong(seen, kStale);
+            std::atomic<std::uint32_t>& state = owner->states[b];
+            for (std::uint32_t seen = state.load();; seen = state.load()) {
+                if (seen == kFilling || seen == kLooking) {
+                    if (auto hook = g_step_hook.load()) hook(FrameRangeStep::begin_waits);
+                    wait_while(state, seen);
+                } else if (seen != kInPlace || state.compare_exchange_strong(seen, kStale)) {
+                    break;
+                }
+            }
         }
+        if (auto hook = g_step_hook.load()) hook(FrameRangeStep::blocks_marked);
+        set_access(owner->base, owner->reserved, PROT_NONE);
     }
 }
 
@@ -701,5 +768,11 @@ std::size_t set_frame_range_map_budget(std::size_t budget) {
 }
 
 std::size_t frame_range_maps_reserved() { return g_reserved_maps.load(); }
+
+namespace frame_range {
+
+void set_frame_range_step_hook(void (*hook)(FrameRangeStep)) { g_step_hook.store(hook); }
+
+}  // namespace frame_range
 
 }  // namespace stream_artifact

@@ -8,20 +8,20 @@
 // So the range is reserved without access, in blocks of whole pages, and the
 // first read of a block takes a segmentation fault whose handler reads that
 // block's bytes from its files (whatever their sizes: a piece need not lie on
-// the page grid), checks its frames, and puts the block in place.  A file
-// whose frames passed the check as it is still (the same identity, with times
-// before that check) need not be checked again: any write to it since would
-// have given it other times, and the file is looked at before and after its
-// bytes are read.  The bytes are copies in the process's own memory, never
-// the files' pages: a file cut short or written over meanwhile cannot change
-// what a read already got, nor raise a bus error.
+// the page grid), checks every frame in it, and puts the block in place.
+// Only the files of the blocks a read touches are opened or looked at: a
+// file's identity (frame_file_identity.h) is noted when a block of it is
+// first read, and every later read of it must find the file so.  The bytes
+// are copies in the process's own memory, never the files' pages: a file
+// cut short or written over meanwhile cannot change what a read already
+// got, nor raise a bus error.
 //
 // Every read of the storage (begin_frame_file_read) takes the blocks away
 // again, keeping their bytes: the read that next touches a block looks at
 // its files once more (one fstat each) and finds them as they were, or fills
-// the block again.  So no read answers bytes that are no longer in the file
-// or that did not pass the frame check, whatever changed the file and
-// whether or not anyone saw it change.
+// the block again, checking its frames.  So no read answers bytes that are
+// no longer in the file or frames that did not pass the check, whatever
+// changed the file and whether or not anyone saw it change.
 //
 // A block's bytes that cannot be had (a file gone, changed, cut short, a
 // refused open, a frame that fails its check) read as zeros from then on,
@@ -44,7 +44,7 @@
 #include "observation-core/recording_storage/artifact_error.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "observation-core/sample_stream/recording.h"
-#include "observation-core/stream_artifact/checked_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_identity.h"
 
 namespace stream_artifact {
 
@@ -60,16 +60,22 @@ struct FrameRunLayout {
     std::uint64_t first_index = 0;
 };
 
-// The pieces in order as one lazily filled range.  Every piece's frames pass
-// the frame check here, except those of files that passed it before and are
-// unchanged since (with `trust_checked`; checked_frame_files.h); each file
-// checked here is opened once.  A check that fails is the answer.  Nothing
-// (no error) when the range cannot be had: a piece that is missing, not a
-// regular file, a link or shorter than its length (the caller's own read then
-// names it), or no room for another range; the caller then reads the files.
+// When a read checks the frames: every frame of every file before it
+// answers (a read that must know the whole recording sound, as the import's
+// does), or those of each block as the read touches it, the read that met a
+// failing frame then failing (FrameLossWatch).
+enum class FrameChecks { every_frame, as_read };
+
+// The pieces in order as one lazily filled range.  With `every_frame`, every
+// piece's frames pass the check here, each file opened once, and a check
+// that fails is the answer; a piece that is missing, not a regular file, a
+// link or shorter than its length gives nothing (no error), and so does no
+// room for another range: the caller then reads the files itself, and its
+// own read names them.  With `as_read`, no file is opened or looked at until
+// a read touches it, and what cannot be read then is that read's loss.
 ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
-    FrameRunLayout layout, bool trust_checked);
+    FrameRunLayout layout, FrameChecks checks);
 
 // The frames of the pieces read into memory at once (the caller's fallback),
 // after checking nothing: the bytes, and what keeps them tied to their files

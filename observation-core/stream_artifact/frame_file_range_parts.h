@@ -1,7 +1,8 @@
 #pragma once
 // The parts of a frame file range (frame_file_range.h) that its making (the
 // look at the files, the check of their frames) and its filling (the fault
-// handler, the blocks' states) share.  Only frame_file_range*.cpp include it.
+// handler, the blocks' states) share.  Only frame_file_range*.cpp include it,
+// and their tests.
 
 #include <atomic>
 #include <cstdint>
@@ -13,13 +14,16 @@
 
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/sample_stream/sample.h"
-#include "observation-core/stream_artifact/checked_frame_files.h"
+#include "observation-core/stream_artifact/frame_file_identity.h"
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 namespace stream_artifact::frame_range {
 
-// Why a block's bytes could not be had.
-enum class LossKind : std::uint8_t { none, cut_short, changed, system, bad_frame };
+// Why a block's bytes could not be had: a file found otherwise than the
+// range noted it (cut short, changed), or, at the first read of a file, as
+// the index cannot use it (missing, a link, not a regular file, shorter than
+// its piece); a refusal of the system; a frame that fails its check.
+enum class LossKind : std::uint8_t { none, cut_short, changed, system, bad_frame, missing, link, not_regular, shorter };
 
 // Everything a loss needs for its text, in plain values, so that the fault
 // handler writes it without allocating.
@@ -52,18 +56,22 @@ inline constexpr std::size_t kHeldBytes = std::size_t{128} << 20;
 inline constexpr std::size_t kSpareBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kSpareBlocks = 32;
 
+// States of a piece's noted identity.
+inline constexpr std::uint32_t kUnnoted = 0;
+inline constexpr std::uint32_t kNoting = 1;
+inline constexpr std::uint32_t kNoted = 2;
+
 class FrameFileRange final : public sample_stream::FrameBytesOwner {
 public:
     std::string artifact_id;
     std::string folder;              // with a separator at its end, or empty
     std::vector<std::string> names;  // of the pieces' files, from the folder
+    // Each piece's file as the range first found it, valid once its `noted`
+    // word says so: noted by the first read of a block of it, or by the
+    // check that made the range.
     std::vector<FrameFileIdentity> identities;
-    // Whether the piece's frames passed the check while its file was as its
-    // identity says, and its times lie before that check began: a file found
-    // with that identity still holds those frames (any write gives it later
-    // times), so a block read from it need not check them again.
-    std::vector<char> checked_as_is;
-    std::vector<std::uint64_t> starts;  // each piece's offset in the range
+    std::unique_ptr<std::atomic<std::uint32_t>[]> noted;  // kUnnoted, kNoting or kNoted
+    std::vector<std::uint64_t> starts;                    // each piece's offset in the range
     std::uint64_t total = 0;
     FrameRunLayout layout;
     std::uint8_t* base = nullptr;
@@ -93,7 +101,10 @@ public:
     // Blocks whose pages are in the range; when none are left, neither are
     // spares kept (a range that holds nothing holds no memory).
     std::atomic<std::int64_t> holding{0};
-    // The first loss: its cause is written before its piece is published.
+    // The first loss: the thread that claims it writes its cause and then
+    // publishes its piece, and nobody writes the cause again, so whoever
+    // sees the piece may read the cause.
+    mutable std::atomic<bool> loss_claimed{false};
     mutable std::atomic<int> lost_piece{-1};
     mutable LossCause lost_cause;
     mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
@@ -124,6 +135,13 @@ bool place_range(FrameFileRange& range);
 // Reads `length` bytes at `offset` of the file; false at its end or an error
 // (errno then tells which; 0 at the end).
 bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offset);
+
+// Steps a test may act between: a block's bytes read from its files (not
+// yet in place); a new read's beginning about to wait for a block another
+// thread is at; and its blocks marked stale (their access not yet taken).
+// The hook runs on the thread at that step.
+enum class FrameRangeStep { block_read, begin_waits, blocks_marked };
+void set_frame_range_step_hook(void (*hook)(FrameRangeStep));
 
 struct FileCloser {
     int fd;

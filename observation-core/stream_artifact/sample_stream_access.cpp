@@ -105,9 +105,9 @@ struct PackedFramePayload {
     bool checked = false;
 };
 
-// Read from the files as they are needed where that can be had (and then
-// checked, but for files known to have passed unchanged), else read straight
-// into the one buffer the recording keeps.  The index's frame count is not
+// Read from the files as they are needed where that can be had (each block
+// checked as it is read, or every frame before the answer, as `checks`
+// says), else read straight into the one buffer the recording keeps.  The index's frame count is not
 // trusted for reservation: the buffer is reserved to what the body files
 // actually hold within the index's extents, and grows only by bytes read.
 ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view artifact_id,
@@ -124,13 +124,12 @@ ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view ar
             return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
         within.push_back({std::move(relative), chunk.body_len});
     }
-    // The range takes each file as it finds it; a file that is missing,
-    // short, not a regular file or a link leaves it to the read below, which
-    // names it.
+    // The range takes each file as it finds it; checking every frame now, a
+    // file that is missing, short, not a regular file or a link leaves it to
+    // the read below, which names it.
     const FrameRunLayout layout{index.frame_size_bytes,
                                 index.chunks.empty() ? 0 : index.chunks.front().first_sample_index};
-    auto range =
-        open_frame_file_range(artifact_id, folder, within, layout, checks == FrameChecks::unless_checked_unchanged);
+    auto range = open_frame_file_range(artifact_id, folder, within, layout, checks);
     if (!range) return std::unexpected(std::move(range.error()));
     if (*range) return PackedFramePayload{std::move(**range), true};
     // Taken before any file is read, so a change made while they are read
@@ -173,6 +172,22 @@ ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view ar
     return PackedFramePayload{frame_bytes_read_from(folder, within, std::move(payload), read_start), false};
 }
 
+// The stream core's refusal of the frames, naming the file of the frame it
+// refused where it refused one.
+std::unexpected<RuntimeStreamArtifactError> frame_refused(const std::filesystem::path& folder,
+                                                          const RuntimeSampleStreamPackedFrameIndex& index,
+                                                          const SampleStreamError& error) {
+    std::optional<std::uint64_t> frame;
+    if (const auto* e = std::get_if<SampleStreamError::InvalidServiceInverse>(&error.value)) frame = e->frame_index;
+    if (const auto* e = std::get_if<SampleStreamError::ReservedServiceBitsSet>(&error.value)) frame = e->frame_index;
+    std::optional<std::filesystem::path> path;
+    if (frame)
+        for (const auto& chunk : index.chunks)
+            if (*frame >= chunk.first_sample_index && *frame - chunk.first_sample_index < chunk.frame_count)
+                path = confined_body_path(folder, chunk.body_file);
+    return std::unexpected(RuntimeStreamArtifactError(ae::SampleStreamAdmission{debugging_form(error), path}));
+}
+
 // Decoding shared by both readers once the index has passed its checks: one
 // compact recording of every chunk's frames, no per-frame allocation.
 ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frames(
@@ -189,7 +204,7 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
     const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
     auto recording = sample_stream::adopt_sample_stream_frames(std::move(descriptor), 0, first,
                                                                std::move(payload->bytes), unchecked);
-    if (!recording) return admission(recording.error());
+    if (!recording) return frame_refused(folder, index, recording.error());
     if (recording->frame_count() != index.frame_count)
         return index_invalid(artifact_id, "sample-stream packed frame count does not match decoded frames");
     return std::move(*recording);

@@ -13,6 +13,7 @@
 #include "observation-core/sample_stream/recording.h"
 #include "observation-core/recording_storage/artifact_error.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/packed_frame_index.h"
 
@@ -31,11 +32,7 @@ concept ReadableSampleArtifact = requires(const T& artifact) {
 ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_file(std::string_view artifact_id,
                                                                                   const std::filesystem::path& folder);
 
-// Which frames a read checks: every one, or every one but those of a frame
-// file that passed the check when an earlier read found it as it is now
-// (checked_frame_files.h).  Only a caller that knows the storage's files
-// cannot change unseen may take the second.
-enum class FrameChecks { every_frame, unless_checked_unchanged };
+// Which frames a read checks, and when: FrameChecks (frame_file_range.h).
 
 // Descriptor, validated index and every body file, admitted as one recording.
 // Counts from the index are trusted only as far as the body bytes back them.

@@ -138,7 +138,7 @@ observation_replay_cache::ReplayCacheKey make_replay_cache_key(std::string_view 
 }
 
 stream_artifact::FrameChecks frame_checks_of(const ReplayRequestContext& context) {
-    return context.storage_generation ? stream_artifact::FrameChecks::unless_checked_unchanged
+    return context.storage_generation ? stream_artifact::FrameChecks::as_read
                                       : stream_artifact::FrameChecks::every_frame;
 }
 

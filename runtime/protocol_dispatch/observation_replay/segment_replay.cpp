@@ -231,7 +231,7 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
         }
     }
     const auto checks = observation_replay_cache::storage_files_watched(cache)
-                            ? stream_artifact::FrameChecks::unless_checked_unchanged
+                            ? stream_artifact::FrameChecks::as_read
                             : stream_artifact::FrameChecks::every_frame;
     auto opened = read_segment_aware_model(artifact.artifact_id, folder, checks);
     if (!opened) return std::unexpected(std::move(opened.error()));

@@ -40,7 +40,8 @@ struct FileFrames {
             test_support::write_file(dir / name, body);
             pieces.push_back({name, body.size()});
         }
-        auto range = stream_artifact::open_frame_file_range("a", dir.path, pieces, {4, 0}, false);
+        auto range = stream_artifact::open_frame_file_range("a", dir.path, pieces, {4, 0},
+                                                            stream_artifact::FrameChecks::every_frame);
         if (range && *range) bytes = std::move(**range);
     }
 };

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
+#include "observation-core/stream_artifact/frame_file_range_parts.h"
 #include "tests/support/files.h"
 
 using namespace stream_artifact;
@@ -70,8 +73,9 @@ Layout write_many(const TempFolder& dir, std::size_t count, std::uint64_t frames
     return write_pieces(dir, std::vector<File>(count, File{frames_each, frames_each}));
 }
 
-sample_stream::FrameBytes open_range(const TempFolder& dir, const Layout& layout, bool trust = false) {
-    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 0}, trust);
+sample_stream::FrameBytes open_range(const TempFolder& dir, const Layout& layout,
+                                     FrameChecks checks = FrameChecks::every_frame) {
+    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 0}, checks);
     EXPECT_TRUE(range) << range.error().to_string();
     if (!range || !*range) {
         ADD_FAILURE() << "no range";
@@ -151,7 +155,7 @@ TEST(FrameFileRange, FilesThatCannotServeAreLeftToTheReaderAndBadFramesRefused) 
     Layout layout = write_many(dir, 3, 512);
     std::filesystem::create_directories(dir / "folder");
     const auto refused = [&](std::vector<FrameFilePiece> pieces) {
-        auto range = open_frame_file_range("sample-1", dir.path, pieces, {kFrame, 0}, false);
+        auto range = open_frame_file_range("sample-1", dir.path, pieces, {kFrame, 0}, FrameChecks::every_frame);
         return range && !*range;
     };
     EXPECT_TRUE(refused({{"folder", 10}}));
@@ -163,7 +167,7 @@ TEST(FrameFileRange, FilesThatCannotServeAreLeftToTheReaderAndBadFramesRefused) 
     std::string bad = frames(512, 1);
     bad[300 * kFrame + 1] = 0x12;  // frame 300 of the second file, 812 of the range
     write_file(dir / "chunk-1.bin", bad);
-    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 1000}, false);
+    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 1000}, FrameChecks::every_frame);
     ASSERT_FALSE(range);
     EXPECT_EQ(admission_reason(range.error()), "InvalidServiceInverse { frame_index: 1812, service: 0, inverse: 18 }");
 }
@@ -252,7 +256,7 @@ TEST(FrameFileRange, AChangedFileIsFoundByTheNextReadThatReachesIt) {
 TEST(FrameFileRange, AFrameWrittenOverJustAfterItsCheckIsNeverAnswered) {
     TempFolder dir;
     const Layout layout = write_many(dir, 4, 512);
-    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 100}, false);
+    auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 100}, FrameChecks::every_frame);
     ASSERT_TRUE(range && *range);
     const int fd = ::open((dir / "chunk-2.bin").c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
@@ -268,6 +272,217 @@ TEST(FrameFileRange, AFrameWrittenOverJustAfterItsCheckIsNeverAnswered) {
     EXPECT_TRUE(reason == "ReservedServiceBitsSet { frame_index: 1141, service: 64 }" ||
                 text.ends_with("sample-stream packed frame body changed while the recording was open"))
         << reason << " / " << text;
+}
+
+// A range that reads as it goes opens and looks at no file until a read
+// reaches it: one that the index cannot use fails the read that reaches it
+// (and every later one), with the text a read of the file itself gives,
+// while the files before it read.
+TEST(FrameFileRange, AReadAsItGoesMeetsAFileThatCannotServeOnlyWhereItReads) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+        std::function<std::string(const std::string& file)> text;
+    };
+    const auto unreadable = [](std::string reason) {
+        return [reason](const std::string& file) {
+            return "stream artifact sample-1 payload body file is unreadable at " + file + ": " + reason;
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
+         [](const std::string& file) { return "stream artifact sample-1 payload body file is missing at " + file; }},
+        {"shorter than its piece",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::truncate(p.c_str(), 511 * kFrame), 0); },
+         unreadable("sample-stream packed frame body is shorter than its index")},
+        {"a folder in its place",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         },
+         unreadable("Is a directory")},
+        {"a pipe in its place",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         },
+         unreadable("recording paths must be plain files or folders")},
+        {"a link in its place",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_symlink(p.parent_path() / "chunk-0.bin", p);
+         },
+         [](const std::string&) {
+             return std::string(
+                 "stream artifact sample-1 payload index file is invalid: "
+                 "sample-stream packed frame body path escapes its artifact folder");
+         }},
+        {"a frame that fails its check",
+         [](const std::filesystem::path& p) {
+             std::string bad = frames(512, 200);
+             bad[7 * kFrame + 1] = 0x13;
+             write_file(p, bad);
+         },
+         [](const std::string& file) {
+             return "sample-stream artifact admission failed at " + file +
+                    ": InvalidServiceInverse { frame_index: 102407, service: 0, inverse: 19 }";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const Layout layout = write_many(dir, 400, 512);
+        const std::filesystem::path file = dir / "chunk-200.bin";
+        c.damage(file);
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        const std::size_t at = (200 * 512 + 7) * kFrame + 3;  // in chunk-200.bin
+        for (int read = 0; read < 2; ++read) {
+            SCOPED_TRACE(read);
+            begin_frame_file_read();
+            const FrameLossWatch watch;
+            EXPECT_EQ(bytes[10], static_cast<std::uint8_t>(layout.expected[10]));
+            ASSERT_FALSE(watch.lost());
+            EXPECT_EQ(bytes[at], 0);
+            ASSERT_TRUE(watch.lost());
+            EXPECT_EQ(watch.lost()->to_string(), c.text(file.string()));
+        }
+    }
+}
+
+// Every block read from a file has its frames checked, however the file came
+// to hold them: a write through a shared mapping of the file may leave its
+// times as they were, so a file found as it was noted can still hold frames
+// that fail.  A block read again after it was let go is checked again.
+TEST(FrameFileRange, EveryBlockReadFromAFileHasItsFramesChecked) {
+    for (const FrameChecks checks : {FrameChecks::every_frame, FrameChecks::as_read}) {
+        SCOPED_TRACE(checks == FrameChecks::every_frame ? "every frame first" : "as read");
+        TempFolder dir;
+        const Layout layout = write_many(dir, 4, 512);
+        const std::filesystem::path file = dir / "chunk-2.bin";
+        const int fd = ::open(file.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        void* shared = ::mmap(nullptr, 512 * kFrame, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        ASSERT_NE(shared, MAP_FAILED);
+        auto* mapped = static_cast<char*>(shared);
+        // A first write through the mapping (to each of its pages) gives the
+        // file its times; the range is made after they have passed, as a
+        // later open would be.
+        mapped[5 * kFrame + 4] = 0x7E;
+        mapped[500 * kFrame + 4] = 0x7F;
+        settle_file_times(file);
+        const auto bytes = open_range(dir, layout, checks);
+        const std::size_t at = (2 * 512 + 5) * kFrame;
+        EXPECT_EQ(bytes[at + 4], 0x7E);
+        // Then service bytes of 0x11 over every frame, through the page the
+        // first write made writable.
+        for (std::size_t k = 0; k < 512; ++k) std::memset(mapped + k * kFrame, 0x11, 2);
+        bytes.drop_resident(0, bytes.size());
+        begin_frame_file_read();
+        const FrameLossWatch watch;
+        const std::uint8_t seen = bytes[at + 4];
+        ASSERT_TRUE(watch.lost());
+        EXPECT_EQ(seen, 0);
+        const std::string text = watch.lost()->to_string();
+        EXPECT_TRUE(text == "sample-stream artifact admission failed at " + file.string() +
+                                ": InvalidServiceInverse { frame_index: 1024, service: 17, inverse: 17 }" ||
+                    text.ends_with("sample-stream packed frame body changed while the recording was open"))
+            << text;
+        ::munmap(shared, 512 * kFrame);
+    }
+}
+
+// A test's hook at the frame range's steps, for as long as it lives.
+struct StepHook {
+    static inline std::function<void(frame_range::FrameRangeStep)> on_step;
+    static void call(frame_range::FrameRangeStep step) { on_step(step); }
+    explicit StepHook(std::function<void(frame_range::FrameRangeStep)> action) {
+        on_step = std::move(action);
+        frame_range::set_frame_range_step_hook(&StepHook::call);
+    }
+    ~StepHook() {
+        frame_range::set_frame_range_step_hook(nullptr);
+        on_step = nullptr;
+    }
+};
+
+// Rewrites the file in place with other frames: its identity changes.
+void rewrite_with_other_frames(const std::filesystem::path& file) {
+    settle_file_times(file);
+    const std::string other = frames(512, 77);
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+}
+
+// A new read may begin while another thread touches a block or reads one in:
+// whatever their order, the new read never uses a block that nobody looked
+// at since it began.  Each case forces one interleaving through the range's
+// steps, with the block's file changed before the new read begins.
+TEST(FrameFileRange, ANewReadUsesNoBlockUnlookedAtWhateverRunsBesideItsBeginning) {
+    using frame_range::FrameRangeStep;
+    const std::size_t at = 200 * 512 * kFrame + 13;  // in chunk-200.bin
+    const std::string changed = "sample-stream packed frame body changed while the recording was open";
+
+    SCOPED_TRACE("a touch between the blocks' marking and their access taken");
+    {
+        TempFolder dir;
+        const Layout layout = write_many(dir, 400, 512);
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        ASSERT_EQ(bytes[at], static_cast<std::uint8_t>(layout.expected[at]));
+        rewrite_with_other_frames(dir / "chunk-200.bin");
+        std::optional<std::uint8_t> seen_beside;
+        {
+            // The touch is an earlier read's: it may still see what it had.
+            const StepHook hook([&](FrameRangeStep step) {
+                if (step == FrameRangeStep::blocks_marked && !seen_beside)
+                    std::thread([&] { seen_beside = bytes[at]; }).join();
+            });
+            begin_frame_file_read();
+        }
+        EXPECT_EQ(seen_beside, static_cast<std::uint8_t>(layout.expected[at]));
+        const FrameLossWatch watch;
+        EXPECT_EQ(bytes[at], 0);
+        ASSERT_TRUE(watch.lost());
+        EXPECT_TRUE(watch.lost()->to_string().ends_with(changed)) << watch.lost()->to_string();
+    }
+
+    SCOPED_TRACE("a block read in before the read began and put in place after");
+    {
+        TempFolder dir;
+        const Layout layout = write_many(dir, 400, 512);
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        std::mutex mutex;
+        std::condition_variable reached;
+        bool beginning_reached = false;  // the block, or the end of the marking
+        bool started = false;
+        std::thread beginning;
+        {
+            // The block's bytes are read; before they are put in place the
+            // file changes and a new read begins on another thread, which
+            // must wait for the block rather than pass it by.
+            const StepHook hook([&](FrameRangeStep step) {
+                if (step == FrameRangeStep::block_read && !started) {
+                    started = true;
+                    rewrite_with_other_frames(dir / "chunk-200.bin");
+                    beginning = std::thread([] { begin_frame_file_read(); });
+                    std::unique_lock lock(mutex);
+                    reached.wait(lock, [&] { return beginning_reached; });
+                } else if (step == FrameRangeStep::begin_waits || step == FrameRangeStep::blocks_marked) {
+                    std::lock_guard lock(mutex);
+                    beginning_reached = true;
+                    reached.notify_all();
+                }
+            });
+            bytes.fill_ahead(at, at + 1);
+            beginning.join();
+        }
+        const FrameLossWatch watch;
+        EXPECT_EQ(bytes[at], 0);
+        ASSERT_TRUE(watch.lost());
+        EXPECT_TRUE(watch.lost()->to_string().ends_with(changed)) << watch.lost()->to_string();
+    }
 }
 
 // Another thread's loss reaches this thread's watch; a watch begun after the
@@ -364,7 +579,7 @@ TEST(FrameFileRange, RangesStayWithinTheMappingBudget) {
     const std::size_t before = mapping_count();
     std::vector<sample_stream::FrameBytes> ranges;
     for (int i = 0; i < 40; ++i) {
-        auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 0}, false);
+        auto range = open_frame_file_range("sample-1", dir.path, layout.pieces, {kFrame, 0}, FrameChecks::every_frame);
         ASSERT_TRUE(range);
         if (!*range) break;
         ranges.push_back(std::move(**range));

@@ -261,7 +261,8 @@ TEST_F(SampleArtifactRefusals, EachCorruptionGivesItsError) {
              write_file(dir_.path / "frames/chunk-0.bin",
                         std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
          },
-         "sample-stream artifact admission failed"},
+         "sample-stream artifact admission failed at " + (dir_.path / "frames/chunk-0.bin").string() +
+             ": InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }"},
         {"a rate under which the last frame's time leaves 64 bits",
          [&] {
              edit_descriptor(

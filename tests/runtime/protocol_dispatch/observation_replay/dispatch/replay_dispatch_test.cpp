@@ -191,7 +191,7 @@ TEST(ReplayFailures, EachCodeFromTheFixture) {
          describe_request(), "observation_replay_saved_data_corrupt", "observation_replay_saved_data_corrupt"},
         {"body shorter than its index",
          [](TempRecording& r) { std::ofstream(r.sample_folder() / "frames" / "body-0.bin") << "x"; }, view_request(),
-         "observation_replay_plorimeth_projection_failed", "The recording's data view could not be projected."},
+         "observation_replay_saved_data_unreadable", "observation_replay_saved_data_unreadable"},
         {"body path leaves the folder",
          [](TempRecording& r) {
              r.index.chunks[0].body_file = "../../escape.bin";
