@@ -27,7 +27,7 @@
 //   2000 px), each beside the same read asked again of the same session
 //   (the warm read) and one sequential pass over the session's frame files;
 // - the first read after every frame file changed (given a new time), which
-//   checks every frame again, beside the same pass.
+//   reads again the blocks it touches, beside the same pass.
 //
 // And opening a recording saved in the library, as the page does it: the
 // library's export of the saved recording (the package written, flushed and
@@ -239,11 +239,13 @@ std::unique_ptr<Package> write_package(std::uint64_t minutes, std::uint64_t fram
     return out;
 }
 
+// Written once a run; a package that could not be written is not tried
+// again (a long one takes most of a minute to fail).
 Package* package(std::uint64_t minutes, std::uint64_t frames_per_chunk = 0) {
     static std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Package>> made;
-    auto& slot = made[{minutes, frames_per_chunk}];
-    if (!slot) slot = write_package(minutes, frames_per_chunk);
-    return slot.get();
+    const auto [slot, fresh] = made.try_emplace({minutes, frames_per_chunk});
+    if (fresh) slot->second = write_package(minutes, frames_per_chunk);
+    return slot->second.get();
 }
 
 // One viewer session with the package open in it, as the page holds it.
@@ -416,8 +418,13 @@ void BM_FirstReadAfterFramesChanged(benchmark::State& state) { first_read(state,
 // whose files end anywhere in a page.
 void first_reads(benchmark::internal::Benchmark* b) {
     for (std::int64_t minutes : {1, 60, 600})
-        for (std::int64_t frames_per_chunk : {0, 512, 1000, 4096, 5000})
+        for (std::int64_t frames_per_chunk : {0, 512, 1000, 4096, 5000}) {
+            // Ten hours at 512 frames a chunk are 70,313 chunk files, whose
+            // list alone passes the package document's 8 MiB: no package of
+            // them can be written.
+            if (minutes == 600 && frames_per_chunk == 512) continue;
             for (std::int64_t kind = 0; kind < 3; ++kind) b->Args({kind, minutes, frames_per_chunk});
+        }
     bench_paired::with_spread(b)->Iterations(2)->Unit(benchmark::kMillisecond);
 }
 
