@@ -29,17 +29,18 @@ std::string folder_text(const std::filesystem::path& folder) {
 
 // The pieces' files as they are now, looked at a thousand or more at a time
 // on threads of their own; false when one cannot serve as its piece.
-bool look_at_files(FrameFileRange& range, const std::vector<FrameFilePiece>& pieces) {
+bool look_at_files(const FrameFileRange& range) {
+    const std::size_t count = range.names.size();
     constexpr std::size_t kFilesPerPart = 1024;
     const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
-    const auto parts = static_cast<unsigned>(std::clamp<std::size_t>(
-        (pieces.size() + kFilesPerPart - 1) / kFilesPerPart, 1, std::min<std::size_t>(8, cores)));
+    const auto parts = static_cast<unsigned>(
+        std::clamp<std::size_t>((count + kFilesPerPart - 1) / kFilesPerPart, 1, std::min<std::size_t>(8, cores)));
     std::atomic<bool> whole{true};
     sample_stream::run_frame_pass_parts(parts, [&](unsigned part) {
-        for (std::size_t i = pieces.size() * part / parts; i < pieces.size() * (part + 1) / parts; ++i) {
+        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             struct stat st {};
             if (::fstatat(range.folder_fd, range.names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < pieces[i].length) {
+                !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < range.piece_end(i) - range.starts[i]) {
                 whole = false;
                 return;
             }
@@ -147,41 +148,59 @@ public:
 
 }  // namespace
 
+std::shared_ptr<const FramePieceList> make_frame_piece_list(const std::filesystem::path& folder,
+                                                            const std::vector<FrameFilePiece>& pieces) {
+    auto list = std::make_shared<FramePieceList>();
+    const auto [opened_from, skipped] = common_folder(folder, pieces);
+    list->folder = folder_text(opened_from);
+    list->names.reserve(pieces.size());
+    list->starts.reserve(pieces.size());
+    for (const auto& piece : pieces) {
+        if (piece.length > UINT64_MAX - list->total) return nullptr;
+        list->starts.push_back(list->total);
+        list->names.push_back(piece.path.substr(skipped));
+        list->total += piece.length;
+    }
+    return list;
+}
+
 ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
     FrameRunLayout layout, FrameChecks checks) {
+    auto list = make_frame_piece_list(folder, pieces);
+    if (!list) return std::optional<sample_stream::FrameBytes>{};
+    return open_frame_file_range(artifact_id, std::move(list), layout, checks);
+}
+
+ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
+    std::string_view artifact_id, std::shared_ptr<const FramePieceList> pieces, FrameRunLayout layout,
+    FrameChecks checks) {
     using Nothing = std::optional<sample_stream::FrameBytes>;
-    if (!install_handler()) return Nothing{};
-    auto range = std::make_shared<FrameFileRange>();
-    const auto [opened_from, skipped] = common_folder(folder, pieces);
-    for (const auto& piece : pieces) {
-        if (piece.length > UINT64_MAX - range->total) return Nothing{};
-        range->starts.push_back(range->total);
-        range->names.push_back(piece.path.substr(skipped));
-        range->total += piece.length;
-    }
+    if (!install_handler() || !pieces) return Nothing{};
+    const std::size_t count = pieces->names.size();
+    auto range = std::make_shared<FrameFileRange>(std::move(pieces));
     if (range->total == 0 || range->total > SIZE_MAX / 2) return Nothing{};
     range->artifact_id = std::string(artifact_id);
-    range->folder = folder_text(opened_from);
     range->layout = layout;
-    range->identities.resize(pieces.size());
-    range->noted = std::make_unique<std::atomic<std::uint32_t>[]>(pieces.size());
-    range->folder_fd = ::open(opened_from.empty() ? "." : opened_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    range->identities.resize(count);
+    range->noted = std::make_unique<std::atomic<std::uint32_t>[]>(count);
+    const std::string& from = range->folder;
+    range->folder_fd = ::open(from.empty() ? "." : from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (range->folder_fd < 0) return Nothing{};
     const bool check_now = checks == FrameChecks::every_frame;
-    if (check_now && !look_at_files(*range, pieces)) return Nothing{};
+    if (check_now && !look_at_files(*range)) return Nothing{};
     const std::uint64_t page = page_size();
     range->reserved = static_cast<std::size_t>((range->total + page - 1) & ~(page - 1));
     range->block = kMinBlockBytes;
-    const std::uint64_t files = std::max<std::size_t>(1, pieces.size());
+    const std::uint64_t files = std::max<std::size_t>(1, count);
     while (range->block < kMaxBlockBytes && range->block < range->total / files * 64) range->block *= 2;
     range->blocks = (range->reserved + range->block - 1) / range->block;
     if (!place_range(*range)) return Nothing{};
 
     if (check_now) {
         std::vector<std::size_t> unchecked;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (pieces[i].length != 0) unchecked.push_back(i);
+        for (std::size_t i = 0; i < count; ++i)
+            if (range->piece_end(i) != range->starts[i]) unchecked.push_back(i);
         if (!unchecked.empty())
             if (auto checked = check_pieces(*range, unchecked); !checked)
                 return std::unexpected(std::move(checked.error()));

@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,22 @@ struct FrameFilePiece {
     std::string path;          // relative to the artifact folder, "/" between parts
     std::uint64_t length = 0;  // bytes taken from the start of the file
 };
+
+// The pieces as a range reads them: the folder their files are opened from
+// (their own where they all lie in one folder, so that each open walks one
+// name), each one's name there and its offset in the range.  Made once for a
+// frame index, and shared by every range made of it.
+struct FramePieceList {
+    std::string folder;  // with a separator at its end, or empty
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> starts;
+    std::uint64_t total = 0;
+};
+
+// The list of `pieces` below `folder`; nothing when their lengths together
+// leave 64 bits.
+std::shared_ptr<const FramePieceList> make_frame_piece_list(const std::filesystem::path& folder,
+                                                            const std::vector<FrameFilePiece>& pieces);
 
 // Where the frames lie: frame k of the range starts at byte k * frame_size
 // and carries the frame index first_index + k.
@@ -73,6 +90,10 @@ enum class FrameChecks { every_frame, as_read };
 // room for another range: the caller then reads the files itself, and its
 // own read names them.  With `as_read`, no file is opened or looked at until
 // a read touches it, and what cannot be read then is that read's loss.
+ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
+    std::string_view artifact_id, std::shared_ptr<const FramePieceList> pieces, FrameRunLayout layout,
+    FrameChecks checks);
+// The same of pieces not yet listed.
 ArtifactResult<std::optional<sample_stream::FrameBytes>> open_frame_file_range(
     std::string_view artifact_id, const std::filesystem::path& folder, const std::vector<FrameFilePiece>& pieces,
     FrameRunLayout layout, FrameChecks checks);

@@ -63,16 +63,21 @@ inline constexpr std::uint32_t kNoted = 2;
 
 class FrameFileRange final : public sample_stream::FrameBytesOwner {
 public:
+    explicit FrameFileRange(std::shared_ptr<const FramePieceList> pieces)
+        : list(std::move(pieces)), folder(list->folder), names(list->names), starts(list->starts), total(list->total) {}
+
     std::string artifact_id;
-    std::string folder;              // with a separator at its end, or empty
-    std::vector<std::string> names;  // of the pieces' files, from the folder
+    // The pieces, shared by every range made of them.
+    const std::shared_ptr<const FramePieceList> list;
+    const std::string& folder;
+    const std::vector<std::string>& names;
+    const std::vector<std::uint64_t>& starts;
+    const std::uint64_t total;
     // Each piece's file as the range first found it, valid once its `noted`
     // word says so: noted by the first read of a block of it, or by the
     // check that made the range.
     std::vector<FrameFileIdentity> identities;
     std::unique_ptr<std::atomic<std::uint32_t>[]> noted;  // kUnnoted, kNoting or kNoted
-    std::vector<std::uint64_t> starts;                    // each piece's offset in the range
-    std::uint64_t total = 0;
     FrameRunLayout layout;
     std::uint8_t* base = nullptr;
     std::size_t reserved = 0;  // whole pages

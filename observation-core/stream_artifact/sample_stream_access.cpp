@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "observation-core/sample_stream/descriptor.h"
@@ -98,6 +103,103 @@ std::string relative_body_path(std::string_view body_file) {
     return path;
 }
 
+// A checked frame index with its chunks laid out as the pieces of a frame
+// range: made once for an index file, and kept for the reads after
+// (frame_layout_of), since a long recording's index is tens of thousands of
+// chunks and a read needs only a few of them.
+struct PackedFrameLayout {
+    RuntimeSampleStreamPackedFrameIndex index;
+    std::vector<FrameFilePiece> within;            // relative to the folder
+    std::shared_ptr<const FramePieceList> pieces;  // none when the lengths leave 64 bits
+    // Why the chunks cannot be read, if they cannot (a codec, a path).
+    std::optional<RuntimeStreamArtifactError> refused;
+};
+
+PackedFrameLayout lay_out_frames(std::string_view artifact_id, const std::filesystem::path& folder,
+                                 RuntimeSampleStreamPackedFrameIndex index) {
+    PackedFrameLayout layout;
+    layout.within.reserve(index.chunks.size());
+    for (const auto& chunk : index.chunks) {
+        if (chunk.codec != "none") {
+            layout.refused =
+                index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec).error();
+            break;
+        }
+        std::string relative = relative_body_path(chunk.body_file);
+        if (relative.empty()) {
+            layout.refused =
+                index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder").error();
+            break;
+        }
+        layout.within.push_back({std::move(relative), chunk.body_len});
+    }
+    if (!layout.refused) layout.pieces = make_frame_piece_list(folder, layout.within);
+    layout.index = std::move(index);
+    return layout;
+}
+
+// Layouts of the index files read last, each with the file's identity when
+// it was read; a layout is used again only while its file is found so.  An
+// identity is kept only when the file's times lie before the read began, so
+// that any change since gives the file another.
+class FrameLayoutCache {
+public:
+    std::shared_ptr<const PackedFrameLayout> find(const std::string& key, const FrameFileIdentity& now) {
+        std::lock_guard lock(mutex_);
+        for (auto& entry : entries_)
+            if (entry.key == key && entry.identity == now) return entry.layout;
+        return nullptr;
+    }
+    void keep(std::string key, const FrameFileIdentity& identity, std::shared_ptr<const PackedFrameLayout> layout) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+        if (entries_.size() >= kCapacity) entries_.pop_front();
+        entries_.push_back({std::move(key), identity, std::move(layout)});
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        FrameFileIdentity identity;
+        std::shared_ptr<const PackedFrameLayout> layout;
+    };
+    // A few recordings' streams; a ten-hour one's layout is a few megabytes.
+    static constexpr std::size_t kCapacity = 8;
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+FrameLayoutCache& frame_layouts() {
+    static FrameLayoutCache cache;
+    return cache;
+}
+
+std::optional<FrameFileIdentity> identity_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return frame_file_identity(st);
+}
+
+// The folder's frame index, read and checked, and laid out: from what the
+// last read of the same unchanged file made, or anew.
+ArtifactResult<std::shared_ptr<const PackedFrameLayout>> frame_layout_of(std::string_view artifact_id,
+                                                                         const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "frames" / "packed-index.json";
+    std::string key = std::string(artifact_id) + '\n' + path.string();
+    const FrameCheckStart start = frame_check_start();
+    const std::optional<FrameFileIdentity> before = identity_of(path);
+    if (before)
+        if (auto kept = frame_layouts().find(key, *before)) return kept;
+    auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
+    if (!index) return std::unexpected(std::move(index.error()));
+    auto layout = std::make_shared<const PackedFrameLayout>(lay_out_frames(artifact_id, folder, std::move(*index)));
+    // The bytes read are those of the identity looked at before only when
+    // nothing changed the file from before that look until after the read.
+    if (before && before->changed_ns < start.ns && before->modified_ns < start.ns && identity_of(path) == before)
+        frame_layouts().keep(std::move(key), *before, layout);
+    return layout;
+}
+
 // The frames of every chunk of a checked index, back to back, and whether
 // they have passed the frame check already.
 struct PackedFramePayload {
@@ -107,29 +209,22 @@ struct PackedFramePayload {
 
 // Read from the files as they are needed where that can be had (each block
 // checked as it is read, or every frame before the answer, as `checks`
-// says), else read straight into the one buffer the recording keeps.  The index's frame count is not
-// trusted for reservation: the buffer is reserved to what the body files
-// actually hold within the index's extents, and grows only by bytes read.
+// says), else read straight into the one buffer the recording keeps.  The
+// index's frame count is not trusted for reservation: the buffer is reserved
+// to what the body files actually hold within the index's extents, and grows
+// only by bytes read.
 ArtifactResult<PackedFramePayload> read_packed_frame_payload(std::string_view artifact_id,
                                                              const std::filesystem::path& folder,
-                                                             const RuntimeSampleStreamPackedFrameIndex& index,
-                                                             FrameChecks checks) {
-    std::vector<FrameFilePiece> within;  // relative to the folder
-    within.reserve(index.chunks.size());
-    for (const auto& chunk : index.chunks) {
-        if (chunk.codec != "none")
-            return index_invalid(artifact_id, "unsupported sample-stream packed frame codec " + chunk.codec);
-        std::string relative = relative_body_path(chunk.body_file);
-        if (relative.empty())
-            return index_invalid(artifact_id, "sample-stream packed frame body path escapes its artifact folder");
-        within.push_back({std::move(relative), chunk.body_len});
-    }
+                                                             const PackedFrameLayout& laid_out, FrameChecks checks) {
+    if (laid_out.refused) return std::unexpected(*laid_out.refused);
+    const RuntimeSampleStreamPackedFrameIndex& index = laid_out.index;
+    const std::vector<FrameFilePiece>& within = laid_out.within;
     // The range takes each file as it finds it; checking every frame now, a
     // file that is missing, short, not a regular file or a link leaves it to
     // the read below, which names it.
     const FrameRunLayout layout{index.frame_size_bytes,
                                 index.chunks.empty() ? 0 : index.chunks.front().first_sample_index};
-    auto range = open_frame_file_range(artifact_id, folder, within, layout, checks);
+    auto range = open_frame_file_range(artifact_id, laid_out.pieces, layout, checks);
     if (!range) return std::unexpected(std::move(range.error()));
     if (*range) return PackedFramePayload{std::move(**range), true};
     // Taken before any file is read, so a change made while they are read
@@ -192,10 +287,11 @@ std::unexpected<RuntimeStreamArtifactError> frame_refused(const std::filesystem:
 // compact recording of every chunk's frames, no per-frame allocation.
 ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frames(
     std::string_view artifact_id, const std::filesystem::path& folder, sample_stream::SampleStreamDescriptor descriptor,
-    const RuntimeSampleStreamPackedFrameIndex& index, FrameChecks checks) {
+    const PackedFrameLayout& laid_out, FrameChecks checks) {
+    const RuntimeSampleStreamPackedFrameIndex& index = laid_out.index;
     if (auto matches = check_descriptor_matches_index(artifact_id, descriptor, index); !matches)
         return std::unexpected(std::move(matches.error()));
-    auto payload = read_packed_frame_payload(artifact_id, folder, index, checks);
+    auto payload = read_packed_frame_payload(artifact_id, folder, laid_out, checks);
     if (!payload) return std::unexpected(std::move(payload.error()));
     // Frames read into memory at once are checked here, every one of them.
     const sample_stream::FrameRun every{0, payload->bytes.size() / index.frame_size_bytes};
@@ -218,7 +314,8 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed
     FrameChecks checks) {
     if (auto checked = check_sample_stream_packed_frame_index(artifact_id, index); !checked)
         return std::unexpected(std::move(checked.error()));
-    return decode_checked_packed_frames(artifact_id, folder, descriptor, index, checks);
+    return decode_checked_packed_frames(artifact_id, folder, descriptor, lay_out_frames(artifact_id, folder, index),
+                                        checks);
 }
 
 ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(std::string_view artifact_id,
@@ -226,11 +323,11 @@ ArtifactResult<sample_stream::SampleStreamRecording> read_sample_stream_frames(s
                                                                                FrameChecks checks) {
     auto wire = read_sample_stream_descriptor_file(artifact_id, folder);
     if (!wire) return std::unexpected(std::move(wire.error()));
-    auto index = read_sample_stream_packed_frame_index(artifact_id, folder);
-    if (!index) return std::unexpected(std::move(index.error()));
+    auto layout = frame_layout_of(artifact_id, folder);
+    if (!layout) return std::unexpected(std::move(layout.error()));
     auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
     if (!descriptor) return admission(descriptor.error());
-    auto recording = decode_checked_packed_frames(artifact_id, folder, std::move(*descriptor), *index, checks);
+    auto recording = decode_checked_packed_frames(artifact_id, folder, std::move(*descriptor), **layout, checks);
     if (!recording) return recording;
     // Admission gives every frame a time; the dumps and projections rely on
     // it, so a rate under which the last frame's time leaves 64 bits is

@@ -71,7 +71,9 @@ TEST(FrameFileRangeLosses, ThreadsLosingBlocksAtOnceNoteOneWholeFirstLoss) {
         const FrameLossWatch watch;
         ++ready;
         while (!done.load()) {
-            if (auto lost = watch.lost()) EXPECT_NE(lost->to_string().find("chunk-"), std::string::npos);
+            if (auto lost = watch.lost()) {
+                EXPECT_NE(lost->to_string().find("chunk-"), std::string::npos);
+            }
         }
     });
     for (auto& reader : readers) reader.join();

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
@@ -91,6 +95,61 @@ TEST_F(SampleArtifactFolder, BodiesAreReadOnlyAsFarAsTheIndexReaches) {
                                                          " payload body file is unreadable at " + body_path.string() +
                                                          ": sample-stream packed frame body is shorter than its index");
         }
+    }
+}
+
+// The frame index of the last reads is kept, and used again only while its
+// file is as it was: however the file changes, the next read reads it anew.
+TEST_F(SampleArtifactFolder, AKeptFrameIndexServesOnlyWhileItsFileIsUnchanged) {
+    const fs::path index = dir_.path / "frames" / "packed-index.json";
+    const std::string bytes = sample_artifact_files().at("frames/packed-index.json");
+    std::string invalid = bytes;
+    const std::size_t at = invalid.find("\"format_version\":2");
+    ASSERT_NE(at, std::string::npos);
+    invalid[at + std::string_view("\"format_version\":").size()] = '3';  // the same size
+    const auto rewrite_in_place = [&](bool times_set_back) {
+        struct stat before {};
+        ASSERT_EQ(::stat(index.c_str(), &before), 0);
+        const int fd = ::open(index.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, invalid.data(), invalid.size(), 0), static_cast<ssize_t>(invalid.size()));
+        if (times_set_back) {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::futimens(fd, times), 0);
+        }
+        ::close(fd);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rewritten in place", [&] { rewrite_in_place(false); }},
+        {"rewritten in place, its modification time set back", [&] { rewrite_in_place(true); }},
+        {"another file renamed over it",
+         [&] {
+             write_file(index.string() + ".new", invalid);
+             fs::rename(index.string() + ".new", index);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(index, bytes);
+        // Its times lie before the first read begins, so that read keeps it.
+        for (struct stat st{}; ::stat(index.c_str(), &st) == 0;) {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+                break;
+        }
+        ASSERT_TRUE(read()) << "first read";
+        ASSERT_TRUE(read()) << "read again";
+        c.change();
+        auto changed = read();
+        ASSERT_FALSE(changed);
+        EXPECT_EQ(changed.error().to_string(), std::string("stream artifact ") + kSampleId +
+                                                   " payload index file is invalid: sample-stream packed frame "
+                                                   "index header is invalid");
     }
 }
 
