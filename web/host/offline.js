@@ -369,7 +369,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (!(await project(group, turn))) return empty;
     const split = group.projection;
     const viewport = group.viewport;
-    const model = renderModel(group, split, viewport, turn);
+    // A failed read is the plot's: the other screens of the group show their own reads.
+    const failure = choice.mode === "waveform" ? group.viewFailure : null;
+    const model = renderModel(group, split, viewport, turn, failure);
     const window = analysisWindow(group);
     await recordingReads.attachSpectrum(group, model, window);
     await recordingReads.attachXy(group, model, window);
@@ -393,7 +395,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
 
   // The render model of the projected window with the group's view variables; the first
   // display range of each channel is held from then on.
-  function renderModel(group, split, viewport, turn) {
+  function renderModel(group, split, viewport, turn, failure) {
     const v = ReplayUI.v;
     const navReferenceUs = v.plorimethNavEffectiveReferenceUs(
       group.cursor,
@@ -420,7 +422,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       navCursorUs: group.cursor,
       navJumpFromUs: group.navJumpFromUs,
       navReferenceUs,
-      failure: group.viewFailure,
+      failure,
       liveAvailable: false,
     });
     group.segmented = group.segmented || model.segmentedReplay === true;

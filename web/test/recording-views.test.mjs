@@ -278,19 +278,21 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
     const { offlineViews, opened, page, reads } = views(description, [], {
       project_observation_replay_plorimeth_view_tracks: () => answer,
     });
-    const [waveform] = await offlineViews(opened);
+    const [waveform, meters] = await offlineViews(opened);
     page.state.displayEpoch = 1;
     const shown = await waveform.load(1);
     assert.equal(status(shown.html), "failed", name);
     assert.ok(shown.html.includes("<div>" + escaped(text) + "</div>"), name + ": the failure's own text is shown");
     assert.deepEqual(chips(shown.html), ["a", "b"], name + ": the channel list stays");
+    const other = await meters.load(1);
+    assert.equal(status(other.html), "replay", name + ": the failure is the plot's, not the meters'");
 
     // The same window is read again, and a read that succeeds draws.
     answer = drawn;
     page.state.displayEpoch = 2;
     const again = await waveform.load(2);
     const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
-    assert.equal(projections.length, 2, name + ": the failed window is not kept as read");
+    assert.equal(projections.length, 3, name + ": the failed window is not kept as read");
     assert.equal(status(again.html), "replay", name);
     assert.ok(!again.html.includes("data-plorimeth-diagnostics"), name);
     assert.deepEqual(chips(again.html), ["a", "b"], name);
