@@ -43,6 +43,13 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >
     echo "No display: the window opens on a virtual X server and cannot be seen; stop it with Ctrl+C," >&2
     echo "or run with --verify to have the page test itself and print PASS or FAIL." >&2
   fi
+  # There the web view composites its layers in Mesa's software renderer, which
+  # costs tens of processor-seconds per redraw and now and then crashes the
+  # page's process; the picture is the same without compositing. A value the
+  # user set, even an empty one, is left as it is.
+  if [[ -z "${WEBKIT_DISABLE_COMPOSITING_MODE+set}" ]]; then
+    export WEBKIT_DISABLE_COMPOSITING_MODE=1
+  fi
   exec xvfb-run -a "$viewer" "$@"
 fi
 exec "$viewer" "$@"

@@ -21,6 +21,12 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# On the virtual display the web view composites in Mesa's software renderer,
+# at tens of processor-seconds per redraw and with a crash of the page's
+# process now and then; compositing is off unless the caller set the variable.
+if [[ -z "${WEBKIT_DISABLE_COMPOSITING_MODE+set}" ]]; then
+  export WEBKIT_DISABLE_COMPOSITING_MODE=1
+fi
 status=0
 LOCALAPPDATA="$work/data" timeout --kill-after=10 "${SMOKE_TIMEOUT:-120}" \
   xvfb-run -a "$viewer" --verify >"$work/stdout" 2>"$work/stderr" || status=$?

@@ -1,12 +1,14 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
 import { fixtureRecordingBytes, recordingBytes } from "./program.mjs";
 import { openPage, openProfile } from "./harness.mjs";
 import { storedEntry, zipBytes } from "../test/stored-zip.mjs";
+import { withDamagedFrame } from "../test-support/damaged-recording.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const library = JSON.parse(fs.readFileSync(path.join(here, "..", "test", "fixtures", "library.json"), "utf8"));
@@ -526,4 +528,113 @@ test("a video whose packets do not decode says so once and stops asking for them
       );
     },
   );
+});
+
+// The plot's words and the channel chips of the current document, once it stays and is a
+// document written after display turn `after`: one whose plot says a failure (`failed`), or
+// one that drew buckets.
+async function shownPlot(page, { after = 0, failed }) {
+  const shown = await page.waitForFunction(
+    (wanted) => {
+      if (!ReplayUI.modules.hostServices.displaySettled()) return null;
+      const doc = document.getElementById("pane").contentDocument;
+      const parts = doc && doc.defaultView.presentationParts;
+      const graph = parts && parts.graph && parts.graph();
+      if (!graph || !graph.value || !graph.value.drawn) return null;
+      const plot = {
+        epoch: ReplayUI.modules.viewerState.displayEpoch,
+        message: doc.querySelector("[data-plorimeth-canvas]").getAttribute("aria-label"),
+        status: doc.querySelector("[data-plorimeth-status]").getAttribute("data-plorimeth-status"),
+        diagnostics: [...doc.querySelectorAll("[data-plorimeth-diagnostics] > div")].map((d) => d.textContent),
+        chips: [...doc.querySelectorAll("[data-plorimeth-channel]")].map((c) =>
+          c.getAttribute("data-plorimeth-channel"),
+        ),
+        buckets: graph.value.drawn.channels.reduce((n, c) => n + c.data_buckets, 0),
+      };
+      const drawn = wanted.failed ? plot.message !== null : plot.message === null && plot.buckets > 0;
+      return plot.epoch > wanted.after && drawn ? plot : null;
+    },
+    { after, failed },
+  );
+  return shown.jsonValue();
+}
+
+// What the last view read answered for the sample track it failed: its last diagnostic.
+function lastViewFailure(server) {
+  const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+  const tracks = read.answer.observation_replay_plorimeth_view_tracks.view_tracks;
+  const failed = tracks.find((t) => t.kind === "sample_waveform" && t.status === "failed");
+  return failed.diagnostics[failed.diagnostics.length - 1].message;
+}
+
+test("a view read that fails shows its failure in the plot, keeps the channels, and a later read draws", async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-failed-read-"));
+  try {
+    const bytes = fixtureRecordingBytes(["--samples-only", "--channels", "4"]);
+    await withPage(
+      { names: ["four.rcrd"], samples: { "four.rcrd": bytes }, libraryDir: path.join(dir, "Library") },
+      async ({ page, server }) => {
+        const drawn = await shownPlot(page, { failed: false });
+        assert.deepEqual(drawn.chips, ["ch0", "ch1", "ch2", "ch3"]);
+        assert.equal(drawn.message, null);
+        // The open session's files lie in its folder beside the Library.
+        const chunk = fs
+          .readdirSync(path.join(dir, "Sessions"), { recursive: true })
+          .filter((f) => /sample-[0-9]+\/frames\/chunk-[0-9]+\.bin$/.test(f))
+          .sort()[1];
+        const file = path.join(dir, "Sessions", chunk);
+        const kept = fs.readFileSync(file);
+        fs.truncateSync(file, 0);
+
+        const post = (action) => paneFrame(page).then((f) => f.evaluate((a) => window.plorimethPost(a, {}), action));
+        let shownEpoch = drawn.epoch;
+        for (const action of ["zoomIn", "fullCapture"]) {
+          await post(action);
+          const failed = await shownPlot(page, { after: shownEpoch, failed: true });
+          shownEpoch = failed.epoch;
+          const text = lastViewFailure(server);
+          assert.equal(failed.message, text, action + ": the plot says the read's own failure");
+          assert.notEqual(failed.message, "This recording has no sample channels to plot.");
+          assert.equal(failed.status, "failed", action);
+          assert.ok(failed.diagnostics.includes(text), action + ": listed under the plot as well");
+          assert.deepEqual(failed.chips, drawn.chips, action + ": the channel list stays");
+          assert.equal(failed.buckets, 0, action);
+        }
+        assert.equal(await page.isDisabled("#save"), false, "the recording can still be saved");
+
+        fs.writeFileSync(file, kept);
+        await post("zoomIn");
+        const again = await shownPlot(page, { after: shownEpoch, failed: false });
+        assert.equal(again.message, null, "a read that succeeds draws again");
+        assert.equal(again.status, "replay");
+        assert.deepEqual(again.diagnostics, []);
+        assert.deepEqual(again.chips, drawn.chips);
+      },
+    );
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("one damaged stream fails its view beside sound ones", async () => {
+  const damaged = withDamagedFrame(fixtureRecordingBytes());
+  await withPage({ names: ["damaged.rcrd"], samples: { "damaged.rcrd": damaged.bytes } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "damaged.rcrd");
+    // One Waveform per sample stream, the damaged (first) stream's first.
+    const waveforms = await page.evaluate(() =>
+      [...document.getElementById("views").options]
+        .filter((o) => o.textContent.endsWith("— Waveform"))
+        .map((o) => o.value),
+    );
+    assert.ok(waveforms.length >= 2, "the recording has more than one sample stream");
+    const before = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
+    await page.selectOption("#views", waveforms[0]);
+    const failed = await shownPlot(page, { after: before, failed: true });
+    assert.equal(failed.message, lastViewFailure(server));
+    assert.deepEqual(failed.chips, ["ch0", "ch1"], "the damaged stream's channels stay listed");
+    assert.equal(failed.status, "failed");
+    await page.selectOption("#views", waveforms[1]);
+    const sound = await shownPlot(page, { after: failed.epoch, failed: false });
+    assert.equal(sound.status, "replay", "another stream of the same recording draws");
+  });
 });

@@ -171,6 +171,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       navJumpFromUs: null,
       projection: null,
       projectionKey: null,
+      // The text of the last view read when it failed, else null.
+      viewFailure: null,
       segmented: false,
       heldRanges: {},
       modelBase64: null,
@@ -236,6 +238,67 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return artifact ? artifact.artifact_id : null;
   }
 
+  // A view-track answer filtered to the tracks of this group's sample track (and every track
+  // that is no sample stream). A sample track that failed carries no artifact; it is this
+  // group's when it stands for this group's track.
+  function ownViewTracks(group, record) {
+    if (!group.multiple || !Array.isArray(record.view_tracks)) return record;
+    return {
+      ...record,
+      view_tracks: record.view_tracks.filter(
+        (t) =>
+          t.kind !== "sample_waveform" ||
+          viewTrackArtifactId(t) === group.sampleArtifactId ||
+          (!t.sample_artifact && t.source_track_id === group.track.trackId),
+      ),
+    };
+  }
+
+  // The failure of a view read, or null when it drew: the answer's own failure, else the
+  // failure that its sample track came back with in place of a sample view (the last of its
+  // diagnostics).
+  function viewReadFailure(answer, record) {
+    const said = (t) => (typeof t === "string" && t.trim() !== "" ? t : null);
+    const fallback = "Unable to project the recording.";
+    if (!record) return recordingReads.failureMessage(answer) || fallback;
+    const samples = (Array.isArray(record.view_tracks) ? record.view_tracks : []).filter(
+      (t) => t && t.kind === "sample_waveform",
+    );
+    const track = samples.find((t) => t.sample_view) || samples[0];
+    if (!track || track.sample_view || track.status !== "failed") return null;
+    const diagnostics = (Array.isArray(track.diagnostics) ? track.diagnostics : []).filter(
+      (d) => d && typeof d === "object",
+    );
+    const last = diagnostics[diagnostics.length - 1];
+    return (last && (said(last.message) || said(last.code))) || fallback;
+  }
+
+  // What a failed view read leaves to draw: its window with the channels of the sample
+  // descriptor and no buckets, so that the channel list, the time axis and the gestures stay
+  // for the next read.
+  function failedProjection(group) {
+    const descriptor = group.description.sample_descriptor;
+    const channels = (descriptor && Array.isArray(descriptor.channels) ? descriptor.channels : []).filter(
+      (c) => c && typeof c.id === "string" && !(c.presentation && c.presentation.sample_waveform === false),
+    );
+    return {
+      visible_start_us: group.viewport.visibleStartUs,
+      visible_end_us: group.viewport.visibleEndUs,
+      channels: channels.map((c) => ({
+        channel_id: c.id,
+        name: c.name,
+        unit: c.unit,
+        display_range: c.display_range ?? null,
+        color_hint: c.color_hint ?? null,
+        zones: c.zones ?? [],
+        kind: c.kind,
+        state_values: c.state_values ?? [],
+        buckets: [],
+      })),
+      display_pressure: [],
+    };
+  }
+
   async function project(group, turn) {
     const v = ReplayUI.v;
     for (;;) {
@@ -249,20 +312,22 @@ ReplayUI.define("recordingViews", function (exports, modules) {
           viewport: { ...group.viewport, selectedChannelIds: [], autoscale: true },
         }),
       );
-      let record = v.plorimethViewTracksFromResponse(answer);
-      if (!record) throw new Error(recordingReads.failureMessage(answer) || "Unable to project the recording.");
+      const answered = v.plorimethViewTracksFromResponse(answer);
       if (viewerState.displayEpoch !== turn) return false;
-      if (group.multiple && Array.isArray(record.view_tracks)) {
-        record = {
-          ...record,
-          view_tracks: record.view_tracks.filter(
-            (t) => t.kind !== "sample_waveform" || viewTrackArtifactId(t) === group.sampleArtifactId,
-          ),
-        };
-      }
+      const record = answered && ownViewTracks(group, answered);
+      const failure = viewReadFailure(answer, record);
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
+      if (failure !== null) {
+        // Shown in the plot's place with the channels kept; nothing of it is kept as the
+        // projection of this window, so that the next load reads the window again.
+        group.projection = { view: { ...split.view, projection: failedProjection(group) }, overlay: split.overlay };
+        group.projectionKey = null;
+        group.viewFailure = failure;
+        return true;
+      }
       group.projection = split;
       group.projectionKey = key;
+      group.viewFailure = null;
       if (group.multiple && !group.refitted) {
         // Each track is projected at its own window the first time.
         group.refitted = true;
@@ -304,14 +369,16 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     if (!(await project(group, turn))) return empty;
     const split = group.projection;
     const viewport = group.viewport;
-    const model = renderModel(group, split, viewport, turn);
+    // A failed read is the plot's: the other screens of the group show their own reads.
+    const failure = choice.mode === "waveform" ? group.viewFailure : null;
+    const model = renderModel(group, split, viewport, turn, failure);
     const window = analysisWindow(group);
     await recordingReads.attachSpectrum(group, model, window);
     await recordingReads.attachXy(group, model, window);
     if (viewerState.displayEpoch !== turn) return empty;
 
     group.model = model;
-    if (!group.overview && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
+    if (!group.overview && !group.viewFailure && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
     const state = paneState(group, choice, model, viewport, turn);
     group.state = state;
     const shown = whenShown(group, choice, turn, state);
@@ -328,7 +395,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
 
   // The render model of the projected window with the group's view variables; the first
   // display range of each channel is held from then on.
-  function renderModel(group, split, viewport, turn) {
+  function renderModel(group, split, viewport, turn, failure) {
     const v = ReplayUI.v;
     const navReferenceUs = v.plorimethNavEffectiveReferenceUs(
       group.cursor,
@@ -355,6 +422,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       navCursorUs: group.cursor,
       navJumpFromUs: group.navJumpFromUs,
       navReferenceUs,
+      failure,
       liveAvailable: false,
     });
     group.segmented = group.segmented || model.segmentedReplay === true;

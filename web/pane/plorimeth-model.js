@@ -339,6 +339,8 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
     return {
       mode: live ? "live" : "replay",
       status,
+      // The text of a read that failed, drawn where its plot would be.
+      failure: nonBlank(input.failure),
       armedSinceMs: null,
       minimapExtent,
       text,
@@ -542,6 +544,7 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       mode: model.mode === "live" ? "live" : "replay",
       source: clone(model.drawSource ?? null),
       status: model.status ?? null,
+      failure: model.failure ?? null,
       visibleStartUs: model.visibleStartUs ?? null,
       visibleEndUs: model.visibleEndUs ?? null,
       displayTimeOriginUs: model.displayTimeOriginUs ?? 0,

@@ -219,23 +219,83 @@ async function loadedWaveform(answers = {}) {
   return { ...harness, choices, loaded };
 }
 
-test("view-track failures end the load with the failure's message", async () => {
-  const description = baseDescription({ sample_descriptor: { channels: [] } });
+test("a failed view read is shown as its failure, keeps the channels and reads again", async () => {
+  const description = baseDescription({
+    sample_descriptor: {
+      channels: [
+        scaled("a", { name: "Speed", unit: "m/s" }),
+        scaled("hidden", { presentation: { sample_waveform: false } }),
+        scaled("b"),
+      ],
+    },
+  });
+  const failedTrack = (diagnostics) => ({
+    observation_replay_plorimeth_view_tracks: {
+      view_tracks: [
+        { kind: "sample_waveform", status: "failed", time_extent: extent(0, 4000000), diagnostics },
+        { kind: "behavior_timeline", status: "healthy", diagnostics: [] },
+      ],
+    },
+  });
+  const cut = "stream artifact sample-1 payload body file is unreadable at chunk-000003.bin: it is empty";
   const cases = [
+    ["the answer's failure", { failure: { code: "c", message: "No samples stored." } }, "No samples stored."],
+    ["a failure without a message", { failure: { code: "c" } }, "Unable to project the recording."],
     [
-      { project_observation_replay_plorimeth_view_tracks: { failure: { code: "c", message: "No samples stored." } } },
-      "No samples stored.",
+      "the sample track's failure, its last diagnostic",
+      failedTrack([
+        { code: "track_note", message: "an earlier note" },
+        { code: "observation_stream_artifact_unreadable", message: cut },
+      ]),
+      cut,
     ],
-    [
-      { project_observation_replay_plorimeth_view_tracks: { failure: { code: "c" } } },
-      "Unable to project the recording.",
-    ],
+    ["a failed sample track's code", failedTrack([{ code: "frame_corrupt" }]), "frame_corrupt"],
+    ["a failed sample track that says nothing", failedTrack([]), "Unable to project the recording."],
   ];
-  for (const [answers, message] of cases) {
-    const { offlineViews, opened, page } = views(description, [], answers);
-    const [waveform] = await offlineViews(opened);
+  const drawn = {
+    observation_replay_plorimeth_view_tracks: {
+      view_tracks: [
+        {
+          kind: "sample_waveform",
+          status: "healthy",
+          sample_view: {
+            visible_start_us: 0,
+            visible_end_us: 4000000,
+            channels: [
+              { channel_id: "a", name: "Speed", buckets: [{ t_start_us: 0, t_end_us: 10, y_min: 1, y_max: 2 }] },
+              { channel_id: "b", name: "b", buckets: [] },
+            ],
+          },
+        },
+      ],
+    },
+  };
+  const chips = (html) => [...html.matchAll(/data-plorimeth-channel="([^"]*)"/g)].map((m) => m[1]);
+  const status = (html) => /data-plorimeth-status="([^"]*)"/.exec(html)[1];
+  const escaped = (t) => t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+  for (const [name, failed, text] of cases) {
+    let answer = failed;
+    const { offlineViews, opened, page, reads } = views(description, [], {
+      project_observation_replay_plorimeth_view_tracks: () => answer,
+    });
+    const [waveform, meters] = await offlineViews(opened);
     page.state.displayEpoch = 1;
-    await assert.rejects(waveform.load(1), { message });
+    const shown = await waveform.load(1);
+    assert.equal(status(shown.html), "failed", name);
+    assert.ok(shown.html.includes("<div>" + escaped(text) + "</div>"), name + ": the failure's own text is shown");
+    assert.deepEqual(chips(shown.html), ["a", "b"], name + ": the channel list stays");
+    const other = await meters.load(1);
+    assert.equal(status(other.html), "replay", name + ": the failure is the plot's, not the meters'");
+
+    // The same window is read again, and a read that succeeds draws.
+    answer = drawn;
+    page.state.displayEpoch = 2;
+    const again = await waveform.load(2);
+    const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
+    assert.equal(projections.length, 3, name + ": the failed window is not kept as read");
+    assert.equal(status(again.html), "replay", name);
+    assert.ok(!again.html.includes("data-plorimeth-diagnostics"), name);
+    assert.deepEqual(chips(again.html), ["a", "b"], name);
   }
 });
 

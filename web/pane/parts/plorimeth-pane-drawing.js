@@ -48,7 +48,7 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       axes.drawZeroMarkers();
       var scaled = axes.scaleChannel();
       if (scaled) axes.drawActiveScale(scaled);
-      drawNoChannels();
+      drawPlotMessage();
       if (w.span > 0 && (finiteNumber(state.measure.aUs) || finiteNumber(state.measure.bUs)))
         hover.drawCalipers(w, seg);
       if (
@@ -188,27 +188,74 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       });
     }
 
-    // A recording without sample channels (a video alone, scenes alone) still offers the
-    // waveform display; its plot says why it stays empty rather than show a bare grid.
-    function drawNoChannels() {
-      if (state.channels.length > 0) {
-        if (state.canvas.getAttribute("aria-label") === NO_CHANNELS_TEXT) state.canvas.removeAttribute("aria-label");
+    // Why the plot stays empty, said in its place rather than as a bare grid: the failure of
+    // the read that should have filled it, else that the recording has no sample channels (a
+    // video alone, scenes alone still offer the waveform display). A failed read keeps its
+    // channels, whose chips stay for the next read, so the failure is asked first.
+    function drawPlotMessage() {
+      var failure = typeof state.model.failure === "string" && state.model.failure !== "" ? state.model.failure : null;
+      var text = failure || (state.channels.length === 0 ? NO_CHANNELS_TEXT : null);
+      if (text === null) {
+        state.canvas.removeAttribute("aria-label");
         return;
       }
-      state.canvas.setAttribute("aria-label", NO_CHANNELS_TEXT);
+      state.canvas.setAttribute("aria-label", text);
       state.ctx.save();
       state.ctx.font = "12px sans-serif";
       state.ctx.textAlign = "center";
       state.ctx.textBaseline = "middle";
+      var lines = messageLines(text, Math.max(40, state.plotW - 24));
+      var lineH = 16;
       var x = state.PAD_L + state.plotW / 2;
-      var y = state.plotH / 2;
-      var textW = state.ctx.measureText(NO_CHANNELS_TEXT).width;
+      var top = state.plotH / 2 - (lines.length * lineH) / 2;
+      var boxW = 0;
+      lines.forEach(function (l) {
+        boxW = Math.max(boxW, state.ctx.measureText(l).width);
+      });
       // On a box of its own, so that the grid lines do not run through it.
       state.ctx.fillStyle = state.T.plotBg;
-      state.ctx.fillRect(x - textW / 2 - 6, y - 10, textW + 12, 20);
+      state.ctx.fillRect(x - boxW / 2 - 6, top - 2, boxW + 12, lines.length * lineH + 4);
       state.ctx.fillStyle = state.T.axisText;
-      state.ctx.fillText(NO_CHANNELS_TEXT, x, y);
+      lines.forEach(function (l, i) {
+        state.ctx.fillText(l, x, top + lineH / 2 + i * lineH);
+      });
       state.ctx.restore();
+    }
+
+    // The words of a message broken into lines no wider than `width`, as many as the plot
+    // holds; a word wider than a line is cut at characters. A failure names a file by its
+    // path, which has no spaces to break at.
+    function messageLines(text, width) {
+      var most = Math.max(1, Math.floor((state.plotH - 8) / 16));
+      var lines = [];
+      var current = "";
+      var fits = function (t) {
+        return state.ctx.measureText(t).width <= width;
+      };
+      var push = function (l) {
+        if (lines.length < most) lines.push(l);
+      };
+      String(text)
+        .split(/\s+/)
+        .forEach(function (word) {
+          if (word === "") return;
+          var joined = current === "" ? word : current + " " + word;
+          if (fits(joined)) {
+            current = joined;
+            return;
+          }
+          if (current !== "") push(current);
+          current = "";
+          while (!fits(word) && word.length > 1) {
+            var cut = word.length - 1;
+            while (cut > 1 && !fits(word.slice(0, cut))) cut--;
+            push(word.slice(0, cut));
+            word = word.slice(cut);
+          }
+          current = word;
+        });
+      if (current !== "") push(current);
+      return lines;
     }
 
     function line(x0, y0, x1, y1) {
