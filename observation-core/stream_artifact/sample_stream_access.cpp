@@ -308,6 +308,14 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_checked_packed_frame
 
 }  // namespace
 
+ArtifactResult<std::shared_ptr<const RuntimeSampleStreamPackedFrameIndex>> read_kept_sample_stream_packed_frame_index(
+    std::string_view artifact_id, const std::filesystem::path& folder) {
+    auto layout = frame_layout_of(artifact_id, folder);
+    if (!layout) return std::unexpected(std::move(layout.error()));
+    const PackedFrameLayout& laid_out = **layout;
+    return std::shared_ptr<const RuntimeSampleStreamPackedFrameIndex>(std::move(*layout), &laid_out.index);
+}
+
 ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed_frames(
     std::string_view artifact_id, const std::filesystem::path& folder,
     const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index,

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,12 @@ ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_fil
                                                                                   const std::filesystem::path& folder);
 
 // Which frames a read checks, and when: FrameChecks (frame_file_range.h).
+
+// The folder's validated frame index (read_sample_stream_packed_frame_index),
+// shared with the reads of the recording: kept from the last read of the
+// same index file while the file is found as it was then, else read anew.
+ArtifactResult<std::shared_ptr<const RuntimeSampleStreamPackedFrameIndex>> read_kept_sample_stream_packed_frame_index(
+    std::string_view artifact_id, const std::filesystem::path& folder);
 
 // Descriptor, validated index and every body file, admitted as one recording.
 // Counts from the index are trusted only as far as the body bytes back them.

@@ -234,11 +234,13 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
         std::lock_guard lock(cache.mutex);
         if (const auto* found = cache.sample_clocks.find(key)) return *found;
     }
-    auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact.manifest.artifact_id, artifact.folder);
-    if (!index) return std::unexpected(stream_artifact_error_failure(index.error()));
+    auto kept =
+        stream_artifact::read_kept_sample_stream_packed_frame_index(artifact.manifest.artifact_id, artifact.folder);
+    if (!kept) return std::unexpected(stream_artifact_error_failure(kept.error()));
+    const RuntimeSampleStreamPackedFrameIndex& index = **kept;
     observation_replay_cache::SampleClock clock;
-    if (index->segments.size() == 1) {
-        const auto& segment = index->segments.front();
+    if (index.segments.size() == 1) {
+        const auto& segment = index.segments.front();
         if (segment.capture_policy_id == "rolling_window" && segment.close_reason_id == "stop" &&
             !segment.window_samples && segment.absolute_end_time_us) {
             auto descriptor = read_observation_replay_saved_descriptor(artifact.folder);

@@ -46,23 +46,24 @@ ViewExtentResult collect_view_extents(const ReplayRequestContext& context, const
 // segmented artifact lies on its display axis instead, as its model lays it.
 std::optional<ProtocolPlorimethTimeExtent> sample_artifact_frames_extent(
     const stream_artifact::RuntimeOpenedStreamArtifact& opened) {
-    auto index = stream_artifact::read_sample_stream_packed_frame_index(opened.artifact_id, opened.folder);
-    if (!index || index->frame_count == 0) return std::nullopt;
+    auto kept = stream_artifact::read_kept_sample_stream_packed_frame_index(opened.artifact_id, opened.folder);
+    if (!kept || (*kept)->frame_count == 0) return std::nullopt;
+    const RuntimeSampleStreamPackedFrameIndex& index = **kept;
     auto descriptor = read_observation_replay_saved_descriptor(opened.folder);
     if (!descriptor) return std::nullopt;
     const auto rate = sample_stream::rate_of(*descriptor);
-    if (!index->segments.empty() && !stream_artifact::all_segments_are_continuous(*index)) {
-        auto spans = lay_out_segment_spans(*index, rate.numerator, rate.denominator);
+    if (!index.segments.empty() && !stream_artifact::all_segments_are_continuous(index)) {
+        auto spans = lay_out_segment_spans(index, rate.numerator, rate.denominator);
         if (!spans) return std::nullopt;
         std::optional<ProtocolPlorimethTimeExtent> extent;
         for (const auto& s : *spans)
             widen_time_extent(extent, ProtocolPlorimethTimeExtent{s.display_start_us, s.display_end_us});
         return extent;
     }
-    const std::uint64_t first = index->chunks.empty() ? 0 : index->chunks.front().first_sample_index;
-    if (index->frame_count > UINT64_MAX - first) return std::nullopt;
+    const std::uint64_t first = index.chunks.empty() ? 0 : index.chunks.front().first_sample_index;
+    if (index.frame_count > UINT64_MAX - first) return std::nullopt;
     const auto start = rate.time_floor(first);
-    const auto end = rate.time_ceil(first + index->frame_count);
+    const auto end = rate.time_ceil(first + index.frame_count);
     if (!start || !end) return std::nullopt;
     return ProtocolPlorimethTimeExtent{*start, *end};
 }
