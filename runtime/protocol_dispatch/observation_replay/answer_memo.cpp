@@ -107,8 +107,9 @@ std::optional<std::uint64_t> FolderChangeWatch::generation() {
     return generation_;
 }
 
-std::optional<std::uint64_t> ReplayAnswerMemo::current() {
-    const auto generation = watch.generation();
+std::optional<std::uint64_t> ReplayAnswerMemo::current(std::uint64_t files_found_changed) {
+    auto generation = watch.generation();
+    if (generation) *generation += files_found_changed;
     if (!generation || *generation != kept_generation) event_overlays.clear();
     if (generation) kept_generation = *generation;
     return generation;

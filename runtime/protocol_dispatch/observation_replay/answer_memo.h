@@ -13,7 +13,11 @@
 // given other attributes, any folder made or removed, drops every kept
 // answer.  Where the storage cannot be watched so (a file system whose
 // changes may come from elsewhere, no inotify left), nothing is kept and
-// every read is worked out.
+// every read is worked out.  A file can still change where no watch of
+// these folders sees it (written through another link to it, outside the
+// storage); the first read that finds one of the recording's files changed
+// or lost under what it read (replay_cache.h, files_found_changed) drops
+// every kept answer too.
 
 #include <cstdint>
 #include <deque>
@@ -78,9 +82,11 @@ struct ReplayAnswerMemo {
     explicit ReplayAnswerMemo(std::filesystem::path root) : watch(std::move(root)) {}
 
     // The generation to look up and keep answers under, after dropping
-    // those of an older one; none when nothing can be kept.  Callers hold
-    // the mutex.
-    std::optional<std::uint64_t> current();
+    // those of an older one; none when nothing can be kept.  It is the
+    // storage's change generation moved on by `files_found_changed` (the
+    // replay cache's count of files a read found changed): both only grow,
+    // so their sum moves whenever either does.  Callers hold the mutex.
+    std::optional<std::uint64_t> current(std::uint64_t files_found_changed);
 
     std::mutex mutex;
     FolderChangeWatch watch;

@@ -14,10 +14,20 @@ ObservationReplayRuntime new_observation_replay_runtime(recording_storage::Recor
                                     observation_replay_cache::new_observation_replay_cache(), std::move(memo)};
 }
 
+std::uint64_t files_found_changed(const ReplayRequestContext& context) {
+    return context.replay_cache ? observation_replay_cache::files_found_changed(*context.replay_cache) : 0;
+}
+
+void forget_changed_files(const ReplayRequestContext& context) {
+    // The kept answers follow the count this moves on (answer_memo.h).
+    if (context.replay_cache) observation_replay_cache::forget_changed_files(*context.replay_cache);
+}
+
 StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(context) {
     if (context.answer_memo) {
+        const std::uint64_t changed = files_found_changed(context);
         std::lock_guard lock(context.answer_memo->mutex);
-        generation_ = context.answer_memo->current();
+        generation_ = context.answer_memo->current(changed);
     }
     context.storage_generation = generation_;
     // Frames held from an earlier read are looked at again before this one

@@ -75,11 +75,11 @@ struct ReplayRequestContext {
 
 // One read's bracket round what it reads from the recording's files.  It
 // asks the recording's change watch (answer_memo.h) for the storage's
-// generation and tells the caches of file contents (the replay cache and the
-// storage's read cache): what they hold from another generation is dropped,
-// and where the storage is not watched (or the host keeps no memo), nothing
-// they take in during the read is kept past it.  The dispatcher opens one for
-// every request.
+// generation (moved on by every file a read found changed) and tells the
+// caches of file contents (the replay cache and the storage's read cache):
+// what they hold from another generation is dropped, and where the storage
+// is not watched (or the host keeps no memo), nothing they take in during
+// the read is kept past it.  The dispatcher opens one for every request.
 class StorageReadScope {
 public:
     explicit StorageReadScope(ReplayRequestContext& context);
@@ -91,6 +91,13 @@ private:
     ReplayRequestContext& context_;
     std::optional<std::uint64_t> generation_;
 };
+
+// How many times a read of the context's recording found one of its files
+// changed or lost (0 without a replay cache).
+std::uint64_t files_found_changed(const ReplayRequestContext& context);
+// A read found a file of the context's recording changed or lost: nothing
+// kept from its files is answered again, kept answers included.
+void forget_changed_files(const ReplayRequestContext& context);
 
 ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,
                                                         stream_artifact::RuntimeStreamArtifactCatalog catalog,

@@ -230,9 +230,11 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
                                 .text(artifact.manifest.artifact_id)
                                 .text(artifact_content_revision(artifact.manifest))
                                 .finish();
+    std::uint64_t drops = 0;
     {
         std::lock_guard lock(cache.mutex);
         if (const auto* found = cache.sample_clocks.find(key)) return *found;
+        drops = cache.drops;
     }
     auto kept =
         stream_artifact::read_kept_sample_stream_packed_frame_index(artifact.manifest.artifact_id, artifact.folder);
@@ -257,6 +259,7 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
         }
     }
     std::lock_guard lock(cache.mutex);
+    if (cache.drops != drops) return clock;  // read before a drop: not kept
     ++cache.sample_clocks.counters.misses;
     cache.sample_clocks.insert(key, clock);
     return clock;

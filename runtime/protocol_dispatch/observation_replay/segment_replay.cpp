@@ -216,19 +216,20 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
     observation_replay_cache::ObservationReplayCache& cache, const RuntimeStreamArtifactManifest& artifact,
     const std::filesystem::path& folder, const SegmentReplayClock& replay_clock) {
     const std::string key = segment_key_text(artifact, replay_clock);
+    std::uint64_t drops = 0;
     {
         std::lock_guard lock(cache.mutex);
-        // A model whose frames lost a file's bytes is read again (see the
-        // sample-data section).
+        // A model whose frames lost a file's bytes is read again, and
+        // nothing else worked out from the recording's files is answered
+        // again either (see the sample-data section).
         if (const auto* found = cache.segment_aware_replays.find(key);
             found && found->model && found->model->frames.frame_bytes.lost_file())
-            cache.segment_aware_replays.erase_if([&](const observation_replay_cache::SegmentAwareEntry& entry) {
-                return entry.artifact_id == artifact.artifact_id;
-            });
+            cache.drop_for_changed_files();
         if (const auto* found = cache.segment_aware_replays.find(key)) {
             ++cache.segment_aware_replays.counters.hits;
             return found->model;
         }
+        drops = cache.drops;
     }
     const auto checks = observation_replay_cache::storage_files_watched(cache)
                             ? stream_artifact::FrameChecks::as_read
@@ -251,6 +252,8 @@ std::expected<SharedSegmentAwareReplay, ProtocolFailure> load_segment_aware_samp
         ++section.counters.hits;
         return found->model;
     }
+    // Read before a drop: it answers this read, and is not kept.
+    if (cache.drops != drops) return model;
     if (model) ++section.counters.misses;
     section.erase_if([&](const observation_replay_cache::SegmentAwareEntry& entry) {
         return entry.artifact_id == artifact.artifact_id;

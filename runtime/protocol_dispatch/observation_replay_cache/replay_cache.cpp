@@ -110,23 +110,38 @@ namespace {
 
 template <class... Sections> void clear_sections(Sections&... sections) { (sections.clear(), ...); }
 
-void drop_everything(ObservationReplayCache& cache) {
-    clear_sections(cache.sample_clocks, cache.sample_data, cache.segment_aware_replays, cache.bucket_tiles,
-                   cache.view_projections);
+}  // namespace
+
+void ObservationReplayCache::drop_everything() {
+    clear_sections(sample_clocks, sample_data, segment_aware_replays, bucket_tiles, view_projections);
+    ++drops;
 }
 
-}  // namespace
+void ObservationReplayCache::drop_for_changed_files() {
+    drop_everything();
+    ++files_found_changed;
+}
+
+void forget_changed_files(ObservationReplayCache& cache) {
+    std::lock_guard lock(cache.mutex);
+    cache.drop_for_changed_files();
+}
+
+std::uint64_t files_found_changed(ObservationReplayCache& cache) {
+    std::lock_guard lock(cache.mutex);
+    return cache.files_found_changed;
+}
 
 void begin_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation) {
     std::lock_guard lock(cache.mutex);
-    if (!generation || cache.files_generation != generation) drop_everything(cache);
+    if (!generation || cache.files_generation != generation) cache.drop_everything();
     cache.files_generation = generation;
 }
 
 void end_storage_read(ObservationReplayCache& cache, std::optional<std::uint64_t> generation) {
     if (generation) return;
     std::lock_guard lock(cache.mutex);
-    drop_everything(cache);
+    cache.drop_everything();
 }
 
 bool storage_files_watched(ObservationReplayCache& cache) {

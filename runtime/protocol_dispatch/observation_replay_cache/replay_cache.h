@@ -278,9 +278,32 @@ struct ObservationReplayCache {
     // the storage it was read under (see begin_storage_read), none while a
     // read of a storage that is not watched runs.
     std::optional<std::uint64_t> files_generation;
+    // Moves on every time everything held is dropped.  A value is worked out
+    // outside the mutex, from what was held or read before; it is kept only
+    // when this has not moved since its loader first looked, or a value of
+    // the files as they were would outlive the drop that cleared them.
+    std::uint64_t drops = 0;
+    // How many times a read found a file of the recording changed or lost
+    // under what was read from it.  Only grows; kept answers (answer_memo.h)
+    // hold only while it stays as it was when they were kept.
+    std::uint64_t files_found_changed = 0;
+
+    // Both with the mutex held.  A file found changed or lost drops
+    // everything, whichever section it was found through: tiles,
+    // projections and models of the recording were all worked out from its
+    // files, and one read showing the new bytes while another shows the old
+    // ones is two truths in one session.
+    void drop_everything();
+    void drop_for_changed_files();
 };
 
 std::shared_ptr<ObservationReplayCache> new_observation_replay_cache();
+
+// A read found a file of the recording changed or lost (its frames' bytes
+// could not be had as they were read, or the file is no longer the one they
+// came from): nothing held is answered again.
+void forget_changed_files(ObservationReplayCache& cache);
+std::uint64_t files_found_changed(ObservationReplayCache& cache);
 
 // A read of the recording begins, with the storage's change generation
 // (none: the storage is not watched).  What the cache holds from another
@@ -300,16 +323,19 @@ template <class Load>
 auto get_or_load_replay_sample_data(ObservationReplayCache& cache, const ReplayCacheKey& key, Load&& load)
     -> std::expected<SharedSampleData, typename decltype(load())::error_type> {
     const std::string text = sample_data_key_text(key);
-    // Frames whose files lost bytes or changed since they were read are not
-    // the recording any more: they are dropped and loaded again.
-    const auto lost = [](const SharedSampleData& data) { return data->frame_bytes.lost_file().has_value(); };
+    std::uint64_t drops = 0;
     {
         std::lock_guard lock(cache.mutex);
-        if (const auto* found = cache.sample_data.find(text); found && lost(*found)) cache.sample_data.erase_if(lost);
+        // Frames whose files lost bytes or changed since they were read are
+        // not the recording any more, nor is anything worked out from them:
+        // all of it is dropped, and the frames are loaded again.
+        if (const auto* found = cache.sample_data.find(text); found && (*found)->frame_bytes.lost_file())
+            cache.drop_for_changed_files();
         if (const auto* found = cache.sample_data.find(text)) {
             ++cache.sample_data.counters.hits;
             return *found;
         }
+        drops = cache.drops;
     }
     auto loaded = load();
     if (!loaded) return std::unexpected(std::move(loaded.error()));
@@ -319,6 +345,8 @@ auto get_or_load_replay_sample_data(ObservationReplayCache& cache, const ReplayC
         ++cache.sample_data.counters.hits;
         return *found;
     }
+    // Loaded before a drop: it answers this read, and is not kept.
+    if (cache.drops != drops) return shared;
     ++cache.sample_data.counters.misses;
     cache.sample_data.insert(text, shared);
     return shared;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <fstream>
@@ -309,6 +311,106 @@ TEST_F(OpenRecording, AChangeNoWatchSeesFailsTheNextReadOfTheFile) {
             EXPECT_NE(failure_code(read(describe())), "");
             EXPECT_NE(failure_code(read(cursor(0))), "");
         }
+}
+
+// Channel ch0's buckets of a view answer: start, end, least and greatest
+// value, for each bucket that holds samples.
+struct PlottedBucket {
+    std::uint64_t start_us, end_us;
+    double y_min, y_max;
+};
+double number_of(const JsonValue& value) {
+    return std::visit(
+        [](const auto& v) -> double {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) return static_cast<double>(v);
+            return std::nan("");
+        },
+        value.data);
+}
+std::vector<PlottedBucket> first_channel_buckets(const JsonValue& answer) {
+    std::vector<PlottedBucket> out;
+    const JsonValue* view = answer.find("observation_replay_plorimeth_view");
+    const JsonValue* channels = view ? view->find("projection")->find("channels") : nullptr;
+    if (!channels || !channels->as_array() || channels->as_array()->empty()) return out;
+    for (const JsonValue& bucket : *channels->as_array()->front().find("buckets")->as_array())
+        if (number_of(*bucket.find("sample_count")) > 0)
+            out.push_back({static_cast<std::uint64_t>(number_of(*bucket.find("t_start_us"))),
+                           static_cast<std::uint64_t>(number_of(*bucket.find("t_end_us"))),
+                           number_of(*bucket.find("y_min")), number_of(*bucket.find("y_max"))});
+    return out;
+}
+
+// A change no watch sees, after views of the file were answered and kept:
+// once a cursor read has found it, those views asked again, and a new window
+// at the same zoom (whose tiles were kept), answer what the file holds now,
+// or fail naming it, never the values it held before.
+TEST_F(OpenRecording, AfterAReadFindsAChangeNoWatchSeesNoViewAnswersTheOldValues) {
+    constexpr std::uint64_t kChunkEndUs = kChunkFrames * 100;  // the first file's frames end here
+    // ch0 of every frame in the first file given a value the recording never
+    // held (it held 0 to 1.999), its frames otherwise as they were.
+    constexpr double kNewValue = 2.5;
+    const auto rewrite_first_channel = [](const fs::path& link) {
+        std::string bytes = test_support::read_file(link);
+        const std::int16_t raw = 2500;
+        for (std::size_t at = 0; at + kFrameSize <= bytes.size(); at += kFrameSize)
+            std::memcpy(bytes.data() + at + 2, &raw, sizeof raw);
+        write_in_place(link, bytes);
+    };
+    struct Change {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string cursor_cause;  // what the cursor that finds it names
+        bool rewritten;            // else every later read fails naming the file
+    };
+    const Change changes[] = {
+        {"rewritten in place with other values", rewrite_first_channel,
+         "chunk-000000.bin: sample-stream packed frame body changed while the recording was open", true},
+        {"cut to nothing", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+         "chunk-000000.bin: sample-stream packed frame body was cut short while the recording was open", false},
+    };
+    const std::uint64_t span = kChunkEndUs / 2;
+    const std::string narrow = view(0, span, 400), wide = view(0, kEndUs),
+                      same_zoom = view(span / 4, span / 4 + span, 400);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        open();
+        for (const std::string& body : {narrow, wide}) {
+            const auto buckets = first_channel_buckets(read(body));
+            ASSERT_FALSE(buckets.empty());
+            for (const auto& b : buckets) ASSERT_LT(b.y_max, 2.0);
+        }
+        change.make(outside_link(folder, frame_files().front()));
+
+        const JsonValue found = read(cursor(kChunkEndUs / 3));
+        EXPECT_NE(failure_code(found), "");
+        EXPECT_TRUE(holds(found, change.cursor_cause)) << codec::to_json_text(found).substr(0, 600);
+        for (const auto& [name, body] :
+             {std::pair{"the narrow view again", narrow}, std::pair{"the wide view again", wide},
+              std::pair{"a new window at the narrow view's zoom", same_zoom}}) {
+            SCOPED_TRACE(name);
+            const JsonValue answer = read(body);
+            if (!change.rewritten) {
+                EXPECT_NE(failure_code(answer), "");
+                EXPECT_TRUE(holds(answer, "chunk-000000.bin")) << codec::to_json_text(answer).substr(0, 600);
+                continue;
+            }
+            ASSERT_EQ(failure_code(answer), "") << codec::to_json_text(answer).substr(0, 600);
+            const auto buckets = first_channel_buckets(answer);
+            ASSERT_FALSE(buckets.empty());
+            // Buckets of the rewritten file plot only the new value, those
+            // of the other files (which did not change) only old ones.
+            std::size_t wrong = 0;
+            std::string first_wrong;
+            for (const auto& b : buckets) {
+                const bool in_rewritten = b.end_us <= kChunkEndUs, past_it = b.start_us >= kChunkEndUs;
+                if ((in_rewritten && (b.y_min != kNewValue || b.y_max != kNewValue)) || (past_it && b.y_max >= 2.0))
+                    if (wrong++ == 0)
+                        first_wrong = std::to_string(b.start_us) + ".." + std::to_string(b.end_us) + ": " +
+                                      std::to_string(b.y_min) + " to " + std::to_string(b.y_max);
+            }
+            EXPECT_EQ(wrong, 0u) << "of " << buckets.size() << " buckets, the first " << first_wrong;
+        }
+    }
 }
 
 // Frames written over in place, again and again, through a link no watch

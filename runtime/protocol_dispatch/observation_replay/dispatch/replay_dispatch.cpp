@@ -57,8 +57,9 @@ std::expected<recording_storage::UnpackedRecording, ProtocolFailure> replay_prol
 // file cut short or changed, a frame that fails its check) saw zeros in
 // place of them, so it fails, naming the file.
 template <ProtocolResponseKind Answer, class Record>
-ProtocolResponsePayload wrap_answer(const stream_artifact::FrameLossWatch& watch, ReplayAnswer<Record> answer) {
-    if (auto lost = watch.lost()) return protocol_failure_response(stream_artifact_error_failure(*lost));
+ProtocolResponsePayload wrap_answer(std::optional<stream_artifact::RuntimeStreamArtifactError> lost,
+                                    ReplayAnswer<Record> answer) {
+    if (lost) return protocol_failure_response(stream_artifact_error_failure(*lost));
     if (!answer) return protocol_failure_response(std::move(answer.error()));
     return replay_answer<Answer>(std::move(*answer));
 }
@@ -69,7 +70,11 @@ using ServeOperation = ProtocolResponsePayload (*)(ReplayRequestContext&, const 
 
 // Runs a read's handler and puts its answer into the envelope; a read of one
 // replay works on the recording unpacked.  `whole` sees an answer that no
-// lost frame bytes spoilt.
+// lost frame bytes spoilt.  A read that met lost bytes found a file of the
+// recording changed or lost, which may have been so for a while (written
+// through a link no watch sees): whatever was kept from it is dropped, so
+// that the reads after this one do not answer what the file no longer
+// holds.
 template <ProtocolResponseKind Answer, auto Handler, class Request, class Whole>
 ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request& typed, Whole&& whole) {
     std::optional<recording_storage::UnpackedRecording> working_copy;
@@ -80,8 +85,12 @@ ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request
     }
     const stream_artifact::FrameLossWatch watch;
     auto answer = Handler(context, typed);
-    if (answer && !watch.lost()) whole(*answer);
-    return wrap_answer<Answer>(watch, std::move(answer));
+    auto lost = watch.lost();
+    if (lost)
+        forget_changed_files(context);
+    else if (answer)
+        whole(*answer);
+    return wrap_answer<Answer>(std::move(lost), std::move(answer));
 }
 
 // A read names its request record, its answer kind and its handler.
@@ -91,9 +100,10 @@ ProtocolResponsePayload serve_read(ReplayRequestContext& context, const Protocol
 }
 
 // A read whose answers are kept (answer_memo.h): a request equal in every
-// member to one asked while nothing below the storage changed since is
-// answered with the kept answer, without the recording being resolved or
-// read.  Only answers are kept; a failure is worked out again every time.
+// member to one asked while nothing below the storage changed since, and no
+// read found a file of the recording changed since, is answered with the
+// kept answer, without the recording being resolved or read.  Only answers
+// are kept; a failure is worked out again every time.
 template <class Request, ProtocolResponseKind Answer, auto Handler, auto Kept>
 ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const ProtocolRequestPayload& request) {
     ReplayAnswerMemo* memo = context.answer_memo.get();
@@ -101,8 +111,11 @@ ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const Pro
     const Request& typed = request_record<Request>(request);
     std::optional<std::uint64_t> generation;
     {
+        // Counted before the memo is locked: the replay cache's mutex is
+        // never taken inside another.
+        const std::uint64_t changed = files_found_changed(context);
         std::lock_guard lock(memo->mutex);
-        generation = memo->current();
+        generation = memo->current(changed);
         if (generation)
             if (auto kept = (memo->*Kept).find(typed)) {
                 ++memo->answered_from_kept;
@@ -111,9 +124,11 @@ ProtocolResponsePayload serve_kept_read(ReplayRequestContext& context, const Pro
     }
     return answer_read<Answer, Handler>(context, typed, [&](const auto& answer) {
         if (!generation) return;
+        const std::uint64_t changed = files_found_changed(context);
         std::lock_guard lock(memo->mutex);
-        // A change while the answer was worked out may not be in it.
-        if (memo->current() == generation)
+        // A change while the answer was worked out, or a file found changed
+        // meanwhile, may not be in it.
+        if (memo->current(changed) == generation)
             (memo->*Kept).keep(typed, std::make_shared<const std::decay_t<decltype(answer)>>(answer));
     });
 }

@@ -38,15 +38,31 @@ using observation_replay_cache::SharedBucketTile;
 using sample_stream::SampleStreamRecording;
 using TileLists = std::vector<std::vector<SharedBucketTile>>;  // per plotted channel, from the first tile
 
-// The projection kept for the same key, counted as a hit or a miss.
-std::optional<CachedViewProjection> cached_projection(ObservationReplayCache& cache, const std::string& key_text) {
+// The projection kept for the same key, counted as a hit or a miss.  On a
+// miss, `drops` is what the cache's drop count was then: what the view
+// works out from here on is kept only while it stays so.
+std::optional<CachedViewProjection> cached_projection(ObservationReplayCache& cache, const std::string& key_text,
+                                                      std::uint64_t& drops) {
     std::lock_guard lock(cache.mutex);
     if (const auto* found = cache.view_projections.find(key_text)) {
         ++cache.view_projections.counters.hits;
         return *found;
     }
     ++cache.view_projections.counters.misses;
+    drops = cache.drops;
     return std::nullopt;
+}
+
+// Whether what the view worked out from `rec` may be kept; the mutex is
+// held.  Not when the cache dropped everything since the view began (it may
+// have been worked out from the files as they were), nor when the frames'
+// file changed or lost bytes under the view, which drops everything the
+// recording's files gave.
+bool may_keep(ObservationReplayCache& cache, const SampleStreamRecording& rec, std::uint64_t drops) {
+    if (cache.drops != drops) return false;
+    if (!rec.frame_bytes.lost_file()) return true;
+    cache.drop_for_changed_files();
+    return false;
 }
 
 // The descriptor positions of the plotted channels: the selected ones in
@@ -217,10 +233,11 @@ std::expected<std::vector<ComputedTiles>, RawProjectionError> fold_missing_tiles
 // cache, in time order up to the first failed one, whose failure is
 // returned.  A tile folded while a frame file's bytes were lost (a file cut
 // short or changed) holds zeros for them: it answers this request (which
-// fails) and is never kept.
+// fails) and is never kept; nor is one folded before the cache dropped
+// everything (may_keep).
 std::expected<void, RawProjectionError> keep_computed_tiles(ObservationReplayCache& cache,
-                                                            const SampleStreamRecording& rec, FoundTiles& found,
-                                                            const ViewGrid& grid,
+                                                            const SampleStreamRecording& rec, std::uint64_t drops,
+                                                            FoundTiles& found, const ViewGrid& grid,
                                                             const std::vector<std::uint64_t>& missing,
                                                             std::vector<ComputedTiles>& computed) {
     const std::size_t channel_count = found.tiles.size();
@@ -230,7 +247,7 @@ std::expected<void, RawProjectionError> keep_computed_tiles(ObservationReplayCac
         const std::uint64_t t = missing[m];
         for (std::size_t p = 0; p < channel_count; ++p) tile_keys[p] = tile_key_text(found.key_prefixes[p], t);
         std::lock_guard lock(cache.mutex);
-        const bool keep = !rec.frame_bytes.lost_file();
+        const bool keep = may_keep(cache, rec, drops);
         for (std::size_t p = 0; p < channel_count; ++p) {
             auto& slot = found.tiles[p][t - grid.first_tile];
             if (slot) continue;
@@ -268,14 +285,13 @@ std::expected<void, RawProjectionError> assemble_channels(ProtocolPlorimethViewP
     return assemble_view_buckets(rec, folder, tiles, grid, projection);
 }
 
-// The answer, kept in the cache unless a frame file was cut short.
+// The answer, kept in the cache when its tiles might be (may_keep).
 CachedViewProjection keep_projection(ObservationReplayCache& cache, std::string key_text,
                                      std::shared_ptr<ProtocolPlorimethViewProjection> projection,
-                                     const SampleStreamRecording& rec) {
+                                     const SampleStreamRecording& rec, std::uint64_t drops) {
     CachedViewProjection result{std::move(projection), sample_stream::sample_stream_duration_us(rec)};
-    if (rec.frame_bytes.lost_file()) return result;  // never kept, as for tiles
     std::lock_guard lock(cache.mutex);
-    cache.view_projections.insert(std::move(key_text), result);
+    if (may_keep(cache, rec, drops)) cache.view_projections.insert(std::move(key_text), result);
     return result;
 }
 
@@ -289,7 +305,8 @@ std::expected<CachedViewProjection, RawProjectionError> project_view(Observation
     auto plan = plan_view_buckets(viewport);
     if (!plan) return fail(std::move(plan.error()));
     std::string projection_key = projection_key_text(key, viewport, *plan);
-    if (auto cached = cached_projection(cache, projection_key)) return std::move(*cached);
+    std::uint64_t drops = 0;
+    if (auto cached = cached_projection(cache, projection_key, drops)) return std::move(*cached);
 
     auto data = observation_replay_cache::get_or_load_replay_sample_data(cache, key, load);
     if (!data) return std::unexpected(RawProjectionError(std::move(data.error())));
@@ -312,13 +329,13 @@ std::expected<CachedViewProjection, RawProjectionError> project_view(Observation
     const std::vector<std::uint64_t> missing = missing_tile_indexes(found.tiles, *grid);
     auto computed = fold_missing_tiles(rec, folder, plotted->size(), *grid, missing, view_fold);
     if (!computed) return std::unexpected(std::move(computed.error()));
-    if (auto kept = keep_computed_tiles(cache, rec, found, *grid, missing, *computed); !kept)
+    if (auto kept = keep_computed_tiles(cache, rec, drops, found, *grid, missing, *computed); !kept)
         return std::unexpected(std::move(kept.error()));
 
     if (auto assembled = assemble_channels(*shared_projection, rec, *plotted, folder, found.tiles, *grid, view_fold);
         !assembled)
         return std::unexpected(std::move(assembled.error()));
-    return keep_projection(cache, std::move(projection_key), std::move(shared_projection), rec);
+    return keep_projection(cache, std::move(projection_key), std::move(shared_projection), rec, drops);
 }
 
 }  // namespace

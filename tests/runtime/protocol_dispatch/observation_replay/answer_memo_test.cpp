@@ -1,7 +1,8 @@
 // A repeated event overlay is answered from the kept answer only while the
 // recording's files are as they were: after any change below the storage the
 // runtime that kept it answers exactly what the same runtime keeping no
-// answers does.
+// answers does, and after a read finds a file changed where no watch of the
+// storage sees it, the repeat is worked out again.
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <fstream>
 #include <functional>
+
+#include "tests/support/files.h"
 
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
 
@@ -113,6 +116,35 @@ TEST(AnswerMemo, AfterAChangeTheRepeatIsWorkedOutAgain) {
                                      << after.substr(0, 300);
         EXPECT_EQ(kept.answer_memo->answered_from_kept, 0u);
     }
+}
+
+// A frame file cut to nothing through a second name outside the storage, a
+// change no watch of the storage sees: the cursor read that meets it fails,
+// and from then on no kept answer of the recording is answered.
+TEST(AnswerMemo, AfterAReadFindsAFileChangedUnseenTheRepeatIsWorkedOutAgain) {
+    const handler_fixture::RecordedFixture fixture(samples_and_markers());
+    auto runtime = fixture.runtime();
+    const std::string cursor = R"({"read_observation_replay_sample_frame_at_cursor":{"replay":{"replay_id":")" +
+                               fixture.replay_id() +
+                               R"("},"sample_artifact_id":null,"cursor_us":100000,"channel_ids":[]}})";
+    ASSERT_EQ(written_answer(runtime, cursor).find("failure"), std::string::npos);
+    const std::string body = overlay_body(fixture.replay_id());
+    const std::string before = written_answer(runtime, body);
+    ASSERT_TRUE(written_answer(runtime, body) == before);
+    ASSERT_EQ(runtime.answer_memo->answered_from_kept, 1u);
+
+    fs::path chunk;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture.root()))
+        if (entry.path().filename() == "chunk-000000.bin") chunk = entry.path();
+    ASSERT_FALSE(chunk.empty());
+    const test_support::TempFolder outside;
+    fs::create_hard_link(chunk, outside / "chunk.bin");
+    ASSERT_EQ(::truncate((outside / "chunk.bin").c_str(), 0), 0);
+
+    const std::string found = written_answer(runtime, cursor);
+    EXPECT_NE(found.find("cut short while the recording was open"), std::string::npos) << found.substr(0, 600);
+    EXPECT_TRUE(written_answer(runtime, body) == before);  // the event files did not change
+    EXPECT_EQ(runtime.answer_memo->answered_from_kept, 1u);
 }
 
 }  // namespace answer_memo_test

@@ -1,11 +1,15 @@
 // The decoded samples of an artifact are shared through the replay cache
 // while nothing below the storage changes: once its frame files or its
 // catalog entry changed, a read decodes the stored samples again instead of
-// answering old ones.
+// answering old ones; once a read finds a file changed under frames it holds,
+// nothing the cache held is answered again, nor kept by a read that was
+// worked out before.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
+#include "runtime/protocol_dispatch/observation_replay/projection/raw_bucket_projection.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/replay_fixture.h"
@@ -113,6 +117,139 @@ TEST(ReplayCacheSection, ViewProjectionsAreWeighedByTheirBuckets) {
     for (int i = 0; i < 300; ++i) cache->view_projections.insert("view-" + std::to_string(i), cached);
     EXPECT_LE(cache->view_projections.bytes(), observation_replay_cache::kViewProjectionByteCapacity);
     EXPECT_EQ(cache->view_projections.size(), observation_replay_cache::kViewProjectionByteCapacity / weight);
+}
+
+namespace rc = observation_replay_cache;
+
+// Frames over bytes of the test's own, standing for a file of the recording:
+// found lost once `lost` is set, or (with `lost_by_a_pass`) once a pass over
+// them lets them go, as a read that meets a file cut short finds it.
+struct StoredFrames final : sample_stream::FrameBytesOwner {
+    std::vector<std::uint8_t> bytes;
+    mutable std::atomic<bool> lost{false};
+    std::atomic<bool> lost_by_a_pass{false};
+    std::optional<std::filesystem::path> lost_file() const override {
+        if (!lost) return std::nullopt;
+        return std::filesystem::path("frames/chunk-000000.bin");
+    }
+    void drop_resident(std::size_t, std::size_t) const override {
+        if (lost_by_a_pass) lost = true;
+    }
+};
+
+// Two 16-bit channels at 1 kHz, 4 s, read from `frames`.
+rc::SharedSampleData recording_over(const std::shared_ptr<StoredFrames>& frames) {
+    sample_stream::SampleStreamDescriptor d;
+    d.format_id = "sample-stream";
+    d.format_version = 2;
+    d.rate_numerator = 1000;
+    d.rate_denominator = 1;
+    for (const char* id : {"a", "b"}) {
+        sample_stream::SampleChannelDescriptor c;
+        c.id = id;
+        c.name = id;
+        c.sample_type = sample_stream::SampleType::I16;
+        d.channels.push_back(c);
+    }
+    constexpr std::size_t kFrameSize = 2 + 2 * 2;
+    frames->bytes.assign(4000 * kFrameSize, 0);
+    for (std::size_t k = 0; k < 4000; ++k) {
+        std::uint8_t* frame = frames->bytes.data() + k * kFrameSize;
+        frame[1] = 0xFF;  // service 0 and its complement
+        frame[2] = static_cast<std::uint8_t>(k % 100);
+    }
+    auto recording = sample_stream::load_sample_stream_recording(
+        d, 0, 0, sample_stream::FrameBytes(frames, std::span<const std::uint8_t>(frames->bytes)));
+    EXPECT_TRUE(recording.has_value());
+    return std::make_shared<const sample_stream::SampleStreamRecording>(std::move(*recording));
+}
+
+ProtocolPlorimethViewViewport window(std::uint64_t start_us, std::uint64_t end_us, std::uint32_t width) {
+    ProtocolPlorimethViewViewport viewport;
+    viewport.visible_start_us = start_us;
+    viewport.visible_end_us = end_us;
+    viewport.plot_pixel_width = width;
+    viewport.plot_pixel_height = 10;
+    return viewport;
+}
+
+// What the cache holds after a read finds a file changed or lost, or after
+// a drop while a read was worked out: nothing of before, and nothing the
+// read worked out from what it had before the drop.
+TEST(ReplayCacheChangedFiles, NothingHeldFromBeforeAFindingIsAnsweredOrKept) {
+    const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
+    struct Held {
+        std::size_t sample_data, projections;
+        bool tiles;
+        std::uint64_t found;  // files found changed
+    };
+    struct Case {
+        const char* name;
+        // Runs the read after a first view was kept from `held` frames.
+        std::function<void(rc::ObservationReplayCache&, StoredFrames& held)> read;
+        Held after;
+    };
+    // A loader that another read's drop (or none) interrupts.
+    const auto loader = [](rc::ObservationReplayCache* drop_meanwhile) {
+        return [drop_meanwhile] {
+            if (drop_meanwhile) rc::forget_changed_files(*drop_meanwhile);
+            return stream_artifact::ArtifactResult<sample_stream::SampleStreamRecording>(
+                *recording_over(std::make_shared<StoredFrames>()));
+        };
+    };
+    const auto project = [&](rc::ObservationReplayCache& cache, std::uint64_t start, std::uint32_t width,
+                             rc::ObservationReplayCache* drop_meanwhile) {
+        const observation_replay::SampleDataLoader load = loader(drop_meanwhile);
+        auto projected =
+            observation_replay::project_plorimeth_view_buckets(cache, key, window(start, 3000000, width), load);
+        ASSERT_TRUE(projected.has_value());
+    };
+    const Case cases[] = {
+        {"nothing found: a second view is kept beside the first",
+         [&](rc::ObservationReplayCache& cache, StoredFrames&) { project(cache, 500000, 300, nullptr); },
+         {1, 2, true, 0}},
+        {"the sample data's lookup finds its frames lost",
+         [&](rc::ObservationReplayCache& cache, StoredFrames& held) {
+             held.lost = true;
+             auto data = rc::get_or_load_replay_sample_data(cache, key, loader(nullptr));
+             ASSERT_TRUE(data.has_value());
+             EXPECT_FALSE((*data)->frame_bytes.lost_file());
+         },
+         {1, 0, false, 1}},
+        {"a view's pass over the frames finds them lost",
+         [&](rc::ObservationReplayCache& cache, StoredFrames& held) {
+             held.lost_by_a_pass = true;
+             project(cache, 500000, 300, nullptr);
+         },
+         {0, 0, false, 1}},
+        {"another read drops everything while a view loads its frames",
+         [&](rc::ObservationReplayCache& cache, StoredFrames&) {
+             cache.sample_data.clear();  // so that the view loads them
+             project(cache, 500000, 300, &cache);
+         },
+         {0, 0, false, 1}},
+        {"another read drops everything while the sample data loads",
+         [&](rc::ObservationReplayCache& cache, StoredFrames&) {
+             cache.sample_data.clear();
+             ASSERT_TRUE(rc::get_or_load_replay_sample_data(cache, key, loader(&cache)).has_value());
+             EXPECT_EQ(cache.sample_data.counters.misses, 0u);
+         },
+         {0, 0, false, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cache = rc::new_observation_replay_cache();
+        auto held = std::make_shared<StoredFrames>();
+        cache->sample_data.insert(rc::sample_data_key_text(key), recording_over(held));
+        project(*cache, 0, 800, nullptr);
+        ASSERT_EQ(cache->view_projections.size(), 1u);
+        ASSERT_GT(cache->bucket_tiles.size(), 0u);
+        c.read(*cache, *held);
+        EXPECT_EQ(cache->sample_data.size(), c.after.sample_data);
+        EXPECT_EQ(cache->view_projections.size(), c.after.projections);
+        EXPECT_EQ(cache->bucket_tiles.size() > 0, c.after.tiles);
+        EXPECT_EQ(rc::files_found_changed(*cache), c.after.found);
+    }
 }
 
 }  // namespace

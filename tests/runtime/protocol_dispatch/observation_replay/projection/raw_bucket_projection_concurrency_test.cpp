@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "observation-core/sample_stream/display_bucket.h"
 #include "observation-core/sample_stream/timing.h"
@@ -234,6 +236,51 @@ TEST(RawBucketProjection, ARecordingFoldedInPartsSummarisesItsFrames) {
     const std::uint64_t end = *sample_index_to_timestamp_us(*recording, kFrames - 1) + 1;
     expect_views_match_frames(std::make_shared<const SampleStreamRecording>(std::move(*recording)),
                               {{0, end, 37}, {1234567, end - 999, 2000}});
+}
+
+// Views of one recording worked out on several threads while another read
+// keeps dropping everything the cache holds (as a read that finds a file
+// changed does): each answer, whether it met kept tiles, tiles of a read
+// that ran across a drop, or none, still summarises exactly its frames.
+TEST(RawBucketProjection, ViewsWorkedOutAcrossDropsSummariseTheirFrames) {
+    const auto data = std::make_shared<const SampleStreamRecording>(
+        mixed_recording(6000, 5, {SampleType::I16, SampleType::I16, SampleType::U16}, 0));
+    const rc::ReplayCacheKey key{"r", "a", "u", "rev"};
+    const observation_replay::SampleDataLoader load = [&] {
+        return stream_artifact::ArtifactResult<SampleStreamRecording>(*data);
+    };
+    auto cache = rc::new_observation_replay_cache();
+    std::atomic<int> reading{4};
+    std::thread dropper([&] {
+        while (reading.load() > 0) {
+            rc::forget_changed_files(*cache);
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back([&, r] {
+            // Counted off however the reader ends, so that the dropper stops.
+            const struct Done {
+                std::atomic<int>& reading;
+                ~Done() { reading.fetch_sub(1); }
+            } done{reading};
+            for (std::uint64_t i = 0; i < 12; ++i) {
+                ProtocolPlorimethViewViewport viewport;
+                // The same few zooms from every thread, shifted, so that
+                // threads meet each other's tiles.
+                viewport.visible_start_us = (i % 4) * 700000 + static_cast<std::uint64_t>(r) * 333;
+                viewport.visible_end_us = viewport.visible_start_us + 6000000;
+                viewport.plot_pixel_width = 50 + static_cast<std::uint32_t>(i % 3) * 40;
+                viewport.plot_pixel_height = 10;
+                auto projected = observation_replay::project_plorimeth_view_buckets(*cache, key, viewport, load);
+                ASSERT_TRUE(projected.has_value());
+                expect_buckets_match_frames(*data, *projected->projection);
+            }
+        });
+    for (auto& reader : readers) reader.join();
+    dropper.join();
+    EXPECT_GT(rc::files_found_changed(*cache), 0u);
 }
 
 }  // namespace
