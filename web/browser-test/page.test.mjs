@@ -559,9 +559,18 @@ async function shownPlot(page, { after = 0, failed }) {
   return shown.jsonValue();
 }
 
-// What the last view read answered for the sample track it failed: its last diagnostic.
+// What the last view read answered of its failure: the failure's summary and its reader's
+// diagnostic, one to a line (a read that met a file it could not use fails whole), else the
+// last diagnostic of the sample track it failed.
 function lastViewFailure(server) {
   const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+  if (read.answer.failure) {
+    const { presentation } = read.answer.failure;
+    const diagnostic = presentation.detail.reference.fallback_text
+      .split("\n")
+      .find((line) => line.startsWith("Reader diagnostic: "));
+    return presentation.summary.reference.fallback_text + "\n" + diagnostic.slice("Reader diagnostic: ".length);
+  }
   const tracks = read.answer.observation_replay_plorimeth_view_tracks.view_tracks;
   const failed = tracks.find((t) => t.kind === "sample_waveform" && t.status === "failed");
   return failed.diagnostics[failed.diagnostics.length - 1].message;
@@ -594,6 +603,7 @@ test("a view read that fails shows its failure in the plot, keeps the channels, 
           shownEpoch = failed.epoch;
           const text = lastViewFailure(server);
           assert.equal(failed.message, text, action + ": the plot says the read's own failure");
+          assert.ok(text.includes(path.basename(file)), action + ": which names the file: " + text);
           assert.notEqual(failed.message, "This recording has no sample channels to plot.");
           assert.equal(failed.status, "failed", action);
           assert.ok(failed.diagnostics.includes(text), action + ": listed under the plot as well");

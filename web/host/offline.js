@@ -260,7 +260,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   function viewReadFailure(answer, record) {
     const said = (t) => (typeof t === "string" && t.trim() !== "" ? t : null);
     const fallback = "Unable to project the recording.";
-    if (!record) return recordingReads.failureMessage(answer) || fallback;
+    if (!record) return recordingReads.failureText(answer) || fallback;
     const samples = (Array.isArray(record.view_tracks) ? record.view_tracks : []).filter(
       (t) => t && t.kind === "sample_waveform",
     );

@@ -28,6 +28,30 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
   }
 
+  // What a failed read tells its user: the failure's summary and the reader's own diagnostic
+  // (which names the file and the cause) where its presentation carries them, one to a line;
+  // else its message.
+  function failureText(response) {
+    const failure = ReplayUI.v.responsePayload(response, "failure");
+    if (!failure || typeof failure !== "object") return null;
+    const fallback = (part) => {
+      const text = part && part.reference && part.reference.fallback_text;
+      return typeof text === "string" && text.trim() !== "" ? text.trim() : null;
+    };
+    const presentation = failure.presentation && typeof failure.presentation === "object" ? failure.presentation : {};
+    const summary = fallback(presentation.summary);
+    const detail = fallback(presentation.detail);
+    // The detail's lines name the reader's code, its diagnostic and the error as the program
+    // holds it; only the diagnostic is meant to be read.
+    const diagnostic = (detail ? detail.split("\n") : [])
+      .map((line) => line.trim())
+      .filter((line) => line !== "" && !line.startsWith("Reader code: ") && !line.startsWith("Original error: "))
+      .map((line) => (line.startsWith("Reader diagnostic: ") ? line.slice("Reader diagnostic: ".length) : line))[0];
+    const head = summary || failureMessage(response);
+    if (head && diagnostic && diagnostic !== head) return head + "\n" + diagnostic;
+    return head || diagnostic || null;
+  }
+
   // A member that a session may offer as a getter or as a method.
   function sessionValue(session, name) {
     const value = session[name];
@@ -336,6 +360,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     replayRead,
     read,
     failureMessage,
+    failureText,
     sessionValue,
     cursorRange,
     spatialState,

@@ -242,6 +242,22 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
     ["the answer's failure", { failure: { code: "c", message: "No samples stored." } }, "No samples stored."],
     ["a failure without a message", { failure: { code: "c" } }, "Unable to project the recording."],
     [
+      "a failure whose presentation names the file and the cause",
+      {
+        failure: {
+          code: "observation_replay_saved_data_unreadable",
+          message: "observation_replay_saved_data_unreadable",
+          presentation: {
+            summary: { reference: { fallback_text: "The saved data for this recording could not be read." } },
+            detail: {
+              reference: { fallback_text: "Reader diagnostic: " + cut + "\nOriginal error: ArtifactFileUnreadable {}" },
+            },
+          },
+        },
+      },
+      "The saved data for this recording could not be read.\n" + cut,
+    ],
+    [
       "the sample track's failure, its last diagnostic",
       failedTrack([
         { code: "track_note", message: "an earlier note" },

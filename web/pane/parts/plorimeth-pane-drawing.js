@@ -223,8 +223,8 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
     }
 
     // The words of a message broken into lines no wider than `width`, as many as the plot
-    // holds; a word wider than a line is cut at characters. A failure names a file by its
-    // path, which has no spaces to break at.
+    // holds; a word wider than a line is cut at characters, and a line break of the message
+    // stays one. A failure names a file by its path, which has no spaces to break at.
     function messageLines(text, width) {
       var most = Math.max(1, Math.floor((state.plotH - 8) / 16));
       var lines = [];
@@ -236,9 +236,15 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
         if (lines.length < most) lines.push(l);
       };
       String(text)
-        .split(/\s+/)
+        .replace(/\n/g, " \n ")
+        .split(/[ \t\r\f\v]+/)
         .forEach(function (word) {
           if (word === "") return;
+          if (word === "\n") {
+            if (current !== "") push(current);
+            current = "";
+            return;
+          }
           var joined = current === "" ? word : current + " " + word;
           if (fits(joined)) {
             current = joined;
