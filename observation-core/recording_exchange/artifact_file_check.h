@@ -34,9 +34,10 @@ struct ImportedArtifactCheck {
     std::optional<ExchangeError> files;
     // The file check passed, and the replay's readers refuse the recording.
     std::optional<ExchangeError> admission;
-    // What failed is something the description of a recording holding this
-    // stream reads, so that nothing of such a recording could be shown.
-    bool described = false;
+    // When either failed, which of what a replay reads of the stream fails
+    // (stream_artifact::DescribedPart bits): the recording is refused when
+    // its description reads one of them.
+    unsigned failed_parts = 0;
 };
 ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
                                                      const RuntimeStreamArtifactManifest& manifest,
