@@ -222,28 +222,12 @@ std::expected<void, ExchangeError> read_sample_stream(const RuntimeStreamArtifac
     PackageFiles files{package_folder, std::string(package_folder) + "descriptor.json",
                        std::string(package_folder) + "frames/packed-index.json",
                        std::string(package_folder) + "descriptor.json"};
-    // Every read admits the recording with the descriptor written in its
-    // projected form before the frames, and admission takes at most
-    // kDescriptorLengthLimit bytes of it.
     auto wire = stream_artifact::read_sample_stream_descriptor_file(id, folder);
     if (!wire) return read_refused(wire.error(), folder, files);
-    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
-    auto projected =
-        descriptor ? sample_stream::project_sample_stream_descriptor(*descriptor) : std::unexpected(descriptor.error());
-    if (!projected)
-        return read_refused(
-            stream_artifact::RuntimeStreamArtifactError(
-                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(projected.error())}),
-            folder, files);
-    std::string text;
-    write_protocol_sample_stream_descriptor(*projected, text);
-    if (text.size() > sample_stream::kDescriptorLengthLimit) {
-        const SampleStreamError too_long{
-            SampleStreamError::DescriptorLengthExceedsLimit{text.size(), sample_stream::kDescriptorLengthLimit}};
+    if (auto refused = sample_descriptor_refusal(*wire))
         return read_refused(stream_artifact::RuntimeStreamArtifactError(
-                                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(too_long)}),
+                                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(*refused)}),
                             folder, files);
-    }
     auto recording = stream_artifact::read_sample_stream_frames(id, folder);
     if (recording) return {};
     // A refused frame is in the body of the chunk that holds it; any other
@@ -311,6 +295,31 @@ unsigned failed_stream_parts(const RuntimeStreamArtifactManifest& manifest, cons
 }
 
 }  // namespace
+
+std::optional<SampleStreamError> sample_descriptor_refusal(const ProtocolSampleStreamDescriptor& wire) {
+    // Every read admits the recording with the descriptor written in its
+    // projected form before the frames, and admission takes at most
+    // kDescriptorLengthLimit bytes of it.
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(wire);
+    auto projected =
+        descriptor ? sample_stream::project_sample_stream_descriptor(*descriptor) : std::unexpected(descriptor.error());
+    if (!projected) return projected.error();
+    std::string text;
+    write_protocol_sample_stream_descriptor(*projected, text);
+    if (text.size() > sample_stream::kDescriptorLengthLimit)
+        return SampleStreamError{
+            SampleStreamError::DescriptorLengthExceedsLimit{text.size(), sample_stream::kDescriptorLengthLimit}};
+    return std::nullopt;
+}
+
+bool descriptor_admits_index_frames(const ProtocolSampleStreamDescriptor& wire,
+                                    const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (sample_descriptor_refusal(wire)) return false;
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(wire);
+    if (!descriptor || !sample_stream::validate_sample_stream_descriptor(*descriptor)) return false;
+    auto frame_size = sample_stream::frame_size_of_channels(descriptor->channels);
+    return frame_size && *frame_size == index.frame_size_bytes;
+}
 
 std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
                                                                 const RuntimeStreamArtifactManifest& manifest) {

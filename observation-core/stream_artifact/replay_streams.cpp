@@ -7,6 +7,7 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
+#include "protocol/stored/stored_document.h"
 
 namespace stream_artifact {
 
@@ -174,31 +175,51 @@ std::optional<ReplayClock> replay_clock_from(const std::vector<ReplayClock>& sam
     return ReplayClock{range->start_us, range->end_us_exclusive};
 }
 
-RecordingDocuments recording_documents_in(
-    std::function<std::optional<std::filesystem::path>(const std::string&)> folder_of) {
+RecordingDocuments recording_documents(ArtifactFileRead read) {
     RecordingDocuments documents;
-    documents.event_descriptor = [folder_of](const std::string& id) -> std::optional<ProtocolEventStreamDescriptor> {
-        const auto folder = folder_of(id);
-        if (!folder) return std::nullopt;
-        auto read = read_stream_descriptor_documents(id, *folder);
-        if (!read || !validate_stored_event_stream_descriptor(read->descriptor)) return std::nullopt;
-        return std::move(read->descriptor);
+    // As read_stream_descriptor_documents and the validation of the views'
+    // reads: only a timeline that does not exist means no mappings.
+    documents.event_descriptor = [read](const std::string& id) -> std::optional<ProtocolEventStreamDescriptor> {
+        auto bytes = read(id, "descriptor.json");
+        if (!bytes) return std::nullopt;
+        auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
+        if (!descriptor) return std::nullopt;
+        auto timeline = read(id, "behavior-timeline.json");
+        if (!timeline && !timeline.error()) return std::nullopt;
+        if (timeline && !stored::read_behavior_timeline_document(*timeline)) return std::nullopt;
+        if (!validate_stored_event_stream_descriptor(*descriptor)) return std::nullopt;
+        return std::move(*descriptor);
     };
-    documents.sample_descriptor = [folder_of](const std::string& id) -> std::optional<ProtocolSampleStreamDescriptor> {
-        const auto folder = folder_of(id);
-        if (!folder) return std::nullopt;
-        auto read = read_sample_stream_descriptor_file(id, *folder);
-        if (!read) return std::nullopt;
-        return std::move(*read);
+    documents.sample_descriptor = [read](const std::string& id) -> std::optional<ProtocolSampleStreamDescriptor> {
+        auto bytes = read(id, "descriptor.json");
+        if (!bytes) return std::nullopt;
+        auto descriptor = read_wire_descriptor_document(*bytes);
+        if (!descriptor) return std::nullopt;
+        return std::move(*descriptor);
     };
-    documents.sample_index = [folder_of](const std::string& id) -> std::optional<RuntimeSampleStreamPackedFrameIndex> {
-        const auto folder = folder_of(id);
-        if (!folder) return std::nullopt;
-        auto read = read_sample_stream_packed_frame_index(id, *folder);
-        if (!read) return std::nullopt;
-        return std::move(*read);
+    // As read_sample_stream_packed_frame_index.
+    documents.sample_index = [read](const std::string& id) -> std::optional<RuntimeSampleStreamPackedFrameIndex> {
+        auto bytes = read(id, "frames/packed-index.json");
+        if (!bytes) return std::nullopt;
+        auto index = stored::read_sample_stream_packed_frame_index_document(*bytes);
+        if (!index || !check_sample_stream_packed_frame_index(id, *index)) return std::nullopt;
+        return std::move(*index);
     };
     return documents;
+}
+
+RecordingDocuments recording_documents_in(
+    std::function<std::optional<std::filesystem::path>(const std::string&)> folder_of) {
+    return recording_documents([folder_of = std::move(folder_of)](
+                                   const std::string& id,
+                                   std::string_view relative) -> std::expected<std::string, bool> {
+        const auto folder = folder_of(id);
+        if (!folder) return std::unexpected(false);
+        auto bytes = read_stream_artifact_file(id, RuntimeStreamArtifactFileRole::Descriptor, *folder / relative);
+        if (!bytes)
+            return std::unexpected(std::holds_alternative<artifact_error::ArtifactFileMissing>(bytes.error().value));
+        return std::move(*bytes);
+    });
 }
 
 std::map<std::string, unsigned> described_stream_parts(const std::vector<ReplayedTrack>& tracks,

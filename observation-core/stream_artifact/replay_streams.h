@@ -141,8 +141,16 @@ struct RecordingDocuments {
     std::function<std::optional<RuntimeSampleStreamPackedFrameIndex>(const std::string&)> sample_index;
 };
 
-// The documents of artifact folders (none for an artifact without one), read
-// by the readers the replay uses.
+// One file of an artifact by its path in the artifact's folder: its bytes,
+// or whether it is missing (true) rather than unreadable (false).
+using ArtifactFileRead =
+    std::function<std::expected<std::string, bool>(const std::string& artifact_id, std::string_view relative_path)>;
+
+// The documents as the replay's readers parse and check them, from files
+// read with `read`: an artifact folder's, or a package's entries.
+RecordingDocuments recording_documents(ArtifactFileRead read);
+
+// The documents of artifact folders (none for an artifact without one).
 RecordingDocuments recording_documents_in(
     std::function<std::optional<std::filesystem::path>(const std::string&)> folder_of);
 

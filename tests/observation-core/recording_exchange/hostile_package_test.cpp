@@ -187,8 +187,16 @@ protected:
     };
     // Imports these parts as a package in a child process, the free space it
     // sees set when given, within the memory bound every case keeps.
-    Imported import_parts(const PackageParts& parts, std::optional<std::uint64_t> free_space = std::nullopt) {
-        write_package(package_, parts);
+    Imported import_parts(const PackageParts& parts, std::optional<std::uint64_t> free_space = std::nullopt,
+                          const std::string& bzip2_entry = {}) {
+        if (bzip2_entry.empty()) {
+            write_package(package_, parts);
+        } else {
+            std::vector<RawEntry> entries;
+            for (const auto& [name, bytes] : parts.entries)
+                entries.push_back({name, bytes, std::nullopt, name == bzip2_entry});
+            write_raw_package(package_, entries, write_recording_package_text(parts.metadata));
+        }
         Imported run;
         run.before = snapshot(lib_dir_.path);
         run.outcome = import_in_child([&]() {
@@ -708,6 +716,59 @@ TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGover
             lib_.reload();
             EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
             EXPECT_NE(read_outcome(lib_, "sample-000000000003"), "readable");
+        }
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+// A chunk that inflates to far more than its package holds (bzip2, its
+// sizes honest), whose first frame is bad.  Where that frame refuses the
+// package (the stream is all the package has to read), the copy stops at it
+// and the refusal is the one the placed stream's read gives; where the
+// recording keeps the stream (its description reads none of its frames), the
+// body is stored whole for its other reads.
+TEST_F(HostilePackage, ABodyIsRefusedAtTheFrameThatRefusesThePackage) {
+    const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    // Every frame's service byte and complement are 0.
+    const std::string bomb(32u << 20, '\0');
+    RuntimeSampleStreamPackedFrameIndex index;
+    index.format_id = "runtime.sample_stream_packed_frames";
+    index.format_version = 2;
+    index.frame_size_bytes = 4;
+    index.frame_count = bomb.size() / 4;
+    index.chunk_max_bytes = bomb.size();
+    index.chunks.push_back({"frames/chunk-0.bin", 0, index.frame_count, bomb.size(), "none"});
+    set_continuous_model(index);
+    struct Case {
+        const char* name;
+        bool alone;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"the package's only stream", true,
+         "sample-stream artifact admission failed at " + chunk +
+             ": InvalidServiceInverse { frame_index: 0, service: 0, inverse: 0 }"},
+        {"beside a readable stream", false, "imported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        put_entry(parts, kSampleFolder + "frames/packed-index.json", codec::write_json_text(index));
+        put_entry(parts, chunk, bomb);
+        mark_unreadable(parts, kSampleId);
+        if (c.alone) keep_only_artifact(parts, kSampleId);
+        const Imported run = import_parts(parts, std::nullopt, chunk);
+        EXPECT_LT(fs::file_size(package_), 16u << 10);
+        EXPECT_EQ(run.outcome.text, c.outcome);
+        if (c.outcome != "imported") {
+            EXPECT_EQ(run.after, run.before);
+        } else {
+            const std::string stored = "replays/sample-streams/sample-000000000003/frames/chunk-0.bin";
+            ASSERT_TRUE(run.after.count(stored));
+            EXPECT_EQ(run.after.at(stored).size(), bomb.size());
+            lib_.reload();
+            EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
         }
         for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
         lib_ = build_library(lib_dir_.path);

@@ -404,6 +404,7 @@ OpenedRecording open_and_read_every_stream(const fs::path& library, const std::s
 // stream whose events it describes).  Every other damaged stream is kept:
 // saved, exported and opened again, the recording is described, the damaged
 // stream's reads fail with their own code, and every other stream reads.
+// Kept whole: a table of cases; its rows read best side by side.
 TEST_F(PackageImportRoutes, ARecordingIsRefusedExactlyWhenItsOpenCouldNotBeDescribed) {
     const std::string continuous = "artifacts/sample-000000000001/";
     const std::string rolling = "artifacts/sample-000000000002/";
