@@ -203,26 +203,37 @@ std::expected<StoredLength, ExchangeError> stored_length(const IndexReach& reach
 }
 
 using Locate = std::function<std::optional<zip_uint64_t>(const std::string&)>;
+using Listed = std::map<std::string_view, const PackageFile*>;
+
+// A document entry read whole, as its reader would take it; one that its
+// listing says is larger than a document may be is not read, since staging
+// refuses it where it is met.
+std::expected<std::string, bool> read_document_entry(Archive& archive, const Locate& locate, const Listed& listed,
+                                                     const std::string& name) {
+    const auto entry = locate(name);
+    const auto file = listed.find(name);
+    if (!entry || file == listed.end()) return std::unexpected(true);
+    if (file->second->size > kPackageDocumentLimit) return std::unexpected(false);
+    auto text = read_bounded_entry(archive, *entry, kPackageDocumentLimit);
+    if (!text) return std::unexpected(false);
+    return std::move(*text);
+}
 
 // The package artifacts whose every frame the description of the recording
 // reads, by package id: a failing frame of theirs refuses the package.  The
 // choice is the replay's, made from the package's capture, manifests and
 // documents as its entries hold them.
-std::set<std::string> described_frames(Archive& archive, const Package& package, const Locate& locate) {
+std::set<std::string> described_frames(Archive& archive, const Package& package, const Locate& locate,
+                                       const Listed& listed) {
     std::map<std::string_view, const RuntimeStreamArtifactManifest*> manifests;
     for (const auto& artifact : package.artifacts) manifests.emplace(artifact.manifest.artifact_id, &artifact.manifest);
     const auto manifest_of = [&](std::string_view id) -> const RuntimeStreamArtifactManifest* {
         const auto found = manifests.find(id);
         return found == manifests.end() ? nullptr : found->second;
     };
-    const auto documents = stream_artifact::recording_documents(
-        [&](const std::string& id, std::string_view relative) -> std::expected<std::string, bool> {
-            const auto entry = locate("artifacts/" + id + "/" + std::string(relative));
-            if (!entry) return std::unexpected(true);
-            auto text = read_bounded_entry(archive, *entry, kPackageDocumentLimit);
-            if (!text) return std::unexpected(false);
-            return std::move(*text);
-        });
+    const auto documents = stream_artifact::recording_documents([&](const std::string& id, std::string_view relative) {
+        return read_document_entry(archive, locate, listed, "artifacts/" + id + "/" + std::string(relative));
+    });
     std::set<std::string> out;
     const auto tracks = stream_artifact::replayed_tracks(manifest_of, package.capture);
     for (const auto& [id, parts] : stream_artifact::described_stream_parts(tracks, documents))
@@ -241,7 +252,7 @@ std::set<std::string> described_frames(Archive& archive, const Package& package,
 void plan_frame_checks(Archive& archive, const Package& package, const IndexReach& reach, const Locate& locate,
                        StoragePlan& plan) {
     std::set<std::string_view> with_files;
-    std::map<std::string_view, const PackageFile*> listed;
+    Listed listed;
     for (const auto& file : package.files) {
         const std::string_view name = file.path;
         with_files.insert(name.substr(0, name.find('/', name.find('/') + 1) + 1));
@@ -255,12 +266,10 @@ void plan_frame_checks(Archive& archive, const Package& package, const IndexReac
         if (own == reach.artifacts.end() || !own->second.frames) continue;
         const RuntimeSampleStreamPackedFrameIndex& index = *own->second.frames;
         if (with_files.size() != 1) {
-            if (!described) described = described_frames(archive, package, locate);
+            if (!described) described = described_frames(archive, package, locate, listed);
             if (!described->count(id)) continue;
         }
-        const auto descriptor_entry = locate(prefix + "descriptor.json");
-        if (!descriptor_entry) continue;
-        auto text = read_bounded_entry(archive, *descriptor_entry, kPackageDocumentLimit);
+        auto text = read_document_entry(archive, locate, listed, prefix + "descriptor.json");
         if (!text) continue;
         auto descriptor = read_wire_descriptor_document(*text);
         if (!descriptor || !descriptor_admits_index_frames(*descriptor, index)) continue;
