@@ -177,12 +177,18 @@ std::optional<ReplayClock> replay_clock_from(const std::vector<ReplayClock>& sam
 
 RecordingDocuments recording_documents(ArtifactFileRead read) {
     RecordingDocuments documents;
-    // As read_stream_descriptor_documents and the validation of the views'
-    // reads: only a timeline that does not exist means no mappings.
-    documents.event_descriptor = [read](const std::string& id) -> std::optional<ProtocolEventStreamDescriptor> {
+    documents.parsed_event_descriptor = [read](const std::string& id) -> std::optional<ProtocolEventStreamDescriptor> {
         auto bytes = read(id, "descriptor.json");
         if (!bytes) return std::nullopt;
         auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
+        if (!descriptor) return std::nullopt;
+        return std::move(*descriptor);
+    };
+    // As read_stream_descriptor_documents and the validation of the views'
+    // reads: only a timeline that does not exist means no mappings.
+    documents.event_descriptor = [read, parsed = documents.parsed_event_descriptor](
+                                     const std::string& id) -> std::optional<ProtocolEventStreamDescriptor> {
+        auto descriptor = parsed(id);
         if (!descriptor) return std::nullopt;
         auto timeline = read(id, "behavior-timeline.json");
         if (!timeline && !timeline.error()) return std::nullopt;
@@ -229,7 +235,7 @@ std::map<std::string, unsigned> described_stream_parts(const std::vector<Replaye
     // The resolution: the own event stream is chosen by the descriptors,
     // whose failures choose rather than fail; then the clock is read.
     const auto own_events = own_event_stream(tracks, [&](const std::string& id) {
-        auto descriptor = documents.event_descriptor(id);
+        auto descriptor = documents.parsed_event_descriptor(id);
         return descriptor && declares_raster_views(*descriptor);
     });
     struct Failed {};

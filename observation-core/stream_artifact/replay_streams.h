@@ -136,6 +136,9 @@ enum DescribedPart : unsigned {
 // The documents the choice of streams is made from, each none where it
 // cannot be read as that document.
 struct RecordingDocuments {
+    // An event stream's "descriptor.json" parsed alone: what the choice of
+    // the own event stream reads.
+    std::function<std::optional<ProtocolEventStreamDescriptor>(const std::string&)> parsed_event_descriptor;
     std::function<std::optional<ProtocolEventStreamDescriptor>(const std::string&)> event_descriptor;
     std::function<std::optional<ProtocolSampleStreamDescriptor>(const std::string&)> sample_descriptor;
     std::function<std::optional<RuntimeSampleStreamPackedFrameIndex>(const std::string&)> sample_index;
