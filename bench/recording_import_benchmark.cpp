@@ -16,6 +16,11 @@
 //   started directly rather than through a shell.
 //
 // The import itself also writes every entry and makes it durable.
+//
+// `BM_RefuseInflatingBomb` times the refusal of a package of a few kilobytes
+// whose one chunk is a bzip2 stream of 1 GiB of frames that all fail their
+// check (sizes and digests honest): beside it, reading and hashing the
+// package itself.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -38,8 +43,11 @@
 #include "bench/paired.h"
 #include "bench/process_floor.h"
 #include "observation-core/recording_exchange/import.h"
+#include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/catalog.h"
 #include "observation-core/recording_storage/observation_store.h"
+#include "protocol/codec/codec.h"
+#include "protocol/stored/stored_document.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
@@ -207,6 +215,109 @@ BENCHMARK(BM_ImportBesideReadAndHash)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
+
+// A recording of one sample stream whose one chunk holds `frames` frames of
+// zeros, written with bzip2, its index, sizes and digests saying so.
+struct BombFile {
+    fs::path folder;
+    fs::path package;
+    std::string failure;
+    explicit BombFile(std::uint64_t frames) {
+        folder = fs::temp_directory_path() / ("import-benchmark-" + std::to_string(::getpid()) + "-bomb");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        package = folder / "bomb.rcrd";
+        failure = write(frames);
+    }
+    ~BombFile() { fs::remove_all(folder); }
+
+    std::string write(std::uint64_t frames) {
+        recording_fixture::RecordingFixtureSpec spec;
+        recording_fixture::SampleStreamSpec samples;
+        samples.frame_count = 1;
+        spec.sample_streams.push_back(samples);
+        auto built = recording_fixture::write_recording_fixture(folder / "library", spec);
+        if (!built) return built.error();
+        const fs::path exported = folder / "exported.rcrd";
+        if (auto ok = recording_fixture::export_recording_fixture(folder / "library", built->capture_id, exported); !ok)
+            return ok.error();
+        std::vector<std::pair<std::string, std::string>> entries;
+        int code = 0;
+        zip_t* in = zip_open(exported.c_str(), ZIP_RDONLY, &code);
+        if (!in) return "the exported package cannot be read";
+        for (zip_int64_t i = 0; i < zip_get_num_entries(in, 0); ++i) {
+            zip_file_t* entry = zip_fopen_index(in, static_cast<zip_uint64_t>(i), 0);
+            std::string bytes;
+            char block[65536];
+            for (zip_int64_t n; (n = zip_fread(entry, block, sizeof block)) > 0;)
+                bytes.append(block, static_cast<std::size_t>(n));
+            zip_fclose(entry);
+            entries.emplace_back(zip_get_name(in, static_cast<zip_uint64_t>(i), 0), std::move(bytes));
+        }
+        zip_discard(in);
+        const std::string folder_name = "artifacts/" + built->artifact_ids.front() + "/";
+        const std::string chunk = folder_name + "frames/chunk-000000.bin";
+        for (auto& [name, bytes] : entries) {
+            if (name == chunk) bytes.assign(frames * 4, '\0');
+            if (name != folder_name + "frames/packed-index.json") continue;
+            auto index = stored::read_sample_stream_packed_frame_index_document(bytes);
+            if (!index) return index.error().to_string();
+            index->frame_count = frames;
+            index->chunk_max_bytes = frames * 4;
+            index->chunks.front().frame_count = frames;
+            index->chunks.front().body_len = frames * 4;
+            index->segments.front().lane_range_refs.front().frame_count = frames;
+            bytes = codec::write_json_text(*index);
+        }
+        for (auto& [name, bytes] : entries) {
+            if (name != "recording.json") continue;
+            auto metadata = stored::read_recording_package_document(bytes);
+            if (!metadata) return metadata.error().to_string();
+            for (auto& file : metadata->files)
+                for (const auto& [other, other_bytes] : entries)
+                    if (other == file.path) {
+                        file.size = other_bytes.size();
+                        file.sha256 = recording_fixture::sha256_hex(other_bytes);
+                    }
+            bytes = recording_exchange::write_recording_package_text(*metadata);
+        }
+        zip_t* out = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!out) return "the package cannot be written";
+        for (const auto& [name, bytes] : entries) {
+            zip_source_t* source = zip_source_buffer(out, bytes.data(), bytes.size(), 0);
+            const zip_int64_t i = zip_file_add(out, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (i < 0) return "the package cannot be written";
+            if (name == chunk) zip_set_file_compression(out, static_cast<zip_uint64_t>(i), ZIP_CM_BZIP2, 9);
+        }
+        if (zip_close(out) != 0) return "the package cannot be written";
+        return {};
+    }
+};
+
+void BM_RefuseInflatingBomb(benchmark::State& state) {
+    static const BombFile file(std::uint64_t{1} << 28);  // 1 GiB of 4-byte frames
+    if (!file.failure.empty()) return state.SkipWithError(file.failure.c_str());
+    const fs::path session = file.folder / "session";
+    std::string refusal;
+    const bench_paired::Turn import{"import", [&] {
+                                        const auto storage =
+                                            recording_storage::open_recording_storage_from_path(session);
+                                        auto result = recording_exchange::import_recording_package(
+                                            storage, stream_artifact::new_stream_artifact_catalog(),
+                                            recording_storage::new_empty_observation_store(), file.package);
+                                        if (!result) refusal = result.error().to_string();
+                                        return !result.has_value();
+                                    }};
+    const std::vector<bench_paired::Turn> floors{{"read_hash", [&] { return read_and_hash(file.package); }}};
+    bench_paired::run_paired(state, import, floors, [&] { fs::remove_all(session); });
+    fs::remove_all(session);
+    state.SetLabel(refusal);
+    state.counters["package_bytes"] = static_cast<double>(fs::file_size(file.package));
+}
+BENCHMARK(BM_RefuseInflatingBomb)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 
 }  // namespace

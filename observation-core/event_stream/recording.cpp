@@ -248,15 +248,21 @@ EventStreamResult<void> admit_event_chunk(EventStreamRecording& r, EventChunk ch
     return retain(r, std::move(chunk), std::move(events), forced, false);
 }
 
-EventStreamResult<EventStreamRecording> load_event_stream_recording(const ProtocolEventStreamInspectionSession& s) {
+EventStreamResult<EventStreamRecording> load_event_stream_recording(const ProtocolEventStreamInspectionSession& s,
+                                                                    std::optional<std::size_t>* refused_chunk) {
     auto recording = new_event_stream_recording(convert_event_stream_descriptor_from_protocol(s.descriptor),
                                                 {event_stream_loader_limit_bytes, false, false}, s.behavior_timeline);
     if (!recording) return recording;
-    for (const auto& protocol_chunk : s.chunks) {
-        auto chunk = decode_protocol_event_chunk(protocol_chunk);
-        if (!chunk) return std::unexpected(chunk.error());
-        if (auto admitted = admit_event_chunk(*recording, std::move(*chunk)); !admitted)
-            return std::unexpected(admitted.error());
+    for (std::size_t i = 0; i < s.chunks.size(); ++i) {
+        auto chunk = decode_protocol_event_chunk(s.chunks[i]);
+        if (chunk) {
+            if (auto admitted = admit_event_chunk(*recording, std::move(*chunk)); !admitted)
+                chunk = std::unexpected(std::move(admitted.error()));
+        }
+        if (!chunk) {
+            if (refused_chunk) *refused_chunk = i;
+            return std::unexpected(std::move(chunk.error()));
+        }
     }
     return recording;
 }

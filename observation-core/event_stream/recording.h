@@ -22,8 +22,12 @@ struct EventStreamTimeExtent {
 
 inline constexpr std::uint64_t event_stream_loader_limit_bytes = 16777216;  // 16 MiB
 
+// On a refusal of one of the session's chunks (its bytes, or its events
+// where they do not follow the ones before them), `refused_chunk` (when
+// given) is set to its position; a refusal of the descriptor or the
+// timeline leaves it unset.
 EventStreamResult<EventStreamRecording> load_event_stream_recording(
-    const ProtocolEventStreamInspectionSession& session);
+    const ProtocolEventStreamInspectionSession& session, std::optional<std::size_t>* refused_chunk = nullptr);
 EventStreamResult<void> admit_event_chunk(EventStreamRecording& recording, EventChunk chunk);
 std::optional<EventStreamTimeExtent> event_stream_recording_time_extent(const EventStreamRecording& recording);
 ProtocolEventStreamDescriptor convert_event_stream_recording_descriptor_to_protocol(

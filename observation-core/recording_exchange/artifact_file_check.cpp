@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "observation-core/recording_exchange/package_entry.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
 #include "observation-core/recording_storage/working_copy.h"
 #include "observation-core/recording_storage/catalog.h"
@@ -222,28 +222,12 @@ std::expected<void, ExchangeError> read_sample_stream(const RuntimeStreamArtifac
     PackageFiles files{package_folder, std::string(package_folder) + "descriptor.json",
                        std::string(package_folder) + "frames/packed-index.json",
                        std::string(package_folder) + "descriptor.json"};
-    // Every read admits the recording with the descriptor written in its
-    // projected form before the frames, and admission takes at most
-    // kDescriptorLengthLimit bytes of it.
     auto wire = stream_artifact::read_sample_stream_descriptor_file(id, folder);
     if (!wire) return read_refused(wire.error(), folder, files);
-    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(*wire);
-    auto projected =
-        descriptor ? sample_stream::project_sample_stream_descriptor(*descriptor) : std::unexpected(descriptor.error());
-    if (!projected)
-        return read_refused(
-            stream_artifact::RuntimeStreamArtifactError(
-                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(projected.error())}),
-            folder, files);
-    std::string text;
-    write_protocol_sample_stream_descriptor(*projected, text);
-    if (text.size() > sample_stream::kDescriptorLengthLimit) {
-        const SampleStreamError too_long{
-            SampleStreamError::DescriptorLengthExceedsLimit{text.size(), sample_stream::kDescriptorLengthLimit}};
+    if (auto refused = sample_descriptor_refusal(*wire))
         return read_refused(stream_artifact::RuntimeStreamArtifactError(
-                                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(too_long)}),
+                                stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(*refused)}),
                             folder, files);
-    }
     auto recording = stream_artifact::read_sample_stream_frames(id, folder);
     if (recording) return {};
     // A refused frame is in the body of the chunk that holds it; any other
@@ -264,51 +248,78 @@ std::expected<void, ExchangeError> read_event_stream(const RuntimeStreamArtifact
                                                      const fs::path& folder, std::string_view package_folder) {
     // "descriptor.json" has passed the same reader in the file check, so the
     // descriptor document a read can still refuse is the behavior timeline.
-    // The stream core refuses the chunks in the order, and with the times,
-    // that the chunk index gives them.
-    const PackageFiles files{package_folder, std::string(package_folder) + "behavior-timeline.json",
-                             std::string(package_folder) + "chunks/packed-index.json.gz",
-                             std::string(package_folder) + "chunks/packed-index.json.gz"};
-    auto recording = stream_artifact::read_whole_event_stream_recording(manifest.artifact_id, folder);
-    if (!recording) return read_refused(recording.error(), folder, files);
-    return {};
-}
-
-// Whether the file check failed at a body that the index names, its last
-// step: the descriptor and the index before it were read and passed.
-bool is_body_failure(const ExchangeError& error) {
-    const auto body = [](StreamFile file) {
-        return file == StreamFile::sample_frame_body || file == StreamFile::event_body;
-    };
-    if (const auto* e = std::get_if<exchange_error::FileUnreadable>(&error.value)) return body(e->file);
-    if (const auto* e = std::get_if<exchange_error::FileTruncated>(&error.value)) return body(e->file);
-    return false;
-}
-
-// Whether the description of a recording reads this stream whole when the
-// stream is the recording's own: an event stream that declares no raster
-// views (its events and behavior lanes are described), a sample stream
-// recorded in windows (its segments are laid out from its frames) or one
-// that maps a channel to behavior lanes (its state occurrences are counted).
-// Which stream is the recording's own the replay decides from the order of
-// its tracks and their generations, so every stream that may be counts.
-bool described_whole(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
-    const std::string_view id = manifest.artifact_id;
-    if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream) {
-        auto descriptor = stream_artifact::read_sample_stream_descriptor_file(id, folder);
-        auto index = stream_artifact::read_sample_stream_packed_frame_index(id, folder);
-        if (!descriptor || !index) return true;
-        const bool windowed = !index->segments.empty() && !stream_artifact::all_segments_are_continuous(*index);
-        return windowed || std::any_of(descriptor->channels.begin(), descriptor->channels.end(),
-                                       [](const auto& channel) { return channel.behavior_timeline.has_value(); });
+    const std::string in_package(package_folder);
+    PackageFiles files{package_folder, in_package + "behavior-timeline.json",
+                       in_package + "chunks/packed-index.json.gz", in_package + "chunks/packed-index.json.gz"};
+    std::optional<std::string> refused_body;
+    auto recording = stream_artifact::read_whole_event_stream_recording(manifest.artifact_id, folder, &refused_body);
+    if (recording) return {};
+    // The index has passed its check: a refused chunk is its body file's
+    // fault, and a refusal before any chunk is the descriptor's or else its
+    // behavior timeline's.
+    if (std::holds_alternative<stream_artifact::artifact_error::EventStreamAdmission>(recording.error().value)) {
+        if (refused_body) {
+            files.admission = in_package + *refused_body;
+        } else {
+            auto documents = stream_artifact::read_stream_descriptor_documents(manifest.artifact_id, folder);
+            const bool timeline = documents && !documents->behavior_timeline.empty() &&
+                                  stream_artifact::validate_stored_event_stream_descriptor(documents->descriptor);
+            files.admission = timeline ? files.descriptor : in_package + std::string(kDescriptorFile);
+        }
     }
-    auto bytes = file_bytes(folder / kDescriptorFile);
-    if (!bytes) return true;
-    auto descriptor = stored::read_event_stream_descriptor_document(*bytes);
-    return !descriptor || descriptor->views.empty();
+    return read_refused(recording.error(), folder, files);
+}
+
+// Which of what the replay reads of a stream whose check failed fails too
+// (stream_artifact::DescribedPart bits), each read by the replay's own
+// reader: the failed check stopped at its first fault, and a description
+// may read only what lies before it, or only what lies after it.
+unsigned failed_stream_parts(const RuntimeStreamArtifactManifest& manifest, const fs::path& folder) {
+    using namespace stream_artifact;
+    const std::string_view id = manifest.artifact_id;
+    unsigned failed = described_bodies;
+    if (manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream) {
+        auto descriptor = read_sample_stream_descriptor_file(id, folder);
+        if (!descriptor)
+            failed |= described_descriptor | described_core_descriptor;
+        else if (!sample_stream::convert_sample_stream_descriptor_from_protocol(*descriptor))
+            failed |= described_core_descriptor;
+        if (!read_sample_stream_packed_frame_index(id, folder)) failed |= described_index;
+        return failed;
+    }
+    auto documents = read_stream_descriptor_documents(id, folder);
+    if (!documents || !validate_stored_event_stream_descriptor(documents->descriptor)) failed |= described_descriptor;
+    auto index = read_event_stream_packed_chunk_index_file(id, folder);
+    if (!index || !compute_event_stream_time_extent(id, *index)) failed |= described_index;
+    return failed;
 }
 
 }  // namespace
+
+std::optional<SampleStreamError> sample_descriptor_refusal(const ProtocolSampleStreamDescriptor& wire) {
+    // Every read admits the recording with the descriptor written in its
+    // projected form before the frames, and admission takes at most
+    // kDescriptorLengthLimit bytes of it.
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(wire);
+    auto projected =
+        descriptor ? sample_stream::project_sample_stream_descriptor(*descriptor) : std::unexpected(descriptor.error());
+    if (!projected) return projected.error();
+    std::string text;
+    write_protocol_sample_stream_descriptor(*projected, text);
+    if (text.size() > sample_stream::kDescriptorLengthLimit)
+        return SampleStreamError{
+            SampleStreamError::DescriptorLengthExceedsLimit{text.size(), sample_stream::kDescriptorLengthLimit}};
+    return std::nullopt;
+}
+
+bool descriptor_admits_index_frames(const ProtocolSampleStreamDescriptor& wire,
+                                    const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (sample_descriptor_refusal(wire)) return false;
+    auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(wire);
+    if (!descriptor || !sample_stream::validate_sample_stream_descriptor(*descriptor)) return false;
+    auto frame_size = sample_stream::frame_size_of_channels(descriptor->channels);
+    return frame_size && *frame_size == index.frame_size_bytes;
+}
 
 std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,
                                                                 const RuntimeStreamArtifactManifest& manifest) {
@@ -321,30 +332,21 @@ ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::Re
                                                      const RuntimeStreamArtifactManifest& manifest,
                                                      std::string_view package_folder) {
     ImportedArtifactCheck check;
-    // Every read of a recording first reads the frame index of each of its
-    // sample streams, and its description reads the descriptor of every
-    // stream and the chunk index of every event stream with views: a stream
-    // whose folder, descriptor or index fails fails every one of them.
-    const bool stream = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream ||
-                        manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
     auto folder = open_artifact_folder(storage, manifest);
     if (!folder) {
         check.files = std::move(folder.error());
-        check.described = stream;
+        check.failed_parts = ~0u;
         return check;
     }
     if (auto ok = check_files(manifest, Naming{folder->path, package_folder, false}); !ok) {
-        check.described = stream && (!is_body_failure(ok.error()) || described_whole(manifest, folder->path));
         check.files = std::move(ok.error());
-        return check;
+    } else {
+        auto read = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream
+                        ? read_sample_stream(manifest, folder->path, package_folder)
+                        : read_event_stream(manifest, folder->path, package_folder);
+        if (!read) check.admission = std::move(read.error());
     }
-    auto read = manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream
-                    ? read_sample_stream(manifest, folder->path, package_folder)
-                    : read_event_stream(manifest, folder->path, package_folder);
-    if (!read) {
-        check.admission = std::move(read.error());
-        check.described = described_whole(manifest, folder->path);
-    }
+    if (check.files || check.admission) check.failed_parts = failed_stream_parts(manifest, folder->path);
     return check;
 }
 

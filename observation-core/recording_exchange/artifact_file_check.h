@@ -12,7 +12,10 @@
 
 #include "observation-core/recording_exchange/exchange_error.h"
 #include "observation-core/recording_storage/storage.h"
+#include "observation-core/sample_stream/error.h"
+#include "protocol/sample_stream/descriptor.h"
 #include "protocol/stored/artifact_manifest.h"
+#include "protocol/stored/packed_frame_index.h"
 
 namespace recording_exchange {
 
@@ -34,10 +37,21 @@ struct ImportedArtifactCheck {
     std::optional<ExchangeError> files;
     // The file check passed, and the replay's readers refuse the recording.
     std::optional<ExchangeError> admission;
-    // What failed is something the description of a recording holding this
-    // stream reads, so that nothing of such a recording could be shown.
-    bool described = false;
+    // When either failed, which of what a replay reads of the stream fails
+    // (stream_artifact::DescribedPart bits): the recording is refused when
+    // its description reads one of them.
+    unsigned failed_parts = 0;
 };
+// What admission refuses of a sample-stream descriptor itself before any
+// frame is read: its conversion and projection, and a projected text longer
+// than admission takes.
+std::optional<SampleStreamError> sample_descriptor_refusal(const ProtocolSampleStreamDescriptor& descriptor);
+// Whether a read of the stream gets as far as checking the index's frames
+// under this descriptor: nothing of the descriptor is refused, and its
+// frames are the index's size.
+bool descriptor_admits_index_frames(const ProtocolSampleStreamDescriptor& descriptor,
+                                    const RuntimeSampleStreamPackedFrameIndex& index);
+
 ImportedArtifactCheck check_imported_stream_artifact(const recording_storage::RecordingStorage& storage,
                                                      const RuntimeStreamArtifactManifest& manifest,
                                                      std::string_view package_folder);

@@ -21,6 +21,7 @@
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/path_safety.h"
 #include "observation-core/recording_storage/recording_archive.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "protocol/store/observation_store_error.h"
 #include "protocol/stored/stored_document.h"
 
@@ -145,22 +146,54 @@ std::expected<ImportedArtifactCheck, ExchangeError> place_artifact(const Staging
     return check;
 }
 
+// A placed stream whose check failed, in package order.
+struct FailedStream {
+    std::string artifact_id;  // its new id
+    ExchangeError failure;
+    unsigned failed_parts = 0;
+};
+
+// The first failed stream of which the recording's description reads
+// something that fails: every open of the recording would answer that
+// failure and show nothing.  The description is asked of the package's
+// capture and tracks, its artifacts under their new identities and files.
+std::optional<ExchangeError> first_undescribable(const RecordingStorage& checked, const ImportIdentities& ids,
+                                                 const Package& package, const RuntimeStreamArtifactCatalog& catalog,
+                                                 std::vector<FailedStream>& failed) {
+    if (failed.empty()) return std::nullopt;
+    const auto manifest_of = [&](std::string_view package_id) -> const RuntimeStreamArtifactManifest* {
+        const auto found = ids.id_map.find(std::string(package_id));
+        return found == ids.id_map.end() ? nullptr : stream_artifact::get_artifact_manifest(catalog, found->second);
+    };
+    const auto tracks = stream_artifact::replayed_tracks(manifest_of, package.capture);
+    const auto parts = stream_artifact::described_stream_parts(
+        tracks, stream_artifact::recording_documents_in([&](const std::string& id) -> std::optional<fs::path> {
+            const auto* manifest = stream_artifact::get_artifact_manifest(catalog, id);
+            if (!manifest) return std::nullopt;
+            auto folder = stream_artifact::stream_artifact_folder(checked.root(), *manifest);
+            if (!folder) return std::nullopt;
+            return *folder;
+        }));
+    for (auto& stream : failed) {
+        const auto described = parts.find(stream.artifact_id);
+        if (described != parts.end() && (described->second & stream.failed_parts)) return std::move(stream.failure);
+    }
+    return std::nullopt;
+}
+
 // Every artifact of the package under its new identity in `catalog`, those
 // with files placed in the checked folder.  A stream that the readers refuse
 // stays in the recording, its reads failing with their own codes, so that
 // what can be viewed is kept.  A recording of which no stream with files can
-// be read is refused, with the first stream's refusal; so is one with a
-// stream whose failure its description would meet, with that stream's
-// refusal: every open of it would answer that failure and show nothing.
+// be read is refused, with the first stream's refusal; so is one whose
+// description would fail, with the refusal of the stream it fails at.
 std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const ImportIdentities& ids,
                                                         const Package& package, const StoragePlan& plan,
                                                         RuntimeStreamArtifactCatalog& catalog) {
     const RecordingStorage checked = recording_storage::open_recording_storage_from_path(s.import_folder / "checked");
     Placement placement;
     std::size_t with_files = 0;
-    std::size_t readable = 0;
-    std::optional<ExchangeError> first_unreadable;
-    std::optional<ExchangeError> first_undescribable;
+    std::vector<FailedStream> failed;
     for (const auto& artifact : package.artifacts) {
         RuntimeStreamArtifactManifest rewritten = rewrite_artifact_manifest(ids, artifact.manifest);
         const fs::path staged = s.import_folder / "artifacts" / artifact.manifest.artifact_id;
@@ -171,19 +204,16 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
             auto check = place_artifact(s, checked, plan, artifact, rewritten, staged, placement);
             if (!check) return std::unexpected(std::move(check.error()));
             ++with_files;
-            if (check->files || check->admission) {
-                ExchangeError& failure = check->files ? *check->files : *check->admission;
-                if (check->described && !first_undescribable) first_undescribable = failure;
-                if (!first_unreadable) first_unreadable = std::move(failure);
-            } else {
-                ++readable;
-            }
+            if (check->files || check->admission)
+                failed.push_back(FailedStream{rewritten.artifact_id,
+                                              std::move(check->files ? *check->files : *check->admission),
+                                              check->failed_parts});
         }
         catalog.artifact_order.push_back(rewritten.artifact_id);
         catalog.artifacts.emplace(rewritten.artifact_id, std::move(rewritten));
     }
-    if (with_files > 0 && readable == 0) return fail(std::move(*first_unreadable));
-    if (first_undescribable) return fail(std::move(*first_undescribable));
+    if (with_files > 0 && failed.size() == with_files) return fail(std::move(failed.front().failure));
+    if (auto refusal = first_undescribable(checked, ids, package, catalog, failed)) return fail(std::move(*refusal));
     return placement;
 }
 

@@ -17,6 +17,7 @@
 
 #include "observation-core/recording_exchange/import_parts.h"
 #include "observation-core/sample_stream/frame_pass_parts.h"
+#include "observation-core/sample_stream/recording.h"
 
 namespace recording_exchange::importing {
 
@@ -50,6 +51,62 @@ struct OpenFolder {
     }
 };
 
+// The frames of a body checked as its bytes arrive, as the stream core
+// checks them on every read: the service byte and its complement of each.
+class InflatedFrames {
+public:
+    explicit InflatedFrames(const InflatedFrameCheck& check) : check_(check) {}
+
+    // The first failing frame among `size` more bytes of the body.
+    std::optional<SampleStreamError> take(const char* bytes, std::size_t size) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes);
+        const std::uint64_t frame_size = check_.frame_size;
+        while (size > 0 && checked_ < check_.frames) {
+            // A frame split between two blocks is gathered first.
+            if (!partial_.empty() || size < frame_size) {
+                const std::size_t part =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(frame_size - partial_.size(), size));
+                partial_.insert(partial_.end(), p, p + part);
+                p += part;
+                size -= part;
+                if (partial_.size() < frame_size) break;
+                if (auto refused = check(partial_.data(), 1)) return refused;
+                partial_.clear();
+                continue;
+            }
+            const std::uint64_t whole = std::min<std::uint64_t>(size / frame_size, check_.frames - checked_);
+            if (auto refused = check(p, whole)) return refused;
+            p += whole * frame_size;
+            size -= static_cast<std::size_t>(whole * frame_size);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<SampleStreamError> check(const std::uint8_t* frames, std::uint64_t count) {
+        const std::uint64_t bad = sample_stream::first_failing_frame(frames, count, check_.frame_size);
+        if (bad < count) {
+            const std::uint8_t* frame = frames + bad * check_.frame_size;
+            return sample_stream::frame_check_failure(check_.first_frame + checked_ + bad, frame[0], frame[1]);
+        }
+        checked_ += count;
+        return std::nullopt;
+    }
+
+    const InflatedFrameCheck check_;
+    std::uint64_t checked_ = 0;
+    std::vector<std::uint8_t> partial_;
+};
+
+// The refusal the placed stream's read would give for the frame, naming
+// the entry that holds it.
+ExchangeError frame_refused(const SampleStreamError& error, const std::string& entry) {
+    return ExchangeError(
+        exchange_error::ReadRefused{stream_artifact::RuntimeStreamArtifactError(
+                                        stream_artifact::artifact_error::SampleStreamAdmission{debugging_form(error)}),
+                                    entry});
+}
+
 // Inflates, hashes and writes one entry through `archive`.
 Outcome stage_entry(Archive& archive, OpenFolder& into, const std::vector<fs::path>& folders, const StagingJob& job) {
     const std::string& name = job.file->path;
@@ -60,10 +117,14 @@ Outcome stage_entry(Archive& archive, OpenFolder& into, const std::vector<fs::pa
     if (fd < 0) return fail_system(errno);
     std::uint64_t keep = job.keep;
     const auto write_fd = file_descriptor_writer(fd);
-    const EntryWriter writer = [&keep, &write_fd](const char* bytes, std::size_t size) -> Outcome {
+    std::optional<InflatedFrames> frames;
+    if (job.frames) frames.emplace(*job.frames);
+    const EntryWriter writer = [&](const char* bytes, std::size_t size) -> Outcome {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(keep, size));
         keep -= n;
         if (n == 0) return {};
+        if (frames)
+            if (auto refused = frames->take(bytes, n)) return fail(frame_refused(*refused, name));
         return write_fd(bytes, n);
     };
     auto copied = copy_package_entry_checked(zip_entry_reader(entry.handle), writer, job.file->size);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -98,9 +99,19 @@ std::expected<Package, ExchangeError> read_metadata(Archive& archive);
 // How many bytes of a listed file are stored, and whether it is a body (its
 // length governed by an index), or why it is refused.  The format check has
 // made every path "artifacts/<id>/" and an allowed shape.
+// The frames of a body entry checked as it is inflated, where a failing
+// frame certainly refuses the package: the copy stops at that frame, so
+// that refusing a package costs what was read of it, not what it inflates to.
+struct InflatedFrameCheck {
+    std::uint64_t frame_size = 0;
+    std::uint64_t first_frame = 0;  // the stream's index of the body's first frame
+    std::uint64_t frames = 0;
+};
+
 struct StoredLength {
     std::uint64_t bytes = 0;
     bool body = false;
+    std::optional<InflatedFrameCheck> frames;
 };
 
 // What the import stores of each listed file, or why it refuses the file.
@@ -131,6 +142,7 @@ struct StagingJob {
     std::size_t folder = 0;  // in the staging's list of folders
     std::string file_name;
     std::uint64_t keep = 0;  // bytes of it stored; every byte is hashed
+    std::optional<InflatedFrameCheck> frames;
 };
 
 // Copies the jobs' entries into their folders; the failure is the first

@@ -10,11 +10,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "observation-core/recording_exchange/artifact_file_check.h"
 #include "observation-core/recording_exchange/import_parts.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/stream_artifact/event_stream_index.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "protocol/stored/stored_document.h"
 #include "protocol/stored/tile_sidecar_manifest.h"
@@ -39,6 +42,8 @@ struct ArtifactReach {
     // bytes is kept, and the file check of the placed artifact names the
     // index as what is wrong.
     bool index_unusable = false;
+    // A sample artifact's frame index, where it passes its check.
+    std::optional<RuntimeSampleStreamPackedFrameIndex> frames;
 };
 
 struct IndexReach {
@@ -76,6 +81,7 @@ void read_sample_reach(Archive& archive, IndexReach& reach, const std::string& p
             artifact.index_unusable = true;
         } else {
             for (const auto& chunk : index->chunks) reach_to(reach, prefix + chunk.body_file, 0, chunk.body_len);
+            artifact.frames = std::move(*index);
         }
     }
     if (const auto tiles = locate(prefix + std::string(kTileManifestEntry))) {
@@ -121,13 +127,16 @@ void read_event_reach(Archive& archive, IndexReach& reach, const std::string& pr
         reach_to(reach, prefix + chunk.body_file, chunk.body_offset, chunk.body_len);
 }
 
+std::optional<zip_uint64_t> locate_entry(Archive& archive, const std::string& name) {
+    const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
+    if (located < 0) return std::nullopt;
+    return static_cast<zip_uint64_t>(located);
+}
+
 IndexReach read_index_reach(Archive& archive, const Package& package) {
     IndexReach reach;
-    const std::function<std::optional<zip_uint64_t>(const std::string&)> locate =
-        [&](const std::string& name) -> std::optional<zip_uint64_t> {
-        const zip_int64_t located = zip_name_locate(archive.handle, name.c_str(), 0);
-        if (located < 0) return std::nullopt;
-        return static_cast<zip_uint64_t>(located);
+    const std::function<std::optional<zip_uint64_t>(const std::string&)> locate = [&](const std::string& name) {
+        return locate_entry(archive, name);
     };
     const std::function<void(ExchangeError)> refuse = [&](ExchangeError error) {
         if (!reach.refusal) reach.refusal = std::move(error);
@@ -163,10 +172,10 @@ std::expected<StoredLength, ExchangeError> stored_length(const IndexReach& reach
     const auto document =
         [](std::expected<std::uint64_t, ExchangeError> length) -> std::expected<StoredLength, ExchangeError> {
         if (!length) return std::unexpected(std::move(length.error()));
-        return StoredLength{*length, false};
+        return StoredLength{*length, false, std::nullopt};
     };
     // Written anew by the import, so nothing of the package's copy is kept.
-    if (rest == "manifest.txt") return StoredLength{0, false};
+    if (rest == "manifest.txt") return StoredLength{0, false, std::nullopt};
     if (rest == "descriptor.json") return document(bounded(file, kPackageDocumentLimit, document_limit));
     if (sample) {
         if (rest == "model.glb")
@@ -187,10 +196,102 @@ std::expected<StoredLength, ExchangeError> stored_length(const IndexReach& reach
     // would have governed; the artifact's check then names the index.
     if (known && artifact->second.index_unusable &&
         ((sample && rest.starts_with("frames/")) || (event && rest.starts_with("chunks/"))))
-        return StoredLength{0, true};
+        return StoredLength{0, true, std::nullopt};
     auto it = reach.ends.find(file.path);
     if (it == reach.ends.end()) return fail_entry(exchange_error::EntryRefusal::unreferenced, file.path);
-    return StoredLength{std::min(file.size, it->second), true};
+    return StoredLength{std::min(file.size, it->second), true, std::nullopt};
+}
+
+using Locate = std::function<std::optional<zip_uint64_t>(const std::string&)>;
+using Listed = std::map<std::string_view, const PackageFile*>;
+
+// A document entry read whole, as its reader would take it; one that its
+// listing says is larger than a document may be is not read, since staging
+// refuses it where it is met.
+std::expected<std::string, bool> read_document_entry(Archive& archive, const Locate& locate, const Listed& listed,
+                                                     const std::string& name) {
+    const auto entry = locate(name);
+    const auto file = listed.find(name);
+    if (!entry || file == listed.end()) return std::unexpected(true);
+    if (file->second->size > kPackageDocumentLimit) return std::unexpected(false);
+    auto text = read_bounded_entry(archive, *entry, kPackageDocumentLimit);
+    if (!text) return std::unexpected(false);
+    return std::move(*text);
+}
+
+// The package artifacts whose every frame the description of the recording
+// reads, by package id: a failing frame of theirs refuses the package.  The
+// choice is the replay's, made from the package's capture, manifests and
+// documents as its entries hold them.
+std::set<std::string> described_frames(Archive& archive, const Package& package, const Locate& locate,
+                                       const Listed& listed) {
+    std::map<std::string_view, const RuntimeStreamArtifactManifest*> manifests;
+    for (const auto& artifact : package.artifacts) manifests.emplace(artifact.manifest.artifact_id, &artifact.manifest);
+    const auto manifest_of = [&](std::string_view id) -> const RuntimeStreamArtifactManifest* {
+        const auto found = manifests.find(id);
+        return found == manifests.end() ? nullptr : found->second;
+    };
+    const auto documents = stream_artifact::recording_documents([&](const std::string& id, std::string_view relative) {
+        return read_document_entry(archive, locate, listed, "artifacts/" + id + "/" + std::string(relative));
+    });
+    std::set<std::string> out;
+    const auto tracks = stream_artifact::replayed_tracks(manifest_of, package.capture);
+    for (const auto& [id, parts] : stream_artifact::described_stream_parts(tracks, documents))
+        if (parts & stream_artifact::described_bodies) out.insert(id);
+    return out;
+}
+
+// Which bodies have their frames checked while they are inflated: those of
+// a sample stream whose failing frame certainly refuses the package, since
+// it is the only artifact with files or its description reads every frame,
+// and which a read gets as far as the frames of (its descriptor and index
+// admitted, every body as long as its chunk).  Its bodies must come in the
+// package in the order of their chunks, one chunk each, so that the first
+// failing body is the one with the first failing frame.  Any other stream is
+// copied whole: a damaged frame of it may leave the recording to be kept.
+void plan_frame_checks(Archive& archive, const Package& package, const IndexReach& reach, const Locate& locate,
+                       StoragePlan& plan) {
+    std::set<std::string_view> with_files;
+    Listed listed;
+    for (const auto& file : package.files) {
+        const std::string_view name = file.path;
+        with_files.insert(name.substr(0, name.find('/', name.find('/') + 1) + 1));
+        listed.emplace(name, &file);
+    }
+    std::optional<std::set<std::string>> described;
+    for (const auto& artifact : package.artifacts) {
+        const std::string& id = artifact.manifest.artifact_id;
+        const std::string prefix = "artifacts/" + id + "/";
+        const auto own = reach.artifacts.find(prefix);
+        if (own == reach.artifacts.end() || !own->second.frames) continue;
+        const RuntimeSampleStreamPackedFrameIndex& index = *own->second.frames;
+        if (with_files.size() != 1) {
+            if (!described) described = described_frames(archive, package, locate, listed);
+            if (!described->count(id)) continue;
+        }
+        auto text = read_document_entry(archive, locate, listed, prefix + "descriptor.json");
+        if (!text) continue;
+        auto descriptor = read_wire_descriptor_document(*text);
+        if (!descriptor || !descriptor_admits_index_frames(*descriptor, index)) continue;
+        std::vector<std::pair<std::string, InflatedFrameCheck>> checks;
+        std::optional<zip_uint64_t> previous;
+        for (const auto& chunk : index.chunks) {
+            const std::string name = prefix + chunk.body_file;
+            const auto entry = locate(name);
+            const auto file = listed.find(name);
+            if (!entry || (previous && *entry <= *previous) || file == listed.end() ||
+                file->second->size < chunk.body_len)
+                break;
+            previous = entry;
+            checks.emplace_back(
+                name, InflatedFrameCheck{index.frame_size_bytes, chunk.first_sample_index, chunk.frame_count});
+        }
+        if (checks.size() != index.chunks.size()) continue;
+        for (auto& [name, check] : checks) {
+            auto length = plan.files.find(name);
+            if (length != plan.files.end() && length->second) length->second->frames = check;
+        }
+    }
 }
 
 // The whole inflated size is bounded before anything is written, and what
@@ -232,7 +333,11 @@ std::expected<StoragePlan, ExchangeError> plan_storage(Archive& archive, const P
                                                        const fs::path& import_folder) {
     const IndexReach reach = read_index_reach(archive, package);
     if (reach.refusal) return fail(*reach.refusal);
-    return plan_stored_lengths(reach, package, import_folder);
+    auto plan = plan_stored_lengths(reach, package, import_folder);
+    if (!plan) return plan;
+    plan_frame_checks(
+        archive, package, reach, [&](const std::string& name) { return locate_entry(archive, name); }, *plan);
+    return plan;
 }
 
 }  // namespace recording_exchange::importing

@@ -75,7 +75,7 @@ Outcome stage_entries(Archive& archive, const Package& package, const fs::path& 
             if (auto ok = create_folders(target.parent_path()); !ok) return ok;
             folders.push_back(target.parent_path());
         }
-        jobs.push_back(StagingJob{index, &file, folders.size() - 1, target.filename(), length->bytes});
+        jobs.push_back(StagingJob{index, &file, folders.size() - 1, target.filename(), length->bytes, length->frames});
         return {};
     };
     const zip_int64_t count = zip_get_num_entries(archive.handle, 0);

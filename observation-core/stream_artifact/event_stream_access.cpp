@@ -36,9 +36,10 @@ ArtifactResult<ValidatedEventStreamDescriptor> validate_stored_event_stream_desc
 }
 
 ArtifactResult<EventStreamRecording> load_event_stream_recording_from_chunks(
-    const EventStreamDescriptorDocuments& documents, std::vector<ProtocolEventStreamChunk> chunks) {
-    auto recording =
-        load_event_stream_recording({documents.descriptor, documents.behavior_timeline, std::move(chunks)});
+    const EventStreamDescriptorDocuments& documents, std::vector<ProtocolEventStreamChunk> chunks,
+    std::optional<std::size_t>* refused_chunk) {
+    auto recording = load_event_stream_recording({documents.descriptor, documents.behavior_timeline, std::move(chunks)},
+                                                 refused_chunk);
     if (!recording) return std::unexpected(event_stream_admission_error(recording.error()));
     return std::move(*recording);
 }
@@ -78,15 +79,21 @@ ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(
     return documents;
 }
 
-ArtifactResult<EventStreamRecording> read_whole_event_stream_recording(std::string_view id, const fs::path& folder) {
+ArtifactResult<EventStreamRecording> read_whole_event_stream_recording(std::string_view id, const fs::path& folder,
+                                                                       std::optional<std::string>* refused_body) {
     auto documents = read_stream_descriptor_documents(id, folder);
     if (!documents) return std::unexpected(documents.error());
     auto index = read_event_stream_packed_chunk_index_file(id, folder);
     if (!index) return std::unexpected(index.error());
     BodyFileCache body_files;
-    auto chunks = read_packed_chunk_bodies(id, folder, body_files, all_chunk_refs(*index));
+    const ChunkRefList refs = all_chunk_refs(*index);
+    auto chunks = read_packed_chunk_bodies(id, folder, body_files, refs);
     if (!chunks) return std::unexpected(chunks.error());
-    return load_event_stream_recording_from_chunks(*documents, std::move(*chunks));
+    // The chunks are decoded in the order of their references.
+    std::optional<std::size_t> refused;
+    auto recording = load_event_stream_recording_from_chunks(*documents, std::move(*chunks), &refused);
+    if (!recording && refused && refused_body && *refused < refs.size()) *refused_body = refs[*refused]->body_file;
+    return recording;
 }
 
 ArtifactResult<EventStreamArtifactRecording> open_event_stream_recording(const RuntimeOpenedStreamArtifact& artifact) {

@@ -45,17 +45,21 @@ struct EventStreamArtifactRecording {
 RuntimeStreamArtifactError event_stream_admission_error(const EventStreamError& error);
 ArtifactResult<ValidatedEventStreamDescriptor> validate_stored_event_stream_descriptor(
     const ProtocolEventStreamDescriptor& descriptor);
+// A refused chunk sets `refused_chunk` (when given) to its position in `chunks`.
 ArtifactResult<EventStreamRecording> load_event_stream_recording_from_chunks(
-    const EventStreamDescriptorDocuments& documents, std::vector<ProtocolEventStreamChunk> chunks);
+    const EventStreamDescriptorDocuments& documents, std::vector<ProtocolEventStreamChunk> chunks,
+    std::optional<std::size_t>* refused_chunk = nullptr);
 // Needed only when some mapping has no running context.
 ArtifactResult<std::shared_ptr<const EventBehaviorTimelineState>> build_event_behavior_timeline_state(
     const EventStreamRecording& recording);
 
 ArtifactResult<EventStreamDescriptorDocuments> read_stream_descriptor_documents(std::string_view artifact_id,
                                                                                 const std::filesystem::path& folder);
-// Every chunk, bypassing the cache.
-ArtifactResult<EventStreamRecording> read_whole_event_stream_recording(std::string_view artifact_id,
-                                                                       const std::filesystem::path& folder);
+// Every chunk, bypassing the cache.  Where the stream core refuses a chunk,
+// `refused_body` (when given) is set to that chunk's body file.
+ArtifactResult<EventStreamRecording> read_whole_event_stream_recording(
+    std::string_view artifact_id, const std::filesystem::path& folder,
+    std::optional<std::string>* refused_body = nullptr);
 ArtifactResult<EventStreamArtifactRecording> open_event_stream_recording(const RuntimeOpenedStreamArtifact& artifact);
 
 ArtifactResult<std::optional<ProtocolPlorimethTimeExtent>> read_event_stream_time_extent(

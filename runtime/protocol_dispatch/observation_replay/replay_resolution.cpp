@@ -22,20 +22,16 @@ ProtocolFailure clock_overflow() {
     return new_protocol_failure(FailureCode::replay_clock_overflow, "Replay clock exceeds timestamp range");
 }
 
-bool is_event_track(const ProtocolObservationReplayTrack& t) {
-    return t.stream_kind == ProtocolStreamArtifactSubstrateKind::event_stream;
-}
-
-// A track is passed over as the replay's event stream only when its
-// descriptor can be read and declares raster views.
-bool declares_raster_views(const ReplayRequestContext& context, const std::string& artifact_id) {
+// Whether the descriptor of an event track can be read and declares raster
+// views: only such a track is passed over as the replay's event stream.
+bool descriptor_declares_raster_views(const ReplayRequestContext& context, const std::string& artifact_id) {
     auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(artifact_id));
     if (!opened) return false;
     auto bytes = stream_artifact::read_stream_artifact_file(
         artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor, opened->folder / "descriptor.json");
     if (!bytes) return false;
     auto descriptor = codec::read_json_text<ProtocolEventStreamDescriptor>(*bytes);
-    return descriptor && !descriptor->views.empty();
+    return descriptor && stream_artifact::declares_raster_views(*descriptor);
 }
 
 }  // namespace
@@ -66,20 +62,6 @@ ProtocolObservationDiagnosticLogReference replay_adapter_diagnostic_log(
     reference.owner = ProtocolPresentationOwner::runtime_system;
     out.state_presentation.reference = std::move(reference);
     return out;
-}
-
-std::optional<std::uint64_t> sample_clock_duration_us(std::uint64_t frames, std::uint64_t rate_numerator,
-                                                      std::uint64_t rate_denominator) {
-    if (rate_numerator == 0) return std::nullopt;
-    using u128 = unsigned __int128;
-    const u128 a = static_cast<u128>(frames) * rate_denominator;
-    if (rate_denominator != 0 && a / rate_denominator != frames) return std::nullopt;
-    const u128 product = a * 1000000u;
-    if (product / 1000000u != a) return std::nullopt;
-    if (product > ~u128{0} - (rate_numerator - 1)) return std::nullopt;
-    const u128 quotient = (product + rate_numerator - 1) / rate_numerator;
-    if (quotient > UINT64_MAX) return std::nullopt;
-    return static_cast<std::uint64_t>(quotient);
 }
 
 std::optional<ProtocolObservationReplayArtifact> replay_track_artifact(const ProtocolObservationReplayTrack& track) {
@@ -124,20 +106,14 @@ ReplayRecord build_replay_summary(const stream_artifact::RuntimeStreamArtifactCa
     s.timebase.authority = "runtime_ingestion_monotonic";
     if (capture.adapter_diagnostic_log)
         s.adapter_diagnostic_log = replay_adapter_diagnostic_log(*capture.adapter_diagnostic_log);
-    for (const auto& logical : capture.logical_tracks) {
-        auto track = build_replay_track(catalog, logical);
-        if (!track) continue;
-        const bool duplicate =
-            std::any_of(s.tracks.begin(), s.tracks.end(), [&](const auto& t) { return t.track_id == track->track_id; });
-        if (duplicate) continue;
-        if (track->artifact) {
-            if (is_event_track(*track))
-                record.event_artifact_id = track->artifact->artifact_id.text();
-            else
-                record.sample_artifact_id = track->artifact->artifact_id.text();
-        }
-        s.tracks.push_back(std::move(*track));
-    }
+    record.streams = stream_artifact::replayed_tracks(stream_artifact::catalog_manifest_lookup(catalog), capture);
+    for (const auto& replayed : record.streams)
+        if (auto track = build_replay_track(catalog, capture.logical_tracks[replayed.logical_track]))
+            s.tracks.push_back(std::move(*track));
+    record.sample_artifact_id = stream_artifact::own_sample_stream(record.streams);
+    // The last event track, until the resolution reads their descriptors.
+    record.event_artifact_id =
+        stream_artifact::own_event_stream(record.streams, [](const std::string&) { return true; });
     return record;
 }
 
@@ -241,22 +217,12 @@ std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sam
     if (!kept) return std::unexpected(stream_artifact_error_failure(kept.error()));
     const RuntimeSampleStreamPackedFrameIndex& index = **kept;
     observation_replay_cache::SampleClock clock;
-    if (index.segments.size() == 1) {
-        const auto& segment = index.segments.front();
-        if (segment.capture_policy_id == "rolling_window" && segment.close_reason_id == "stop" &&
-            !segment.window_samples && segment.absolute_end_time_us) {
-            auto descriptor = read_observation_replay_saved_descriptor(artifact.folder);
-            if (!descriptor) return std::unexpected(std::move(descriptor.error()));
-            std::uint64_t frames = 0;
-            for (const auto& range : segment.lane_range_refs)
-                if (__builtin_add_overflow(frames, range.frame_count, &frames))
-                    return std::unexpected(clock_overflow());
-            auto duration = sample_clock_duration_us(frames, descriptor->rate_numerator, descriptor->rate_denominator);
-            std::uint64_t end = 0;
-            if (!duration || __builtin_add_overflow(segment.absolute_start_time_us, *duration, &end))
-                return std::unexpected(clock_overflow());
-            clock = ReplayClock{segment.absolute_start_time_us, end};
-        }
+    if (stream_artifact::gives_replay_clock(index)) {
+        auto descriptor = read_observation_replay_saved_descriptor(artifact.folder);
+        if (!descriptor) return std::unexpected(std::move(descriptor.error()));
+        auto own = stream_artifact::replay_clock_of(index, descriptor->rate_numerator, descriptor->rate_denominator);
+        if (!own) return std::unexpected(clock_overflow());
+        clock = *own;
     }
     std::lock_guard lock(cache.mutex);
     if (cache.drops != drops) return clock;  // read before a drop: not kept
@@ -277,37 +243,17 @@ std::expected<ReplayRecord, ProtocolFailure> resolve_observation_replay(const Re
     auto state = build_replay_publication_state(context, **catalog, *capture, replay_id, scope);
     if (!state) return std::unexpected(new_protocol_failure(FailureCode::replay_unknown, kUnknownMessage));
     ReplayRecord record = std::move(state->record);
-    const auto& tracks = record.summary.tracks;
-
-    for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {
-        if (!is_event_track(*it) || !it->artifact) continue;
-        if (!declares_raster_views(context, it->artifact->artifact_id.text())) {
-            record.event_artifact_id = it->artifact->artifact_id.text();
-            break;
-        }
-    }
-
-    std::optional<ProtocolPlorimethTimeExtent> range;
-    for (const auto& track : tracks) {
-        if (!track.artifact) continue;
-        if (!is_event_track(track)) {
-            auto opened = resolve_readable_stream_artifact(
-                context, artifact_lookup_request_by_id(track.artifact->artifact_id.text()));
+    record.event_artifact_id = stream_artifact::own_event_stream(
+        record.streams, [&](const std::string& id) { return descriptor_declares_raster_views(context, id); });
+    auto clocks = stream_artifact::read_replay_clocks(
+        record.streams,
+        [&](const std::string& id) -> std::expected<observation_replay_cache::SampleClock, ProtocolFailure> {
+            auto opened = resolve_readable_stream_artifact(context, artifact_lookup_request_by_id(id));
             if (!opened) return std::unexpected(remap_artifact_access_failure(std::move(opened.error())));
-            auto clock = replay_sample_clock(context, *opened);
-            if (!clock) return std::unexpected(std::move(clock.error()));
-            if (!*clock) return record;
-            widen_time_extent(range, ProtocolPlorimethTimeExtent{(*clock)->first, (*clock)->second});
-        } else {
-            std::optional<ProtocolPlorimethTimeExtent> track_range;
-            for (const auto& g : track.backing_generations)
-                if (g.status == ProtocolObservationReplayTrackGenerationStatus::healthy)
-                    widen_time_extent(track_range, g.covered_time_extent);
-            widen_time_extent(range, track_range);
-        }
-    }
-    if (range && range->start_us < range->end_us_exclusive)
-        record.replay_clock = ReplayClock{range->start_us, range->end_us_exclusive};
+            return replay_sample_clock(context, *opened);
+        });
+    if (!clocks) return std::unexpected(std::move(clocks.error()));
+    if (*clocks) record.replay_clock = stream_artifact::replay_clock_from(**clocks, record.streams);
     return record;
 }
 

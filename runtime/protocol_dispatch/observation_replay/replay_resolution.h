@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "observation-core/sample_stream/descriptor.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "protocol/replay/replay_summary.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_context.h"
 
 namespace observation_replay {
 
-using ReplayClock = std::pair<std::uint64_t, std::uint64_t>;
+using stream_artifact::ReplayClock;
 
 struct ReplayRecord {
     ProtocolObservationReplaySummary summary;
+    // The summary's tracks as the choice of the streams read takes them.
+    std::vector<stream_artifact::ReplayedTrack> streams;
     std::optional<ReplayClock> replay_clock;
     std::optional<std::string> sample_artifact_id;
     std::optional<std::string> event_artifact_id;
@@ -69,8 +72,6 @@ std::expected<sample_stream::SampleStreamDescriptor, ProtocolFailure> read_obser
 std::expected<observation_replay_cache::SampleClock, ProtocolFailure> replay_sample_clock(
     const ReplayRequestContext& context, const OpenedStreamArtifact& artifact);
 
-// ceil(frames x den x 1e6 / num) microseconds; none on any overflow or a zero rate.
-std::optional<std::uint64_t> sample_clock_duration_us(std::uint64_t frames, std::uint64_t rate_numerator,
-                                                      std::uint64_t rate_denominator);
+using stream_artifact::sample_clock_duration_us;
 
 }  // namespace observation_replay

@@ -1,39 +1,15 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_tracks.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
+
+#include "observation-core/stream_artifact/replay_streams.h"
 
 namespace observation_replay {
 
 namespace {
 
 using Status = ProtocolObservationReplayTrackGenerationStatus;
-
-// The reference of a generation's artifact: the manifest must exist, hold a
-// non-blank id and have a uri.
-std::optional<ProtocolObservationArtifactReference> generation_reference(
-    const RuntimeStreamArtifactManifest* manifest) {
-    if (!manifest || !manifest->artifact_uri) return std::nullopt;
-    auto id = Identifier::make(manifest->artifact_id);
-    if (!id) return std::nullopt;
-    ProtocolObservationArtifactReference reference;
-    reference.artifact_id = std::move(*id);
-    reference.uri = *manifest->artifact_uri;
-    return reference;
-}
-
-Status generation_status(const RuntimeStreamArtifactManifest* manifest, bool has_reference) {
-    if (!manifest) return Status::unavailable;
-    switch (manifest->publication_state.value.index()) {
-        case 1:  // Finalized
-            if (!has_reference) return Status::failed;
-            return stream_artifact::is_readable_stream_artifact(*manifest) ? Status::healthy : Status::failed;
-        case 4: return Status::aborted;
-        case 5: return Status::rejected;
-        default: return Status::unavailable;  // Temporary, PendingCleanup, Cleaned
-    }
-}
 
 ProtocolDiagnostic diagnostic_of(const RuntimeStreamArtifactDiagnostic& d) { return {d.code, d.message}; }
 
@@ -83,24 +59,18 @@ std::optional<ProtocolObservationReplayTrack> build_replay_track(
     else
         return std::nullopt;
 
-    // A superseding generation counts only once its own artifact is readable.
-    std::set<std::string> superseded;
-    for (const auto& generation : track.generations) {
-        if (generation.role != RuntimeStreamCaptureTrackGenerationRole::supersede) continue;
-        const auto* manifest = stream_artifact::get_artifact_manifest(catalog, generation.artifact_id);
-        if (manifest && stream_artifact::is_readable_stream_artifact(*manifest) && generation_reference(manifest))
-            for (const auto& id : generation.supersedes_generation_ids) superseded.insert(id.text());
-    }
-
-    for (const auto& generation : track.generations) {
+    // Statuses, and so the artifact the track replays, follow the rule the
+    // import also asks of a package's tracks.
+    const auto statuses =
+        stream_artifact::replay_generation_statuses(stream_artifact::catalog_manifest_lookup(catalog), track);
+    for (std::size_t i = 0; i < track.generations.size(); ++i) {
+        const auto& generation = track.generations[i];
         const auto* manifest = stream_artifact::get_artifact_manifest(catalog, generation.artifact_id);
         ProtocolObservationReplayTrackGeneration g;
         g.generation_id = generation.generation_id;
         g.role = static_cast<ProtocolObservationReplayTrackGenerationRole>(generation.role);
-        g.artifact = generation_reference(manifest);
-        g.status = superseded.contains(generation.generation_id.text())
-                       ? Status::superseded
-                       : generation_status(manifest, g.artifact.has_value());
+        g.artifact = stream_artifact::replay_generation_reference(manifest);
+        g.status = statuses[i];
         g.content_revision = generation.content_revision;
         if (generation.covered_time_extent)
             g.covered_time_extent = ProtocolPlorimethTimeExtent{generation.covered_time_extent->start_us,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_access.h"
 #include "runtime/protocol_dispatch/observation_replay/buckets/quality_flags.h"
@@ -33,11 +34,6 @@ std::string segment_key_text(const RuntimeStreamArtifactManifest& artifact, cons
     key.number(clock ? 1 : 0).number(clock ? clock->first : 0);
     key.text(artifact.artifact_id).text(artifact_content_revision(artifact));
     return key.finish();
-}
-
-bool is_plain_rolling_window(const std::vector<RuntimeSampleStreamRecordingSegmentIndexEntry>& segments) {
-    return segments.size() == 1 && segments[0].capture_policy_id == "rolling_window" &&
-           segments[0].close_reason_id == "stop" && !segments[0].window_samples && segments[0].absolute_end_time_us;
 }
 
 }  // namespace
@@ -159,7 +155,8 @@ std::expected<SegmentAwareSampleReplay, ProtocolFailure> build_segment_aware_sam
                 return layout_failure("segment-aware segment frame count overflowed");
         }
     }
-    model.plain_rolling_window = is_plain_rolling_window(index.segments);
+    // The one window that gives the replay its clock is laid out on it.
+    model.plain_rolling_window = stream_artifact::gives_replay_clock(index);
     if (!model.plain_rolling_window) {
         auto annotations = build_segment_annotations(index.segments, index.recording_events, model.segments, n, d);
         if (!annotations) return layout_failure(annotations.error());
@@ -177,7 +174,7 @@ std::expected<std::optional<SegmentAwareSampleReplay>, ProtocolFailure> read_seg
     std::string_view artifact_id, const std::filesystem::path& folder, stream_artifact::FrameChecks checks) {
     auto index = stream_artifact::read_sample_stream_packed_frame_index(artifact_id, folder);
     if (!index) return std::unexpected(stream_artifact_error_failure(index.error()));
-    if (index->segments.empty() || stream_artifact::all_segments_are_continuous(*index)) return std::nullopt;
+    if (!stream_artifact::is_segmented(*index)) return std::nullopt;
     auto descriptor = read_observation_replay_saved_descriptor(folder);
     if (!descriptor) return std::unexpected(std::move(descriptor.error()));
     auto frames = stream_artifact::decode_sample_stream_packed_frames(artifact_id, folder, *descriptor, *index, checks);

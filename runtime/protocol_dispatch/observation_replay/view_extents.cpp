@@ -5,6 +5,7 @@
 #include "observation-core/sample_stream/descriptor.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "observation-core/stream_artifact/sample_stream_index.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
@@ -52,7 +53,7 @@ std::optional<ProtocolPlorimethTimeExtent> sample_artifact_frames_extent(
     auto descriptor = read_observation_replay_saved_descriptor(opened.folder);
     if (!descriptor) return std::nullopt;
     const auto rate = sample_stream::rate_of(*descriptor);
-    if (!index.segments.empty() && !stream_artifact::all_segments_are_continuous(index)) {
+    if (stream_artifact::is_segmented(index)) {
         auto spans = lay_out_segment_spans(index, rate.numerator, rate.denominator);
         if (!spans) return std::nullopt;
         std::optional<ProtocolPlorimethTimeExtent> extent;

@@ -246,14 +246,17 @@ void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entrie
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
-    auto add = [&](const std::string& name, const std::string& bytes, std::optional<unsigned> mode) {
+    auto add = [&](const std::string& name, const std::string& bytes, std::optional<unsigned> mode, bool bzip2) {
         zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
         const zip_int64_t i = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(i, 0) << name;
         if (mode) zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, *mode << 16);
+        if (bzip2) {
+            ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_BZIP2, 9), 0) << name;
+        }
     };
-    for (const auto& e : entries) add(e.name, e.bytes, e.unix_mode);
-    if (!metadata.empty()) add("recording.json", metadata, std::nullopt);
+    for (const auto& e : entries) add(e.name, e.bytes, e.unix_mode, e.bzip2);
+    if (!metadata.empty()) add("recording.json", metadata, std::nullopt, false);
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 

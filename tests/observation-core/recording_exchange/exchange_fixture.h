@@ -68,6 +68,7 @@ struct RawEntry {
     std::string name;
     std::string bytes;
     std::optional<unsigned> unix_mode;  // recorded in the external attributes
+    bool bzip2 = false;                 // compressed with bzip2 rather than deflate
 };
 // Writes entries exactly as given, then recording.json (unless `metadata` is empty).
 void write_raw_package(const fs::path& path, const std::vector<RawEntry>& entries, const std::string& metadata);

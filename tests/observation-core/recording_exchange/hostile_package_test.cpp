@@ -43,6 +43,12 @@ void put_entry(PackageParts& parts, const std::string& name, std::string bytes) 
     parts.entries.emplace_back(name, std::move(bytes));
 }
 
+std::string entry_bytes(const PackageParts& parts, const std::string& name) {
+    for (const auto& [n, b] : parts.entries)
+        if (n == name) return b;
+    return {};
+}
+
 const std::string kSampleFolder = "artifacts/sample-000000000001/";
 const std::string kEventFolder = "artifacts/event-000000000002/";
 
@@ -181,8 +187,16 @@ protected:
     };
     // Imports these parts as a package in a child process, the free space it
     // sees set when given, within the memory bound every case keeps.
-    Imported import_parts(const PackageParts& parts, std::optional<std::uint64_t> free_space = std::nullopt) {
-        write_package(package_, parts);
+    Imported import_parts(const PackageParts& parts, std::optional<std::uint64_t> free_space = std::nullopt,
+                          const std::string& bzip2_entry = {}) {
+        if (bzip2_entry.empty()) {
+            write_package(package_, parts);
+        } else {
+            std::vector<RawEntry> entries;
+            for (const auto& [name, bytes] : parts.entries)
+                entries.push_back({name, bytes, std::nullopt, name == bzip2_entry});
+            write_raw_package(package_, entries, write_recording_package_text(parts.metadata));
+        }
         Imported run;
         run.before = snapshot(lib_dir_.path);
         run.outcome = import_in_child([&]() {
@@ -222,7 +236,7 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
     const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
     const std::string packets_must_advance =
         "event-stream artifact admission failed at " + kEventFolder +
-        "chunks/packed-index.json.gz: InvalidViewProjection { reason: \"timed_raster presentation timestamps must "
+        "chunks/body-0.bin: InvalidViewProjection { reason: \"timed_raster presentation timestamps must "
         "increase\" }";
     const Case cases[] = {
         {"body far longer than its index reaches",
@@ -303,11 +317,30 @@ TEST_F(HostilePackage, IsRefusedOrTrimmedWithinAMemoryBound) {
              put_view_stream(p, ViewKind::scene, {100, 100});
          },
          packets_must_advance, UINT64_MAX, kEventId},
+        // Beside a readable stream too: the recording's only event stream
+        // is the one its description reads every event of.
+        {"raster packets all at one time beside a readable sample stream",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {100, 100});
+         },
+         packets_must_advance},
         {"raster packets all at the last microsecond",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::raster, {UINT64_MAX, UINT64_MAX});
          },
          packets_must_advance, UINT64_MAX, kEventId},
+        // Refused before any chunk is read: the descriptor is at fault.
+        {"raster view keyed by an event kind the stream does not declare",
+         [](PackageParts& p) {
+             put_view_stream(p, ViewKind::raster, {100, 200});
+             std::string descriptor = entry_bytes(p, kEventFolder + "descriptor.json");
+             const std::string key = "\"key_event_kind_id\":\"key\"";
+             descriptor.replace(descriptor.find(key), key.size(), "\"key_event_kind_id\":\"nokey\"");
+             put_entry(p, kEventFolder + "descriptor.json", descriptor);
+         },
+         "event-stream artifact admission failed at " + kEventFolder +
+             "descriptor.json: InvalidViewProjection { reason: \"timed_raster references an unknown event kind\" }",
+         UINT64_MAX, kEventId},
         {"raster packets that advance up to the last microsecond",
          [](PackageParts& p) {
              put_view_stream(p, ViewKind::raster, {UINT64_MAX - 2, UINT64_MAX - 1, UINT64_MAX});
@@ -563,12 +596,6 @@ std::uint64_t stored_bytes(const Snapshot& files) {
     return total;
 }
 
-std::string entry_bytes(const PackageParts& parts, const std::string& name) {
-    for (const auto& [n, b] : parts.entries)
-        if (n == name) return b;
-    return {};
-}
-
 // The check the import gives a placed artifact, run again on the artifact as
 // the library now holds it: "readable", or the refusal of its files or of
 // the replay's readers.
@@ -582,12 +609,15 @@ std::string read_outcome(const Library& lib, const std::string& artifact_id) {
 
 // A stream that the replay's readers refuse does not cost the recording its
 // other streams: the package is imported whole, the refused stream keeps its
-// files, and its reads fail as they would for any recording holding it.
+// files, and its reads fail as they would for any recording holding it.  The
+// refused sample stream is the recording's own; its description reads its
+// descriptor and index, not its frames nor its rate.  (The event stream
+// here is the one whose every event the description reads: see the bound
+// table above.)
 TEST_F(HostilePackage, AStreamTheReadersRefuseIsKeptBesideOneTheyRead) {
     struct Case {
         const char* name;
         std::function<void(PackageParts&)> build;
-        bool sample_refused;  // which of the two streams the readers refuse
         std::string refusal;  // the refused stream's read, as named in its package
     };
     const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
@@ -596,24 +626,16 @@ TEST_F(HostilePackage, AStreamTheReadersRefuseIsKeptBesideOneTheyRead) {
          [&](PackageParts& p) {
              put_entry(p, chunk, std::string("\x00\xff\x01\x00\x00\xfe\x02\x00\x00\xff\x03\x00", 12));
          },
-         true,
          "sample-stream artifact admission failed at artifacts/sample-000000000003/frames/chunk-0.bin: "
          "InvalidServiceInverse { frame_index: 1, service: 0, inverse: 254 }"},
         {"zero rate numerator",
          [](PackageParts& p) {
              put_entry(p, kSampleFolder + "descriptor.json", sample_descriptor_with_rate("0", "1"));
          },
-         true,
          "sample-stream artifact admission failed at artifacts/sample-000000000003/descriptor.json: InvalidTimebase "
          "{ reason: \"samples_per_second numerator must be non-zero\" }"},
-        {"raster packets all at one time",
-         [](PackageParts& p) {
-             put_view_stream(p, ViewKind::raster, {100, 100});
-         },
-         false,
-         "event-stream artifact admission failed at artifacts/event-000000000004/chunks/packed-index.json.gz: "
-         "InvalidViewProjection { reason: \"timed_raster presentation timestamps must increase\" }"},
     };
+    const std::string folder = "replays/sample-streams/sample-000000000003/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PackageParts parts = good_;
@@ -622,17 +644,12 @@ TEST_F(HostilePackage, AStreamTheReadersRefuseIsKeptBesideOneTheyRead) {
         ASSERT_EQ(run.outcome.text, "imported");
         lib_.reload();
         ASSERT_TRUE(stream_artifact::find_capture_record_by_id(lib_.catalog, "capture-000000000002"));
-        const std::string refused = c.sample_refused ? "sample-000000000003" : "event-000000000004";
-        const std::string readable = c.sample_refused ? "event-000000000004" : "sample-000000000003";
-        EXPECT_EQ(read_outcome(lib_, refused), c.refusal);
-        EXPECT_EQ(read_outcome(lib_, readable), "readable");
+        EXPECT_EQ(read_outcome(lib_, "sample-000000000003"), c.refusal);
+        EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
         // The refused stream's files are all there, as its package had them.
-        const std::string folder = c.sample_refused ? "replays/sample-streams/sample-000000000003/"
-                                                    : "replays/event-streams/event-000000000004/";
         for (const auto& file : parts.metadata.files) {
-            const std::string own = c.sample_refused ? kSampleFolder : kEventFolder;
-            if (!file.path.starts_with(own) || file.path.ends_with("manifest.txt")) continue;
-            const std::string stored = folder + file.path.substr(own.size());
+            if (!file.path.starts_with(kSampleFolder) || file.path.ends_with("manifest.txt")) continue;
+            const std::string stored = folder + file.path.substr(kSampleFolder.size());
             ASSERT_TRUE(run.after.count(stored)) << stored;
             EXPECT_EQ(run.after.at(stored), entry_bytes(parts, file.path)) << stored;
         }
@@ -699,6 +716,59 @@ TEST_F(HostilePackage, AnArtifactNotMarkedReadableKeepsNoBodyItsIndexCannotGover
             lib_.reload();
             EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
             EXPECT_NE(read_outcome(lib_, "sample-000000000003"), "readable");
+        }
+        for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
+        lib_ = build_library(lib_dir_.path);
+    }
+}
+
+// A chunk that inflates to far more than its package holds (bzip2, its
+// sizes honest), whose first frame is bad.  Where that frame refuses the
+// package (the stream is all the package has to read), the copy stops at it
+// and the refusal is the one the placed stream's read gives; where the
+// recording keeps the stream (its description reads none of its frames), the
+// body is stored whole for its other reads.
+TEST_F(HostilePackage, ABodyIsRefusedAtTheFrameThatRefusesThePackage) {
+    const std::string chunk = kSampleFolder + "frames/chunk-0.bin";
+    // Every frame's service byte and complement are 0.
+    const std::string bomb(32u << 20, '\0');
+    RuntimeSampleStreamPackedFrameIndex index;
+    index.format_id = "runtime.sample_stream_packed_frames";
+    index.format_version = 2;
+    index.frame_size_bytes = 4;
+    index.frame_count = bomb.size() / 4;
+    index.chunk_max_bytes = bomb.size();
+    index.chunks.push_back({"frames/chunk-0.bin", 0, index.frame_count, bomb.size(), "none"});
+    set_continuous_model(index);
+    struct Case {
+        const char* name;
+        bool alone;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"the package's only stream", true,
+         "sample-stream artifact admission failed at " + chunk +
+             ": InvalidServiceInverse { frame_index: 0, service: 0, inverse: 0 }"},
+        {"beside a readable stream", false, "imported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts = good_;
+        put_entry(parts, kSampleFolder + "frames/packed-index.json", codec::write_json_text(index));
+        put_entry(parts, chunk, bomb);
+        mark_unreadable(parts, kSampleId);
+        if (c.alone) keep_only_artifact(parts, kSampleId);
+        const Imported run = import_parts(parts, std::nullopt, chunk);
+        EXPECT_LT(fs::file_size(package_), 16u << 10);
+        EXPECT_EQ(run.outcome.text, c.outcome);
+        if (c.outcome != "imported") {
+            EXPECT_EQ(run.after, run.before);
+        } else {
+            const std::string stored = "replays/sample-streams/sample-000000000003/frames/chunk-0.bin";
+            ASSERT_TRUE(run.after.count(stored));
+            EXPECT_EQ(run.after.at(stored).size(), bomb.size());
+            lib_.reload();
+            EXPECT_EQ(read_outcome(lib_, "event-000000000004"), "readable");
         }
         for (const auto& entry : fs::directory_iterator(lib_dir_.path)) fs::remove_all(entry.path());
         lib_ = build_library(lib_dir_.path);

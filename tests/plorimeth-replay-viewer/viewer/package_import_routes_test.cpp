@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -280,9 +281,8 @@ TEST_F(PackageImportRoutes, AFileThatIsNoPackageIsNamedForWhatItIs) {
 // The package of a recording of every stream kind (four sample streams, of
 // which the second is recorded in windows, then markers, behavior lanes, a
 // camera and a scene), exported by the system.
-std::string every_stream_package(const fs::path& storage) {
-    auto built =
-        recording_fixture::write_recording_fixture(storage, recording_fixture::complete_recording_fixture_spec());
+std::string every_stream_package(const fs::path& storage, const recording_fixture::RecordingFixtureSpec& spec) {
+    auto built = recording_fixture::write_recording_fixture(storage, spec);
     EXPECT_TRUE(built) << built.error();
     const fs::path file = storage / "recording.rcrd";
     auto exported = recording_fixture::export_recording_fixture(storage, built->capture_id, file);
@@ -335,75 +335,226 @@ Edit garble(std::string body) {
     });
 }
 
-// A recording the library keeps is one its open can show: saved, exported
-// and opened again, it is described (however its damaged stream's own reads
-// fail).  A stream whose failure the description meets (every sample
-// stream's frame index, the stream the recording is described by) refuses
-// the package on both routes, naming the entry at fault; a stream that the
-// description does not read whole is kept.
-TEST_F(PackageImportRoutes, EveryRecordingTheLibraryKeepsOpensToADescription) {
-    const std::string samples = "artifacts/sample-000000000001/";
-    const std::string windowed = "artifacts/sample-000000000002/";
+// One read of each stream of the recording of every stream kind, as the page
+// reads it: a sample stream's frame under a cursor, an event stream's
+// overlay, the camera's first page and the scene's frame.  Each is named by
+// its artifact id.
+std::vector<std::pair<std::string, std::string>> every_stream_read(std::uint64_t revision) {
+    const std::string replay = R"("replay":{"replay_id":"capture-000000000001"})";
+    const std::string revised = replay + R"(,"replay_revision":)" + std::to_string(revision);
+    std::vector<std::pair<std::string, std::string>> reads;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string id = "sample-00000000000" + std::to_string(i);
+        reads.emplace_back(id, read_request("read_observation_replay_sample_frame_at_cursor",
+                                            "{" + replay + R"(,"sample_artifact_id":")" + id +
+                                                R"(","cursor_us":1000,"channel_ids":[]})"));
+    }
+    for (const char* id : {"event-000000000005", "event-000000000006"})
+        reads.emplace_back(
+            id, read_request("project_observation_replay_plorimeth_event_overlay",
+                             "{" + replay + R"(,"event_artifact_id":")" + id +
+                                 R"(","viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":0,)"
+                                 R"("visible_end_us":10000000,"plot_pixel_width":400,"plot_pixel_height":100,)"
+                                 R"("device_pixel_ratio":1.0,"display_scale":{"autoscale":true,"y_min":null,)"
+                                 R"("y_max":null},"quality":"live"},"filter":{},"bounds":{}})"));
+    reads.emplace_back(
+        "event-000000000007",
+        read_request("read_observation_replay_raster_prefix",
+                     "{" + revised +
+                         R"(,"event_artifact_id":"event-000000000007","view_id":"cam","cursor_us":100000,)"
+                         R"("request_generation":1,"after_sequence":null,"max_payload_bytes":262144})"));
+    reads.emplace_back("event-000000000008",
+                       read_request("read_observation_replay_scene_frame",
+                                    "{" + revised +
+                                        R"(,"event_artifact_id":"event-000000000008","view_id":"scene",)"
+                                        R"("cursor_us":100000,"request_generation":1})"));
+    return reads;
+}
+
+// Opens the package and reads every stream of it; whether the open was
+// described, and each read's failure code by artifact id (empty: it read).
+struct OpenedRecording {
+    int status = 0;
+    std::string body;
+    bool described = false;
+    std::map<std::string, std::string> failures;
+};
+
+OpenedRecording open_and_read_every_stream(const fs::path& library, const std::string& package) {
+    std::vector<ViewerRequest> requests = {{"POST", "/replay/open", {}, package}};
+    // Every generation is one revision of the recording: eight streams.
+    const auto reads = every_stream_read(8);
+    for (const auto& [id, body] : reads) requests.push_back({"POST", "/replay/read/1", {}, body});
+    const auto answers = viewer::serve_request_sequence("", {}, library, false, std::move(requests));
+    OpenedRecording out;
+    out.status = answers.at(0).status;
+    out.body = answers.at(0).body;
+    out.described = out.status == 200 && out.body.find("\"description\":{\"failure\"") == std::string::npos &&
+                    out.body.find("\"description\":{\"observation_replay_description\"") != std::string::npos;
+    for (std::size_t i = 0; i < reads.size(); ++i) out.failures[reads[i].first] = failure_code(answers.at(i + 1));
+    return out;
+}
+
+// A recording the library keeps is one its open can show.  A package is
+// refused, on both routes and naming the entry at fault, exactly when the
+// open's description would fail: when a stream the replay reads to describe
+// the recording fails where it is read (the frame index that the replay
+// clock is read from, the stream the recording is described by, whose frames
+// the description lays out in windows or counts states from, the event
+// stream whose events it describes).  Every other damaged stream is kept:
+// saved, exported and opened again, the recording is described, the damaged
+// stream's reads fail with their own code, and every other stream reads.
+// Kept whole: a table of cases; its rows read best side by side.
+TEST_F(PackageImportRoutes, ARecordingIsRefusedExactlyWhenItsOpenCouldNotBeDescribed) {
+    const std::string continuous = "artifacts/sample-000000000001/";
+    const std::string rolling = "artifacts/sample-000000000002/";
+    const std::string triggered = "artifacts/sample-000000000003/";
+    const std::string own = "artifacts/sample-000000000004/";
+    using Spec = recording_fixture::RecordingFixtureSpec;
+    // The continuous stream maps a channel to behavior lanes of its own.
+    const auto continuous_feeds_lanes = [](Spec& spec) {
+        auto& samples = spec.sample_streams[0];
+        samples.channels = spec.sample_streams[1].channels;
+        samples.values = spec.sample_streams[1].values;
+    };
+    // The stream the recording is described by is the one recorded in a
+    // rolling window, whose state channel drives behavior lanes.
+    const auto own_is_rolling = [](Spec& spec) { std::swap(spec.sample_streams[1], spec.sample_streams[3]); };
+    // Every sample stream recorded in one stopped rolling window, and none
+    // feeding behavior lanes: the windows give the replay its clock, which
+    // lays out its axis without reading a frame.
+    const auto every_stream_one_window = [](Spec& spec) {
+        for (auto& samples : spec.sample_streams) samples.policy = recording_fixture::CapturePolicy::rolling_window;
+        spec.sample_streams[1].channels.clear();
+        spec.sample_streams[1].values.clear();
+    };
+    const auto unmarked_large_claim = [](std::string artifact_id) -> Edit {
+        return [artifact_id](Entries& e) {
+            unmark(artifact_id)(e);
+            claim_a_large_first_chunk(artifact_id)(e);
+        };
+    };
+    const auto index_claim = [](const std::string& folder) {
+        return "stream artifact payload index file is invalid at " + folder +
+               "frames/packed-index.json: sample-stream packed frame chunk is invalid";
+    };
+    const std::string frame_zero = ": InvalidServiceInverse { frame_index: 0, service: 0, inverse: 254 }";
     struct Case {
         const char* name;
+        std::function<void(Spec&)> spec;  // none: the recording as the fixture makes it
         Edit edit;
         std::string refusal;  // empty: kept
+        std::string damaged;  // the artifact whose reads fail when kept
+        std::string damaged_read = "observation_replay_saved_data_corrupt";
     };
     const Case cases[] = {
-        {"the first sample stream not marked readable, its index claiming a 64 MiB first chunk",
+        {"one bad frame of the stream recorded in a rolling window, which feeds behavior lanes",
+         {},
+         flip_the_first_frame(rolling + "frames/chunk-000000.bin"),
+         "",
+         "sample-000000000002"},
+        {"one bad frame of the triggered stream",
+         {},
+         flip_the_first_frame(triggered + "frames/chunk-000000.bin"),
+         "",
+         "sample-000000000003"},
+        {"one bad frame of a continuous stream that feeds behavior lanes", continuous_feeds_lanes,
+         flip_the_first_frame(continuous + "frames/chunk-000000.bin"), "", "sample-000000000001"},
+        {"one bad frame of the continuous stream",
+         {},
+         flip_the_first_frame(continuous + "frames/chunk-000000.bin"),
+         "",
+         "sample-000000000001"},
+        {"one bad frame of the stream the recording is described by, laid out by the replay's clock",
+         every_stream_one_window, flip_the_first_frame(own + "frames/chunk-000000.bin"), "", "sample-000000000004"},
+        {"the rolling stream's index claiming a 64 MiB first chunk",
+         {},
+         unmarked_large_claim("sample-000000000002"),
+         "",
+         "sample-000000000002"},
+        {"the triggered stream's index claiming a 64 MiB first chunk",
+         {},
+         unmarked_large_claim("sample-000000000003"),
+         "",
+         "sample-000000000003"},
+        {"a stream not marked readable whose body is short",
+         {},
          [&](Entries& e) {
              unmark("sample-000000000001")(e);
-             claim_a_large_first_chunk("sample-000000000001")(e);
+             cut_a_byte(continuous + "frames/chunk-000000.bin")(e);
          },
-         "stream artifact payload index file is invalid at " + samples +
-             "frames/packed-index.json: sample-stream packed frame chunk is invalid"},
-        {"the same of the last sample stream",
-         [&](Entries& e) {
-             unmark("sample-000000000004")(e);
-             claim_a_large_first_chunk("sample-000000000004")(e);
-         },
-         "stream artifact payload index file is invalid at artifacts/sample-000000000004/frames/packed-index.json: "
-         "sample-stream packed frame chunk is invalid"},
-        {"a damaged frame of the first sample stream", flip_the_first_frame(samples + "frames/chunk-000000.bin"), ""},
-        {"a not readable sample stream whose body is short",
-         [&](Entries& e) {
-             unmark("sample-000000000001")(e);
-             cut_a_byte(samples + "frames/chunk-000000.bin")(e);
-         },
+         // None of its bodies is kept.
+         "",
+         "sample-000000000001",
+         "observation_replay_saved_data_missing"},
+        {"a damaged body of the markers",
+         {},
+         garble("artifacts/event-000000000005/chunks/body-000000.bin"),
+         "",
+         "event-000000000005"},
+        {"a damaged body of the behavior events",
+         {},
+         garble("artifacts/event-000000000006/chunks/body-000000.bin"),
+         "",
+         "event-000000000006"},
+        {"a damaged chunk of the camera",
+         {},
+         garble("artifacts/event-000000000007/chunks/body-000000.bin"),
+         "",
+         "event-000000000007"},
+        // Refused: the description reads what is damaged.
+        {"the index of the stream the recording is described by claiming a 64 MiB first chunk",
+         {},
+         unmarked_large_claim("sample-000000000004"),
+         index_claim(own),
          ""},
-        {"a damaged frame of the stream recorded in windows",
-         flip_the_first_frame(windowed + "frames/chunk-000000.bin"),
-         "sample-stream artifact admission failed at " + windowed +
-             "frames/chunk-000000.bin: InvalidServiceInverse { frame_index: 0, service: 0, inverse: 254 }"},
-        {"a damaged chunk of the scene stream", garble("artifacts/event-000000000008/chunks/body-000000.bin"),
-         "event-stream artifact admission failed at artifacts/event-000000000008/chunks/packed-index.json.gz: "
-         "MalformedChunkBody { reason: \"UnknownEventKindIndex { index: 48 }\" }"},
-        {"a damaged chunk of the camera stream", garble("artifacts/event-000000000007/chunks/body-000000.bin"), ""},
+        {"the index the replay clock is read from claiming a 64 MiB first chunk",
+         {},
+         unmarked_large_claim("sample-000000000001"),
+         index_claim(continuous),
+         ""},
+        {"one bad frame of the stream the recording is described by, recorded in a rolling window", own_is_rolling,
+         flip_the_first_frame(own + "frames/chunk-000000.bin"),
+         "sample-stream artifact admission failed at " + own + "frames/chunk-000000.bin" + frame_zero, ""},
+        {"a damaged body of the scene, whose events the recording is described by",
+         {},
+         garble("artifacts/event-000000000008/chunks/body-000000.bin"),
+         "event-stream artifact admission failed at artifacts/event-000000000008/chunks/body-000000.bin: "
+         "MalformedChunkBody { reason: \"UnknownEventKindIndex { index: 48 }\" }",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Entries entries = read_entries(every_stream_package(root / ("storage-" + std::to_string(made_++))));
+        Spec spec = recording_fixture::complete_recording_fixture_spec();
+        if (c.spec) c.spec(spec);
+        Entries entries = read_entries(every_stream_package(root / ("storage-" + std::to_string(made_++)), spec));
         c.edit(entries);
         const std::string posted = write_entries(entries);
         library = root / ("library-" + std::to_string(made_++));
-        const auto answers = serve({{"POST", "/replay/open", {}, posted}, {"POST", "/library", {}, posted}});
         if (!c.refusal.empty()) {
+            const auto answers = serve({{"POST", "/replay/open", {}, posted}, {"POST", "/library", {}, posted}});
             for (const ViewerResponse& answer : answers) {
                 EXPECT_EQ(answer.status, 400);
                 EXPECT_EQ(answer.body, c.refusal);
             }
             continue;
         }
-        ASSERT_EQ(answers[0].status, 200) << answers[0].body.substr(0, 600);
-        EXPECT_EQ(answers[0].body.find("\"description\":{\"failure\""), std::string::npos)
-            << answers[0].body.substr(0, 600);
-        ASSERT_EQ(answers[1].status, 200) << answers[1].body;
-        const auto exported = serve({{"GET", "/library/capture-000000000001", {}, {}}});
-        ASSERT_EQ(exported[0].status, 200) << exported[0].body;
-        const auto reopened = serve({{"POST", "/replay/open", {}, exported[0].body}});
-        ASSERT_EQ(reopened[0].status, 200) << reopened[0].body;
-        EXPECT_EQ(reopened[0].body.find("\"description\":{\"failure\""), std::string::npos)
-            << reopened[0].body.substr(0, 600);
+        const auto expect_kept = [&](const OpenedRecording& opened) {
+            ASSERT_EQ(opened.status, 200) << opened.body.substr(0, 600);
+            EXPECT_TRUE(opened.described) << opened.body.substr(0, 600);
+            for (const auto& [id, failure] : opened.failures) {
+                SCOPED_TRACE(id);
+                if (id == c.damaged)
+                    EXPECT_EQ(failure, c.damaged_read);
+                else
+                    EXPECT_EQ(failure, "");
+            }
+        };
+        expect_kept(open_and_read_every_stream(library, posted));
+        const auto saved = serve({{"POST", "/library", {}, posted}, {"GET", "/library/capture-000000000001", {}, {}}});
+        EXPECT_EQ(saved[0].status, 200) << saved[0].body;
+        EXPECT_EQ(saved[1].status, 200) << saved[1].body;
+        if (saved[1].status == 200) expect_kept(open_and_read_every_stream(library, saved[1].body));
     }
 }
 

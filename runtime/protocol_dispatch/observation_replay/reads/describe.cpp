@@ -6,6 +6,7 @@
 #include "observation-core/event_stream/replay_summaries.h"
 #include "observation-core/sample_stream/timing.h"
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/replay_streams.h"
 #include "observation-core/stream_artifact/sample_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/sample_state_occurrences.h"
 #include "runtime/protocol_dispatch/observation_replay/view_extents.h"
@@ -197,10 +198,7 @@ ReplayAnswer<ProtocolObservationReplayDescription> handle_describe_observation_r
     std::vector<ProtocolBehaviorTimelineStateOccurrences> states;
     if (events) states = events->states;
     if (record->sample_artifact_id && answer.sample_descriptor) {
-        const auto& channels = answer.sample_descriptor->channels;
-        const bool mapped = std::any_of(channels.begin(), channels.end(),
-                                        [](const auto& c) { return c.behavior_timeline.has_value(); });
-        if (mapped) {
+        if (stream_artifact::maps_behavior_lanes(*answer.sample_descriptor)) {
             auto model = load_replay_segment_aware_model(context, *record->sample_artifact_id);
             if (!model) return std::unexpected(std::move(model.error()));
             std::vector<ProtocolBehaviorTimelineStateOccurrences> sample_states;
