@@ -38,6 +38,12 @@ using stream_artifact::RuntimeStreamArtifactCatalog;
 
 namespace {
 
+// Whether the replay reads the artifact as a stream of the recording.
+bool is_replay_stream(const RuntimeStreamArtifactManifest& manifest) {
+    return manifest.artifact_kind == RuntimeStreamArtifactKind::SampleStream ||
+           manifest.artifact_kind == RuntimeStreamArtifactKind::EventStream;
+}
+
 // Within the import folder nothing needs to be durable on its own: until
 // "journal.json" exists recovery discards the folder, and the journal is
 // written only after one sync of the whole file system has made everything
@@ -151,6 +157,7 @@ struct FailedStream {
     std::string artifact_id;  // its new id
     ExchangeError failure;
     unsigned failed_parts = 0;
+    bool without_files = false;  // the package holds none of its files
 };
 
 // The first failed stream of which the recording's description reads
@@ -193,6 +200,7 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
     const RecordingStorage checked = recording_storage::open_recording_storage_from_path(s.import_folder / "checked");
     Placement placement;
     std::size_t with_files = 0;
+    std::size_t failed_with_files = 0;
     std::vector<FailedStream> failed;
     for (const auto& artifact : package.artifacts) {
         RuntimeStreamArtifactManifest rewritten = rewrite_artifact_manifest(ids, artifact.manifest);
@@ -200,19 +208,37 @@ std::expected<Placement, ExchangeError> place_artifacts(const Staging& s, const 
         auto has_files = path_exists(staged);
         if (!has_files) return std::unexpected(has_files.error());
         if (!*has_files && artifact.shallow_valid) return fail(Refusal::readable_artifact_missing);
+        if (!*has_files && is_replay_stream(rewritten)) {
+            // Kept without a folder, it fails whatever the description reads
+            // of it: whether it reads any is asked below.
+            const std::string descriptor = "artifacts/" + artifact.manifest.artifact_id + "/descriptor.json";
+            failed.push_back(FailedStream{
+                rewritten.artifact_id,
+                ExchangeError(exchange_error::ReadRefused{
+                    stream_artifact::RuntimeStreamArtifactError(stream_artifact::artifact_error::ArtifactFileMissing{
+                        rewritten.artifact_id, stream_artifact::RuntimeStreamArtifactFileRole::Descriptor,
+                        fs::path(descriptor)}),
+                    descriptor}),
+                ~0u, true});
+        }
         if (*has_files) {
             auto check = place_artifact(s, checked, plan, artifact, rewritten, staged, placement);
             if (!check) return std::unexpected(std::move(check.error()));
             ++with_files;
-            if (check->files || check->admission)
+            if (check->files || check->admission) {
+                ++failed_with_files;
                 failed.push_back(FailedStream{rewritten.artifact_id,
                                               std::move(check->files ? *check->files : *check->admission),
                                               check->failed_parts});
+            }
         }
         catalog.artifact_order.push_back(rewritten.artifact_id);
         catalog.artifacts.emplace(rewritten.artifact_id, std::move(rewritten));
     }
-    if (with_files > 0 && failed.size() == with_files) return fail(std::move(failed.front().failure));
+    if (with_files > 0 && failed_with_files == with_files) {
+        for (auto& stream : failed)
+            if (!stream.without_files) return fail(std::move(stream.failure));
+    }
     if (auto refusal = first_undescribable(checked, ids, package, catalog, failed)) return fail(std::move(*refusal));
     return placement;
 }

@@ -163,16 +163,43 @@ TEST_F(ImportFixture, ReimportAndReexportOfAnImportedCapture) {
                            "frames/chunk-0.bin"));
 }
 
-TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFolder) {
-    PackageParts parts = good_;
-    std::erase_if(parts.entries, [](const auto& e) { return e.first.starts_with("artifacts/event-"); });
-    std::erase_if(parts.metadata.files, [](const auto& f) { return f.path.starts_with("artifacts/event-"); });
-    parts.metadata.artifacts[1].shallow_valid = false;
-    write_package(package_, parts);
-    auto result = import(package_);
-    ASSERT_TRUE(result) << result.error().to_string();
-    EXPECT_TRUE(result->catalog.artifacts.count("event-000000000004"));
-    EXPECT_FALSE(fs::exists(stream_artifact::event_stream_artifact_folder(lib_dir_.path, "event-000000000004")));
+// An artifact the package holds no files of, not marked readable, is kept
+// without a folder, unless the recording's description reads it: no open of
+// such a recording could show anything, so it is refused naming the entry.
+TEST_F(ImportFixture, ArtifactMarkedNotReadableWithoutFilesIsImportedWithoutFolderUnlessDescribed) {
+    struct Case {
+        const char* what;
+        bool replayed;  // a track of the capture replays it
+        std::string error;
+    };
+    // The refusal first: it leaves the library as it was for the import after.
+    const Case cases[] = {
+        {"the recording's own event stream", true,
+         "stream artifact descriptor file is missing at artifacts/event-000000000002/descriptor.json"},
+        {"replayed by no track", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageParts parts = good_;
+        std::erase_if(parts.entries, [](const auto& e) { return e.first.starts_with("artifacts/event-"); });
+        std::erase_if(parts.metadata.files, [](const auto& f) { return f.path.starts_with("artifacts/event-"); });
+        parts.metadata.artifacts[1].shallow_valid = false;
+        if (!c.replayed)
+            std::erase_if(parts.metadata.capture.logical_tracks, [](const auto& track) {
+                return track.stream_kind == RuntimeStreamArtifactKind::EventStream;
+            });
+        write_package(package_, parts);
+        auto result = import(package_);
+        if (!c.error.empty()) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().to_string(), c.error);
+            EXPECT_FALSE(fs::exists(recording_import_folder(lib_dir_.path)));
+            continue;
+        }
+        ASSERT_TRUE(result) << result.error().to_string();
+        EXPECT_TRUE(result->catalog.artifacts.count("event-000000000004"));
+        EXPECT_FALSE(fs::exists(stream_artifact::event_stream_artifact_folder(lib_dir_.path, "event-000000000004")));
+    }
 }
 
 // Every refusal leaves the library byte for byte as it was, without an import folder.
