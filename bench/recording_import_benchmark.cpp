@@ -177,6 +177,17 @@ bool inflate_hash_and_write_on_threads(const fs::path& path, unsigned threads, c
 }
 
 // 0: a package of noise frames (barely compresses); 1: a slow ramp (compresses).
+// Imports the package into a fresh storage at `session`; false, with the
+// refusal's text in `failure`, when the import refuses it.
+bool import_into(const fs::path& session, const fs::path& package, std::string& failure) {
+    const auto storage = recording_storage::open_recording_storage_from_path(session);
+    auto result =
+        recording_exchange::import_recording_package(storage, stream_artifact::new_stream_artifact_catalog(),
+                                                     recording_storage::new_empty_observation_store(), package);
+    if (!result) failure = result.error().to_string();
+    return result.has_value();
+}
+
 void BM_ImportBesideReadAndHash(benchmark::State& state) {
     const PackageFile& file = package_file(state.range(0) == 1);
     if (!file.made) return state.SkipWithError("the package could not be written");
@@ -184,15 +195,7 @@ void BM_ImportBesideReadAndHash(benchmark::State& state) {
     // The import copies entries on up to four threads, never more than the cores.
     const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     std::string failure;
-    const bench_paired::Turn import{"import", [&] {
-                                        const auto storage =
-                                            recording_storage::open_recording_storage_from_path(session);
-                                        auto result = recording_exchange::import_recording_package(
-                                            storage, stream_artifact::new_stream_artifact_catalog(),
-                                            recording_storage::new_empty_observation_store(), file.package);
-                                        if (!result) failure = result.error().to_string();
-                                        return result.has_value();
-                                    }};
+    const bench_paired::Turn import{"import", [&] { return import_into(session, file.package, failure); }};
     const std::vector<bench_paired::Turn> floors{
         {"read_hash", [&] { return read_and_hash(file.package); }},
         {"inflate_hash", [&] { return inflate_and_hash(file.package); }},
@@ -300,15 +303,7 @@ void BM_RefuseInflatingBomb(benchmark::State& state) {
     if (!file.failure.empty()) return state.SkipWithError(file.failure.c_str());
     const fs::path session = file.folder / "session";
     std::string refusal;
-    const bench_paired::Turn import{"import", [&] {
-                                        const auto storage =
-                                            recording_storage::open_recording_storage_from_path(session);
-                                        auto result = recording_exchange::import_recording_package(
-                                            storage, stream_artifact::new_stream_artifact_catalog(),
-                                            recording_storage::new_empty_observation_store(), file.package);
-                                        if (!result) refusal = result.error().to_string();
-                                        return !result.has_value();
-                                    }};
+    const bench_paired::Turn import{"import", [&] { return !import_into(session, file.package, refusal); }};
     const std::vector<bench_paired::Turn> floors{{"read_hash", [&] { return read_and_hash(file.package); }}};
     bench_paired::run_paired(state, import, floors, [&] { fs::remove_all(session); });
     fs::remove_all(session);
