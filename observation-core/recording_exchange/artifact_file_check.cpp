@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <map>
 #include <optional>
 
@@ -204,18 +203,6 @@ std::unexpected<ExchangeError> read_refused(const stream_artifact::RuntimeStream
     return std::unexpected(ExchangeError(exchange_error::ReadRefused{error, std::move(file)}));
 }
 
-// The stream core's refusal reaches a read as its debugging form, where a
-// refusal of one frame names the frame's index.
-std::optional<std::uint64_t> refused_frame_index(std::string_view reason) {
-    constexpr std::string_view key = "frame_index: ";
-    const std::size_t at = reason.find(key);
-    if (at == std::string_view::npos) return std::nullopt;
-    std::uint64_t index = 0;
-    const char* first = reason.data() + at + key.size();
-    if (std::from_chars(first, reason.data() + reason.size(), index).ec != std::errc{}) return std::nullopt;
-    return index;
-}
-
 std::expected<void, ExchangeError> read_sample_stream(const RuntimeStreamArtifactManifest& manifest,
                                                       const fs::path& folder, std::string_view package_folder) {
     const std::string_view id = manifest.artifact_id;
@@ -230,17 +217,12 @@ std::expected<void, ExchangeError> read_sample_stream(const RuntimeStreamArtifac
                             folder, files);
     auto recording = stream_artifact::read_sample_stream_frames(id, folder);
     if (recording) return {};
-    // A refused frame is in the body of the chunk that holds it; any other
-    // refusal of the stream core is about the descriptor (its rate, its channels).
+    // A refused frame is named by the file that holds it; any other refusal
+    // of the stream core is about the descriptor (its rate, its channels).
     if (const auto* admission =
-            std::get_if<stream_artifact::artifact_error::SampleStreamAdmission>(&recording.error().value)) {
-        const auto frame = refused_frame_index(admission->reason);
-        auto index = stream_artifact::read_sample_stream_packed_frame_index(id, folder);
-        if (frame && index)
-            for (const auto& chunk : index->chunks)
-                if (*frame >= chunk.first_sample_index && *frame - chunk.first_sample_index < chunk.frame_count)
-                    files.admission = std::string(package_folder) + chunk.body_file;
-    }
+            std::get_if<stream_artifact::artifact_error::SampleStreamAdmission>(&recording.error().value);
+        admission && admission->path)
+        files.admission = std::string(package_folder) + admission->path->lexically_relative(folder).generic_string();
     return read_refused(recording.error(), folder, files);
 }
 
@@ -316,9 +298,7 @@ bool descriptor_admits_index_frames(const ProtocolSampleStreamDescriptor& wire,
                                     const RuntimeSampleStreamPackedFrameIndex& index) {
     if (sample_descriptor_refusal(wire)) return false;
     auto descriptor = sample_stream::convert_sample_stream_descriptor_from_protocol(wire);
-    if (!descriptor || !sample_stream::validate_sample_stream_descriptor(*descriptor)) return false;
-    auto frame_size = sample_stream::frame_size_of_channels(descriptor->channels);
-    return frame_size && *frame_size == index.frame_size_bytes;
+    return descriptor && stream_artifact::check_descriptor_matches_index("", *descriptor, index);
 }
 
 std::expected<void, ExchangeError> verify_stream_artifact_files(const recording_storage::RecordingStorage& storage,

@@ -223,17 +223,24 @@ std::expected<std::string, bool> read_document_entry(Archive& archive, const Loc
 // reads, by package id: a failing frame of theirs refuses the package.  The
 // choice is the replay's, made from the package's capture, manifests and
 // documents as its entries hold them.
-std::set<std::string> described_frames(Archive& archive, const Package& package, const Locate& locate,
-                                       const Listed& listed) {
+std::set<std::string> described_frames(Archive& archive, const Package& package, const IndexReach& reach,
+                                       const Locate& locate, const Listed& listed) {
     std::map<std::string_view, const RuntimeStreamArtifactManifest*> manifests;
     for (const auto& artifact : package.artifacts) manifests.emplace(artifact.manifest.artifact_id, &artifact.manifest);
     const auto manifest_of = [&](std::string_view id) -> const RuntimeStreamArtifactManifest* {
         const auto found = manifests.find(id);
         return found == manifests.end() ? nullptr : found->second;
     };
-    const auto documents = stream_artifact::recording_documents([&](const std::string& id, std::string_view relative) {
+    auto documents = stream_artifact::recording_documents([&](const std::string& id, std::string_view relative) {
         return read_document_entry(archive, locate, listed, "artifacts/" + id + "/" + std::string(relative));
     });
+    // The frame indexes were read and checked already, as the reach of their
+    // bodies.
+    documents.sample_index = [&reach](const std::string& id) -> std::optional<RuntimeSampleStreamPackedFrameIndex> {
+        const auto found = reach.artifacts.find("artifacts/" + id + "/");
+        if (found == reach.artifacts.end()) return std::nullopt;
+        return found->second.frames;
+    };
     std::set<std::string> out;
     const auto tracks = stream_artifact::replayed_tracks(manifest_of, package.capture);
     for (const auto& [id, parts] : stream_artifact::described_stream_parts(tracks, documents))
@@ -266,7 +273,7 @@ void plan_frame_checks(Archive& archive, const Package& package, const IndexReac
         if (own == reach.artifacts.end() || !own->second.frames) continue;
         const RuntimeSampleStreamPackedFrameIndex& index = *own->second.frames;
         if (with_files.size() != 1) {
-            if (!described) described = described_frames(archive, package, locate, listed);
+            if (!described) described = described_frames(archive, package, reach, locate, listed);
             if (!described->count(id)) continue;
         }
         auto text = read_document_entry(archive, locate, listed, prefix + "descriptor.json");

@@ -34,6 +34,18 @@ std::unexpected<RuntimeStreamArtifactError> admission(const SampleStreamError& e
 
 }  // namespace
 
+ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id,
+                                                    const sample_stream::SampleStreamDescriptor& descriptor,
+                                                    const RuntimeSampleStreamPackedFrameIndex& index) {
+    if (auto valid = sample_stream::validate_sample_stream_descriptor(descriptor); !valid)
+        return admission(valid.error());
+    auto frame_size = sample_stream::frame_size_of_channels(descriptor.channels);
+    if (!frame_size) return admission(frame_size.error());
+    if (*frame_size != index.frame_size_bytes)
+        return index_invalid(artifact_id, "sample-stream packed frame index frame size does not match descriptor");
+    return {};
+}
+
 ArtifactResult<void> require_sample_stream_artifact(const RuntimeStreamArtifactManifest& manifest) {
     return require_artifact_kind(manifest, RuntimeStreamArtifactKind::SampleStream);
 }
@@ -64,19 +76,6 @@ ArtifactResult<ProtocolSampleStreamDescriptor> read_sample_stream_descriptor_fil
 }
 
 namespace {
-
-// The descriptor must admit a recording whose frame size is the index's.
-ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id,
-                                                    const sample_stream::SampleStreamDescriptor& descriptor,
-                                                    const RuntimeSampleStreamPackedFrameIndex& index) {
-    if (auto valid = sample_stream::validate_sample_stream_descriptor(descriptor); !valid)
-        return admission(valid.error());
-    auto frame_size = sample_stream::frame_size_of_channels(descriptor.channels);
-    if (!frame_size) return admission(frame_size.error());
-    if (*frame_size != index.frame_size_bytes)
-        return index_invalid(artifact_id, "sample-stream packed frame index frame size does not match descriptor");
-    return {};
-}
 
 // A buffer of many megabytes is faulted in a page at a time, and for a long
 // recording those faults (and the kernel's zeroing of each small page) cost

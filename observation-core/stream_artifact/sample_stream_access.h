@@ -54,6 +54,12 @@ ArtifactResult<sample_stream::SampleStreamRecording> decode_sample_stream_packed
     const sample_stream::SampleStreamDescriptor& descriptor, const RuntimeSampleStreamPackedFrameIndex& index,
     FrameChecks checks = FrameChecks::every_frame);
 
+// Whether the descriptor admits a recording whose frames are the index's
+// size, as every read of the frames checks first.
+ArtifactResult<void> check_descriptor_matches_index(std::string_view artifact_id,
+                                                    const sample_stream::SampleStreamDescriptor& descriptor,
+                                                    const RuntimeSampleStreamPackedFrameIndex& index);
+
 // Fails with the unsupported-kind error unless the entry has that kind.
 ArtifactResult<void> require_artifact_kind(const RuntimeStreamArtifactManifest& manifest,
                                            RuntimeStreamArtifactKind kind);
