@@ -93,10 +93,14 @@ constexpr std::size_t kSlots = 64;
 Slot g_slots[kSlots];
 std::mutex g_slot_mutex;
 struct sigaction g_previous_segv {};
-// Losses so far.  A thread that reads a block another thread has just lost
-// takes no fault of its own, so a watch also looks for losses counted while
-// it lived.
+// Losses so far: every time a thread met bytes that could not be had, the
+// first time a block was lost and each time a later read touched its zeros.
+// A thread that reads a block another thread has just lost takes no fault of
+// its own, so a watch also looks for losses counted while it lived.
 std::atomic<std::uint64_t> g_losses{0};
+// Moves on at every read's beginning: a fault that comes back in a later
+// read is that read's to answer, not a repeat of the one before.
+std::atomic<std::uint64_t> g_reads{0};
 
 // Called at the steps tests interleave with (set_frame_range_step_hook).
 std::atomic<void (*)(FrameRangeStep)> g_step_hook{nullptr};
@@ -105,16 +109,33 @@ std::atomic<void (*)(FrameRangeStep)> g_step_hook{nullptr};
 std::atomic<std::size_t> g_budget{0};
 std::atomic<std::size_t> g_reserved_maps{0};
 
-// What the handler notes for the thread that read the lost bytes.  Plain
-// arrays, so that writing them from the handler allocates nothing.
-struct LossNote {
-    int watches = 0;
-    bool lost = false;
+// A loss as its text needs it, in plain arrays, so that writing it from the
+// handler allocates nothing.
+struct LossText {
     LossCause cause;
     char artifact_id[256];
     char path[4096];
 };
+
+// What the handler notes for the thread that read the lost bytes.
+struct LossNote {
+    int watches = 0;
+    bool lost = false;
+    LossText text;
+};
 thread_local LossNote t_note;
+
+// The latest loss of any thread.  A read's bytes may be lost on a thread
+// other than the one that answers it (one folding a part of its view, or
+// reading ahead of it), which has ended, and its range may be gone too, by
+// the time the read asks: what the read is told lives here, not in either.
+// Written and read only while holding `busy` (a futex word), and nobody
+// holding it touches a range's bytes, so a fault never waits for itself.
+struct LatestLoss {
+    std::atomic<std::uint32_t> busy{0};
+    LossText text;
+};
+LatestLoss g_latest_loss;
 
 // Writes `first` and then `second` into `out`, cut to its capacity.
 void copy_bounded(char* out, std::size_t capacity, const std::string& first, const std::string& second = {}) {
@@ -126,13 +147,14 @@ void copy_bounded(char* out, std::size_t capacity, const std::string& first, con
 }
 
 // The address a fault on this thread last returned from without changing
-// anything, for a block in place, and how often that block had been put in
-// place then: the same fault again, the block not put in place anew
-// meanwhile (another thread may let a block go and read it in again between
-// two of this thread's faults on it), is not one the ranges account for (a
-// write, say).
+// anything, for a block in place, how often that block had been put in place
+// then, and in which read: the same fault again, in the same read, the block
+// not put in place anew meanwhile (another thread may let a block go and read
+// it in again between two of this thread's faults on it), is not one the
+// ranges account for (a write, say).
 thread_local std::uintptr_t t_fault_again = 0;
 thread_local std::uint32_t t_fault_placed = 0;
+thread_local std::uint64_t t_fault_read = 0;
 
 // A block's new state, and every thread waiting for it woken.
 void settle(std::atomic<std::uint32_t>& state, std::uint32_t value) {
@@ -283,22 +305,36 @@ void let_go(const FrameFileRange& owner, std::size_t b) {
     if (last) release_spares(owner);
 }
 
-// Notes the loss of a block's bytes for the owner (its first) and for the
-// reading thread (its first), and counts it.
+void write_loss(LossText& text, const FrameFileRange& owner, std::size_t piece, const LossCause& cause) {
+    copy_bounded(text.artifact_id, sizeof text.artifact_id, owner.artifact_id);
+    copy_bounded(text.path, sizeof text.path, owner.folder, owner.names[piece]);
+    text.cause = cause;
+}
+
+void hold_latest_loss() {
+    for (std::uint32_t free = 0; !g_latest_loss.busy.compare_exchange_weak(free, 1); free = 0)
+        wait_while(g_latest_loss.busy, 1);
+}
+
+// Notes a meeting with a block's lost bytes for the owner (its first), for
+// the reading thread (its first) and as the latest loss, and counts it.
 void note_loss(const FrameFileRange& owner, std::size_t piece, const LossCause& cause) {
     // One thread claims the first place; a loss racing it leaves the cause
     // alone, which readers may read as soon as the piece is published.
     if (!owner.loss_claimed.load() && !owner.loss_claimed.exchange(true)) {
         owner.lost_cause = cause;
         owner.lost_piece.store(static_cast<int>(piece));
-        owner.lost_as.store(g_losses.fetch_add(1) + 1);
     }
     if (!t_note.lost) {
-        copy_bounded(t_note.artifact_id, sizeof t_note.artifact_id, owner.artifact_id);
-        copy_bounded(t_note.path, sizeof t_note.path, owner.folder, owner.names[piece]);
-        t_note.cause = cause;
+        write_loss(t_note.text, owner, piece, cause);
         t_note.lost = true;
     }
+    // Counted while the latest loss is held, so that a watch that sees the
+    // count moved finds the loss that moved it, or a later one.
+    hold_latest_loss();
+    write_loss(g_latest_loss.text, owner, piece, cause);
+    g_losses.fetch_add(1);
+    settle(g_latest_loss.busy, 0);
 }
 
 LossCause read_failure() { return errno == 0 ? LossCause{LossKind::cut_short} : LossCause{LossKind::system, errno}; }
@@ -475,6 +511,8 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
         hold(owner, b);
         return;
     }
+    owner.block_lost_piece[b] = static_cast<std::uint32_t>(piece);
+    owner.block_lost_cause[b] = cause;
     note_loss(owner, piece, cause);
     // Zeros where the bytes were (the pages it held, if any, go): the
     // reserved pages, readable.  Should even that be refused, the whole range
@@ -546,19 +584,21 @@ void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
             static_cast<std::size_t>((address - reinterpret_cast<std::uintptr_t>(owner->base)) / owner->block);
         bool handled = bring_in(*owner, b);
         const std::uint32_t placed = owner->placed[b].load();
-        if (!handled && (t_fault_again != address || t_fault_placed != placed)) {
+        const std::uint64_t read = g_reads.load();
+        if (!handled && (t_fault_again != address || t_fault_placed != placed || t_fault_read != read)) {
             // In place or lost, but without access: a new read took every
             // block away between another thread putting this one in place
             // and saying so, or a new read meets a lost block's zeros.  It is
-            // given back (a lost one's loss noted for this thread, whose read
-            // must not pass for one of the file's bytes); should the same
-            // fault come again, it is not one of ours (a write, say).
-            const int piece = owner->lost_piece.load();
-            if (owner->states[b].load() == kLost && piece >= 0)
-                note_loss(*owner, static_cast<std::size_t>(piece), owner->lost_cause);
+            // given back (a lost one's loss noted and counted again, so that
+            // this read, whichever thread answers it, cannot pass for one of
+            // the file's bytes); should the same fault come again in the same
+            // read, it is not one of ours (a write, say).
+            if (owner->states[b].load() == kLost)
+                note_loss(*owner, owner->block_lost_piece[b], owner->block_lost_cause[b]);
             set_access(owner->base + owner->block_begin(b), owner->block_pages(b), PROT_READ);
             t_fault_again = address;
             t_fault_placed = placed;
+            t_fault_read = read;
             handled = true;
         } else if (handled) {
             t_fault_again = 0;
@@ -695,6 +735,8 @@ bool place_range(FrameFileRange& range) {
     range.states = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
     range.read_at = std::make_unique<std::atomic<std::int64_t>[]>(range.blocks);
     range.placed = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
+    range.block_lost_piece = std::make_unique<std::uint32_t[]>(range.blocks);
+    range.block_lost_cause = std::make_unique<LossCause[]>(range.blocks);
     range.read_order = std::make_unique<std::atomic<std::uint32_t>[]>(range.held);
     std::lock_guard lock(g_slot_mutex);
     for (std::size_t i = 0; i < kSlots; ++i) {
@@ -711,7 +753,11 @@ bool place_range(FrameFileRange& range) {
 
 }  // namespace frame_range
 
-void begin_frame_file_read() {
+FrameReadStart begin_frame_file_read() {
+    // Counted before any block is taken away: a loss after this, on any
+    // thread, may be of bytes this read uses.
+    const FrameReadStart start{g_losses.load()};
+    g_reads.fetch_add(1);
     std::lock_guard lock(g_slot_mutex);
     for (Slot& slot : g_slots) {
         FrameFileRange* owner = slot.owner.load();
@@ -739,27 +785,30 @@ void begin_frame_file_read() {
         if (auto hook = g_step_hook.load()) hook(FrameRangeStep::blocks_marked);
         set_access(owner->base, owner->reserved, PROT_NONE);
     }
+    return start;
 }
 
-FrameLossWatch::FrameLossWatch() : losses_before_(g_losses.load()) {
+FrameLossWatch::FrameLossWatch() : FrameLossWatch(FrameReadStart{g_losses.load()}) {}
+
+FrameLossWatch::FrameLossWatch(FrameReadStart since) : losses_before_(since.losses) {
     if (t_note.watches++ == 0) t_note.lost = false;
 }
 
 FrameLossWatch::~FrameLossWatch() { --t_note.watches; }
 
 std::optional<RuntimeStreamArtifactError> FrameLossWatch::lost() const {
-    if (t_note.lost) return lost_frame_error(t_note.artifact_id, std::filesystem::path(t_note.path), t_note.cause);
+    const auto error_of = [](const LossText& text) {
+        return lost_frame_error(text.artifact_id, std::filesystem::path(text.path), text.cause);
+    };
+    if (t_note.lost) return error_of(t_note.text);
     if (g_losses.load() == losses_before_) return std::nullopt;
-    // Lost by another thread meanwhile; whether this thread read those
-    // bytes is not known, so the loss is taken for its own.  The mutex
-    // keeps the owner alive while it is read.
-    std::lock_guard lock(g_slot_mutex);
-    for (const Slot& slot : g_slots) {
-        const FrameFileRange* owner = slot.owner.load();
-        if (owner == nullptr || owner->lost_as.load() <= losses_before_) continue;
-        if (auto file = owner->lost_file()) return lost_frame_error(owner->artifact_id, *file, owner->lost_cause);
-    }
-    return std::nullopt;
+    // Met by another thread meanwhile: one of this read's own, or of a read
+    // beside it.  Which is not known, so the loss is taken for this read's.
+    const auto latest = std::make_unique<LossText>();
+    hold_latest_loss();
+    *latest = g_latest_loss.text;
+    settle(g_latest_loss.busy, 0);
+    return error_of(*latest);
 }
 
 std::size_t set_frame_range_map_budget(std::size_t budget) {

@@ -19,14 +19,27 @@
 // Every read of the storage (begin_frame_file_read) takes the blocks away
 // again, keeping their bytes: the read that next touches a block looks at
 // its files once more (one fstat each) and finds them as they were, or fills
-// the block again, checking its frames.  So no read answers bytes that are
-// no longer in the file or frames that did not pass the check, whatever
-// changed the file and whether or not anyone saw it change.
+// the block again, checking its frames.  So a read that touches a block
+// answers no frame that did not pass the check, and no bytes of a file whose
+// identity (device, inode, size, change and modification times) changed
+// since they were read.  What that does not see: a change that leaves the
+// identity as it was (a second write through one shared mapping of the file
+// keeps its size, inode and times), whose file's bytes kept stay its
+// earlier, checked ones until its identity changes; and answers worked out
+// from the frames and kept (tiles, views), which are answered without
+// touching them, so that a change no watch of the storage sees (one made
+// through a link from outside it) is answered with what was kept until a
+// read reaches a file found changed and drops it all.  Reading every block
+// again at every read to see more would cost every read the whole recording.
 //
 // A block's bytes that cannot be had (a file gone, changed, cut short, a
 // refused open, a frame that fails its check) read as zeros from then on,
-// and the loss is noted, with its cause, for the reading thread
-// (FrameLossWatch): the read that saw the zeros fails naming the file.
+// and every meeting with them is counted: the loss is noted, with its cause,
+// for the thread that met it and as the latest loss of the process, and each
+// later read that touches the block meets it again.  A read's watch
+// (FrameLossWatch) learns of every loss met while its read ran, on whichever
+// thread and whether or not its range still lives: the read that used the
+// zeros fails naming the file, and so does every read after it that would.
 //
 // Each block that changes protection is a mapping of its own, and the
 // process may hold only so many (vm.max_map_count).  Blocks are therefore
@@ -107,18 +120,27 @@ sample_stream::FrameBytes frame_bytes_read_from(const std::filesystem::path& fol
                                                 const std::vector<FrameFilePiece>& pieces,
                                                 std::vector<std::uint8_t> bytes, FrameCheckStart read_start);
 
+// Where a read of the storage began, as a watch of its losses needs it.
+struct FrameReadStart {
+    std::uint64_t losses = 0;  // losses counted before it took the blocks away
+};
+
 // A read of the storage begins: every block of every range is looked at
 // again before this read uses it.
-void begin_frame_file_read();
+FrameReadStart begin_frame_file_read();
 
 // Notes, for the thread that constructs it, the first loss of frame bytes
-// that one of its reads met while it lived (or, failing that, one of any
-// thread's: a block another thread lost reads as zeros and faults no more).
-// A watch inside another also reports what its thread lost since the outer
-// one began.
+// that one of its reads met while it lived, or, failing that, the latest
+// loss any thread met since it began (a thread folding part of the read's
+// frames, or one reading ahead of it; a block another thread lost reads as
+// zeros and faults no more in that read).  Begun at a read's start, it also
+// learns of losses met between that start and its own making.  A watch
+// inside another also reports what its thread lost since the outer one
+// began.
 class FrameLossWatch {
 public:
     FrameLossWatch();
+    explicit FrameLossWatch(FrameReadStart since);
     ~FrameLossWatch();
     FrameLossWatch(const FrameLossWatch&) = delete;
     FrameLossWatch& operator=(const FrameLossWatch&) = delete;

@@ -112,7 +112,11 @@ public:
     mutable std::atomic<bool> loss_claimed{false};
     mutable std::atomic<int> lost_piece{-1};
     mutable LossCause lost_cause;
-    mutable std::atomic<std::uint64_t> lost_as{0};  // the loss count once its loss was counted
+    // Each lost block's own piece and cause, written before its state says
+    // it is lost, so that every read that meets its zeros names what it
+    // lost, not the range's first loss.
+    std::unique_ptr<std::uint32_t[]> block_lost_piece;
+    std::unique_ptr<LossCause[]> block_lost_cause;
 
     ~FrameFileRange() override;
     std::uint64_t piece_end(std::size_t piece) const { return piece + 1 < starts.size() ? starts[piece + 1] : total; }

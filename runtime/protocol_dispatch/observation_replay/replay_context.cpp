@@ -31,14 +31,17 @@ StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(con
     }
     context.storage_generation = generation_;
     // Frames held from an earlier read are looked at again before this one
-    // uses them: a change the storage's watch cannot see (through another
-    // link to a file, or a shared mapping of it) must not be answered from.
-    stream_artifact::begin_frame_file_read();
+    // uses them: a file whose identity changed where the storage's watch
+    // cannot see it (written through another link to it) must not be
+    // answered from.  The losses counted before are where this read's watch
+    // begins, so that bytes another thread loses from here on fail it.
+    context.frame_read_start = stream_artifact::begin_frame_file_read();
     if (context.replay_cache) observation_replay_cache::begin_storage_read(*context.replay_cache, generation_);
     if (const auto& read_cache = context.storage.read_cache()) read_cache->begin_read(generation_);
 }
 
 StorageReadScope::~StorageReadScope() {
+    context_.frame_read_start.reset();
     if (context_.replay_cache) observation_replay_cache::end_storage_read(*context_.replay_cache, generation_);
     if (const auto& read_cache = context_.storage.read_cache()) read_cache->end_read(generation_);
     context_.storage_generation.reset();

@@ -12,6 +12,7 @@
 #include "observation-core/recording_storage/observation_store.h"
 #include "observation-core/recording_storage/storage.h"
 #include "observation-core/recording_storage/catalog.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "protocol/envelope/failure.h"
 #include "runtime/protocol_dispatch/observation_replay_cache/replay_cache.h"
 
@@ -71,6 +72,9 @@ struct ReplayRequestContext {
     // The change generation of the storage for this read (StorageReadScope);
     // none when its files are not watched, or no scope is open.
     std::optional<std::uint64_t> storage_generation;
+    // Where the read's frame files were first looked at again
+    // (StorageReadScope): a loss of their bytes from then on is the read's.
+    std::optional<stream_artifact::FrameReadStart> frame_read_start;
 };
 
 // One read's bracket round what it reads from the recording's files.  It

@@ -485,32 +485,61 @@ TEST(FrameFileRange, ANewReadUsesNoBlockUnlookedAtWhateverRunsBesideItsBeginning
     }
 }
 
-// Another thread's loss reaches this thread's watch; a watch begun after the
-// loss sees nothing until a new read meets the lost bytes again.
-TEST(FrameFileRange, ALossReachesTheWatchOfTheReadThatMetIt) {
+// Another thread's loss reaches this thread's watch, even once that thread
+// and the range are gone; a watch begun after the loss sees nothing until a
+// new read meets the lost bytes again, and every new read does, on whichever
+// thread, at the same place as often as it comes back, naming the file of
+// the block it met.
+TEST(FrameFileRange, ALossReachesTheWatchOfEveryReadThatMeetsIt) {
     TempFolder dir;
     const Layout layout = write_many(dir, 200, 512);
-    const auto bytes = open_range(dir, layout);
-    const FrameLossWatch watch;
-    ASSERT_EQ(::truncate((dir / "chunk-150.bin").c_str(), 100), 0);
-    std::optional<RuntimeStreamArtifactError> seen_by_reader;
-    std::thread([&] {
-        const FrameLossWatch reader;
-        (void)all_of(bytes);
-        seen_by_reader = reader.lost();
-    }).join();
-    ASSERT_TRUE(seen_by_reader);
-    ASSERT_TRUE(watch.lost());
-    EXPECT_EQ(watch.lost()->to_string(), seen_by_reader->to_string());
+    auto bytes = std::make_optional(open_range(dir, layout, FrameChecks::as_read));
+    {
+        const FrameLossWatch watch;
+        ASSERT_EQ(::truncate((dir / "chunk-150.bin").c_str(), 100), 0);
+        std::optional<RuntimeStreamArtifactError> seen_by_reader;
+        std::thread([&] {
+            const FrameLossWatch reader;
+            (void)all_of(*bytes);
+            seen_by_reader = reader.lost();
+        }).join();
+        ASSERT_TRUE(seen_by_reader);
+        EXPECT_NE(seen_by_reader->to_string().find("chunk-150.bin"), std::string::npos);
+        ASSERT_TRUE(watch.lost());
+        EXPECT_EQ(watch.lost()->to_string(), seen_by_reader->to_string());
+    }
     {
         const FrameLossWatch later;
-        (void)all_of(bytes);
+        (void)all_of(*bytes);
         EXPECT_FALSE(later.lost());
     }
-    begin_frame_file_read();
-    const FrameLossWatch next_read;
-    (void)all_of(bytes);
-    EXPECT_TRUE(next_read.lost());
+    // Another file lost too: a read that meets only its block names it.
+    ASSERT_EQ(::remove((dir / "chunk-20.bin").c_str()), 0);
+    const std::size_t in_20 = 20 * 512 * kFrame + 5, in_150 = 150 * 512 * kFrame + 5;
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE("read " + std::to_string(turn));
+        const FrameReadStart start = begin_frame_file_read();
+        const bool elsewhere = turn % 2 == 1;
+        std::optional<RuntimeStreamArtifactError> seen;
+        const auto touch = [&] {
+            const FrameLossWatch reader(start);
+            EXPECT_EQ((*bytes)[in_20], 0);
+            seen = reader.lost();
+        };
+        if (elsewhere)
+            std::thread(touch).join();
+        else
+            touch();
+        ASSERT_TRUE(seen);
+        EXPECT_NE(seen->to_string().find("chunk-20.bin"), std::string::npos) << seen->to_string();
+    }
+    // Asked for once the range is gone, the read's watch still has it.
+    const FrameReadStart start = begin_frame_file_read();
+    std::thread([&] { EXPECT_EQ((*bytes)[in_150], 0); }).join();
+    bytes.reset();
+    const FrameLossWatch read_over(start);
+    ASSERT_TRUE(read_over.lost());
+    EXPECT_NE(read_over.lost()->to_string().find("chunk-150.bin"), std::string::npos) << read_over.lost()->to_string();
 }
 
 // A refused open names its cause, not a change of the file.

@@ -83,7 +83,9 @@ ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request
         if (!unpacked) return protocol_failure_response(std::move(unpacked.error()));
         working_copy = std::move(*unpacked);
     }
-    const stream_artifact::FrameLossWatch watch;
+    const stream_artifact::FrameLossWatch watch = context.frame_read_start
+                                                      ? stream_artifact::FrameLossWatch(*context.frame_read_start)
+                                                      : stream_artifact::FrameLossWatch();
     auto answer = Handler(context, typed);
     auto lost = watch.lost();
     if (lost)

@@ -1,0 +1,240 @@
+// Frames that could not be read, or that fail their check, never reach an
+// answer as data: wherever in an hour's recording they lie, at every width
+// and window the page asks for, whichever of a read's threads met them, on
+// the read that first meets them and on every read after, with the frames
+// read as they are touched or read whole.  Asked through the viewer's own
+// worker, as the page asks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "observation-core/recording_storage/catalog.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
+#include "plorimeth-replay-viewer/viewer/worker.h"
+#include "protocol/codec/codec.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
+#include "tools/recording_fixture/recording_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using codec::JsonValue;
+
+// An hour at 1 kHz of four channels, 4096 frames a file, as the recorder
+// writes them: 36 MB of frames, so that a whole view is folded in parts on
+// several threads, each part over a few hundred files.
+constexpr std::uint64_t kFrames = 3'600'000;
+constexpr std::uint64_t kPerChunk = 4096;
+constexpr std::uint64_t kChunks = (kFrames + kPerChunk - 1) / kPerChunk;
+constexpr std::uint64_t kEndUs = kFrames * 1000;
+
+std::string chunk_name(std::uint64_t chunk) {
+    char name[32];
+    std::snprintf(name, sizeof name, "chunk-%06llu.bin", static_cast<unsigned long long>(chunk));
+    return name;
+}
+
+// One worker serving one conversation, each request answered before the
+// next is sent.
+class Worker {
+public:
+    explicit Worker(const fs::path& library) {
+        viewer::RequestChannel channel = viewer::make_request_channel();
+        sender_.emplace(std::move(channel.sender));
+        thread_ = std::thread(viewer::run_protocol_worker,
+                              viewer::WorkerContext{std::move(channel.receiver), "", {}, library, false});
+    }
+    ~Worker() {
+        sender_->send(viewer::WorkerMessage{viewer::StopWorker{}});
+        thread_.join();
+    }
+    viewer::ViewerResponse ask(std::string uri, std::string body) {
+        std::promise<viewer::ViewerResponse> answered;
+        auto answer = answered.get_future();
+        viewer::forward_protocol_request(
+            *sender_, viewer::ViewerRequest{"POST", std::move(uri), {}, std::move(body)},
+            [&answered](viewer::ViewerResponse response) { answered.set_value(std::move(response)); });
+        return answer.get();
+    }
+
+private:
+    std::optional<viewer::RequestSender> sender_;
+    std::thread thread_;
+};
+
+// How a file of frames is damaged, and when.
+enum class Damage {
+    bad_frame_in_package,   // its first frame's complement wrong, in the package opened
+    cut_before_first_read,  // cut to nothing in the open session, before any read
+    cut_after_a_read,       // the same, after a view of the whole recording was answered
+};
+
+class DamagedFrames : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
+        auto& samples = spec.sample_streams.front();
+        samples.frame_count = kFrames;
+        samples.frames_per_chunk = kPerChunk;
+        samples.rate_hz = 1000;
+        samples.channel_count = 4;
+        spec.sample_streams.resize(1);
+        spec.raster_streams.clear();
+        spec.scene_streams.clear();
+        storage_ = new viewer_test::TestFolder;
+        auto built = recording_fixture::write_recording_fixture(storage_->path, spec);
+        ASSERT_TRUE(built) << built.error();
+        capture_id_ = built->capture_id;
+        frames_ =
+            stream_artifact::sample_stream_artifact_folder(storage_->path, built->artifact_ids.front()) / "frames";
+    }
+    static void TearDownTestSuite() {
+        delete storage_;
+        storage_ = nullptr;
+    }
+
+    // The recording as a package, with the first frame of `chunk` given a
+    // complement that does not match its service byte when `bad` (the
+    // package's digests stay honest, so it is imported and kept).
+    std::string package(std::optional<std::uint64_t> bad_chunk) {
+        const fs::path chunk = bad_chunk ? frames_ / chunk_name(*bad_chunk) : fs::path();
+        const std::string sound = bad_chunk ? test_support::read_file(chunk) : std::string();
+        if (bad_chunk) {
+            std::string bytes = sound;
+            bytes[0] = bytes[1] = 0x11;
+            viewer_test::write_file(chunk, bytes);
+        }
+        const fs::path file = folder_ / "recording.rcrd";
+        auto exported = recording_fixture::export_recording_fixture(storage_->path, capture_id_, file);
+        if (bad_chunk) viewer_test::write_file(chunk, sound);
+        EXPECT_TRUE(exported) << exported.error();
+        return test_support::read_file(file);
+    }
+
+    void open(const std::string& body) {
+        const viewer::ViewerResponse opened = worker_->ask("/replay/open", body);
+        ASSERT_EQ(opened.status, 200) << opened.body;
+        auto answer = codec::parse_json(opened.body);
+        ASSERT_TRUE(answer);
+        replay_id_ = *answer->find("replay")->find("replay_id")->as_string();
+        artifact_id_ = *answer->find("sampleTracks")->as_array()->front().find("artifactId")->as_string();
+        token_ = std::to_string(*std::get_if<std::uint64_t>(&answer->find("token")->data));
+    }
+    // The frame file of the open session.
+    fs::path session_chunk(std::uint64_t chunk) const {
+        for (const auto& entry : fs::recursive_directory_iterator(library_.parent_path() / "Sessions"))
+            if (entry.path().filename() == chunk_name(chunk) && entry.path().parent_path().filename() == "frames")
+                return entry.path();
+        ADD_FAILURE() << "no " << chunk_name(chunk) << " in the session";
+        return {};
+    }
+    std::string read(const std::string& body) {
+        const viewer::ViewerResponse answer = worker_->ask("/replay/read/" + token_, body);
+        EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 600);
+        return answer.body;
+    }
+
+    std::string view(std::uint64_t start, std::uint64_t end, std::uint32_t width) const {
+        return R"({"project_observation_replay_plorimeth_view":{"replay":{"replay_id":")" + replay_id_ +
+               R"("},"sample_artifact_id":")" + artifact_id_ +
+               R"(","viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) + R"(,"plot_pixel_width":)" +
+               std::to_string(width) +
+               R"(,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
+    }
+    std::string cursor(std::uint64_t at) const {
+        return R"({"read_observation_replay_sample_frame_at_cursor":{"replay":{"replay_id":")" + replay_id_ +
+               R"("},"sample_artifact_id":")" + artifact_id_ + R"(","cursor_us":)" + std::to_string(at) +
+               R"(,"channel_ids":["ch0"]}})";
+    }
+    std::string spectrum(std::uint64_t start, std::uint64_t end) const {
+        return R"({"project_observation_replay_plorimeth_spectrum":{"replay":{"replay_id":")" + replay_id_ +
+               R"("},"sample_artifact_id":")" + artifact_id_ + R"(","channel_id":"ch0","time_range":{"start_us":)" +
+               std::to_string(start) + R"(,"end_us_exclusive":)" + std::to_string(end) + R"(},"max_bin_count":null}})";
+    }
+
+    viewer_test::TestFolder folder_;
+    fs::path library_ = folder_ / "Plorimeth Replay" / "Library";
+    std::optional<Worker> worker_;
+    std::string replay_id_, artifact_id_, token_;
+
+    static inline viewer_test::TestFolder* storage_ = nullptr;
+    static inline std::string capture_id_;
+    static inline fs::path frames_;
+};
+
+bool failed(const std::string& answer) { return answer.find(R"("failure":{)") != std::string::npos; }
+
+// Frames read whole (no room for a lazily filled range) for as long as it
+// lives.
+struct ReadWhole {
+    ReadWhole() : before(stream_artifact::set_frame_range_map_budget(0)) {}
+    ~ReadWhole() { stream_artifact::set_frame_range_map_budget(before); }
+    std::size_t before;
+};
+
+TEST_F(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
+    const std::pair<Damage, const char*> damages[] = {
+        {Damage::bad_frame_in_package, "a bad frame in the package"},
+        {Damage::cut_before_first_read, "a file cut before the first read"},
+        {Damage::cut_after_a_read, "a file cut after a view was answered"},
+    };
+    const std::pair<std::uint64_t, const char*> positions[] = {
+        {0, "the first file"}, {kChunks / 2, "a file in the middle"}, {kChunks - 1, "the last file"}};
+    const std::string sound = package(std::nullopt);
+    for (const bool whole : {false, true}) {
+        for (const auto& [damage, damage_name] : damages) {
+            for (const auto& [chunk, position_name] : positions) {
+                SCOPED_TRACE(std::string(damage_name) + " at " + position_name +
+                             (whole ? ", frames read whole" : ", frames read as touched"));
+                std::optional<ReadWhole> read_whole;
+                if (whole) read_whole.emplace();
+                worker_.emplace(library_);
+                open(damage == Damage::bad_frame_in_package ? package(chunk) : sound);
+                if (damage == Damage::cut_after_a_read) {
+                    ASSERT_FALSE(failed(read(view(0, kEndUs, 822))));
+                }
+                if (damage != Damage::bad_frame_in_package) {
+                    ASSERT_EQ(::truncate(session_chunk(chunk).c_str(), 0), 0);
+                }
+
+                // The damaged frames' time, and a window of a quarter of an
+                // hour about it.
+                const std::uint64_t at_us = chunk * kPerChunk * 1000;
+                const std::uint64_t from_us = at_us > 450'000'000 ? at_us - 450'000'000 : 0;
+                const std::uint64_t to_us = std::min(kEndUs, from_us + 900'000'000);
+                const std::pair<std::string, std::string> reads[] = {
+                    {"the whole recording at 822 px", view(0, kEndUs, 822)},
+                    {"the whole recording at 200 px", view(0, kEndUs, 200)},
+                    {"the whole recording at 2000 px", view(0, kEndUs, 2000)},
+                    {"a window about the damage at 822 px", view(from_us, to_us, 822)},
+                    {"a window about the damage at 2000 px", view(from_us, to_us, 2000)},
+                    {"the cursor on the damaged frames", cursor(at_us + 1000)},
+                    {"a spectrum over them", spectrum(at_us, at_us + 2'000'000)},
+                };
+                for (const auto& [read_name, body] : reads)
+                    for (const char* turn : {"first", "again"}) {
+                        SCOPED_TRACE(read_name + " (" + turn + ")");
+                        const std::string answer = read(body);
+                        EXPECT_TRUE(failed(answer)) << answer.substr(0, 400);
+                        EXPECT_NE(answer.find(chunk_name(chunk)), std::string::npos) << answer.substr(0, 1200);
+                    }
+                // A read of frames that are all sound still answers them.
+                if (!whole) {
+                    const std::string away = chunk == 0 ? view(3'000'000'000, kEndUs, 822) : view(0, 600'000'000, 822);
+                    EXPECT_FALSE(failed(read(away))) << read(away).substr(0, 600);
+                }
+                worker_.reset();
+            }
+        }
+    }
+}
+
+}  // namespace
