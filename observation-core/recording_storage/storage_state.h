@@ -127,6 +127,12 @@ struct StreamArtifactReadCache {
         std::lock_guard guard(mutex);
         drop_read_values();
     }
+    // A read found a file changed or lost where no watch saw it: nothing
+    // read before is kept, whatever the generation.
+    void drop_for_changed_files() {
+        std::lock_guard guard(mutex);
+        drop_read_values();
+    }
     // The catalog as last parsed, beside the text it came from. One replay
     // read loads the catalog several times, and parsing it was most of a
     // small read's cost; a load that reads the same bytes takes a copy.

@@ -21,6 +21,8 @@ std::uint64_t files_found_changed(const ReplayRequestContext& context) {
 void forget_changed_files(const ReplayRequestContext& context) {
     // The kept answers follow the count this moves on (answer_memo.h).
     if (context.replay_cache) observation_replay_cache::forget_changed_files(*context.replay_cache);
+    // The event indexes and timelines kept were read from the same files.
+    if (const auto& read_cache = context.storage.read_cache()) read_cache->drop_for_changed_files();
 }
 
 StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(context) {

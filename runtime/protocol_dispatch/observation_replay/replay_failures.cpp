@@ -1,5 +1,6 @@
 #include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -165,6 +166,29 @@ ProtocolFailure remap_artifact_access_failure(ProtocolFailure failure) {
     failure.message = failure.code;
     attach_replay_failure_presentation(failure, detail);
     return failure;
+}
+
+bool failed_on_saved_data(const ProtocolFailure& failure) {
+    static constexpr FailureCode kSavedData[] = {
+        FailureCode::replay_saved_data_missing,
+        FailureCode::replay_saved_data_unreadable,
+        FailureCode::replay_saved_data_corrupt,
+        FailureCode::replay_plorimeth_event_overlay_failed,
+        FailureCode::replay_plorimeth_projection_failed,
+        FailureCode::replay_plorimeth_tiles_sidecar_missing,
+        FailureCode::replay_plorimeth_tiles_sidecar_corrupt,
+        FailureCode::replay_plorimeth_tiles_sidecar_stale,
+        FailureCode::replay_plorimeth_tiles_sidecar_partial,
+        FailureCode::model_unavailable,
+        FailureCode::model_integrity_mismatch,
+        FailureCode::stream_artifact_file_missing,
+        FailureCode::stream_artifact_file_unreadable,
+        FailureCode::stream_artifact_file_invalid,
+        FailureCode::stream_artifact_admission_failed,
+        FailureCode::event_stream_chunk_admission_failed,
+        FailureCode::sample_stream_frame_admission_failed,
+    };
+    return std::ranges::any_of(kSavedData, [&](FailureCode code) { return has_failure_code(failure, code); });
 }
 
 std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error) {

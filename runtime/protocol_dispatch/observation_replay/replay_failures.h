@@ -46,6 +46,12 @@ ProtocolFailure sample_stream_error_failure(const SampleStreamError& error);
 // The event side: the wrapped event-stream error's kind picks the code.
 ProtocolFailure event_admission_error_failure(const stream_artifact::RuntimeStreamArtifactError& error);
 
+// Whether a read failed on what the recording's files hold (a file missing,
+// cut short, unreadable, or holding what does not decode or validate),
+// rather than on what was asked.  Such a failure may be the first sign that
+// a file changed under what was kept of it.
+bool failed_on_saved_data(const ProtocolFailure& failure);
+
 std::string stream_artifact_error_debug_text(const stream_artifact::RuntimeStreamArtifactError& error);
 
 }  // namespace observation_replay

@@ -70,11 +70,12 @@ using ServeOperation = ProtocolResponsePayload (*)(ReplayRequestContext&, const 
 
 // Runs a read's handler and puts its answer into the envelope; a read of one
 // replay works on the recording unpacked.  `whole` sees an answer that no
-// lost frame bytes spoilt.  A read that met lost bytes found a file of the
-// recording changed or lost, which may have been so for a while (written
-// through a link no watch sees): whatever was kept from it is dropped, so
-// that the reads after this one do not answer what the file no longer
-// holds.
+// lost frame bytes spoilt.  A read that met lost frame bytes, or failed on
+// what a file of the recording holds (an event body, an index, a document),
+// found a file changed or lost, which may have been so for a while (written
+// through a link no watch sees): whatever was kept of the recording is
+// dropped, so that no read after this one answers what the file no longer
+// holds while others fail on it.
 template <ProtocolResponseKind Answer, auto Handler, class Request, class Whole>
 ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request& typed, Whole&& whole) {
     std::optional<recording_storage::UnpackedRecording> working_copy;
@@ -88,7 +89,7 @@ ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request
                                                       : stream_artifact::FrameLossWatch();
     auto answer = Handler(context, typed);
     auto lost = watch.lost();
-    if (lost)
+    if (lost || (!answer && failed_on_saved_data(answer.error())))
         forget_changed_files(context);
     else if (answer)
         whole(*answer);
