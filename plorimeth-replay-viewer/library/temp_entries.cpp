@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <new>
 #include <random>
 #include <system_error>
 #include <type_traits>
@@ -22,6 +24,8 @@ namespace viewer {
 namespace {
 
 constexpr int kMaxNameAttempts = 65536;
+// Let-go folders that may be on disk at once, the one being removed included.
+constexpr std::size_t kMostLetGoFolders = 2;
 
 std::string random_temp_name() {
     static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -114,16 +118,92 @@ LibraryTempFolder& LibraryTempFolder::operator=(LibraryTempFolder&& other) noexc
 
 LibraryTempFolder::~LibraryTempFolder() { release(); }
 
-void LibraryTempFolder::release() {
+std::error_code LibraryTempFolder::remove() {
+    std::error_code error;
     if (!path_.empty()) {
         // remove_all removes symbolic links inside rather than following them.
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(path_, error);
         path_.clear();
     }
     // Unlocked only once the folder is gone.
     if (lock_fd_ >= 0) ::close(lock_fd_);
     lock_fd_ = -1;
+    return error;
+}
+
+FolderRemover::Hold::Hold(FolderRemover& remover) : remover_(remover) {
+    std::lock_guard lock(remover_.mutex_);
+    ++remover_.holds_;
+}
+
+FolderRemover::Hold::~Hold() {
+    {
+        std::lock_guard lock(remover_.mutex_);
+        --remover_.holds_;
+    }
+    remover_.changed_.notify_all();
+}
+
+FolderRemover::~FolderRemover() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void FolderRemover::remove_later(LibraryTempFolder folder) {
+    // Declared before the lock, so that it is removed after the lock is let go.
+    LibraryTempFolder oldest;
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread(&FolderRemover::run, this);
+            } catch (const std::system_error&) {
+                // Without a thread the caller pays for the removal, here.
+                return;
+            }
+        }
+        if (!waiting_.empty() && waiting_.size() + (removing_ ? 1 : 0) >= kMostLetGoFolders) {
+            oldest = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        waiting_.push_back(std::move(folder));
+    }
+    changed_.notify_all();
+}
+
+void FolderRemover::wait_until_idle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.empty() && !removing_; });
+}
+
+void FolderRemover::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return (holds_ == 0 && !waiting_.empty()) || (stopping_ && waiting_.empty()); });
+        if (waiting_.empty()) return;
+        LibraryTempFolder folder = std::move(waiting_.front());
+        waiting_.pop_front();
+        removing_ = true;
+        lock.unlock();
+        try {
+            const std::filesystem::path path = folder.path();
+            // What is left keeps no lock, so the next start clears it.
+            if (const std::error_code error = folder.remove()) {
+                std::fprintf(stderr, "plorimeth-replay: could not remove %s: %s\n", quoted_path(path).c_str(),
+                             error.message().c_str());
+            }
+        } catch (const std::bad_alloc&) {
+            // The handle tries once more as it goes; what stays is a
+            // leftover for the next start.
+        }
+        lock.lock();
+        removing_ = false;
+        changed_.notify_all();
+    }
 }
 
 std::expected<LibraryTempFile, std::string> create_library_temp_file(const std::filesystem::path& folder) {

@@ -2,13 +2,20 @@
 // Temporary files and folders created directly inside the folder they belong
 // to (the library folder, the sessions folder, a session folder), named
 // ".tmp" and 6 random characters from A-Z, a-z and 0-9. Each is removed with
-// everything in it when its handle is released; a failure to remove is
-// ignored, because nothing the user asked for depends on it.
+// everything in it when its handle is released (a replaced session's folder
+// by a `FolderRemover`, behind the next open); a failure to remove fails
+// nothing, because nothing the user asked for depends on it.
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace viewer {
 
@@ -47,10 +54,60 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Removes the folder now and then lets its lock go. What could not be
+    // removed stays for the start-up clean-up, and the failure is returned.
+    std::error_code remove();
+
 private:
-    void release();
+    void release() { (void)remove(); }
     std::filesystem::path path_;
     int lock_fd_ = -1;  // the folder's own lock, held while it is in use
+};
+
+// Removes folders that were let go on a thread of its own, so that whoever
+// lets a folder go does not wait while a tree of many files is unlinked. A
+// folder keeps its lock until it is gone, so the start-up clean-up of another
+// instance leaves it alone, and one that a killed process left half removed
+// is a leftover like any other. The thread starts with the first folder.
+class FolderRemover {
+public:
+    FolderRemover() = default;
+    FolderRemover(const FolderRemover&) = delete;
+    FolderRemover& operator=(const FolderRemover&) = delete;
+    // Returns once every folder handed over is gone.
+    ~FolderRemover();
+
+    // Queues the folder for removal. When two folders handed over are still
+    // on disk and one of them still waits, that one is removed here first:
+    // opens in quick succession keep no more than two let-go folders on disk.
+    void remove_later(LibraryTempFolder folder);
+    // Returns once every folder handed over so far is gone.
+    void wait_until_idle();
+
+    // While a hold lives the thread removes nothing, so a test can see that
+    // the caller went on while the folder was still there.
+    class Hold {
+    public:
+        explicit Hold(FolderRemover& remover);
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold();
+
+    private:
+        FolderRemover& remover_;
+    };
+    [[nodiscard]] Hold hold() { return Hold(*this); }
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<LibraryTempFolder> waiting_;
+    bool removing_ = false;  // the thread holds a folder it took off the queue
+    int holds_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 // A new file (never an existing one), open for reading and writing.

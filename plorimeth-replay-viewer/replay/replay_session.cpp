@@ -123,9 +123,16 @@ std::expected<std::string, std::string> commit_open_replay_session(ReplaySession
     std::string text = codec::to_json_text(codec::JsonValue(std::move(answer)));
     remove_prefixes(text, prefixes);
 
-    // Replacing the optional releases the previous session and its folder.
-    session.open = std::move(opened);
+    std::optional<OpenReplaySession> previous = std::exchange(session.open, std::move(opened));
     session.folder_prefixes = std::move(prefixes);
+    if (previous) {
+        // The runtime goes first, with what it has open in the folder; the
+        // folder itself, tens of thousands of files for a long recording, is
+        // removed while the page already reads the new one.
+        LibraryTempFolder folder = std::move(previous->session_folder);
+        previous.reset();
+        session.remover.remove_later(std::move(folder));
+    }
     return text;
 }
 

@@ -30,6 +30,10 @@ struct OpenReplaySession {
 
 // Owned by the protocol worker alone, so it needs no lock.
 struct ReplaySession {
+    // Removes the folders of replaced sessions while the next open answers.
+    // First, so that it is released last: the session that is still open
+    // goes before it, and releasing it waits for every folder.
+    FolderRemover remover;
     std::optional<OpenReplaySession> open;
     std::uint64_t recording_token_counter = 0;
     // How answers name files in the open recording's session folder, taken

@@ -165,7 +165,9 @@ void run_protocol_worker(WorkerContext context) {
         }
         if (moved_bytes >= kLargeExchangeBytes) release_free_memory();
     }
-    // The open replay (and its session folder) goes before the rest of the context.
+    // The open replay (and its session folder) goes before the rest of the
+    // context; releasing `replay` then waits until the folders of the
+    // sessions it replaced are gone too, so a closed viewer leaves none.
     replay.open.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "plorimeth-replay-viewer/backend/replay_backend.h"
 #include "plorimeth-replay-viewer/replay/replay_session.h"
@@ -16,9 +17,9 @@ using viewer::OpenReplaySession;
 using viewer::ReplaySession;
 using viewer_test::folder_listing;
 
-// What an import and describe would have produced, in a real session folder.
+// What an import and describe would have produced, in a real (locked) session folder.
 OpenReplaySession opened_recording(const std::filesystem::path& sessions, const std::string& replay_id) {
-    auto folder = viewer::create_library_temp_folder(sessions);
+    auto folder = viewer::create_locked_temp_folder(sessions);
     EXPECT_TRUE(folder.has_value());
     viewer_test::write_file(folder->path() / "replays" / "catalog.json", "{}");
     codec::JsonObject track;
@@ -97,18 +98,55 @@ TEST_F(Replay, ReadBodyIsOneRequestEnvelope) {
               "InspectRuntimeHealth is not supported\",\"explanation\":null}}");
 }
 
-TEST_F(Replay, SecondOpenReplacesTheFirstAndRemovesItsFolder) {
+// The second open answers before the first folder is removed: held, the
+// remover leaves it on disk, and there it keeps its lock, so the start-up
+// clean-up of another instance does not take it for a leftover.
+TEST_F(Replay, SecondOpenReplacesTheFirstAndAnswersBeforeItsFolderIsRemoved) {
     std::filesystem::create_directories(sessions);
     ASSERT_TRUE(viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-1")).has_value());
     const std::filesystem::path first_folder = session.open->session_folder.path();
-    auto second = viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-2"));
-    ASSERT_TRUE(second.has_value());
-    EXPECT_TRUE(second->ends_with(",\"token\":2}"));
+    {
+        auto held = session.remover.hold();
+        auto second = viewer::commit_open_replay_session(session, opened_recording(sessions, "capture-2"));
+        ASSERT_TRUE(second.has_value());
+        EXPECT_TRUE(second->ends_with(",\"token\":2}"));
+        EXPECT_EQ(session.open->replay_id, "capture-2");
+        EXPECT_EQ(read("1"), "error The recording has changed.");
+        EXPECT_TRUE(read("2").starts_with("ok "));
+        EXPECT_TRUE(std::filesystem::exists(first_folder / "replays" / "catalog.json"));
+        viewer::remove_crash_leftovers(root / "Plorimeth Replay" / "Library", sessions);
+        EXPECT_TRUE(std::filesystem::exists(first_folder / "replays" / "catalog.json"));
+    }
+    session.remover.wait_until_idle();
     EXPECT_FALSE(std::filesystem::exists(first_folder));
     EXPECT_EQ(folder_listing(sessions), session.open->session_folder.path().filename().string());
-    EXPECT_EQ(session.open->replay_id, "capture-2");
-    EXPECT_EQ(read("1"), "error The recording has changed.");
-    EXPECT_TRUE(read("2").starts_with("ok "));
+}
+
+// Opens in quick succession keep at most two replaced folders on disk, the
+// oldest going first; releasing the session removes every one of them.
+TEST_F(Replay, QuickOpensKeepAtMostTwoReplacedFoldersAndReleaseRemovesAll) {
+    std::filesystem::create_directories(sessions);
+    {
+        ReplaySession quick;
+        std::vector<std::filesystem::path> folders;
+        {
+            auto held = quick.remover.hold();
+            for (std::size_t n = 1; n <= 5; ++n) {
+                auto answer = viewer::commit_open_replay_session(
+                    quick, opened_recording(sessions, "capture-" + std::to_string(n)));
+                ASSERT_TRUE(answer.has_value());
+                folders.push_back(quick.open->session_folder.path());
+                // Files enough that removing the folder is not over at once.
+                for (int f = 0; f < 500; ++f)
+                    viewer_test::write_file(folders.back() / "frames" / std::to_string(f), "frame");
+                // The open one and the two replaced just before it.
+                for (std::size_t i = 0; i < n; ++i)
+                    EXPECT_EQ(std::filesystem::exists(folders[i]), i + 3 >= n) << "open " << n << ", folder " << i + 1;
+            }
+        }
+        // Two replaced folders still wait when the session is released.
+    }
+    EXPECT_EQ(folder_listing(sessions), "");
 }
 
 TEST_F(Replay, ExhaustedTokenKeepsThePreviousSession) {

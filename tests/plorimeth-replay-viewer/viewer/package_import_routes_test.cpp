@@ -173,6 +173,27 @@ TEST_F(PackageImportRoutes, OneStreamsBadFrameDoesNotRefuseTheRecording) {
     }
 }
 
+// Recordings opened one after another in one worker: each answers its own
+// token while the folders of those before it are removed behind it, and the
+// worker's end, as the viewer's closing, leaves no session folder.
+TEST_F(PackageImportRoutes, OpensOneAfterAnotherLeaveNoSessionFolderOnceTheWorkerEnds) {
+    const std::string posted = package(true, {}, 64);
+    std::vector<ViewerRequest> requests;
+    for (int token = 1; token <= 4; ++token) {
+        requests.push_back({"POST", "/replay/open", {}, posted});
+        requests.push_back({"POST", "/replay/read/" + std::to_string(token), {}, kCursorRead});
+    }
+    const auto answers = serve(std::move(requests));
+    ASSERT_EQ(answers.size(), 8u);
+    for (std::size_t i = 0; i < answers.size(); i += 2) {
+        EXPECT_EQ(answers[i].status, 200) << answers[i].body;
+        EXPECT_TRUE(answers[i].body.ends_with(",\"token\":" + std::to_string(i / 2 + 1) + "}")) << answers[i].body;
+        EXPECT_EQ(answers[i + 1].status, 200) << answers[i + 1].body;
+        EXPECT_EQ(failure_code(answers[i + 1]), "") << answers[i + 1].body;
+    }
+    EXPECT_EQ(viewer_test::folder_listing(root / "Plorimeth Replay" / "Sessions"), "");
+}
+
 // Each refused package is named by the entry at fault, inside the package,
 // in one text on both routes: never by a folder of the library, of the
 // import's staging or of a session, nor by an id the import gave it.
