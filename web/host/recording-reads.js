@@ -28,9 +28,23 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
   }
 
-  // What a failed read tells its user: the failure's summary and the reader's own diagnostic
-  // (which names the file and the cause) where its presentation carries them, one to a line;
-  // else its message.
+  // What a failure tells its user: its summary (else its message) and the reader's own
+  // diagnostic, which names the file and the cause, one to a line. The detail's other lines
+  // name the reader's code and the error as the program holds it; only the diagnostic is meant
+  // to be read.
+  function failureWords(head, detail) {
+    const said = (t) => (typeof t === "string" && t.trim() !== "" ? t.trim() : null);
+    const diagnostic = (said(detail) ? detail.split("\n") : [])
+      .map((line) => line.trim())
+      .filter((line) => line !== "" && !line.startsWith("Reader code: ") && !line.startsWith("Original error: "))
+      .map((line) => (line.startsWith("Reader diagnostic: ") ? line.slice("Reader diagnostic: ".length) : line))[0];
+    const first = said(head);
+    if (first && diagnostic && diagnostic !== first) return first + "\n" + diagnostic;
+    return first || diagnostic || null;
+  }
+
+  // What a failed read tells its user, from the presentation its failure carries, else its
+  // message.
   function failureText(response) {
     const failure = ReplayUI.v.responsePayload(response, "failure");
     if (!failure || typeof failure !== "object") return null;
@@ -39,17 +53,20 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       return typeof text === "string" && text.trim() !== "" ? text.trim() : null;
     };
     const presentation = failure.presentation && typeof failure.presentation === "object" ? failure.presentation : {};
-    const summary = fallback(presentation.summary);
-    const detail = fallback(presentation.detail);
-    // The detail's lines name the reader's code, its diagnostic and the error as the program
-    // holds it; only the diagnostic is meant to be read.
-    const diagnostic = (detail ? detail.split("\n") : [])
-      .map((line) => line.trim())
-      .filter((line) => line !== "" && !line.startsWith("Reader code: ") && !line.startsWith("Original error: "))
-      .map((line) => (line.startsWith("Reader diagnostic: ") ? line.slice("Reader diagnostic: ".length) : line))[0];
-    const head = summary || failureMessage(response);
-    if (head && diagnostic && diagnostic !== head) return head + "\n" + diagnostic;
-    return head || diagnostic || null;
+    return failureWords(fallback(presentation.summary) || failureMessage(response), fallback(presentation.detail));
+  }
+
+  // What a view track that failed tells its user. Its failure is the last of its diagnostics,
+  // whose message holds the failure's summary and detail, one to a line (else the failure's
+  // message alone); null when the track did not fail or says nothing (its code alone is no
+  // word to its user).
+  function viewTrackFailureText(track) {
+    if (!track || track.status !== "failed") return null;
+    const diagnostics = Array.isArray(track.diagnostics) ? track.diagnostics : [];
+    const last = diagnostics[diagnostics.length - 1];
+    if (!last || typeof last.message !== "string") return null;
+    const lines = last.message.split("\n");
+    return failureWords(lines[0], lines.slice(1).join("\n"));
   }
 
   // A member that a session may offer as a getter or as a method.
@@ -192,6 +209,8 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       const kind = resultKind(result);
       if (kind === "failed") {
         if (raster) {
+          // The document says that the pictures could not be read, in the failure's words
+          // (an answer that is no failure but not a page either has none).
           services.send({
             command: "plorimethRasterPage",
             sourceKey: request.sourceKey ?? sessionValue(session, "source")?.key,
@@ -201,6 +220,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             final: true,
             targetSourceTimestampUs: null,
             seek: sessionValue(session, "seek"),
+            failure: failureText(answer) || "",
           });
         } else {
           services.send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
@@ -360,7 +380,9 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     replayRead,
     read,
     failureMessage,
+    failureWords,
     failureText,
+    viewTrackFailureText,
     sessionValue,
     cursorRange,
     spatialState,

@@ -11,6 +11,9 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const count = (v) => Number.isSafeInteger(v) && v >= 0;
   const esc = (v) => surface.plorimethEscapeHtml(v);
+  // Said, with the failure's words, when the stream's pages could not be read: the catalog
+  // has words for a time without an image and for a window that cannot decode, not for this.
+  const RASTER_UNREAD_TEXT = "The images of this view could not be read.";
 
   // The decoder script of one raster document. It runs inside the frame and refers to nothing
   // outside itself but the page's globals, so its parts are functions inside it.
@@ -44,6 +47,11 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       status.textContent = text || "";
       status.hidden = !text;
     };
+    // The panel's status pill as the document was written; a page whose stream could not be
+    // read turns it to failed, and the next page that reads turns it back.
+    var pill = document.querySelector("[data-plorimeth-status]");
+    var pillWritten = pill ? { status: pill.getAttribute("data-plorimeth-status"), text: pill.textContent } : null;
+    var failedShown = false;
     // A decode that fails again from the key frame before any frame came out will fail on
     // every try: the packets cannot be decoded here. The document then says so once and stops
     // asking for them.
@@ -81,6 +89,26 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
         } catch (e) {
           // A decoder that failed may close itself first; nothing is left to release.
         }
+      }
+    }
+    // The stream's pages could not be read: no picture, and the words of the failure.
+    function showUnread(words) {
+      closeDecoder();
+      shownUs = null;
+      clearCanvas();
+      setStatus([cfg.text.unread, words].filter(Boolean).join("\n"));
+      failedShown = true;
+      if (pill) {
+        pill.setAttribute("data-plorimeth-status", "failed");
+        pill.textContent = cfg.text.failedStatus;
+      }
+    }
+    function readAgain() {
+      if (!failedShown) return;
+      failedShown = false;
+      if (pill) {
+        pill.setAttribute("data-plorimeth-status", pillWritten.status);
+        pill.textContent = pillWritten.text;
       }
     }
     function becomeUnavailable() {
@@ -169,6 +197,12 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     function onPage(m) {
       if (closed || unavailable || m.sourceKey !== cfg.sourceKey) return;
       if (replay && typeof m.seek === "number" && m.seek < startedSeek) return;
+      if (typeof m.failure === "string") {
+        if (replay && typeof m.seek === "number") startedSeek = m.seek;
+        showUnread(m.failure);
+        return;
+      }
+      readAgain();
       var packets = Array.isArray(m.packets) ? m.packets : [];
       if (!decoder || m.generation !== decoderGeneration || m.reset) {
         closeDecoder();
@@ -322,7 +356,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       '" height="' +
       height +
       '" style="display:block;width:100%;height:100%"></canvas></div></div>' +
-      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px">' +
+      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px;white-space:pre-line">' +
       esc(t.loading || "") +
       "</div></div>";
     const config = {
@@ -335,7 +369,13 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       descriptionBase64: view.descriptionBase64 || null,
       maxDecodeQueue: rasterView.RASTER_MAX_DECODE_QUEUE,
       maxPendingOutputs: rasterView.RASTER_MAX_PENDING_OUTPUTS,
-      text: { unavailable: t.unavailable || "", noFrame: t.noFrame || "", availableFrom: t.availableFrom || "" },
+      text: {
+        unavailable: t.unavailable || "",
+        noFrame: t.noFrame || "",
+        availableFrom: t.availableFrom || "",
+        unread: t.unread || "",
+        failedStatus: t.failedStatus || "",
+      },
     };
     return { screen, cursorSlot, scripts: "<script>" + rasterDocumentScript(config) + "</script>" };
   }
@@ -349,6 +389,8 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       unavailable: text.rasterUnavailable,
       noFrame: text.rasterNoFrame,
       availableFrom: text.rasterAvailableFrom,
+      unread: RASTER_UNREAD_TEXT,
+      failedStatus: text.failedStatus,
       cursor: text.spatialCursor,
     });
     return {
