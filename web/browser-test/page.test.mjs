@@ -718,7 +718,7 @@ test("one damaged stream fails its view beside sound ones", async () => {
 // A recording keeps a stream whose reads fail; each screen that shows that stream says in the
 // failure's words what could not be read, and draws the rest.
 
-test("a sample stream whose frame index cannot be read: its plot and its lanes say so in words", async () => {
+test("a sample stream whose frame index cannot be read: its plot, its lanes and its meters say so in words", async () => {
   const damaged = withLargeChunkClaim(fixtureRecordingBytes(), "sample-000000000002");
   await withPage({ names: ["index.rcrd"], samples: { "index.rcrd": damaged.bytes } }, async ({ page, server }) => {
     await page.waitForFunction(() => document.getElementById("status").textContent === "index.rcrd");
@@ -746,6 +746,23 @@ test("a sample stream whose frame index cannot be read: its plot and its lanes s
     );
     assert.deepEqual(failed.chips, ["level"], "the stream's channels stay listed");
     assert.equal(await paneText(page, "[data-plorimeth-status]"), "The recording view could not be loaded.");
+    assert.doesNotMatch(await documentWords(page), BARE_CODE);
+
+    // The meters read the same frames at their cursor.
+    await chooseView(page, "Level / State — Meters");
+    const said = await page.waitForFunction(() => {
+      const doc = document.getElementById("pane").contentDocument;
+      const meters = doc && doc.querySelector('[data-plorimeth-shown-display="meters"]');
+      const canvas = meters && doc.querySelector("[data-plorimeth-canvas]");
+      const pill = doc && doc.querySelector("[data-plorimeth-status]");
+      const label = canvas && canvas.getAttribute("aria-label");
+      return label ? { label, pill: pill.getAttribute("data-plorimeth-status"), pillText: pill.textContent } : null;
+    });
+    assert.deepEqual(await said.jsonValue(), {
+      label: "The values at this time could not be read.\n" + words,
+      pill: "failed",
+      pillText: "The recording view could not be loaded.",
+    });
     assert.doesNotMatch(await documentWords(page), BARE_CODE);
   });
 });

@@ -146,7 +146,11 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       if (pose) {
         if (adopted && current) services.send({ command: "plorimethSpatialPose", presentation: adopted });
       } else if (adopted) {
-        const presentation = group.meterSession.presentation(group.overview);
+        // A reading whose read failed carries the failure's words, for the tiles to say.
+        const presentation = {
+          ...group.meterSession.presentation(group.overview),
+          failure: frame ? null : failureText(answer),
+        };
         group.replayMeters = presentation;
         if (group.state) group.state.replayMeters = presentation;
         if (current) services.send({ command: "plorimethReplayMeters", presentation });

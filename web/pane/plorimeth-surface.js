@@ -415,6 +415,9 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
         outside_normal: text.meterZoneOutsideNormal || "",
         danger: text.meterZoneDanger || "",
         none: "no reading",
+        // The catalog has no words for a reading that could not be read.
+        unread: "The values at this time could not be read.",
+        failedStatus: text.failedStatus || "",
       },
       measure: isObject(state.measure) ? state.measure : { aUs: null, bUs: null, aRealUs: null, bRealUs: null },
       overview: state.overview || null,

@@ -16,6 +16,7 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
     drawing.sourceRecord = sourceRecord;
     drawing.timelineHasContexts = timelineHasContexts;
     drawing.messageLines = messageLines;
+    drawing.drawMessage = drawMessage;
 
     // ---------------------------------------------------------------------------------
     // Waveform.
@@ -201,20 +202,24 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       var said = (text === null ? [] : [text]).concat(state.model.unreadLanes || []);
       if (said.length) state.canvas.setAttribute("aria-label", said.join("\n"));
       else state.canvas.removeAttribute("aria-label");
-      if (text === null) return;
+      if (text !== null) drawMessage(text, state.PAD_L, state.plotW, state.plotH);
+    }
+
+    // A message centred in the band [left, left + width) × [0, height), on a box of its own so
+    // that no grid line or trace runs through it, in as many lines as the band holds.
+    function drawMessage(text, left, width, height) {
       state.ctx.save();
       state.ctx.font = "12px sans-serif";
       state.ctx.textAlign = "center";
       state.ctx.textBaseline = "middle";
-      var lines = messageLines(text, Math.max(40, state.plotW - 24), Math.floor((state.plotH - 8) / 16));
+      var lines = messageLines(text, Math.max(40, width - 24), Math.floor((height - 8) / 16));
       var lineH = 16;
-      var x = state.PAD_L + state.plotW / 2;
-      var top = state.plotH / 2 - (lines.length * lineH) / 2;
+      var x = left + width / 2;
+      var top = height / 2 - (lines.length * lineH) / 2;
       var boxW = 0;
       lines.forEach(function (l) {
         boxW = Math.max(boxW, state.ctx.measureText(l).width);
       });
-      // On a box of its own, so that the grid lines do not run through it.
       state.ctx.fillStyle = state.T.plotBg;
       state.ctx.fillRect(x - boxW / 2 - 6, top - 2, boxW + 12, lines.length * lineH + 4);
       state.ctx.fillStyle = state.T.axisText;

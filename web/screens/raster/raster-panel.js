@@ -47,11 +47,6 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       status.textContent = text || "";
       status.hidden = !text;
     };
-    // The panel's status pill as the document was written; a page whose stream could not be
-    // read turns it to failed, and the next page that reads turns it back.
-    var pill = document.querySelector("[data-plorimeth-status]");
-    var pillWritten = pill ? { status: pill.getAttribute("data-plorimeth-status"), text: pill.textContent } : null;
-    var failedShown = false;
     // A decode that fails again from the key frame before any frame came out will fail on
     // every try: the packets cannot be decoded here. The document then says so once and stops
     // asking for them.
@@ -91,25 +86,14 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
         }
       }
     }
-    // The stream's pages could not be read: no picture, and the words of the failure.
+    // The stream's pages could not be read: no picture, the words of the failure, and the
+    // panel's pill failed until a page reads.
     function showUnread(words) {
       closeDecoder();
       shownUs = null;
       clearCanvas();
       setStatus([cfg.text.unread, words].filter(Boolean).join("\n"));
-      failedShown = true;
-      if (pill) {
-        pill.setAttribute("data-plorimeth-status", "failed");
-        pill.textContent = cfg.text.failedStatus;
-      }
-    }
-    function readAgain() {
-      if (!failedShown) return;
-      failedShown = false;
-      if (pill) {
-        pill.setAttribute("data-plorimeth-status", pillWritten.status);
-        pill.textContent = pillWritten.text;
-      }
+      paneStreamReadPill(true, cfg.text.failedStatus);
     }
     function becomeUnavailable() {
       closeDecoder();
@@ -202,7 +186,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
         showUnread(m.failure);
         return;
       }
-      readAgain();
+      paneStreamReadPill(false);
       var packets = Array.isArray(m.packets) ? m.packets : [];
       if (!decoder || m.generation !== decoderGeneration || m.reset) {
         closeDecoder();
