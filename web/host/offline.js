@@ -46,7 +46,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       }
       description = v.plorimethReplayDescriptionFromResponse(envelope);
       if (!description)
-        throw new Error(recordingReads.failureMessage(envelope) || "Could not read the recording description.");
+        throw new Error(recordingReads.failureText(envelope) || "Could not read the recording description.");
     }
     const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
     if (track === undefined && tracks.length > 1) {

@@ -259,7 +259,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
-      if (typeof text !== "string") throw new Error(failureMessage(answer) || "Model unavailable");
+      if (typeof text !== "string") throw new Error(failureText(answer) || "Model unavailable");
       const bytes = services.unpack64(text);
       if (bytes.length !== view.model.byteLen || (await services.sha256Hex(bytes)) !== view.model.sha256) {
         throw new Error("The model does not match the recording descriptor.");
@@ -299,7 +299,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
           maxBinCount: group.viewport.plotPixelWidth,
         }),
       );
-      group.spectrumModel = v.plorimethSpectrumRenderFromResponse(
+      const spectrum = v.plorimethSpectrumRenderFromResponse(
         answer,
         id,
         channel.name ?? id,
@@ -307,6 +307,10 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         window,
         false,
       );
+      // A failed read is said in its failure's words, not by its message alone (a stored file's
+      // failure holds only its code there).
+      const words = spectrum.error ? failureText(answer) : null;
+      group.spectrumModel = words ? { ...spectrum, error: words } : spectrum;
       group.spectrumKey = key;
     }
     model.spectrum = group.spectrumModel;
@@ -339,7 +343,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             trajectory.release(page.token);
             throw error;
           }
-          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureMessage(answer));
+          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureText(answer));
         }
       }
     } else if (group.xyKey !== null) {
@@ -383,7 +387,6 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   Object.assign(exports, {
     replayRead,
     read,
-    failureMessage,
     failureWords,
     failureText,
     viewTrackFailureText,
