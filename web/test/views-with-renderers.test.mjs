@@ -36,6 +36,41 @@ const channel = (id) => ({
   buckets: [bucket(0, 1), bucket(1, 2)],
 });
 
+// The views of a recording of two continuous channels "a" and "b" over 2 ms, its first shown;
+// `answers` answers the reads beside its view tracks.
+async function twoChannelViews(answers) {
+  const { page, reads } = harness({
+    project_observation_replay_plorimeth_view_tracks: {
+      observation_replay_plorimeth_view_tracks: {
+        replay: { replay_id: "capture-1" },
+        replay_revision: 1,
+        view_tracks: [
+          {
+            kind: "sample_waveform",
+            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
+          },
+        ],
+      },
+    },
+    ...answers,
+  });
+  const description = {
+    summary: { replay_id: "capture-1", revision: 1, tracks: [] },
+    sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
+    sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
+  };
+  const opened = {
+    token: 7,
+    replay: { replay_id: "capture-1" },
+    description: { observation_replay_description: description },
+    sampleTracks: [],
+  };
+  const choices = await page.modules.recordingViews.offlineViews(opened);
+  page.state.views = choices;
+  page.state.displayEpoch = 1;
+  return { page, reads, choices };
+}
+
 test("XY through the recording views: pick, paged read with a restart, pane", async () => {
   let xyPage = 0;
   const xyAnswer = (record) => {
@@ -64,35 +99,7 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
       },
     };
   };
-  const { page, reads } = harness({
-    project_observation_replay_plorimeth_view_tracks: {
-      observation_replay_plorimeth_view_tracks: {
-        replay: { replay_id: "capture-1" },
-        replay_revision: 1,
-        view_tracks: [
-          {
-            kind: "sample_waveform",
-            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
-          },
-        ],
-      },
-    },
-    project_observation_replay_plorimeth_xy: xyAnswer,
-  });
-  const description = {
-    summary: { replay_id: "capture-1", revision: 1, tracks: [] },
-    sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
-    sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
-  };
-  const opened = {
-    token: 7,
-    replay: { replay_id: "capture-1" },
-    description: { observation_replay_description: description },
-    sampleTracks: [],
-  };
-  const choices = await page.modules.recordingViews.offlineViews(opened);
-  page.state.views = choices;
-  page.state.displayEpoch = 1;
+  const { reads, choices } = await twoChannelViews({ project_observation_replay_plorimeth_xy: xyAnswer });
   let view = await choices[0].load(1);
   assert.match(view.html, /data-plorimeth-channel-row="a"/);
   view.handle("setActiveChannel", { channel_id: "a" });
@@ -134,37 +141,10 @@ test("a spectrum and an XY plot whose reads fail say their failures' words, not 
   const words =
     "The saved data for this recording could not be decoded or validated.\n" +
     "stream artifact sample-1 payload index file is invalid";
-  const { page } = harness({
-    project_observation_replay_plorimeth_view_tracks: {
-      observation_replay_plorimeth_view_tracks: {
-        replay: { replay_id: "capture-1" },
-        replay_revision: 1,
-        view_tracks: [
-          {
-            kind: "sample_waveform",
-            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
-          },
-        ],
-      },
-    },
+  const { choices } = await twoChannelViews({
     project_observation_replay_plorimeth_spectrum: failure,
     project_observation_replay_plorimeth_xy: failure,
   });
-  const opened = {
-    token: 7,
-    replay: { replay_id: "capture-1" },
-    description: {
-      observation_replay_description: {
-        summary: { replay_id: "capture-1", revision: 1, tracks: [] },
-        sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
-        sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
-      },
-    },
-    sampleTracks: [],
-  };
-  const choices = await page.modules.recordingViews.offlineViews(opened);
-  page.state.views = choices;
-  page.state.displayEpoch = 1;
   let view = await choices[0].load(1);
   for (const [action, payload] of [
     ["setActiveChannel", { channel_id: "a" }],
