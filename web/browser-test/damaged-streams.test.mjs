@@ -2,29 +2,22 @@
 // failure's words what could not be read, keeps what it can (the channel list), and draws the
 // rest; a read that succeeds later draws again. The damaged recordings are written by the test
 // support from recordings the build's fixture writes.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fixtureRecordingBytes } from "./program.mjs";
-import { openProfile } from "./harness.mjs";
 import * as pageSession from "./page-session.mjs";
 import { zipEntries } from "../test/stored-zip.mjs";
 import { withDamagedFrame, withGarbledBody, withLargeChunkClaim } from "../test-support/damaged-recording.mjs";
 
 const { paneFrame } = pageSession;
 
-let profile;
-before(async () => {
-  profile = await openProfile();
-});
-after(async () => {
-  await profile.close();
-});
+const session = pageSession.pageProfile();
 
-const withPage = (options, body) => pageSession.withPage(profile, options, body);
+const { withPage } = session;
 
 // The plot's words (what it says in its place and in the lanes' place, one to a line) and the
 // channel chips of the current document, once it stays and is a document written after display

@@ -1,10 +1,10 @@
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { fixtureRecordingBytes, recordingBytes } from "./program.mjs";
-import { openPage, openProfile } from "./harness.mjs";
+import { openPage } from "./harness.mjs";
 import * as pageSession from "./page-session.mjs";
 import { storedEntry, zipBytes } from "../test/stored-zip.mjs";
 
@@ -13,15 +13,9 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const library = JSON.parse(fs.readFileSync(path.join(here, "..", "test", "fixtures", "library.json"), "utf8"));
 const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
 
-let profile;
-before(async () => {
-  profile = await openProfile();
-});
-after(async () => {
-  await profile.close();
-});
+const session = pageSession.pageProfile();
 
-const withPage = (options, body) => pageSession.withPage(profile, options, body);
+const { withPage } = session;
 
 // The drawn pane's first size report may write it once more; once the host tells that the
 // current document stays, its epoch is the one a later step must keep, and the frame can be
@@ -117,7 +111,7 @@ test("theme: colours, stored choice, frame class without a new document, light L
     await page.click("#library-dialog button");
     if (screenshots) await page.screenshot({ path: path.join(screenshots, "light.png") });
     await page.close();
-    await reopenedStartsLight((await openPage(profile.context, server.url)).page);
+    await reopenedStartsLight((await openPage(session.profile.context, server.url)).page);
   });
 });
 
