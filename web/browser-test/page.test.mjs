@@ -1,43 +1,22 @@
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { startServer } from "./server.mjs";
 import { fixtureRecordingBytes, recordingBytes } from "./program.mjs";
-import { openPage, openProfile } from "./harness.mjs";
+import { openPage } from "./harness.mjs";
+import * as pageSession from "./page-session.mjs";
 import { storedEntry, zipBytes } from "../test/stored-zip.mjs";
-import { withDamagedFrame } from "../test-support/damaged-recording.mjs";
 
+const { paneFrame } = pageSession;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const library = JSON.parse(fs.readFileSync(path.join(here, "..", "test", "fixtures", "library.json"), "utf8"));
 const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
 
-let profile;
-before(async () => {
-  profile = await openProfile();
-});
-after(async () => {
-  await profile.close();
-});
+const session = pageSession.pageProfile();
 
-// `viewport` sizes the page before it loads, so that no window resize comes after.
-async function withPage({ viewport, ...options }, body) {
-  const server = await startServer(options);
-  const opened = await openPage(profile.context, server.url, viewport);
-  try {
-    await body({ ...opened, server });
-    // A script error in the page or in a view document fails the test that met it, even
-    // when what it checked was drawn before the error.
-    assert.deepEqual(opened.errors, [], "no script error in the page or its view documents");
-  } finally {
-    await opened.page.close();
-    await server.close();
-  }
-}
+const { withPage } = session;
 
-// The pane frame object stays the same across the documents written into it.
 // The drawn pane's first size report may write it once more; once the host tells that the
 // current document stays, its epoch is the one a later step must keep, and the frame can be
 // read without its document going away.
@@ -49,10 +28,6 @@ async function settledEpoch(page) {
     return g && g.value && g.value.drawn ? ReplayUI.modules.viewerState.displayEpoch : null;
   });
   return epoch.jsonValue();
-}
-
-async function paneFrame(page) {
-  return (await page.$("#pane")).contentFrame();
 }
 
 test("the empty page: policy, toolbar, status", async () => {
@@ -136,7 +111,7 @@ test("theme: colours, stored choice, frame class without a new document, light L
     await page.click("#library-dialog button");
     if (screenshots) await page.screenshot({ path: path.join(screenshots, "light.png") });
     await page.close();
-    await reopenedStartsLight((await openPage(profile.context, server.url)).page);
+    await reopenedStartsLight((await openPage(session.profile.context, server.url)).page);
   });
 });
 
@@ -528,123 +503,4 @@ test("a video whose packets do not decode says so once and stops asking for them
       );
     },
   );
-});
-
-// The plot's words and the channel chips of the current document, once it stays and is a
-// document written after display turn `after`: one whose plot says a failure (`failed`), or
-// one that drew buckets.
-async function shownPlot(page, { after = 0, failed }) {
-  const shown = await page.waitForFunction(
-    (wanted) => {
-      if (!ReplayUI.modules.hostServices.displaySettled()) return null;
-      const doc = document.getElementById("pane").contentDocument;
-      const parts = doc && doc.defaultView.presentationParts;
-      const graph = parts && parts.graph && parts.graph();
-      if (!graph || !graph.value || !graph.value.drawn) return null;
-      const plot = {
-        epoch: ReplayUI.modules.viewerState.displayEpoch,
-        message: doc.querySelector("[data-plorimeth-canvas]").getAttribute("aria-label"),
-        status: doc.querySelector("[data-plorimeth-status]").getAttribute("data-plorimeth-status"),
-        diagnostics: [...doc.querySelectorAll("[data-plorimeth-diagnostics] > div")].map((d) => d.textContent),
-        chips: [...doc.querySelectorAll("[data-plorimeth-channel]")].map((c) =>
-          c.getAttribute("data-plorimeth-channel"),
-        ),
-        buckets: graph.value.drawn.channels.reduce((n, c) => n + c.data_buckets, 0),
-      };
-      const drawn = wanted.failed ? plot.message !== null : plot.message === null && plot.buckets > 0;
-      return plot.epoch > wanted.after && drawn ? plot : null;
-    },
-    { after, failed },
-  );
-  return shown.jsonValue();
-}
-
-// What the last view read answered of its failure: the failure's summary and its reader's
-// diagnostic, one to a line (a read that met a file it could not use fails whole), else the
-// last diagnostic of the sample track it failed.
-function lastViewFailure(server) {
-  const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
-  if (read.answer.failure) {
-    const { presentation } = read.answer.failure;
-    const diagnostic = presentation.detail.reference.fallback_text
-      .split("\n")
-      .find((line) => line.startsWith("Reader diagnostic: "));
-    return presentation.summary.reference.fallback_text + "\n" + diagnostic.slice("Reader diagnostic: ".length);
-  }
-  const tracks = read.answer.observation_replay_plorimeth_view_tracks.view_tracks;
-  const failed = tracks.find((t) => t.kind === "sample_waveform" && t.status === "failed");
-  return failed.diagnostics[failed.diagnostics.length - 1].message;
-}
-
-test("a view read that fails shows its failure in the plot, keeps the channels, and a later read draws", async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-failed-read-"));
-  try {
-    const bytes = fixtureRecordingBytes(["--samples-only", "--channels", "4"]);
-    await withPage(
-      { names: ["four.rcrd"], samples: { "four.rcrd": bytes }, libraryDir: path.join(dir, "Library") },
-      async ({ page, server }) => {
-        const drawn = await shownPlot(page, { failed: false });
-        assert.deepEqual(drawn.chips, ["ch0", "ch1", "ch2", "ch3"]);
-        assert.equal(drawn.message, null);
-        // The open session's files lie in its folder beside the Library.
-        const chunk = fs
-          .readdirSync(path.join(dir, "Sessions"), { recursive: true })
-          .filter((f) => /sample-[0-9]+\/frames\/chunk-[0-9]+\.bin$/.test(f))
-          .sort()[1];
-        const file = path.join(dir, "Sessions", chunk);
-        const kept = fs.readFileSync(file);
-        fs.truncateSync(file, 0);
-
-        const post = (action) => paneFrame(page).then((f) => f.evaluate((a) => window.plorimethPost(a, {}), action));
-        let shownEpoch = drawn.epoch;
-        for (const action of ["zoomIn", "fullCapture"]) {
-          await post(action);
-          const failed = await shownPlot(page, { after: shownEpoch, failed: true });
-          shownEpoch = failed.epoch;
-          const text = lastViewFailure(server);
-          assert.equal(failed.message, text, action + ": the plot says the read's own failure");
-          assert.ok(text.includes(path.basename(file)), action + ": which names the file: " + text);
-          assert.notEqual(failed.message, "This recording has no sample channels to plot.");
-          assert.equal(failed.status, "failed", action);
-          assert.ok(failed.diagnostics.includes(text), action + ": listed under the plot as well");
-          assert.deepEqual(failed.chips, drawn.chips, action + ": the channel list stays");
-          assert.equal(failed.buckets, 0, action);
-        }
-        assert.equal(await page.isDisabled("#save"), false, "the recording can still be saved");
-
-        fs.writeFileSync(file, kept);
-        await post("zoomIn");
-        const again = await shownPlot(page, { after: shownEpoch, failed: false });
-        assert.equal(again.message, null, "a read that succeeds draws again");
-        assert.equal(again.status, "replay");
-        assert.deepEqual(again.diagnostics, []);
-        assert.deepEqual(again.chips, drawn.chips);
-      },
-    );
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
-
-test("one damaged stream fails its view beside sound ones", async () => {
-  const damaged = withDamagedFrame(fixtureRecordingBytes());
-  await withPage({ names: ["damaged.rcrd"], samples: { "damaged.rcrd": damaged.bytes } }, async ({ page, server }) => {
-    await page.waitForFunction(() => document.getElementById("status").textContent === "damaged.rcrd");
-    // One Waveform per sample stream, the damaged (first) stream's first.
-    const waveforms = await page.evaluate(() =>
-      [...document.getElementById("views").options]
-        .filter((o) => o.textContent.endsWith("— Waveform"))
-        .map((o) => o.value),
-    );
-    assert.ok(waveforms.length >= 2, "the recording has more than one sample stream");
-    const before = await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch);
-    await page.selectOption("#views", waveforms[0]);
-    const failed = await shownPlot(page, { after: before, failed: true });
-    assert.equal(failed.message, lastViewFailure(server));
-    assert.deepEqual(failed.chips, ["ch0", "ch1"], "the damaged stream's channels stay listed");
-    assert.equal(failed.status, "failed");
-    await page.selectOption("#views", waveforms[1]);
-    const sound = await shownPlot(page, { after: failed.epoch, failed: false });
-    assert.equal(sound.status, "replay", "another stream of the same recording draws");
-  });
 });

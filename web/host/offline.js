@@ -46,7 +46,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       }
       description = v.plorimethReplayDescriptionFromResponse(envelope);
       if (!description)
-        throw new Error(recordingReads.failureMessage(envelope) || "Could not read the recording description.");
+        throw new Error(recordingReads.failureText(envelope) || "Could not read the recording description.");
     }
     const tracks = Array.isArray(opened.sampleTracks) ? opened.sampleTracks : [];
     if (track === undefined && tracks.length > 1) {
@@ -173,6 +173,8 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       projectionKey: null,
       // The text of the last view read when it failed, else null.
       viewFailure: null,
+      // What of the lanes and markers the last view read could not read, one text per track.
+      unreadLanes: [],
       segmented: false,
       heldRanges: {},
       modelBase64: null,
@@ -254,11 +256,26 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     };
   }
 
+  // The answer with the failure of each view track that failed in words: the failure's
+  // summary and detail travel in its diagnostic one to a line, of which not every line is
+  // meant to be read, and the page shows a view track's diagnostics as they stand.
+  function readableViewTracks(record) {
+    if (!Array.isArray(record.view_tracks)) return record;
+    return {
+      ...record,
+      view_tracks: record.view_tracks.map((t) => {
+        const text = recordingReads.viewTrackFailureText(t);
+        if (text === null) return t;
+        const diagnostics = t.diagnostics.slice();
+        diagnostics[diagnostics.length - 1] = { ...diagnostics[diagnostics.length - 1], message: text };
+        return { ...t, diagnostics };
+      }),
+    };
+  }
+
   // The failure of a view read, or null when it drew: the answer's own failure, else the
-  // failure that its sample track came back with in place of a sample view (the last of its
-  // diagnostics).
+  // failure that its sample track came back with in place of a sample view.
   function viewReadFailure(answer, record) {
-    const said = (t) => (typeof t === "string" && t.trim() !== "" ? t : null);
     const fallback = "Unable to project the recording.";
     if (!record) return recordingReads.failureText(answer) || fallback;
     const samples = (Array.isArray(record.view_tracks) ? record.view_tracks : []).filter(
@@ -266,11 +283,27 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     );
     const track = samples.find((t) => t.sample_view) || samples[0];
     if (!track || track.sample_view || track.status !== "failed") return null;
-    const diagnostics = (Array.isArray(track.diagnostics) ? track.diagnostics : []).filter(
-      (d) => d && typeof d === "object",
-    );
-    const last = diagnostics[diagnostics.length - 1];
-    return (last && (said(last.message) || said(last.code))) || fallback;
+    return recordingReads.viewTrackFailureText(track) || fallback;
+  }
+
+  // What of the lanes and markers the view asked for could not be read, said in the lanes'
+  // place while the rest of the plot draws: one text per source track whose behavior lanes or
+  // event markers failed, naming what of it failed, then the words of its failures.
+  function unreadLanes(record) {
+    const failed = new Map();
+    for (const t of record && Array.isArray(record.view_tracks) ? record.view_tracks : []) {
+      if (!t || t.status !== "failed" || (t.kind !== "behavior_timeline" && t.kind !== "event_markers")) continue;
+      const id = String(t.source_track_id ?? "");
+      const entry = failed.get(id) || { lanes: false, markers: false, lines: [] };
+      entry[t.kind === "behavior_timeline" ? "lanes" : "markers"] = true;
+      for (const line of (recordingReads.viewTrackFailureText(t) || "").split("\n"))
+        if (line !== "" && !entry.lines.includes(line)) entry.lines.push(line);
+      failed.set(id, entry);
+    }
+    return [...failed].map(([id, entry]) => {
+      const what = entry.lanes && entry.markers ? "Lanes and markers" : entry.lanes ? "Lanes" : "Markers";
+      return [what + " of track \u201c" + id + "\u201d could not be read.", ...entry.lines].join("\n");
+    });
   }
 
   // What a failed view read leaves to draw: its window with the channels of the sample
@@ -314,9 +347,10 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       );
       const answered = v.plorimethViewTracksFromResponse(answer);
       if (viewerState.displayEpoch !== turn) return false;
-      const record = answered && ownViewTracks(group, answered);
+      const record = answered && ownViewTracks(group, readableViewTracks(answered));
       const failure = viewReadFailure(answer, record);
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
+      group.unreadLanes = unreadLanes(record);
       if (failure !== null) {
         // Shown in the plot's place with the channels kept; nothing of it is kept as the
         // projection of this window, so that the next load reads the window again.
@@ -423,6 +457,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       navJumpFromUs: group.navJumpFromUs,
       navReferenceUs,
       failure,
+      unreadLanes: group.unreadLanes,
       liveAvailable: false,
     });
     group.segmented = group.segmented || model.segmentedReplay === true;

@@ -28,9 +28,23 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     return failure && typeof failure.message === "string" && failure.message !== "" ? failure.message : null;
   }
 
-  // What a failed read tells its user: the failure's summary and the reader's own diagnostic
-  // (which names the file and the cause) where its presentation carries them, one to a line;
-  // else its message.
+  // What a failure tells its user: its summary (else its message) and the reader's own
+  // diagnostic, which names the file and the cause, one to a line. The detail's other lines
+  // name the reader's code and the error as the program holds it; only the diagnostic is meant
+  // to be read.
+  function failureWords(head, detail) {
+    const said = (t) => (typeof t === "string" && t.trim() !== "" ? t.trim() : null);
+    const diagnostic = (said(detail) ? detail.split("\n") : [])
+      .map((line) => line.trim())
+      .filter((line) => line !== "" && !line.startsWith("Reader code: ") && !line.startsWith("Original error: "))
+      .map((line) => (line.startsWith("Reader diagnostic: ") ? line.slice("Reader diagnostic: ".length) : line))[0];
+    const first = said(head);
+    if (first && diagnostic && diagnostic !== first) return first + "\n" + diagnostic;
+    return first || diagnostic || null;
+  }
+
+  // What a failed read tells its user, from the presentation its failure carries, else its
+  // message.
   function failureText(response) {
     const failure = ReplayUI.v.responsePayload(response, "failure");
     if (!failure || typeof failure !== "object") return null;
@@ -39,17 +53,20 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       return typeof text === "string" && text.trim() !== "" ? text.trim() : null;
     };
     const presentation = failure.presentation && typeof failure.presentation === "object" ? failure.presentation : {};
-    const summary = fallback(presentation.summary);
-    const detail = fallback(presentation.detail);
-    // The detail's lines name the reader's code, its diagnostic and the error as the program
-    // holds it; only the diagnostic is meant to be read.
-    const diagnostic = (detail ? detail.split("\n") : [])
-      .map((line) => line.trim())
-      .filter((line) => line !== "" && !line.startsWith("Reader code: ") && !line.startsWith("Original error: "))
-      .map((line) => (line.startsWith("Reader diagnostic: ") ? line.slice("Reader diagnostic: ".length) : line))[0];
-    const head = summary || failureMessage(response);
-    if (head && diagnostic && diagnostic !== head) return head + "\n" + diagnostic;
-    return head || diagnostic || null;
+    return failureWords(fallback(presentation.summary) || failureMessage(response), fallback(presentation.detail));
+  }
+
+  // What a view track that failed tells its user. Its failure is the last of its diagnostics,
+  // whose message holds the failure's summary and detail, one to a line (else the failure's
+  // message alone); null when the track did not fail or says nothing (its code alone is no
+  // word to its user).
+  function viewTrackFailureText(track) {
+    if (!track || track.status !== "failed") return null;
+    const diagnostics = Array.isArray(track.diagnostics) ? track.diagnostics : [];
+    const last = diagnostics[diagnostics.length - 1];
+    if (!last || typeof last.message !== "string") return null;
+    const lines = last.message.split("\n");
+    return failureWords(lines[0], lines.slice(1).join("\n"));
   }
 
   // A member that a session may offer as a getter or as a method.
@@ -129,7 +146,11 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       if (pose) {
         if (adopted && current) services.send({ command: "plorimethSpatialPose", presentation: adopted });
       } else if (adopted) {
-        const presentation = group.meterSession.presentation(group.overview);
+        // A reading whose read failed carries the failure's words, for the tiles to say.
+        const presentation = {
+          ...group.meterSession.presentation(group.overview),
+          failure: frame ? null : failureText(answer),
+        };
         group.replayMeters = presentation;
         if (group.state) group.state.replayMeters = presentation;
         if (current) services.send({ command: "plorimethReplayMeters", presentation });
@@ -192,6 +213,8 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       const kind = resultKind(result);
       if (kind === "failed") {
         if (raster) {
+          // The document says that the pictures could not be read, in the failure's words
+          // (an answer that is no failure but not a page either has none).
           services.send({
             command: "plorimethRasterPage",
             sourceKey: request.sourceKey ?? sessionValue(session, "source")?.key,
@@ -201,6 +224,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             final: true,
             targetSourceTimestampUs: null,
             seek: sessionValue(session, "seek"),
+            failure: failureText(answer) || "",
           });
         } else {
           services.send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
@@ -235,7 +259,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
-      if (typeof text !== "string") throw new Error(failureMessage(answer) || "Model unavailable");
+      if (typeof text !== "string") throw new Error(failureText(answer) || "Model unavailable");
       const bytes = services.unpack64(text);
       if (bytes.length !== view.model.byteLen || (await services.sha256Hex(bytes)) !== view.model.sha256) {
         throw new Error("The model does not match the recording descriptor.");
@@ -275,7 +299,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
           maxBinCount: group.viewport.plotPixelWidth,
         }),
       );
-      group.spectrumModel = v.plorimethSpectrumRenderFromResponse(
+      const spectrum = v.plorimethSpectrumRenderFromResponse(
         answer,
         id,
         channel.name ?? id,
@@ -283,6 +307,10 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         window,
         false,
       );
+      // A failed read is said in its failure's words, not by its message alone (a stored file's
+      // failure holds only its code there).
+      const words = spectrum.error ? failureText(answer) : null;
+      group.spectrumModel = words ? { ...spectrum, error: words } : spectrum;
       group.spectrumKey = key;
     }
     model.spectrum = group.spectrumModel;
@@ -315,7 +343,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             trajectory.release(page.token);
             throw error;
           }
-          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureMessage(answer));
+          trajectory.accept(page.token, page.frameOffset, v.plorimethXyFromResponse(answer), failureText(answer));
         }
       }
     } else if (group.xyKey !== null) {
@@ -359,8 +387,9 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   Object.assign(exports, {
     replayRead,
     read,
-    failureMessage,
+    failureWords,
     failureText,
+    viewTrackFailureText,
     sessionValue,
     cursorRange,
     spatialState,

@@ -341,6 +341,9 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       status,
       // The text of a read that failed, drawn where its plot would be.
       failure: nonBlank(input.failure),
+      // What of the lanes and markers could not be read, one text per track, drawn in the
+      // lanes' place.
+      unreadLanes: list(input.unreadLanes).filter((t) => trimmed(t) !== ""),
       armedSinceMs: null,
       minimapExtent,
       text,
@@ -545,6 +548,7 @@ ReplayUI.define("plorimethModel", function (exports, modules) {
       source: clone(model.drawSource ?? null),
       status: model.status ?? null,
       failure: model.failure ?? null,
+      unreadLanes: list(model.unreadLanes).slice(),
       visibleStartUs: model.visibleStartUs ?? null,
       visibleEndUs: model.visibleEndUs ?? null,
       displayTimeOriginUs: model.displayTimeOriginUs ?? 0,

@@ -575,6 +575,26 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     }
   }
 
+  // Embedded: the panel's status pill said failed (`failedText`) while a screen's stream cannot
+  // be read, and turned back to what its document was written with once it reads. Its tone
+  // follows its status attribute; what it was written with is kept beside it.
+  function paneStreamReadPill(failed, failedText) {
+    var pill = document.querySelector("[data-plorimeth-status]");
+    if (!pill) return;
+    var written = "data-plorimeth-written-status";
+    if (failed && !pill.hasAttribute(written)) {
+      pill.setAttribute(written, pill.getAttribute("data-plorimeth-status") || "");
+      pill.setAttribute("data-plorimeth-written-text", pill.textContent);
+      pill.setAttribute("data-plorimeth-status", "failed");
+      pill.textContent = failedText;
+    } else if (!failed && pill.hasAttribute(written)) {
+      pill.setAttribute("data-plorimeth-status", pill.getAttribute(written));
+      pill.textContent = pill.getAttribute("data-plorimeth-written-text");
+      pill.removeAttribute(written);
+      pill.removeAttribute("data-plorimeth-written-text");
+    }
+  }
+
   const PANE_HELPERS = [
     finiteNumber,
     scaleY,
@@ -603,6 +623,7 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     strokePolyline,
     fillEnvelope,
     strokedRun,
+    paneStreamReadPill,
   ];
 
   for (const fn of PANE_HELPERS) exports[fn.name] = fn;

@@ -61,22 +61,35 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       replay: text.replayStatus,
       live: text.liveStatus,
     };
-    const tone = status === "failed" || status === "unavailable" ? "danger" : status === "loading" ? "warn" : "ok";
     return (
       '<span data-plorimeth-status="' +
       esc(status) +
-      '" style="margin-left:auto;font-size:11px;padding:2px 8px;border-radius:9px;' +
-      "background:var(--sx-" +
-      tone +
-      "-bg);border:1px solid var(--sx-" +
-      tone +
-      "-border);color:var(--sx-" +
-      tone +
-      '-fg)">' +
+      '" style="margin-left:auto;font-size:11px;padding:2px 8px;border-radius:9px">' +
       esc(texts[status] || "") +
       "</span>"
     );
   }
+
+  // The pill's tones follow its status attribute, so that a screen that learns of a failure
+  // after its document was written (a picture whose stream cannot be read) turns it by the
+  // attribute alone.
+  const STATUS_PILL_CSS = [
+    ["[data-plorimeth-status]", "ok"],
+    ['[data-plorimeth-status="failed"],[data-plorimeth-status="unavailable"]', "danger"],
+    ['[data-plorimeth-status="loading"]', "warn"],
+  ]
+    .map(
+      ([which, tone]) =>
+        which +
+        "{background:var(--sx-" +
+        tone +
+        "-bg);border:1px solid var(--sx-" +
+        tone +
+        "-border);color:var(--sx-" +
+        tone +
+        "-fg)}",
+    )
+    .join("");
 
   function openRecordingChip(model) {
     const entry = list(model.replayList).find((e) => e.replayId === model.selectedReplayId);
@@ -184,7 +197,9 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
   function surfaceHeader(model, text, replay) {
     return (
       "<style>@keyframes plorimethPulse{0%,100%{opacity:1}50%{opacity:0.6}}@keyframes plorimethAlertPulse{0%,100%{opacity:1}50%{opacity:0.25}}@keyframes plorimethFillPulse{0%,100%{opacity:1}50%{opacity:0.4}}" +
-      '[data-plorimeth-channel-reset][data-plorimeth-set="1"]{border-color:var(--sx-accent-border)}</style>' +
+      '[data-plorimeth-channel-reset][data-plorimeth-set="1"]{border-color:var(--sx-accent-border)}' +
+      STATUS_PILL_CSS +
+      "</style>" +
       '<section data-plorimeth-panel style="background:var(--sx-section-bg);border:1px solid var(--sx-section-border);border-radius:6px;padding:8px 9px;color:var(--sx-text)">' +
       '<div data-plorimeth-header style="display:flex;align-items:center;gap:10px">' +
       '<span role="button" tabindex="0" data-section-title style="cursor:pointer;font-weight:bold;font-size:12px;letter-spacing:0.05em"' +
@@ -400,6 +415,9 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
         outside_normal: text.meterZoneOutsideNormal || "",
         danger: text.meterZoneDanger || "",
         none: "no reading",
+        // The catalog has no words for a reading that could not be read.
+        unread: "The values at this time could not be read.",
+        failedStatus: text.failedStatus || "",
       },
       measure: isObject(state.measure) ? state.measure : { aUs: null, bUs: null, aRealUs: null, bRealUs: null },
       overview: state.overview || null,

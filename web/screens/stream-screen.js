@@ -190,7 +190,7 @@ ReplayUI.define("streamScreen", function (exports, modules) {
     return (us / 1e6).toFixed(3) + " s";
   }
 
-  const PANE_SCRIPT_HELPERS = [paneSliderValue, paneSeconds];
+  const PANE_SCRIPT_HELPERS = [paneSliderValue, paneSeconds, modules.plorimethPaneHelpers.paneStreamReadPill];
 
   function embeddedScript(main, config) {
     const code = PANE_SCRIPT_HELPERS.map((fn) => fn.toString()).join("\n") + "\n(" + main.toString() + ")";

@@ -265,7 +265,21 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
       ]),
       cut,
     ],
-    ["a failed sample track's code", failedTrack([{ code: "frame_corrupt" }]), "frame_corrupt"],
+    [
+      "a failed sample track whose diagnostic carries its failure's summary and detail",
+      failedTrack([
+        {
+          code: "observation_replay_saved_data_corrupt",
+          message:
+            "The saved data for this recording could not be decoded or validated.\nReader diagnostic: " +
+            cut +
+            "\nOriginal error: ArtifactFileInvalid {}",
+        },
+      ]),
+      "The saved data for this recording could not be decoded or validated.\n" + cut,
+    ],
+    // A code is no word to the user.
+    ["a failed sample track's bare code", failedTrack([{ code: "frame_corrupt" }]), "Unable to project the recording."],
     ["a failed sample track that says nothing", failedTrack([]), "Unable to project the recording."],
   ];
   const drawn = {
@@ -287,7 +301,7 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
     },
   };
   const chips = (html) => [...html.matchAll(/data-plorimeth-channel="([^"]*)"/g)].map((m) => m[1]);
-  const status = (html) => /data-plorimeth-status="([^"]*)"/.exec(html)[1];
+  const status = (html) => /<span data-plorimeth-status="([^"]*)"/.exec(html)[1];
   const escaped = (t) => t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
   for (const [name, failed, text] of cases) {
     let answer = failed;
@@ -312,6 +326,67 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
     assert.equal(status(again.html), "replay", name);
     assert.ok(!again.html.includes("data-plorimeth-diagnostics"), name);
     assert.deepEqual(chips(again.html), ["a", "b"], name);
+  }
+});
+
+test("lanes and markers that could not be read are said once per track, in their failures' words", async () => {
+  const failed = (source_track_id, kind, message) => ({
+    source_track_id,
+    kind,
+    status: "failed",
+    diagnostics: [
+      { code: "track_note", message: "an earlier note" },
+      { code: "c", message },
+    ],
+  });
+  const garbled = "event-stream artifact admission failed at artifacts/event-6/chunks/body-000000.bin";
+  const cases = [
+    {
+      name: "a stream whose markers and lanes failed, with words of their own and some in common",
+      tracks: [
+        failed("beh", "event_markers", "The overlay could not be projected.\nReader diagnostic: " + garbled),
+        failed("beh", "behavior_timeline", "The saved data could not be read.\n" + garbled + "\nOriginal error: E {}"),
+      ],
+      said: [
+        [
+          "Lanes and markers of track \u201cbeh\u201d could not be read.",
+          "The overlay could not be projected.",
+          garbled,
+          "The saved data could not be read.",
+        ].join("\n"),
+      ],
+    },
+    {
+      name: "each track on its own, in the answer's order; a failure that says nothing leaves the lead alone",
+      tracks: [
+        failed("cam", "event_markers", ""),
+        { source_track_id: "mk", kind: "event_markers", status: "healthy", diagnostics: [] },
+        failed("s", "behavior_timeline", "event behavior timeline projection failed: E {}"),
+      ],
+      said: [
+        "Markers of track \u201ccam\u201d could not be read.",
+        "Lanes of track \u201cs\u201d could not be read.\nevent behavior timeline projection failed: E {}",
+      ],
+    },
+    // The plot's own failure is said in the plot's place.
+    { name: "a failed sample track", tracks: [failed("s", "sample_waveform", "No frames.")], said: [] },
+  ];
+  for (const c of cases) {
+    const posted = [];
+    const { offlineViews, opened, page } = views(
+      baseDescription({ sample_descriptor: { channels: [scaled("a")] } }),
+      [],
+      viewTracks(() => ({ view_tracks: c.tracks })),
+    );
+    page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
+    page.state.inputs = { names: [], testStage: "parity", verify: true };
+    const [waveform] = await offlineViews(opened);
+    page.state.displayEpoch = 1;
+    await waveform.load(1);
+    const state = JSON.parse(posted[0].slice("STATE ".length));
+    assert.deepEqual(state.model.unreadLanes, c.said, c.name);
+    // What could not be read beside a view that was read leaves its pill as it is.
+    assert.equal(state.model.status, c.said.length ? "replay" : "failed", c.name);
   }
 });
 

@@ -36,6 +36,41 @@ const channel = (id) => ({
   buckets: [bucket(0, 1), bucket(1, 2)],
 });
 
+// The views of a recording of two continuous channels "a" and "b" over 2 ms, its first shown;
+// `answers` answers the reads beside its view tracks.
+async function twoChannelViews(answers) {
+  const { page, reads } = harness({
+    project_observation_replay_plorimeth_view_tracks: {
+      observation_replay_plorimeth_view_tracks: {
+        replay: { replay_id: "capture-1" },
+        replay_revision: 1,
+        view_tracks: [
+          {
+            kind: "sample_waveform",
+            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
+          },
+        ],
+      },
+    },
+    ...answers,
+  });
+  const description = {
+    summary: { replay_id: "capture-1", revision: 1, tracks: [] },
+    sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
+    sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
+  };
+  const opened = {
+    token: 7,
+    replay: { replay_id: "capture-1" },
+    description: { observation_replay_description: description },
+    sampleTracks: [],
+  };
+  const choices = await page.modules.recordingViews.offlineViews(opened);
+  page.state.views = choices;
+  page.state.displayEpoch = 1;
+  return { page, reads, choices };
+}
+
 test("XY through the recording views: pick, paged read with a restart, pane", async () => {
   let xyPage = 0;
   const xyAnswer = (record) => {
@@ -64,35 +99,7 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
       },
     };
   };
-  const { page, reads } = harness({
-    project_observation_replay_plorimeth_view_tracks: {
-      observation_replay_plorimeth_view_tracks: {
-        replay: { replay_id: "capture-1" },
-        replay_revision: 1,
-        view_tracks: [
-          {
-            kind: "sample_waveform",
-            sample_view: { visible_start_us: 0, visible_end_us: 2000, channels: [channel("a"), channel("b")] },
-          },
-        ],
-      },
-    },
-    project_observation_replay_plorimeth_xy: xyAnswer,
-  });
-  const description = {
-    summary: { replay_id: "capture-1", revision: 1, tracks: [] },
-    sample_time_extent: { start_us: 0, end_us_exclusive: 2000 },
-    sample_descriptor: { channels: ["a", "b"].map((id) => ({ id, scale: { num: 1, den: 1 } })) },
-  };
-  const opened = {
-    token: 7,
-    replay: { replay_id: "capture-1" },
-    description: { observation_replay_description: description },
-    sampleTracks: [],
-  };
-  const choices = await page.modules.recordingViews.offlineViews(opened);
-  page.state.views = choices;
-  page.state.displayEpoch = 1;
+  const { reads, choices } = await twoChannelViews({ project_observation_replay_plorimeth_xy: xyAnswer });
   let view = await choices[0].load(1);
   assert.match(view.html, /data-plorimeth-channel-row="a"/);
   view.handle("setActiveChannel", { channel_id: "a" });
@@ -110,4 +117,47 @@ test("XY through the recording views: pick, paged read with a restart, pane", as
   assert.match(view.html, /data-plorimeth-xy-status="complete"/);
   assert.match(view.html, /data-plorimeth-xy-axis="x"[^>]*>X: A</);
   assert.match(view.html, /data-plorimeth-xy-canvas/);
+});
+
+test("a spectrum and an XY plot whose reads fail say their failures' words, not their codes", async () => {
+  const code = "observation_replay_saved_data_corrupt";
+  const failure = {
+    failure: {
+      code,
+      message: code,
+      presentation: {
+        summary: {
+          reference: { fallback_text: "The saved data for this recording could not be decoded or validated." },
+        },
+        detail: {
+          reference: {
+            fallback_text:
+              "Reader diagnostic: stream artifact sample-1 payload index file is invalid\nOriginal error: ArtifactFileInvalid {}",
+          },
+        },
+      },
+    },
+  };
+  const words =
+    "The saved data for this recording could not be decoded or validated.\n" +
+    "stream artifact sample-1 payload index file is invalid";
+  const { choices } = await twoChannelViews({
+    project_observation_replay_plorimeth_spectrum: failure,
+    project_observation_replay_plorimeth_xy: failure,
+  });
+  let view = await choices[0].load(1);
+  for (const [action, payload] of [
+    ["setActiveChannel", { channel_id: "a" }],
+    ["toggleSpectrum", { channel_id: "a" }],
+    ["toggleXy", { channel_id: "a" }],
+    ["xyChoose", { channel_id: "b" }],
+  ]) {
+    view.handle(action, payload);
+    view = await choices[0].load(1);
+  }
+  // The spectrum travels in the pane's draw model, the XY plot's error in its HTML.
+  assert.ok(view.html.includes('"error":' + JSON.stringify(words)), "the spectrum says the failure's words");
+  assert.match(view.html, /data-plorimeth-xy-status="error"/);
+  assert.ok(view.html.includes(">" + words + "<"), "the XY plot says the failure's words");
+  assert.ok(!view.html.includes(code), "no code is said");
 });

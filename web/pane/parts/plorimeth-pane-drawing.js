@@ -15,6 +15,8 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
     drawing.recordPaint = recordPaint;
     drawing.sourceRecord = sourceRecord;
     drawing.timelineHasContexts = timelineHasContexts;
+    drawing.messageLines = messageLines;
+    drawing.drawMessage = drawMessage;
 
     // ---------------------------------------------------------------------------------
     // Waveform.
@@ -48,6 +50,7 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       axes.drawZeroMarkers();
       var scaled = axes.scaleChannel();
       if (scaled) axes.drawActiveScale(scaled);
+      timeline.drawUnreadLanes();
       drawPlotMessage();
       if (w.span > 0 && (finiteNumber(state.measure.aUs) || finiteNumber(state.measure.bUs)))
         hover.drawCalipers(w, seg);
@@ -191,28 +194,32 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
     // Why the plot stays empty, said in its place rather than as a bare grid: the failure of
     // the read that should have filled it, else that the recording has no sample channels (a
     // video alone, scenes alone still offer the waveform display). A failed read keeps its
-    // channels, whose chips stay for the next read, so the failure is asked first.
+    // channels, whose chips stay for the next read, so the failure is asked first. The plot's
+    // accessible name says it, and then what of the lanes could not be read.
     function drawPlotMessage() {
       var failure = typeof state.model.failure === "string" && state.model.failure !== "" ? state.model.failure : null;
       var text = failure || (state.channels.length === 0 ? NO_CHANNELS_TEXT : null);
-      if (text === null) {
-        state.canvas.removeAttribute("aria-label");
-        return;
-      }
-      state.canvas.setAttribute("aria-label", text);
+      var said = (text === null ? [] : [text]).concat(state.model.unreadLanes || []);
+      if (said.length) state.canvas.setAttribute("aria-label", said.join("\n"));
+      else state.canvas.removeAttribute("aria-label");
+      if (text !== null) drawMessage(text, state.PAD_L, state.plotW, state.plotH);
+    }
+
+    // A message centred in the band [left, left + width) × [0, height), on a box of its own so
+    // that no grid line or trace runs through it, in as many lines as the band holds.
+    function drawMessage(text, left, width, height) {
       state.ctx.save();
       state.ctx.font = "12px sans-serif";
       state.ctx.textAlign = "center";
       state.ctx.textBaseline = "middle";
-      var lines = messageLines(text, Math.max(40, state.plotW - 24));
+      var lines = messageLines(text, Math.max(40, width - 24), Math.floor((height - 8) / 16));
       var lineH = 16;
-      var x = state.PAD_L + state.plotW / 2;
-      var top = state.plotH / 2 - (lines.length * lineH) / 2;
+      var x = left + width / 2;
+      var top = height / 2 - (lines.length * lineH) / 2;
       var boxW = 0;
       lines.forEach(function (l) {
         boxW = Math.max(boxW, state.ctx.measureText(l).width);
       });
-      // On a box of its own, so that the grid lines do not run through it.
       state.ctx.fillStyle = state.T.plotBg;
       state.ctx.fillRect(x - boxW / 2 - 6, top - 2, boxW + 12, lines.length * lineH + 4);
       state.ctx.fillStyle = state.T.axisText;
@@ -222,11 +229,11 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       state.ctx.restore();
     }
 
-    // The words of a message broken into lines no wider than `width`, as many as the plot
-    // holds; a word wider than a line is cut at characters, and a line break of the message
-    // stays one. A failure names a file by its path, which has no spaces to break at.
-    function messageLines(text, width) {
-      var most = Math.max(1, Math.floor((state.plotH - 8) / 16));
+    // The words of a message broken into lines no wider than `width`, at most `most` of them;
+    // a word wider than a line is cut at characters, and a line break of the message stays
+    // one. A failure names a file by its path, which has no spaces to break at.
+    function messageLines(text, width, most) {
+      most = Math.max(1, most);
       var lines = [];
       var current = "";
       var fits = function (t) {

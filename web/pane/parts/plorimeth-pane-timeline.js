@@ -12,12 +12,18 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
     timeline.threadAt = threadAt;
     timeline.drawTimeline = drawTimeline;
     timeline.laneDetails = laneDetails;
+    timeline.drawUnreadLanes = drawUnreadLanes;
 
     // ---------------------------------------------------------------------------------
-    // Behavior timeline: context rows on top, lane rows below, drawn by time.
+    // Behavior timeline: context rows on top, lane rows below, drawn by time, and under them a
+    // row for each track whose lanes or markers could not be read.
     function timelineLayout() {
+      var unread = state.model.unreadLanes || [];
       var t = state.model.behaviorTimeline;
-      if (!t || !(t.visibleEndUs - t.visibleStartUs > 0)) return null;
+      if (!t || !(t.visibleEndUs - t.visibleStartUs > 0)) {
+        if (!unread.length) return null;
+        t = { lanes: [], contexts: [], groups: [], intervals: [] };
+      }
       var contextIds = {};
       (t.contexts || []).forEach(function (c) {
         contextIds[c.contextId] = c;
@@ -50,7 +56,7 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
       contextLanes.sort(function (a, b) {
         return b - a;
       });
-      var rows = contextLanes.length + lanes.length;
+      var rows = contextLanes.length + lanes.length + unread.length;
       if (!rows) return null;
       return {
         t: t,
@@ -58,8 +64,46 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         lanes: lanes,
         contextLanes: contextLanes,
         contexts: contextIds,
+        unread: unread,
         rowH: state.plotH / rows,
       };
+    }
+
+    // Each text of what could not be read in its row, from the row's top, on a box of its own
+    // over the traces, so that no trace runs through the words; as many lines as the row holds.
+    function drawUnreadLanes() {
+      var L = timelineLayout();
+      if (!L || !L.unread.length) return;
+      var first = L.contextLanes.length + L.lanes.length;
+      var lineH = 14;
+      state.ctx.save();
+      state.ctx.font = "11px sans-serif";
+      state.ctx.textAlign = "left";
+      state.ctx.textBaseline = "middle";
+      L.unread.forEach(function (text, i) {
+        var top = (first + i) * L.rowH;
+        if (first + i > 0) {
+          state.ctx.strokeStyle = "rgba(127,127,127,0.34)";
+          drawing.line(state.PAD_L, Math.round(top) + 0.5, state.width, Math.round(top) + 0.5);
+        }
+        var most = Math.max(1, Math.floor((L.rowH - 6) / lineH));
+        var width = Math.max(40, state.plotW - 20);
+        var lines = drawing.messageLines(text, width, most + 1);
+        // A row lower than the text's lines takes them as one paragraph, which fills its width.
+        if (lines.length > most) lines = drawing.messageLines(text.split("\n").join(" \u00b7 "), width, most);
+        var boxW = 0;
+        lines.forEach(function (l) {
+          boxW = Math.max(boxW, state.ctx.measureText(l).width);
+        });
+        var x = state.PAD_L + 6;
+        state.ctx.fillStyle = state.T.plotBg;
+        state.ctx.fillRect(x - 4, top + 2, boxW + 8, lines.length * lineH + 4);
+        state.ctx.fillStyle = state.T.axisText;
+        lines.forEach(function (l, k) {
+          state.ctx.fillText(l, x, top + 4 + lineH / 2 + k * lineH);
+        });
+      });
+      state.ctx.restore();
     }
 
     function contextClass(c) {

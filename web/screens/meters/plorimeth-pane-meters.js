@@ -38,6 +38,7 @@ ReplayUI.define("plorimethPaneMeters", function (exports, modules) {
           });
         });
       }
+      drawReadFailure();
       state.drawn = drawing.recordPaint(
         "meters",
         out,
@@ -45,6 +46,25 @@ ReplayUI.define("plorimethPaneMeters", function (exports, modules) {
           return t.value_shown;
         }),
       );
+    }
+
+    // A reading whose read failed says so over the tiles, in the failure's words, and the
+    // panel's pill says failed until a reading comes.
+    function readFailed() {
+      var p = state.meterPresentation;
+      return Boolean(p) && typeof p.failure === "string";
+    }
+    function drawReadFailure() {
+      var p = state.meterPresentation;
+      var failed = readFailed();
+      paneStreamReadPill(failed, meterWord("failedStatus"));
+      if (!failed) {
+        state.canvas.removeAttribute("aria-label");
+        return;
+      }
+      var text = [meterWord("unread"), p.failure].filter(Boolean).join("\n");
+      state.canvas.setAttribute("aria-label", text);
+      drawing.drawMessage(text, 0, state.width, state.height);
     }
 
     function meterWord(key) {
@@ -100,7 +120,9 @@ ReplayUI.define("plorimethPaneMeters", function (exports, modules) {
       state.ctx.fillText(c.name || c.channelId, x + 28, footer);
       state.ctx.restore();
       if (value === null) {
-        // A tile without a value says so instead of looking unfinished.
+        // A tile without a value says so instead of looking unfinished; a read that failed
+        // says why over every tile.
+        if (readFailed()) return false;
         state.ctx.font = smallFont + "px monospace";
         state.ctx.fillStyle = state.T.axisText;
         state.ctx.textAlign = "left";

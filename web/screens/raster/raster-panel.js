@@ -11,6 +11,9 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const count = (v) => Number.isSafeInteger(v) && v >= 0;
   const esc = (v) => surface.plorimethEscapeHtml(v);
+  // Said, with the failure's words, when the stream's pages could not be read: the catalog
+  // has words for a time without an image and for a window that cannot decode, not for this.
+  const RASTER_UNREAD_TEXT = "The images of this view could not be read.";
 
   // The decoder script of one raster document. It runs inside the frame and refers to nothing
   // outside itself but the page's globals, so its parts are functions inside it.
@@ -82,6 +85,15 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
           // A decoder that failed may close itself first; nothing is left to release.
         }
       }
+    }
+    // The stream's pages could not be read: no picture, the words of the failure, and the
+    // panel's pill failed until a page reads.
+    function showUnread(words) {
+      closeDecoder();
+      shownUs = null;
+      clearCanvas();
+      setStatus([cfg.text.unread, words].filter(Boolean).join("\n"));
+      paneStreamReadPill(true, cfg.text.failedStatus);
     }
     function becomeUnavailable() {
       closeDecoder();
@@ -169,6 +181,12 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     function onPage(m) {
       if (closed || unavailable || m.sourceKey !== cfg.sourceKey) return;
       if (replay && typeof m.seek === "number" && m.seek < startedSeek) return;
+      if (typeof m.failure === "string") {
+        if (replay && typeof m.seek === "number") startedSeek = m.seek;
+        showUnread(m.failure);
+        return;
+      }
+      paneStreamReadPill(false);
       var packets = Array.isArray(m.packets) ? m.packets : [];
       if (!decoder || m.generation !== decoderGeneration || m.reset) {
         closeDecoder();
@@ -322,7 +340,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       '" height="' +
       height +
       '" style="display:block;width:100%;height:100%"></canvas></div></div>' +
-      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px">' +
+      '<div data-raster-status role="status" style="font-size:12px;min-height:16px;margin-top:3px;white-space:pre-line">' +
       esc(t.loading || "") +
       "</div></div>";
     const config = {
@@ -335,7 +353,13 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       descriptionBase64: view.descriptionBase64 || null,
       maxDecodeQueue: rasterView.RASTER_MAX_DECODE_QUEUE,
       maxPendingOutputs: rasterView.RASTER_MAX_PENDING_OUTPUTS,
-      text: { unavailable: t.unavailable || "", noFrame: t.noFrame || "", availableFrom: t.availableFrom || "" },
+      text: {
+        unavailable: t.unavailable || "",
+        noFrame: t.noFrame || "",
+        availableFrom: t.availableFrom || "",
+        unread: t.unread || "",
+        failedStatus: t.failedStatus || "",
+      },
     };
     return { screen, cursorSlot, scripts: "<script>" + rasterDocumentScript(config) + "</script>" };
   }
@@ -349,6 +373,8 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       unavailable: text.rasterUnavailable,
       noFrame: text.rasterNoFrame,
       availableFrom: text.rasterAvailableFrom,
+      unread: RASTER_UNREAD_TEXT,
+      failedStatus: text.failedStatus,
       cursor: text.spatialCursor,
     });
     return {

@@ -1,6 +1,7 @@
 #include "runtime/protocol_dispatch/observation_replay/reads/view_tracks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
@@ -30,9 +31,27 @@ ProtocolObservationReplayPlorimethViewTrack view_track_of(const ProtocolObservat
     return view;
 }
 
+// The diagnostic a failed projection leaves on its view track.  A failure of
+// a stored file says what went wrong only in its presentation, its message
+// being its bare code: the diagnostic then carries the summary and the detail,
+// one to a line, so that whoever shows the view track can say what could not
+// be read, as it would of the failure answered on its own.
+ProtocolDiagnostic failure_diagnostic(const ProtocolFailure& failure) {
+    const auto text = [](const ProtocolPresentationPayload& part) {
+        return part.reference && part.reference->fallback_text ? *part.reference->fallback_text : std::string();
+    };
+    std::string words;
+    if (failure.presentation) {
+        words = text(failure.presentation->summary);
+        const std::string detail = failure.presentation->detail ? text(*failure.presentation->detail) : "";
+        if (!detail.empty()) words += (words.empty() ? "" : "\n") + detail;
+    }
+    return {failure.code, words.empty() ? failure.message : words};
+}
+
 void mark_failed(ProtocolObservationReplayPlorimethViewTrack& view, const ProtocolObservationReplayTrack& track,
                  const ProtocolFailure& failure) {
-    view.diagnostics.push_back({failure.code, failure.message});
+    view.diagnostics.push_back(failure_diagnostic(failure));
     view.status = Status::failed;
     view.time_extent = generation_time_extent(track);
 }

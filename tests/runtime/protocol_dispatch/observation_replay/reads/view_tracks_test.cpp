@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "runtime/protocol_dispatch/observation_replay/replay_dispatch.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_fixture.h"
 #include "tests/runtime/protocol_dispatch/observation_replay/recorded_requests.h"
@@ -169,6 +171,60 @@ TEST(RecordedReads, ViewTracksOfASampleAndAnEventTrack) {
     const JsonValue& extent = at(body, "replay_time_extent");
     EXPECT_EQ(at(extent, "start_us"), JsonValue(std::uint64_t{0}));
     EXPECT_EQ(at(extent, "end_us_exclusive"), JsonValue(std::uint64_t{100000}));
+}
+
+}  // namespace
+
+// A view track that fails says why in words where its failure does: a stored
+// file's failure holds its bare code as its message and its words in its
+// presentation, which the track's diagnostic then carries, summary and detail
+// one to a line.  The plot view of the same stream, read on its own, fails
+// with the same failure.
+namespace {
+
+std::string fallback_text(const JsonValue& part) { return *at(at(part, "reference"), "fallback_text").as_string(); }
+
+TEST(RecordedReads, AFailedViewTrackCarriesTheWordsOfItsFailure) {
+    // Of its sample streams, the second is read by no description: its failure is its track's.
+    handler_fixture::RecordedFixture recording(recording_fixture::complete_recording_fixture_spec());
+    const std::string artifact = "sample-000000000002";
+    // Its frame index claims 64 MiB for its first chunk.
+    std::filesystem::path index;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(recording.root()))
+        if (entry.path().filename() == "packed-index.json" &&
+            entry.path().parent_path().parent_path().filename() == artifact)
+            index = entry.path();
+    ASSERT_FALSE(index.empty());
+    std::string text = test_support::read_file(index);
+    const std::size_t at_len = text.find("\"body_len\":");
+    ASSERT_NE(at_len, std::string::npos);
+    text.replace(at_len, text.find(',', at_len) - at_len, "\"body_len\":67108864");
+    test_support::write_file(index, text);
+    auto runtime = recording.runtime();
+    const std::string viewport =
+        R"("viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":0,"visible_end_us":100000,)"
+        R"("plot_pixel_width":100,"plot_pixel_height":10,"device_pixel_ratio":null,)"
+        R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"})";
+    const std::string replay = R"("replay":{"replay_id":")" + recording.replay_id() + R"("})";
+    const JsonValue tracks = answer(runtime, R"({"project_observation_replay_plorimeth_view_tracks":{)" + replay + "," +
+                                                 viewport + R"(,"selected_track_ids":[],"filter":{},"bounds":{}}})");
+    const JsonValue* failed = nullptr;
+    for (const JsonValue& view : *at(at(tracks, "observation_replay_plorimeth_view_tracks"), "view_tracks").as_array())
+        if (*at(view, "kind").as_string() == "sample_waveform" && *at(view, "source_track_id").as_string() == "rolling")
+            failed = &view;
+    ASSERT_NE(failed, nullptr) << codec::to_json_text(tracks);
+    ASSERT_EQ(*at(*failed, "status").as_string(), "failed") << codec::to_json_text(*failed);
+    const JsonValue& diagnostic = at(*failed, "diagnostics").as_array()->back();
+
+    const JsonValue alone = answer(runtime, R"({"project_observation_replay_plorimeth_view":{)" + replay +
+                                                R"(,"sample_artifact_id":")" + artifact + R"(",)" + viewport + "}}");
+    const JsonValue& failure = at(alone, "failure");
+    const std::string code = *at(failure, "code").as_string();
+    EXPECT_EQ(*at(failure, "message").as_string(), code) << "a stored file's failure says only its code";
+    EXPECT_EQ(*at(diagnostic, "code").as_string(), code);
+    const JsonValue& presentation = at(failure, "presentation");
+    EXPECT_EQ(*at(diagnostic, "message").as_string(),
+              fallback_text(at(presentation, "summary")) + "\n" + fallback_text(at(presentation, "detail")));
 }
 
 }  // namespace
