@@ -250,6 +250,20 @@ void* new_pages(std::size_t length) {
     return pages;
 }
 
+// Moves the pages at `at` out to be kept as a spare, leaving their place
+// reserved and empty; MAP_FAILED when they cannot be.  Large pages go to a
+// place on a large page's boundary: moved anywhere else, each is split into
+// small pages, which the block they are read into next keeps, so that every
+// change of its access or place then costs a step per small page.
+void* move_out(void* at, std::size_t length) {
+    if (length % kLargePage != 0) return ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP);
+    void* to = aligned_pages(length, kLargePage, PROT_NONE, MAP_NORESERVE);
+    if (to == MAP_FAILED) return to;
+    void* moved = ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP | MREMAP_FIXED, to);
+    if (moved == MAP_FAILED) ::munmap(to, length);
+    return moved;
+}
+
 // Lets a block's pages go: it has no access and nothing in it again.
 void release_pages(void* at, std::size_t length) {
     [[maybe_unused]] const Unwatched unwatched;
@@ -288,7 +302,7 @@ void let_go(const FrameFileRange& owner, std::size_t b) {
             [[maybe_unused]] const Unwatched unwatched;
             // The pages move out; their place stays reserved, so no other
             // mapping of the process can come to lie inside the range.
-            void* moved = ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP);
+            void* moved = move_out(at, length);
             if (moved == MAP_FAILED) break;
             std::uintptr_t none = 0;
             if (::mprotect(moved, length, PROT_READ | PROT_WRITE) != 0 ||
