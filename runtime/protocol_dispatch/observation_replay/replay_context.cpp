@@ -3,6 +3,7 @@
 #include "observation-core/recording_storage/storage_state.h"
 #include "observation-core/stream_artifact/frame_file_range.h"
 #include "runtime/protocol_dispatch/observation_replay/answer_memo.h"
+#include "runtime/protocol_dispatch/observation_replay/replay_failures.h"
 
 namespace observation_replay {
 
@@ -23,6 +24,10 @@ void forget_changed_files(const ReplayRequestContext& context) {
     if (context.replay_cache) observation_replay_cache::forget_changed_files(*context.replay_cache);
     // The event indexes and timelines kept were read from the same files.
     if (const auto& read_cache = context.storage.read_cache()) read_cache->drop_for_changed_files();
+}
+
+void forget_if_failed_on_saved_data(const ReplayRequestContext& context, const ProtocolFailure& failure) {
+    if (failed_on_saved_data(failure)) forget_changed_files(context);
 }
 
 StorageReadScope::StorageReadScope(ReplayRequestContext& context) : context_(context) {

@@ -102,6 +102,10 @@ std::uint64_t files_found_changed(const ReplayRequestContext& context);
 // A read found a file of the context's recording changed or lost: nothing
 // kept from its files is answered again, kept answers included.
 void forget_changed_files(const ReplayRequestContext& context);
+// A read met `failure`, in its answer or in a part of it (a view track): one
+// on what a file of the recording holds (failed_on_saved_data) may be the
+// first sign that the file changed, so nothing kept of it is answered again.
+void forget_if_failed_on_saved_data(const ReplayRequestContext& context, const ProtocolFailure& failure);
 
 ObservationReplayRuntime new_observation_replay_runtime(recording_storage::RecordingStorage storage,
                                                         stream_artifact::RuntimeStreamArtifactCatalog catalog,

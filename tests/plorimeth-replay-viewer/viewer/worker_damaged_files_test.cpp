@@ -240,56 +240,80 @@ TEST_F(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
     }
 }
 
-// An event overlay answered and kept, then the markers' bodies cut through
-// links outside the session (so no watch of it sees the change): the new
-// overlays that read them fail naming a body, and so does the first one
-// asked again, every time, never answering the events it answered before.
-TEST(WorkerKeptAnswers, AReadThatFindsEventBodiesCutDropsTheKeptOverlays) {
-    viewer_test::TestFolder folder;
-    recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
-    spec.sample_streams.resize(1);
-    spec.sample_streams.front().frame_count = 5000;
-    spec.raster_streams.clear();
-    spec.scene_streams.clear();
-    auto built = recording_fixture::write_recording_fixture(folder / "storage", spec);
-    ASSERT_TRUE(built) << built.error();
-    const fs::path package = folder / "recording.rcrd";
-    auto exported = recording_fixture::export_recording_fixture(folder / "storage", built->capture_id, package);
-    ASSERT_TRUE(exported) << exported.error();
+// A small recording with its markers and behavior events, open in a worker,
+// with an event overlay answered and kept.
+class KeptEventAnswers : public testing::Test {
+protected:
+    void SetUp() override {
+        recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
+        spec.sample_streams.resize(1);
+        spec.sample_streams.front().frame_count = 5000;
+        spec.raster_streams.clear();
+        spec.scene_streams.clear();
+        auto built = recording_fixture::write_recording_fixture(folder / "storage", spec);
+        ASSERT_TRUE(built) << built.error();
+        const fs::path package = folder / "recording.rcrd";
+        auto exported = recording_fixture::export_recording_fixture(folder / "storage", built->capture_id, package);
+        ASSERT_TRUE(exported) << exported.error();
 
-    const fs::path library = folder / "Plorimeth Replay" / "Library";
-    Worker worker(library);
-    const viewer::ViewerResponse opened = worker.ask("/replay/open", test_support::read_file(package));
-    ASSERT_EQ(opened.status, 200) << opened.body;
-    auto answer = codec::parse_json(opened.body);
-    ASSERT_TRUE(answer);
-    const std::string replay_id = *answer->find("replay")->find("replay_id")->as_string();
-    const std::string token = std::to_string(*std::get_if<std::uint64_t>(&answer->find("token")->data));
-    const auto overlay = [&](std::uint64_t start, std::uint64_t end) {
-        const std::string body = R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" +
-                                 replay_id +
-                                 R"("},"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
-                                 std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
-                                 R"(,"plot_pixel_width":800,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
-                                 R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"}}})";
-        const viewer::ViewerResponse read = worker.ask("/replay/read/" + token, body);
+        worker.emplace(library);
+        const viewer::ViewerResponse opened = worker->ask("/replay/open", test_support::read_file(package));
+        ASSERT_EQ(opened.status, 200) << opened.body;
+        auto answer = codec::parse_json(opened.body);
+        ASSERT_TRUE(answer);
+        replay_id = *answer->find("replay")->find("replay_id")->as_string();
+        token = std::to_string(*std::get_if<std::uint64_t>(&answer->find("token")->data));
+
+        first = overlay(0, 2'000'000);
+        ASSERT_FALSE(failed(first)) << first.substr(0, 600);
+        ASSERT_NE(first.find(R"("markers":[{)"), std::string::npos) << first.substr(0, 3000);
+        ASSERT_EQ(overlay(0, 2'000'000), first);  // answered again as kept
+    }
+
+    std::string ask(const std::string& body) {
+        const viewer::ViewerResponse read = worker->ask("/replay/read/" + token, body);
         EXPECT_EQ(read.status, 200) << read.body.substr(0, 600);
         return read.body;
-    };
-    const std::string first = overlay(0, 2'000'000);
-    ASSERT_FALSE(failed(first)) << first.substr(0, 600);
-    ASSERT_NE(first.find(R"("markers":[{)"), std::string::npos) << first.substr(0, 3000);
-    ASSERT_EQ(overlay(0, 2'000'000), first);  // answered again as kept
+    }
+    std::string viewport(std::uint64_t start, std::uint64_t end) const {
+        return R"("viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) +
+               R"(,"plot_pixel_width":800,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"})";
+    }
+    std::string overlay(std::uint64_t start, std::uint64_t end) {
+        return ask(R"({"project_observation_replay_plorimeth_event_overlay":{"replay":{"replay_id":")" + replay_id +
+                   R"("},)" + viewport(start, end) + "}}");
+    }
+    std::string view_tracks(std::uint64_t start, std::uint64_t end) {
+        return ask(R"({"project_observation_replay_plorimeth_view_tracks":{"replay":{"replay_id":")" + replay_id +
+                   R"("},)" + viewport(start, end) + R"(,"selected_track_ids":[],"filter":{},"bounds":{}}})");
+    }
+    // Every event body of the session cut to nothing through a link from
+    // outside it, so that no watch of the session sees the change.
+    void cut_event_bodies() {
+        fs::create_directories(folder / "outside");
+        int cut = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(library.parent_path() / "Sessions"))
+            if (entry.path().filename().string().starts_with("body-") && entry.path().extension() == ".bin") {
+                const fs::path link = folder / "outside" / std::to_string(cut++);
+                fs::create_hard_link(entry.path(), link);
+                ASSERT_EQ(::truncate(link.c_str(), 0), 0);
+            }
+        ASSERT_GT(cut, 0);
+    }
 
-    fs::create_directories(folder / "outside");
-    int cut = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(library.parent_path() / "Sessions"))
-        if (entry.path().filename().string().starts_with("body-") && entry.path().extension() == ".bin") {
-            const fs::path link = folder / "outside" / std::to_string(cut++);
-            fs::create_hard_link(entry.path(), link);
-            ASSERT_EQ(::truncate(link.c_str(), 0), 0);
-        }
-    ASSERT_GT(cut, 0);
+    viewer_test::TestFolder folder;
+    fs::path library = folder / "Plorimeth Replay" / "Library";
+    std::optional<Worker> worker;
+    std::string replay_id, token, first;
+};
+
+// The new overlays that read the cut bodies fail naming a body, and so does
+// the first one asked again, every time, never answering the events it
+// answered before.
+TEST_F(KeptEventAnswers, AReadThatFindsEventBodiesCutDropsTheKeptOverlays) {
+    cut_event_bodies();
     for (const auto& [name, start, end] :
          {std::tuple{"a new overlay", 1'000, 3'000'000}, std::tuple{"another", 5'000, 1'000'000},
           std::tuple{"the first again", 0, 2'000'000}, std::tuple{"the first once more", 0, 2'000'000},
@@ -300,6 +324,21 @@ TEST(WorkerKeptAnswers, AReadThatFindsEventBodiesCutDropsTheKeptOverlays) {
         EXPECT_NE(again.find("body-000000.bin"), std::string::npos) << again.substr(0, 1200);
         EXPECT_EQ(again.find(R"("markers":[{)"), std::string::npos);
     }
+}
+
+// The same found by a read that answers (the view tracks, whose event
+// tracks fail while the waveform draws): no event track answers what the
+// bodies held, and the kept overlay is not answered again either.
+TEST_F(KeptEventAnswers, AnAnsweredReadWhoseTracksFindEventBodiesCutDropsTheKeptOverlays) {
+    cut_event_bodies();
+    const std::string tracks = view_tracks(0, 2'000'000);
+    ASSERT_FALSE(failed(tracks)) << tracks.substr(0, 600);
+    EXPECT_NE(tracks.find(R"("status":"failed")"), std::string::npos) << tracks.substr(0, 1200);
+    EXPECT_EQ(tracks.find(R"("markers":[{)"), std::string::npos) << tracks.substr(0, 3000);
+    EXPECT_EQ(tracks.find(R"("intervals":[{)"), std::string::npos) << tracks.substr(0, 3000);
+    const std::string again = overlay(0, 2'000'000);
+    EXPECT_TRUE(failed(again)) << again.substr(0, 600);
+    EXPECT_NE(again.find("body-000000.bin"), std::string::npos) << again.substr(0, 1200);
 }
 
 }  // namespace

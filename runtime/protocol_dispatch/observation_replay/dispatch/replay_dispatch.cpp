@@ -89,9 +89,11 @@ ProtocolResponsePayload answer_read(ReplayRequestContext& context, const Request
                                                       : stream_artifact::FrameLossWatch();
     auto answer = Handler(context, typed);
     auto lost = watch.lost();
-    if (lost || (!answer && failed_on_saved_data(answer.error())))
+    if (lost)
         forget_changed_files(context);
-    else if (answer)
+    else if (!answer)
+        forget_if_failed_on_saved_data(context, answer.error());
+    else
         whole(*answer);
     return wrap_answer<Answer>(std::move(lost), std::move(answer));
 }

@@ -49,8 +49,13 @@ ProtocolDiagnostic failure_diagnostic(const ProtocolFailure& failure) {
     return {failure.code, words.empty() ? failure.message : words};
 }
 
-void mark_failed(ProtocolObservationReplayPlorimethViewTrack& view, const ProtocolObservationReplayTrack& track,
-                 const ProtocolFailure& failure) {
+// The view track failed; the answer still answers the other tracks, so the
+// failure is told to what keeps the recording's files here, as a failed
+// answer's would be (a track that finds a body cut must not leave another
+// answering what it held).
+void mark_failed(const ReplayRequestContext& context, ProtocolObservationReplayPlorimethViewTrack& view,
+                 const ProtocolObservationReplayTrack& track, const ProtocolFailure& failure) {
+    forget_if_failed_on_saved_data(context, failure);
     view.diagnostics.push_back(failure_diagnostic(failure));
     view.status = Status::failed;
     view.time_extent = generation_time_extent(track);
@@ -62,7 +67,7 @@ ProtocolObservationReplayPlorimethViewTrack sample_waveform_view_track(
     auto view = view_track_of(track, Kind::sample_waveform);
     auto projected = project_sample_artifact_view(context, record, artifact, viewport);
     if (!projected) {
-        mark_failed(view, track, projected.error());
+        mark_failed(context, view, track, projected.error());
         return view;
     }
     view.diagnostics.insert(view.diagnostics.end(), projected->diagnostics.begin(), projected->diagnostics.end());
@@ -82,13 +87,13 @@ ProtocolObservationReplayPlorimethViewTrack event_markers_view_track(
     auto opened = resolve_stream_artifact(context.storage, stream_artifact_identity_by_uri(artifact.artifact.uri),
                                           ProtocolStreamArtifactSubstrateKind::event_stream);
     if (!opened) {
-        mark_failed(view, track, remap_artifact_access_failure(std::move(opened.error())));
+        mark_failed(context, view, track, remap_artifact_access_failure(std::move(opened.error())));
         return view;
     }
     auto overlay =
         project_opened_event_markers(context, *opened, segments, request.viewport, request.filter, request.bounds);
     if (!overlay) {
-        mark_failed(view, track, overlay.error());
+        mark_failed(context, view, track, overlay.error());
         return view;
     }
     if (segments) {
@@ -127,7 +132,7 @@ std::optional<ProtocolObservationReplayPlorimethViewTrack> behavior_timeline_vie
     if (timeline && !*timeline) return std::nullopt;
     auto view = view_track_of(track, Kind::behavior_timeline);
     if (!timeline) {
-        mark_failed(view, track, timeline.error());
+        mark_failed(context, view, track, timeline.error());
         return view;
     }
     auto& result = **timeline;
