@@ -211,23 +211,30 @@ test("Spatial pane: three.js through the import map, the model turns with its po
   await page.evaluate(() => window.paneWindow().presentationGestures.spatialCamera({ preset: "reset" }));
   assert.equal((await spatialPart()).value.at_reset_view, true);
 
-  // A quick drag sends at most one cursor per 60 ms, and one more at its end.
+  // A drag sends at most one cursor per 60 ms, and one more at its end: the inputs that come
+  // within one wait send the last of them once. Each run of inputs is one task, so that no
+  // busy machine can spread them over two waits.
   const sent = await page.evaluate(async () => {
-    const slider = window.paneWindow().document.querySelector("[data-spatial-cursor]");
+    const pane = window.paneWindow();
+    const slider = pane.document.querySelector("[data-spatial-cursor]");
     const before = window.actions.length;
-    for (let i = 1; i <= 10; i++) {
-      slider.value = String(i * 1000);
-      slider.dispatchEvent(new Event("input"));
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
+    const drag = (from) => {
+      for (let i = from; i < from + 5; i++) {
+        slider.value = String(i * 1000);
+        slider.dispatchEvent(new Event("input"));
+      }
+    };
+    drag(1);
+    // A 60 ms timer of the pane's started after the drag's runs after the one the drag started.
+    await new Promise((resolve) => pane.setTimeout(resolve, 60));
+    drag(6);
     slider.dispatchEvent(new Event("change"));
     return window.actions
       .slice(before)
       .filter((a) => a.action === "spatialCursor")
       .map((a) => a.payload.cursor_us);
   });
-  assert.ok(sent.length >= 2 && sent.length <= 3, "cursor posts: " + sent);
-  assert.equal(sent[sent.length - 1], 10000);
+  assert.deepEqual(sent, [5000, 10000], "cursor posts");
 
   // The screen height is reported after a quiet 250 ms, and not for a 1 px change. A timer of
   // 250 ms started when the pane has seen the new size runs after any the pane started then.

@@ -131,14 +131,16 @@ async function reopenedStartsLight(page) {
 }
 
 test("Save posts once for two quick clicks", async () => {
-  await withPage({ names: ["a.rcrd"], delayMs: { "POST library": 200 } }, async ({ page, server }) => {
+  await withPage({ names: ["a.rcrd"], holds: ["POST library"] }, async ({ page, server }) => {
     await page.waitForFunction(() => !document.getElementById("save").disabled);
     await page.evaluate(() => {
       const save = document.getElementById("save");
       save.click();
       save.click();
     });
+    await server.held("POST library");
     assert.equal(await page.textContent("#save"), "Saving…");
+    server.release("POST library");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
     assert.equal(await page.isDisabled("#save"), true);
     assert.equal(await page.textContent("#status"), "a.rcrd · Saved to Library");
@@ -200,7 +202,7 @@ test("Library rows show outside text as text and never an invalid date", async (
 test("deleting: Cancel first, Escape refused while running, the open view stays", async () => {
   // Saved oldest first: the Library lists the Spatial recording ("Spatial") on top.
   const saved = ["Mixed.rcrd", "Spatial.rcrd"];
-  await withPage({ names: [], saved, delayMs: { "DELETE library": 600 } }, async ({ page, server }) => {
+  await withPage({ names: [], saved, holds: ["DELETE library"] }, async ({ page, server }) => {
     await page.click("#library");
     await page.click("#entries .recording-link");
     await page.waitForFunction(() => document.getElementById("save").textContent === "Saved");
@@ -218,12 +220,14 @@ test("deleting: Cancel first, Escape refused while running, the open view stays"
 
     await page.click("#entries .delete-button");
     await page.click("#delete-confirm");
+    await server.held("DELETE library");
     await page.keyboard.press("Escape");
     assert.equal(
       await page.evaluate(() => document.getElementById("delete-dialog").open),
       true,
       "Escape during the deletion",
     );
+    server.release("DELETE library");
     await page.waitForFunction(() => !document.getElementById("delete-dialog").open);
     assert.equal(await page.evaluate(() => ReplayUI.modules.viewerState.displayEpoch), shown);
     assert.equal(await page.textContent("#save"), "Save");

@@ -1,7 +1,7 @@
 // The viewer application on 127.0.0.1 for the browser tests: it serves the page with every
 // script index.html lists and the pinned three.js files, hands every replay route to the
 // program itself (the build's route harness, see program.mjs), the Library routes included,
-// and keeps the inputs in memory. A test can delay a route or make it fail.
+// and keeps the inputs in memory. A test can hold a route's answer or make it fail.
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -16,8 +16,9 @@ const threeDir = path.join(webDir, "node_modules", "three");
 // options: names (input file names), samples (name -> bytes, missing = answered as the program answers a missing file), verify,
 // testStage, saved (recordings the build writes, saved into the program's Library before the
 // page opens, oldest first), libraryList (a list answered in place of the program's own, for
-// a page that must bear an odd one), delayMs (per route, e.g. {"DELETE library": 400}),
-// failures (route -> error text), libraryDir (the folder of the program's Library; by
+// a page that must bear an odd one), holds (routes, e.g. ["DELETE library"], whose requests
+// wait until the test lets them go: `held(route)` is met once one waits, `release(route)`
+// lets it and every later one through), failures (route -> error text), libraryDir (the folder of the program's Library; by
 // default a fresh one that goes with the server). The default inputs are recordings the
 // build writes.
 export async function startServer(options = {}) {
@@ -28,7 +29,6 @@ export async function startServer(options = {}) {
     testStage: options.testStage ?? "",
     inputsBody: options.inputsBody ?? null,
     libraryList: options.libraryList ?? null,
-    delayMs: options.delayMs ?? {},
     failures: options.failures ?? {},
     requests: [],
   };
@@ -40,6 +40,20 @@ export async function startServer(options = {}) {
     const answer = await program.request("POST", "/library", recordingBytes(name));
     if (answer.status !== 200) throw new Error("saving " + name + ": " + answer.body.toString("utf8"));
   }
+  // A held route answers only after the test has seen the page wait for it: a fixed delay
+  // could end before a busy machine got the test to look.
+  const holds = new Map();
+  for (const key of options.holds ?? []) {
+    const hold = {};
+    hold.arrived = new Promise((resolve) => (hold.arrive = resolve));
+    hold.released = new Promise((resolve) => (hold.release = resolve));
+    holds.set(key, hold);
+  }
+  const hold = (key) => {
+    const found = holds.get(key);
+    if (!found) throw new Error("no hold on " + key);
+    return found;
+  };
   // What the program answered on the replay routes, in order.
   state.answers = [];
 
@@ -51,8 +65,10 @@ export async function startServer(options = {}) {
     const method = request.method;
     const key = method + " " + route.replace(/\/.*$/, "");
     state.requests.push({ method, route, body });
-    const delay = state.delayMs[key];
-    if (delay) await new Promise((resolve) => setTimeout(resolve, delay));
+    if (holds.has(key)) {
+      holds.get(key).arrive();
+      await holds.get(key).released;
+    }
     const send = (status, type, data) => {
       response.writeHead(status, {
         "Content-Type": type,
@@ -112,10 +128,14 @@ export async function startServer(options = {}) {
   return {
     url: "http://127.0.0.1:" + server.address().port + "/",
     state,
+    held: (key) => hold(key).arrived,
+    release: (key) => hold(key).release(),
     // The program's own Library list, as the page would read it.
     library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
     close: () =>
       new Promise((resolve) => {
+        // A test that failed while holding a route leaves no request waiting.
+        for (const each of holds.values()) each.release();
         server.close(resolve);
         // The browser keeps its connections open; they would hold the close.
         server.closeAllConnections();
