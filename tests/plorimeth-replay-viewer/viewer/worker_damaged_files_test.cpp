@@ -77,8 +77,12 @@ enum class Damage {
     cut_before_first_read,  // cut to nothing in the open session, before any read
     cut_after_a_read,       // the same, after a view of the whole recording was answered
 };
+const char* const kDamageNames[] = {"BadFrameInPackage", "CutBeforeFirstRead", "CutAfterARead"};
+void PrintTo(Damage damage, std::ostream* out) { *out << kDamageNames[static_cast<int>(damage)]; }
 
-class DamagedFrames : public testing::Test {
+// One damage on one path per test, so that the six run side by side: each
+// opens the hour's recording once for every position.
+class DamagedFrames : public testing::TestWithParam<std::tuple<Damage, bool>> {
 protected:
     static void SetUpTestSuite() {
         recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
@@ -183,62 +187,64 @@ struct ReadWhole {
     std::size_t before;
 };
 
-TEST_F(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
-    const std::pair<Damage, const char*> damages[] = {
-        {Damage::bad_frame_in_package, "a bad frame in the package"},
-        {Damage::cut_before_first_read, "a file cut before the first read"},
-        {Damage::cut_after_a_read, "a file cut after a view was answered"},
-    };
+TEST_P(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
+    const auto [damage, whole] = GetParam();
     const std::pair<std::uint64_t, const char*> positions[] = {
         {0, "the first file"}, {kChunks / 2, "a file in the middle"}, {kChunks - 1, "the last file"}};
-    const std::string sound = package(std::nullopt);
-    for (const bool whole : {false, true}) {
-        for (const auto& [damage, damage_name] : damages) {
-            for (const auto& [chunk, position_name] : positions) {
-                SCOPED_TRACE(std::string(damage_name) + " at " + position_name +
-                             (whole ? ", frames read whole" : ", frames read as touched"));
-                std::optional<ReadWhole> read_whole;
-                if (whole) read_whole.emplace();
-                worker_.emplace(library_);
-                open(damage == Damage::bad_frame_in_package ? package(chunk) : sound);
-                if (damage == Damage::cut_after_a_read) {
-                    ASSERT_FALSE(failed(read(view(0, kEndUs, 822))));
-                }
-                if (damage != Damage::bad_frame_in_package) {
-                    ASSERT_EQ(::truncate(session_chunk(chunk).c_str(), 0), 0);
-                }
-
-                // The damaged frames' time, and a window of a quarter of an
-                // hour about it.
-                const std::uint64_t at_us = chunk * kPerChunk * 1000;
-                const std::uint64_t from_us = at_us > 450'000'000 ? at_us - 450'000'000 : 0;
-                const std::uint64_t to_us = std::min(kEndUs, from_us + 900'000'000);
-                const std::pair<std::string, std::string> reads[] = {
-                    {"the whole recording at 822 px", view(0, kEndUs, 822)},
-                    {"the whole recording at 200 px", view(0, kEndUs, 200)},
-                    {"the whole recording at 2000 px", view(0, kEndUs, 2000)},
-                    {"a window about the damage at 822 px", view(from_us, to_us, 822)},
-                    {"a window about the damage at 2000 px", view(from_us, to_us, 2000)},
-                    {"the cursor on the damaged frames", cursor(at_us + 1000)},
-                    {"a spectrum over them", spectrum(at_us, at_us + 2'000'000)},
-                };
-                for (const auto& [read_name, body] : reads)
-                    for (const char* turn : {"first", "again"}) {
-                        SCOPED_TRACE(read_name + " (" + turn + ")");
-                        const std::string answer = read(body);
-                        EXPECT_TRUE(failed(answer)) << answer.substr(0, 400);
-                        EXPECT_NE(answer.find(chunk_name(chunk)), std::string::npos) << answer.substr(0, 1200);
-                    }
-                // A read of frames that are all sound still answers them.
-                if (!whole) {
-                    const std::string away = chunk == 0 ? view(3'000'000'000, kEndUs, 822) : view(0, 600'000'000, 822);
-                    EXPECT_FALSE(failed(read(away))) << read(away).substr(0, 600);
-                }
-                worker_.reset();
-            }
+    const std::string sound = damage == Damage::bad_frame_in_package ? std::string() : package(std::nullopt);
+    std::optional<ReadWhole> read_whole;
+    if (whole) read_whole.emplace();
+    for (const auto& [chunk, position_name] : positions) {
+        SCOPED_TRACE(position_name);
+        worker_.emplace(library_);
+        open(damage == Damage::bad_frame_in_package ? package(chunk) : sound);
+        if (damage == Damage::cut_after_a_read) {
+            ASSERT_FALSE(failed(read(view(0, kEndUs, 822))));
         }
+        if (damage != Damage::bad_frame_in_package) {
+            ASSERT_EQ(::truncate(session_chunk(chunk).c_str(), 0), 0);
+        }
+
+        // The damaged frames' time, and a window of a quarter of an hour
+        // about it.
+        const std::uint64_t at_us = chunk * kPerChunk * 1000;
+        const std::uint64_t from_us = at_us > 450'000'000 ? at_us - 450'000'000 : 0;
+        const std::uint64_t to_us = std::min(kEndUs, from_us + 900'000'000);
+        const std::pair<std::string, std::string> reads[] = {
+            {"the whole recording at 822 px", view(0, kEndUs, 822)},
+            {"the whole recording at 200 px", view(0, kEndUs, 200)},
+            {"the whole recording at 2000 px", view(0, kEndUs, 2000)},
+            {"a window about the damage at 822 px", view(from_us, to_us, 822)},
+            {"a window about the damage at 2000 px", view(from_us, to_us, 2000)},
+            {"the cursor on the damaged frames", cursor(at_us + 1000)},
+            {"a spectrum over them", spectrum(at_us, at_us + 2'000'000)},
+        };
+        for (const auto& [read_name, body] : reads)
+            for (const char* turn : {"first", "again"}) {
+                SCOPED_TRACE(read_name + " (" + turn + ")");
+                const std::string answer = read(body);
+                EXPECT_TRUE(failed(answer)) << answer.substr(0, 400);
+                EXPECT_NE(answer.find(chunk_name(chunk)), std::string::npos) << answer.substr(0, 1200);
+            }
+        // A read of frames that are all sound still answers them.
+        if (!whole) {
+            const std::string away = chunk == 0 ? view(3'000'000'000, kEndUs, 822) : view(0, 600'000'000, 822);
+            EXPECT_FALSE(failed(read(away))) << read(away).substr(0, 600);
+        }
+        worker_.reset();
     }
 }
+
+std::string damage_and_path(const testing::TestParamInfo<DamagedFrames::ParamType>& info) {
+    return std::string(kDamageNames[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) ? "_ReadWhole" : "_ReadAsTouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamageOnEachPath, DamagedFrames,
+                         testing::Combine(testing::Values(Damage::bad_frame_in_package, Damage::cut_before_first_read,
+                                                          Damage::cut_after_a_read),
+                                          testing::Bool()),
+                         damage_and_path);
 
 // A small recording with its markers and behavior events, open in a worker,
 // with an event overlay answered and kept.
