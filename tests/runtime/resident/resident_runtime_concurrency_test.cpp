@@ -18,12 +18,18 @@ int token_number(const std::optional<std::string>& token) {
 
 // One thread appends while others read.  Built with ThreadSanitizer this
 // shows the locking; in any build each reader checks that what it sees only
-// moves forward and that every copy it gets is a whole journal prefix.
+// moves forward and that every copy it gets is a whole journal prefix.  A
+// reader reads once for each append it has seen, while the next one is
+// being made: readers that read without pause kept the appender waiting on
+// the lock, and under ThreadSanitizer the same build took from 46 s to
+// 155 s, as the machine's other work allowed.
 TEST(ResidentRuntime, ReadersSeeTheJournalOnlyGrowWhileOneThreadAppends) {
     constexpr int events = 2000;
     constexpr int readers = 4;
     ResidentRuntime runtime;
     std::atomic<bool> appending{true};
+    std::atomic<int> appended{0};
+    std::atomic<int> reading{0};
     std::atomic<int> failures{0};
 
     std::vector<std::thread> threads;
@@ -34,7 +40,10 @@ TEST(ResidentRuntime, ReadersSeeTheJournalOnlyGrowWhileOneThreadAppends) {
             const auto check = [&](bool cond) {
                 if (!cond) failures.fetch_add(1);
             };
+            int seen = -1;
             for (int pass = 0;; ++pass) {
+                while (appending.load() && appended.load() == seen) std::this_thread::yield();
+                seen = appended.load();
                 const bool last_pass = !appending.load();
                 const int watermark = token_number(runtime.source_watermark());
                 check(watermark >= last_watermark);
@@ -56,11 +65,14 @@ TEST(ResidentRuntime, ReadersSeeTheJournalOnlyGrowWhileOneThreadAppends) {
                         check(journal[i].ordering_token == "token-" + std::to_string(i + 1));
                     check(runtime.inspect_projection_health().caught_up);
                 }
+                if (pass == 0) reading.fetch_add(1);
                 if (last_pass) break;
             }
             check(last_watermark == events);
         });
     }
+    // The appends begin once every reader is reading.
+    while (reading.load() < readers) std::this_thread::yield();
     for (int seq = 1; seq <= events; ++seq) {
         const auto state = seq % 3 == 0 ? LifecycleStateName::passed : LifecycleStateName::active;
         auto event = EventBuilder(EventFamily::run, "run.changed")
@@ -69,6 +81,7 @@ TEST(ResidentRuntime, ReadersSeeTheJournalOnlyGrowWhileOneThreadAppends) {
                          .reason(ReasonKind::worker)
                          .build(seq);
         if (!runtime.append(std::move(event))) failures.fetch_add(1);
+        appended.store(seq);
     }
     appending.store(false);
     for (auto& thread : threads) thread.join();
