@@ -109,21 +109,29 @@ std::atomic<void (*)(FrameRangeStep)> g_step_hook{nullptr};
 std::atomic<std::size_t> g_budget{0};
 std::atomic<std::size_t> g_reserved_maps{0};
 
+}  // namespace
+
 // A loss as its text needs it, in plain arrays, so that writing it from the
 // handler allocates nothing.
-struct LossText {
+struct frame_range::LossText {
     LossCause cause;
     char artifact_id[256];
     char path[4096];
 };
 
-// What the handler notes for the thread that read the lost bytes.
-struct LossNote {
-    int watches = 0;
+// What the handler notes for the thread that read the lost bytes, in the
+// watch it is inside of.
+struct FrameLossWatch::Note {
     bool lost = false;
     LossText text;
 };
-thread_local LossNote t_note;
+
+namespace {
+
+// The thread's innermost watch and its note (none: what the thread loses is
+// counted and kept as the latest loss only).
+thread_local FrameLossWatch* t_watch = nullptr;
+thread_local FrameLossWatch::Note* t_note = nullptr;
 
 // The latest loss of any thread.  A read's bytes may be lost on a thread
 // other than the one that answers it (one folding a part of its view, or
@@ -339,9 +347,9 @@ void note_loss(const FrameFileRange& owner, std::size_t piece, const LossCause& 
         owner.lost_cause = cause;
         owner.lost_piece.store(static_cast<int>(piece));
     }
-    if (!t_note.lost) {
-        write_loss(t_note.text, owner, piece, cause);
-        t_note.lost = true;
+    if (t_note != nullptr && !t_note->lost) {
+        write_loss(t_note->text, owner, piece, cause);
+        t_note->lost = true;
     }
     // Counted while the latest loss is held, so that a watch that sees the
     // count moved finds the loss that moved it, or a later one.
@@ -804,18 +812,41 @@ FrameReadStart begin_frame_file_read() {
 
 FrameLossWatch::FrameLossWatch() : FrameLossWatch(FrameReadStart{g_losses.load()}) {}
 
-FrameLossWatch::FrameLossWatch(FrameReadStart since) : losses_before_(since.losses) {
-    if (t_note.watches++ == 0) t_note.lost = false;
+FrameLossWatch::FrameLossWatch(FrameReadStart since)
+    : losses_before_(since.losses), outer_(t_watch), note_(std::make_unique<Note>()) {
+    // Allocated here, not in the handler: it only writes into it.
+    t_watch = this;
+    t_note = note_.get();
 }
 
-FrameLossWatch::~FrameLossWatch() { --t_note.watches; }
+FrameLossWatch::~FrameLossWatch() {
+    t_watch = outer_;
+    t_note = outer_ != nullptr ? outer_->note_.get() : nullptr;
+    if (outer_ == nullptr) return;
+    // The span of the count this watch saw, as the outer one sees it.
+    const std::uint64_t since = std::max(losses_before_, outer_->losses_before_);
+    if (answered_at_) {
+        if (*answered_at_ > since) outer_->answered_within_ += *answered_at_ - since;
+        return;
+    }
+    outer_->answered_within_ += answered_within_;
+    if (note_->lost && !outer_->note_->lost) *outer_->note_ = *note_;
+}
+
+void FrameLossWatch::answered() {
+    answered_at_ = g_losses.load();
+    // Its lost blocks' zeros stay readable for the rest of the read, and a
+    // later part that read them would meet no fault: they are taken away
+    // again, as a new read would, so that such a part meets the loss itself.
+    begin_frame_file_read();
+}
 
 std::optional<RuntimeStreamArtifactError> FrameLossWatch::lost() const {
     const auto error_of = [](const LossText& text) {
         return lost_frame_error(text.artifact_id, std::filesystem::path(text.path), text.cause);
     };
-    if (t_note.lost) return error_of(t_note.text);
-    if (g_losses.load() == losses_before_) return std::nullopt;
+    if (note_->lost) return error_of(note_->text);
+    if (g_losses.load() - losses_before_ <= answered_within_) return std::nullopt;
     // Met by another thread meanwhile: one of this read's own, or of a read
     // beside it.  Which is not known, so the loss is taken for this read's.
     const auto latest = std::make_unique<LossText>();

@@ -134,9 +134,13 @@ FrameReadStart begin_frame_file_read();
 // loss any thread met since it began (a thread folding part of the read's
 // frames, or one reading ahead of it; a block another thread lost reads as
 // zeros and faults no more in that read).  Begun at a read's start, it also
-// learns of losses met between that start and its own making.  A watch
-// inside another also reports what its thread lost since the outer one
-// began.
+// learns of losses met between that start and its own making.
+//
+// A watch made inside another on the same thread watches one part of the
+// read (one track of an answer that answers the others): it learns only of
+// what was lost since it began, and what it learns reaches the watch around
+// it too, unless that part said so in its answer (answered()).  The watches
+// of one thread end in the order opposite to their making.
 class FrameLossWatch {
 public:
     FrameLossWatch();
@@ -145,9 +149,22 @@ public:
     FrameLossWatch(const FrameLossWatch&) = delete;
     FrameLossWatch& operator=(const FrameLossWatch&) = delete;
     std::optional<RuntimeStreamArtifactError> lost() const;
+    // The part this watch watched failed, naming what it lost: the watch
+    // around it no longer counts the losses met so far, and fails only on
+    // those met elsewhere.
+    void answered();
+
+    struct Note;
 
 private:
     std::uint64_t losses_before_;
+    // Of the losses counted since this watch began, those met inside watches
+    // within it whose parts answered them.
+    std::uint64_t answered_within_ = 0;
+    // The count when this watch's part answered its losses, once it has.
+    std::optional<std::uint64_t> answered_at_;
+    FrameLossWatch* outer_;
+    std::unique_ptr<Note> note_;
 };
 
 // Sets how many mappings all ranges together may hold (a quarter of the

@@ -25,6 +25,9 @@ namespace stream_artifact::frame_range {
 // its piece); a refusal of the system; a frame that fails its check.
 enum class LossKind : std::uint8_t { none, cut_short, changed, system, bad_frame, missing, link, not_regular, shorter };
 
+// A loss as the fault handler writes it down (frame_file_range.cpp).
+struct LossText;
+
 // Everything a loss needs for its text, in plain values, so that the fault
 // handler writes it without allocating.
 struct LossCause {

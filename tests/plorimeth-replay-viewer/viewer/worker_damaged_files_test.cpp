@@ -92,6 +92,13 @@ protected:
         samples.rate_hz = 1000;
         samples.channel_count = 4;
         spec.sample_streams.resize(1);
+        // A second stream over the same hour, in files of its own, which
+        // stays sound whatever happens to the first.
+        recording_fixture::SampleStreamSpec second;
+        second.track_id = "second";
+        second.frame_count = 36'000;
+        second.rate_hz = 10;
+        spec.sample_streams.push_back(second);
         spec.raster_streams.clear();
         spec.scene_streams.clear();
         storage_ = new viewer_test::TestFolder;
@@ -136,7 +143,8 @@ protected:
     // The frame file of the open session.
     fs::path session_chunk(std::uint64_t chunk) const {
         for (const auto& entry : fs::recursive_directory_iterator(library_.parent_path() / "Sessions"))
-            if (entry.path().filename() == chunk_name(chunk) && entry.path().parent_path().filename() == "frames")
+            if (entry.path().filename() == chunk_name(chunk) && entry.path().parent_path().filename() == "frames" &&
+                entry.path().parent_path().parent_path().filename() == artifact_id_)
                 return entry.path();
         ADD_FAILURE() << "no " << chunk_name(chunk) << " in the session";
         return {};
@@ -167,6 +175,16 @@ protected:
                std::to_string(start) + R"(,"end_us_exclusive":)" + std::to_string(end) + R"(},"max_bin_count":null}})";
     }
 
+    std::string view_tracks(std::uint64_t start, std::uint64_t end, std::uint32_t width) const {
+        return R"({"project_observation_replay_plorimeth_view_tracks":{"replay":{"replay_id":")" + replay_id_ +
+               R"("},"viewport":{"session_id":null,"selected_channel_ids":[],"visible_start_us":)" +
+               std::to_string(start) + R"(,"visible_end_us":)" + std::to_string(end) + R"(,"plot_pixel_width":)" +
+               std::to_string(width) +
+               R"(,"plot_pixel_height":400,"device_pixel_ratio":1.0,)"
+               R"("display_scale":{"autoscale":true,"y_min":null,"y_max":null},"quality":"live"},)"
+               R"("selected_track_ids":[],"filter":{},"bounds":{}}})";
+    }
+
     viewer_test::TestFolder folder_;
     fs::path library_ = folder_ / "Plorimeth Replay" / "Library";
     std::optional<Worker> worker_;
@@ -178,6 +196,33 @@ protected:
 };
 
 bool failed(const std::string& answer) { return answer.find(R"("failure":{)") != std::string::npos; }
+
+// The view tracks of an answer that answered: each one's source track, kind,
+// status, the words of its diagnostics, and whether it carries a projection.
+struct ShownTrack {
+    std::string source, kind, status, diagnostics;
+    bool projected = false;
+};
+std::vector<ShownTrack> shown_tracks(const std::string& answer) {
+    std::vector<ShownTrack> out;
+    const auto parsed = codec::parse_json(answer);
+    const JsonValue* body = parsed ? parsed->find("observation_replay_plorimeth_view_tracks") : nullptr;
+    const JsonValue* tracks = body ? body->find("view_tracks") : nullptr;
+    if (!tracks || !tracks->as_array()) {
+        ADD_FAILURE() << "no view tracks in " << answer.substr(0, 600);
+        return out;
+    }
+    for (const JsonValue& track : *tracks->as_array()) {
+        ShownTrack shown{*track.find("source_track_id")->as_string(), *track.find("kind")->as_string(),
+                         *track.find("status")->as_string(), ""};
+        for (const JsonValue& diagnostic : *track.find("diagnostics")->as_array())
+            shown.diagnostics += *diagnostic.find("message")->as_string() + "\n";
+        for (const char* projection : {"sample_view", "event_markers", "behavior_timeline"})
+            if (const JsonValue* value = track.find(projection); value && !value->is_null()) shown.projected = true;
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
 
 // Frames read whole (no room for a lazily filled range) for as long as it
 // lives.
@@ -226,6 +271,32 @@ TEST_P(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
                 EXPECT_TRUE(failed(answer)) << answer.substr(0, 400);
                 EXPECT_NE(answer.find(chunk_name(chunk)), std::string::npos) << answer.substr(0, 1200);
             }
+        // The view tracks of every stream over the whole recording: the
+        // waveform whose frames were lost fails naming their file, with
+        // nothing drawn, and the markers and lanes of the sound event streams
+        // still answer, every time.
+        for (const char* turn : {"first", "again"}) {
+            SCOPED_TRACE(std::string("the view tracks of every stream (") + turn + ")");
+            const std::string answer = read(view_tracks(0, kEndUs, 2000));
+            ASSERT_FALSE(failed(answer)) << answer.substr(0, 1200);
+            const auto tracks = shown_tracks(answer);
+            int damaged = 0, sound = 0;
+            for (const auto& track : tracks) {
+                SCOPED_TRACE(track.source + " " + track.kind);
+                if (track.source == "samples" && track.kind == "sample_waveform") {
+                    ++damaged;
+                    EXPECT_EQ(track.status, "failed");
+                    EXPECT_FALSE(track.projected);
+                    EXPECT_NE(track.diagnostics.find(chunk_name(chunk)), std::string::npos) << track.diagnostics;
+                } else if (track.source != "samples") {
+                    ++sound;
+                    EXPECT_NE(track.status, "failed") << track.diagnostics;
+                    EXPECT_TRUE(track.projected);
+                }
+            }
+            EXPECT_EQ(damaged, 1);
+            EXPECT_GE(sound, 3);  // the second stream's waveform, the markers and the behavior lanes
+        }
         // A read of frames that are all sound still answers them.
         if (!whole) {
             const std::string away = chunk == 0 ? view(3'000'000'000, kEndUs, 822) : view(0, 600'000'000, 822);

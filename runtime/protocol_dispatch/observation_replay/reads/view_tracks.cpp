@@ -4,6 +4,7 @@
 #include <string>
 
 #include "observation-core/stream_artifact/event_stream_access.h"
+#include "observation-core/stream_artifact/frame_file_range.h"
 #include "runtime/protocol_dispatch/observation_replay/artifact_resolution.h"
 #include "runtime/protocol_dispatch/observation_replay/display_pressure.h"
 #include "runtime/protocol_dispatch/observation_replay/projection/segment_event_overlay.h"
@@ -59,6 +60,26 @@ void mark_failed(const ReplayRequestContext& context, ProtocolObservationReplayP
     view.diagnostics.push_back(failure_diagnostic(failure));
     view.status = Status::failed;
     view.time_extent = generation_time_extent(track);
+}
+
+// A view track worked out from frames some of whose bytes could not be had
+// (a file cut short or changed, a frame that fails its check, met as its
+// frames were folded, on whichever thread) saw zeros in their place: it
+// fails, naming the file, as a read of those frames alone would, and the
+// answer goes on with the other tracks.  A loss met outside every track's
+// build still fails the whole answer (the read's own watch).
+template <class Build>
+auto watched_view_track(const ReplayRequestContext& context, const ProtocolObservationReplayTrack& track, Kind kind,
+                        Build build) {
+    stream_artifact::FrameLossWatch watch;
+    auto built = build();
+    const auto lost = watch.lost();
+    if (!lost) return built;
+    watch.answered();
+    forget_changed_files(context);
+    auto view = view_track_of(track, kind);
+    mark_failed(context, view, track, stream_artifact_error_failure(*lost));
+    return decltype(built)(std::move(view));
 }
 
 ProtocolObservationReplayPlorimethViewTrack sample_waveform_view_track(
@@ -205,17 +226,24 @@ ReplayAnswer<ProtocolObservationReplayPlorimethViewTracks> handle_project_observ
         }
         std::optional<ProtocolObservationReplayArtifact> sample_artifact, event_artifact;
         if (track->stream_kind == ProtocolStreamArtifactSubstrateKind::sample_stream) {
-            answer.view_tracks.push_back(
-                sample_waveform_view_track(context, *record, *track, *artifact, request.viewport));
+            answer.view_tracks.push_back(watched_view_track(context, *track, Kind::sample_waveform, [&] {
+                return sample_waveform_view_track(context, *record, *track, *artifact, request.viewport);
+            }));
             sample_artifact = *artifact;
             // Selecting without an id never fails; no event stream is no timeline source.
             if (auto preferred = select_event_artifact(*record, std::nullopt)) event_artifact = std::move(*preferred);
         } else {
-            answer.view_tracks.push_back(event_markers_view_track(context, *track, *artifact, *segments, request));
+            answer.view_tracks.push_back(watched_view_track(context, *track, Kind::event_markers, [&] {
+                return event_markers_view_track(context, *track, *artifact, *segments, request);
+            }));
             event_artifact = *artifact;
         }
-        if (auto timeline = behavior_timeline_view_track(context, *record, *track, sample_artifact, event_artifact,
-                                                         request.viewport))
+        // Frames lost where a timeline would be read from them leave a failed
+        // timeline, even where what was read said none applies.
+        if (auto timeline = watched_view_track(context, *track, Kind::behavior_timeline, [&] {
+                return behavior_timeline_view_track(context, *record, *track, sample_artifact, event_artifact,
+                                                    request.viewport);
+            }))
             answer.view_tracks.push_back(std::move(*timeline));
     }
     for (const auto& view : answer.view_tracks) {
