@@ -20,7 +20,11 @@
 //   errno is made by the reader, later);
 // - errno as it found it, and atomics (lock-free) for every word it shares;
 // - the range's vectors and names only read, never resized: they are set
-//   before the range is placed in the handler's table.
+//   before the range is placed in the handler's table;
+// - whatever reads run beside one another, a fault is judged not ours only
+//   when it comes back with no read begun since nor under way: a read's
+//   beginning may take access away between the giving of it and the
+//   faulting instruction's retry (g_reads).
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -98,8 +102,12 @@ struct sigaction g_previous_segv {};
 // A thread that reads a block another thread has just lost takes no fault of
 // its own, so a watch also looks for losses counted while it lived.
 std::atomic<std::uint64_t> g_losses{0};
-// Moves on at every read's beginning: a fault that comes back in a later
-// read is that read's to answer, not a repeat of the one before.
+// Moves on twice at every read's beginning, before its blocks are marked and
+// once their access is taken: a fault that comes back after it moved is the
+// later read's to answer, not a repeat of the one before.  Odd while a
+// beginning is under way, whose taking of access may yet follow a fault's
+// giving it, so that a fault given access then may come back at once and
+// still be ours.
 std::atomic<std::uint64_t> g_reads{0};
 
 // Called at the steps tests interleave with (set_frame_range_step_hook).
@@ -606,15 +614,19 @@ void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
             static_cast<std::size_t>((address - reinterpret_cast<std::uintptr_t>(owner->base)) / owner->block);
         bool handled = bring_in(*owner, b);
         const std::uint32_t placed = owner->placed[b].load();
+        // Taken before access is given: a beginning whose taking of access
+        // follows the giving has moved it on by then, or is under way now.
         const std::uint64_t read = g_reads.load();
-        if (!handled && (t_fault_again != address || t_fault_placed != placed || t_fault_read != read)) {
+        if (!handled &&
+            (t_fault_again != address || t_fault_placed != placed || t_fault_read != read || (read & 1) != 0)) {
             // In place or lost, but without access: a new read took every
             // block away between another thread putting this one in place
             // and saying so, or a new read meets a lost block's zeros.  It is
             // given back (a lost one's loss noted and counted again, so that
             // this read, whichever thread answers it, cannot pass for one of
-            // the file's bytes); should the same fault come again in the same
-            // read, it is not one of ours (a write, say).
+            // the file's bytes); should the same fault come again with no
+            // read begun meanwhile nor under way, it is not one of ours (a
+            // write, say).
             if (owner->states[b].load() == kLost)
                 note_loss(*owner, owner->block_lost_piece[b], owner->block_lost_cause[b]);
             set_access(owner->base + owner->block_begin(b), owner->block_pages(b), PROT_READ);
@@ -779,8 +791,10 @@ FrameReadStart begin_frame_file_read() {
     // Counted before any block is taken away: a loss after this, on any
     // thread, may be of bytes this read uses.
     const FrameReadStart start{g_losses.load()};
-    g_reads.fetch_add(1);
     std::lock_guard lock(g_slot_mutex);
+    // One beginning at a time, so that the count is odd exactly while one is
+    // under way.
+    g_reads.fetch_add(1);
     for (Slot& slot : g_slots) {
         FrameFileRange* owner = slot.owner.load();
         if (owner == nullptr) continue;
@@ -807,6 +821,7 @@ FrameReadStart begin_frame_file_read() {
         if (auto hook = g_step_hook.load()) hook(FrameRangeStep::blocks_marked);
         set_access(owner->base, owner->reserved, PROT_NONE);
     }
+    g_reads.fetch_add(1);
     return start;
 }
 

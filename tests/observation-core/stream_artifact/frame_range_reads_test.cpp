@@ -114,6 +114,39 @@ TEST(FrameFileRange, ANewReadUsesNoBlockUnlookedAtWhateverRunsBesideItsBeginning
     }
 }
 
+// A read that meets a lost block while a new read begins beside it (after
+// the blocks are marked, before their access is taken) is given the block's
+// zeros, loses them to the new read's beginning, and meets them again at the
+// same place: that is the lost block once more, not a fault of some other
+// code, and each meeting is counted.
+TEST(FrameFileRange, ALostBlockMetAgainAcrossANewReadsBeginningIsStillTheRangesFault) {
+    using frame_range::FrameRangeStep;
+    TempFolder dir;
+    const Layout layout = write_many(dir, 200, 512);
+    const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+    const std::size_t at = 150 * 512 * kFrame + 7;
+    ASSERT_EQ(::truncate((dir / "chunk-150.bin").c_str(), 100), 0);
+    EXPECT_EQ(bytes[at], 0);  // lost, and its zeros readable
+    begin_frame_file_read();  // and taken away again
+    std::optional<RuntimeStreamArtifactError> met_beside;
+    FrameReadStart start;
+    {
+        const StepHook hook([&](FrameRangeStep step) {
+            if (step != FrameRangeStep::blocks_marked || met_beside) return;
+            const FrameLossWatch beside;
+            EXPECT_EQ(bytes[at], 0);
+            met_beside = beside.lost();
+        });
+        start = begin_frame_file_read();
+    }
+    ASSERT_TRUE(met_beside);
+    EXPECT_NE(met_beside->to_string().find("chunk-150.bin"), std::string::npos) << met_beside->to_string();
+    const FrameLossWatch after(start);
+    EXPECT_EQ(bytes[at], 0);
+    ASSERT_TRUE(after.lost());
+    EXPECT_NE(after.lost()->to_string().find("chunk-150.bin"), std::string::npos) << after.lost()->to_string();
+}
+
 // A watch inside another watches its own part of a read: it learns only of
 // what was lost since it began, on whichever thread; a part that answers its
 // loss leaves the watch around it clean, and the next part that reads the
