@@ -269,9 +269,12 @@ public:
         if (window_ == nullptr) return;
         GdkDisplay* display = gtk_widget_get_display(window_);
         // The file chooser and an open list's menu are windows of their own.
+        // Hiding one runs its handlers, which may destroy another of them:
+        // each is kept alive until the walk is over.
         GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next) g_object_ref(item->data);
         for (GList* item = windows; item != nullptr; item = item->next) gtk_widget_hide(GTK_WIDGET(item->data));
-        g_list_free(windows);
+        g_list_free_full(windows, g_object_unref);
         // A menu that was open held the pointer; hidden, it would keep the
         // user's pointer away from every other window until the process ends.
         gdk_seat_ungrab(gdk_display_get_default_seat(display));
