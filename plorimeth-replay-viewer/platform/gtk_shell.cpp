@@ -264,6 +264,25 @@ public:
         if (view_ != nullptr) webkit_web_view_load_uri(view_, settings_.start_uri.c_str());
     }
 
+    void hide_window() override {
+        hidden_ = true;
+        if (window_ == nullptr) return;
+        GdkDisplay* display = gtk_widget_get_display(window_);
+        // The file chooser and an open list's menu are windows of their own.
+        // Hiding one runs its handlers, which may destroy another of them:
+        // each is kept alive until the walk is over.
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next) g_object_ref(item->data);
+        for (GList* item = windows; item != nullptr; item = item->next) gtk_widget_hide(GTK_WIDGET(item->data));
+        g_list_free_full(windows, g_object_unref);
+        // A menu that was open held the pointer; hidden, it would keep the
+        // user's pointer away from every other window until the process ends.
+        gdk_seat_ungrab(gdk_display_get_default_seat(display));
+        // The unmap requests would otherwise wait in the connection's buffer
+        // while the loop is kept from running, and the window stay drawn.
+        gdk_display_sync(display);
+    }
+
     void post_user_event(int exit_code) override {
         // Queued even when posted from the UI thread, like any other event.
         auto* code = new int(exit_code);
@@ -312,7 +331,7 @@ private:
     }
 
     void show_window() {
-        if (window_shown_) return;
+        if (window_shown_ || hidden_) return;
         window_shown_ = true;
         gtk_widget_show(window_);
     }
@@ -453,6 +472,7 @@ private:
     int exit_code_ = 0;
     bool exit_requested_ = false;
     bool window_shown_ = false;
+    bool hidden_ = false;  // for good: the viewer is closing
     bool background_pending_ = false;
     GtkCssProvider* window_css_ = nullptr;
 };

@@ -56,6 +56,10 @@ public:
     virtual std::expected<void, std::string> create_web_view(WebViewSettings settings) = 0;
     // Loads the start page again in a new page process.
     virtual void reload_web_view() = 0;
+    // Takes the window, and every other window of the viewer, off the screen
+    // for good; when it returns the display server has been told. The loop
+    // and the web view live on until the loop is left.
+    virtual void hide_window() = 0;
     // Queues a user event with an exit code; safe from any thread.
     virtual void post_user_event(int exit_code) = 0;
     // Makes run() return with this code once the current event is handled.

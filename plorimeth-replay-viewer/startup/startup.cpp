@@ -50,6 +50,11 @@ struct EventLoopState {
 
 void handle_window_event(EventLoopState& state, const platform::WindowEvent& event) {
     const int code = event.kind == platform::WindowEvent::Kind::close_requested ? 0 : event.exit_code;
+    // The window goes before anything is waited for: the worker first
+    // answers what is queued (an open of a long recording among it), and
+    // the session folders, tens of thousands of files each, are removed
+    // before it ends. A closed window must not stay on screen meanwhile.
+    state.shell.hide_window();
     // Queued behind every request already sent, so those are answered first.
     // A send that fails because the worker has ended is of no concern.
     state.sender.send(WorkerMessage{StopWorker{}});
@@ -175,8 +180,9 @@ std::expected<int, StartupError> run_viewer(platform::Shell& shell, const Proces
     if (auto made = shell.create_web_context(values->web_view_data_folder); !made) return fail(std::move(made.error()));
 
     try {
-        loop.worker.emplace(worker_thread, WorkerContext{std::move(channel.receiver), values->test_stage,
-                                                         values->inputs, values->library_folder, values->self_test});
+        loop.worker.emplace(worker_thread,
+                            WorkerContext{std::move(channel.receiver), values->test_stage, values->inputs,
+                                          values->library_folder, values->self_test, start.worker_session_started});
     } catch (const std::system_error& error) {
         return fail(std::string("could not start the protocol worker: ") + error.what());
     }

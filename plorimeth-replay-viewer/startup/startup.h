@@ -17,6 +17,8 @@
 
 namespace viewer {
 
+struct ReplaySession;
+
 struct StartupError {
     std::string text;
     // The start-up's own messages print quoted; errors of the system, the
@@ -64,6 +66,8 @@ struct ProcessStart {
     StartupEnvironment environment;
     // Where the self-test's messages are printed, one per line.
     std::FILE* self_test_output = stdout;
+    // Handed to the worker (WorkerContext::session_started).
+    std::function<void(ReplaySession&)> worker_session_started = nullptr;
 };
 
 // The path of the running executable and the process's environment.

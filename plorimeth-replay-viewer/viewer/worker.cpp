@@ -152,6 +152,7 @@ void run_protocol_worker(WorkerContext context) {
     // for a leftover of a run that was killed.
     remove_crash_leftovers(context.library_folder, sessions_folder_of(context.library_folder));
     ReplaySession replay;
+    if (context.session_started) context.session_started(replay);
     for (;;) {
         std::size_t moved_bytes = 0;
         {

@@ -4,6 +4,7 @@
 // serves them one at a time in arrival order and owns the replay session.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ struct WorkerContext {
     std::vector<std::filesystem::path> inputs;
     std::filesystem::path library_folder;
     bool self_test = false;
+    // Called on the worker's thread with its new replay session, before the
+    // first request: how a test holds the session's folder remover.
+    std::function<void(ReplaySession&)> session_started = nullptr;
 };
 
 // The web view's handler for the protocol: queues the request with its

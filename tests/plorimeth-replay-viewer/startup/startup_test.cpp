@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "plorimeth-replay-viewer/replay/replay_session.h"
 #include "plorimeth-replay-viewer/startup/startup.h"
+#include "tests/plorimeth-replay-viewer/test_folder.h"
+#include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
 
@@ -157,6 +160,10 @@ public:
         return step_result("web view");
     }
     void reload_web_view() override { calls.push_back("reload"); }
+    void hide_window() override {
+        calls.push_back("hide window");
+        if (on_hide) on_hide();
+    }
     void post_user_event(int code) override {
         std::lock_guard lock(mutex_);
         user_events_.push_back(code);
@@ -182,12 +189,12 @@ public:
     }
 
     // Sends a request as the web view would; the answer arrives on the worker thread.
-    std::future<viewer::ViewerResponse> request(std::string uri) {
+    std::future<viewer::ViewerResponse> request(std::string uri, std::string method = "GET", std::string body = "") {
         auto answered = std::make_shared<std::promise<viewer::ViewerResponse>>();
         auto answer = answered->get_future();
-        web_view.protocol_request({"GET", std::move(uri), {}, ""}, [answered](viewer::ViewerResponse response) {
-            answered->set_value(std::move(response));
-        });
+        web_view.protocol_request(
+            {std::move(method), std::move(uri), {}, std::move(body)},
+            [answered](viewer::ViewerResponse response) { answered->set_value(std::move(response)); });
         return answer;
     }
 
@@ -195,6 +202,7 @@ public:
     std::string fail_step;
     viewer::platform::WebViewSettings web_view;
     std::function<void(ScriptedShell&)> script;
+    std::function<void()> on_hide;
     std::optional<int> exit_code;
 
 private:
@@ -243,11 +251,45 @@ TEST_F(RunViewer, StartsInOrderAndEndsWithThePageVerdictAfterTheQueueDrains) {
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"event loop", "window Plorimeth Replay 1000x750 with icon",
                                                      "web context /nonexistent/appdata/Plorimeth Replay/WebView2",
-                                                     "web view viewer://app/index.html", "run"}));
+                                                     "web view viewer://app/index.html", "run", "hide window"}));
     // The request sent before the verdict was answered before the worker ended.
     ASSERT_EQ(inputs.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(inputs.get().body, "{\"names\":[\"a.rcrd\"],\"testStage\":\"\",\"verify\":true}");
     EXPECT_EQ(printed(), "progress: opened a.rcrd\nPASS \nFAIL\nPASS\nFAIL late\n");
+}
+
+// Closing right after switching recordings: the window goes while the
+// replaced recording's folder still waits for the remover (held here), and
+// the viewer ends only once that folder, and the open one, are gone.
+TEST_F(RunViewer, ClosingHidesTheWindowBeforeWaitingForTheReplacedFolderAndEndsWithItRemoved) {
+    viewer_test::TestFolder data;
+    start.environment = environment_with(data.path.string());
+    const std::filesystem::path sessions = data / "Plorimeth Replay" / "Sessions";
+    recording_fixture::RecordingFixtureSpec spec;
+    spec.sample_streams.push_back({});
+    spec.sample_streams.back().frame_count = 1000;
+    auto built = recording_fixture::write_recording_fixture(data / "storage", spec);
+    ASSERT_TRUE(built) << built.error();
+    ASSERT_TRUE(recording_fixture::export_recording_fixture(data / "storage", built->capture_id, data / "a.rcrd"));
+    const std::string package = test_support::read_file(data / "a.rcrd");
+
+    std::optional<viewer::FolderRemover::Hold> held;
+    start.worker_session_started = [&](viewer::ReplaySession& session) { held.emplace(session.remover); };
+    std::string replaced;
+    shell.script = [&](ScriptedShell& s) {
+        EXPECT_EQ(s.request("viewer://app/replay/open", "POST", package).get().status, 200);
+        replaced = viewer_test::folder_listing(sessions);
+        EXPECT_EQ(s.request("viewer://app/replay/open", "POST", package).get().status, 200);
+    };
+    shell.on_hide = [&] {
+        const std::string listed = viewer_test::folder_listing(sessions);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), ' '), 1) << listed;
+        EXPECT_TRUE(std::filesystem::exists(sessions / replaced / "replays" / "catalog.json")) << replaced;
+        held.reset();
+    };
+    EXPECT_EQ(viewer::run_viewer(shell, start).value(), 0);
+    EXPECT_EQ(shell.calls.back(), "hide window");
+    EXPECT_EQ(viewer_test::folder_listing(sessions), "");
 }
 
 TEST_F(RunViewer, FailVerdictEndsWithOne) {
@@ -268,7 +310,8 @@ TEST_F(RunViewer, APageWhoseProcessEndedFailsTheSelfTestAndIsLoadedAgainForAUser
     user_shell.script = [](ScriptedShell& s) { s.web_view.page_ended("it crashed"); };
     start.arguments = {};
     EXPECT_EQ(viewer::run_viewer(user_shell, start).value(), 0);
-    EXPECT_EQ(user_shell.calls.back(), "reload");
+    EXPECT_EQ(std::vector<std::string>(user_shell.calls.end() - 2, user_shell.calls.end()),
+              (std::vector<std::string>{"reload", "hide window"}));
 }
 
 TEST_F(RunViewer, WithoutSelfTestMessagesAreIgnoredAndClosingEndsWithZero) {
