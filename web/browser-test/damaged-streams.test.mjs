@@ -342,3 +342,160 @@ test("a camera whose stream cannot be read says so in words, its pill failed, un
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// The files of the open session's copy of the recording whose paths end as `pattern` says.
+function sessionFiles(dir, pattern) {
+  const sessions = path.join(dir, "Sessions");
+  return fs
+    .readdirSync(sessions, { recursive: true })
+    .filter((f) => pattern.test(f))
+    .map((f) => path.join(sessions, f));
+}
+
+// What a Spatial or Scene screen says (its status line), its pill and its report, once it
+// says what `want` asks: a status line starting with one of `starts`, or exactly `status`;
+// `cursorUs`, the Spatial cursor; `drawn`, its pose or its current scene frame shown with
+// nothing said; or, whatever else it asks, a status line that is exactly `orStatus`.
+async function streamScreen(page, selector, want) {
+  const shown = await page.waitForFunction(
+    ({ selector, want }) => {
+      if (!ReplayUI.modules.hostServices.displaySettled()) return null;
+      const doc = document.getElementById("pane").contentDocument;
+      const line = doc && doc.querySelector(selector);
+      const pill = doc && doc.querySelector("[data-plorimeth-status]");
+      if (!line || !pill) return null;
+      const parts = doc.defaultView.presentationParts || {};
+      const gestures = doc.defaultView.presentationGestures || {};
+      // The screen's script is up once it offers its report and its slider.
+      if (!(parts.spatial && gestures.spatialCursor) && !(parts.scene && gestures.sceneCursor)) return null;
+      const report = (parts.spatial || parts.scene)();
+      const status = line.hidden ? "" : line.textContent;
+      const v = report.value;
+      const drawn = parts.spatial ? v.pose_shown : v.frame_shown && v.current;
+      const said =
+        (!want.starts || want.starts.some((s) => status.startsWith(s))) &&
+        (want.status === undefined || status === want.status) &&
+        (want.cursorUs === undefined || v.cursor_us === want.cursorUs) &&
+        (!want.drawn || (drawn && status === ""));
+      return said || (want.orStatus !== undefined && status === want.orStatus)
+        ? { status, pill: pill.getAttribute("data-plorimeth-status"), pillText: pill.textContent, report: v }
+        : null;
+    },
+    { selector, want },
+  );
+  return shown.jsonValue();
+}
+
+const SPATIAL_VIEW = "Attitude x / Attitude y \u2014 Fixture body";
+const SPATIAL_UNREAD = "The pose at this time could not be read.";
+const SCENE_UNREAD = "The scenes of this view could not be read.";
+const NO_WEBGL = "3D rendering is unavailable in this window";
+
+test("a Spatial view whose pose stream has a bad frame says so in words at every time, its pill failed", async (t) => {
+  // The fixture's pose stream, its second frame failing its check (in its first chunk).
+  const damaged = withDamagedFrame(fixtureRecordingBytes(), { artifactId: "sample-000000000004", frame: 1 });
+  await withPage({ names: ["pose.rcrd"], samples: { "pose.rcrd": damaged.bytes } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "pose.rcrd");
+    await chooseView(page, SPATIAL_VIEW);
+    const first = await streamScreen(page, "[data-spatial-status]", { starts: [SPATIAL_UNREAD, NO_WEBGL] });
+    if (!first.status.startsWith(SPATIAL_UNREAD)) {
+      t.skip("this Chromium offers no WebGL");
+      return;
+    }
+    for (const cursorUs of [0, 600000, 1300000]) {
+      const words = answerFailureWords(
+        await readFailure(server, "read_observation_replay_sample_frame_at_cursor", {
+          sample_artifact_id: damaged.artifactId,
+          cursor_us: cursorUs,
+          channel_ids: [],
+        }),
+      );
+      assert.match(words, /chunk-000000\.bin/, "the failure names the file");
+      const f = await paneFrame(page);
+      await f.evaluate((us) => window.presentationGestures.spatialCursor({ cursor_us: us }), cursorUs);
+      const screen = await streamScreen(page, "[data-spatial-status]", {
+        cursorUs,
+        status: SPATIAL_UNREAD + "\n" + words,
+      });
+      assert.equal(screen.pill, "failed", cursorUs + ": the pill says failed");
+      assert.equal(screen.pillText, "The recording view could not be loaded.");
+      assert.equal(screen.report.pose_shown, false, cursorUs + ": no pose is made up");
+      assert.doesNotMatch(await documentWords(page), BARE_CODE);
+    }
+  });
+});
+
+test("Spatial and Scene views whose stream is cut under the open session say so, and draw again once restored", async (t) => {
+  const cases = [
+    {
+      name: "Spatial",
+      view: SPATIAL_VIEW,
+      files: /sample-000000000004\/frames\/chunk-[0-9]+\.bin$/,
+      status: "[data-spatial-status]",
+      lead: SPATIAL_UNREAD,
+      move: (us) => window.presentationGestures.spatialCursor({ cursor_us: us }),
+      quiet: "No current pose",
+      times: [600000, 700000, 800000],
+    },
+    {
+      name: "Scene",
+      view: "Channel 0 / Channel 1 (samples) \u2014 Scene",
+      files: /event-000000000008\/chunks\/body-[0-9]+\.bin$/,
+      status: "[data-scene-status]",
+      lead: SCENE_UNREAD,
+      move: (us) => window.presentationGestures.sceneCursor({ cursor_us: us }),
+      quiet: "No scene at this time",
+      // The fixture's scene frames lie in its first half second.
+      times: [100000, 200000, 300000],
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-cut-stream-"));
+      try {
+        await withPage(
+          {
+            names: ["cut.rcrd"],
+            samples: { "cut.rcrd": fixtureRecordingBytes() },
+            libraryDir: path.join(dir, "Library"),
+          },
+          async ({ page, server }) => {
+            await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
+            await chooseView(page, c.view);
+            const move = async (us) => (await paneFrame(page)).evaluate(c.move, us);
+            await streamScreen(page, c.status, {});
+            await move(c.times[0]);
+            const sound = await streamScreen(page, c.status, { drawn: true, orStatus: NO_WEBGL });
+            if (sound.status === NO_WEBGL) {
+              t.skip("this Chromium offers no WebGL");
+              return;
+            }
+            assert.equal(sound.pill, "replay");
+
+            const files = sessionFiles(dir, c.files);
+            assert.ok(files.length > 0, "the session holds the stream's files");
+            const kept = files.map((f) => fs.readFileSync(f));
+            for (const f of files) fs.truncateSync(f, 0);
+            await move(c.times[1]);
+            const cut = await streamScreen(page, c.status, { starts: [c.lead] });
+            const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+            assert.ok(read.answer.failure, "the read failed: " + JSON.stringify(read.answer).slice(0, 200));
+            assert.equal(cut.status, c.lead + "\n" + answerFailureWords(read.answer.failure));
+            assert.notEqual(cut.status, c.quiet);
+            assert.equal(cut.pill, "failed");
+            assert.equal(cut.pillText, "The recording view could not be loaded.");
+            assert.doesNotMatch(await documentWords(page), BARE_CODE);
+
+            files.forEach((f, i) => fs.writeFileSync(f, kept[i]));
+            await move(c.times[2]);
+            const again = await streamScreen(page, c.status, { drawn: true });
+            assert.equal(again.pill, "replay", "the pill is back once a read comes");
+            assert.equal(again.pillText, "Replay");
+          },
+        );
+      } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  }
+});

@@ -227,9 +227,15 @@ ReplayUI.define("spatialDocument", function (exports) {
     function hasPose() {
       return Boolean(shown && shown.rendererQuaternion);
     }
+    // A pose read that failed is said in its failure's words, with the panel's pill failed
+    // until a read comes back: "no pose" is what the recording holds at a time, not a read
+    // that could not be made.
     function refreshStatus() {
+      var unread = Boolean(shown) && typeof shown.failure === "string";
+      paneStreamReadPill(unread, cfg.text.failedStatus);
       if (modelState === "failed") setStatus(cfg.text.modelUnavailable);
       else if (modelState !== "ready") setStatus(cfg.text.loading);
+      else if (unread) setStatus([cfg.text.unread, shown.failure].filter(Boolean).join("\n"));
       else if (!hasPose() || shown.status !== "current") setStatus(cfg.text.noPose);
       else setStatus("");
     }
