@@ -499,3 +499,103 @@ test("Spatial and Scene views whose stream is cut under the open session say so,
     });
   }
 });
+
+// The texts a view says of lanes and markers that could not be read, from its last view read:
+// one per source track, what of it failed and then the words of its failures, each line once.
+function unreadLaneTexts(server) {
+  const failed = new Map();
+  for (const t of lastViewTracks(server)) {
+    if (t.status !== "failed" || (t.kind !== "behavior_timeline" && t.kind !== "event_markers")) continue;
+    const entry = failed.get(t.source_track_id) || { kinds: new Set(), lines: [] };
+    entry.kinds.add(t.kind);
+    entry.lines.push(...trackFailureWords(t).split("\n"));
+    failed.set(t.source_track_id, entry);
+  }
+  return [...failed].map(([id, { kinds, lines }]) => {
+    const what = kinds.size === 2 ? "Lanes and markers" : kinds.has("behavior_timeline") ? "Lanes" : "Markers";
+    return [what + " of track \u201c" + id + "\u201d could not be read.", ...new Set(lines)].join("\n");
+  });
+}
+
+// What the current document says under its chips of lanes that could not be read: its texts,
+// or null while it says nothing there.
+async function unreadLanesBelow(page, after) {
+  const shown = await page.waitForFunction((after) => {
+    if (!ReplayUI.modules.hostServices.displaySettled() || ReplayUI.modules.viewerState.displayEpoch <= after)
+      return null;
+    const doc = document.getElementById("pane").contentDocument;
+    const block = doc && doc.querySelector("[data-plorimeth-unread-lanes]");
+    if (!doc || !doc.querySelector("[data-plorimeth-screen-bar]")) return null;
+    return { texts: block && !block.hidden ? [...block.children].map((d) => d.innerText) : null };
+  }, after);
+  return (await shown.jsonValue()).texts;
+}
+
+test("every screen that shows lane chips says which lanes could not be read", async () => {
+  const damaged = withGarbledBody(fixtureRecordingBytes(), "event-000000000006");
+  await withPage({ names: ["lanes.rcrd"], samples: { "lanes.rcrd": damaged.bytes } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "lanes.rcrd");
+    const views = [
+      "Channel 0 / Channel 1 (samples) \u2014 Camera",
+      "Channel 0 / Channel 1 (samples) \u2014 Scene",
+      "Level / State \u2014 Meters",
+      SPATIAL_VIEW,
+    ];
+    for (const view of views) {
+      const after = await chooseView(page, view);
+      const texts = await unreadLanesBelow(page, after);
+      const expected = unreadLaneTexts(server);
+      assert.ok(expected[0].startsWith("Lanes and markers of track \u201cbehavior\u201d could not be read.\n"), view);
+      assert.deepEqual(texts, expected, view + ": said under the chips, in the failure's words");
+      assert.doesNotMatch(await documentWords(page), BARE_CODE, view);
+    }
+  });
+});
+
+test("the lanes' failure texts are never cut off in the plot, at any window size", async () => {
+  const cases = [
+    ["markers", "event-000000000005", { width: 1000, height: 750 }],
+    ["camera", "event-000000000007", { width: 1000, height: 750 }],
+    ["behavior", "event-000000000006", { width: 1600, height: 1000 }],
+    ["behavior", "event-000000000006", { width: 560, height: 420 }],
+  ];
+  const waveforms = [
+    "Channel 0 / Channel 1 (samples) \u2014 Waveform",
+    "Level / State \u2014 Waveform",
+    "Channel 0 / Channel 1 (triggered) \u2014 Waveform",
+    "Attitude x / Attitude y \u2014 Waveform",
+  ];
+  const words = (text) => text.split(/\s+|\u00b7/).filter((w) => w !== "");
+  for (const [name, artifactId, viewport] of cases) {
+    const damaged = withGarbledBody(fixtureRecordingBytes(), artifactId);
+    await withPage(
+      { names: ["cut.rcrd"], samples: { "cut.rcrd": damaged.bytes }, viewport },
+      async ({ page, server }) => {
+        await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
+        for (const view of waveforms) {
+          const at = name + " " + viewport.width + "x" + viewport.height + " " + view;
+          const shown = await shownPlot(page, { after: await chooseView(page, view), failed: false });
+          const texts = unreadLaneTexts(server);
+          assert.ok(texts.length > 0, at);
+          assert.equal(shown.message, texts.join("\n"), at + ": the plot's name says them whole");
+          const graph = await (await paneFrame(page)).evaluate(() => window.presentationParts.graph().value);
+          assert.deepEqual(
+            graph.unread_lanes.map((r) => r.text),
+            texts,
+            at + ": each has its row",
+          );
+          for (const row of graph.unread_lanes) {
+            assert.ok(row.bottom_px <= graph.plot_height_px, at + ": the words end inside the plot");
+            const drawn = words(row.lines.join(" "));
+            // Drawn whole, or its first sentence whole and the whole text under the plot.
+            if (row.whole) assert.deepEqual(drawn, words(row.text), at);
+            else assert.deepEqual(drawn, words(row.text.split("\n")[0]), at);
+          }
+          const below = await unreadLanesBelow(page, shown.epoch - 1);
+          if (graph.unread_lanes.every((r) => r.whole)) assert.equal(below, null, at + ": said once");
+          else assert.deepEqual(below, texts, at + ": the whole texts under the plot");
+        }
+      },
+    );
+  }
+});
