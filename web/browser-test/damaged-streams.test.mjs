@@ -599,3 +599,50 @@ test("the lanes' failure texts are never cut off in the plot, at any window size
     );
   }
 });
+
+test("a Spatial view whose model cannot be read says so on its screen, its pill failed, until it reads", async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-unread-model-"));
+  try {
+    await withPage(
+      {
+        names: ["model.rcrd"],
+        samples: { "model.rcrd": fixtureRecordingBytes() },
+        libraryDir: path.join(dir, "Library"),
+      },
+      async ({ page, server }) => {
+        await page.waitForFunction(() => document.getElementById("status").textContent === "model.rcrd");
+        // The model is read when its view is first shown; its file is cut before that.
+        const [file] = sessionFiles(dir, /sample-000000000004\/model\.glb$/);
+        const kept = fs.readFileSync(file);
+        fs.truncateSync(file, 0);
+        await chooseView(page, SPATIAL_VIEW);
+        const unread = await streamScreen(page, "[data-spatial-status]", {
+          starts: ["Model unavailable\n", NO_WEBGL],
+        });
+        if (unread.status === NO_WEBGL) {
+          t.skip("this Chromium offers no WebGL");
+          return;
+        }
+        const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+        assert.ok(read.answer.failure, "the model read failed");
+        // Said in the words the page says of any failure: its presentation's, else its message.
+        const { failure } = read.answer;
+        const words = failure.presentation ? answerFailureWords(failure) : failure.message;
+        assert.equal(unread.status, "Model unavailable\n" + words);
+        assert.equal(unread.pill, "failed");
+        assert.equal(unread.pillText, "The recording view could not be loaded.");
+
+        // Sound again: the view's next document reads the model and draws its pose.
+        fs.writeFileSync(file, kept);
+        await chooseView(page, "Attitude x / Attitude y \u2014 Waveform");
+        await chooseView(page, SPATIAL_VIEW);
+        await streamScreen(page, "[data-spatial-status]", {});
+        await (await paneFrame(page)).evaluate(() => window.presentationGestures.spatialCursor({ cursor_us: 600000 }));
+        const drawn = await streamScreen(page, "[data-spatial-status]", { drawn: true });
+        assert.equal(drawn.pill, "replay");
+      },
+    );
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

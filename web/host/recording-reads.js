@@ -251,6 +251,20 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   async function spatialReady(group, turn) {
     const v = ReplayUI.v;
     const view = group.spatialView;
+    const sourceKey = sessionValue(group.spatialSession, "sourceKey");
+    // A model that could not be had is said on the screen too, which would otherwise wait on
+    // it for ever; the next document of the view reads it again.
+    const refuse = (words) => {
+      if (viewerState.displayEpoch === turn)
+        services.send({
+          command: "plorimethSpatialModel",
+          sourceKey,
+          status: "failed",
+          sha256: view.model.sha256,
+          failure: words,
+        });
+      throw new Error(words);
+    };
     if (group.modelBase64 === null) {
       const answer = await read(
         group,
@@ -258,15 +272,14 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
-      if (typeof text !== "string") throw new Error(failureText(answer) || "Model unavailable");
+      if (typeof text !== "string") refuse(failureText(answer) || "Model unavailable");
       const bytes = services.unpack64(text);
       if (bytes.length !== view.model.byteLen || (await services.sha256Hex(bytes)) !== view.model.sha256) {
-        throw new Error("The model does not match the recording descriptor.");
+        refuse("The model does not match the recording descriptor.");
       }
       group.modelBase64 = text;
     }
     if (viewerState.displayEpoch !== turn) return;
-    const sourceKey = sessionValue(group.spatialSession, "sourceKey");
     services.send({
       command: "plorimethSpatialModel",
       sourceKey,
