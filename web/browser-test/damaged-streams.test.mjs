@@ -343,6 +343,19 @@ test("a camera whose stream cannot be read says so in words, its pill failed, un
   }
 });
 
+// A page that opens `bytes` as `name`, its program's Library and sessions in a folder of
+// their own, so that the test can change the open session's copy of the recording (`dir`).
+async function withSessionPage(name, bytes, body) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-session-"));
+  try {
+    await withPage({ names: [name], samples: { [name]: bytes }, libraryDir: path.join(dir, "Library") }, (opened) =>
+      body({ ...opened, dir }),
+    );
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // The files of the open session's copy of the recording whose paths end as `pattern` says.
 function sessionFiles(dir, pattern) {
   const sessions = path.join(dir, "Sessions");
@@ -451,51 +464,39 @@ test("Spatial and Scene views whose stream is cut under the open session say so,
   ];
   for (const c of cases) {
     await t.test(c.name, async (t) => {
-      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-cut-stream-"));
-      try {
-        await withPage(
-          {
-            names: ["cut.rcrd"],
-            samples: { "cut.rcrd": fixtureRecordingBytes() },
-            libraryDir: path.join(dir, "Library"),
-          },
-          async ({ page, server }) => {
-            await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
-            await chooseView(page, c.view);
-            const move = async (us) => (await paneFrame(page)).evaluate(c.move, us);
-            await streamScreen(page, c.status, {});
-            await move(c.times[0]);
-            const sound = await streamScreen(page, c.status, { drawn: true, orStatus: NO_WEBGL });
-            if (sound.status === NO_WEBGL) {
-              t.skip("this Chromium offers no WebGL");
-              return;
-            }
-            assert.equal(sound.pill, "replay");
+      await withSessionPage("cut.rcrd", fixtureRecordingBytes(), async ({ page, server, dir }) => {
+        await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
+        await chooseView(page, c.view);
+        const move = async (us) => (await paneFrame(page)).evaluate(c.move, us);
+        await streamScreen(page, c.status, {});
+        await move(c.times[0]);
+        const sound = await streamScreen(page, c.status, { drawn: true, orStatus: NO_WEBGL });
+        if (sound.status === NO_WEBGL) {
+          t.skip("this Chromium offers no WebGL");
+          return;
+        }
+        assert.equal(sound.pill, "replay");
 
-            const files = sessionFiles(dir, c.files);
-            assert.ok(files.length > 0, "the session holds the stream's files");
-            const kept = files.map((f) => fs.readFileSync(f));
-            for (const f of files) fs.truncateSync(f, 0);
-            await move(c.times[1]);
-            const cut = await streamScreen(page, c.status, { starts: [c.lead] });
-            const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
-            assert.ok(read.answer.failure, "the read failed: " + JSON.stringify(read.answer).slice(0, 200));
-            assert.equal(cut.status, c.lead + "\n" + answerFailureWords(read.answer.failure));
-            assert.notEqual(cut.status, c.quiet);
-            assert.equal(cut.pill, "failed");
-            assert.equal(cut.pillText, "The recording view could not be loaded.");
-            assert.doesNotMatch(await documentWords(page), BARE_CODE);
+        const files = sessionFiles(dir, c.files);
+        assert.ok(files.length > 0, "the session holds the stream's files");
+        const kept = files.map((f) => fs.readFileSync(f));
+        for (const f of files) fs.truncateSync(f, 0);
+        await move(c.times[1]);
+        const cut = await streamScreen(page, c.status, { starts: [c.lead] });
+        const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+        assert.ok(read.answer.failure, "the read failed: " + JSON.stringify(read.answer).slice(0, 200));
+        assert.equal(cut.status, c.lead + "\n" + answerFailureWords(read.answer.failure));
+        assert.notEqual(cut.status, c.quiet);
+        assert.equal(cut.pill, "failed");
+        assert.equal(cut.pillText, "The recording view could not be loaded.");
+        assert.doesNotMatch(await documentWords(page), BARE_CODE);
 
-            files.forEach((f, i) => fs.writeFileSync(f, kept[i]));
-            await move(c.times[2]);
-            const again = await streamScreen(page, c.status, { drawn: true });
-            assert.equal(again.pill, "replay", "the pill is back once a read comes");
-            assert.equal(again.pillText, "Replay");
-          },
-        );
-      } finally {
-        fs.rmSync(dir, { recursive: true, force: true });
-      }
+        files.forEach((f, i) => fs.writeFileSync(f, kept[i]));
+        await move(c.times[2]);
+        const again = await streamScreen(page, c.status, { drawn: true });
+        assert.equal(again.pill, "replay", "the pill is back once a read comes");
+        assert.equal(again.pillText, "Replay");
+      });
     });
   }
 });
@@ -601,48 +602,36 @@ test("the lanes' failure texts are never cut off in the plot, at any window size
 });
 
 test("a Spatial view whose model cannot be read says so on its screen, its pill failed, until it reads", async (t) => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-unread-model-"));
-  try {
-    await withPage(
-      {
-        names: ["model.rcrd"],
-        samples: { "model.rcrd": fixtureRecordingBytes() },
-        libraryDir: path.join(dir, "Library"),
-      },
-      async ({ page, server }) => {
-        await page.waitForFunction(() => document.getElementById("status").textContent === "model.rcrd");
-        // The model is read when its view is first shown; its file is cut before that.
-        const [file] = sessionFiles(dir, /sample-000000000004\/model\.glb$/);
-        const kept = fs.readFileSync(file);
-        fs.truncateSync(file, 0);
-        await chooseView(page, SPATIAL_VIEW);
-        const unread = await streamScreen(page, "[data-spatial-status]", {
-          starts: ["Model unavailable\n", NO_WEBGL],
-        });
-        if (unread.status === NO_WEBGL) {
-          t.skip("this Chromium offers no WebGL");
-          return;
-        }
-        const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
-        assert.ok(read.answer.failure, "the model read failed");
-        // Said in the words the page says of any failure: its presentation's, else its message.
-        const { failure } = read.answer;
-        const words = failure.presentation ? answerFailureWords(failure) : failure.message;
-        assert.equal(unread.status, "Model unavailable\n" + words);
-        assert.equal(unread.pill, "failed");
-        assert.equal(unread.pillText, "The recording view could not be loaded.");
+  await withSessionPage("model.rcrd", fixtureRecordingBytes(), async ({ page, server, dir }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "model.rcrd");
+    // The model is read when its view is first shown; its file is cut before that.
+    const [file] = sessionFiles(dir, /sample-000000000004\/model\.glb$/);
+    const kept = fs.readFileSync(file);
+    fs.truncateSync(file, 0);
+    await chooseView(page, SPATIAL_VIEW);
+    const unread = await streamScreen(page, "[data-spatial-status]", {
+      starts: ["Model unavailable\n", NO_WEBGL],
+    });
+    if (unread.status === NO_WEBGL) {
+      t.skip("this Chromium offers no WebGL");
+      return;
+    }
+    const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+    assert.ok(read.answer.failure, "the model read failed");
+    // Said in the words the page says of any failure: its presentation's, else its message.
+    const { failure } = read.answer;
+    const words = failure.presentation ? answerFailureWords(failure) : failure.message;
+    assert.equal(unread.status, "Model unavailable\n" + words);
+    assert.equal(unread.pill, "failed");
+    assert.equal(unread.pillText, "The recording view could not be loaded.");
 
-        // Sound again: the view's next document reads the model and draws its pose.
-        fs.writeFileSync(file, kept);
-        await chooseView(page, "Attitude x / Attitude y \u2014 Waveform");
-        await chooseView(page, SPATIAL_VIEW);
-        await streamScreen(page, "[data-spatial-status]", {});
-        await (await paneFrame(page)).evaluate(() => window.presentationGestures.spatialCursor({ cursor_us: 600000 }));
-        const drawn = await streamScreen(page, "[data-spatial-status]", { drawn: true });
-        assert.equal(drawn.pill, "replay");
-      },
-    );
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+    // Sound again: the view's next document reads the model and draws its pose.
+    fs.writeFileSync(file, kept);
+    await chooseView(page, "Attitude x / Attitude y \u2014 Waveform");
+    await chooseView(page, SPATIAL_VIEW);
+    await streamScreen(page, "[data-spatial-status]", {});
+    await (await paneFrame(page)).evaluate(() => window.presentationGestures.spatialCursor({ cursor_us: 600000 }));
+    const drawn = await streamScreen(page, "[data-spatial-status]", { drawn: true });
+    assert.equal(drawn.pill, "replay");
+  });
 });

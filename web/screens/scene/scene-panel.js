@@ -417,13 +417,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       sceneWidth: width,
       sceneHeight: height,
       bases: Array.isArray(s.bases) ? s.bases : null,
-      text: {
-        unavailable: t.unavailable || "",
-        noFrame: t.noFrame || "",
-        availableFrom: t.availableFrom || "",
-        unread: t.unread || "",
-        failedStatus: t.failedStatus || "",
-      },
+      text: stream.streamStatusTexts(t),
     };
     return { screen, cursorSlot, below, scripts: "<script>" + sceneDocumentScript(config) + "</script>" };
   }
