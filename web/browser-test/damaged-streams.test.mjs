@@ -251,6 +251,10 @@ test("a sample stream whose frame index cannot be read: its plot, its lanes and 
       pill: "failed",
       pillText: "The recording view could not be loaded.",
     });
+    // Under its chips, the lanes of the same frames.
+    assert.deepEqual(await unreadLanesBelow(page, 0), [
+      "Lanes of track \u201crolling\u201d could not be read.\n" + trackFailureWords(lanes),
+    ]);
     assert.doesNotMatch(await documentWords(page), BARE_CODE);
   });
 });
