@@ -251,6 +251,10 @@ test("a sample stream whose frame index cannot be read: its plot, its lanes and 
       pill: "failed",
       pillText: "The recording view could not be loaded.",
     });
+    // Under its chips, the lanes of the same frames.
+    assert.deepEqual(await unreadLanesBelow(page, 0), [
+      "Lanes of track \u201crolling\u201d could not be read.\n" + trackFailureWords(lanes),
+    ]);
     assert.doesNotMatch(await documentWords(page), BARE_CODE);
   });
 });
@@ -341,4 +345,297 @@ test("a camera whose stream cannot be read says so in words, its pill failed, un
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// A page that opens `bytes` as `name`, its program's Library and sessions in a folder of
+// their own, so that the test can change the open session's copy of the recording (`dir`).
+async function withSessionPage(name, bytes, body) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-session-"));
+  try {
+    await withPage({ names: [name], samples: { [name]: bytes }, libraryDir: path.join(dir, "Library") }, (opened) =>
+      body({ ...opened, dir }),
+    );
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The files of the open session's copy of the recording whose paths end as `pattern` says.
+function sessionFiles(dir, pattern) {
+  const sessions = path.join(dir, "Sessions");
+  return fs
+    .readdirSync(sessions, { recursive: true })
+    .filter((f) => pattern.test(f))
+    .map((f) => path.join(sessions, f));
+}
+
+// What a Spatial or Scene screen says (its status line), its pill and its report, once it
+// says what `want` asks: a status line starting with one of `starts`, or exactly `status`;
+// `cursorUs`, the Spatial cursor; `drawn`, its pose or its current scene frame shown with
+// nothing said; or, whatever else it asks, a status line that is exactly `orStatus`.
+async function streamScreen(page, selector, want) {
+  const shown = await page.waitForFunction(
+    ({ selector, want }) => {
+      if (!ReplayUI.modules.hostServices.displaySettled()) return null;
+      const doc = document.getElementById("pane").contentDocument;
+      const line = doc && doc.querySelector(selector);
+      const pill = doc && doc.querySelector("[data-plorimeth-status]");
+      if (!line || !pill) return null;
+      const parts = doc.defaultView.presentationParts || {};
+      const gestures = doc.defaultView.presentationGestures || {};
+      // The screen's script is up once it offers its report and its slider.
+      if (!(parts.spatial && gestures.spatialCursor) && !(parts.scene && gestures.sceneCursor)) return null;
+      const report = (parts.spatial || parts.scene)();
+      const status = line.hidden ? "" : line.textContent;
+      const v = report.value;
+      const drawn = parts.spatial ? v.pose_shown : v.frame_shown && v.current;
+      const said =
+        (!want.starts || want.starts.some((s) => status.startsWith(s))) &&
+        (want.status === undefined || status === want.status) &&
+        (want.cursorUs === undefined || v.cursor_us === want.cursorUs) &&
+        (!want.drawn || (drawn && status === ""));
+      return said || (want.orStatus !== undefined && status === want.orStatus)
+        ? { status, pill: pill.getAttribute("data-plorimeth-status"), pillText: pill.textContent, report: v }
+        : null;
+    },
+    { selector, want },
+  );
+  return shown.jsonValue();
+}
+
+const SPATIAL_VIEW = "Attitude x / Attitude y \u2014 Fixture body";
+const SPATIAL_UNREAD = "The pose at this time could not be read.";
+const SCENE_UNREAD = "The scenes of this view could not be read.";
+const NO_WEBGL = "3D rendering is unavailable in this window";
+
+test("a Spatial view whose pose stream has a bad frame says so in words at every time, its pill failed", async (t) => {
+  // The fixture's pose stream, its second frame failing its check (in its first chunk).
+  const damaged = withDamagedFrame(fixtureRecordingBytes(), { artifactId: "sample-000000000004", frame: 1 });
+  await withPage({ names: ["pose.rcrd"], samples: { "pose.rcrd": damaged.bytes } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "pose.rcrd");
+    await chooseView(page, SPATIAL_VIEW);
+    const first = await streamScreen(page, "[data-spatial-status]", { starts: [SPATIAL_UNREAD, NO_WEBGL] });
+    if (!first.status.startsWith(SPATIAL_UNREAD)) {
+      t.skip("this Chromium offers no WebGL");
+      return;
+    }
+    for (const cursorUs of [0, 600000, 1300000]) {
+      const words = answerFailureWords(
+        await readFailure(server, "read_observation_replay_sample_frame_at_cursor", {
+          sample_artifact_id: damaged.artifactId,
+          cursor_us: cursorUs,
+          channel_ids: [],
+        }),
+      );
+      assert.match(words, /chunk-000000\.bin/, "the failure names the file");
+      const f = await paneFrame(page);
+      await f.evaluate((us) => window.presentationGestures.spatialCursor({ cursor_us: us }), cursorUs);
+      const screen = await streamScreen(page, "[data-spatial-status]", {
+        cursorUs,
+        status: SPATIAL_UNREAD + "\n" + words,
+      });
+      assert.equal(screen.pill, "failed", cursorUs + ": the pill says failed");
+      assert.equal(screen.pillText, "The recording view could not be loaded.");
+      assert.equal(screen.report.pose_shown, false, cursorUs + ": no pose is made up");
+      assert.doesNotMatch(await documentWords(page), BARE_CODE);
+    }
+  });
+});
+
+test("Spatial and Scene views whose stream is cut under the open session say so, and draw again once restored", async (t) => {
+  const cases = [
+    {
+      name: "Spatial",
+      view: SPATIAL_VIEW,
+      files: /sample-000000000004\/frames\/chunk-[0-9]+\.bin$/,
+      status: "[data-spatial-status]",
+      lead: SPATIAL_UNREAD,
+      move: (us) => window.presentationGestures.spatialCursor({ cursor_us: us }),
+      quiet: "No current pose",
+      times: [600000, 700000, 800000],
+    },
+    {
+      name: "Scene",
+      view: "Channel 0 / Channel 1 (samples) \u2014 Scene",
+      files: /event-000000000008\/chunks\/body-[0-9]+\.bin$/,
+      status: "[data-scene-status]",
+      lead: SCENE_UNREAD,
+      move: (us) => window.presentationGestures.sceneCursor({ cursor_us: us }),
+      quiet: "No scene at this time",
+      // The fixture's scene frames lie in its first half second.
+      times: [100000, 200000, 300000],
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      await withSessionPage("cut.rcrd", fixtureRecordingBytes(), async ({ page, server, dir }) => {
+        await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
+        await chooseView(page, c.view);
+        const move = async (us) => (await paneFrame(page)).evaluate(c.move, us);
+        await streamScreen(page, c.status, {});
+        await move(c.times[0]);
+        const sound = await streamScreen(page, c.status, { drawn: true, orStatus: NO_WEBGL });
+        if (sound.status === NO_WEBGL) {
+          t.skip("this Chromium offers no WebGL");
+          return;
+        }
+        assert.equal(sound.pill, "replay");
+
+        const files = sessionFiles(dir, c.files);
+        assert.ok(files.length > 0, "the session holds the stream's files");
+        const kept = files.map((f) => fs.readFileSync(f));
+        for (const f of files) fs.truncateSync(f, 0);
+        await move(c.times[1]);
+        const cut = await streamScreen(page, c.status, { starts: [c.lead] });
+        const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+        assert.ok(read.answer.failure, "the read failed: " + JSON.stringify(read.answer).slice(0, 200));
+        assert.equal(cut.status, c.lead + "\n" + answerFailureWords(read.answer.failure));
+        assert.notEqual(cut.status, c.quiet);
+        assert.equal(cut.pill, "failed");
+        assert.equal(cut.pillText, "The recording view could not be loaded.");
+        assert.doesNotMatch(await documentWords(page), BARE_CODE);
+
+        files.forEach((f, i) => fs.writeFileSync(f, kept[i]));
+        await move(c.times[2]);
+        const again = await streamScreen(page, c.status, { drawn: true });
+        assert.equal(again.pill, "replay", "the pill is back once a read comes");
+        assert.equal(again.pillText, "Replay");
+      });
+    });
+  }
+});
+
+// The texts a view says of lanes and markers that could not be read, from its last view read:
+// one per source track, what of it failed and then the words of its failures, each line once.
+function unreadLaneTexts(server) {
+  const failed = new Map();
+  for (const t of lastViewTracks(server)) {
+    if (t.status !== "failed" || (t.kind !== "behavior_timeline" && t.kind !== "event_markers")) continue;
+    const entry = failed.get(t.source_track_id) || { kinds: new Set(), lines: [] };
+    entry.kinds.add(t.kind);
+    entry.lines.push(...trackFailureWords(t).split("\n"));
+    failed.set(t.source_track_id, entry);
+  }
+  return [...failed].map(([id, { kinds, lines }]) => {
+    const what = kinds.size === 2 ? "Lanes and markers" : kinds.has("behavior_timeline") ? "Lanes" : "Markers";
+    return [what + " of track \u201c" + id + "\u201d could not be read.", ...new Set(lines)].join("\n");
+  });
+}
+
+// What the current document says under its chips of lanes that could not be read: its texts,
+// or null while it says nothing there.
+async function unreadLanesBelow(page, after) {
+  const shown = await page.waitForFunction((after) => {
+    if (!ReplayUI.modules.hostServices.displaySettled() || ReplayUI.modules.viewerState.displayEpoch <= after)
+      return null;
+    const doc = document.getElementById("pane").contentDocument;
+    const block = doc && doc.querySelector("[data-plorimeth-unread-lanes]");
+    if (!doc || !doc.querySelector("[data-plorimeth-screen-bar]")) return null;
+    return { texts: block && !block.hidden ? [...block.children].map((d) => d.innerText) : null };
+  }, after);
+  return (await shown.jsonValue()).texts;
+}
+
+test("every screen that shows lane chips says which lanes could not be read", async () => {
+  const damaged = withGarbledBody(fixtureRecordingBytes(), "event-000000000006");
+  await withPage({ names: ["lanes.rcrd"], samples: { "lanes.rcrd": damaged.bytes } }, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "lanes.rcrd");
+    const views = [
+      "Channel 0 / Channel 1 (samples) \u2014 Camera",
+      "Channel 0 / Channel 1 (samples) \u2014 Scene",
+      "Level / State \u2014 Meters",
+      SPATIAL_VIEW,
+    ];
+    for (const view of views) {
+      const after = await chooseView(page, view);
+      const texts = await unreadLanesBelow(page, after);
+      const expected = unreadLaneTexts(server);
+      assert.ok(expected[0].startsWith("Lanes and markers of track \u201cbehavior\u201d could not be read.\n"), view);
+      assert.deepEqual(texts, expected, view + ": said under the chips, in the failure's words");
+      assert.doesNotMatch(await documentWords(page), BARE_CODE, view);
+    }
+  });
+});
+
+test("the lanes' failure texts are never cut off in the plot, at any window size", async () => {
+  const cases = [
+    ["markers", "event-000000000005", { width: 1000, height: 750 }],
+    ["camera", "event-000000000007", { width: 1000, height: 750 }],
+    ["behavior", "event-000000000006", { width: 1600, height: 1000 }],
+    ["behavior", "event-000000000006", { width: 560, height: 420 }],
+  ];
+  const waveforms = [
+    "Channel 0 / Channel 1 (samples) \u2014 Waveform",
+    "Level / State \u2014 Waveform",
+    "Channel 0 / Channel 1 (triggered) \u2014 Waveform",
+    "Attitude x / Attitude y \u2014 Waveform",
+  ];
+  const words = (text) => text.split(/\s+|\u00b7/).filter((w) => w !== "");
+  for (const [name, artifactId, viewport] of cases) {
+    const damaged = withGarbledBody(fixtureRecordingBytes(), artifactId);
+    await withPage(
+      { names: ["cut.rcrd"], samples: { "cut.rcrd": damaged.bytes }, viewport },
+      async ({ page, server }) => {
+        await page.waitForFunction(() => document.getElementById("status").textContent === "cut.rcrd");
+        for (const view of waveforms) {
+          const at = name + " " + viewport.width + "x" + viewport.height + " " + view;
+          const shown = await shownPlot(page, { after: await chooseView(page, view), failed: false });
+          const texts = unreadLaneTexts(server);
+          assert.ok(texts.length > 0, at);
+          assert.equal(shown.message, texts.join("\n"), at + ": the plot's name says them whole");
+          const graph = await (await paneFrame(page)).evaluate(() => window.presentationParts.graph().value);
+          assert.deepEqual(
+            graph.unread_lanes.map((r) => r.text),
+            texts,
+            at + ": each has its row",
+          );
+          for (const row of graph.unread_lanes) {
+            assert.ok(row.bottom_px <= graph.plot_height_px, at + ": the words end inside the plot");
+            const drawn = words(row.lines.join(" "));
+            // Drawn whole, or its first sentence whole and the whole text under the plot.
+            if (row.whole) assert.deepEqual(drawn, words(row.text), at);
+            else assert.deepEqual(drawn, words(row.text.split("\n")[0]), at);
+          }
+          const below = await unreadLanesBelow(page, shown.epoch - 1);
+          if (graph.unread_lanes.every((r) => r.whole)) assert.equal(below, null, at + ": said once");
+          else assert.deepEqual(below, texts, at + ": the whole texts under the plot");
+        }
+      },
+    );
+  }
+});
+
+test("a Spatial view whose model cannot be read says so on its screen, its pill failed, until it reads", async (t) => {
+  await withSessionPage("model.rcrd", fixtureRecordingBytes(), async ({ page, server, dir }) => {
+    await page.waitForFunction(() => document.getElementById("status").textContent === "model.rcrd");
+    // The model is read when its view is first shown; its file is cut before that.
+    const [file] = sessionFiles(dir, /sample-000000000004\/model\.glb$/);
+    const kept = fs.readFileSync(file);
+    fs.truncateSync(file, 0);
+    await chooseView(page, SPATIAL_VIEW);
+    const unread = await streamScreen(page, "[data-spatial-status]", {
+      starts: ["Model unavailable\n", NO_WEBGL],
+    });
+    if (unread.status === NO_WEBGL) {
+      t.skip("this Chromium offers no WebGL");
+      return;
+    }
+    const read = server.state.answers.findLast((a) => a.route.startsWith("replay/read/"));
+    assert.ok(read.answer.failure, "the model read failed");
+    // Said in the words the page says of any failure: its presentation's, else its message.
+    const { failure } = read.answer;
+    const words = failure.presentation ? answerFailureWords(failure) : failure.message;
+    assert.equal(unread.status, "Model unavailable\n" + words);
+    assert.equal(unread.pill, "failed");
+    assert.equal(unread.pillText, "The recording view could not be loaded.");
+
+    // Sound again: the view's next document reads the model and draws its pose.
+    fs.writeFileSync(file, kept);
+    await chooseView(page, "Attitude x / Attitude y \u2014 Waveform");
+    await chooseView(page, SPATIAL_VIEW);
+    await streamScreen(page, "[data-spatial-status]", {});
+    await (await paneFrame(page)).evaluate(() => window.presentationGestures.spatialCursor({ cursor_us: 600000 }));
+    const drawn = await streamScreen(page, "[data-spatial-status]", { drawn: true });
+    assert.equal(drawn.pill, "replay");
+  });
 });

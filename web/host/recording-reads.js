@@ -139,18 +139,16 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         throw error;
       }
       const frame = v.plorimethReplayFrameAtCursorFromResponse(answer);
+      // A read that failed carries the failure's words, for the pose or the tiles to say.
+      const failure = frame ? null : failureText(answer);
       // The session outlives the document, so its slot is freed even for a document gone.
-      const adopted = session.completeCursorRead(request.token, group.replayId, frame);
+      const adopted = session.completeCursorRead(request.token, group.replayId, frame, failure);
       const last = group.cursorAskers[pose ? "pose" : "meter"];
       const current = viewerState.displayEpoch === last.turn;
       if (pose) {
         if (adopted && current) services.send({ command: "plorimethSpatialPose", presentation: adopted });
       } else if (adopted) {
-        // A reading whose read failed carries the failure's words, for the tiles to say.
-        const presentation = {
-          ...group.meterSession.presentation(group.overview),
-          failure: frame ? null : failureText(answer),
-        };
+        const presentation = { ...group.meterSession.presentation(group.overview), failure };
         group.replayMeters = presentation;
         if (group.state) group.state.replayMeters = presentation;
         if (current) services.send({ command: "plorimethReplayMeters", presentation });
@@ -212,9 +210,10 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       if (viewerState.displayEpoch !== turn) return;
       const kind = resultKind(result);
       if (kind === "failed") {
+        // The document says that its pictures or scenes could not be read, in the failure's
+        // words (an answer that is no failure but not a page or frame either has none).
+        const failure = failureText(answer) || "";
         if (raster) {
-          // The document says that the pictures could not be read, in the failure's words
-          // (an answer that is no failure but not a page either has none).
           services.send({
             command: "plorimethRasterPage",
             sourceKey: request.sourceKey ?? sessionValue(session, "source")?.key,
@@ -224,10 +223,10 @@ ReplayUI.define("recordingReads", function (exports, modules) {
             final: true,
             targetSourceTimestampUs: null,
             seek: sessionValue(session, "seek"),
-            failure: failureText(answer) || "",
+            failure,
           });
         } else {
-          services.send({ command: "plorimethSceneFrame", ...session.emptyMessage() });
+          services.send({ command: "plorimethSceneFrame", ...session.emptyMessage(), failure });
         }
         return;
       }
@@ -252,6 +251,20 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   async function spatialReady(group, turn) {
     const v = ReplayUI.v;
     const view = group.spatialView;
+    const sourceKey = sessionValue(group.spatialSession, "sourceKey");
+    // A model that could not be had is said on the screen too, which would otherwise wait on
+    // it for ever; the next document of the view reads it again.
+    const refuse = (words) => {
+      if (viewerState.displayEpoch === turn)
+        services.send({
+          command: "plorimethSpatialModel",
+          sourceKey,
+          status: "failed",
+          sha256: view.model.sha256,
+          failure: words,
+        });
+      throw new Error(words);
+    };
     if (group.modelBase64 === null) {
       const answer = await read(
         group,
@@ -259,15 +272,14 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       );
       const model = v.plorimethModelFromResponse(answer);
       const text = model && model.model && model.model.bytes_base64;
-      if (typeof text !== "string") throw new Error(failureText(answer) || "Model unavailable");
+      if (typeof text !== "string") refuse(failureText(answer) || "Model unavailable");
       const bytes = services.unpack64(text);
       if (bytes.length !== view.model.byteLen || (await services.sha256Hex(bytes)) !== view.model.sha256) {
-        throw new Error("The model does not match the recording descriptor.");
+        refuse("The model does not match the recording descriptor.");
       }
       group.modelBase64 = text;
     }
     if (viewerState.displayEpoch !== turn) return;
-    const sourceKey = sessionValue(group.spatialSession, "sourceKey");
     services.send({
       command: "plorimethSpatialModel",
       sourceKey,

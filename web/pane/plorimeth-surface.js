@@ -164,6 +164,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       html += controls.channelChips(model, text, mode, xy) + controls.activeControls(state, model, text, mode, xy);
     html +=
       controls.navigationRow(model, text, busy) +
+      unreadLanesHtml(model, mode === "waveform") +
       '<div data-plorimeth-state-identity hidden style="display:flex;flex-wrap:wrap;gap:4px;margin-top:4px;max-height:4.6em;overflow-y:auto;font-size:11px"></div>' +
       (model.overlayTruncated
         ? '<div data-plorimeth-truncated style="color:var(--sx-warn-fg);font-size:11px">' +
@@ -365,6 +366,22 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       size.deviceWidth +
       '" height="280" style="width:100%;height:100%;display:block"></canvas></div>' +
       '<div data-plorimeth-spectrum-axis style="font-size:10px;white-space:pre;color:var(--sx-text-dim)"></div><div data-plorimeth-spectrum-notes style="font-size:11px;color:var(--sx-warn-fg)"></div></div>'
+    );
+  }
+
+  // What of the lanes and markers the view would show could not be read, one text per track,
+  // beside the chips of the lanes that could: in words that wrap with the window, so that no
+  // part of them is lost at any size. The waveform says it in the lanes' place, and shows this
+  // only when a text does not fit whole there.
+  function unreadLanesHtml(model, inPlot) {
+    const texts = list(model.unreadLanes).filter((t) => typeof t === "string" && t !== "");
+    if (!texts.length) return "";
+    return (
+      '<div data-plorimeth-unread-lanes="' +
+      (inPlot ? 'plot" hidden' : 'chips"') +
+      ' style="font-size:11px;white-space:pre-line;overflow-wrap:anywhere;margin-top:4px;color:var(--sx-danger-fg)">' +
+      texts.map((t) => "<div>" + esc(t) + "</div>").join("") +
+      "</div>"
     );
   }
 

@@ -190,6 +190,19 @@ ReplayUI.define("streamScreen", function (exports, modules) {
     return (us / 1e6).toFixed(3) + " s";
   }
 
+  // The texts a raster or scene document says in its status line, each empty when not handed
+  // in: the view cannot be shown, no picture at this time, none before a time, the stream
+  // could not be read (with the pill's failed text).
+  function streamStatusTexts(t) {
+    return {
+      unavailable: t.unavailable || "",
+      noFrame: t.noFrame || "",
+      availableFrom: t.availableFrom || "",
+      unread: t.unread || "",
+      failedStatus: t.failedStatus || "",
+    };
+  }
+
   const PANE_SCRIPT_HELPERS = [paneSliderValue, paneSeconds, modules.plorimethPaneHelpers.paneStreamReadPill];
 
   function embeddedScript(main, config) {
@@ -209,6 +222,7 @@ ReplayUI.define("streamScreen", function (exports, modules) {
     StreamSession,
     streamCursorSlotHtml,
     embeddedScript,
+    streamStatusTexts,
     PANE_SCRIPT_HELPERS,
   });
 });

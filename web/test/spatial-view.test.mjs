@@ -591,6 +591,29 @@ test("session: held pose shown as stale, readout from the same frame", () => {
   assert.equal(shown.status, "stale");
 });
 
+test("session: a read that failed is said with its words, keeps the held pose stale, and a read clears it", () => {
+  const { s } = session();
+  // Before any pose: no pose shown, the failure's words carried (none: an empty text).
+  let r = s.requestCursorRead(1000);
+  let shown = s.completeCursorRead(r.token, "r1", null, "The saved data could not be read.\nframe 3 fails");
+  assert.equal(shown.status, "none");
+  assert.equal(shown.rendererQuaternion, null);
+  assert.equal(shown.failure, "The saved data could not be read.\nframe 3 fails");
+  r = s.requestCursorRead(1500);
+  assert.equal(s.completeCursorRead(r.token, "r1", null).failure, "", "a failed read without words still failed");
+  r = s.requestCursorRead(2000);
+  shown = s.completeCursorRead(r.token, "r1", answer(2000, { qx: 0, qy: 0, qz: 0, qw: 1, temp: 2 }));
+  assert.deepEqual([shown.status, shown.failure], ["current", null]);
+  r = s.requestCursorRead(3000);
+  shown = s.completeCursorRead(r.token, "r1", null, "lost");
+  assert.deepEqual([shown.status, shown.failure, shown.readout[0].value], ["stale", "lost", "2"]);
+  assert.deepEqual(shown.rendererQuaternion, s.presentation().rendererQuaternion);
+  // A frame without pose is no failure: the held pose, stale, and nothing said of a read.
+  r = s.requestCursorRead(4000);
+  shown = s.completeCursorRead(r.token, "r1", answer(4000, { qx: 0, qy: 0, qz: 0, qw: 0, temp: 4 }));
+  assert.deepEqual([shown.status, shown.failure], ["stale", null]);
+});
+
 test("session: one read in flight, newest selection next, mismatched answers dropped", () => {
   const { s } = session();
   const first = s.requestCursorRead(2000.7);

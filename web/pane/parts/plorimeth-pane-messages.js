@@ -172,6 +172,10 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
           spectrum_channel_id: state.model.spectrum ? state.model.spectrum.channelId : null,
           meter_ranges: ranges,
           drawn: state.drawn,
+          // What the lanes' row said of each track whose lanes could not be read: the lines
+          // drawn, whether they are the whole text, and where the words end.
+          unread_lanes: state.unreadDrawn || [],
+          plot_height_px: state.plotH,
           canvas_visible: null,
         });
       };

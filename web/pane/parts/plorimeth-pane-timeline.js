@@ -70,10 +70,20 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
     }
 
     // Each text of what could not be read in its row, from the row's top, on a box of its own
-    // over the traces, so that no trace runs through the words; as many lines as the row holds.
+    // over the traces, so that no trace runs through the words. A text is never drawn cut: one
+    // that the row cannot hold whole gives way to its first sentence, which names what could
+    // not be read, and the words under the plot are shown, where the whole text wraps with
+    // the window.
     function drawUnreadLanes() {
       var L = timelineLayout();
-      if (!L || !L.unread.length) return;
+      // Only the waveform's words under the plot follow its rows; another screen's stay shown.
+      var below = state.doc.querySelector('[data-plorimeth-unread-lanes="plot"]');
+      var whole = true;
+      state.unreadDrawn = [];
+      if (!L || !L.unread.length) {
+        if (below) below.hidden = true;
+        return;
+      }
       var first = L.contextLanes.length + L.lanes.length;
       var lineH = 14;
       state.ctx.save();
@@ -86,11 +96,13 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
           state.ctx.strokeStyle = "rgba(127,127,127,0.34)";
           drawing.line(state.PAD_L, Math.round(top) + 0.5, state.width, Math.round(top) + 0.5);
         }
-        var most = Math.max(1, Math.floor((L.rowH - 6) / lineH));
+        var most = Math.max(1, Math.floor((Math.min(L.rowH, state.plotH - top) - 8) / lineH));
         var width = Math.max(40, state.plotW - 20);
-        var lines = drawing.messageLines(text, width, most + 1);
-        // A row lower than the text's lines takes them as one paragraph, which fills its width.
-        if (lines.length > most) lines = drawing.messageLines(text.split("\n").join(" \u00b7 "), width, most);
+        var lines = rowLines(text, width, most);
+        var fits = lines !== null;
+        if (!fits) lines = rowLines(text.split("\n")[0], width, most) || [];
+        whole = whole && fits;
+        state.unreadDrawn.push({ text: text, lines: lines, whole: fits, bottom_px: top + 6 + lines.length * lineH });
         var boxW = 0;
         lines.forEach(function (l) {
           boxW = Math.max(boxW, state.ctx.measureText(l).width);
@@ -104,6 +116,16 @@ ReplayUI.define("plorimethPaneTimeline", function (exports) {
         });
       });
       state.ctx.restore();
+      if (below) below.hidden = whole;
+    }
+
+    // The lines of a text in a row of `most` lines `width` wide, or null when it does not fit
+    // whole: its own lines, else one paragraph, which fills the row's width.
+    function rowLines(text, width, most) {
+      var lines = drawing.messageLines(text, width, most + 1);
+      if (lines.length <= most) return lines;
+      lines = drawing.messageLines(text.split("\n").join(" \u00b7 "), width, most + 1);
+      return lines.length <= most ? lines : null;
     }
 
     function contextClass(c) {

@@ -353,13 +353,7 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
       descriptionBase64: view.descriptionBase64 || null,
       maxDecodeQueue: rasterView.RASTER_MAX_DECODE_QUEUE,
       maxPendingOutputs: rasterView.RASTER_MAX_PENDING_OUTPUTS,
-      text: {
-        unavailable: t.unavailable || "",
-        noFrame: t.noFrame || "",
-        availableFrom: t.availableFrom || "",
-        unread: t.unread || "",
-        failedStatus: t.failedStatus || "",
-      },
+      text: stream.streamStatusTexts(t),
     };
     return { screen, cursorSlot, scripts: "<script>" + rasterDocumentScript(config) + "</script>" };
   }

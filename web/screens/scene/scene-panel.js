@@ -9,6 +9,9 @@ ReplayUI.define("scenePanel", function (exports, modules) {
 
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const esc = (v) => surface.plorimethEscapeHtml(v);
+  // Said, with the failure's words, when the stream's frames could not be read: the catalog
+  // has words for a time without a scene and for a frame that does not decode, not for this.
+  const SCENE_UNREAD_TEXT = "The scenes of this view could not be read.";
 
   // The document script. It refers to nothing outside itself but the page's globals, so its
   // parts are functions inside it.
@@ -256,7 +259,12 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       shownSeek = m.seek;
       frame = m.frame || null;
       picks = pickKept(frame);
-      if (m.invalid) setStatus(cfg.text.unavailable);
+      // A frame that could not be read is no time without a scene: the words of the failure,
+      // and the panel's pill failed until a frame reads.
+      var unread = typeof m.failure === "string";
+      paneStreamReadPill(unread, cfg.text.failedStatus);
+      if (unread) setStatus([cfg.text.unread, m.failure].filter(Boolean).join("\n"));
+      else if (m.invalid) setStatus(cfg.text.unavailable);
       else if (!frame)
         setStatus(
           typeof m.availableFromUs === "number"
@@ -401,7 +409,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       '<canvas data-scene-canvas title="' +
       esc(t.pickHint || "") +
       '" style="display:block;width:100%;height:100%;cursor:crosshair"></canvas></div></div>' +
-      '<div data-scene-status role="status" style="font-size:12px;min-height:16px;margin-top:3px"></div></div>';
+      '<div data-scene-status role="status" style="font-size:12px;min-height:16px;margin-top:3px;white-space:pre-line"></div></div>';
     const below = '<pre data-scene-readout hidden style="font:11px monospace;white-space:pre;margin:4px 0 0"></pre>';
     const config = {
       sourceKey,
@@ -409,7 +417,7 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       sceneWidth: width,
       sceneHeight: height,
       bases: Array.isArray(s.bases) ? s.bases : null,
-      text: { unavailable: t.unavailable || "", noFrame: t.noFrame || "", availableFrom: t.availableFrom || "" },
+      text: stream.streamStatusTexts(t),
     };
     return { screen, cursorSlot, below, scripts: "<script>" + sceneDocumentScript(config) + "</script>" };
   }
@@ -424,6 +432,8 @@ ReplayUI.define("scenePanel", function (exports, modules) {
       noFrame: text.sceneNoFrame,
       availableFrom: text.sceneAvailableFrom,
       pickHint: text.scenePickHint,
+      unread: SCENE_UNREAD_TEXT,
+      failedStatus: text.failedStatus,
       cursor: text.spatialCursor,
     });
     return {

@@ -101,6 +101,7 @@ ReplayUI.define("spatialDocument", function (exports) {
     var closed = false;
     var queued = false;
     var modelState = "loading";
+    var modelFailure = "";
     var modelSha = null;
     var parsingSha = null;
     var serial = 0;
@@ -227,9 +228,15 @@ ReplayUI.define("spatialDocument", function (exports) {
     function hasPose() {
       return Boolean(shown && shown.rendererQuaternion);
     }
+    // A pose read that failed is said in its failure's words, with the panel's pill failed
+    // until a read comes back: "no pose" is what the recording holds at a time, not a read
+    // that could not be made.
     function refreshStatus() {
-      if (modelState === "failed") setStatus(cfg.text.modelUnavailable);
+      var unread = Boolean(shown) && typeof shown.failure === "string";
+      paneStreamReadPill(unread || modelState === "failed", cfg.text.failedStatus);
+      if (modelState === "failed") setStatus([cfg.text.modelUnavailable, modelFailure].filter(Boolean).join("\n"));
       else if (modelState !== "ready") setStatus(cfg.text.loading);
+      else if (unread) setStatus([cfg.text.unread, shown.failure].filter(Boolean).join("\n"));
       else if (!hasPose() || shown.status !== "current") setStatus(cfg.text.noPose);
       else setStatus("");
     }
@@ -374,8 +381,10 @@ ReplayUI.define("spatialDocument", function (exports) {
     }
 
     // ---- model
-    function failModel() {
+    // `words`: why the host could not read the model, when it could not.
+    function failModel(words) {
       modelState = "failed";
+      modelFailure = typeof words === "string" ? words : "";
       refreshStatus();
       requestRender();
     }
@@ -384,7 +393,7 @@ ReplayUI.define("spatialDocument", function (exports) {
       if (m.status !== "ready") {
         serial++;
         parsingSha = null;
-        failModel();
+        failModel(m.failure);
         return;
       }
       if ((modelState === "ready" && modelSha === m.sha256) || parsingSha === m.sha256) return;

@@ -26,6 +26,9 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
   const SPATIAL_SCREEN_WINDOW_MAX_HEIGHT_PX = 800;
   // A model whose references resolve here fails to load instead of reaching a route.
   const SPATIAL_BLOCKED_BASE_PATH = "talvoro-spatial-model-external-reference-blocked/";
+  // Said, with the failure's words, when the pose at the cursor could not be read: the
+  // catalog has words for a time without a pose, not for this.
+  const SPATIAL_UNREAD_TEXT = "The pose at this time could not be read.";
 
   const isObject = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
@@ -205,7 +208,7 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       '<div data-spatial-sample-time title="' +
       esc(t.sampleTime || "") +
       '" style="position:absolute;top:4px;right:6px;font:11px monospace;z-index:1"></div>' +
-      '<div data-spatial-status role="status" style="position:absolute;left:0;right:0;bottom:6px;text-align:center;font-size:12px;z-index:1">' +
+      '<div data-spatial-status role="status" style="position:absolute;left:0;right:0;bottom:6px;max-height:calc(100% - 12px);overflow-y:auto;text-align:center;font-size:12px;white-space:pre-line;z-index:1">' +
       esc(uris ? t.loading || "" : t.webglUnavailable || "") +
       "</div>" +
       "</div></div></div>";
@@ -248,6 +251,8 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
           noPose: t.noPose || "",
           modelUnavailable: t.modelUnavailable || "",
           webglUnavailable: t.webglUnavailable || "",
+          unread: t.unread || "",
+          failedStatus: t.failedStatus || "",
           quaternion: t.quaternion || "",
           gridOnePlane: t.gridOnePlane || "",
           gridThreePlanes: t.gridThreePlanes || "",
@@ -362,6 +367,8 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
       gridThreePlanes: text.spatialGridThreePlanes,
       gridToggleHint: text.spatialGridToggleHint,
       variantLabel: text.spatialVariantLabel,
+      unread: SPATIAL_UNREAD_TEXT,
+      failedStatus: text.failedStatus,
     };
   }
   // The parts of the Spatial screen of a recording view.

@@ -396,14 +396,17 @@ ReplayUI.define("spatialView", function (exports, modules) {
       return this._inFlight ? { ...this._inFlight } : null;
     }
 
-    completeCursorRead(token, replayId, answer) {
+    // `failure`: the words of a read that failed (its answer none), which the presentation
+    // carries so that the document says what could not be read rather than that no pose is
+    // recorded at that time.
+    completeCursorRead(token, replayId, answer, failure) {
       if (token !== this._cursorToken || !this._view) return null;
       const asked = this._inFlight && this._inFlight.token === token ? this._inFlight.cursorUs : this._selection;
       this._inFlight = null;
       this._settled = asked;
       if (!isObject(answer)) {
         if (this._selection !== asked) return null;
-        return this.present(null, asked);
+        return this.present(null, asked, isText(failure) ? failure : "");
       }
       const answerReplay = isObject(answer.replay) ? answer.replay.replay_id : undefined;
       if (answerReplay !== replayId || this._key !== spatialReplaySourceKey(replayId)) return null;
@@ -417,8 +420,9 @@ ReplayUI.define("spatialView", function (exports, modules) {
     }
 
     // The shown pose and its readout always come from one frame: a frame without pose shows
-    // the held pose as stale, with that pose's own time and values.
-    present(evaluation, cursor) {
+    // the held pose as stale, with that pose's own time and values. A read that failed
+    // (`failure`, its words or "") is said as such; its held pose stays, stale.
+    present(evaluation, cursor, failure) {
       if (evaluation && evaluation.kind === "pose") this._held = evaluation;
       const shown = evaluation && evaluation.kind === "pose" ? evaluation : this._held;
       const status = evaluation && evaluation.kind === "pose" ? "current" : shown ? "stale" : "none";
@@ -437,6 +441,7 @@ ReplayUI.define("spatialView", function (exports, modules) {
         readout,
         cursorUs: finite(cursor) ? cursor : null,
         cursor: spatialFormatTimeUs(cursor),
+        failure: isText(failure) ? failure : null,
       };
       return this._presentation;
     }
