@@ -24,7 +24,18 @@
 // - whatever reads run beside one another, a fault is judged not ours only
 //   when it comes back with no read begun since nor under way: a read's
 //   beginning may take access away between the giving of it and the
-//   faulting instruction's retry (g_reads).
+//   faulting instruction's retry (g_reads);
+// - access to a block's place is given only by the thread that holds the
+//   block (its state taken: filling, looking, giving), and a block is let
+//   go only by one that holds it, once its access is taken: so no thread
+//   ever reads a place without its bytes, nor, past a read's beginning, a
+//   lost block's zeros whose loss that read did not count.  Whoever holds a
+//   block waits for another block only where that one's holder waits for
+//   nothing (giving, dropping);
+// - the only access given to more than one block at once is the whole
+//   range's, when a lost block's alone cannot be had: every block then
+//   holds its bytes or is lost, and until a read's beginning takes that
+//   access away, every read that runs fails (expose_range).
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -83,6 +94,7 @@ constexpr std::uint32_t kStale = 3;     // read, not yet looked at by this read;
 constexpr std::uint32_t kLooking = 4;   // its files being looked at
 constexpr std::uint32_t kDropping = 5;  // its pages being let go
 constexpr std::uint32_t kLost = 6;      // zeros in place of bytes that could not be had
+constexpr std::uint32_t kGiving = 7;    // in place or lost, its access being given back by a fault
 
 // The ranges the handler answers for.  A slot is filled owner first and
 // emptied range first, so a handler that sees a range also sees its owner;
@@ -109,6 +121,12 @@ std::atomic<std::uint64_t> g_losses{0};
 // giving it, so that a fault given access then may come back at once and
 // still be ours.
 std::atomic<std::uint64_t> g_reads{0};
+
+// Ranges made readable whole so far (expose_range), and how many of those a
+// read's beginning took that access from again.  A watch fails if one of
+// them had not ended when it began, or began since.
+std::atomic<std::uint64_t> g_exposures{0};
+std::atomic<std::uint64_t> g_exposures_ended{0};
 
 // Called at the steps tests interleave with (set_frame_range_step_hook).
 std::atomic<void (*)(FrameRangeStep)> g_step_hook{nullptr};
@@ -507,12 +525,25 @@ void hold(const FrameFileRange& owner, std::size_t b) {
     if (oldest == 0 || oldest - 1 == b) return;
     std::atomic<std::uint32_t>& state = owner.states[oldest - 1];
     std::uint32_t seen = state.load();
+    // One giving a block access back waits for nothing, and the block is in
+    // place or lost when it is done.
+    while (seen == kGiving) {
+        wait_while(state, seen);
+        seen = state.load();
+    }
     if ((seen == kInPlace || seen == kStale) && state.compare_exchange_strong(seen, kDropping)) {
-        set_access(owner.base + owner.block_begin(oldest - 1), owner.block_pages(oldest - 1), PROT_NONE);
+        // Let go with its access, its place would read as zeros: a block
+        // whose access cannot be taken keeps its pages, stale.
+        if (!set_access(owner.base + owner.block_begin(oldest - 1), owner.block_pages(oldest - 1), PROT_NONE)) {
+            settle(state, kStale);
+            return;
+        }
         let_go(owner, oldest - 1);
         settle(state, kEmpty);
     }
 }
+
+void expose_range(const FrameFileRange& owner, std::size_t b);
 
 // Reads block `b` and puts it in place (over the pages it held, when
 // `replacing`); or, when its bytes cannot be had, puts zeros there and notes
@@ -546,14 +577,54 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
     note_loss(owner, piece, cause);
     // Zeros where the bytes were (the pages it held, if any, go): the
     // reserved pages, readable.  Should even that be refused, the whole range
-    // is made readable (one mapping again, so it cannot need another).
+    // is made readable, soundly.
     if (replacing) {
         holding.fetch_sub(1);
         release_pages(at, length);
     }
-    if (!set_access(at, length, PROT_READ)) set_access(owner.base, owner.reserved, PROT_READ);
+    if (!set_access(at, length, PROT_READ)) expose_range(owner, b);
     owner.placed[b].fetch_add(1);
     settle(owner.states[b], kLost);
+}
+
+// Lost block `b` (the caller's) could not be given access alone: the change
+// splits a mapping of the range, and the process has no mapping to spare
+// (other code may hold every one the system allows).  The whole range is
+// made readable instead, which splits none (its guards are mappings of their
+// own that none of its can merge with), so that the faulting read goes on.
+// Before that, every block that would then read without its bytes is held
+// and lost too (empty, or stale and not looked at); one being let go is
+// waited for, since its pages may go after the range is made readable (its
+// dropper waits for nothing); the others are in place, lost, or another
+// thread's to put in place or lose.  And the range counts as exposed until a
+// read's beginning takes its access away: a read may meet any lost block's
+// zeros meanwhile without a fault of its own, so every watch that lives
+// then fails.
+void expose_range(const FrameFileRange& owner, std::size_t b) {
+    const LossCause cause{LossKind::system, ENOMEM};
+    for (std::size_t c = 0; c < owner.blocks; ++c) {
+        if (c == b) continue;
+        std::atomic<std::uint32_t>& state = owner.states[c];
+        for (std::uint32_t seen = state.load();; seen = state.load()) {
+            if (seen == kDropping) {
+                wait_while(state, seen);
+                continue;
+            }
+            if (seen != kEmpty && seen != kStale) break;
+            if (!state.compare_exchange_strong(seen, seen == kEmpty ? kFilling : kLooking)) continue;
+            owner.block_lost_piece[c] = static_cast<std::uint32_t>(owner.piece_at(owner.block_begin(c)));
+            owner.block_lost_cause[c] = cause;
+            owner.placed[c].fetch_add(1);
+            settle(state, kLost);
+            break;
+        }
+    }
+    // Counted before access is given, and marked after: a beginning that
+    // takes access away in between leaves the exposure to the next one,
+    // failing a read too many rather than one too few.
+    g_exposures.fetch_add(1);
+    set_access(owner.base, owner.reserved, PROT_READ);
+    owner.exposed.store(true);
 }
 
 // Looks at the files of stale block `b` again: as they were when it was
@@ -580,9 +651,8 @@ void look_again(const FrameFileRange& owner, std::size_t b) {
 }
 
 // Makes block `b` readable for the read under way, waiting for another
-// thread already at it.  False when it was in place or lost already (a fault
-// on it is then not one of ours, unless every block was taken away
-// meanwhile).
+// thread already at it.  False when it was in place or lost already: it may
+// still have no access (answer_fault).
 bool bring_in(const FrameFileRange& owner, std::size_t b) {
     std::atomic<std::uint32_t>& state = owner.states[b];
     for (;;) {
@@ -597,11 +667,54 @@ bool bring_in(const FrameFileRange& owner, std::size_t b) {
                 look_again(owner, b);
                 return true;
             }
-        } else if (seen == kFilling || seen == kLooking || seen == kDropping) {
+        } else if (seen == kFilling || seen == kLooking || seen == kDropping || seen == kGiving) {
             wait_while(state, seen);
         } else {
             return false;
         }
+    }
+}
+
+// Whether a fault at `address`, in block `b`, is the range's: the block is
+// brought in, or found in place or lost and given access back.  A block in
+// place or lost may have no access: a new read took every block's away
+// between another thread putting this one in place and saying so, or a new
+// read meets a lost block's zeros.  Access is given back while this thread
+// holds the block (kGiving), so that nobody lets the block go between this
+// look at it and the giving (which would leave its empty place readable),
+// nor begins a read in between (whose taking of access would then come
+// first, leaving a lost block's zeros readable in a read that has not
+// counted their loss).  A lost block's loss is noted and counted again, so
+// that this read, whichever thread answers it, cannot pass for one of the
+// file's bytes.  False when the same fault comes again with no read begun
+// meanwhile nor under way and the block not put in place anew: no access
+// the ranges give would answer it (a write, say).
+bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t address) {
+    std::atomic<std::uint32_t>& state = owner.states[b];
+    for (;;) {
+        if (bring_in(owner, b)) {
+            t_fault_again = 0;
+            return true;
+        }
+        std::uint32_t seen = state.load();
+        // Changed since bring_in looked: it looks again.
+        if ((seen != kInPlace && seen != kLost) || !state.compare_exchange_strong(seen, kGiving)) continue;
+        const std::uint32_t placed = owner.placed[b].load();
+        // Taken before access is given: a beginning whose taking of access
+        // follows the giving has moved it on by then, or is under way now.
+        const std::uint64_t read = g_reads.load();
+        const bool again =
+            t_fault_again == address && t_fault_placed == placed && t_fault_read == read && (read & 1) == 0;
+        if (!again) {
+            if (seen == kLost) note_loss(owner, owner.block_lost_piece[b], owner.block_lost_cause[b]);
+            if (auto hook = g_step_hook.load()) hook(FrameRangeStep::access_to_give);
+            set_access(owner.base + owner.block_begin(b), owner.block_pages(b), PROT_READ);
+            t_fault_again = address;
+            t_fault_placed = placed;
+            t_fault_read = read;
+        }
+        settle(state, seen);
+        return !again;
     }
 }
 
@@ -612,31 +725,7 @@ void on_segmentation_fault(int signal_number, siginfo_t* info, void* context) {
         const int saved_errno = errno;
         const auto b =
             static_cast<std::size_t>((address - reinterpret_cast<std::uintptr_t>(owner->base)) / owner->block);
-        bool handled = bring_in(*owner, b);
-        const std::uint32_t placed = owner->placed[b].load();
-        // Taken before access is given: a beginning whose taking of access
-        // follows the giving has moved it on by then, or is under way now.
-        const std::uint64_t read = g_reads.load();
-        if (!handled &&
-            (t_fault_again != address || t_fault_placed != placed || t_fault_read != read || (read & 1) != 0)) {
-            // In place or lost, but without access: a new read took every
-            // block away between another thread putting this one in place
-            // and saying so, or a new read meets a lost block's zeros.  It is
-            // given back (a lost one's loss noted and counted again, so that
-            // this read, whichever thread answers it, cannot pass for one of
-            // the file's bytes); should the same fault come again with no
-            // read begun meanwhile nor under way, it is not one of ours (a
-            // write, say).
-            if (owner->states[b].load() == kLost)
-                note_loss(*owner, owner->block_lost_piece[b], owner->block_lost_cause[b]);
-            set_access(owner->base + owner->block_begin(b), owner->block_pages(b), PROT_READ);
-            t_fault_again = address;
-            t_fault_placed = placed;
-            t_fault_read = read;
-            handled = true;
-        } else if (handled) {
-            t_fault_again = 0;
-        }
+        const bool handled = answer_fault(*owner, b, address);
         errno = saved_errno;
         if (handled) return;
     }
@@ -681,7 +770,7 @@ FrameFileRange::~FrameFileRange() {
         s.end.store(0);
         s.owner.store(nullptr);
     }
-    if (base != nullptr) ::munmap(base, reserved);
+    if (base != nullptr) ::munmap(base - kLargePage, reserved + 2 * kLargePage);
     for (auto& spare : spares)
         if (const std::uintptr_t held = spare.load()) ::munmap(reinterpret_cast<void*>(held), block);
     if (map_cost != 0) g_reserved_maps.fetch_sub(map_cost);
@@ -705,17 +794,25 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
     std::size_t run = lo;  // the first block of the pending run
     const auto flush = [&](std::size_t end) {
         if (end <= run) return;
-        set_access(base + run * block, std::min(reserved - run * block, (end - run) * block), PROT_NONE);
+        // Let go with access, a place would read as zeros: blocks whose
+        // access cannot be taken keep their pages, stale.
+        const bool taken =
+            set_access(base + run * block, std::min(reserved - run * block, (end - run) * block), PROT_NONE);
         for (std::size_t b = run; b < end; ++b) {
-            let_go(*this, b);
-            settle(states[b], kEmpty);
+            if (taken) let_go(*this, b);
+            settle(states[b], taken ? kEmpty : kStale);
         }
+        run = end;
     };
     for (std::size_t b = lo; b < hi; ++b) {
-        // A block another thread is reading in is waited for: let go of
-        // now, it would otherwise stay in place behind a pass that has gone.
+        // A block another thread is at is waited for: let go of now, it
+        // would otherwise stay in place behind a pass that has gone.  The
+        // run taken so far goes first, so that this thread holds no block
+        // while it waits (the other may be waiting for one of them).
         std::uint32_t seen = states[b].load();
-        while (seen == kFilling || seen == kLooking) {
+        if (seen == kFilling || seen == kLooking || seen == kGiving) flush(b);
+        while (seen == kFilling || seen == kLooking || seen == kGiving) {
+            if (auto hook = g_step_hook.load()) hook(FrameRangeStep::drop_waits);
             wait_while(states[b], seen);
             seen = states[b].load();
         }
@@ -751,21 +848,35 @@ std::size_t page_size() { return g_page_size; }
 
 bool place_range(FrameFileRange& range) {
     // Each block held may come to be a mapping of its own, and so may every
-    // gap between two and every spare: a range may hold as many blocks as
-    // keep that within its share of the budget.
+    // gap between two, every spare and the two guards: a range may hold as
+    // many blocks as keep that within its share of the budget.
     const std::size_t share = g_budget.load() / 16;
     range.spare_count = std::min({std::max<std::size_t>(2, kSpareBytes / range.block), kSpareBlocks, share / 4});
-    if (share < 2 * 2 + 1 + range.spare_count) return false;
-    range.held = std::min<std::size_t>({(share - 1 - range.spare_count) / 2, kHeldBytes / range.block, range.blocks});
-    range.map_cost = 2 * range.held + 1 + range.spare_count;
+    constexpr std::size_t kGuards = 2;
+    if (share < 2 * 2 + 1 + range.spare_count + kGuards) return false;
+    range.held =
+        std::min<std::size_t>({(share - 1 - range.spare_count - kGuards) / 2, kHeldBytes / range.block, range.blocks});
+    range.map_cost = 2 * range.held + 1 + range.spare_count + kGuards;
     if (!take_maps(range.map_cost)) {
         range.map_cost = 0;
         return false;
     }
-    // On a large page's boundary, so that blocks of large pages keep them.
-    void* base = aligned_pages(range.reserved, kLargePage, PROT_NONE, MAP_NORESERVE);
-    if (base == MAP_FAILED) return false;
-    range.base = static_cast<std::uint8_t*>(base);
+    // On a large page's boundary, so that blocks of large pages keep them,
+    // between two guards: mappings that none of the range's can merge with
+    // (they differ in a flag), so that the range's ends are always ends of
+    // mappings, and a change of the whole range's access splits none and so
+    // needs no mapping more (expose_range).  Without them, a mapping just
+    // like the range's beside it, as another range's or the allocator's
+    // reserved pages are, would take its end into one mapping of both.
+    void* got = aligned_pages(range.reserved + 2 * kLargePage, kLargePage, PROT_NONE, MAP_NORESERVE);
+    if (got == MAP_FAILED) return false;
+    auto* base = static_cast<std::uint8_t*>(got) + kLargePage;
+    if (::madvise(got, kLargePage, MADV_DONTDUMP) != 0 ||
+        ::madvise(base + range.reserved, kLargePage, MADV_DONTDUMP) != 0) {
+        ::munmap(got, range.reserved + 2 * kLargePage);
+        return false;
+    }
+    range.base = base;
     range.states = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
     range.read_at = std::make_unique<std::atomic<std::int64_t>[]>(range.blocks);
     range.placed = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
@@ -790,7 +901,7 @@ bool place_range(FrameFileRange& range) {
 FrameReadStart begin_frame_file_read() {
     // Counted before any block is taken away: a loss after this, on any
     // thread, may be of bytes this read uses.
-    const FrameReadStart start{g_losses.load()};
+    FrameReadStart start{g_losses.load(), 0};
     std::lock_guard lock(g_slot_mutex);
     // One beginning at a time, so that the count is odd exactly while one is
     // under way.
@@ -810,7 +921,7 @@ FrameReadStart begin_frame_file_read() {
         for (std::size_t b = 0; b < owner->blocks; ++b) {
             std::atomic<std::uint32_t>& state = owner->states[b];
             for (std::uint32_t seen = state.load();; seen = state.load()) {
-                if (seen == kFilling || seen == kLooking) {
+                if (seen == kFilling || seen == kLooking || seen == kGiving) {
                     if (auto hook = g_step_hook.load()) hook(FrameRangeStep::begin_waits);
                     wait_while(state, seen);
                 } else if (seen != kInPlace || state.compare_exchange_strong(seen, kStale)) {
@@ -819,16 +930,23 @@ FrameReadStart begin_frame_file_read() {
             }
         }
         if (auto hook = g_step_hook.load()) hook(FrameRangeStep::blocks_marked);
-        set_access(owner->base, owner->reserved, PROT_NONE);
+        if (set_access(owner->base, owner->reserved, PROT_NONE) && owner->exposed.load() &&
+            owner->exposed.exchange(false))
+            g_exposures_ended.fetch_add(1);
     }
     g_reads.fetch_add(1);
+    // Exposures this beginning ended are not this read's.
+    start.exposures_ended = g_exposures_ended.load();
     return start;
 }
 
-FrameLossWatch::FrameLossWatch() : FrameLossWatch(FrameReadStart{g_losses.load()}) {}
+FrameLossWatch::FrameLossWatch() : FrameLossWatch(FrameReadStart{g_losses.load(), g_exposures_ended.load()}) {}
 
 FrameLossWatch::FrameLossWatch(FrameReadStart since)
-    : losses_before_(since.losses), outer_(t_watch), note_(std::make_unique<Note>()) {
+    : losses_before_(since.losses),
+      exposures_ended_before_(since.exposures_ended),
+      outer_(t_watch),
+      note_(std::make_unique<Note>()) {
     // Allocated here, not in the handler: it only writes into it.
     t_watch = this;
     t_note = note_.get();
@@ -861,7 +979,10 @@ std::optional<RuntimeStreamArtifactError> FrameLossWatch::lost() const {
         return lost_frame_error(text.artifact_id, std::filesystem::path(text.path), text.cause);
     };
     if (note_->lost) return error_of(note_->text);
-    if (g_losses.load() - losses_before_ <= answered_within_) return std::nullopt;
+    // A range made readable whole while this watch lived: its read may have
+    // met lost zeros without a fault of its own.
+    const bool exposed = g_exposures.load() > exposures_ended_before_;
+    if (!exposed && g_losses.load() - losses_before_ <= answered_within_) return std::nullopt;
     // Met by another thread meanwhile: one of this read's own, or of a read
     // beside it.  Which is not known, so the loss is taken for this read's.
     const auto latest = std::make_unique<LossText>();

@@ -45,7 +45,12 @@
 // process may hold only so many (vm.max_map_count).  Blocks are therefore
 // sized so that all ranges together never hold more than a quarter of that
 // limit; past it, or past the handler's table of ranges, the files are read
-// into memory instead.
+// into memory instead.  Other code of the process may still hold every
+// mapping left, and then a lost block cannot be given its zeros alone: the
+// whole range is made readable (its ends are guards, mappings that none of
+// its merge with, so this needs no mapping more), once every block of it
+// holds its bytes or is lost, and every read that runs until the next one
+// begins fails.
 
 #include <cstdint>
 #include <filesystem>
@@ -122,7 +127,8 @@ sample_stream::FrameBytes frame_bytes_read_from(const std::filesystem::path& fol
 
 // Where a read of the storage began, as a watch of its losses needs it.
 struct FrameReadStart {
-    std::uint64_t losses = 0;  // losses counted before it took the blocks away
+    std::uint64_t losses = 0;           // losses counted before it took the blocks away
+    std::uint64_t exposures_ended = 0;  // ranges read whole whose access was taken away again
 };
 
 // A read of the storage begins: every block of every range is looked at
@@ -134,7 +140,9 @@ FrameReadStart begin_frame_file_read();
 // loss any thread met since it began (a thread folding part of the read's
 // frames, or one reading ahead of it; a block another thread lost reads as
 // zeros and faults no more in that read).  Begun at a read's start, it also
-// learns of losses met between that start and its own making.
+// learns of losses met between that start and its own making.  While a
+// range is read whole for want of a mapping (see above), every watch that
+// lives fails, with the latest loss.
 //
 // A watch made inside another on the same thread watches one part of the
 // read (one track of an answer that answers the others): it learns only of
@@ -158,6 +166,7 @@ public:
 
 private:
     std::uint64_t losses_before_;
+    std::uint64_t exposures_ended_before_;
     // Of the losses counted since this watch began, those met inside watches
     // within it whose parts answered them.
     std::uint64_t answered_within_ = 0;

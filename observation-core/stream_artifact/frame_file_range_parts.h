@@ -120,6 +120,9 @@ public:
     // lost, not the range's first loss.
     std::unique_ptr<std::uint32_t[]> block_lost_piece;
     std::unique_ptr<LossCause[]> block_lost_cause;
+    // Made readable whole, and not yet taken that access from by a read's
+    // beginning.
+    mutable std::atomic<bool> exposed{false};
 
     ~FrameFileRange() override;
     std::uint64_t piece_end(std::size_t piece) const { return piece + 1 < starts.size() ? starts[piece + 1] : total; }
@@ -150,9 +153,11 @@ bool read_at(int fd, std::uint8_t* out, std::uint64_t length, std::uint64_t offs
 
 // Steps a test may act between: a block's bytes read from its files (not
 // yet in place); a new read's beginning about to wait for a block another
-// thread is at; and its blocks marked stale (their access not yet taken).
-// The hook runs on the thread at that step.
-enum class FrameRangeStep { block_read, begin_waits, blocks_marked };
+// thread is at; its blocks marked stale (their access not yet taken); a
+// fault on a block in place or lost about to give it access back; and a
+// drop about to wait for a block another thread is at.  The hook runs on
+// the thread at that step.
+enum class FrameRangeStep { block_read, begin_waits, blocks_marked, access_to_give, drop_waits };
 void set_frame_range_step_hook(void (*hook)(FrameRangeStep));
 
 struct FileCloser {

@@ -10,8 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -437,6 +438,122 @@ TEST(FrameFileRangeDeathTest, OtherSegmentationFaultsStillEndTheProcess) {
             ::_exit(0);
         },
         ended_by_segmentation_fault, "");
+}
+
+// Holds, for as long as it lives, every mapping the system still allows the
+// process, as other code in a process may.
+class AllMappingsHeld {
+public:
+    explicit AllMappingsHeld(std::size_t limit) {
+        held_.reserve(limit);
+        for (std::size_t i = 0; held_.size() < limit; ++i) {
+            // Protections alternate, so that no two merge into one mapping.
+            void* page = ::mmap(nullptr, kPage, i % 2 ? PROT_READ : PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (page == MAP_FAILED) break;
+            held_.push_back(page);
+        }
+    }
+    ~AllMappingsHeld() {
+        for (void* page : held_) ::munmap(page, kPage);
+    }
+    AllMappingsHeld(const AllMappingsHeld&) = delete;
+    AllMappingsHeld& operator=(const AllMappingsHeld&) = delete;
+
+private:
+    std::vector<void*> held_;
+};
+
+// A page mapped just as a range's reserved pages are, as near to `from` as
+// one can lie, upwards or downwards: the kind of mapping the system merges
+// with the range's own unless something keeps them apart.
+bool map_like_a_range_beside(const std::uint8_t* from, bool upwards) {
+    for (std::uint64_t k = 0; k < 1024; ++k) {
+        auto* at = const_cast<std::uint8_t*>(upwards ? from + k * kPage : from - (k + 1) * kPage);
+        void* page =
+            ::mmap(at, kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+        if (page == at) return true;
+        if (page != MAP_FAILED) ::munmap(page, kPage);
+    }
+    return false;
+}
+
+// Reads `bytes` (`layout`'s, below `dir`, with a block in place at its
+// start) with every mapping the system allows held, and again once they are
+// to spare; says on stderr what did not hold.
+bool reads_soundly_with_no_mapping_to_spare(const sample_stream::FrameBytes& bytes, const TempFolder& dir,
+                                            const Layout& layout, std::size_t limit) {
+    const std::size_t in_500 = 500 * 512 * kFrame + 3, in_1500 = 1500 * 512 * kFrame + 3;
+    const auto expected = [&](std::size_t at) { return static_cast<std::uint8_t>(layout.expected[at]); };
+    // Such a loss names the first file of the block whose pages could not be
+    // had, and why.
+    const auto for_want_of_memory = [](const std::optional<RuntimeStreamArtifactError>& lost) {
+        return lost && lost->to_string().find("chunk-") != std::string::npos &&
+               lost->to_string().ends_with(std::strerror(ENOMEM));
+    };
+    bool sound = true;
+    const auto expect = [&](bool holds, const char* what) {
+        if (!holds) std::fprintf(stderr, "%s\n", what);
+        sound = sound && holds;
+    };
+    {
+        const AllMappingsHeld held(limit);
+        const FrameLossWatch read(begin_frame_file_read());
+        std::uint8_t first = 0, later = 0;
+        std::optional<RuntimeStreamArtifactError> first_lost, later_lost;
+        {
+            const FrameLossWatch part;
+            first = bytes[in_500];
+            first_lost = part.lost();
+        }
+        {
+            // A part of the same read, begun after the loss.
+            const FrameLossWatch part;
+            later = bytes[in_1500];
+            later_lost = part.lost();
+        }
+        expect(first == expected(in_500) || for_want_of_memory(first_lost),
+               "the first block read was answered as zeros, or its failure did not say why");
+        expect(later == expected(in_1500) || later_lost, "a block read after the loss was answered as zeros");
+        expect(bytes[3] == expected(3), "the block in place lost its bytes");
+        expect(read.lost().has_value(), "the read did not fail");
+    }
+    {
+        const FrameLossWatch next(begin_frame_file_read());
+        const std::uint8_t again = bytes[in_1500];
+        expect(again == expected(in_1500) || for_want_of_memory(next.lost()),
+               "the next read answered zeros, or did not say why");
+    }
+    const auto reopened = open_range(dir, layout, FrameChecks::as_read);
+    expect(all_of(reopened) == layout.expected, "a range made anew did not read its files");
+    return sound;
+}
+
+// A block lost while the process has no mapping to spare (other code holds
+// every one the system allows) cannot be given access of its own, which would
+// split a mapping: the read that met it fails naming its file, and so does
+// every read until the next one begins, since any block may meanwhile be
+// read without a fault of its own.  No read answers zeros as the file's
+// bytes, and the process goes on, even with a mapping just like the range's
+// right beside it.  Each case runs in a process of its own, which it runs
+// out of mappings.
+TEST(FrameFileRangeDeathTest, ABlockLostWithNoMappingToSpareFailsItsReadsAndNothingElse) {
+    std::size_t limit = 0;
+    std::ifstream("/proc/sys/vm/max_map_count") >> limit;
+    if (limit == 0 || limit > (std::size_t{1} << 18))
+        GTEST_SKIP() << "holding every one of the system's " << limit << " mappings would take too long";
+    TempFolder dir;
+    const Layout layout = write_many(dir, 2000, 512);  // 10 MB, about twenty blocks
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "mappings like the range's beside it" : "the range alone");
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        ASSERT_EQ(bytes[3], static_cast<std::uint8_t>(layout.expected[3]));  // a block in place
+        if (neighbours) {
+            ASSERT_TRUE(map_like_a_range_beside(bytes.data(), false));
+            ASSERT_TRUE(map_like_a_range_beside(bytes.data() + (bytes.size() + kPage - 1) / kPage * kPage, true));
+        }
+        EXPECT_EXIT(::_exit(reads_soundly_with_no_mapping_to_spare(bytes, dir, layout, limit) ? 0 : 1),
+                    testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

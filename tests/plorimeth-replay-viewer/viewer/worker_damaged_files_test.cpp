@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -80,9 +81,9 @@ enum class Damage {
 const char* const kDamageNames[] = {"BadFrameInPackage", "CutBeforeFirstRead", "CutAfterARead"};
 void PrintTo(Damage damage, std::ostream* out) { *out << kDamageNames[static_cast<int>(damage)]; }
 
-// One damage on one path per test, so that the six run side by side: each
-// opens the hour's recording once for every position.
-class DamagedFrames : public testing::TestWithParam<std::tuple<Damage, bool>> {
+// The hour's recording, written once for each suite, asked of workers of its
+// own.
+class HourRecording : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
@@ -232,6 +233,10 @@ struct ReadWhole {
     std::size_t before;
 };
 
+// One damage on one path per test, so that the six run side by side: each
+// opens the hour's recording once for every position.
+class DamagedFrames : public HourRecording, public testing::WithParamInterface<std::tuple<Damage, bool>> {};
+
 TEST_P(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
     const auto [damage, whole] = GetParam();
     const std::pair<std::uint64_t, const char*> positions[] = {
@@ -301,6 +306,71 @@ TEST_P(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
         if (!whole) {
             const std::string away = chunk == 0 ? view(3'000'000'000, kEndUs, 822) : view(0, 600'000'000, 822);
             EXPECT_FALSE(failed(read(away))) << read(away).substr(0, 600);
+        }
+        worker_.reset();
+    }
+}
+
+// Frames read as they are touched with room for only a few blocks at a time,
+// for as long as it lives: a share of 12 mappings a range holds 3 blocks of
+// the hour's 4 MiB ones, so that blocks are let go while a view's parts, on
+// several threads, still read them and fault on them.
+struct FewBlocksHeld {
+    static constexpr std::size_t kBudget = 16 * 12;
+    FewBlocksHeld() : before(stream_artifact::set_frame_range_map_budget(kBudget)) {}
+    ~FewBlocksHeld() { stream_artifact::set_frame_range_map_budget(before); }
+    std::size_t before;
+};
+
+// A sound recording read as it is touched, its blocks let go and read again
+// all the while, answers every read exactly as it does read whole, on every
+// fresh worker: no frame is ever answered as anything but its value.
+TEST_F(HourRecording, FramesLetGoWhileTheirReadsRunAnswerAsTheFramesReadWhole) {
+    const std::string sound = package(std::nullopt);
+    const auto answers = [&] {
+        const std::pair<std::string, std::string> reads[] = {
+            {"the view tracks of the whole recording at 200 px", view_tracks(0, kEndUs, 200)},
+            {"the view tracks of the whole recording at 822 px", view_tracks(0, kEndUs, 822)},
+            {"the view tracks of the whole recording at 2000 px", view_tracks(0, kEndUs, 2000)},
+            {"the view tracks of a quarter of an hour", view_tracks(1'800'000'000, 2'700'000'000, 822)},
+            {"the waveform of the whole recording", view(0, kEndUs, 2000)},
+            {"a cursor", cursor(2'345'678'000)},
+            {"a spectrum", spectrum(3'000'000'000, 3'002'000'000)},
+        };
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& [name, body] : reads) {
+            std::string answer = read(body);
+            EXPECT_FALSE(failed(answer)) << name << ": " << answer.substr(0, 600);
+            // The one thing a worker's answers may differ in.
+            for (std::size_t at = answer.find(replay_id_); at != std::string::npos; at = answer.find(replay_id_, at))
+                answer.replace(at, replay_id_.size(), "replay");
+            out.emplace_back(name, std::move(answer));
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> whole;
+    {
+        const ReadWhole read_whole;
+        worker_.emplace(library_);
+        open(sound);
+        whole = answers();
+        EXPECT_EQ(stream_artifact::frame_range_maps_reserved(), 0u);
+        worker_.reset();
+    }
+    for (int worker = 0; worker < 3; ++worker) {
+        SCOPED_TRACE("fresh worker " + std::to_string(worker));
+        const FewBlocksHeld few;
+        worker_.emplace(library_);
+        open(sound);
+        const auto touched = answers();
+        EXPECT_GT(stream_artifact::frame_range_maps_reserved(), 0u);  // read as touched
+        EXPECT_LE(stream_artifact::frame_range_maps_reserved(), FewBlocksHeld::kBudget);
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            SCOPED_TRACE(whole[i].first);
+            const std::string& expected = whole[i].second;
+            const std::string& got = touched[i].second;
+            const auto differs = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
+            EXPECT_EQ(got, expected) << "first difference at byte " << differs.first - expected.begin();
         }
         worker_.reset();
     }

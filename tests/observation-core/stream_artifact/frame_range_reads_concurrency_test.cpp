@@ -147,6 +147,113 @@ TEST(FrameFileRange, ALostBlockMetAgainAcrossANewReadsBeginningIsStillTheRangesF
     EXPECT_NE(after.lost()->to_string().find("chunk-150.bin"), std::string::npos) << after.lost()->to_string();
 }
 
+// Runs `touch` on a thread of its own, stopped in its fault once the fault
+// has looked at the block and before it gives it access; meanwhile `beside`
+// runs on another thread until it ends or comes to wait at `waits` (for the
+// block the fault is at); then the fault goes on.
+void with_fault_stopped_at_giving(const std::function<void()>& touch, const std::function<void()>& beside,
+                                  frame_range::FrameRangeStep waits) {
+    using frame_range::FrameRangeStep;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool at_giving = false, beside_stopped = false, go = false;
+    const StepHook hook([&](FrameRangeStep step) {
+        std::unique_lock lock(mutex);
+        if (step == FrameRangeStep::access_to_give && !go) {
+            at_giving = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return go; });
+        } else if (step == waits && at_giving) {
+            beside_stopped = true;
+            changed.notify_all();
+        }
+    });
+    std::thread toucher(touch);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return at_giving; });
+    }
+    std::thread other([&] {
+        beside();
+        const std::lock_guard lock(mutex);
+        beside_stopped = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return beside_stopped; });
+        go = true;
+        changed.notify_all();
+    }
+    toucher.join();
+    other.join();
+}
+
+// A fault on a block that is in place or lost but has no access gives it
+// access back only while it holds the block, so that nothing can happen to
+// the block between the fault's look at it and its giving of access.  Each
+// case stops a fault there while another thread does what would otherwise
+// slip in: lets the block go (its place then holds no bytes: given access,
+// every read would meet zeros, with no loss noted), or begins a new read (a
+// lost block's zeros would then be readable in that read with its loss
+// counted before it began).
+TEST(FrameFileRange, AFaultGivesAccessBackOnlyToABlockItHolds) {
+    using frame_range::FrameRangeStep;
+
+    {
+        SCOPED_TRACE("a block in place let go while a fault gives it access back");
+        TempFolder dir;
+        const Layout layout = write_many(dir, 400, 512);
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        const std::size_t at = 200 * 512 * kFrame + 13;
+        const auto expected = static_cast<std::uint8_t>(layout.expected[at]);
+        {
+            // In place without access: read in after a new read's marking
+            // passed it, before that read took access away.
+            bool filled = false;
+            const StepHook hook([&](FrameRangeStep step) {
+                if (step != FrameRangeStep::blocks_marked || filled) return;
+                filled = true;
+                bytes.fill_ahead(at, at + 1);
+            });
+            begin_frame_file_read();
+            ASSERT_TRUE(filled);
+        }
+        std::optional<std::uint8_t> seen;
+        std::optional<RuntimeStreamArtifactError> lost;
+        with_fault_stopped_at_giving(
+            [&] {
+                const FrameLossWatch watch;
+                seen = bytes[at];
+                lost = watch.lost();
+            },
+            [&] { bytes.drop_touched(at, at + 1); }, FrameRangeStep::drop_waits);
+        EXPECT_FALSE(lost) << lost->to_string();
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(bytes[at], expected);
+    }
+
+    {
+        SCOPED_TRACE("a lost block given access back while a new read begins");
+        TempFolder dir;
+        const Layout layout = write_many(dir, 200, 512);
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        const std::size_t at = 150 * 512 * kFrame + 7;
+        ASSERT_EQ(::truncate((dir / "chunk-150.bin").c_str(), 100), 0);
+        EXPECT_EQ(bytes[at], 0);  // lost
+        begin_frame_file_read();  // and its access taken away
+        FrameReadStart start;
+        std::optional<std::uint8_t> seen;
+        with_fault_stopped_at_giving([&] { seen = bytes[at]; }, [&] { start = begin_frame_file_read(); },
+                                     FrameRangeStep::begin_waits);
+        EXPECT_EQ(seen, 0);
+        const FrameLossWatch after(start);
+        EXPECT_EQ(bytes[at], 0);
+        ASSERT_TRUE(after.lost());
+        EXPECT_NE(after.lost()->to_string().find("chunk-150.bin"), std::string::npos) << after.lost()->to_string();
+    }
+}
+
 // A watch inside another watches its own part of a read: it learns only of
 // what was lost since it began, on whichever thread; a part that answers its
 // loss leaves the watch around it clean, and the next part that reads the
