@@ -619,12 +619,14 @@ void expose_range(const FrameFileRange& owner, std::size_t b) {
             break;
         }
     }
-    // Counted before access is given, and marked after: a beginning that
-    // takes access away in between leaves the exposure to the next one,
-    // failing a read too many rather than one too few.
+    // Counted before access is given, so that every watch living then sees
+    // it begin; the range's own count after, so that a beginning ends it only
+    // when its taking of access comes after the giving (one that takes access
+    // in between leaves it to the next, failing a read too many rather than
+    // one too few).
     g_exposures.fetch_add(1);
     set_access(owner.base, owner.reserved, PROT_READ);
-    owner.exposed.store(true);
+    owner.exposures.fetch_add(1);
 }
 
 // Looks at the files of stale block `b` again: as they were when it was
@@ -771,6 +773,8 @@ FrameFileRange::~FrameFileRange() {
         s.owner.store(nullptr);
     }
     if (base != nullptr) ::munmap(base - kLargePage, reserved + 2 * kLargePage);
+    // Nothing reads a range that is gone, whole or not.
+    g_exposures_ended.fetch_add(exposures.load());
     for (auto& spare : spares)
         if (const std::uintptr_t held = spare.load()) ::munmap(reinterpret_cast<void*>(held), block);
     if (map_cost != 0) g_reserved_maps.fetch_sub(map_cost);
@@ -930,9 +934,13 @@ FrameReadStart begin_frame_file_read() {
             }
         }
         if (auto hook = g_step_hook.load()) hook(FrameRangeStep::blocks_marked);
-        if (set_access(owner->base, owner->reserved, PROT_NONE) && owner->exposed.load() &&
-            owner->exposed.exchange(false))
-            g_exposures_ended.fetch_add(1);
+        // The exposures counted before access is taken are those whose giving
+        // of access the taking undoes.
+        const std::uint32_t exposed = owner->exposures.exchange(0);
+        if (set_access(owner->base, owner->reserved, PROT_NONE))
+            g_exposures_ended.fetch_add(exposed);
+        else
+            owner->exposures.fetch_add(exposed);
     }
     g_reads.fetch_add(1);
     // Exposures this beginning ended are not this read's.

@@ -120,9 +120,9 @@ public:
     // lost, not the range's first loss.
     std::unique_ptr<std::uint32_t[]> block_lost_piece;
     std::unique_ptr<LossCause[]> block_lost_cause;
-    // Made readable whole, and not yet taken that access from by a read's
-    // beginning.
-    mutable std::atomic<bool> exposed{false};
+    // How often it was made readable whole (expose_range) since a read's
+    // beginning last took that access away.
+    mutable std::atomic<std::uint32_t> exposures{0};
 
     ~FrameFileRange() override;
     std::uint64_t piece_end(std::size_t piece) const { return piece + 1 < starts.size() ? starts[piece + 1] : total; }

@@ -26,4 +26,21 @@ inline constexpr bool kVptrCheckNeedsDescriptors =
 inline constexpr const char* kVptrCheckSkipReason =
     "the vptr check cannot look at objects in a process out of descriptors";
 
+// AddressSanitizer's and ThreadSanitizer's runtimes map memory of their own
+// as the program runs (the stacks they keep for reports, shadow pages): in a
+// process that holds every mapping the system allows they fail first, so a
+// test that runs a process out of mappings is left to the other builds.
+inline constexpr bool kSanitizerMapsMemoryAsItRuns =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 }  // namespace test_support

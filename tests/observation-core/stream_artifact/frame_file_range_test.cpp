@@ -20,6 +20,7 @@
 #include "observation-core/stream_artifact/frame_file_range_parts.h"
 #include "tests/observation-core/stream_artifact/frame_range_files.h"
 #include "tests/support/files.h"
+#include "tests/support/sanitizer.h"
 
 using namespace stream_artifact;
 using namespace frame_range_files;
@@ -523,8 +524,12 @@ bool reads_soundly_with_no_mapping_to_spare(const sample_stream::FrameBytes& byt
         expect(again == expected(in_1500) || for_want_of_memory(next.lost()),
                "the next read answered zeros, or did not say why");
     }
+    // Nothing of that outlives the read that ends it: a range made anew
+    // reads its files, and its reads do not fail.
     const auto reopened = open_range(dir, layout, FrameChecks::as_read);
+    const FrameLossWatch anew(begin_frame_file_read());
     expect(all_of(reopened) == layout.expected, "a range made anew did not read its files");
+    expect(!anew.lost(), "a read of a range made anew failed");
     return sound;
 }
 
@@ -537,6 +542,8 @@ bool reads_soundly_with_no_mapping_to_spare(const sample_stream::FrameBytes& byt
 // right beside it.  Each case runs in a process of its own, which it runs
 // out of mappings.
 TEST(FrameFileRangeDeathTest, ABlockLostWithNoMappingToSpareFailsItsReadsAndNothingElse) {
+    if (test_support::kSanitizerMapsMemoryAsItRuns)
+        GTEST_SKIP() << "the sanitizer's runtime needs mappings of its own to run at all";
     std::size_t limit = 0;
     std::ifstream("/proc/sys/vm/max_map_count") >> limit;
     if (limit == 0 || limit > (std::size_t{1} << 18))
