@@ -29,13 +29,11 @@
 //   block (its state taken: filling, looking, giving), and a block is let
 //   go only by one that holds it, once its access is taken: so no thread
 //   ever reads a place without its bytes, nor, past a read's beginning, a
-//   lost block's zeros whose loss that read did not count.  Whoever holds a
-//   block waits for another block only where that one's holder waits for
-//   nothing (giving, dropping);
+//   lost block's zeros whose loss that read did not count;
 // - the only access given to more than one block at once is the whole
-//   range's, when a lost block's alone cannot be had: every block then
-//   holds its bytes or is lost, and until a read's beginning takes that
-//   access away, every read that runs fails (expose_range).
+//   range's, when a lost block's alone cannot be had: any block's place may
+//   then be read, with its bytes or without, so until a read's beginning
+//   takes that access away every read that runs fails (expose_range).
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -543,7 +541,7 @@ void hold(const FrameFileRange& owner, std::size_t b) {
     }
 }
 
-void expose_range(const FrameFileRange& owner, std::size_t b);
+void expose_range(const FrameFileRange& owner);
 
 // Reads block `b` and puts it in place (over the pages it held, when
 // `replacing`); or, when its bytes cannot be had, puts zeros there and notes
@@ -582,43 +580,22 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
         holding.fetch_sub(1);
         release_pages(at, length);
     }
-    if (!set_access(at, length, PROT_READ)) expose_range(owner, b);
+    if (!set_access(at, length, PROT_READ)) expose_range(owner);
     owner.placed[b].fetch_add(1);
     settle(owner.states[b], kLost);
 }
 
-// Lost block `b` (the caller's) could not be given access alone: the change
+// A lost block (the caller's) could not be given access alone: the change
 // splits a mapping of the range, and the process has no mapping to spare
 // (other code may hold every one the system allows).  The whole range is
 // made readable instead, which splits none (its guards are mappings of their
 // own that none of its can merge with), so that the faulting read goes on.
-// Before that, every block that would then read without its bytes is held
-// and lost too (empty, or stale and not looked at); one being let go is
-// waited for, since its pages may go after the range is made readable (its
-// dropper waits for nothing); the others are in place, lost, or another
-// thread's to put in place or lose.  And the range counts as exposed until a
-// read's beginning takes its access away: a read may meet any lost block's
-// zeros meanwhile without a fault of its own, so every watch that lives
-// then fails.
-void expose_range(const FrameFileRange& owner, std::size_t b) {
-    const LossCause cause{LossKind::system, ENOMEM};
-    for (std::size_t c = 0; c < owner.blocks; ++c) {
-        if (c == b) continue;
-        std::atomic<std::uint32_t>& state = owner.states[c];
-        for (std::uint32_t seen = state.load();; seen = state.load()) {
-            if (seen == kDropping) {
-                wait_while(state, seen);
-                continue;
-            }
-            if (seen != kEmpty && seen != kStale) break;
-            if (!state.compare_exchange_strong(seen, seen == kEmpty ? kFilling : kLooking)) continue;
-            owner.block_lost_piece[c] = static_cast<std::uint32_t>(owner.piece_at(owner.block_begin(c)));
-            owner.block_lost_cause[c] = cause;
-            owner.placed[c].fetch_add(1);
-            settle(state, kLost);
-            break;
-        }
-    }
+// Any block's place may then be read without a fault, whether it holds its
+// bytes or not (empty, stale, let go meanwhile), so the range counts as
+// exposed until a read's beginning takes that access away, and every watch
+// that lives meanwhile fails.  Holding every block first would not do: one
+// in place may still be let go before the range is made readable.
+void expose_range(const FrameFileRange& owner) {
     // Counted before access is given, so that every watch living then sees
     // it begin; the range's own count after, so that a beginning ends it only
     // when its taking of access comes after the giving (one that takes access
@@ -806,15 +783,11 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
             if (taken) let_go(*this, b);
             settle(states[b], taken ? kEmpty : kStale);
         }
-        run = end;
     };
     for (std::size_t b = lo; b < hi; ++b) {
         // A block another thread is at is waited for: let go of now, it
-        // would otherwise stay in place behind a pass that has gone.  The
-        // run taken so far goes first, so that this thread holds no block
-        // while it waits (the other may be waiting for one of them).
+        // would otherwise stay in place behind a pass that has gone.
         std::uint32_t seen = states[b].load();
-        if (seen == kFilling || seen == kLooking || seen == kGiving) flush(b);
         while (seen == kFilling || seen == kLooking || seen == kGiving) {
             if (auto hook = g_step_hook.load()) hook(FrameRangeStep::drop_waits);
             wait_while(states[b], seen);

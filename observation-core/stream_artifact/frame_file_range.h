@@ -48,9 +48,8 @@
 // into memory instead.  Other code of the process may still hold every
 // mapping left, and then a lost block cannot be given its zeros alone: the
 // whole range is made readable (its ends are guards, mappings that none of
-// its merge with, so this needs no mapping more), once every block of it
-// holds its bytes or is lost, and every read that runs until the next one
-// begins fails.
+// its merge with, so this needs no mapping more), and every read that runs
+// until the next one begins fails.
 
 #include <cstdint>
 #include <filesystem>
