@@ -33,7 +33,19 @@
 // - the only access given to more than one block at once is the whole
 //   range's, when a lost block's alone cannot be had: any block's place may
 //   then be read, with its bytes or without, so until a read's beginning
-//   takes that access away every read that runs fails (expose_range).
+//   takes that access away every read that runs fails (expose_range);
+// - every change of pages may be refused (the process may have no mapping
+//   to spare, whatever this file keeps to), and none is taken as done
+//   unless it was: access that cannot be given takes the road of a loss
+//   (the read fails naming a file), never a return that faults again; pages
+//   that cannot go stay where they are, stale; and a fault nothing can
+//   answer (not even the whole range's access) is passed on, ending the
+//   process as it would have without us;
+// - every wait for a fill ends: a block read in to make room never lets go
+//   one that some thread's faulting access needs (note_need), so an access
+//   across two blocks never has each read in at the other's cost, and one
+//   access has blocks read in for it a bounded number of times
+//   (kFillsForOneAccess) before they count as lost for want of room.
 #include "observation-core/stream_artifact/frame_file_range.h"
 
 #include <fcntl.h>
@@ -245,27 +257,36 @@ struct Unwatched {
 #endif
 };
 
-bool set_access(void* at, std::size_t length, int protection) {
+[[nodiscard]] bool set_access(void* at, std::size_t length, int protection) {
     [[maybe_unused]] const Unwatched unwatched;
     return ::mprotect(at, length, protection) == 0;
 }
 
 // Moves the pages at `from` over the block at `at`, in one step.
-bool move_pages(void* from, void* at, std::size_t length) {
+[[nodiscard]] bool move_pages(void* from, void* at, std::size_t length) {
     [[maybe_unused]] const Unwatched unwatched;
     return ::mremap(from, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, at) != MAP_FAILED;
 }
 
 // `length` bytes of new pages, writable, on a boundary of `alignment` (a
-// power of two of pages), or MAP_FAILED.
-void* aligned_pages(std::size_t length, std::size_t alignment, int protection, int flags) {
+// power of two of pages), or MAP_FAILED.  Cutting the ends off may need a
+// mapping the process cannot have: then nothing is kept, rather than pages
+// that are one mapping with more than the caller asked for (moving them, or
+// letting them go, would need another split).
+[[nodiscard]] void* aligned_pages(std::size_t length, std::size_t alignment, int protection, int flags) {
     void* got = ::mmap(nullptr, length + alignment, protection, flags | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (got == MAP_FAILED) return got;
     const auto at = reinterpret_cast<std::uintptr_t>(got);
     const std::uintptr_t start = (at + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
-    if (start > at) ::munmap(got, start - at);
     const std::uintptr_t end = start + length, got_end = at + length + alignment;
-    if (got_end > end) ::munmap(reinterpret_cast<void*>(end), got_end - end);
+    if (start > at && ::munmap(got, start - at) != 0) {
+        ::munmap(got, length + alignment);
+        return MAP_FAILED;
+    }
+    if (got_end > end && ::munmap(reinterpret_cast<void*>(end), got_end - end) != 0) {
+        ::munmap(reinterpret_cast<void*>(start), got_end - start);
+        return MAP_FAILED;
+    }
     return reinterpret_cast<void*>(start);
 }
 
@@ -297,9 +318,15 @@ void* move_out(void* at, std::size_t length) {
 }
 
 // Lets a block's pages go: it has no access and nothing in it again.
-void release_pages(void* at, std::size_t length) {
+// Swapping them for reserved pages needs a mapping more for a moment; when
+// the process has none to spare, they are emptied where they are instead
+// (their place then reads as zeros, should it be given access).  False when
+// even that is refused: the block's bytes are still there, without access.
+[[nodiscard]] bool release_pages(void* at, std::size_t length) {
     [[maybe_unused]] const Unwatched unwatched;
-    ::mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+    if (::mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED)
+        return true;
+    return ::madvise(at, length, MADV_DONTNEED) == 0;
 }
 
 void* take_spare(const FrameFileRange& owner) {
@@ -319,16 +346,134 @@ void release_spares(const FrameFileRange& owner) {
         if (const std::uintptr_t held = spares[i].exchange(0)) ::munmap(reinterpret_cast<void*>(held), owner.block);
 }
 
+// The list of blocks in place, oldest brought in first (FrameFileRange::
+// order_prev).  Its lock is held only for the list's own steps, which touch
+// no range's bytes, so a fault never waits for it while holding it.
+struct OrderHeld {
+    explicit OrderHeld(const FrameFileRange& owner) : range(const_cast<FrameFileRange&>(owner)) {
+        for (std::uint32_t free = 0; !range.order_busy.compare_exchange_weak(free, 1); free = 0)
+            wait_while(range.order_busy, 1);
+    }
+    ~OrderHeld() { settle(range.order_busy, 0); }
+    OrderHeld(const OrderHeld&) = delete;
+    OrderHeld& operator=(const OrderHeld&) = delete;
+
+    void unlink(std::size_t b) {
+        if (!range.ordered[b]) return;
+        const std::uint32_t prev = range.order_prev[b], next = range.order_next[b];
+        (prev != 0 ? range.order_next[prev - 1] : range.order_oldest) = next;
+        (next != 0 ? range.order_prev[next - 1] : range.order_newest) = prev;
+        range.ordered[b] = false;
+        --range.order_count;
+    }
+    void link_newest(std::size_t b) {
+        unlink(b);
+        const auto entry = static_cast<std::uint32_t>(b + 1);
+        range.order_prev[b] = range.order_newest;
+        range.order_next[b] = 0;
+        (range.order_newest != 0 ? range.order_next[range.order_newest - 1] : range.order_oldest) = entry;
+        range.order_newest = entry;
+        range.ordered[b] = true;
+        ++range.order_count;
+    }
+    void link_oldest(std::size_t b) {
+        unlink(b);
+        const auto entry = static_cast<std::uint32_t>(b + 1);
+        range.order_prev[b] = 0;
+        range.order_next[b] = range.order_oldest;
+        (range.order_oldest != 0 ? range.order_prev[range.order_oldest - 1] : range.order_newest) = entry;
+        range.order_oldest = entry;
+        range.ordered[b] = true;
+        ++range.order_count;
+    }
+
+    FrameFileRange& range;
+};
+
+// Blocks [first, first + count) of a range: what one access needs.
+struct Need {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool holds(std::size_t b) const { return b >= first && b - first < count; }
+};
+
+// The blocks a faulting access at `address`, in block `b`, may need: `b`,
+// and the block beside it when the address lies within a page of that side.
+// An access that runs across the boundary faults on whichever of its two
+// blocks has no access (the first page it cannot read), so either may be
+// the one it faulted in, and it goes on only once both are readable.
+Need need_of(const FrameFileRange& owner, std::size_t b, std::uintptr_t address) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(owner.base + owner.block_begin(b));
+    const std::uintptr_t end = begin + owner.block_pages(b);
+    if (b > 0 && address - begin < g_page_size) return {b - 1, 2};
+    if (b + 1 < owner.blocks && end - address <= g_page_size) return {b, 2};
+    return {b, 1};
+}
+
+// A need as a range keeps it for a thread: the thread's token (16 bits), the
+// read it was noted in (16 bits of the reads' count), whether it holds two
+// blocks, and its first block (31 bits; place_range makes no range of more).
+thread_local std::uint16_t t_token = 0;
+std::atomic<std::uint32_t> g_tokens{0};
+
+std::uint16_t thread_token() {
+    while (t_token == 0) t_token = static_cast<std::uint16_t>(g_tokens.fetch_add(1) + 1);
+    return t_token;
+}
+
+// Needs noted in an earlier read no longer hold: the read's beginning took
+// every block's access, and a thread that still needs one faults again.
+std::uint16_t need_epoch() { return static_cast<std::uint16_t>(g_reads.load() >> 1); }
+
+constexpr std::uint64_t need_word(std::uint16_t token, std::uint16_t epoch, Need need) {
+    return std::uint64_t{token} << 48 | std::uint64_t{epoch} << 32 | std::uint64_t{need.count > 1} << 31 |
+           (need.first & 0x7FFF'FFFF);
+}
+
+// Notes what this thread's access needs, in place of what its last one here
+// did, in its own slot or one left by an earlier read.  With every slot
+// taken by this read's other threads it is not kept, and only the block read
+// in for it keeps it (make_room's `keep`).
+void note_need(const FrameFileRange& owner, Need need) {
+    auto& needs = const_cast<FrameFileRange&>(owner).needs;
+    const std::uint16_t token = thread_token(), epoch = need_epoch();
+    const std::uint64_t word = need_word(token, epoch, need);
+    // Only this thread writes a word with its token, so it has one slot at
+    // most; another thread may take that slot meanwhile if it is of an
+    // earlier read.
+    for (auto& slot : needs)
+        for (std::uint64_t seen = slot.load(); (seen >> 48) == token;)
+            if (slot.compare_exchange_weak(seen, word)) return;
+    for (auto& slot : needs)
+        for (std::uint64_t seen = slot.load(); seen == 0 || static_cast<std::uint16_t>(seen >> 32) != epoch;)
+            if (slot.compare_exchange_weak(seen, word)) return;
+}
+
+// Whether some thread's access of this read needs block `b`.
+bool needed(const FrameFileRange& owner, std::size_t b) {
+    const std::uint16_t epoch = need_epoch();
+    for (const auto& slot : owner.needs) {
+        const std::uint64_t word = slot.load();
+        if (word == 0 || static_cast<std::uint16_t>(word >> 32) != epoch) continue;
+        if (Need{word & 0x7FFF'FFFF, (word >> 31 & 1) != 0 ? std::size_t{2} : std::size_t{1}}.holds(b)) return true;
+    }
+    return false;
+}
+
 // Takes the pages of block `b` (the caller's, without access) out of the
 // range, keeping them as a spare where there is room: the block stays
-// reserved, empty, and is read again when next touched.
-void let_go(const FrameFileRange& owner, std::size_t b) {
+// reserved, empty, and is read again when next touched.  False when they
+// can be neither moved out nor let go: nothing changed.
+[[nodiscard]] bool let_go(const FrameFileRange& owner, std::size_t b) {
     auto& range = const_cast<FrameFileRange&>(owner);
     std::uint8_t* at = owner.base + owner.block_begin(b);
     const std::size_t length = owner.block_pages(b);
-    const bool last = range.holding.fetch_sub(1) == 1;
-    if (length == owner.block && !last)
-        for (std::size_t i = 0; i < owner.spare_count; ++i) {
+    bool out = false;
+    // The last block's pages go with it: a range that holds nothing holds no
+    // memory.  Another block may go meanwhile, but whichever of them counts
+    // itself out last finds every spare stored and lets it go.
+    if (length == owner.block && range.holding.load() > 1)
+        for (std::size_t i = 0; i < owner.spare_count && !out; ++i) {
             auto& spare = range.spares[i];
             if (spare.load() != 0) continue;
             [[maybe_unused]] const Unwatched unwatched;
@@ -336,19 +481,16 @@ void let_go(const FrameFileRange& owner, std::size_t b) {
             // mapping of the process can come to lie inside the range.
             void* moved = move_out(at, length);
             if (moved == MAP_FAILED) break;
+            out = true;
             std::uintptr_t none = 0;
             if (::mprotect(moved, length, PROT_READ | PROT_WRITE) != 0 ||
-                !spare.compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(moved))) {
+                !spare.compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(moved)))
                 ::munmap(moved, length);
-                return;
-            }
-            // The block that was last may have gone meanwhile, letting go of
-            // the spares before this one came.
-            if (range.holding.load() == 0) release_spares(owner);
-            return;
         }
-    release_pages(at, length);
-    if (last) release_spares(owner);
+    if (!out && !release_pages(at, length)) return false;
+    OrderHeld(owner).unlink(b);
+    if (range.holding.fetch_sub(1) == 1) release_spares(owner);
+    return true;
 }
 
 void write_loss(LossText& text, const FrameFileRange& owner, std::size_t piece, const LossCause& cause) {
@@ -514,46 +656,63 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
     return true;
 }
 
-// Counts block `b` among those the range holds; the oldest goes when more
-// are held than the range may hold.
-void hold(const FrameFileRange& owner, std::size_t b) {
-    auto& range = const_cast<FrameFileRange&>(owner);
-    const std::uint64_t at = range.next_read.fetch_add(1);
-    const std::uint32_t oldest = range.read_order[at % range.held].exchange(static_cast<std::uint32_t>(b + 1));
-    if (oldest == 0 || oldest - 1 == b) return;
-    std::atomic<std::uint32_t>& state = owner.states[oldest - 1];
-    std::uint32_t seen = state.load();
-    // One giving a block access back waits for nothing, and the block is in
-    // place or lost when it is done.
-    while (seen == kGiving) {
-        wait_while(state, seen);
-        seen = state.load();
-    }
-    if ((seen == kInPlace || seen == kStale) && state.compare_exchange_strong(seen, kDropping)) {
+// Makes room for block `b`, just put in place: while the range holds more
+// blocks than it may, the one brought in longest ago goes, but never one that
+// `keep` (the access `b` was read in for) or another thread's faulting access
+// needs, nor one another thread is at.  Should every one be so, the range
+// holds more for a while, until a later block read in makes room.
+void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
+    for (;;) {
+        std::size_t gone = owner.blocks;
+        {
+            OrderHeld order(owner);
+            if (order.range.order_count <= owner.held) return;
+            for (std::uint32_t entry = order.range.order_oldest; entry != 0;
+                 entry = order.range.order_next[entry - 1]) {
+                const std::size_t c = entry - 1;
+                if (c == b || keep.holds(c) || needed(owner, c)) continue;
+                std::uint32_t seen = owner.states[c].load();
+                if ((seen == kInPlace || seen == kStale) && owner.states[c].compare_exchange_strong(seen, kDropping)) {
+                    order.unlink(c);
+                    gone = c;
+                    break;
+                }
+            }
+        }
+        if (gone == owner.blocks) return;
         // Let go with its access, its place would read as zeros: a block
-        // whose access cannot be taken keeps its pages, stale.
-        if (!set_access(owner.base + owner.block_begin(oldest - 1), owner.block_pages(oldest - 1), PROT_NONE)) {
-            settle(state, kStale);
+        // whose access cannot be taken, or whose pages cannot go, keeps them,
+        // stale, as the oldest still.
+        if (!set_access(owner.base + owner.block_begin(gone), owner.block_pages(gone), PROT_NONE) ||
+            !let_go(owner, gone)) {
+            OrderHeld(owner).link_oldest(gone);
+            settle(owner.states[gone], kStale);
             return;
         }
-        let_go(owner, oldest - 1);
-        settle(state, kEmpty);
+        settle(owner.states[gone], kEmpty);
     }
 }
 
-void expose_range(const FrameFileRange& owner);
+[[nodiscard]] bool expose_range(const FrameFileRange& owner);
 
 // Reads block `b` and puts it in place (over the pages it held, when
-// `replacing`); or, when its bytes cannot be had, puts zeros there and notes
-// the loss.  The block is the caller's (kFilling or kLooking).
-void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = false) {
+// `replacing`), making room for it; or, when its bytes cannot be had (or it
+// has been read in too often for one access: `give_up`), puts zeros there
+// and notes the loss.  The block is the caller's (kFilling or kLooking), read
+// in for an access that needs `keep`.  False when not even zeros could be
+// given access, nor the whole range: nothing can answer a read of it.
+[[nodiscard]] bool fill_block(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up,
+                              bool replacing = false) {
     const std::int64_t began = coarse_now_ns();
     std::uint8_t* at = owner.base + owner.block_begin(b);
     const std::size_t length = owner.block_pages(b);
-    void* pages = length == owner.block ? take_spare(owner) : nullptr;
-    if (pages == nullptr) pages = new_pages(length);
     std::size_t piece = owner.piece_at(owner.block_begin(b));
     LossCause cause{LossKind::system, ENOMEM};
+    void* pages = MAP_FAILED;
+    if (!give_up) {
+        pages = length == owner.block ? take_spare(owner) : nullptr;
+        if (pages == nullptr) pages = new_pages(length);
+    }
     bool whole = pages != MAP_FAILED && read_block(owner, b, static_cast<std::uint8_t*>(pages), piece, cause);
     if (auto hook = g_step_hook.load()) hook(FrameRangeStep::block_read);
     if (whole) {
@@ -566,23 +725,30 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
         if (!replacing) holding.fetch_add(1);
         owner.read_at[b].store(began);
         owner.placed[b].fetch_add(1);
+        // Listed while still this thread's, so that nobody lets it go before.
+        OrderHeld(owner).link_newest(b);
         settle(owner.states[b], kInPlace);
-        hold(owner, b);
-        return;
+        make_room(owner, b, keep);
+        return true;
     }
     owner.block_lost_piece[b] = static_cast<std::uint32_t>(piece);
     owner.block_lost_cause[b] = cause;
     note_loss(owner, piece, cause);
     // Zeros where the bytes were (the pages it held, if any, go): the
-    // reserved pages, readable.  Should even that be refused, the whole range
+    // reserved pages, readable.  Pages that cannot go are emptied where they
+    // are, which reads as zeros too; should even that be refused, they hold
+    // bytes that were read once, which every read that meets them fails on
+    // all the same.  Should the block's access be refused, the whole range
     // is made readable, soundly.
     if (replacing) {
+        OrderHeld(owner).unlink(b);
         holding.fetch_sub(1);
-        release_pages(at, length);
+        [[maybe_unused]] const bool emptied = release_pages(at, length);
     }
-    if (!set_access(at, length, PROT_READ)) expose_range(owner);
+    const bool given = set_access(at, length, PROT_READ) || expose_range(owner);
     owner.placed[b].fetch_add(1);
     settle(owner.states[b], kLost);
+    return given;
 }
 
 // A lost block (the caller's) could not be given access alone: the change
@@ -594,22 +760,29 @@ void fill_block(const FrameFileRange& owner, std::size_t b, bool replacing = fal
 // bytes or not (empty, stale, let go meanwhile), so the range counts as
 // exposed until a read's beginning takes that access away, and every watch
 // that lives meanwhile fails.  Holding every block first would not do: one
-// in place may still be let go before the range is made readable.
-void expose_range(const FrameFileRange& owner) {
+// in place may still be let go before the range is made readable.  False
+// when even that is refused (it needs no mapping more, so only for want of
+// the system's own memory): the range is as it was, and nothing counts as
+// exposed.
+bool expose_range(const FrameFileRange& owner) {
     // Counted before access is given, so that every watch living then sees
     // it begin; the range's own count after, so that a beginning ends it only
     // when its taking of access comes after the giving (one that takes access
     // in between leaves it to the next, failing a read too many rather than
     // one too few).
     g_exposures.fetch_add(1);
-    set_access(owner.base, owner.reserved, PROT_READ);
+    if (!set_access(owner.base, owner.reserved, PROT_READ)) {
+        g_exposures_ended.fetch_add(1);
+        return false;
+    }
     owner.exposures.fetch_add(1);
+    return true;
 }
 
 // Looks at the files of stale block `b` again: as they were when it was
 // read, the block is put back; otherwise it is read anew (which finds the
-// change).  The block is the caller's (kLooking).
-void look_again(const FrameFileRange& owner, std::size_t b) {
+// change).  The block is the caller's (kLooking).  False as fill_block.
+[[nodiscard]] bool look_again(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up) {
     const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
     const std::int64_t read_at = owner.read_at[b].load();
     bool same = true;
@@ -623,36 +796,45 @@ void look_again(const FrameFileRange& owner, std::size_t b) {
     }
     if (same && set_access(owner.base + lo, owner.block_pages(b), PROT_READ)) {
         owner.placed[b].fetch_add(1);
+        OrderHeld(owner).link_newest(b);
         settle(owner.states[b], kInPlace);
-        return;
+        return true;
     }
-    fill_block(owner, b, true);
+    return fill_block(owner, b, keep, give_up, true);
 }
 
+// What bring_in did: nothing (the block was in place or lost already, and
+// may still have no access: answer_fault), gave it access (read it in,
+// found it as it was, or lost it to zeros), or found nothing could.
+enum class Brought { already, given, refused };
+
 // Makes block `b` readable for the read under way, waiting for another
-// thread already at it.  False when it was in place or lost already: it may
-// still have no access (answer_fault).
-bool bring_in(const FrameFileRange& owner, std::size_t b) {
+// thread already at it; for an access that needs `keep`.
+Brought bring_in(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up) {
     std::atomic<std::uint32_t>& state = owner.states[b];
     for (;;) {
         std::uint32_t seen = state.load();
         if (seen == kEmpty) {
-            if (state.compare_exchange_strong(seen, kFilling)) {
-                fill_block(owner, b);
-                return true;
-            }
+            if (state.compare_exchange_strong(seen, kFilling))
+                return fill_block(owner, b, keep, give_up) ? Brought::given : Brought::refused;
         } else if (seen == kStale) {
-            if (state.compare_exchange_strong(seen, kLooking)) {
-                look_again(owner, b);
-                return true;
-            }
+            if (state.compare_exchange_strong(seen, kLooking))
+                return look_again(owner, b, keep, give_up) ? Brought::given : Brought::refused;
         } else if (seen == kFilling || seen == kLooking || seen == kDropping || seen == kGiving) {
             wait_while(state, seen);
         } else {
-            return false;
+            return Brought::already;
         }
     }
 }
+
+// The access this thread's faults last brought blocks in for (the address
+// of the first of them, in which read), and how often: a fault within a page
+// of it in the same read, with no read begun and none of its blocks let go
+// by this thread meanwhile, is the same access come back.
+thread_local std::uintptr_t t_access_at = 0;
+thread_local std::uint64_t t_access_read = 0;
+thread_local std::uint32_t t_access_fills = 0;
 
 // Whether a fault at `address`, in block `b`, is the range's: the block is
 // brought in, or found in place or lost and given access back.  A block in
@@ -665,15 +847,30 @@ bool bring_in(const FrameFileRange& owner, std::size_t b) {
 // first, leaving a lost block's zeros readable in a read that has not
 // counted their loss).  A lost block's loss is noted and counted again, so
 // that this read, whichever thread answers it, cannot pass for one of the
-// file's bytes.  False when the same fault comes again with no read begun
-// meanwhile nor under way and the block not put in place anew: no access
-// the ranges give would answer it (a write, say).
+// file's bytes.  Access that cannot be given takes fill_block's road: the
+// whole range is made readable, and the read fails naming the block's file.
+// False when the same fault comes again with no read begun meanwhile nor
+// under way and the block not put in place anew (no access the ranges give
+// would answer it: a write, say), or when nothing could be given access.
 bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t address) {
     std::atomic<std::uint32_t>& state = owner.states[b];
+    // What the access needs is kept before anything is read in for it, so
+    // that neither this thread's reading in of one of its blocks nor any
+    // other thread's lets the other go.
+    const Need need = need_of(owner, b, address);
+    note_need(owner, need);
+    const std::uint64_t access_read = g_reads.load();
+    if (access_read != t_access_read || address + g_page_size <= t_access_at || address >= t_access_at + g_page_size) {
+        t_access_at = address;
+        t_access_read = access_read;
+        t_access_fills = 0;
+    }
     for (;;) {
-        if (bring_in(owner, b)) {
+        const Brought brought = bring_in(owner, b, need, t_access_fills >= kFillsForOneAccess);
+        if (brought != Brought::already) {
+            ++t_access_fills;
             t_fault_again = 0;
-            return true;
+            return brought == Brought::given;
         }
         std::uint32_t seen = state.load();
         // Changed since bring_in looked: it looks again.
@@ -684,16 +881,23 @@ bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t add
         const std::uint64_t read = g_reads.load();
         const bool again =
             t_fault_again == address && t_fault_placed == placed && t_fault_read == read && (read & 1) == 0;
+        bool given = true;
         if (!again) {
             if (seen == kLost) note_loss(owner, owner.block_lost_piece[b], owner.block_lost_cause[b]);
             if (auto hook = g_step_hook.load()) hook(FrameRangeStep::access_to_give);
-            set_access(owner.base + owner.block_begin(b), owner.block_pages(b), PROT_READ);
+            if (!set_access(owner.base + owner.block_begin(b), owner.block_pages(b), PROT_READ)) {
+                // A block in place keeps its bytes, and only its access is
+                // wanting; the read that needed it fails all the same, since
+                // the range is read whole.
+                if (seen != kLost) note_loss(owner, owner.piece_at(owner.block_begin(b)), {LossKind::system, errno});
+                given = expose_range(owner);
+            }
             t_fault_again = address;
             t_fault_placed = placed;
             t_fault_read = read;
         }
         settle(state, seen);
-        return !again;
+        return !again && given;
     }
 }
 
@@ -770,19 +974,19 @@ void FrameFileRange::drop_touched(std::size_t first, std::size_t last) const {
 }
 
 void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
+    // This thread lets blocks go: should an access of its own need one of
+    // them again, that is not the access come back.
+    t_access_fills = 0;
     // Access goes first, in one call for consecutive blocks: each call makes
     // every core that runs this process forget its page translations.
     std::size_t run = lo;  // the first block of the pending run
     const auto flush = [&](std::size_t end) {
         if (end <= run) return;
         // Let go with access, a place would read as zeros: blocks whose
-        // access cannot be taken keep their pages, stale.
+        // access cannot be taken, or whose pages cannot go, keep them, stale.
         const bool taken =
             set_access(base + run * block, std::min(reserved - run * block, (end - run) * block), PROT_NONE);
-        for (std::size_t b = run; b < end; ++b) {
-            if (taken) let_go(*this, b);
-            settle(states[b], taken ? kEmpty : kStale);
-        }
+        for (std::size_t b = run; b < end; ++b) settle(states[b], taken && let_go(*this, b) ? kEmpty : kStale);
     };
     for (std::size_t b = lo; b < hi; ++b) {
         // A block another thread is at is waited for: let go of now, it
@@ -802,7 +1006,8 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
 
 void FrameFileRange::fill_ahead(std::size_t first, std::size_t last) const {
     if (last <= first) return;
-    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b) bring_in(*this, b);
+    // What cannot be had is the loss of the read that meets it.
+    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b) bring_in(*this, b, {}, false);
 }
 
 bool install_handler() {
@@ -831,6 +1036,8 @@ bool place_range(FrameFileRange& range) {
     range.spare_count = std::min({std::max<std::size_t>(2, kSpareBytes / range.block), kSpareBlocks, share / 4});
     constexpr std::size_t kGuards = 2;
     if (share < 2 * 2 + 1 + range.spare_count + kGuards) return false;
+    // A need names its first block in 31 bits (note_need).
+    if (range.blocks >= (std::size_t{1} << 31)) return false;
     range.held =
         std::min<std::size_t>({(share - 1 - range.spare_count - kGuards) / 2, kHeldBytes / range.block, range.blocks});
     range.map_cost = 2 * range.held + 1 + range.spare_count + kGuards;
@@ -859,7 +1066,9 @@ bool place_range(FrameFileRange& range) {
     range.placed = std::make_unique<std::atomic<std::uint32_t>[]>(range.blocks);
     range.block_lost_piece = std::make_unique<std::uint32_t[]>(range.blocks);
     range.block_lost_cause = std::make_unique<LossCause[]>(range.blocks);
-    range.read_order = std::make_unique<std::atomic<std::uint32_t>[]>(range.held);
+    range.order_prev = std::make_unique<std::uint32_t[]>(range.blocks);
+    range.order_next = std::make_unique<std::uint32_t[]>(range.blocks);
+    range.ordered = std::make_unique<bool[]>(range.blocks);
     std::lock_guard lock(g_slot_mutex);
     for (std::size_t i = 0; i < kSlots; ++i) {
         Slot& slot = g_slots[i];
@@ -910,10 +1119,21 @@ FrameReadStart begin_frame_file_read() {
         // The exposures counted before access is taken are those whose giving
         // of access the taking undoes.
         const std::uint32_t exposed = owner->exposures.exchange(0);
-        if (set_access(owner->base, owner->reserved, PROT_NONE))
+        if (set_access(owner->base, owner->reserved, PROT_NONE)) {
             g_exposures_ended.fetch_add(exposed);
-        else
+        } else {
+            // Blocks marked stale may keep their access, and a read use them
+            // without looking at their files: until a beginning takes it, the
+            // range counts as read whole, and every read fails, naming the
+            // range's first file should nothing have been lost before.
+            const LossCause cause{LossKind::system, errno};
             owner->exposures.fetch_add(exposed);
+            if (exposed == 0) {
+                note_loss(*owner, owner->piece_at(0), cause);
+                g_exposures.fetch_add(1);
+                owner->exposures.fetch_add(1);
+            }
+        }
     }
     g_reads.fetch_add(1);
     // Exposures this beginning ended are not this read's.

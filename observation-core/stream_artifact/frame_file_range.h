@@ -44,8 +44,10 @@
 // Each block that changes protection is a mapping of its own, and the
 // process may hold only so many (vm.max_map_count).  Blocks are therefore
 // sized so that all ranges together never hold more than a quarter of that
-// limit; past it, or past the handler's table of ranges, the files are read
-// into memory instead.  Other code of the process may still hold every
+// limit (a range holds a few blocks more while the accesses of several
+// threads need more at once than it may hold, until a block read in later
+// makes room); past it, or past the handler's table of ranges, the files
+// are read into memory instead.  Other code of the process may still hold every
 // mapping left, and then a lost block cannot be given its zeros alone: the
 // whole range is made readable (its ends are guards, mappings that none of
 // its merge with, so this needs no mapping more), and every read that runs

@@ -58,6 +58,14 @@ inline constexpr std::size_t kMaxBlockBytes = std::size_t{8} << 20;
 inline constexpr std::size_t kHeldBytes = std::size_t{128} << 20;
 inline constexpr std::size_t kSpareBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kSpareBlocks = 32;
+// The threads whose faulting accesses a range keeps what they need for at
+// once; one more thread's access is answered as well, only without that.
+inline constexpr std::size_t kNeedSlots = 32;
+// How often one thread's access may have a block read in for it in one read
+// (its block and the one beside it, again and again, should other threads
+// let them go before it comes back) before the block is taken for lost, for
+// want of room: a read then fails rather than never ending.
+inline constexpr std::uint32_t kFillsForOneAccess = 16;
 
 // States of a piece's noted identity.
 inline constexpr std::uint32_t kUnnoted = 0;
@@ -99,12 +107,24 @@ public:
     // How often each block was given access anew (put in place, found as it
     // was, or lost to zeros).
     std::unique_ptr<std::atomic<std::uint32_t>[]> placed;
-    // The blocks read, in order, as block + 1 (0: none), `held` of them at
-    // most: the oldest goes when a new one comes, so a range holds a bounded
-    // number of blocks (and of mappings) whatever its reads.
+    // The blocks whose pages are in the range, each once, the one brought in
+    // longest ago (read from its files, or found as it was) first: when more
+    // than `held` are there, that one goes, so a range holds a bounded number
+    // of blocks (and of mappings) whatever its reads.  A list through
+    // `order_prev` and `order_next` (block + 1; 0: none), changed only while
+    // holding `order_busy` (a futex word), whose holder does nothing else.
     std::size_t held = 0;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> read_order;
-    std::atomic<std::uint64_t> next_read{0};
+    std::atomic<std::uint32_t> order_busy{0};
+    std::unique_ptr<std::uint32_t[]> order_prev, order_next;
+    std::unique_ptr<bool[]> ordered;
+    std::uint32_t order_oldest = 0, order_newest = 0;
+    std::size_t order_count = 0;
+    // What each thread's latest faulting access here needs (its block, and
+    // the one beside it that the access may run into), which no block read
+    // in to make room lets go until that thread faults here again or a new
+    // read begins: otherwise two blocks that one access needs could each
+    // make room for the other, for ever.  See note_need.
+    std::atomic<std::uint64_t> needs[kNeedSlots] = {};
     std::atomic<std::uintptr_t> spares[kSpareBlocks] = {};
     // Blocks whose pages are in the range; when none are left, neither are
     // spares kept (a range that holds nothing holds no memory).

@@ -563,4 +563,91 @@ TEST(FrameFileRangeDeathTest, ABlockLostWithNoMappingToSpareFailsItsReadsAndNoth
     }
 }
 
+// How a block comes to be met again while the process has no mapping to
+// spare, its place given back to the range's reserved pages by a read's
+// beginning, so that giving it access alone would split a mapping.
+enum class MetAgain {
+    lost_to_a_bad_frame_in_an_earlier_read,  // lost with mappings to spare, met in the next read
+    lost_for_want_of_memory_in_an_earlier_read,
+    lost_in_a_part_that_answered_it,  // a later part of the same read meets it
+};
+
+// Meets a block lost as `how` says (in chunk-500.bin's block, with every
+// mapping the system allows held from the loss on); true when every read and
+// part that met it failed naming a file.  A fault the handler could not
+// answer ends the process instead.
+bool every_meeting_fails(const sample_stream::FrameBytes& bytes, MetAgain how, std::size_t limit) {
+    const std::size_t in_500 = 500 * 512 * kFrame + 3;
+    const auto touch = [&] { return static_cast<const volatile std::uint8_t*>(bytes.data())[in_500]; };
+    const auto names_a_file = [](const std::optional<RuntimeStreamArtifactError>& lost) {
+        if (lost) std::fprintf(stderr, "failed: %s\n", lost->to_string().c_str());
+        return lost && lost->to_string().find("chunk-") != std::string::npos;
+    };
+    bool sound = true;
+    const auto expect = [&](bool holds, const char* what) {
+        if (!holds) std::fprintf(stderr, "%s\n", what);
+        sound = sound && holds;
+    };
+    std::optional<AllMappingsHeld> held;
+    if (how != MetAgain::lost_to_a_bad_frame_in_an_earlier_read) held.emplace(limit);
+    if (how == MetAgain::lost_in_a_part_that_answered_it) {
+        const FrameLossWatch read(begin_frame_file_read());
+        {
+            FrameLossWatch part;
+            touch();
+            expect(names_a_file(part.lost()), "the part that met the loss did not fail");
+            // As a view track that fails alone does: its read goes on.
+            part.answered();
+        }
+        const FrameLossWatch later;
+        touch();
+        expect(names_a_file(later.lost()), "a later part that met the lost block did not fail");
+        return sound;
+    }
+    {
+        const FrameLossWatch first(begin_frame_file_read());
+        touch();
+        expect(names_a_file(first.lost()), "the read that lost the block did not fail");
+    }
+    if (!held) held.emplace(limit);
+    for (const char* turn : {"the next read", "one more"}) {
+        const FrameLossWatch next(begin_frame_file_read());
+        touch();
+        if (!names_a_file(next.lost())) {
+            std::fprintf(stderr, "%s, meeting the lost block first, did not fail\n", turn);
+            sound = false;
+        }
+    }
+    return sound;
+}
+
+// A lost block met again when its access alone cannot be given (no mapping
+// to spare) takes the road of a block lost then: the range is read whole,
+// and the read fails naming a file.  The process goes on, in every form.
+TEST(FrameFileRangeDeathTest, ALostBlockMetAgainWithNoMappingToSpareFailsItsReadsAndNeverEndsTheProcess) {
+    if (test_support::kSanitizerMapsMemoryAsItRuns)
+        GTEST_SKIP() << "the sanitizer's runtime needs mappings of its own to run at all";
+    std::size_t limit = 0;
+    std::ifstream("/proc/sys/vm/max_map_count") >> limit;
+    if (limit == 0 || limit > (std::size_t{1} << 18))
+        GTEST_SKIP() << "holding every one of the system's " << limit << " mappings would take too long";
+    TempFolder dir;
+    const Layout layout = write_many(dir, 2000, 512);
+    for (const MetAgain how :
+         {MetAgain::lost_to_a_bad_frame_in_an_earlier_read, MetAgain::lost_for_want_of_memory_in_an_earlier_read,
+          MetAgain::lost_in_a_part_that_answered_it}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        if (how == MetAgain::lost_to_a_bad_frame_in_an_earlier_read) {
+            std::string bad = frames(512, 500);
+            bad[1] = 0x11;  // the first frame's complement
+            write_file(dir / "chunk-500.bin", bad);
+        } else {
+            write_file(dir / "chunk-500.bin", frames(512, 500));
+        }
+        const auto bytes = open_range(dir, layout, FrameChecks::as_read);
+        ASSERT_EQ(bytes[3], static_cast<std::uint8_t>(layout.expected[3]));  // a block in place
+        EXPECT_EXIT(::_exit(every_meeting_fails(bytes, how, limit) ? 0 : 1), testing::ExitedWithCode(0), "");
+    }
+}
+
 }  // namespace

@@ -85,11 +85,15 @@ void PrintTo(Damage damage, std::ostream* out) { *out << kDamageNames[static_cas
 // own.
 class HourRecording : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { write_recording(kFrames, kPerChunk); }
+    // `frames` at 1 kHz, in files of `per_chunk` frames (0: as many as the
+    // recorder puts in a file of so long a recording).
+    static void write_recording(std::uint64_t frames, std::uint64_t per_chunk) {
+        end_us_ = frames * 1000;
         recording_fixture::RecordingFixtureSpec spec = recording_fixture::complete_recording_fixture_spec();
         auto& samples = spec.sample_streams.front();
-        samples.frame_count = kFrames;
-        samples.frames_per_chunk = kPerChunk;
+        samples.frame_count = frames;
+        samples.frames_per_chunk = per_chunk != 0 ? per_chunk : recording_fixture::frames_per_chunk_for(frames);
         samples.rate_hz = 1000;
         samples.channel_count = 4;
         spec.sample_streams.resize(1);
@@ -97,7 +101,7 @@ protected:
         // stays sound whatever happens to the first.
         recording_fixture::SampleStreamSpec second;
         second.track_id = "second";
-        second.frame_count = 36'000;
+        second.frame_count = frames / 100;
         second.rate_hz = 10;
         spec.sample_streams.push_back(second);
         spec.raster_streams.clear();
@@ -194,6 +198,7 @@ protected:
     static inline viewer_test::TestFolder* storage_ = nullptr;
     static inline std::string capture_id_;
     static inline fs::path frames_;
+    static inline std::uint64_t end_us_ = 0;
 };
 
 bool failed(const std::string& answer) { return answer.find(R"("failure":{)") != std::string::npos; }
@@ -312,68 +317,100 @@ TEST_P(DamagedFrames, EveryReadOverFramesThatCannotBeHadFailsNamingTheirFile) {
 }
 
 // Frames read as they are touched with room for only a few blocks at a time,
-// for as long as it lives: a share of 12 mappings a range holds 3 blocks of
-// the hour's 4 MiB ones, so that blocks are let go while a view's parts, on
-// several threads, still read them and fault on them.
+// for as long as it lives, so that blocks are let go while a view's parts, on
+// several threads, still read them and fault on them (a range's share of
+// the budget, less its spares and guards, halved, is the blocks it holds).
 struct FewBlocksHeld {
-    static constexpr std::size_t kBudget = 16 * 12;
-    FewBlocksHeld() : before(stream_artifact::set_frame_range_map_budget(kBudget)) {}
+    explicit FewBlocksHeld(std::size_t share)
+        : budget(16 * share), before(stream_artifact::set_frame_range_map_budget(budget)) {}
     ~FewBlocksHeld() { stream_artifact::set_frame_range_map_budget(before); }
-    std::size_t before;
+    std::size_t budget, before;
+};
+
+struct FewBlocks {
+    std::size_t held;   // blocks a range holds
+    std::size_t share;  // a range's share of the budget that gives it those
 };
 
 // A sound recording read as it is touched, its blocks let go and read again
 // all the while, answers every read exactly as it does read whole, on every
-// fresh worker: no frame is ever answered as anything but its value.
-TEST_F(HourRecording, FramesLetGoWhileTheirReadsRunAnswerAsTheFramesReadWhole) {
-    const std::string sound = package(std::nullopt);
-    const auto answers = [&] {
-        const std::pair<std::string, std::string> reads[] = {
-            {"the view tracks of the whole recording at 200 px", view_tracks(0, kEndUs, 200)},
-            {"the view tracks of the whole recording at 822 px", view_tracks(0, kEndUs, 822)},
-            {"the view tracks of the whole recording at 2000 px", view_tracks(0, kEndUs, 2000)},
-            {"the view tracks of a quarter of an hour", view_tracks(1'800'000'000, 2'700'000'000, 822)},
-            {"the waveform of the whole recording", view(0, kEndUs, 2000)},
-            {"a cursor", cursor(2'345'678'000)},
-            {"a spectrum", spectrum(3'000'000'000, 3'002'000'000)},
+// fresh worker, however few blocks a range may hold: no read is left without
+// an end, and no frame is ever answered as anything but its value.
+class FramesLetGo : public HourRecording {
+protected:
+    void answer_as_read_whole(const std::vector<FewBlocks>& budgets) {
+        const std::string sound = package(std::nullopt);
+        const auto answers = [&] {
+            const std::pair<std::string, std::string> reads[] = {
+                {"the view tracks of the whole recording at 822 px", view_tracks(0, end_us_, 822)},
+                // First after a whole view, a window that begins at its start,
+                // at each width: where a range of three blocks never answered.
+                {"the view tracks of its first half hour at 200 px", view_tracks(0, 1'865'500'000, 200)},
+                {"the view tracks of its first half hour at 822 px", view_tracks(0, 1'865'500'000, 822)},
+                {"the view tracks of its first half hour at 2000 px", view_tracks(0, 1'865'500'000, 2000)},
+                {"the view tracks of the whole recording at 200 px", view_tracks(0, end_us_, 200)},
+                {"the view tracks of the whole recording at 2000 px", view_tracks(0, end_us_, 2000)},
+                {"the view tracks of a quarter of an hour", view_tracks(1'800'000'000, 2'700'000'000, 822)},
+                {"the waveform of the whole recording", view(0, end_us_, 2000)},
+                {"a cursor", cursor(2'345'678'000)},
+                {"a spectrum", spectrum(3'000'000'000, 3'002'000'000)},
+            };
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const auto& [name, body] : reads) {
+                std::string answer = read(body);
+                EXPECT_FALSE(failed(answer)) << name << ": " << answer.substr(0, 600);
+                // The one thing a worker's answers may differ in.
+                for (std::size_t at = answer.find(replay_id_); at != std::string::npos;
+                     at = answer.find(replay_id_, at))
+                    answer.replace(at, replay_id_.size(), "replay");
+                out.emplace_back(name, std::move(answer));
+            }
+            return out;
         };
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& [name, body] : reads) {
-            std::string answer = read(body);
-            EXPECT_FALSE(failed(answer)) << name << ": " << answer.substr(0, 600);
-            // The one thing a worker's answers may differ in.
-            for (std::size_t at = answer.find(replay_id_); at != std::string::npos; at = answer.find(replay_id_, at))
-                answer.replace(at, replay_id_.size(), "replay");
-            out.emplace_back(name, std::move(answer));
+        std::vector<std::pair<std::string, std::string>> whole;
+        {
+            const ReadWhole read_whole;
+            worker_.emplace(library_);
+            open(sound);
+            whole = answers();
+            EXPECT_EQ(stream_artifact::frame_range_maps_reserved(), 0u);
+            worker_.reset();
         }
-        return out;
-    };
-    std::vector<std::pair<std::string, std::string>> whole;
-    {
-        const ReadWhole read_whole;
-        worker_.emplace(library_);
-        open(sound);
-        whole = answers();
-        EXPECT_EQ(stream_artifact::frame_range_maps_reserved(), 0u);
-        worker_.reset();
-    }
-    for (int worker = 0; worker < 3; ++worker) {
-        SCOPED_TRACE("fresh worker " + std::to_string(worker));
-        const FewBlocksHeld few;
-        worker_.emplace(library_);
-        open(sound);
-        const auto touched = answers();
-        EXPECT_GT(stream_artifact::frame_range_maps_reserved(), 0u);  // read as touched
-        EXPECT_LE(stream_artifact::frame_range_maps_reserved(), FewBlocksHeld::kBudget);
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            SCOPED_TRACE(whole[i].first);
-            const std::string& expected = whole[i].second;
-            const std::string& got = touched[i].second;
-            const auto differs = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
-            EXPECT_EQ(got, expected) << "first difference at byte " << differs.first - expected.begin();
+        for (const FewBlocks few : budgets) {
+            SCOPED_TRACE("a fresh worker whose ranges hold " + std::to_string(few.held) + " blocks");
+            const FewBlocksHeld held(few.share);
+            worker_.emplace(library_);
+            open(sound);
+            const auto touched = answers();
+            EXPECT_GT(stream_artifact::frame_range_maps_reserved(), 0u);  // read as touched
+            EXPECT_LE(stream_artifact::frame_range_maps_reserved(), held.budget);
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                SCOPED_TRACE(whole[i].first);
+                const std::string& expected = whole[i].second;
+                const std::string& got = touched[i].second;
+                const auto differs = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
+                EXPECT_EQ(got, expected) << "first difference at byte " << differs.first - expected.begin();
+            }
+            worker_.reset();
         }
-        worker_.reset();
     }
+};
+
+// Three hours, in the recorder's larger files (16,384 frames each), read in
+// blocks of 8 MiB.
+class ThreeHoursLetGo : public FramesLetGo {
+protected:
+    static void SetUpTestSuite() { write_recording(3 * kFrames, 0); }
+};
+
+// Blocks of 4 MiB: a range's spares are a quarter of its share, up to four.
+TEST_F(FramesLetGo, AnHourReadAsTouchedAnswersAsItDoesReadWhole) {
+    answer_as_read_whole({{2, 10}, {3, 12}, {5, 17}, {7, 21}});
+}
+
+// Blocks of 8 MiB: two spares.
+TEST_F(ThreeHoursLetGo, ThreeHoursReadAsTouchedAnswerAsTheyDoReadWhole) {
+    answer_as_read_whole({{2, 9}, {3, 11}, {5, 15}, {7, 19}});
 }
 
 std::string damage_and_path(const testing::TestParamInfo<DamagedFrames::ParamType>& info) {
