@@ -5,9 +5,12 @@
 // own, which ends at once should the range read more blocks than the bound:
 // a read that would never end fails there instead of holding the suite.
 #include <gtest/gtest.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,11 +131,54 @@ TEST(FrameRangeFewBlocks, LoadsAcrossTwoBlocksEndHavingReadEachBlockInABoundedNu
 constexpr std::uint64_t kCutFrame = kBlockBytes / kFrame;
 static_assert(kCutFrame * kFrame + 2 < kBlockBytes && kCutFrame * kFrame + 10 > kBlockBytes);
 
-// Block `b`'s pages let go from another thread, as a part of a read beside
-// this one lets go what it has passed.
-void let_go_from_beside(const sample_stream::FrameBytes& bytes, std::size_t b) {
-    std::thread([&bytes, b] { bytes.drop_touched(b * kBlockBytes, (b + 1) * kBlockBytes); }).join();
+// Sleeps while `word` is `seen`; wakes every thread that sleeps on it.  Raw
+// futex calls, since the range calls its step hook from the fault handler.
+void sleep_while(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
 }
+void wake_all(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+// A thread beside the reader that lets a block go whenever asked, as a part
+// of a read beside it lets go what it has passed, and answers once it has.
+class LetGoBeside {
+public:
+    explicit LetGoBeside(const sample_stream::FrameBytes& bytes)
+        : thread_([this, &bytes] {
+              for (;;) {
+                  const std::uint32_t asked = asked_.load();
+                  if (asked == 0) {
+                      sleep_while(asked_, 0);
+                  } else if (asked == kStop) {
+                      return;
+                  } else {
+                      const std::size_t b = asked - 1;
+                      bytes.drop_touched(b * kBlockBytes, (b + 1) * kBlockBytes);
+                      asked_.store(0);
+                      done_.fetch_add(1);
+                      wake_all(done_);
+                  }
+              }
+          }) {}
+    ~LetGoBeside() {
+        asked_.store(kStop);
+        wake_all(asked_);
+        thread_.join();
+    }
+    // Block `b` let go, from the thread beside; safe in a signal handler.
+    void let_go(std::size_t b) {
+        const std::uint32_t before = done_.load();
+        asked_.store(static_cast<std::uint32_t>(b + 1));
+        wake_all(asked_);
+        for (std::uint32_t now = before; now == before; now = done_.load()) sleep_while(done_, now);
+    }
+
+private:
+    static constexpr std::uint32_t kStop = UINT32_MAX;
+    std::atomic<std::uint32_t> asked_{0}, done_{0};
+    std::thread thread_;
+};
 
 // A load across two blocks whose other block another thread lets go every
 // time one of them is read in (parts of a read letting go of what they have
@@ -150,12 +196,14 @@ TEST(FrameRangeFewBlocks, ALoadWhoseOtherBlockIsLetGoEachTimeFailsForWantOfRoomR
             if (bytes[3] != static_cast<std::uint8_t>(layout.expected[3])) ::_exit(3);  // block 0 in place
             // Block 1 is read in first (block 0 is in place), then each in
             // turn: the one not being read in is let go.
-            static const sample_stream::FrameBytes* frames = &bytes;
+            static LetGoBeside* beside = nullptr;
             static std::size_t turn = 0;
+            LetGoBeside letting_go(bytes);
+            beside = &letting_go;
             g_most_fills = 4 * frame_range::kFillsForOneAccess;
             frame_range::set_frame_range_step_hook([](frame_range::FrameRangeStep step) {
                 if (step != frame_range::FrameRangeStep::block_read) return;
-                let_go_from_beside(*frames, turn++ % 2 == 0 ? 0 : 1);
+                beside->let_go(turn++ % 2 == 0 ? 0 : 1);
                 count_fill(step);
             });
             const std::size_t differ = loads_that_differ(bytes, layout.expected, kCutFrame, kCutFrame + 1);
