@@ -309,7 +309,11 @@ void* new_pages(std::size_t length) {
 // small pages, which the block they are read into next keeps, so that every
 // change of its access or place then costs a step per small page.
 void* move_out(void* at, std::size_t length) {
-    if (length % kLargePage != 0) return ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP);
+    // With MREMAP_DONTUNMAP the C library passes a new address on whether or
+    // not it is given one: left out, whatever the register held is the
+    // system's hint, and one off a page's boundary refuses the move.
+    if (length % kLargePage != 0)
+        return ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP, static_cast<void*>(nullptr));
     void* to = aligned_pages(length, kLargePage, PROT_NONE, MAP_NORESERVE);
     if (to == MAP_FAILED) return to;
     void* moved = ::mremap(at, length, length, MREMAP_MAYMOVE | MREMAP_DONTUNMAP | MREMAP_FIXED, to);
