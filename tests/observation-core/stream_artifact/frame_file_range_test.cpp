@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <expected>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -533,6 +534,19 @@ bool reads_soundly_with_no_mapping_to_spare(const sample_stream::FrameBytes& byt
     return sound;
 }
 
+// The system's limit of mappings, when a process of this test can hold every
+// one it allows; why not otherwise.
+std::expected<std::size_t, std::string> mapping_limit_to_hold() {
+    if (test_support::kSanitizerMapsMemoryAsItRuns)
+        return std::unexpected("the sanitizer's runtime needs mappings of its own to run at all");
+    std::size_t limit = 0;
+    std::ifstream("/proc/sys/vm/max_map_count") >> limit;
+    if (limit == 0 || limit > (std::size_t{1} << 18))
+        return std::unexpected("holding every one of the system's " + std::to_string(limit) +
+                               " mappings would take too long");
+    return limit;
+}
+
 // A block lost while the process has no mapping to spare (other code holds
 // every one the system allows) cannot be given access of its own, which would
 // split a mapping: the read that met it fails naming its file, and so does
@@ -542,12 +556,8 @@ bool reads_soundly_with_no_mapping_to_spare(const sample_stream::FrameBytes& byt
 // right beside it.  Each case runs in a process of its own, which it runs
 // out of mappings.
 TEST(FrameFileRangeDeathTest, ABlockLostWithNoMappingToSpareFailsItsReadsAndNothingElse) {
-    if (test_support::kSanitizerMapsMemoryAsItRuns)
-        GTEST_SKIP() << "the sanitizer's runtime needs mappings of its own to run at all";
-    std::size_t limit = 0;
-    std::ifstream("/proc/sys/vm/max_map_count") >> limit;
-    if (limit == 0 || limit > (std::size_t{1} << 18))
-        GTEST_SKIP() << "holding every one of the system's " << limit << " mappings would take too long";
+    const auto limit = mapping_limit_to_hold();
+    if (!limit) GTEST_SKIP() << limit.error();
     TempFolder dir;
     const Layout layout = write_many(dir, 2000, 512);  // 10 MB, about twenty blocks
     for (const bool neighbours : {false, true}) {
@@ -558,7 +568,7 @@ TEST(FrameFileRangeDeathTest, ABlockLostWithNoMappingToSpareFailsItsReadsAndNoth
             ASSERT_TRUE(map_like_a_range_beside(bytes.data(), false));
             ASSERT_TRUE(map_like_a_range_beside(bytes.data() + (bytes.size() + kPage - 1) / kPage * kPage, true));
         }
-        EXPECT_EXIT(::_exit(reads_soundly_with_no_mapping_to_spare(bytes, dir, layout, limit) ? 0 : 1),
+        EXPECT_EXIT(::_exit(reads_soundly_with_no_mapping_to_spare(bytes, dir, layout, *limit) ? 0 : 1),
                     testing::ExitedWithCode(0), "");
     }
 }
@@ -625,12 +635,8 @@ bool every_meeting_fails(const sample_stream::FrameBytes& bytes, MetAgain how, s
 // to spare) takes the road of a block lost then: the range is read whole,
 // and the read fails naming a file.  The process goes on, in every form.
 TEST(FrameFileRangeDeathTest, ALostBlockMetAgainWithNoMappingToSpareFailsItsReadsAndNeverEndsTheProcess) {
-    if (test_support::kSanitizerMapsMemoryAsItRuns)
-        GTEST_SKIP() << "the sanitizer's runtime needs mappings of its own to run at all";
-    std::size_t limit = 0;
-    std::ifstream("/proc/sys/vm/max_map_count") >> limit;
-    if (limit == 0 || limit > (std::size_t{1} << 18))
-        GTEST_SKIP() << "holding every one of the system's " << limit << " mappings would take too long";
+    const auto limit = mapping_limit_to_hold();
+    if (!limit) GTEST_SKIP() << limit.error();
     TempFolder dir;
     const Layout layout = write_many(dir, 2000, 512);
     for (const MetAgain how :
@@ -646,7 +652,7 @@ TEST(FrameFileRangeDeathTest, ALostBlockMetAgainWithNoMappingToSpareFailsItsRead
         }
         const auto bytes = open_range(dir, layout, FrameChecks::as_read);
         ASSERT_EQ(bytes[3], static_cast<std::uint8_t>(layout.expected[3]));  // a block in place
-        EXPECT_EXIT(::_exit(every_meeting_fails(bytes, how, limit) ? 0 : 1), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(::_exit(every_meeting_fails(bytes, how, *limit) ? 0 : 1), testing::ExitedWithCode(0), "");
     }
 }
 
