@@ -350,13 +350,18 @@ void release_spares(const FrameFileRange& owner) {
         if (const std::uintptr_t held = spares[i].exchange(0)) ::munmap(reinterpret_cast<void*>(held), owner.block);
 }
 
+// Takes a futex word used as a lock (0 free, 1 held); settle(word, 0) gives
+// it back.
+void hold_word(std::atomic<std::uint32_t>& busy) {
+    for (std::uint32_t free = 0; !busy.compare_exchange_weak(free, 1); free = 0) wait_while(busy, 1);
+}
+
 // The list of blocks in place, oldest brought in first (FrameFileRange::
 // order_prev).  Its lock is held only for the list's own steps, which touch
 // no range's bytes, so a fault never waits for it while holding it.
 struct OrderHeld {
     explicit OrderHeld(const FrameFileRange& owner) : range(const_cast<FrameFileRange&>(owner)) {
-        for (std::uint32_t free = 0; !range.order_busy.compare_exchange_weak(free, 1); free = 0)
-            wait_while(range.order_busy, 1);
+        hold_word(range.order_busy);
     }
     ~OrderHeld() { settle(range.order_busy, 0); }
     OrderHeld(const OrderHeld&) = delete;
@@ -474,9 +479,14 @@ bool needed(const FrameFileRange& owner, std::size_t b) {
     const std::size_t length = owner.block_pages(b);
     bool out = false;
     // The last block's pages go with it: a range that holds nothing holds no
-    // memory.  Another block may go meanwhile, but whichever of them counts
-    // itself out last finds every spare stored and lets it go.
-    if (length == owner.block && range.holding.load() > 1)
+    // memory.  Another block may go meanwhile, but whichever of them leaves
+    // the list last finds every spare stored and lets it go.
+    bool others = false;
+    {
+        const OrderHeld order(owner);
+        others = order.range.order_count > (order.range.ordered[b] ? 1 : 0);
+    }
+    if (length == owner.block && others)
         for (std::size_t i = 0; i < owner.spare_count && !out; ++i) {
             auto& spare = range.spares[i];
             if (spare.load() != 0) continue;
@@ -492,8 +502,13 @@ bool needed(const FrameFileRange& owner, std::size_t b) {
                 ::munmap(moved, length);
         }
     if (!out && !release_pages(at, length)) return false;
-    OrderHeld(owner).unlink(b);
-    if (range.holding.fetch_sub(1) == 1) release_spares(owner);
+    bool last = false;
+    {
+        OrderHeld order(owner);
+        order.unlink(b);
+        last = order.range.order_count == 0;
+    }
+    if (last) release_spares(owner);
     return true;
 }
 
@@ -503,10 +518,7 @@ void write_loss(LossText& text, const FrameFileRange& owner, std::size_t piece, 
     text.cause = cause;
 }
 
-void hold_latest_loss() {
-    for (std::uint32_t free = 0; !g_latest_loss.busy.compare_exchange_weak(free, 1); free = 0)
-        wait_while(g_latest_loss.busy, 1);
-}
+void hold_latest_loss() { hold_word(g_latest_loss.busy); }
 
 // Notes a meeting with a block's lost bytes for the owner (its first), for
 // the reading thread (its first) and as the latest loss, and counts it.
@@ -724,9 +736,7 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
         if (!whole) cause = {LossKind::system, errno};
     }
     if (pages != MAP_FAILED && !whole) ::munmap(pages, length);
-    auto& holding = const_cast<FrameFileRange&>(owner).holding;
     if (whole) {
-        if (!replacing) holding.fetch_add(1);
         owner.read_at[b].store(began);
         owner.placed[b].fetch_add(1);
         // Listed while still this thread's, so that nobody lets it go before.
@@ -746,7 +756,6 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
     // is made readable, soundly.
     if (replacing) {
         OrderHeld(owner).unlink(b);
-        holding.fetch_sub(1);
         [[maybe_unused]] const bool emptied = release_pages(at, length);
     }
     const bool given = set_access(at, length, PROT_READ) || expose_range(owner);

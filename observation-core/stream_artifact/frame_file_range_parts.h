@@ -110,9 +110,11 @@ public:
     // The blocks whose pages are in the range, each once, the one brought in
     // longest ago (read from its files, or found as it was) first: when more
     // than `held` are there, that one goes, so a range holds a bounded number
-    // of blocks (and of mappings) whatever its reads.  A list through
-    // `order_prev` and `order_next` (block + 1; 0: none), changed only while
-    // holding `order_busy` (a futex word), whose holder does nothing else.
+    // of blocks (and of mappings) whatever its reads; when none are left,
+    // neither are spares kept (a range that holds nothing holds no memory).
+    // A list through `order_prev` and `order_next` (block + 1; 0: none),
+    // changed only while holding `order_busy` (a futex word), whose holder
+    // does nothing else.
     std::size_t held = 0;
     std::atomic<std::uint32_t> order_busy{0};
     std::unique_ptr<std::uint32_t[]> order_prev, order_next;
@@ -126,9 +128,6 @@ public:
     // make room for the other, for ever.  See note_need.
     std::atomic<std::uint64_t> needs[kNeedSlots] = {};
     std::atomic<std::uintptr_t> spares[kSpareBlocks] = {};
-    // Blocks whose pages are in the range; when none are left, neither are
-    // spares kept (a range that holds nothing holds no memory).
-    std::atomic<std::int64_t> holding{0};
     // The first loss: the thread that claims it writes its cause and then
     // publishes its piece, and nobody writes the cause again, so whoever
     // sees the piece may read the cause.
