@@ -8,16 +8,22 @@
 // The fault handler runs wherever a read of a range faults: inside any code
 // of any thread, perhaps while that thread holds a lock or is inside the
 // allocator.  So the handler and everything it calls keep these rules:
-// - no allocation and no freeing (no std::string, std::vector, make_shared,
-//   exceptions, iostreams): what a loss needs is written into plain arrays
-//   and values (LossCause, the thread's LossNote);
-// - no lock: no mutex, no condition variable; a thread waits for another's
-//   work on a block or a piece only by a futex on that word, which the other
-//   wakes, and never for anything that itself waits on a fault;
+// - no allocation and no freeing (no std::string or std::vector made,
+//   copied or resized, no make_shared, exceptions, iostreams): what a loss
+//   needs is written into plain arrays and values (LossCause, the thread's
+//   LossNote), and texts are read as they lie (std::string_view);
+// - no mutex and no condition variable.  The only locks are two kinds of
+//   futex word taken by hold_word: a range's list of blocks in place
+//   (order_busy) and the latest loss (g_latest_loss.busy).  Whoever holds
+//   one touches no range's bytes, takes no other lock and waits for nothing,
+//   so a fault never waits for a lock its own thread holds.  Otherwise a
+//   thread waits for another's work on a block or a piece only by a futex on
+//   that word, which the other wakes, and never for anything that itself
+//   waits on a fault;
 // - only calls the system defines as safe in a signal handler, and these:
 //   openat, fstat, fstatat, pread, close, mmap, mremap, mprotect, munmap,
-//   madvise, futex, clock_gettime; no stdio, no strerror (the text of an
-//   errno is made by the reader, later);
+//   madvise, futex, gettid, clock_gettime; no stdio, no strerror (the text
+//   of an errno is made by the reader, later);
 // - errno as it found it, and atomics (lock-free) for every word it shares;
 // - the range's vectors and names only read, never resized: they are set
 //   before the range is placed in the handler's table;
@@ -182,7 +188,7 @@ struct LatestLoss {
 LatestLoss g_latest_loss;
 
 // Writes `first` and then `second` into `out`, cut to its capacity.
-void copy_bounded(char* out, std::size_t capacity, const std::string& first, const std::string& second = {}) {
+void copy_bounded(char* out, std::size_t capacity, std::string_view first, std::string_view second = {}) {
     const std::size_t n = std::min(first.size(), capacity - 1);
     std::memcpy(out, first.data(), n);
     const std::size_t m = std::min(second.size(), capacity - 1 - n);
@@ -321,15 +327,25 @@ void* move_out(void* at, std::size_t length) {
     return moved;
 }
 
-// Lets a block's pages go: it has no access and nothing in it again.
-// Swapping them for reserved pages needs a mapping more for a moment; when
-// the process has none to spare, they are emptied where they are instead
-// (their place then reads as zeros, should it be given access).  False when
-// even that is refused: the block's bytes are still there, without access.
-[[nodiscard]] bool release_pages(void* at, std::size_t length) {
+// Makes a block's place reserved pages again, mapped just as the range was
+// at first: the system merges such a mapping with the reserved pages beside
+// it (the same flags, and offsets that follow on from theirs), so a place
+// let go is no mapping of its own.  Pages once a block's never merge back by
+// themselves: they keep the flags and the offset they were made with, and a
+// place they were moved out of (move_out) keeps them too.
+[[nodiscard]] bool reserve_again(void* at, std::size_t length) {
     [[maybe_unused]] const Unwatched unwatched;
-    if (::mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED)
-        return true;
+    return ::mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED;
+}
+
+// Lets a block's pages go: it has no access and nothing in it again.  When
+// its place cannot be reserved anew, the pages are emptied where they are
+// instead (their place then reads as zeros, should it be given access).
+// False when even that is refused: the block's bytes are still there,
+// without access.
+[[nodiscard]] bool release_pages(void* at, std::size_t length) {
+    if (reserve_again(at, length)) return true;
+    [[maybe_unused]] const Unwatched unwatched;
     return ::madvise(at, length, MADV_DONTNEED) == 0;
 }
 
@@ -419,51 +435,42 @@ Need need_of(const FrameFileRange& owner, std::size_t b, std::uintptr_t address)
     return {b, 1};
 }
 
-// A need as a range keeps it for a thread: the thread's token (16 bits), the
-// read it was noted in (16 bits of the reads' count), whether it holds two
-// blocks, and its first block (31 bits; place_range makes no range of more).
-thread_local std::uint16_t t_token = 0;
-std::atomic<std::uint32_t> g_tokens{0};
-
-std::uint16_t thread_token() {
-    while (t_token == 0) t_token = static_cast<std::uint16_t>(g_tokens.fetch_add(1) + 1);
-    return t_token;
-}
-
-// Needs noted in an earlier read no longer hold: the read's beginning took
-// every block's access, and a thread that still needs one faults again.
-std::uint16_t need_epoch() { return static_cast<std::uint16_t>(g_reads.load() >> 1); }
-
-constexpr std::uint64_t need_word(std::uint16_t token, std::uint16_t epoch, Need need) {
-    return std::uint64_t{token} << 48 | std::uint64_t{epoch} << 32 | std::uint64_t{need.count > 1} << 31 |
-           (need.first & 0x7FFF'FFFF);
+// A need as a range keeps it for a thread: the thread's id (32 bits; the
+// system gives no two live threads one, and ids are never 0), whether it
+// holds two blocks, and its first block (31 bits; place_range makes no range
+// of more).  0: no need.  A read's beginning empties every slot (needs noted
+// in an earlier read no longer hold: it took every block's access, and a
+// thread that still needs one faults again), so no count of reads is kept,
+// which would come round again.
+constexpr std::uint64_t need_word(std::uint32_t thread, Need need) {
+    return std::uint64_t{thread} << 32 | std::uint64_t{need.count > 1} << 31 | (need.first & 0x7FFF'FFFF);
 }
 
 // Notes what this thread's access needs, in place of what its last one here
-// did, in its own slot or one left by an earlier read.  With every slot
-// taken by this read's other threads it is not kept, and only the block read
-// in for it keeps it (make_room's `keep`).
+// did, in its own slot or an empty one.  With every slot taken by other
+// threads it is not kept, and only the block read in for it keeps it
+// (make_room's `keep`).
 void note_need(const FrameFileRange& owner, Need need) {
     auto& needs = const_cast<FrameFileRange&>(owner).needs;
-    const std::uint16_t token = thread_token(), epoch = need_epoch();
-    const std::uint64_t word = need_word(token, epoch, need);
-    // Only this thread writes a word with its token, so it has one slot at
-    // most; another thread may take that slot meanwhile if it is of an
-    // earlier read.
+    // Asked each time, not kept: a child process's thread is not its
+    // parent's, whose id a kept copy would be.
+    const auto thread = static_cast<std::uint32_t>(::gettid());
+    const std::uint64_t word = need_word(thread, need);
+    // Only this thread writes a word with its id, so it has one slot at most,
+    // which a read's beginning may empty meanwhile.
     for (auto& slot : needs)
-        for (std::uint64_t seen = slot.load(); (seen >> 48) == token;)
+        for (std::uint64_t seen = slot.load(); (seen >> 32) == thread;)
             if (slot.compare_exchange_weak(seen, word)) return;
     for (auto& slot : needs)
-        for (std::uint64_t seen = slot.load(); seen == 0 || static_cast<std::uint16_t>(seen >> 32) != epoch;)
+        for (std::uint64_t seen = slot.load(); seen == 0;)
             if (slot.compare_exchange_weak(seen, word)) return;
 }
 
 // Whether some thread's access of this read needs block `b`.
 bool needed(const FrameFileRange& owner, std::size_t b) {
-    const std::uint16_t epoch = need_epoch();
     for (const auto& slot : owner.needs) {
         const std::uint64_t word = slot.load();
-        if (word == 0 || static_cast<std::uint16_t>(word >> 32) != epoch) continue;
+        if (word == 0) continue;
         if (Need{word & 0x7FFF'FFFF, (word >> 31 & 1) != 0 ? std::size_t{2} : std::size_t{1}}.holds(b)) return true;
     }
     return false;
@@ -495,6 +502,17 @@ bool needed(const FrameFileRange& owner, std::size_t b) {
             // mapping of the process can come to lie inside the range.
             void* moved = move_out(at, length);
             if (moved == MAP_FAILED) break;
+            // The place they left is one mapping with its neighbours only
+            // once reserved anew.  Should that be refused, the pages go
+            // back, and the block is let go as if there were no room for a
+            // spare; should even that be refused, the place stays empty and
+            // apart, which only a system short of its own memory does.
+            if (!reserve_again(at, length)) {
+                if (move_pages(moved, at, length)) break;
+                ::munmap(moved, length);
+                out = true;
+                break;
+            }
             out = true;
             std::uintptr_t none = 0;
             if (::mprotect(moved, length, PROT_READ | PROT_WRITE) != 0 ||
@@ -672,17 +690,39 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
     return true;
 }
 
-// Makes room for block `b`, just put in place: while the range holds more
-// blocks than it may, the one brought in longest ago goes, but never one that
-// `keep` (the access `b` was read in for) or another thread's faulting access
+// What a block is brought in for: the access that needs `keep`, at byte
+// `touched` of the range (whose file a loss that is no file's own names);
+// `give_up` once it has had blocks read in for it too often.
+struct ForAccess {
+    Need keep;
+    std::uint64_t touched = 0;
+    bool give_up = false;
+};
+
+// A block's lost piece as block_lost_piece holds it: the file whose bytes
+// could not be had, or, for a loss no file caused (kTouchedPiece), the one
+// a meeting with it touched.
+constexpr std::uint32_t kTouchedPiece = UINT32_MAX;
+std::size_t lost_piece_of(const FrameFileRange& owner, std::size_t b, std::uint64_t touched) {
+    const std::uint32_t piece = owner.block_lost_piece[b];
+    return piece != kTouchedPiece ? piece : owner.piece_at(std::min(touched, owner.total - 1));
+}
+
+// Makes room for block `b`, about to be read in (`coming`: one more block
+// will be in place) or just put in place: while the range holds more blocks
+// than it may, the one brought in longest ago goes, but never one that
+// `keep` (the access `b` is read in for) or another thread's faulting access
 // needs, nor one another thread is at.  Should every one be so, the range
-// holds more for a while, until a later block read in makes room.
-void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
+// holds more for a while, until a later block read in makes room.  Room is
+// made before a block is read in, so that the range never maps more than it
+// took of the budget, not even for the moment between the two; and after,
+// for blocks that other threads read in meanwhile.
+void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_t coming) {
     for (;;) {
         std::size_t gone = owner.blocks;
         {
             OrderHeld order(owner);
-            if (order.range.order_count <= owner.held) return;
+            if (order.range.order_count + coming <= owner.held) return;
             for (std::uint32_t entry = order.range.order_oldest; entry != 0;
                  entry = order.range.order_next[entry - 1]) {
                 const std::size_t c = entry - 1;
@@ -715,21 +755,30 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
 // `replacing`), making room for it; or, when its bytes cannot be had (or it
 // has been read in too often for one access: `give_up`), puts zeros there
 // and notes the loss.  The block is the caller's (kFilling or kLooking), read
-// in for an access that needs `keep`.  False when not even zeros could be
-// given access, nor the whole range: nothing can answer a read of it.
-[[nodiscard]] bool fill_block(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up,
+// in for `access`.  False when not even zeros could be given access, nor the
+// whole range: nothing can answer a read of it.
+[[nodiscard]] bool fill_block(const FrameFileRange& owner, std::size_t b, const ForAccess& access,
                               bool replacing = false) {
     const std::int64_t began = coarse_now_ns();
     std::uint8_t* at = owner.base + owner.block_begin(b);
     const std::size_t length = owner.block_pages(b);
-    std::size_t piece = owner.piece_at(owner.block_begin(b));
+    // A loss that is no file's own (no pages to be had, no access) names the
+    // file the access touched, and so does every later meeting with it.
+    std::uint32_t piece = kTouchedPiece;
     LossCause cause{LossKind::system, ENOMEM};
     void* pages = MAP_FAILED;
-    if (!give_up) {
+    if (!access.give_up) {
+        // A stale block read anew is in the list already, and replaces itself.
+        make_room(owner, b, access.keep, replacing ? 0 : 1);
         pages = length == owner.block ? take_spare(owner) : nullptr;
         if (pages == nullptr) pages = new_pages(length);
     }
-    bool whole = pages != MAP_FAILED && read_block(owner, b, static_cast<std::uint8_t*>(pages), piece, cause);
+    std::size_t failed_piece = 0;
+    bool whole = pages != MAP_FAILED;
+    if (whole && !read_block(owner, b, static_cast<std::uint8_t*>(pages), failed_piece, cause)) {
+        whole = false;
+        piece = static_cast<std::uint32_t>(failed_piece);
+    }
     if (auto hook = g_step_hook.load()) hook(FrameRangeStep::block_read);
     if (whole) {
         whole = ::mprotect(pages, length, PROT_READ) == 0 && move_pages(pages, at, length);
@@ -742,12 +791,12 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep) {
         // Listed while still this thread's, so that nobody lets it go before.
         OrderHeld(owner).link_newest(b);
         settle(owner.states[b], kInPlace);
-        make_room(owner, b, keep);
+        make_room(owner, b, access.keep, 0);
         return true;
     }
-    owner.block_lost_piece[b] = static_cast<std::uint32_t>(piece);
+    owner.block_lost_piece[b] = piece;
     owner.block_lost_cause[b] = cause;
-    note_loss(owner, piece, cause);
+    note_loss(owner, lost_piece_of(owner, b, access.touched), cause);
     // Zeros where the bytes were (the pages it held, if any, go): the
     // reserved pages, readable.  Pages that cannot go are emptied where they
     // are, which reads as zeros too; should even that be refused, they hold
@@ -795,7 +844,7 @@ bool expose_range(const FrameFileRange& owner) {
 // Looks at the files of stale block `b` again: as they were when it was
 // read, the block is put back; otherwise it is read anew (which finds the
 // change).  The block is the caller's (kLooking).  False as fill_block.
-[[nodiscard]] bool look_again(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up) {
+[[nodiscard]] bool look_again(const FrameFileRange& owner, std::size_t b, const ForAccess& access) {
     const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
     const std::int64_t read_at = owner.read_at[b].load();
     bool same = true;
@@ -813,7 +862,7 @@ bool expose_range(const FrameFileRange& owner) {
         settle(owner.states[b], kInPlace);
         return true;
     }
-    return fill_block(owner, b, keep, give_up, true);
+    return fill_block(owner, b, access, true);
 }
 
 // What bring_in did: nothing (the block was in place or lost already, and
@@ -822,17 +871,17 @@ bool expose_range(const FrameFileRange& owner) {
 enum class Brought { already, given, refused };
 
 // Makes block `b` readable for the read under way, waiting for another
-// thread already at it; for an access that needs `keep`.
-Brought bring_in(const FrameFileRange& owner, std::size_t b, Need keep, bool give_up) {
+// thread already at it; for `access`.
+Brought bring_in(const FrameFileRange& owner, std::size_t b, const ForAccess& access) {
     std::atomic<std::uint32_t>& state = owner.states[b];
     for (;;) {
         std::uint32_t seen = state.load();
         if (seen == kEmpty) {
             if (state.compare_exchange_strong(seen, kFilling))
-                return fill_block(owner, b, keep, give_up) ? Brought::given : Brought::refused;
+                return fill_block(owner, b, access) ? Brought::given : Brought::refused;
         } else if (seen == kStale) {
             if (state.compare_exchange_strong(seen, kLooking))
-                return look_again(owner, b, keep, give_up) ? Brought::given : Brought::refused;
+                return look_again(owner, b, access) ? Brought::given : Brought::refused;
         } else if (seen == kFilling || seen == kLooking || seen == kDropping || seen == kGiving) {
             wait_while(state, seen);
         } else {
@@ -872,6 +921,7 @@ bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t add
     // other thread's lets the other go.
     const Need need = need_of(owner, b, address);
     note_need(owner, need);
+    const std::uint64_t touched = address - reinterpret_cast<std::uintptr_t>(owner.base);
     const std::uint64_t access_read = g_reads.load();
     if (access_read != t_access_read || address + g_page_size <= t_access_at || address >= t_access_at + g_page_size) {
         t_access_at = address;
@@ -879,7 +929,7 @@ bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t add
         t_access_fills = 0;
     }
     for (;;) {
-        const Brought brought = bring_in(owner, b, need, t_access_fills >= kFillsForOneAccess);
+        const Brought brought = bring_in(owner, b, {need, touched, t_access_fills >= kFillsForOneAccess});
         if (brought != Brought::already) {
             ++t_access_fills;
             t_fault_again = 0;
@@ -896,13 +946,13 @@ bool answer_fault(const FrameFileRange& owner, std::size_t b, std::uintptr_t add
             t_fault_again == address && t_fault_placed == placed && t_fault_read == read && (read & 1) == 0;
         bool given = true;
         if (!again) {
-            if (seen == kLost) note_loss(owner, owner.block_lost_piece[b], owner.block_lost_cause[b]);
+            if (seen == kLost) note_loss(owner, lost_piece_of(owner, b, touched), owner.block_lost_cause[b]);
             if (auto hook = g_step_hook.load()) hook(FrameRangeStep::access_to_give);
             if (!set_access(owner.base + owner.block_begin(b), owner.block_pages(b), PROT_READ)) {
                 // A block in place keeps its bytes, and only its access is
                 // wanting; the read that needed it fails all the same, since
                 // the range is read whole.
-                if (seen != kLost) note_loss(owner, owner.piece_at(owner.block_begin(b)), {LossKind::system, errno});
+                if (seen != kLost) note_loss(owner, owner.piece_at(touched), {LossKind::system, errno});
                 given = expose_range(owner);
             }
             t_fault_again = address;
@@ -1020,7 +1070,8 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
 void FrameFileRange::fill_ahead(std::size_t first, std::size_t last) const {
     if (last <= first) return;
     // What cannot be had is the loss of the read that meets it.
-    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b) bring_in(*this, b, {}, false);
+    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b)
+        bring_in(*this, b, {{}, block_begin(b), false});
 }
 
 bool install_handler() {
@@ -1132,7 +1183,11 @@ FrameReadStart begin_frame_file_read() {
         // The exposures counted before access is taken are those whose giving
         // of access the taking undoes.
         const std::uint32_t exposed = owner->exposures.exchange(0);
-        if (set_access(owner->base, owner->reserved, PROT_NONE)) {
+        const bool taken = set_access(owner->base, owner->reserved, PROT_NONE);
+        // What the accesses of earlier reads needed holds no longer: an
+        // access that faults from now on is this read's, and notes its own.
+        for (auto& need : owner->needs) need.store(0);
+        if (taken) {
             g_exposures_ended.fetch_add(exposed);
         } else {
             // Blocks marked stale may keep their access, and a read use them
