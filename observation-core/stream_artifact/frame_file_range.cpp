@@ -187,12 +187,13 @@ struct LatestLoss {
 };
 LatestLoss g_latest_loss;
 
-// Writes `first` and then `second` into `out`, cut to its capacity.
+// Writes `first` and then `second` into `out`, cut to its capacity.  (An
+// empty view may point nowhere, which memcpy may not be given.)
 void copy_bounded(char* out, std::size_t capacity, std::string_view first, std::string_view second = {}) {
     const std::size_t n = std::min(first.size(), capacity - 1);
-    std::memcpy(out, first.data(), n);
+    if (n != 0) std::memcpy(out, first.data(), n);
     const std::size_t m = std::min(second.size(), capacity - 1 - n);
-    std::memcpy(out + n, second.data(), m);
+    if (m != 0) std::memcpy(out + n, second.data(), m);
     out[n + m] = '\0';
 }
 

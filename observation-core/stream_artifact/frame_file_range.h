@@ -41,8 +41,9 @@
 // thread and whether or not its range still lives: the read that used the
 // zeros fails naming the file, and so does every read after it that would.
 //
-// Each block that changes protection is a mapping of its own, and the
-// process may hold only so many (vm.max_map_count).  Blocks are therefore
+// Each block that changes protection is a mapping of its own (its place is
+// reserved pages again once it goes, one mapping with those around it), and
+// the process may hold only so many (vm.max_map_count).  Blocks are therefore
 // sized so that all ranges together never hold more than a quarter of that
 // limit (a range holds a few blocks more while the accesses of several
 // threads need more at once than it may hold, until a block read in later
