@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "bench/scratch_folder.h"
 #include "tools/recording_fixture/recorded_view.h"
 
 namespace bench_recorded {
@@ -18,6 +19,7 @@ bool write_recorded_library(RecordedLibrary& out, std::string_view program, std:
     out.root =
         fs::temp_directory_path() / (std::string(program) + "-" + std::to_string(::getpid()) + "-" + std::string(name));
     fs::remove_all(out.root);
+    bench_scratch::remove_when_program_ends(out.root);
     auto built = recording_fixture::write_recording_fixture(out.root, spec);
     if (!built) return false;
     out.capture_id = built->capture_id;

@@ -42,6 +42,7 @@
 
 #include "bench/paired.h"
 #include "bench/process_floor.h"
+#include "bench/scratch_folder.h"
 #include "observation-core/recording_exchange/import.h"
 #include "observation-core/recording_exchange/package_format.h"
 #include "observation-core/recording_storage/catalog.h"
@@ -62,6 +63,7 @@ struct PackageFile {
         folder = fs::temp_directory_path() /
                  ("import-benchmark-" + std::to_string(::getpid()) + (compressible ? "-ramp" : "-noise"));
         fs::remove_all(folder);
+        bench_scratch::remove_when_program_ends(folder);
         fs::create_directories(folder);
         package = folder / "recording.rcrd";
         auto spec = recording_fixture::sized_recording_fixture_spec(64u << 20);
@@ -229,6 +231,7 @@ struct BombFile {
     explicit BombFile(std::uint64_t frames) {
         folder = fs::temp_directory_path() / ("import-benchmark-" + std::to_string(::getpid()) + "-bomb");
         fs::remove_all(folder);
+        bench_scratch::remove_when_program_ends(folder);
         fs::create_directories(folder);
         package = folder / "bomb.rcrd";
         failure = write(frames);

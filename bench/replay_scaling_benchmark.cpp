@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "bench/byte_floor.h"
+#include "bench/scratch_folder.h"
 #include "bench/paired.h"
 #include "bench/process_floor.h"
 #include "bench/recorded_library.h"
@@ -215,6 +216,7 @@ std::unique_ptr<Package> write_package(std::uint64_t minutes, std::uint64_t fram
     out->folder = fs::temp_directory_path() / ("replay-scaling-bench-" + std::to_string(::getpid()) + "-package-" +
                                                std::to_string(minutes) + "-" + std::to_string(frames_per_chunk));
     fs::remove_all(out->folder);
+    bench_scratch::remove_when_program_ends(out->folder);
     recording_fixture::RecordingFixtureSpec spec;
     recording_fixture::SampleStreamSpec samples;
     samples.channel_count = 4;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds every C++ test program with AddressSanitizer (leak checking included)
-# and UndefinedBehaviorSanitizer into build-asan/ and runs them through ctest.
-# Any finding ends its test program with a failure, so one finding fails the
-# run. Extra arguments go to the configure step.
+# Builds every C++ test program and every benchmark program with
+# AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
+# into build-asan/ and runs them through ctest, each benchmark once at its
+# smallest inputs (label `bench`). Any finding ends its program with a
+# failure, so one finding fails the run. Extra arguments go to the configure
+# step.
 #
 #   SANITIZE_JOBS  parallel compile and test jobs (default: nproc)
 #   SANITIZE_DIR   build folder (default: build-asan)
@@ -28,7 +30,7 @@ configure_args+=(
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
   "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
   -DPLORIMETH_SANITIZE=address,undefined
-  -DPLORIMETH_BUILD_BENCH=OFF
+  -DPLORIMETH_BUILD_BENCH=ON
 )
 if command -v ccache >/dev/null 2>&1; then
   configure_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
