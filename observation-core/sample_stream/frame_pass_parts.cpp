@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "observation-core/sample_stream/recording.h"
+
 namespace sample_stream {
 
 unsigned frame_pass_parts(std::uint64_t bytes) {
@@ -13,6 +15,10 @@ unsigned frame_pass_parts(std::uint64_t bytes) {
     const std::uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::min<std::uint64_t>(
         {4, cores, std::max<std::uint64_t>(1, bytes / kBytesPerPart + (bytes % kBytesPerPart != 0))}));
+}
+
+unsigned frame_pass_parts(std::uint64_t bytes, const FrameBytes& frames) {
+    return std::max(1u, std::min(frame_pass_parts(bytes), frames.passes_at_once()));
 }
 
 void run_frame_pass_parts(unsigned parts, const std::function<void(unsigned)>& part) {

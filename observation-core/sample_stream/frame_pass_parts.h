@@ -8,9 +8,14 @@
 
 namespace sample_stream {
 
+class FrameBytes;
+
 // The parts a pass over `bytes` bytes of frames is split into: one for each
 // 16 MiB begun, at most four and at most the machine's cores.
 unsigned frame_pass_parts(std::uint64_t bytes);
+// The same for a pass over `bytes` bytes of `frames`, and at most as many
+// as may read them at once (FrameBytes::passes_at_once).
+unsigned frame_pass_parts(std::uint64_t bytes, const FrameBytes& frames);
 
 // Runs part(0), ..., part(parts - 1) at once: part 0 on the calling thread,
 // each other on a thread of its own, or on the calling thread when no thread

@@ -262,7 +262,7 @@ Result<SampleStreamRecording> adopt_sample_stream_frames(SampleStreamDescriptor 
         bytes += (held.last - held.first) * rec->frame_size;
     }
     // A recording of many megabytes is checked in parts on a few cores.
-    const unsigned parts = frame_pass_parts(bytes);
+    const unsigned parts = frame_pass_parts(bytes, payload);
     if (auto r = check_frame_runs_in_parts(payload, rec->frame_size, first_sample_index, runs, parts); !r)
         return std::unexpected(std::move(r.error()));
     rec->frame_bytes = std::move(payload);

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,9 @@ public:
     virtual void drop_touched(std::size_t first, std::size_t last) const { drop_resident(first, last); }
     // Bytes [first, last) of the range are about to be read.
     virtual void fill_ahead(std::size_t /*first*/, std::size_t /*last*/) const {}
+    // How many passes may read the range at once without one letting go of
+    // what another still reads.
+    virtual unsigned passes_at_once() const { return std::numeric_limits<unsigned>::max(); }
 };
 
 // A recording's frames: a buffer of its own, or a read-only range kept alive
@@ -122,6 +126,11 @@ public:
         last = std::min(last, size_);
         if (owner_ && first < last) owner_->fill_ahead(first, last);
     }
+    // How many passes over the frames may run at once, each on a thread of
+    // its own: where they are read from their files as they are touched, the
+    // process holds only so many blocks of them, and passes that need more
+    // between them would each let go of what another is reading.
+    unsigned passes_at_once() const { return owner_ ? owner_->passes_at_once() : std::numeric_limits<unsigned>::max(); }
 
     friend bool operator==(const FrameBytes& a, const FrameBytes& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());

@@ -467,6 +467,15 @@ void note_need(const FrameFileRange& owner, Need need) {
             if (slot.compare_exchange_weak(seen, word)) return;
 }
 
+// What this thread's last access here needed is needed no more.
+void forget_need(const FrameFileRange& owner) {
+    auto& needs = const_cast<FrameFileRange&>(owner).needs;
+    const auto thread = static_cast<std::uint32_t>(::gettid());
+    for (auto& slot : needs)
+        for (std::uint64_t seen = slot.load(); (seen >> 32) == thread;)
+            if (slot.compare_exchange_weak(seen, 0)) return;
+}
+
 // Whether some thread's access of this read needs block `b`.
 bool needed(const FrameFileRange& owner, std::size_t b) {
     for (const auto& slot : owner.needs) {
@@ -487,12 +496,13 @@ bool needed(const FrameFileRange& owner, std::size_t b) {
     const std::size_t length = owner.block_pages(b);
     bool out = false;
     // The last block's pages go with it: a range that holds nothing holds no
-    // memory.  Another block may go meanwhile, but whichever of them leaves
-    // the list last finds every spare stored and lets it go.
+    // memory (one about to be read in counts: it would take a spare at once).
+    // Another block may go meanwhile, but whichever of them leaves the list
+    // last finds every spare stored and lets it go.
     bool others = false;
     {
         const OrderHeld order(owner);
-        others = order.range.order_count > (order.range.ordered[b] ? 1 : 0);
+        others = order.range.order_count + order.range.order_coming > (order.range.ordered[b] ? 1 : 0);
     }
     if (length == owner.block && others)
         for (std::size_t i = 0; i < owner.spare_count && !out; ++i) {
@@ -693,11 +703,14 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
 
 // What a block is brought in for: the access that needs `keep`, at byte
 // `touched` of the range (whose file a loss that is no file's own names);
-// `give_up` once it has had blocks read in for it too often.
+// `give_up` once it has had blocks read in for it too often.  A read ahead
+// (`ahead`, keeping the blocks it reads ahead) reads a block only into room
+// the range has: nothing needs it yet.
 struct ForAccess {
     Need keep;
     std::uint64_t touched = 0;
     bool give_up = false;
+    bool ahead = false;
 };
 
 // A block's lost piece as block_lost_piece holds it: the file whose bytes
@@ -709,21 +722,30 @@ std::size_t lost_piece_of(const FrameFileRange& owner, std::size_t b, std::uint6
     return piece != kTouchedPiece ? piece : owner.piece_at(std::min(touched, owner.total - 1));
 }
 
-// Makes room for block `b`, about to be read in (`coming`: one more block
-// will be in place) or just put in place: while the range holds more blocks
-// than it may, the one brought in longest ago goes, but never one that
-// `keep` (the access `b` is read in for) or another thread's faulting access
-// needs, nor one another thread is at.  Should every one be so, the range
-// holds more for a while, until a later block read in makes room.  Room is
-// made before a block is read in, so that the range never maps more than it
-// took of the budget, not even for the moment between the two; and after,
-// for blocks that other threads read in meanwhile.
-void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_t coming) {
+// Makes room for block `b`: while the range holds more blocks than it may,
+// the one brought in longest ago goes, but never one that `keep` (the
+// access `b` is read in for) or another thread's faulting access needs, nor
+// one another thread is at.  With `coming`, `b` is about to be read in, and a
+// place is kept for it (order_coming) until it is in place or lost, so that
+// the range never maps more than it took of the budget, not even while
+// several threads read blocks in at once.  Should every block be needed or
+// busy, the range holds more for a while (a place is kept all the same),
+// until a later block read in makes room; only a read ahead is refused
+// then, and false returned, with no place kept.  Called again once `b` is in
+// place, for blocks that other threads' accesses forced in meanwhile.
+bool make_room(const FrameFileRange& owner, std::size_t b, Need keep, bool coming, bool ahead = false) {
     for (;;) {
         std::size_t gone = owner.blocks;
         {
             OrderHeld order(owner);
-            if (order.range.order_count + coming <= owner.held) return;
+            const std::size_t after = order.range.order_count + order.range.order_coming + (coming ? 1 : 0);
+            const auto keep_place = [&] {
+                if (!coming) return true;
+                if (ahead && after > owner.held) return false;
+                ++order.range.order_coming;
+                return true;
+            };
+            if (after <= owner.held) return keep_place();
             for (std::uint32_t entry = order.range.order_oldest; entry != 0;
                  entry = order.range.order_next[entry - 1]) {
                 const std::size_t c = entry - 1;
@@ -735,16 +757,20 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_
                     break;
                 }
             }
+            if (gone == owner.blocks) return keep_place();
         }
-        if (gone == owner.blocks) return;
         // Let go with its access, its place would read as zeros: a block
         // whose access cannot be taken, or whose pages cannot go, keeps them,
         // stale, as the oldest still.
         if (!set_access(owner.base + owner.block_begin(gone), owner.block_pages(gone), PROT_NONE) ||
             !let_go(owner, gone)) {
-            OrderHeld(owner).link_oldest(gone);
+            OrderHeld order(owner);
+            order.link_oldest(gone);
             settle(owner.states[gone], kStale);
-            return;
+            if (!coming) return true;
+            if (ahead) return false;
+            ++order.range.order_coming;
+            return true;
         }
         settle(owner.states[gone], kEmpty);
     }
@@ -752,14 +778,20 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_
 
 [[nodiscard]] bool expose_range(const FrameFileRange& owner);
 
+// What bring_in did: nothing (the block was in place or lost already, and
+// may still have no access: answer_fault), gave it access (read it in,
+// found it as it was, or lost it to zeros), found nothing could, or, for a
+// read ahead, found no room (the block is as it was).
+enum class Brought { already, given, refused, no_room };
+
 // Reads block `b` and puts it in place (over the pages it held, when
 // `replacing`), making room for it; or, when its bytes cannot be had (or it
 // has been read in too often for one access: `give_up`), puts zeros there
 // and notes the loss.  The block is the caller's (kFilling or kLooking), read
-// in for `access`.  False when not even zeros could be given access, nor the
-// whole range: nothing can answer a read of it.
-[[nodiscard]] bool fill_block(const FrameFileRange& owner, std::size_t b, const ForAccess& access,
-                              bool replacing = false) {
+// in for `access`.  Refused when not even zeros could be given access, nor
+// the whole range: nothing can answer a read of it.
+[[nodiscard]] Brought fill_block(const FrameFileRange& owner, std::size_t b, const ForAccess& access,
+                                 bool replacing = false) {
     const std::int64_t began = coarse_now_ns();
     std::uint8_t* at = owner.base + owner.block_begin(b);
     const std::size_t length = owner.block_pages(b);
@@ -768,9 +800,13 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_
     std::uint32_t piece = kTouchedPiece;
     LossCause cause{LossKind::system, ENOMEM};
     void* pages = MAP_FAILED;
+    // A stale block read anew is in the list already, and replaces itself.
+    const bool coming = !access.give_up && !replacing;
+    if (coming && !make_room(owner, b, access.keep, true, access.ahead)) {
+        settle(owner.states[b], kEmpty);
+        return Brought::no_room;
+    }
     if (!access.give_up) {
-        // A stale block read anew is in the list already, and replaces itself.
-        make_room(owner, b, access.keep, replacing ? 0 : 1);
         pages = length == owner.block ? take_spare(owner) : nullptr;
         if (pages == nullptr) pages = new_pages(length);
     }
@@ -790,10 +826,18 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_
         owner.read_at[b].store(began);
         owner.placed[b].fetch_add(1);
         // Listed while still this thread's, so that nobody lets it go before.
-        OrderHeld(owner).link_newest(b);
+        {
+            OrderHeld order(owner);
+            order.link_newest(b);
+            if (coming) --order.range.order_coming;
+        }
         settle(owner.states[b], kInPlace);
-        make_room(owner, b, access.keep, 0);
-        return true;
+        make_room(owner, b, access.keep, false);
+        return Brought::given;
+    }
+    if (coming) {
+        OrderHeld order(owner);
+        --order.range.order_coming;
     }
     owner.block_lost_piece[b] = piece;
     owner.block_lost_cause[b] = cause;
@@ -811,7 +855,7 @@ void make_room(const FrameFileRange& owner, std::size_t b, Need keep, std::size_
     const bool given = set_access(at, length, PROT_READ) || expose_range(owner);
     owner.placed[b].fetch_add(1);
     settle(owner.states[b], kLost);
-    return given;
+    return given ? Brought::given : Brought::refused;
 }
 
 // A lost block (the caller's) could not be given access alone: the change
@@ -844,8 +888,8 @@ bool expose_range(const FrameFileRange& owner) {
 
 // Looks at the files of stale block `b` again: as they were when it was
 // read, the block is put back; otherwise it is read anew (which finds the
-// change).  The block is the caller's (kLooking).  False as fill_block.
-[[nodiscard]] bool look_again(const FrameFileRange& owner, std::size_t b, const ForAccess& access) {
+// change).  The block is the caller's (kLooking).  Refused as fill_block.
+[[nodiscard]] Brought look_again(const FrameFileRange& owner, std::size_t b, const ForAccess& access) {
     const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
     const std::int64_t read_at = owner.read_at[b].load();
     bool same = true;
@@ -861,15 +905,10 @@ bool expose_range(const FrameFileRange& owner) {
         owner.placed[b].fetch_add(1);
         OrderHeld(owner).link_newest(b);
         settle(owner.states[b], kInPlace);
-        return true;
+        return Brought::given;
     }
     return fill_block(owner, b, access, true);
 }
-
-// What bring_in did: nothing (the block was in place or lost already, and
-// may still have no access: answer_fault), gave it access (read it in,
-// found it as it was, or lost it to zeros), or found nothing could.
-enum class Brought { already, given, refused };
 
 // Makes block `b` readable for the read under way, waiting for another
 // thread already at it; for `access`.
@@ -878,11 +917,9 @@ Brought bring_in(const FrameFileRange& owner, std::size_t b, const ForAccess& ac
     for (;;) {
         std::uint32_t seen = state.load();
         if (seen == kEmpty) {
-            if (state.compare_exchange_strong(seen, kFilling))
-                return fill_block(owner, b, access) ? Brought::given : Brought::refused;
+            if (state.compare_exchange_strong(seen, kFilling)) return fill_block(owner, b, access);
         } else if (seen == kStale) {
-            if (state.compare_exchange_strong(seen, kLooking))
-                return look_again(owner, b, access) ? Brought::given : Brought::refused;
+            if (state.compare_exchange_strong(seen, kLooking)) return look_again(owner, b, access);
         } else if (seen == kFilling || seen == kLooking || seen == kDropping || seen == kGiving) {
             wait_while(state, seen);
         } else {
@@ -1034,6 +1071,10 @@ void FrameFileRange::drop_resident(std::size_t first, std::size_t last) const {
 }
 
 void FrameFileRange::drop_touched(std::size_t first, std::size_t last) const {
+    // A pass that ends needs nothing of the range any more: what its last
+    // access here needed is no longer kept (a pass's thread may end, and what
+    // it needed would be kept until a new read begins).
+    forget_need(*this);
     drop_blocks(first / block, last >= total ? blocks : (last + block - 1) / block);
 }
 
@@ -1070,9 +1111,19 @@ void FrameFileRange::drop_blocks(std::size_t lo, std::size_t hi) const {
 
 void FrameFileRange::fill_ahead(std::size_t first, std::size_t last) const {
     if (last <= first) return;
-    // What cannot be had is the loss of the read that meets it.
-    for (std::size_t b = first / block; b < blocks && block_begin(b) < last; ++b)
-        bring_in(*this, b, {{}, block_begin(b), false});
+    // What cannot be had is the loss of the read that meets it.  Blocks are
+    // read ahead only into room the range has, and none read ahead here goes
+    // to make room for a later one: a pass reads them in that order.
+    const std::size_t lo = first / block, hi = std::min(blocks, (last + block - 1) / block);
+    for (std::size_t b = lo; b < hi; ++b)
+        if (bring_in(*this, b, {{lo, hi - lo}, block_begin(b), false, true}) == Brought::no_room) return;
+}
+
+unsigned FrameFileRange::passes_at_once() const {
+    // Each pass's access may need two blocks (one across their boundary),
+    // and a thread's last access before its pass began may still be kept,
+    // for two more: so many passes as keep that within the blocks held.
+    return static_cast<unsigned>(std::max<std::size_t>(1, (held - std::min<std::size_t>(held, 2)) / 2));
 }
 
 bool install_handler() {

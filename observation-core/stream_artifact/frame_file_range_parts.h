@@ -121,6 +121,10 @@ public:
     std::unique_ptr<bool[]> ordered;
     std::uint32_t order_oldest = 0, order_newest = 0;
     std::size_t order_count = 0;
+    // Blocks being read in whose place make_room kept for them: counted with
+    // those in the list, so that fills at once on several threads hold no
+    // more between them than the range may.
+    std::size_t order_coming = 0;
     // What each thread's latest faulting access here needs (its block, and
     // the one beside it that the access may run into), which no block read
     // in to make room lets go until that thread faults here again or a new
@@ -157,6 +161,7 @@ public:
     // Lets blocks [lo, hi) go, those in place or stale.
     void drop_blocks(std::size_t lo, std::size_t hi) const;
     void fill_ahead(std::size_t first, std::size_t last) const override;
+    unsigned passes_at_once() const override;
 };
 
 // Sets up the fault handler once; false when the system refuses it.

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -332,6 +334,39 @@ struct FewBlocks {
     std::size_t share;  // a range's share of the budget that gives it those
 };
 
+// The mappings of each frame range of the process: those between a range's
+// two guards (2 MiB without access, kept out of core dumps, which nothing
+// else of this process maps), in address order.
+std::vector<std::size_t> range_mappings() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::vector<std::size_t> ranges;
+    bool inside = false, guard = false, entry = false;
+    std::size_t count = 0;
+    const auto end_entry = [&] {
+        if (!entry) return;
+        if (guard) {
+            if (inside) ranges.push_back(count);
+            inside = !inside;
+            count = 0;
+        } else if (inside) {
+            ++count;
+        }
+    };
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t begin = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, perms) == 3) {
+            end_entry();
+            entry = true;
+            guard = end - begin == std::uintptr_t{2} << 20 && std::string(perms) == "---p";
+        } else if (line.starts_with("VmFlags:") && line.find(" dd") == std::string::npos) {
+            guard = false;
+        }
+    }
+    end_entry();
+    return ranges;
+}
+
 // A sound recording read as it is touched, its blocks let go and read again
 // all the while, answers every read exactly as it does read whole, on every
 // fresh worker, however few blocks a range may hold: no read is left without
@@ -340,7 +375,12 @@ class FramesLetGo : public HourRecording {
 protected:
     void answer_as_read_whole(const std::vector<FewBlocks>& budgets) {
         const std::string sound = package(std::nullopt);
-        const auto answers = [&] {
+        // After each read, a range maps no more than its blocks held, the
+        // reserved pages between them and its two guards: a view folded in
+        // parts on several threads reads it in no more parts than it holds
+        // blocks for, and reads ahead only into room it has (`held`: 0 when
+        // read whole).
+        const auto answers = [&](std::size_t held) {
             const std::pair<std::string, std::string> reads[] = {
                 {"the view tracks of the whole recording at 822 px", view_tracks(0, end_us_, 822)},
                 // First after a whole view, a window that begins at its start,
@@ -359,6 +399,7 @@ protected:
             for (const auto& [name, body] : reads) {
                 std::string answer = read(body);
                 EXPECT_FALSE(failed(answer)) << name << ": " << answer.substr(0, 600);
+                for (const std::size_t mapped : range_mappings()) EXPECT_LE(mapped, 2 * held + 1) << name;
                 // The one thing a worker's answers may differ in.
                 for (std::size_t at = answer.find(replay_id_); at != std::string::npos;
                      at = answer.find(replay_id_, at))
@@ -372,7 +413,7 @@ protected:
             const ReadWhole read_whole;
             worker_.emplace(library_);
             open(sound);
-            whole = answers();
+            whole = answers(0);
             EXPECT_EQ(stream_artifact::frame_range_maps_reserved(), 0u);
             worker_.reset();
         }
@@ -381,7 +422,7 @@ protected:
             const FewBlocksHeld held(few.share);
             worker_.emplace(library_);
             open(sound);
-            const auto touched = answers();
+            const auto touched = answers(few.held);
             EXPECT_GT(stream_artifact::frame_range_maps_reserved(), 0u);  // read as touched
             EXPECT_LE(stream_artifact::frame_range_maps_reserved(), held.budget);
             for (std::size_t i = 0; i < whole.size(); ++i) {

@@ -183,8 +183,8 @@ sample_stream::Result<FrameParts> frame_parts_of(const SampleStreamRecording& re
     auto to = frame_at_tile_start(rec, missing.back() + 1, grid_width_us);
     if (!to) return std::unexpected(std::move(to.error()));
     FrameParts parts;
-    parts.count = static_cast<unsigned>(
-        std::min<std::uint64_t>(missing.size(), sample_stream::frame_pass_parts((*to - *from) * rec.frame_size)));
+    parts.count = static_cast<unsigned>(std::min<std::uint64_t>(
+        missing.size(), sample_stream::frame_pass_parts((*to - *from) * rec.frame_size, rec.frame_bytes)));
     parts.tile_count = missing.size();
     parts.frames.push_back(*from);
     for (unsigned i = 1; i < parts.count; ++i) {
