@@ -42,6 +42,7 @@ const paneGlobals = writable([
   ...modules.plorimethPaneRuntime.PANE_PARTS.map((fn) => fn.name),
   "finite",
   "plorimethVisibleWindowFromTransform",
+  "plorimethRebaseViewTransform",
   "plorimethMinimapWindowGeometry",
   "plorimethMeterReading",
 ]);

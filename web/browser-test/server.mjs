@@ -18,7 +18,8 @@ const threeDir = path.join(webDir, "node_modules", "three");
 // page opens, oldest first), libraryList (a list answered in place of the program's own, for
 // a page that must bear an odd one), holds (routes, e.g. ["DELETE library"], whose requests
 // wait until the test lets them go: `held(route)` is met once one waits, `release(route)`
-// lets it and every later one through), failures (route -> error text), libraryDir (the folder of the program's Library; by
+// lets it and every later one through; `hold(route)` holds a route from then on, e.g. the
+// replay reads once a recording is open), failures (route -> error text), libraryDir (the folder of the program's Library; by
 // default a fresh one that goes with the server). The default inputs are recordings the
 // build writes.
 export async function startServer(options = {}) {
@@ -43,12 +44,13 @@ export async function startServer(options = {}) {
   // A held route answers only after the test has seen the page wait for it: a fixed delay
   // could end before a busy machine got the test to look.
   const holds = new Map();
-  for (const key of options.holds ?? []) {
+  const holdFrom = (key) => {
     const hold = {};
     hold.arrived = new Promise((resolve) => (hold.arrive = resolve));
     hold.released = new Promise((resolve) => (hold.release = resolve));
     holds.set(key, hold);
-  }
+  };
+  for (const key of options.holds ?? []) holdFrom(key);
   const hold = (key) => {
     const found = holds.get(key);
     if (!found) throw new Error("no hold on " + key);
@@ -66,8 +68,10 @@ export async function startServer(options = {}) {
     const key = method + " " + route.replace(/\/.*$/, "");
     state.requests.push({ method, route, body });
     if (holds.has(key)) {
-      holds.get(key).arrive();
-      await holds.get(key).released;
+      // The hold met, even when the test holds the route afresh before this one is let go.
+      const waiting = holds.get(key);
+      waiting.arrive();
+      await waiting.released;
     }
     const send = (status, type, data) => {
       response.writeHead(status, {
@@ -128,6 +132,7 @@ export async function startServer(options = {}) {
   return {
     url: "http://127.0.0.1:" + server.address().port + "/",
     state,
+    hold: holdFrom,
     held: (key) => hold(key).arrived,
     release: (key) => hold(key).release(),
     // The program's own Library list, as the page would read it.

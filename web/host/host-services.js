@@ -1,6 +1,7 @@
 // What the host page offers the modules above it: the pane frame and the documents written
 // into it (`display`, shown once it stays), the message bridge both ways (`send` to the
-// document, `handlePane` and `reportPane` from it), the status line and the self-test channel
+// document, `handlePane` and `reportPane` from it) and the hand-over of what a view's document
+// showed but had not settled to the next document of the view, the status line and the self-test channel
 // (`problem`, `tell`), the bodies' base64 and digest, and the answers of the application's
 // routes. The recording views, the archive views, the host controller (viewer.js) and the
 // self-test driver (verify.js) reach the page through it, so that none calls up into another.
@@ -60,20 +61,73 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The first script of each frame document, run before the rest of it is read: the bridge to
+  // the host's handlers (its actions, its failures) and, for a view's next document, the
+  // hand-over from the one before (plorimeth-pane-state.js, `keep`). Embedded by its source,
+  // so it uses only its argument and the frame's own globals.
+  function framePreamble(turn) {
+    window.presentationGestures = {};
+    window.presentationParts = {};
+    window._hostApi = {
+      postMessage: function (m) {
+        if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload);
+      },
+    };
+    window.plorimethPost = function (action, payload) {
+      parent.handlePane(turn, action, payload);
+    };
+    // Input on the plot that comes while the rest of the document is read, before its own
+    // script listens, is held for that script to take, so that a notch or the end of a drag
+    // given then is not lost (and a notch does not scroll the document meanwhile). Before the
+    // plot is read, what is under the pointer is not known yet: that input is held too, and
+    // given to what is there once it is (plorimeth-pane-input.js).
+    var early = [];
+    var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
+    var hold = function (e) {
+      var t = e.target;
+      var onPlot = t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
+      var unread = !document.body || t === document || t === document.documentElement || t === document.body;
+      if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot && !unread) return;
+      if (e.type === "wheel") e.preventDefault();
+      early.push(e);
+    };
+    var stop = function () {
+      types.forEach(function (type) {
+        window.removeEventListener(type, hold, true);
+      });
+    };
+    types.forEach(function (type) {
+      window.addEventListener(type, hold, { capture: true, passive: false });
+    });
+    // A document without the plot's script holds nothing once it has been read.
+    document.addEventListener("DOMContentLoaded", stop);
+    var kept = parent.keptPaneView(turn);
+    window.plorimethHandover = {
+      current: function () {
+        return parent.paneIsCurrent(turn);
+      },
+      keep: function (record) {
+        parent.keepPaneView(turn, JSON.stringify(record));
+      },
+      kept: kept === null ? null : JSON.parse(kept),
+      early: function () {
+        stop();
+        var taken = early;
+        early = [];
+        return taken;
+      },
+    };
+    window.onerror = function (message) {
+      parent.reportPane(turn, String(message));
+    };
+    window.addEventListener("unhandledrejection", function (e) {
+      var r = e.reason;
+      parent.reportPane(turn, r && r.message ? String(r.message) : String(r));
+    });
+  }
+
   function preambleScript(turn) {
-    return (
-      "(function () {\n" +
-      "  var turn = " +
-      JSON.stringify(turn) +
-      ";\n" +
-      "  window.presentationGestures = {};\n" +
-      "  window.presentationParts = {};\n" +
-      '  window._hostApi = { postMessage: function (m) { if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload); } };\n' +
-      "  window.plorimethPost = function (action, payload) { parent.handlePane(turn, action, payload); };\n" +
-      "  window.onerror = function (message) { parent.reportPane(turn, String(message)); };\n" +
-      '  window.addEventListener("unhandledrejection", function (e) { var r = e.reason; parent.reportPane(turn, r && r.message ? String(r.message) : String(r)); });\n' +
-      "})();"
-    );
+    return "(" + framePreamble.toString() + ")(" + JSON.stringify(turn) + ");";
   }
 
   const FRAME_HOST_CSS = [
@@ -93,6 +147,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
       .join(" ");
     return (
       '<!doctype html><html><head><meta charset="utf-8">' +
+      // First, so that it holds the input that comes while the rest is read (framePreamble).
+      "<script>" +
+      preambleScript(turn) +
+      "</script>" +
       '<meta name="view-epoch" content="' +
       turn +
       '">' +
@@ -106,9 +164,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
       classes +
       '"' +
       (concealed ? " data-plorimeth-concealed" : "") +
-      "><script>" +
-      preambleScript(turn) +
-      "</script>" +
+      ">" +
       html +
       "</body></html>"
     );
@@ -137,6 +193,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
     viewerState.shownView = index;
     viewerState.shownViews = viewerState.views;
+    // What a document of another view kept is no gesture of this one.
+    if (!sameView) viewerState.viewFirstTurn = turn;
     const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
     viewerState.shownDocument = progress;
     const onLoad = () => {
@@ -217,6 +275,25 @@ ReplayUI.define("hostServices", function (exports, modules) {
     }
   }
 
+  // A document's posts are taken while it is the current display's; once the host has begun
+  // the next document (which an action of its own may have asked for), they would change a view
+  // it no longer stands for, and the document keeps what it shows for the next one instead.
+  function paneIsCurrent(turn) {
+    return turn === viewerState.displayEpoch && viewerState.respond !== null;
+  }
+
+  // The latest record a document of the shown view kept (JSON text), until the next one keeps
+  // its own: each document keeps one as it starts, so a record is always the last shown
+  // document's.
+  function keepPaneView(turn, text) {
+    if (turn >= viewerState.viewFirstTurn) viewerState.keptView = { turn, text };
+  }
+
+  function keptPaneView(turn) {
+    const kept = viewerState.keptView;
+    return kept && kept.turn >= viewerState.viewFirstTurn && kept.turn < turn ? kept.text : null;
+  }
+
   function reportPane(turn, message) {
     if (turn === viewerState.displayEpoch) problem(message);
   }
@@ -250,6 +327,9 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // The frame documents call these on their parent, the page's window (preambleScript).
   window.handlePane = handlePane;
   window.reportPane = reportPane;
+  window.paneIsCurrent = paneIsCurrent;
+  window.keepPaneView = keepPaneView;
+  window.keptPaneView = keptPaneView;
 
   Object.assign(exports, {
     frameDocument,

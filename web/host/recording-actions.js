@@ -262,7 +262,9 @@ ReplayUI.define("recordingActions", function (exports, modules) {
     }
   }
 
-  // The time window (navigation jumps, fits, pans and zooms) and the plot's size.
+  // The time window (navigation jumps, fits, pans and zooms) and the plot's size. The pane
+  // documents name the actions here that answer with a window of the host's own choosing
+  // (plorimeth-pane-state.js): a step given while one is answered is made on that window.
   function windowAction(group, choice, turn, action, p, redraw) {
     const v = ReplayUI.v;
     const setViewport = (window) => {

@@ -26,6 +26,12 @@ ReplayUI.define("viewerState", function (exports) {
   // one, has reported its size (the pane reports it once laid out, and the report rewrites the
   // document at a plot width the view did not know). See displaySettled in host-services.js.
   exports.shownDocument = null;
+  // The turn of the shown view's first document, and what the latest document of that view
+  // showed beyond what it had posted (a gesture not yet settled, steps given while the answer
+  // to a settled one was on its way), kept as `{ turn, text }` for the next document of the
+  // view to take on (host-services.js).
+  exports.viewFirstTurn = 0;
+  exports.keptView = null;
   // A window resize that the view has not yet been told about: it may fit the plot again.
   exports.resizeTimer = null;
   // Known before the route answers, so that a failure during start-up can still be reported.

@@ -59,6 +59,8 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
     state.PAD_L = axes.leftPad();
     state.plotW = Math.max(1, state.width - state.PAD_L);
     state.view.anchorX = state.PAD_L;
+    // What the document before showed and had not settled, on the plot's own geometry.
+    input.resume();
     new MutationObserver(function () {
       stateFns.readTheme();
       drawing.draw(null, null);

@@ -468,6 +468,7 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
         "\nvar finite = finiteNumber;\n" +
         [
           navigation.plorimethVisibleWindowFromTransform,
+          navigation.plorimethRebaseViewTransform,
           navigation.plorimethMinimapWindowGeometry,
           scales.plorimethMeterReading,
         ]

@@ -490,3 +490,51 @@ test("a display settles once its document has loaded and its plot's size was tak
     }
   }
 });
+
+test("what a view's document showed and had not settled goes to the next document of that view alone", async () => {
+  const frame = paneFrame();
+  const elements = { pane: frame, views: {} };
+  const win = { devicePixelRatio: 1 };
+  const p = loadHostPage({
+    document: { getElementById: (id) => elements[id] },
+    window: win,
+    location: { origin: "viewer://app" },
+  });
+  // Each load waits until the test lets it go, as a view read on its way would; `begin`
+  // starts a display and gives what ends it: the load, the document written and loaded.
+  let answer = null;
+  const view = (mode) => ({
+    mode,
+    load: () => new Promise((resolve) => (answer = () => resolve({ html: "", handle: () => {} }))),
+  });
+  p.state.views = [view("waveform"), view("meters")];
+  const begin = (index) => {
+    const shown = p.modules.hostServices.display(index);
+    return async () => {
+      answer();
+      await shown;
+      frame.load(true);
+      return frame.written[frame.written.length - 1];
+    };
+  };
+  const first = await begin(0)();
+  assert.equal(win.paneIsCurrent(first), true);
+  win.keepPaneView(first, "zoomed");
+  // The document's own action began the next document: its posts are refused, and what it
+  // goes on to show is kept for the next one.
+  const answerNext = begin(0);
+  assert.equal(win.paneIsCurrent(first), false, "refused while its successor is on its way");
+  win.keepPaneView(first, "zoomed more");
+  const next = await answerNext();
+  assert.equal(win.paneIsCurrent(next), true);
+  assert.equal(win.keptPaneView(next), "zoomed more");
+  win.keepPaneView(next, "panned");
+  // Another view: nothing the waveform's documents kept, before or after it was written.
+  const answerMeters = begin(1);
+  win.keepPaneView(next, "a step while the other view loads");
+  const meters = await answerMeters();
+  win.keepPaneView(next, "a step before the other view's document took the frame");
+  assert.equal(win.keptPaneView(meters), null);
+  win.keepPaneView(meters, "the meters' own");
+  assert.equal(win.keptPaneView(await begin(0)()), null, "and back on the waveform, nothing of the meters");
+});

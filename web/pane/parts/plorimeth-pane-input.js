@@ -1,6 +1,7 @@
 // Input: pointer, wheel and keyboard gestures on the plot and the minimap, the channel
 // field editors, and the slider keys, turned into optimistic picture changes and settled
-// actions for the host.
+// actions for the host; and the steps the document before took on, which it had shown but
+// not settled.
 // A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
 // only, where the pane surface embeds its source.
 ReplayUI.define("plorimethPaneInput", function (exports) {
@@ -10,8 +11,11 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
   // it uses comes in as arguments or is a pane helper.
   function plorimethPaneInput(input, state, stateFns, drawing) {
     input.placeMinimap = placeMinimap;
-    // The minimap's window element, once the minimap listens.
+    input.resume = resume;
+    // The minimap's window element, and the move of its drag (the window to the pointer's
+    // place on the minimap), once the minimap listens.
     var minimapWindow = null;
+    var minimapMove = null;
 
     function placeMinimap(target) {
       if (!minimapWindow || !state.C.minimapExtent) return;
@@ -40,6 +44,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       if (v.visibleStartUs === w.start && v.visibleEndUs === w.end) {
         state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
         drawing.draw(null, null);
+        stateFns.keep();
         return;
       }
       stateFns.post("setTimeViewport", { visible_start_us: v.visibleStartUs, visible_end_us: v.visibleEndUs });
@@ -50,6 +55,35 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       var payload = { channel_id: id, gain: l.gain, offset: l.offset, auto: l.gain === 1 };
       if (extra) payload.silent = true;
       stateFns.post("setChannelDisplay", payload);
+    }
+
+    // Posts channel `id`, after any other channel changed since it was last posted (which only
+    // steps taken on from the document before can leave): those go without a new document of
+    // their own, as the last post brings one.
+    function settleChannels(id) {
+      for (var other in state.local) {
+        var l = state.local[other];
+        var t = state.told.channels[other];
+        if (other !== id && t && (l.gain !== t.gain || l.offset !== t.offset)) postChannel(other, true);
+      }
+      postChannel(id, false);
+    }
+
+    // Wheel steps settle 200 ms after the last one.
+    function settleTimeSoon() {
+      clearTimeout(state.zoomTimer);
+      state.zoomTimer = setTimeout(function () {
+        state.zoomTimer = null;
+        settleTime();
+      }, 200);
+    }
+
+    function settleChannelsSoon(id) {
+      clearTimeout(state.gainTimer);
+      state.gainTimer = setTimeout(function () {
+        state.gainTimer = null;
+        settleChannels(id);
+      }, 200);
     }
 
     function sliderKind(el) {
@@ -71,7 +105,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       var minimap = stateFns.q("data-plorimeth-minimap");
       minimapWindow = stateFns.q("data-plorimeth-minimap-window");
       if (minimap && state.C.minimapExtent) {
-        var minimapMove = function (e) {
+        minimapMove = function (e) {
           var rect = minimap.getBoundingClientRect();
           var w = stateFns.win();
           var current = stateFns.visibleWindow() || { visibleStartUs: w.start, visibleEndUs: w.end };
@@ -93,31 +127,82 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             state.view.panPx = (-(t.startUs - w.start) / w.span) * state.plotW * state.view.scale;
             drawing.draw(null, null);
           }
-        };
-        var minimapEnd = function () {
-          if (!state.minimapDragging) return;
-          state.minimapDragging = false;
-          if (state.minimapPending)
-            stateFns.post("setTimeViewport", {
-              visible_start_us: state.minimapPending.visibleStartUs,
-              visible_end_us: state.minimapPending.visibleEndUs,
-            });
+          stateFns.keep();
         };
         minimap.addEventListener("pointerdown", function (e) {
           state.minimapDragging = true;
-          if (minimap.setPointerCapture) minimap.setPointerCapture(e.pointerId);
+          capture(minimap, e);
           minimapMove(e);
           e.preventDefault();
         });
-        minimap.addEventListener("pointermove", function (e) {
-          if (state.minimapDragging) minimapMove(e);
-        });
-        minimap.addEventListener("pointerup", function (e) {
-          if (state.minimapDragging) minimapMove(e);
-          minimapEnd();
-        });
         minimap.addEventListener("pointercancel", minimapEnd);
       }
+    }
+
+    function minimapEnd() {
+      if (!state.minimapDragging) return;
+      state.minimapDragging = false;
+      if (state.minimapPending)
+        stateFns.post("setTimeViewport", {
+          visible_start_us: state.minimapPending.visibleStartUs,
+          visible_end_us: state.minimapPending.visibleEndUs,
+        });
+      stateFns.keep();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Drags. Their moves and their end are taken from the whole document: a drag taken on from
+    // the document before has no pointer capture here, and goes on wherever the pointer is.
+    function dragging() {
+      return state.minimapDragging || Boolean(state.yDrag) || Boolean(state.pan);
+    }
+
+    function dragMove(e) {
+      if (!dragging()) return;
+      // A press let go where this document did not see it (outside the frame, or before it
+      // listened) ends the drag at the first move without it.
+      if (!e.buttons) {
+        dragEnd(null);
+        return;
+      }
+      if (state.minimapDragging) {
+        if (minimapMove) minimapMove(e);
+        return;
+      }
+      var p = devicePoint(e);
+      state.dragAt = p;
+      if (state.yDrag) {
+        state.local[state.yDrag.id].offset = Math.min(
+          4,
+          Math.max(-4, state.yDrag.offset - (p.y - state.yDrag.y) / state.plotH),
+        );
+      } else {
+        state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
+      }
+      drawing.draw(null, null);
+      stateFns.keep();
+    }
+
+    function dragEnd(e) {
+      if (!dragging()) return;
+      if (state.minimapDragging) {
+        if (e && minimapMove) minimapMove(e);
+        minimapEnd();
+      } else if (state.yDrag) {
+        var id = state.yDrag.id;
+        state.yDrag = null;
+        settleChannels(id);
+      } else if (state.pan) {
+        state.pan = null;
+        if (state.canvas) state.canvas.style.cursor = "grab";
+        settleTime();
+      }
+      stateFns.keep();
+    }
+
+    function listenToDrags() {
+      window.addEventListener("pointermove", dragMove);
+      window.addEventListener("pointerup", dragEnd);
     }
 
     // Pointer, wheel and double-click gestures on the plot.
@@ -126,24 +211,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         state.canvas.addEventListener("pointermove", function (e) {
           var p = devicePoint(e);
           state.hover = p;
-          if (state.yDrag) {
-            state.local[state.yDrag.id].offset = Math.min(
-              4,
-              Math.max(-4, state.yDrag.offset - (p.y - state.yDrag.y) / state.plotH),
-            );
-            drawing.draw(null, null);
-          } else if (state.pan) {
-            state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
-            drawing.draw(null, null);
-          } else {
-            state.canvas.style.cursor =
-              p.y <= state.plotH && p.x >= state.PAD_L
-                ? "grab"
-                : p.y <= state.plotH && state.activeId
-                  ? "ns-resize"
-                  : "default";
-            drawing.draw(p.x, p.y);
-          }
+          // A drag moves with the document's listener (dragMove).
+          if (dragging()) return;
+          state.canvas.style.cursor =
+            p.y <= state.plotH && p.x >= state.PAD_L
+              ? "grab"
+              : p.y <= state.plotH && state.activeId
+                ? "ns-resize"
+                : "default";
+          drawing.draw(p.x, p.y);
         });
         state.canvas.addEventListener("pointerdown", function (e) {
           var p = devicePoint(e);
@@ -157,19 +233,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             state.pan = { x: p.x, panPx: state.view.panPx };
             state.canvas.style.cursor = "grabbing";
           }
-          if (state.canvas.setPointerCapture) state.canvas.setPointerCapture(e.pointerId);
+          state.dragAt = p;
+          capture(state.canvas, e);
           e.preventDefault();
-        });
-        window.addEventListener("pointerup", function () {
-          if (state.yDrag) {
-            var id = state.yDrag.id;
-            state.yDrag = null;
-            postChannel(id, false);
-          } else if (state.pan) {
-            state.pan = null;
-            state.canvas.style.cursor = "grab";
-            settleTime();
-          }
+          stateFns.keep();
         });
         state.canvas.addEventListener(
           "wheel",
@@ -183,23 +250,16 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
               var l = state.local[state.activeId];
               l.gain = Math.min(20, Math.max(0.1, up ? l.gain * 1.2 : l.gain / 1.2));
               drawing.draw(null, null);
-              var id = state.activeId;
-              clearTimeout(state.gainTimer);
-              state.gainTimer = setTimeout(function () {
-                state.gainTimer = null;
-                postChannel(id, false);
-              }, 200);
+              stateFns.keep();
+              settleChannelsSoon(state.activeId);
               return;
             }
             if (!(stateFns.win().span > 0)) return;
             e.preventDefault();
             state.view = zoomStep(state.view, p.x, up);
             drawing.draw(null, null);
-            clearTimeout(state.zoomTimer);
-            state.zoomTimer = setTimeout(function () {
-              state.zoomTimer = null;
-              settleTime();
-            }, 200);
+            stateFns.keep();
+            settleTimeSoon();
           },
           { passive: false },
         );
@@ -256,6 +316,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (reset) reset.setAttribute("data-plorimeth-set", l.gain !== 1 || l.offset !== 0 ? "1" : "0");
         drawing.draw(null, null);
         postChannel(id, true);
+        stateFns.keep();
       };
       window.plorimethChannelFieldKey = function (e, id, field) {
         if (e.key === "Enter") {
@@ -317,10 +378,106 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       }
     }
 
+    // ---------------------------------------------------------------------------------
+    // What the document before showed and had not settled (plorimeth-pane-state.js, `keep`):
+    // taken on once the plot's geometry is known and before the first draw, so that the user
+    // goes on from the picture they were looking at; and then kept as this document's own,
+    // which replaces the record of the one before.
+    function resume() {
+      var kept = state.handover && state.handover.kept;
+      if (kept) takeOver(kept);
+      if (state.handover && state.handover.early) giveAgain(state.handover.early());
+      stateFns.keep();
+    }
+
+    // The input that came on the plot before this script listened (held by the frame's first
+    // script, host-services.js), given again in order: the notches and presses on the plot
+    // (input that came before the plot was read goes to what is at its place now), and of the
+    // moves only the last of each run, and only those of a drag.
+    function giveAgain(events) {
+      var onPlot = function (el) {
+        return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
+      };
+      events.forEach(function (e, i) {
+        var next = events[i + 1];
+        if (e.type === "pointermove" && (!dragging() || (next && next.type === "pointermove"))) return;
+        if (e.type === "pointerup" && !dragging()) return;
+        var target = onPlot(e.target) ? e.target : state.doc.elementFromPoint(e.clientX, e.clientY);
+        if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot(target)) return;
+        (target || state.doc).dispatchEvent(new e.constructor(e.type, e));
+      });
+    }
+
+    function capture(element, e) {
+      try {
+        if (element.setPointerCapture) element.setPointerCapture(e.pointerId);
+      } catch (_) {
+        // A press given again may have been let go already; its drag ends with the release
+        // given after it, or at the first move without it.
+      }
+    }
+
+    function takeOver(kept) {
+      var w = stateFns.win();
+      var r = kept.window;
+      if (r && w.span > 0)
+        state.view = plorimethRebaseViewTransform(
+          carriedWindow(r, w),
+          { visibleStartUs: w.start, visibleEndUs: w.end },
+          state.PAD_L,
+          state.plotW,
+        );
+      var channels = (kept.channels || []).filter(function (c) {
+        return state.local[c.id];
+      });
+      channels.forEach(function (c) {
+        // The steps since the channel was last posted, made on what this document was given.
+        var l = state.local[c.id];
+        var t = state.told.channels[c.id];
+        l.gain = t.gain === c.fromGain ? c.gain : Math.min(20, Math.max(0.1, t.gain * (c.gain / c.fromGain)));
+        l.offset =
+          t.offset === c.fromOffset ? c.offset : Math.min(4, Math.max(-4, t.offset + (c.offset - c.fromOffset)));
+      });
+      var d = kept.drag;
+      if (d && d.kind === "pan" && state.canvas && w.span > 0) {
+        state.dragAt = { x: d.x, y: d.y };
+        state.pan = { x: d.x, panPx: state.view.panPx };
+        state.canvas.style.cursor = "grabbing";
+      } else if (d && d.kind === "offset" && state.canvas && state.local[d.id]) {
+        state.dragAt = { x: d.x, y: d.y };
+        state.yDrag = { id: d.id, y: d.y, offset: state.local[d.id].offset };
+      } else if (d && d.kind === "minimap" && minimapMove) {
+        state.minimapDragging = true;
+        state.minimapPending = stateFns.visibleWindow();
+        placeMinimap(state.minimapPending);
+      }
+      // What no drag will settle settles as a wheel step would.
+      if (r && !state.pan && !state.minimapDragging) settleTimeSoon();
+      if (channels.length && !state.yDrag) settleChannelsSoon(channels[channels.length - 1].id);
+    }
+
+    // The window the document before showed: the same window when the host was told of the
+    // one it stepped from (this document's, unless the host moved it into the recording),
+    // else the same steps made on the window the host picked.
+    function carriedWindow(r, w) {
+      var on =
+        r.toldStartUs === null
+          ? { visibleStartUs: w.start, visibleEndUs: w.end }
+          : { visibleStartUs: r.toldStartUs, visibleEndUs: r.toldEndUs };
+      if (on.visibleStartUs === r.fromStartUs && on.visibleEndUs === r.fromEndUs)
+        return { visibleStartUs: r.startUs, visibleEndUs: r.endUs };
+      var from = r.fromEndUs - r.fromStartUs;
+      var span = on.visibleEndUs - on.visibleStartUs;
+      var start = Math.round(on.visibleStartUs + ((r.startUs - r.fromStartUs) / from) * span);
+      var end = Math.round(on.visibleStartUs + ((r.endUs - r.fromStartUs) / from) * span);
+      return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
+    }
+
     // Set up once every part has filled its object.
     return function start() {
       listenToMinimap();
       listenToCanvas();
+      listenToDrags();
       listenToChannelFields();
       listenToKeys();
     };

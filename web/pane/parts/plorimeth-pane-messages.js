@@ -148,6 +148,7 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
           gesture_active:
             !stateFns.identity() ||
             state.zoomTimer !== null ||
+            state.gainTimer !== null ||
             Boolean(state.pan) ||
             Boolean(state.yDrag) ||
             state.minimapDragging,

@@ -29,13 +29,78 @@ ReplayUI.define("plorimethPaneState", function (exports) {
     stateFns.baseX = baseX;
     stateFns.yOf = yOf;
     stateFns.usableRange = usableRange;
+    stateFns.keep = keep;
 
     function q(name) {
       return state.doc.querySelector("[" + name + "]");
     }
 
+    // True when the host took the action (see `plorimethPost` below).
     function post(action, payload) {
-      window.plorimethPost(action, payload || {});
+      return window.plorimethPost(action, payload || {});
+    }
+
+    // The actions answered with a window the host picks (recording-actions.js): the steps
+    // shown before one are overtaken by it, and those after it are made on what it answers.
+    var HOST_WINDOWS = ["fit", "fullCapture", "navJumpNext", "navJumpPrev", "panLeft", "panRight", "zoomIn", "zoomOut"];
+
+    // What the host has been told of the view, after an action it took: the window it will
+    // show (null when it picks one) and the window the document showed as it was told, and
+    // each channel's gain and offset as the document showed them (a reset the host makes of
+    // them is answered, and the steps after it are made on what it answers).
+    function told(action, p) {
+      if (action === "setTimeViewport") {
+        state.told.window = { visibleStartUs: p.visible_start_us, visibleEndUs: p.visible_end_us };
+        state.told.shown = visibleWindow() || state.told.window;
+      } else if (HOST_WINDOWS.indexOf(action) >= 0 && visibleWindow()) {
+        state.told.window = null;
+        state.told.shown = visibleWindow();
+      } else if (action === "setChannelDisplay" && state.local[p.channel_id]) {
+        var l = state.local[p.channel_id];
+        state.told.channels[p.channel_id] = { gain: l.gain, offset: l.offset };
+      }
+    }
+
+    function sameWindow(a, b) {
+      return a.visibleStartUs === b.visibleStartUs && a.visibleEndUs === b.visibleEndUs;
+    }
+
+    // What the document shows beyond what the host has been told, for the next document of the
+    // view to take on (plorimeth-pane-input.js), so that no step the user gave while an answer
+    // was on its way is lost with this document: the window shown and the one shown when the
+    // host was last told of one, each changed channel's gain and offset and what it was told
+    // of them, and the drag in progress.
+    function keep() {
+      if (!state.handover) return;
+      var shown = visibleWindow();
+      var from = state.told.shown;
+      var to = state.told.window;
+      var channels = [];
+      for (var id in state.local) {
+        var l = state.local[id];
+        var t = state.told.channels[id];
+        if (t && (l.gain !== t.gain || l.offset !== t.offset))
+          channels.push({ id: id, fromGain: t.gain, fromOffset: t.offset, gain: l.gain, offset: l.offset });
+      }
+      var drag = null;
+      if (state.minimapDragging) drag = { kind: "minimap" };
+      else if (state.yDrag) drag = { kind: "offset", id: state.yDrag.id, x: state.dragAt.x, y: state.dragAt.y };
+      else if (state.pan) drag = { kind: "pan", x: state.dragAt.x, y: state.dragAt.y };
+      state.handover.keep({
+        window:
+          shown && from && !sameWindow(shown, from)
+            ? {
+                fromStartUs: from.visibleStartUs,
+                fromEndUs: from.visibleEndUs,
+                startUs: shown.visibleStartUs,
+                endUs: shown.visibleEndUs,
+                toldStartUs: to ? to.visibleStartUs : null,
+                toldEndUs: to ? to.visibleEndUs : null,
+              }
+            : null,
+        channels: channels,
+        drag: drag,
+      });
     }
 
     function readTheme() {
@@ -191,14 +256,25 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       state.detailText = "";
       state.minimapPending = null;
       state.minimapDragging = false;
+      // The device point of the drag in progress where it was last seen.
+      state.dragAt = null;
+      // What the host knows of the view (see `told`): at first, what the document was given.
+      var own = win().span > 0 ? { visibleStartUs: win().start, visibleEndUs: win().end } : null;
+      state.told = { window: own, shown: own, channels: {} };
+      for (var id in state.local)
+        state.told.channels[id] = { gain: state.local[id].gain, offset: state.local[id].offset };
       state.laneBars = [];
       state.identityKey = null;
       state.T = {};
       // Every action goes to the host as one message carrying the document's request token.
       state.hostApi = window._hostApi || (typeof acquireHostApi === "function" ? acquireHostApi() : null);
       window._hostApi = state.hostApi;
+      // The host's hand-over between the documents of a view (host-services.js), where it has one.
+      state.handover = window.plorimethHandover || null;
+      // Once the host has begun this document's successor, an action would be dropped: the
+      // document keeps what it shows for the successor instead, which settles it.
       window.plorimethPost = function (action, payload) {
-        if (!state.hostApi) return;
+        if (!state.hostApi || (state.handover && !state.handover.current())) return false;
         state.hostApi.postMessage({
           command: "plorimethAction",
           action: action,
@@ -206,6 +282,9 @@ ReplayUI.define("plorimethPaneState", function (exports) {
           presentation_origin: window.presentationOrigin === undefined ? null : window.presentationOrigin,
           payload: payload || {},
         });
+        told(action, payload || {});
+        keep();
+        return true;
       };
     };
   }
