@@ -236,3 +236,64 @@ test("a drag begun while an answer is held goes on in the document that answers 
     );
   }
 });
+
+test("buttons pressed while an answer is held are each pressed once, in order with the steps", async (t) => {
+  // Each case: its active channel, and the steps given after a first notch, as a list, which
+  // are given once while the notch's answer is held and once more on another page each after
+  // the one before has settled; the two settled views must be the same.
+  const click = (selector) => async (p, page) => (await paneFrame(page)).click(selector);
+  const notchAt = (fraction, deltaY) => async (p, page) => {
+    await page.mouse.move(...p.at(p.left + fraction * p.plotW, p.plotH / 2));
+    await page.mouse.wheel(0, deltaY);
+  };
+  const cases = [
+    {
+      // At the first notch's place: notches at different places while a picture is zoomed are
+      // not quite the same steps as on a picture drawn anew, which the other page's are.
+      name: "the full recording's button, then a notch",
+      steps: [click('[onclick*="fullCapture"]'), notchAt(0.5, -100)],
+    },
+    {
+      name: "a channel made active, then notches on its gain",
+      steps: [click('[data-plorimeth-channel-row="encoder"]'), notchAt(-0.5, -100), notchAt(-0.5, -100)],
+    },
+    {
+      name: "a notch, then the full recording's button",
+      steps: [notchAt(0.3, -100), click('[onclick*="fullCapture"]')],
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      let held = null;
+      await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+        await heldWaveform(page, server);
+        const p = await plot(page);
+        const turn = await notchHeld(page, server, p);
+        for (const step of c.steps) await step(p, page);
+        server.release(READS);
+        await nextDocument(page, turn);
+        held = await settledView(page);
+      });
+      await session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
+        await (await paneFrame(page)).waitForSelector('[data-plorimeth-shown-display="waveform"]');
+        await settledView(page);
+        const p = await plot(page);
+        await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));
+        await page.mouse.wheel(0, -100);
+        for (const step of [null, ...c.steps]) {
+          if (step) await step(await plot(page), page);
+          await page.waitForFunction(() => ReplayUI.modules.hostServices.displaySettled());
+          await settledView(page);
+        }
+        // The same window to a microsecond (a step carried on to another window is made on it
+        // in proportion, and rounded), the same channels.
+        const direct = await settledView(page);
+        assert.ok(
+          Math.abs(held.startUs - direct.startUs) <= 1 && Math.abs(held.endUs - direct.endUs) <= 1,
+          JSON.stringify([held, direct]),
+        );
+        assert.deepEqual([held.channels, held.active], [direct.channels, direct.active]);
+      });
+    });
+  }
+});

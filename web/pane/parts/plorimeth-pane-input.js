@@ -386,8 +386,56 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     function resume() {
       var kept = state.handover && state.handover.kept;
       if (kept) takeOver(kept);
+      if (kept && kept.queued) {
+        state.queued = kept.queued.slice();
+        postQueued();
+      }
       if (state.handover && state.handover.early) giveAgain(state.handover.early());
       stateFns.keep();
+    }
+
+    // The actions the document before could not post (plorimeth-pane-state.js, `send`), posted
+    // in order until the host takes one that asks for another document, each on the window
+    // shown when it was given (`shown`; after an action whose window the host picked, `base`,
+    // the same steps made on the window it picked): when that is not this document's window
+    // (steps given before it that the host was not told of), that window is settled first,
+    // once, and the action waits for the document that answers it. The steps given after the
+    // last of them stay as they are shown, made on what it answers when it picks the window.
+    function postQueued() {
+      while (state.queued.length > 0) {
+        var a = state.queued[0];
+        var w = stateFns.win();
+        var here = w.span > 0 ? { visibleStartUs: w.start, visibleEndUs: w.end } : null;
+        var given = a.shown && here && a.base ? onWindow(a.shown, a.base, here) : a.shown;
+        if (!a.settled && given && here && !stateFns.sameWindow(given, here)) {
+          clearTimeout(state.zoomTimer);
+          state.zoomTimer = null;
+          var settling = {
+            action: "setTimeViewport",
+            payload: { visible_start_us: given.visibleStartUs, visible_end_us: given.visibleEndUs },
+            shown: given,
+          };
+          if (stateFns.postQueued(settling)) a.settled = true;
+          return;
+        }
+        if (!stateFns.postQueued({ action: a.action, payload: a.payload, shown: given })) return;
+        state.queued.shift();
+        if (stateFns.picksWindow(a.action))
+          state.queued.forEach(function (b) {
+            b.base = a.shown;
+            b.settled = false;
+          });
+      }
+    }
+
+    // Window `x`, given as a step from window `from`, made as the same step from window `on`.
+    function onWindow(x, from, on) {
+      if (stateFns.sameWindow(from, on)) return { visibleStartUs: x.visibleStartUs, visibleEndUs: x.visibleEndUs };
+      var fromSpan = from.visibleEndUs - from.visibleStartUs;
+      var span = on.visibleEndUs - on.visibleStartUs;
+      var start = Math.round(on.visibleStartUs + ((x.visibleStartUs - from.visibleStartUs) / fromSpan) * span);
+      var end = Math.round(on.visibleStartUs + ((x.visibleEndUs - from.visibleStartUs) / fromSpan) * span);
+      return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
     }
 
     // The input that came on the plot before this script listened (held by the frame's first
@@ -464,13 +512,11 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         r.toldStartUs === null
           ? { visibleStartUs: w.start, visibleEndUs: w.end }
           : { visibleStartUs: r.toldStartUs, visibleEndUs: r.toldEndUs };
-      if (on.visibleStartUs === r.fromStartUs && on.visibleEndUs === r.fromEndUs)
-        return { visibleStartUs: r.startUs, visibleEndUs: r.endUs };
-      var from = r.fromEndUs - r.fromStartUs;
-      var span = on.visibleEndUs - on.visibleStartUs;
-      var start = Math.round(on.visibleStartUs + ((r.startUs - r.fromStartUs) / from) * span);
-      var end = Math.round(on.visibleStartUs + ((r.endUs - r.fromStartUs) / from) * span);
-      return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
+      return onWindow(
+        { visibleStartUs: r.startUs, visibleEndUs: r.endUs },
+        { visibleStartUs: r.fromStartUs, visibleEndUs: r.fromEndUs },
+        on,
+      );
     }
 
     // Set up once every part has filled its object.
