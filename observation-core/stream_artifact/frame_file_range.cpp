@@ -778,6 +778,27 @@ bool make_room(const FrameFileRange& owner, std::size_t b, Need keep, bool comin
 
 [[nodiscard]] bool expose_range(const FrameFileRange& owner);
 
+// Whether a block that make_room kept a place for may still be put in place
+// without the range holding more than it may; if not, its place is given up.
+bool still_room(const FrameFileRange& owner) {
+    OrderHeld order(owner);
+    if (order.range.order_count + order.range.order_coming <= owner.held) return true;
+    --order.range.order_coming;
+    return false;
+}
+
+// Pages read into and not put in place: kept as a spare, where there is
+// room for one, or let go.
+void give_back_pages(const FrameFileRange& owner, void* pages, std::size_t length) {
+    auto& spares = const_cast<FrameFileRange&>(owner).spares;
+    if (length == owner.block)
+        for (std::size_t i = 0; i < owner.spare_count; ++i) {
+            std::uintptr_t none = 0;
+            if (spares[i].compare_exchange_strong(none, reinterpret_cast<std::uintptr_t>(pages))) return;
+        }
+    ::munmap(pages, length);
+}
+
 // What bring_in did: nothing (the block was in place or lost already, and
 // may still have no access: answer_fault), gave it access (read it in,
 // found it as it was, or lost it to zeros), found nothing could, or, for a
@@ -817,6 +838,14 @@ enum class Brought { already, given, refused, no_room };
         piece = static_cast<std::uint32_t>(failed_piece);
     }
     if (auto hook = g_step_hook.load()) hook(FrameRangeStep::block_read);
+    // A block read ahead is put in place only while the range still has room
+    // for it: a faulting access may have needed more meanwhile, and the block
+    // read ahead would only hold the range above what it may hold.
+    if (whole && access.ahead && !still_room(owner)) {
+        give_back_pages(owner, pages, length);
+        settle(owner.states[b], kEmpty);
+        return Brought::no_room;
+    }
     if (whole) {
         whole = ::mprotect(pages, length, PROT_READ) == 0 && move_pages(pages, at, length);
         if (!whole) cause = {LossKind::system, errno};
@@ -1120,10 +1149,10 @@ void FrameFileRange::fill_ahead(std::size_t first, std::size_t last) const {
 }
 
 unsigned FrameFileRange::passes_at_once() const {
-    // Each pass's access may need two blocks (one across their boundary),
-    // and a thread's last access before its pass began may still be kept,
-    // for two more: so many passes as keep that within the blocks held.
-    return static_cast<unsigned>(std::max<std::size_t>(1, (held - std::min<std::size_t>(held, 2)) / 2));
+    // Each pass's access may need two blocks (one across their boundary): so
+    // many passes as keep that within the blocks held.  (What the calling
+    // thread's access needed before is replaced by its own pass's first.)
+    return static_cast<unsigned>(std::max<std::size_t>(1, held / 2));
 }
 
 bool install_handler() {
