@@ -10,15 +10,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace bench_paired {
 
+// A run that only checks that every case still runs to its end (ctest's
+// `_once` tests set PLORIMETH_BENCH_ONCE): what it prints measures nothing,
+// so each case is one repetition of one iteration, however many a timing
+// takes.
+inline bool checking_once() {
+    static const bool once = std::getenv("PLORIMETH_BENCH_ONCE") != nullptr;
+    return once;
+}
+inline benchmark::IterationCount iterations(benchmark::IterationCount timed) { return checking_once() ? 1 : timed; }
+
 // The statistics the paired benchmarks report beside mean and median.
 inline benchmark::internal::Benchmark* with_spread(benchmark::internal::Benchmark* b, int repetitions = 5) {
-    return b->Repetitions(repetitions)
+    return b->Repetitions(checking_once() ? 1 : repetitions)
         ->UseManualTime()
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });

@@ -219,7 +219,7 @@ BENCHMARK(BM_ImportBesideReadAndHash)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
+    ->Iterations(bench_paired::iterations(4))
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 
 // A recording of one sample stream whose one chunk holds `frames` frames of
@@ -315,7 +315,7 @@ void BM_RefuseInflatingBomb(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseInflatingBomb)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(bench_paired::iterations(3))
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 
 }  // namespace

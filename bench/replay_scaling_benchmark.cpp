@@ -427,7 +427,7 @@ void first_reads(benchmark::internal::Benchmark* b) {
             if (minutes == 600 && frames_per_chunk == 512) continue;
             for (std::int64_t kind = 0; kind < 3; ++kind) b->Args({kind, minutes, frames_per_chunk});
         }
-    bench_paired::with_spread(b)->Iterations(2)->Unit(benchmark::kMillisecond);
+    bench_paired::with_spread(b)->Iterations(bench_paired::iterations(2))->Unit(benchmark::kMillisecond);
 }
 
 // The package saved in a library of its own, as the page's Save leaves it.
@@ -535,7 +535,7 @@ BENCHMARK(BM_OpenBesideImport)
     ->Arg(1)
     ->Arg(60)
     ->Arg(600)
-    ->Iterations(2)
+    ->Iterations(bench_paired::iterations(2))
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 BENCHMARK(BM_OpenSavedBesideOpenPackage)
@@ -544,7 +544,7 @@ BENCHMARK(BM_OpenSavedBesideOpenPackage)
     ->Args({60, 512})
     ->Args({60, 5000})
     ->Args({600, 0})
-    ->Iterations(2)
+    ->Iterations(bench_paired::iterations(2))
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) { bench_paired::with_spread(b); });
 BENCHMARK(BM_SavedExportBesideGzip)
