@@ -24,11 +24,16 @@ if [[ ! -f "$dir/CMakeCache.txt" ]]; then
 fi
 # -O1 keeps the stack traces readable and the build quick; assertions stay on.
 # Line tables (-g1) name every frame's function, file and line, which is all
-# a report needs, at a fraction of full debug information's disk.
+# a report needs, at a fraction of full debug information's disk. Even so an
+# instrumented program came to 470 MB, most of it the names in its line
+# tables, and the folder to 13 GB, enough to fill a shared disk in CI; kept
+# compressed (-gz) in every object and program, it is about half that, and
+# the symbolizer reads it as it is.
 configure_args+=(
   -DCMAKE_BUILD_TYPE=Debug
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
-  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1 -gz"
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1 -gz"
+  -DCMAKE_EXE_LINKER_FLAGS=-gz
   -DPLORIMETH_SANITIZE=address,undefined
   -DPLORIMETH_BUILD_BENCH=ON
 )
