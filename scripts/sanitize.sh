@@ -41,9 +41,36 @@ if command -v ccache >/dev/null 2>&1; then
   configure_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake "${configure_args[@]}" "$@"
-cmake --build "$dir" -j"$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-toolkit.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs"
+run_tests() {
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" "$@"
+}
+
+# The benchmark programs are built while the tests run, and run once after
+# them: built first, their eleven compiles and links were the build's last
+# minute, and the tests' last half minute leaves most cores idle. Ninja
+# names each folder's programs (bench/all); any other generator builds
+# everything, then tests.
+ninja_file="$dir/build.ninja"
+if [[ ! -f "$ninja_file" ]] || ! grep -q '^build bench/all:' "$ninja_file"; then
+  cmake --build "$dir" -j"$jobs"
+  run_tests
+  exit 0
+fi
+mapfile -t programs < <(sed -n 's/^build all: phony //p' "$ninja_file" | tr ' ' '\n' | grep -v -x 'bench/all')
+cmake --build "$dir" -j"$jobs" --target "${programs[@]}"
+mkdir -p "$dir/Testing"
+tests_log="$dir/Testing/beside-benchmark-build.log"
+run_tests -LE '^bench$' >"$tests_log" 2>&1 &
+tests=$!
+status=0 built=1
+cmake --build "$dir" -j"$jobs" || status=1 built=0
+wait "$tests" || status=1
+cat "$tests_log"
+if ((built)); then
+  run_tests -L '^bench$' || status=1
+fi
+exit "$status"
