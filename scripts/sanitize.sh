@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds every C++ test program and every benchmark program with
-# AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
-# into build-asan/ and runs them through ctest, each benchmark once at its
-# smallest inputs (label `bench`). Any finding ends its program with a
-# failure, so one finding fails the run. Extra arguments go to the configure
-# step.
+# Builds every C++ test program with AddressSanitizer (leak checking
+# included) and UndefinedBehaviorSanitizer into build-asan/ and runs them
+# through ctest; with SANITIZE_BENCH=1, every benchmark program too, each
+# run once at its smallest inputs (label `bench`). Any finding ends its
+# program with a failure, so one finding fails the run. Extra arguments go to
+# the configure step.
 #
-#   SANITIZE_JOBS  parallel compile and test jobs (default: nproc)
-#   SANITIZE_DIR   build folder (default: build-asan)
+#   SANITIZE_JOBS   parallel compile and test jobs (default: nproc)
+#   SANITIZE_DIR    build folder (default: build-asan)
+#   SANITIZE_BENCH  1: the benchmark programs as well (default: 0). CI runs
+#                   them once in the warnings build only: here, their eleven
+#                   instrumented programs took its sanitizer lane from about
+#                   400 to 455 s, the longest wait of the run.
 #
 # Warnings are not errors here: the instrumentation changes what g++'s flow
 # analysis sees and brings warnings of its own that say nothing about the
@@ -17,6 +21,10 @@ cd "$(dirname "$0")/.."
 
 dir="${SANITIZE_DIR:-build-asan}"
 jobs="${SANITIZE_JOBS:-$(nproc)}"
+bench=OFF
+if [[ "${SANITIZE_BENCH:-0}" == 1 ]]; then
+  bench=ON
+fi
 
 configure_args=(-S . -B "$dir")
 if [[ ! -f "$dir/CMakeCache.txt" ]]; then
@@ -26,7 +34,8 @@ fi
 # Line tables (-g1) name every frame's function, file and line, which is all
 # a report needs, at a fraction of full debug information's disk. Even so an
 # instrumented program came to 470 MB, most of it the names in its line
-# tables, and the folder to 13 GB, enough to fill a shared disk in CI; kept
+# tables, and the folder with the benchmark programs to 13 GB, enough to fill
+# a shared disk in CI; kept
 # compressed (-gz) in every object and program, it is about half that, and
 # the symbolizer reads it as it is.
 configure_args+=(
@@ -35,7 +44,7 @@ configure_args+=(
   "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1 -gz"
   -DCMAKE_EXE_LINKER_FLAGS=-gz
   -DPLORIMETH_SANITIZE=address,undefined
-  -DPLORIMETH_BUILD_BENCH=ON
+  "-DPLORIMETH_BUILD_BENCH=$bench"
 )
 if command -v ccache >/dev/null 2>&1; then
   configure_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -55,7 +64,7 @@ run_tests() {
 # names each folder's programs (bench/all); any other generator builds
 # everything, then tests.
 ninja_file="$dir/build.ninja"
-if [[ ! -f "$ninja_file" ]] || ! grep -q '^build bench/all:' "$ninja_file"; then
+if [[ "$bench" == OFF || ! -f "$ninja_file" ]] || ! grep -q '^build bench/all:' "$ninja_file"; then
   cmake --build "$dir" -j"$jobs"
   run_tests
   exit 0
