@@ -5,79 +5,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
+import { READS, frameTurn, nextDocument, openWaveform, plot, settledView, shownView, span } from "./plot-steps.mjs";
 
 const { paneFrame } = pageSession;
 const session = pageSession.pageProfile();
 
-// The view reads (every replay route once the recording is open).
-const READS = "POST replay";
-
-// What the shown document shows once it stays, with no step of its own left to settle.
-async function settledView(page) {
-  await page.waitForFunction(() => {
-    const parts =
-      ReplayUI.modules.hostServices.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
-    const g = parts && parts.graph && parts.graph();
-    return Boolean(g && g.value && g.value.drawn && !g.value.gesture_active);
-  });
-  return shownView(page);
-}
-
-async function shownView(page) {
-  const g = await (await paneFrame(page)).evaluate(() => window.presentationParts.graph().value);
-  return {
-    startUs: g.visible_start_us,
-    endUs: g.visible_end_us,
-    channels: g.channel_display,
-    active: g.active_channel_id,
-  };
-}
-
-// The turn of the document the frame holds.
-const frameTurn = async (page) =>
-  Number(await (await paneFrame(page)).getAttribute('meta[name="view-epoch"]', "content"));
-
-// Waits until the document the frame holds is a later one than `turn`, and stays.
-async function nextDocument(page, turn) {
-  await page.waitForFunction((before) => {
-    const doc = document.getElementById("pane").contentDocument;
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    return Boolean(meta && Number(meta.content) > before && ReplayUI.modules.hostServices.displaySettled());
-  }, turn);
-}
-
-// Page coordinates of device points of the plot, and the plot's geometry.
-async function plot(page) {
-  const f = await paneFrame(page);
-  const box = await (await f.$("[data-plorimeth-canvas]")).boundingBox();
-  const g = await f.evaluate(() => {
-    const c = document.querySelector("[data-plorimeth-canvas]");
-    const value = window.presentationParts.graph().value;
-    return { width: c.width, height: c.height, left: value.drawn.plot_left_px, plotH: value.plot_height_px };
-  });
-  const [sx, sy] = [box.width / g.width, box.height / g.height];
-  // Wheel events carry whole CSS pixels: points are taken at one, so that the wheel and the
-  // pointer agree on where it is.
-  const at = (x, y) => [Math.round(box.x + x * sx), Math.round(box.y + y * sy)];
-  return { ...g, plotW: g.width - g.left, sx, sy, at };
-}
-
-const span = (v) => v.endUs - v.startUs;
-
 // Opens the mixed recording on its waveform, with `channel` active when given, and holds the
 // program's view reads from then on.
 async function heldWaveform(page, server, channel) {
-  const f = await paneFrame(page);
-  await f.waitForSelector('[data-plorimeth-shown-display="waveform"]');
-  let view = await settledView(page);
-  if (channel) {
-    await f.evaluate((id) => window.plorimethPost("setActiveChannel", { channel_id: id }), channel);
-    await page.waitForFunction((id) => {
-      const parts = document.getElementById("pane").contentWindow.presentationParts;
-      return Boolean(parts && parts.graph && parts.graph().value.active_channel_id === id);
-    }, channel);
-    view = await settledView(page);
-  }
+  const view = await openWaveform(page, channel);
   // The turns whose documents have been refused a post, since the host began their successor.
   await page.evaluate(() => {
     const current = window.paneIsCurrent;
@@ -234,66 +170,5 @@ test("a drag begun while an answer is held goes on in the document that answers 
         c.check(p, shown, after, minimap);
       }),
     );
-  }
-});
-
-test("buttons pressed while an answer is held are each pressed once, in order with the steps", async (t) => {
-  // Each case: its active channel, and the steps given after a first notch, as a list, which
-  // are given once while the notch's answer is held and once more on another page each after
-  // the one before has settled; the two settled views must be the same.
-  const click = (selector) => async (p, page) => (await paneFrame(page)).click(selector);
-  const notchAt = (fraction, deltaY) => async (p, page) => {
-    await page.mouse.move(...p.at(p.left + fraction * p.plotW, p.plotH / 2));
-    await page.mouse.wheel(0, deltaY);
-  };
-  const cases = [
-    {
-      // At the first notch's place: notches at different places while a picture is zoomed are
-      // not quite the same steps as on a picture drawn anew, which the other page's are.
-      name: "the full recording's button, then a notch",
-      steps: [click('[onclick*="fullCapture"]'), notchAt(0.5, -100)],
-    },
-    {
-      name: "a channel made active, then notches on its gain",
-      steps: [click('[data-plorimeth-channel-row="encoder"]'), notchAt(-0.5, -100), notchAt(-0.5, -100)],
-    },
-    {
-      name: "a notch, then the full recording's button",
-      steps: [notchAt(0.3, -100), click('[onclick*="fullCapture"]')],
-    },
-  ];
-  for (const c of cases) {
-    await t.test(c.name, async () => {
-      let held = null;
-      await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
-        await heldWaveform(page, server);
-        const p = await plot(page);
-        const turn = await notchHeld(page, server, p);
-        for (const step of c.steps) await step(p, page);
-        server.release(READS);
-        await nextDocument(page, turn);
-        held = await settledView(page);
-      });
-      await session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
-        await (await paneFrame(page)).waitForSelector('[data-plorimeth-shown-display="waveform"]');
-        await settledView(page);
-        const p = await plot(page);
-        await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));
-        await page.mouse.wheel(0, -100);
-        for (const step of [null, ...c.steps]) {
-          if (step) await step(await plot(page), page);
-          await page.waitForFunction(() => ReplayUI.modules.hostServices.displaySettled());
-          await settledView(page);
-        }
-        // The same window to a microsecond (a step carried on to another window is made on it
-        // in proportion, and rounded), the same channels.
-        const direct = await settledView(page);
-        assert.ok(
-          Math.abs(held.startUs - direct.startUs) <= 1 && Math.abs(held.endUs - direct.endUs) <= 1,
-          JSON.stringify([held, direct]),
-        );
-        assert.deepEqual([held.channels, held.active], [direct.channels, direct.active]);
-      });
-    });
   }
 });

@@ -20,15 +20,16 @@ export function pageProfile() {
 }
 
 // A page of `profile` on a fresh server of `options`; `viewport` sizes the page before it
-// loads, so that no window resize comes after.
+// loads, so that no window resize comes after. What `body` returns.
 export async function withPage(profile, { viewport, ...options }, body) {
   const server = await startServer(options);
   const opened = await openPage(profile.context, server.url, viewport);
   try {
-    await body({ ...opened, server });
+    const result = await body({ ...opened, server });
     // A script error in the page or in a view document fails the test that met it, even
     // when what it checked was drawn before the error.
     assert.deepEqual(opened.errors, [], "no script error in the page or its view documents");
+    return result;
   } finally {
     await opened.page.close();
     await server.close();

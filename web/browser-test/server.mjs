@@ -19,7 +19,9 @@ const threeDir = path.join(webDir, "node_modules", "three");
 // a page that must bear an odd one), holds (routes, e.g. ["DELETE library"], whose requests
 // wait until the test lets them go: `held(route)` is met once one waits, `release(route)`
 // lets it and every later one through; `hold(route)` holds a route from then on, e.g. the
-// replay reads once a recording is open), failures (route -> error text), libraryDir (the folder of the program's Library; by
+// replay reads once a recording is open; `failNext(route, text)` answers the next request of
+// the route, or the one held, as the program answers a failure inside a route), failures
+// (route -> error text), libraryDir (the folder of the program's Library; by
 // default a fresh one that goes with the server). The default inputs are recordings the
 // build writes.
 export async function startServer(options = {}) {
@@ -31,6 +33,8 @@ export async function startServer(options = {}) {
     inputsBody: options.inputsBody ?? null,
     libraryList: options.libraryList ?? null,
     failures: options.failures ?? {},
+    // Route -> the text of the failure its next request is answered with.
+    failNext: {},
     requests: [],
   };
   // The program's sessions live beside its library folder; both go with the server.
@@ -84,6 +88,11 @@ export async function startServer(options = {}) {
     const json = (value) => send(200, "application/json", JSON.stringify(value));
     const fail = (text) => send(400, "text/plain", text);
     if (state.failures[key]) return fail(state.failures[key]);
+    if (key in state.failNext) {
+      const text = state.failNext[key];
+      delete state.failNext[key];
+      return fail(text);
+    }
 
     if (route === "library" && method === "GET" && state.libraryList !== null) return json(state.libraryList);
     if (route === "library" || route.startsWith("library/")) {
@@ -135,6 +144,9 @@ export async function startServer(options = {}) {
     hold: holdFrom,
     held: (key) => hold(key).arrived,
     release: (key) => hold(key).release(),
+    failNext: (key, text) => {
+      state.failNext[key] = text;
+    },
     // The program's own Library list, as the page would read it.
     library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
     close: () =>

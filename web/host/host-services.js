@@ -63,9 +63,9 @@ ReplayUI.define("hostServices", function (exports, modules) {
 
   // The first script of each frame document, run before the rest of it is read: the bridge to
   // the host's handlers (its actions, its failures) and, for a view's next document, the
-  // hand-over from the one before (plorimeth-pane-state.js, `keep`). Embedded by its source,
+  // hand-over from the one before (plorimeth-pane-steps.js, `keep`). Embedded by its source,
   // so it uses only its argument and the frame's own globals.
-  function framePreamble(turn) {
+  function framePreamble(turn, view) {
     window.presentationGestures = {};
     window.presentationParts = {};
     window._hostApi = {
@@ -80,7 +80,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // script listens, is held for that script to take, so that a notch or the end of a drag
     // given then is not lost (and a notch does not scroll the document meanwhile). Before the
     // plot is read, what is under the pointer is not known yet: that input is held too, and
-    // given to what is there once it is (plorimeth-pane-input.js).
+    // given to what is there once it is (plorimeth-pane-steps.js).
     var early = [];
     var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
     var hold = function (e) {
@@ -101,13 +101,13 @@ ReplayUI.define("hostServices", function (exports, modules) {
     });
     // A document without the plot's script holds nothing once it has been read.
     document.addEventListener("DOMContentLoaded", stop);
-    var kept = parent.keptPaneView(turn);
+    var kept = parent.keptPaneView(turn, view);
     window.plorimethHandover = {
       current: function () {
         return parent.paneIsCurrent(turn);
       },
       keep: function (record) {
-        parent.keepPaneView(turn, JSON.stringify(record));
+        parent.keepPaneView(turn, view, JSON.stringify(record));
       },
       kept: kept === null ? null : JSON.parse(kept),
       early: function () {
@@ -126,8 +126,17 @@ ReplayUI.define("hostServices", function (exports, modules) {
     });
   }
 
-  function preambleScript(turn) {
-    return "(" + framePreamble.toString() + ")(" + JSON.stringify(turn) + ");";
+  function preambleScript(turn, view) {
+    return "(" + framePreamble.toString() + ")(" + JSON.stringify(turn) + "," + JSON.stringify(view) + ");";
+  }
+
+  // Each view of the open recording has a number of its own, which its documents' records
+  // (`keepPaneView`) are kept under.
+  const viewKeys = new WeakMap();
+  let viewCount = 0;
+  function viewKey(choice) {
+    if (!viewKeys.has(choice)) viewKeys.set(choice, ++viewCount);
+    return viewKeys.get(choice);
   }
 
   const FRAME_HOST_CSS = [
@@ -141,7 +150,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   ].join("\n");
 
   // `concealed`: the document is laid out and drawn but not shown until the host reveals it.
-  function frameDocumentText(turn, html, archive, concealed) {
+  function frameDocumentText(turn, view, html, archive, concealed) {
     const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
       .filter(Boolean)
       .join(" ");
@@ -149,7 +158,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
       '<!doctype html><html><head><meta charset="utf-8">' +
       // First, so that it holds the input that comes while the rest is read (framePreamble).
       "<script>" +
-      preambleScript(turn) +
+      preambleScript(turn, view) +
       "</script>" +
       '<meta name="view-epoch" content="' +
       turn +
@@ -174,9 +183,22 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const choice = viewerState.views[index];
     if (!choice) return;
     $("views").value = String(index);
+    const sameRecording = viewerState.shownViews === viewerState.views;
+    // A view left for another of the recording takes with it what its document showed and had
+    // not told (a notch not settled yet), as the steps would have been had they settled.
+    if (sameRecording && viewerState.shownView !== index) tellShown();
+    // The records kept are of the open recording's views.
+    if (!sameRecording) viewerState.keptViews.clear();
+    const before = answering();
     const turn = ++viewerState.displayEpoch;
     viewerState.respond = null;
-    const loaded = await choice.load(turn);
+    let loaded = null;
+    try {
+      loaded = await choice.load(turn);
+    } catch (error) {
+      if (turn === viewerState.displayEpoch && before) answerAgain(before);
+      throw error;
+    }
     if (turn !== viewerState.displayEpoch || !loaded) return;
     viewerState.respond = loaded.handle;
     const frame = $("pane");
@@ -193,8 +215,6 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
     viewerState.shownView = index;
     viewerState.shownViews = viewerState.views;
-    // What a document of another view kept is no gesture of this one.
-    if (!sameView) viewerState.viewFirstTurn = turn;
     const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
     viewerState.shownDocument = progress;
     const onLoad = () => {
@@ -211,7 +231,25 @@ ReplayUI.define("hostServices", function (exports, modules) {
       revealIfSettled();
     };
     frame.addEventListener("load", onLoad);
-    frame.srcdoc = frameDocumentText(turn, loaded.html, choice.mode === undefined, concealed);
+    frame.srcdoc = frameDocumentText(turn, viewKey(choice), loaded.html, choice.mode === undefined, concealed);
+  }
+
+  // The document the frame holds while it answers the open recording's display, as `display`
+  // finds it before it begins the next: what answers again when that one fails.
+  function answering() {
+    const progress = viewerState.shownDocument;
+    if (!viewerState.respond || !progress || progress.turn !== viewerState.displayEpoch) return null;
+    if (viewerState.shownViews !== viewerState.views) return null;
+    return { turn: progress.turn, respond: viewerState.respond };
+  }
+
+  // A display that failed leaves the view as the document the frame holds: it is the current
+  // display again, and its next post is taken (a failed display has no answer left to come,
+  // so its turn can be given again). The failure is said by whoever waited for the display.
+  function answerAgain(before) {
+    viewerState.displayEpoch = before.turn;
+    viewerState.respond = before.respond;
+    $("views").value = String(viewerState.shownView);
   }
 
   // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
@@ -258,12 +296,15 @@ ReplayUI.define("hostServices", function (exports, modules) {
   }
 
   function handlePane(turn, action, payload) {
-    if (turn !== viewerState.displayEpoch || !viewerState.respond) return;
+    if (!paneIsCurrent(turn)) return;
     try {
       const result = viewerState.respond(action, payload);
+      // An action that began the next display (a redraw, another view) has moved the turn on;
+      // its failure is said unless a newer display has begun since.
+      const began = viewerState.displayEpoch;
       if (result && typeof result.then === "function") {
         result.then(null, (error) => {
-          if (turn === viewerState.displayEpoch) problem(error);
+          if (viewerState.displayEpoch === turn || viewerState.displayEpoch === began) problem(error);
         });
       }
     } catch (error) {
@@ -275,23 +316,38 @@ ReplayUI.define("hostServices", function (exports, modules) {
     }
   }
 
-  // A document's posts are taken while it is the current display's; once the host has begun
-  // the next document (which an action of its own may have asked for), they would change a view
-  // it no longer stands for, and the document keeps what it shows for the next one instead.
+  // The one test of whether a document's posts are taken: while it is the current display's.
+  // Once the host has begun the next document (which an action of its own may have asked
+  // for), they would change a view it no longer stands for, and the document keeps what it
+  // shows for the next one instead (plorimeth-pane-steps.js).
   function paneIsCurrent(turn) {
     return turn === viewerState.displayEpoch && viewerState.respond !== null;
   }
 
-  // The latest record a document of the shown view kept (JSON text), until the next one keeps
-  // its own: each document keeps one as it starts, so a record is always the last shown
-  // document's.
-  function keepPaneView(turn, text) {
-    if (turn >= viewerState.viewFirstTurn) viewerState.keptView = { turn, text };
+  // The latest record a document of a view kept (JSON text), until the next document of the
+  // view keeps its own: each keeps one as it starts, so a view's record is always its last
+  // shown document's, and a step it had not told waits there for the view's next document.
+  function keepPaneView(turn, view, text) {
+    viewerState.keptViews.set(view, { turn, text });
   }
 
-  function keptPaneView(turn) {
-    const kept = viewerState.keptView;
-    return kept && kept.turn >= viewerState.viewFirstTurn && kept.turn < turn ? kept.text : null;
+  function keptPaneView(turn, view) {
+    const kept = viewerState.keptViews.get(view);
+    return kept && kept.turn < turn ? kept.text : null;
+  }
+
+  // Asks the document the frame holds, while it is current, to tell what it has not told.
+  function tellShown() {
+    const frame = $("pane");
+    const doc = frameDocument();
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    const win = frame && frame.contentWindow;
+    if (!meta || !win || typeof win.plorimethTellNow !== "function" || !paneIsCurrent(Number(meta.content))) return;
+    try {
+      win.plorimethTellNow();
+    } catch (error) {
+      problem(error);
+    }
   }
 
   function reportPane(turn, message) {

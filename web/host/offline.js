@@ -337,18 +337,29 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     for (;;) {
       const key = viewportKey(group.viewport);
       if (key === group.projectionKey) return true;
-      const answer = await recordingReads.read(
-        group,
-        v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
-          replayId: group.replayId,
-          selectedTrackIds: selectedTrackIds(group),
-          viewport: { ...group.viewport, selectedChannelIds: [], autoscale: true },
-        }),
-      );
-      const answered = v.plorimethViewTracksFromResponse(answer);
+      let answer = null;
+      // The words of a read the program could not answer at all (a failure inside the route).
+      // Once the view has drawn, it is a failed view read like any other, said in the plot's
+      // place, so that the gestures stay for the next read; the view's first read fails the
+      // display.
+      let unanswered = null;
+      try {
+        answer = await recordingReads.read(
+          group,
+          v.buildPlorimethReplayProtocolRequest("project_view_tracks", {
+            replayId: group.replayId,
+            selectedTrackIds: selectedTrackIds(group),
+            viewport: { ...group.viewport, selectedChannelIds: [], autoscale: true },
+          }),
+        );
+      } catch (error) {
+        if (group.projection === null) throw error;
+        unanswered = services.errorText(error);
+      }
+      const answered = answer && v.plorimethViewTracksFromResponse(answer);
       if (viewerState.displayEpoch !== turn) return false;
       const record = answered && ownViewTracks(group, readableViewTracks(answered));
-      const failure = viewReadFailure(answer, record);
+      const failure = unanswered ?? viewReadFailure(answer, record);
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
       group.unreadLanes = unreadLanes(record);
       if (failure !== null) {

@@ -264,7 +264,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
 
   // The time window (navigation jumps, fits, pans and zooms) and the plot's size. The pane
   // documents name the actions here that answer with a window of the host's own choosing
-  // (plorimeth-pane-state.js): a step given while one is answered is made on that window.
+  // (plorimeth-pane-steps.js): a step given while one is answered is made on that window.
   function windowAction(group, choice, turn, action, p, redraw) {
     const v = ReplayUI.v;
     const setViewport = (window) => {
@@ -323,7 +323,9 @@ ReplayUI.define("recordingActions", function (exports, modules) {
         const end = p.visible_end_us;
         if (!Number.isFinite(start) || !Number.isFinite(end) || !(end > start)) return undefined;
         setViewport(v.plorimethClampReplayWindowUs(start, end, group.origin, group.full.visibleEndUs));
-        return redraw();
+        // Told without a new document: the window a press was given on, which the press's own
+        // document draws, or the one a view left for another showed (plorimeth-pane-steps.js).
+        return p.silent ? undefined : redraw();
       }
       case "panLeft":
       case "panRight":

@@ -13,6 +13,8 @@ ReplayUI.define("viewerState", function (exports) {
   exports.theme = "dark";
   // The generation of the open recording, of the shown display, and of the Library list.
   exports.epoch = 0;
+  // A display that fails gives the turn back to the document the frame holds (host-services.js,
+  // `answerAgain`): it has no answer left to come, so its turn is given again.
   exports.displayEpoch = 0;
   exports.libraryTurn = 0;
   // The view choices of the open recording.
@@ -26,12 +28,11 @@ ReplayUI.define("viewerState", function (exports) {
   // one, has reported its size (the pane reports it once laid out, and the report rewrites the
   // document at a plot width the view did not know). See displaySettled in host-services.js.
   exports.shownDocument = null;
-  // The turn of the shown view's first document, and what the latest document of that view
-  // showed beyond what it had posted (a gesture not yet settled, steps given while the answer
-  // to a settled one was on its way), kept as `{ turn, text }` for the next document of the
-  // view to take on (host-services.js).
-  exports.viewFirstTurn = 0;
-  exports.keptView = null;
+  // What the latest document of each view of the open recording showed beyond what it had
+  // told (a gesture not yet settled, steps given while the answer to a settled one was on its
+  // way, presses not yet posted), by the view's number, kept as `{ turn, text }` for the next
+  // document of the view to take on (host-services.js).
+  exports.keptViews = new Map();
   // A window resize that the view has not yet been told about: it may fit the plot again.
   exports.resizeTimer = null;
   // Known before the route answers, so that a failure during start-up can still be reported.

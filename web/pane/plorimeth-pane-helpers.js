@@ -344,10 +344,13 @@ ReplayUI.define("plorimethPaneHelpers", function (exports, modules) {
     return { gap: false, realUs: seg.sourceUs + into };
   }
 
-  // One wheel notch of time zoom centred on x: the pan absorbs the anchor's move first.
+  // One wheel notch of time zoom centred on the pointer at x.
   function zoomStep(view, x, zoomIn) {
-    var panPx = view.panPx + (x - view.anchorX) * (view.scale - 1);
-    return { panPx: panPx, anchorX: x, scale: zoomIn ? view.scale * 1.2 : view.scale / 1.2 };
+    // The anchor becomes the base x drawn under the pointer, and the pan what puts it there, so
+    // that the scale grows about the pointer whatever pan and scale came before (a pan of a
+    // drag, a notch elsewhere).
+    var anchorX = (x - view.anchorX - view.panPx) / view.scale + view.anchorX;
+    return { panPx: x - anchorX, anchorX: anchorX, scale: zoomIn ? view.scale * 1.2 : view.scale / 1.2 };
   }
 
   function markerKindIndex(id) {

@@ -24,6 +24,7 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
     modules.plorimethPaneSpectrum,
     modules.plorimethPaneXy,
     modules.plorimethPaneInput,
+    modules.plorimethPaneSteps,
     modules.plorimethPaneMessages,
   ];
 
@@ -38,6 +39,7 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
     var spectrum = {};
     var xy = {};
     var input = {};
+    var steps = {};
     var messages = {};
     var starts = [
       // The document carries long bucket lists as columns (plorimeth-pane-helpers.js).
@@ -49,7 +51,8 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
       plorimethPaneMeters(meters, state, stateFns, drawing),
       plorimethPaneSpectrum(spectrum, state, stateFns),
       plorimethPaneXy(xy, state, stateFns, drawing, spectrum),
-      plorimethPaneInput(input, state, stateFns, drawing),
+      plorimethPaneInput(input, state, stateFns, drawing, steps),
+      plorimethPaneSteps(steps, state, stateFns, input),
       plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy),
     ];
     starts.forEach(function (start) {
@@ -60,7 +63,7 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
     state.plotW = Math.max(1, state.width - state.PAD_L);
     state.view.anchorX = state.PAD_L;
     // What the document before showed and had not settled, on the plot's own geometry.
-    input.resume();
+    steps.resume();
     new MutationObserver(function () {
       stateFns.readTheme();
       drawing.draw(null, null);

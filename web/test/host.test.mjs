@@ -384,14 +384,18 @@ test("Spatial archive model must match its descriptor", async () => {
 function paneFrame() {
   const listeners = new Set();
   const written = [];
+  // The number of the view each document was written for (its first script's argument).
+  const views = [];
   const frame = {
     contentDocument: null,
     addEventListener: (type, listener) => listeners.add(listener),
     removeEventListener: (type, listener) => listeners.delete(listener),
     set srcdoc(text) {
       written.push(Number(/name="view-epoch" content="(\d+)"/.exec(text)[1]));
+      views.push(Number(/\)\(\d+,(\d+)\);<\/script>/.exec(text)[1]));
     },
     written,
+    views,
     load(plot) {
       const meta = { content: String(written[written.length - 1]) };
       const wrap = { getClientRects: () => (plot ? [{ width: 800 }] : []) };
@@ -491,7 +495,7 @@ test("a display settles once its document has loaded and its plot's size was tak
   }
 });
 
-test("what a view's document showed and had not settled goes to the next document of that view alone", async () => {
+test("what a view's document showed and had not settled goes to the next document of that view", async () => {
   const frame = paneFrame();
   const elements = { pane: frame, views: {} };
   const win = { devicePixelRatio: 1 };
@@ -501,7 +505,8 @@ test("what a view's document showed and had not settled goes to the next documen
     location: { origin: "viewer://app" },
   });
   // Each load waits until the test lets it go, as a view read on its way would; `begin`
-  // starts a display and gives what ends it: the load, the document written and loaded.
+  // starts a display and gives what ends it: the load, the document written and loaded, as
+  // its turn and the number of its view.
   let answer = null;
   const view = (mode) => ({
     mode,
@@ -514,27 +519,78 @@ test("what a view's document showed and had not settled goes to the next documen
       answer();
       await shown;
       frame.load(true);
-      return frame.written[frame.written.length - 1];
+      return [frame.written.at(-1), frame.views.at(-1)];
     };
   };
+  const keep = ([turn, v], text) => win.keepPaneView(turn, v, text);
+  const kept = ([turn, v]) => win.keptPaneView(turn, v);
   const first = await begin(0)();
-  assert.equal(win.paneIsCurrent(first), true);
-  win.keepPaneView(first, "zoomed");
+  assert.equal(win.paneIsCurrent(first[0]), true);
+  keep(first, "zoomed");
   // The document's own action began the next document: its posts are refused, and what it
   // goes on to show is kept for the next one.
   const answerNext = begin(0);
-  assert.equal(win.paneIsCurrent(first), false, "refused while its successor is on its way");
-  win.keepPaneView(first, "zoomed more");
+  assert.equal(win.paneIsCurrent(first[0]), false, "refused while its successor is on its way");
+  keep(first, "zoomed more");
   const next = await answerNext();
-  assert.equal(win.paneIsCurrent(next), true);
-  assert.equal(win.keptPaneView(next), "zoomed more");
-  win.keepPaneView(next, "panned");
-  // Another view: nothing the waveform's documents kept, before or after it was written.
+  assert.equal(win.paneIsCurrent(next[0]), true);
+  assert.equal(next[1], first[1], "the same view");
+  assert.equal(kept(next), "zoomed more");
+  keep(next, "panned");
+  // Another view takes nothing the waveform's documents kept, before or after it was written;
+  // the waveform's last record waits for the waveform's next document.
   const answerMeters = begin(1);
-  win.keepPaneView(next, "a step while the other view loads");
+  keep(next, "a step while the other view loads");
   const meters = await answerMeters();
-  win.keepPaneView(next, "a step before the other view's document took the frame");
-  assert.equal(win.keptPaneView(meters), null);
-  win.keepPaneView(meters, "the meters' own");
-  assert.equal(win.keptPaneView(await begin(0)()), null, "and back on the waveform, nothing of the meters");
+  assert.notEqual(meters[1], next[1]);
+  keep(next, "a step before the other view's document took the frame");
+  assert.equal(kept(meters), null);
+  keep(meters, "the meters' own");
+  const back = await begin(0)();
+  assert.equal(kept(back), "a step before the other view's document took the frame", "back on the waveform");
+  assert.equal(kept(await begin(1)()), "the meters' own", "and on the meters");
+  // A recording opened anew keeps nothing of the last one's views.
+  p.state.views = [view("waveform")];
+  assert.equal(kept(await begin(0)()), null);
+});
+
+test("a redraw that fails is said, and the document the frame holds answers again", async () => {
+  const frame = paneFrame();
+  const status = { textContent: "", classList: { toggle: (name, on) => (status.failed = on) } };
+  const elements = { pane: frame, views: {}, status };
+  const win = { devicePixelRatio: 1 };
+  const p = loadHostPage({
+    document: { getElementById: (id) => elements[id] },
+    window: win,
+    location: { origin: "viewer://app" },
+  });
+  // The waveform's load answers once, then fails as a read the program could not answer does;
+  // its document's posts ask for a redraw, or for the other view.
+  const loads = [];
+  const view = (mode) => ({
+    mode,
+    load: () => {
+      loads.push(mode);
+      if (loads.length > 2) return Promise.reject(new Error("The viewer could not answer this request"));
+      return Promise.resolve({
+        html: "",
+        handle: (action) => p.modules.hostServices.display(action === "redraw" ? 0 : 1),
+      });
+    },
+  });
+  p.state.views = [view("waveform"), view("meters")];
+  await p.modules.hostServices.display(0);
+  frame.load(true);
+  await p.modules.hostServices.display(0);
+  frame.load(true);
+  const shown = frame.written.at(-1);
+  for (const action of ["redraw", "another view"]) {
+    status.textContent = "";
+    p.modules.hostServices.handlePane(shown, action, {});
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.equal(status.textContent, "The viewer could not answer this request", action + ": said");
+    assert.equal(status.failed, true, action);
+    assert.equal(win.paneIsCurrent(shown), true, action + ": the shown document's next post is taken");
+    assert.equal(frame.written.at(-1), shown, action + ": no document was written");
+  }
 });

@@ -230,6 +230,8 @@ test("segment cards, gaps and the caliper probe", () => {
 
 test("zoom notches keep the time under the pointer in place", () => {
   const screen = (view, x) => (x - view.anchorX) * view.scale + view.anchorX + view.panPx;
+  // The base x drawn at screen x: where the time under the pointer is.
+  const base = (view, x) => (x - view.anchorX - view.panPx) / view.scale + view.anchorX;
   let view = { panPx: 0, scale: 1, anchorX: 30 };
   const pointer = 400;
   for (let i = 0; i < 5; i++) view = h.zoomStep(view, pointer, true);
@@ -237,6 +239,21 @@ test("zoom notches keep the time under the pointer in place", () => {
   assert.ok(Math.abs(screen(view, pointer) - pointer) < 1e-9);
   const out = h.zoomStep(view, pointer, false);
   assert.ok(Math.abs(screen(out, pointer) - pointer) < 1e-9 && Math.abs(out.scale - 1.2 ** 4) < 1e-12);
+  // After a pan (a drag not yet answered), and at a pointer that moves between notches.
+  const cases = [
+    ["a pan of -150 px", { panPx: -150, scale: 1, anchorX: 30 }, [600, 600]],
+    ["a pan after a zoom", { panPx: 80, scale: 1.44, anchorX: 400 }, [250]],
+    ["notches in and out at three places", { panPx: 0, scale: 1, anchorX: 30 }, [700, 300, -500, 520]],
+  ];
+  for (const [name, start, xs] of cases) {
+    let v = start;
+    for (const signed of xs) {
+      const x = Math.abs(signed);
+      const under = base(v, x);
+      v = h.zoomStep(v, x, signed > 0);
+      assert.ok(Math.abs(screen(v, under) - x) < 1e-9, name + ": the time under x=" + x + " stays under it");
+    }
+  }
   assert.deepEqual(
     [h.markerKindIndex(""), h.markerKindIndex("a"), h.markerKindIndex("ab")],
     [0, 97 % 6, (97 * 31 + 98) % 6],

@@ -1,7 +1,7 @@
 // Input: pointer, wheel and keyboard gestures on the plot and the minimap, the channel
 // field editors, and the slider keys, turned into optimistic picture changes and settled
-// actions for the host; and the steps the document before took on, which it had shown but
-// not settled.
+// actions for the host (through the steps part, plorimeth-pane-steps.js, which says what a
+// step is applied to).
 // A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
 // only, where the pane surface embeds its source.
 ReplayUI.define("plorimethPaneInput", function (exports) {
@@ -9,9 +9,11 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
 
   // Fills `input` with the functions the other parts call. Its source is embedded whole, so all
   // it uses comes in as arguments or is a pane helper.
-  function plorimethPaneInput(input, state, stateFns, drawing) {
+  function plorimethPaneInput(input, state, stateFns, drawing, steps) {
     input.placeMinimap = placeMinimap;
-    input.resume = resume;
+    input.settleTimeSoon = settleTimeSoon;
+    input.settleChannelsSoon = settleChannelsSoon;
+    input.resumeMinimapDrag = resumeMinimapDrag;
     // The minimap's window element, and the move of its drag (the window to the pointer's
     // place on the minimap), once the minimap listens.
     var minimapWindow = null;
@@ -36,16 +38,23 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       };
     }
 
+    // Posts the window shown, unless it is the document's own window and the host holds it (a
+    // pan back to where it started snaps back and posts nothing). A window the host was told
+    // without a new document (plorimeth-pane-steps.js) is posted again, to be drawn.
     function settleTime() {
       var w = stateFns.win();
-      if (!(w.span > 0) || stateFns.identity()) return;
+      if (!(w.span > 0)) return;
+      var own = { visibleStartUs: w.start, visibleEndUs: w.end };
+      var told = state.told && state.told.from;
       var v = stateFns.visibleWindow();
       if (!v) return;
-      if (v.visibleStartUs === w.start && v.visibleEndUs === w.end) {
-        state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
-        drawing.draw(null, null);
-        stateFns.keep();
-        return;
+      if (stateFns.sameWindow(v, own)) {
+        if (!stateFns.identity()) {
+          state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
+          drawing.draw(null, null);
+          steps.keep();
+        }
+        if (!told || stateFns.sameWindow(told, own)) return;
       }
       stateFns.post("setTimeViewport", { visible_start_us: v.visibleStartUs, visible_end_us: v.visibleEndUs });
     }
@@ -59,14 +68,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
 
     // Posts channel `id`, after any other channel changed since it was last posted (which only
     // steps taken on from the document before can leave): those go without a new document of
-    // their own, as the last post brings one.
+    // their own, as the last post brings one. A channel the host already holds as shown is
+    // not posted again; when `id` is one, the last other channel brings the new document.
     function settleChannels(id) {
-      for (var other in state.local) {
-        var l = state.local[other];
-        var t = state.told.channels[other];
-        if (other !== id && t && (l.gain !== t.gain || l.offset !== t.offset)) postChannel(other, true);
-      }
-      postChannel(id, false);
+      var untold = steps.untoldChannels();
+      var at = untold.indexOf(id);
+      if (at >= 0) untold.push(untold.splice(at, 1)[0]);
+      untold.forEach(function (other, i) {
+        postChannel(other, i < untold.length - 1);
+      });
     }
 
     // Wheel steps settle 200 ms after the last one.
@@ -127,7 +137,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             state.view.panPx = (-(t.startUs - w.start) / w.span) * state.plotW * state.view.scale;
             drawing.draw(null, null);
           }
-          stateFns.keep();
+          steps.keep();
         };
         minimap.addEventListener("pointerdown", function (e) {
           state.minimapDragging = true;
@@ -147,7 +157,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           visible_start_us: state.minimapPending.visibleStartUs,
           visible_end_us: state.minimapPending.visibleEndUs,
         });
-      stateFns.keep();
+      steps.keep();
     }
 
     // ---------------------------------------------------------------------------------
@@ -180,7 +190,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
       }
       drawing.draw(null, null);
-      stateFns.keep();
+      steps.keep();
     }
 
     function dragEnd(e) {
@@ -197,7 +207,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (state.canvas) state.canvas.style.cursor = "grab";
         settleTime();
       }
-      stateFns.keep();
+      steps.keep();
     }
 
     function listenToDrags() {
@@ -236,7 +246,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           state.dragAt = p;
           capture(state.canvas, e);
           e.preventDefault();
-          stateFns.keep();
+          steps.keep();
         });
         state.canvas.addEventListener(
           "wheel",
@@ -250,7 +260,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
               var l = state.local[state.activeId];
               l.gain = Math.min(20, Math.max(0.1, up ? l.gain * 1.2 : l.gain / 1.2));
               drawing.draw(null, null);
-              stateFns.keep();
+              steps.keep();
               settleChannelsSoon(state.activeId);
               return;
             }
@@ -258,7 +268,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             e.preventDefault();
             state.view = zoomStep(state.view, p.x, up);
             drawing.draw(null, null);
-            stateFns.keep();
+            steps.keep();
             settleTimeSoon();
           },
           { passive: false },
@@ -316,7 +326,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (reset) reset.setAttribute("data-plorimeth-set", l.gain !== 1 || l.offset !== 0 ? "1" : "0");
         drawing.draw(null, null);
         postChannel(id, true);
-        stateFns.keep();
+        steps.keep();
       };
       window.plorimethChannelFieldKey = function (e, id, field) {
         if (e.key === "Enter") {
@@ -378,84 +388,6 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       }
     }
 
-    // ---------------------------------------------------------------------------------
-    // What the document before showed and had not settled (plorimeth-pane-state.js, `keep`):
-    // taken on once the plot's geometry is known and before the first draw, so that the user
-    // goes on from the picture they were looking at; and then kept as this document's own,
-    // which replaces the record of the one before.
-    function resume() {
-      var kept = state.handover && state.handover.kept;
-      if (kept) takeOver(kept);
-      if (kept && kept.queued) {
-        state.queued = kept.queued.slice();
-        postQueued();
-      }
-      if (state.handover && state.handover.early) giveAgain(state.handover.early());
-      stateFns.keep();
-    }
-
-    // The actions the document before could not post (plorimeth-pane-state.js, `send`), posted
-    // in order until the host takes one that asks for another document, each on the window
-    // shown when it was given (`shown`; after an action whose window the host picked, `base`,
-    // the same steps made on the window it picked): when that is not this document's window
-    // (steps given before it that the host was not told of), that window is settled first,
-    // once, and the action waits for the document that answers it. The steps given after the
-    // last of them stay as they are shown, made on what it answers when it picks the window.
-    function postQueued() {
-      while (state.queued.length > 0) {
-        var a = state.queued[0];
-        var w = stateFns.win();
-        var here = w.span > 0 ? { visibleStartUs: w.start, visibleEndUs: w.end } : null;
-        var given = a.shown && here && a.base ? onWindow(a.shown, a.base, here) : a.shown;
-        if (!a.settled && given && here && !stateFns.sameWindow(given, here)) {
-          clearTimeout(state.zoomTimer);
-          state.zoomTimer = null;
-          var settling = {
-            action: "setTimeViewport",
-            payload: { visible_start_us: given.visibleStartUs, visible_end_us: given.visibleEndUs },
-            shown: given,
-          };
-          if (stateFns.postQueued(settling)) a.settled = true;
-          return;
-        }
-        if (!stateFns.postQueued({ action: a.action, payload: a.payload, shown: given })) return;
-        state.queued.shift();
-        if (stateFns.picksWindow(a.action))
-          state.queued.forEach(function (b) {
-            b.base = a.shown;
-            b.settled = false;
-          });
-      }
-    }
-
-    // Window `x`, given as a step from window `from`, made as the same step from window `on`.
-    function onWindow(x, from, on) {
-      if (stateFns.sameWindow(from, on)) return { visibleStartUs: x.visibleStartUs, visibleEndUs: x.visibleEndUs };
-      var fromSpan = from.visibleEndUs - from.visibleStartUs;
-      var span = on.visibleEndUs - on.visibleStartUs;
-      var start = Math.round(on.visibleStartUs + ((x.visibleStartUs - from.visibleStartUs) / fromSpan) * span);
-      var end = Math.round(on.visibleStartUs + ((x.visibleEndUs - from.visibleStartUs) / fromSpan) * span);
-      return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
-    }
-
-    // The input that came on the plot before this script listened (held by the frame's first
-    // script, host-services.js), given again in order: the notches and presses on the plot
-    // (input that came before the plot was read goes to what is at its place now), and of the
-    // moves only the last of each run, and only those of a drag.
-    function giveAgain(events) {
-      var onPlot = function (el) {
-        return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
-      };
-      events.forEach(function (e, i) {
-        var next = events[i + 1];
-        if (e.type === "pointermove" && (!dragging() || (next && next.type === "pointermove"))) return;
-        if (e.type === "pointerup" && !dragging()) return;
-        var target = onPlot(e.target) ? e.target : state.doc.elementFromPoint(e.clientX, e.clientY);
-        if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot(target)) return;
-        (target || state.doc).dispatchEvent(new e.constructor(e.type, e));
-      });
-    }
-
     function capture(element, e) {
       try {
         if (element.setPointerCapture) element.setPointerCapture(e.pointerId);
@@ -465,58 +397,13 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       }
     }
 
-    function takeOver(kept) {
-      var w = stateFns.win();
-      var r = kept.window;
-      if (r && w.span > 0)
-        state.view = plorimethRebaseViewTransform(
-          carriedWindow(r, w),
-          { visibleStartUs: w.start, visibleEndUs: w.end },
-          state.PAD_L,
-          state.plotW,
-        );
-      var channels = (kept.channels || []).filter(function (c) {
-        return state.local[c.id];
-      });
-      channels.forEach(function (c) {
-        // The steps since the channel was last posted, made on what this document was given.
-        var l = state.local[c.id];
-        var t = state.told.channels[c.id];
-        l.gain = t.gain === c.fromGain ? c.gain : Math.min(20, Math.max(0.1, t.gain * (c.gain / c.fromGain)));
-        l.offset =
-          t.offset === c.fromOffset ? c.offset : Math.min(4, Math.max(-4, t.offset + (c.offset - c.fromOffset)));
-      });
-      var d = kept.drag;
-      if (d && d.kind === "pan" && state.canvas && w.span > 0) {
-        state.dragAt = { x: d.x, y: d.y };
-        state.pan = { x: d.x, panPx: state.view.panPx };
-        state.canvas.style.cursor = "grabbing";
-      } else if (d && d.kind === "offset" && state.canvas && state.local[d.id]) {
-        state.dragAt = { x: d.x, y: d.y };
-        state.yDrag = { id: d.id, y: d.y, offset: state.local[d.id].offset };
-      } else if (d && d.kind === "minimap" && minimapMove) {
-        state.minimapDragging = true;
-        state.minimapPending = stateFns.visibleWindow();
-        placeMinimap(state.minimapPending);
-      }
-      // What no drag will settle settles as a wheel step would.
-      if (r && !state.pan && !state.minimapDragging) settleTimeSoon();
-      if (channels.length && !state.yDrag) settleChannelsSoon(channels[channels.length - 1].id);
-    }
-
-    // The window the document before showed: the same window when the host was told of the
-    // one it stepped from (this document's, unless the host moved it into the recording),
-    // else the same steps made on the window the host picked.
-    function carriedWindow(r, w) {
-      var on =
-        r.toldStartUs === null
-          ? { visibleStartUs: w.start, visibleEndUs: w.end }
-          : { visibleStartUs: r.toldStartUs, visibleEndUs: r.toldEndUs };
-      return onWindow(
-        { visibleStartUs: r.startUs, visibleEndUs: r.endUs },
-        { visibleStartUs: r.fromStartUs, visibleEndUs: r.fromEndUs },
-        on,
-      );
+    // A minimap drag taken on from the document before (plorimeth-pane-steps.js) goes on here
+    // from the window taken on.
+    function resumeMinimapDrag() {
+      if (!minimapMove) return;
+      state.minimapDragging = true;
+      state.minimapPending = stateFns.visibleWindow();
+      placeMinimap(state.minimapPending);
     }
 
     // Set up once every part has filled its object.

@@ -1,0 +1,108 @@
+// What the step sequences share: the person's steps as values, the opening they are given
+// from, and the two runs of a sequence (as it comes, and one step at a time) whose settled
+// views are held against each other.
+import assert from "node:assert/strict";
+import {
+  PERSON,
+  READS,
+  giveSteps,
+  giveStepsOneByOne,
+  openWaveform,
+  plot,
+  settledView,
+  stepText,
+  viewReads,
+} from "./plot-steps.mjs";
+
+export const notch = (at, out = false) => ({ do: "notch", at, out });
+export const drag = (from, to, ms = 200) => ({ do: "drag", from, to, ms });
+export const gain = (down = false) => ({ do: "gain", down });
+export const offset = (from, to) => ({ do: "offset", from, to });
+export const press = (what) => ({ do: "press", what });
+export const pause = (ms) => ({ do: "pause", ms });
+export const view = (label) => ({ do: "view", label });
+export const [hold, held, release, fail, appears] = ["hold", "held", "release", "fail", "appears"].map((name) => ({
+  do: name,
+}));
+
+// The steps given before each sequence, once the recording shows whole: two notches in about
+// its middle, so that the sequences' pans and zooms stay inside the recording (the program
+// moves a window that leaves it back in, which the same steps given one by one would meet at
+// another step).
+export const START = [notch(0.5), notch(0.5)];
+
+// Windows settled after many steps agree to a microsecond a step (each settled window is
+// rounded to whole microseconds, and the steps given one by one are rounded once each), and
+// to the time of a pixel where a channel's gain or offset changed before a notch: its scale
+// labels set where the plot's left edge is, and the pointer's place is a whole pixel.
+export function assertSameView(hurried, calm, steps, what) {
+  const geometry = steps.some((s) => s.do === "gain" || s.do === "offset") ? calm.pixelUs : 0;
+  const tolerance = Math.max(1, steps.filter((s) => s.do !== "pause").length) + geometry;
+  const text = JSON.stringify({ hurried, calm, steps: steps.map(stepText) });
+  assert.ok(
+    Math.abs(hurried.startUs - calm.startUs) <= tolerance && Math.abs(hurried.endUs - calm.endUs) <= tolerance,
+    what + ": the settled window " + text,
+  );
+  for (const id of Object.keys(calm.channels)) {
+    const [a, b] = [hurried.channels[id], calm.channels[id]];
+    assert.ok(
+      Math.abs(a.gain - b.gain) < 1e-9 && Math.abs(a.offset - b.offset) < 1e-9,
+      what + ": channel " + id + " " + text,
+    );
+  }
+  assert.equal(hurried.active, calm.active, what + ": the active channel " + text);
+}
+
+// Opens the mixed recording on its waveform (with `channel` active when given) and gives
+// START.
+export async function openMixed(page, server, { channel }) {
+  await openWaveform(page, channel);
+  await giveSteps(page, server, START);
+  await settledView(page);
+}
+
+// What the settled page shows of its view, and the time of one of its plot's pixels.
+export async function settledPlot(page) {
+  const view = await settledView(page);
+  const p = await plot(page);
+  view.pixelUs = Math.ceil((view.endUs - view.startUs) / (p.plotW * p.sx));
+  return view;
+}
+
+// What the person's steps come to given one by one, by the steps and the opening: the same
+// for every case that gives them at other paces.
+const calmRuns = new Map();
+
+// Gives `steps` on one page as they come (with the test's holds and failures), and one by one
+// on another, side by side; returns what each page settled on (`settled`, by default the
+// view shown) and the view reads it made after the opening.
+export async function bothWays(
+  session,
+  steps,
+  { channel, check, options = { names: ["a.rcrd"] }, open = openMixed, settled } = {},
+) {
+  const run = (hurry) =>
+    session.withPage(options, async ({ page, server }) => {
+      await open(page, server, { channel });
+      const before = viewReads(server).length;
+      if (hurry) {
+        await giveSteps(page, server, steps);
+        if (steps.some((s) => s.do === "hold")) server.release(READS);
+      } else await giveStepsOneByOne(page, steps);
+      const view = await settledPlot(page);
+      const reads = viewReads(server).slice(before);
+      // What the program was last asked to draw is the window the page settled on (of one
+      // view: another's may have been drawn from what was read before).
+      const told = reads[reads.length - 1];
+      assert.ok(
+        settled || (told && Math.abs(told.startUs - view.startUs) <= 1 && Math.abs(told.endUs - view.endUs) <= 1),
+        "the program was told of the settled window: " + JSON.stringify({ told, view }),
+      );
+      if (check && hurry) await check({ page, server, view, reads });
+      return { view: settled ? await settled(page) : view, reads };
+    });
+  const key = JSON.stringify([steps.filter((s) => PERSON[s.do]), channel, options.names, open.name]);
+  if (!calmRuns.has(key)) calmRuns.set(key, run(false));
+  const [hurried, calm] = await Promise.all([run(true), calmRuns.get(key)]);
+  return { hurried, calm };
+}

@@ -1,0 +1,144 @@
+// Sequences of the person's steps on the waveform, given while the program's answers to the
+// first of them are held (or fail): each step applies to the view the person saw when they
+// gave it, so the view the page settles on, and what the program was told of it, must be the
+// ones the same steps come to when each is given after the answer to the one before has been
+// drawn. Both are taken from the page against the program's own answers, on two pages.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import * as pageSession from "./page-session.mjs";
+import {
+  FAILURE_TEXT,
+  READS,
+  frameTurn,
+  giveSteps,
+  nextDocument,
+  settledView,
+  shownView,
+  viewReads,
+} from "./plot-steps.mjs";
+import {
+  assertSameView,
+  bothWays,
+  drag,
+  fail,
+  gain,
+  held,
+  hold,
+  notch,
+  offset,
+  openMixed,
+  pause,
+  press,
+  release,
+} from "./step-sequences.mjs";
+
+const session = pageSession.pageProfile();
+
+test(
+  "steps given while an answer is on its way settle as the same steps given one by one",
+  { concurrency: 6 },
+  async (t) => {
+    const cases = [];
+    // A notch just after a drag zooms about the time under the pointer in the dragged picture,
+    // with the drag's answer held, or let go as the notch comes.
+    for (const ms of [0, 50, 100, 200, 400, 700]) {
+      cases.push({
+        name: "a notch " + ms + " ms after a drag, its answer held",
+        steps: [hold, drag(0.6, 0.45), pause(ms), notch(0.6), release],
+      });
+      cases.push({ name: "a notch " + ms + " ms after a drag", steps: [drag(0.6, 0.45), pause(ms), notch(0.6)] });
+    }
+    cases.push(
+      {
+        name: "four notches 0.1 s apart after a long drag",
+        steps: [hold, drag(0.7, 0.3, 300), ...[1, 2, 3, 4].flatMap(() => [pause(100), notch(0.6)]), release],
+      },
+      {
+        name: "a notch, a drag and a notch, the first answer held throughout",
+        steps: [hold, notch(0.3), held, drag(0.5, 0.6), notch(0.7, true), notch(0.7), release],
+      },
+      {
+        name: "the full recording, then a notch, while a notch's answer is held",
+        steps: [hold, notch(0.5), held, press("full"), notch(0.5), release],
+      },
+      {
+        name: "a notch, then the full recording, while a notch's answer is held",
+        steps: [hold, notch(0.5), held, notch(0.3), press("full"), release],
+      },
+      {
+        name: "the full recording pressed twice while a notch's answer is held",
+        steps: [hold, notch(0.6), held, pause(50), press("full"), pause(100), press("full"), release],
+        // Each press costs at most one read: the notch's, then one a press.
+        check: ({ reads }) => assert.ok(reads.length <= 3, "view reads: " + JSON.stringify(reads)),
+      },
+      {
+        name: "a channel's row, then the full recording, while a notch's answer is held",
+        steps: [hold, notch(0.6), held, press("row:encoder"), press("full"), release],
+      },
+      {
+        name: "the full recording, then a notch, then the full recording again",
+        steps: [hold, notch(0.4), held, press("full"), notch(0.7), press("full"), release],
+      },
+      {
+        name: "a notch, a drag, gain steps and a press mixed",
+        channel: "encoder",
+        steps: [
+          hold,
+          notch(0.6),
+          held,
+          drag(0.5, 0.42),
+          gain(),
+          gain(),
+          press("full"),
+          notch(0.35),
+          gain(true),
+          release,
+        ],
+      },
+      {
+        // The failure is said (see below); the steps after it are kept and told.
+        name: "a notch whose answer fails, and notches after it",
+        steps: [hold, notch(0.6), held, notch(0.6), notch(0.4), fail, notch(0.4, true), release],
+      },
+      {
+        name: "an offset drag and gain steps while a pan's answer is held",
+        channel: "encoder",
+        steps: [hold, drag(0.4, 0.5), held, offset(0.7, 0.5), gain(), notch(0.5), release],
+      },
+    );
+    await Promise.all(
+      cases.map((c) =>
+        t.test(c.name, async () => {
+          const { hurried, calm } = await bothWays(session, c.steps, c);
+          assertSameView(hurried.view, calm.view, c.steps, c.name);
+        }),
+      ),
+    );
+  },
+);
+
+test("a view read that fails after a gesture is said, and the next step is sent and answered", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    await openMixed(page, server, {});
+    // The first notch's answer fails while three more notches come in; the reads after it are
+    // held, so that what the failure left can be looked at.
+    await giveSteps(page, server, [hold, notch(0.6), held, notch(0.6), notch(0.4), notch(0.4, true), fail, release]);
+    server.hold(READS);
+    await server.held(READS);
+    const failed = await shownView(page);
+    assert.equal(failed.message, FAILURE_TEXT, "the plot says the failure in its words");
+    assert.equal(failed.status, "failed", "the pane's pill is the failed one");
+    server.release(READS);
+    const drawn = await settledView(page);
+    assert.deepEqual([drawn.startUs, drawn.endUs], [failed.startUs, failed.endUs], "the notches after it are kept");
+    assert.notEqual(drawn.status, "failed", "a read that answers draws again");
+    assert.deepEqual(viewReads(server).at(-1), { startUs: drawn.startUs, endUs: drawn.endUs }, "and is what was told");
+    // The next notch is sent and answered.
+    const turn = await frameTurn(page);
+    await giveSteps(page, server, [notch(0.5)]);
+    await nextDocument(page, turn);
+    const after = await settledView(page);
+    assert.ok(after.endUs - after.startUs < drawn.endUs - drawn.startUs, JSON.stringify([drawn, after]));
+    assert.deepEqual(viewReads(server).at(-1), { startUs: after.startUs, endUs: after.endUs });
+  });
+});

@@ -1,0 +1,299 @@
+// The person's steps and what the host has been told of them: the one owner of what a pane
+// document shows beyond what the host holds, of what it posts, and of the hand-over of both
+// to the next document of its view.
+//
+// A step applies to the view the person saw when they gave it. A notch zooms about the time
+// under the pointer in the picture drawn at that moment, a drag moves that picture, a gain
+// notch or an offset drag changes a channel as it is drawn: each changes the picture at once
+// (the view transform, a channel's local gain and offset), whether or not the answer to an
+// earlier step has come, and the picture is told to the host when the step settles. A press
+// (a button, a channel's row, a slider, a point to measure) is posted in the order given, once
+// the host holds the view it was given on (what of that view was not yet told is told first,
+// without a new document); the steps after a press whose window the host picks (the full
+// recording, a jump) are made on the window it answers, as they would be had they come after
+// its answer. A view left for another takes what it has not told with it.
+//
+// A document is current while the host takes its posts (`current`, the host's
+// `paneIsCurrent`): until the host begins the next document of its view, which one of its own
+// posts may ask for. At every change it keeps for the next document what it shows beyond
+// what the host holds and the presses it has not posted (`keep`); the next document takes
+// them on before it first draws (`resume`), draws its answer under the same steps, and tells
+// them in turn.
+// A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
+// only, where the pane surface embeds its source.
+ReplayUI.define("plorimethPaneSteps", function (exports) {
+  "use strict";
+
+  // Fills `steps` with the functions the other parts call. Its source is embedded whole, so all
+  // it uses comes in as arguments or is a pane helper.
+  function plorimethPaneSteps(steps, state, stateFns, input) {
+    stateFns.post = post;
+    steps.post = post;
+    steps.press = press;
+    steps.keep = keep;
+    steps.resume = resume;
+    steps.current = current;
+    steps.untoldChannels = untoldChannels;
+    // What the host holds of the view (`state.told`), set up with the document (start, below):
+    // `from`, the window of the view the person saw when the host was last told of one (the
+    // window it was told, or the one a press whose window it picks was given on: the steps
+    // shown since are made from it), and `channels`, each channel's gain and offset. And
+    // `state.queue`: the presses not yet posted, in order, each with the view it was given on.
+
+    // The document's own steps: its window, a channel's gain and offset, its size. One the host
+    // cannot take is not queued: what it would have said is what the document shows, which
+    // the next document takes on and settles; its size the next document reports itself.
+    var OWN_STEPS = ["setTimeViewport", "setChannelDisplay", "reportViewport"];
+
+    // The actions answered with a window the host picks (recording-actions.js).
+    var HOST_WINDOWS = ["fit", "fullCapture", "navJumpNext", "navJumpPrev", "panLeft", "panRight", "zoomIn", "zoomOut"];
+
+    // The one test of whether the host takes this document's posts.
+    function current() {
+      return Boolean(state.hostApi) && (!state.handover || state.handover.current());
+    }
+
+    // The one place a message goes to the host.
+    function deliver(action, payload) {
+      state.hostApi.postMessage({
+        command: "plorimethAction",
+        action: action,
+        request_token: state.C.requestToken,
+        presentation_origin: window.presentationOrigin === undefined ? null : window.presentationOrigin,
+        payload: payload,
+      });
+    }
+
+    // A step of the document's own code: posted while the document is current (true), else
+    // left to what the document shows. Anything else it posts is a press.
+    function post(action, payload) {
+      if (OWN_STEPS.indexOf(action) < 0) return press(action, payload);
+      var posted = current();
+      if (posted) {
+        deliver(action, payload);
+        if (action === "setTimeViewport")
+          state.told.from = { visibleStartUs: payload.visible_start_us, visibleEndUs: payload.visible_end_us };
+        else if (action === "setChannelDisplay" && state.told.channels[payload.channel_id]) {
+          state.told.channels[payload.channel_id] = { gain: payload.gain, offset: payload.offset };
+        }
+      }
+      keep();
+      return posted;
+    }
+
+    // A press: queued with the view it was given on, and posted in turn (`drain`). True when it
+    // was posted at once.
+    function press(action, payload) {
+      if (!state.hostApi) return false;
+      var last = state.queue[state.queue.length - 1];
+      // Of a slider moved while no post is taken, only where it ended counts.
+      if (last && last.action === action && /Cursor$/.test(action)) state.queue.pop();
+      state.queue.push({ action: action, payload: payload, shown: stateFns.visibleWindow(), channels: localNow() });
+      var waiting = state.queue.length;
+      drain();
+      keep();
+      return state.queue.length < waiting;
+    }
+
+    // Posts the queued presses in order while the document is current, each once the host
+    // holds the view it was given on: what of it the host was not told (a notch not settled
+    // yet, a gain step) is told first without a new document, so the press's own document
+    // draws it. The drain never adds to the queue, and a post not taken leaves it as it was.
+    function drain() {
+      while (state.queue.length > 0 && current()) {
+        var a = state.queue[0];
+        tellSilently(a.shown, a.channels);
+        state.queue.shift();
+        deliver(a.action, a.payload);
+        if (HOST_WINDOWS.indexOf(a.action) >= 0 && a.shown) state.told.from = a.shown;
+      }
+    }
+
+    // Tells the host, without a new document, a window and channels it does not hold.
+    function tellSilently(shown, channels) {
+      for (var id in channels) {
+        var t = state.told.channels[id];
+        var c = channels[id];
+        if (t && (t.gain !== c.gain || t.offset !== c.offset)) {
+          deliver("setChannelDisplay", {
+            channel_id: id,
+            gain: c.gain,
+            offset: c.offset,
+            auto: c.gain === 1,
+            silent: true,
+          });
+          state.told.channels[id] = { gain: c.gain, offset: c.offset };
+        }
+      }
+      if (shown && state.told.from && !stateFns.sameWindow(shown, state.told.from)) {
+        deliver("setTimeViewport", {
+          visible_start_us: shown.visibleStartUs,
+          visible_end_us: shown.visibleEndUs,
+          silent: true,
+        });
+        state.told.from = shown;
+      }
+    }
+
+    // What the document shows and has not told, told now without a new document: the host asks
+    // as it leaves the view for another, so that the steps go with the view.
+    function tellNow() {
+      if (!current()) return;
+      tellSilently(stateFns.visibleWindow(), localNow());
+      keep();
+    }
+
+    // The window the host drew this document for, or null.
+    function ownWindow() {
+      var w = stateFns.win();
+      return w.span > 0 ? { visibleStartUs: w.start, visibleEndUs: w.end } : null;
+    }
+
+    function localNow() {
+      var channels = {};
+      for (var id in state.local) channels[id] = { gain: state.local[id].gain, offset: state.local[id].offset };
+      return channels;
+    }
+
+    // The channels whose gain or offset the document shows other than the host holds.
+    function untoldChannels() {
+      var ids = [];
+      for (var id in state.local) {
+        var l = state.local[id];
+        var t = state.told.channels[id];
+        if (t && (l.gain !== t.gain || l.offset !== t.offset)) ids.push(id);
+      }
+      return ids;
+    }
+
+    // What the document shows beyond what the host holds, for the next document of the view:
+    // the window shown and the one it was last told from, the channels as shown and as told,
+    // the drag in progress, and the presses not yet posted.
+    function keep() {
+      if (!state.handover) return;
+      var drag = null;
+      if (state.minimapDragging) drag = { kind: "minimap" };
+      else if (state.yDrag) drag = { kind: "offset", id: state.yDrag.id, x: state.dragAt.x, y: state.dragAt.y };
+      else if (state.pan) drag = { kind: "pan", x: state.dragAt.x, y: state.dragAt.y };
+      state.handover.keep({
+        from: state.told.from,
+        shown: stateFns.visibleWindow(),
+        told: state.told.channels,
+        local: localNow(),
+        drag: drag,
+        queue: state.queue,
+      });
+    }
+
+    // What the document before kept, taken on once the plot's geometry is known and before the
+    // first draw, so that the person goes on from the picture they were looking at: its steps
+    // since the view was last told, made on this document's window (the same window when the
+    // host drew what it was told); its drag goes on here; its presses are posted in turn. Then
+    // the input that came before this document listened is given again, and what this document
+    // now shows is kept as its own record.
+    function resume() {
+      var kept = state.handover && state.handover.kept;
+      if (kept) takeOver(kept);
+      drain();
+      if (state.queue.length === 0 && kept) settleTaken();
+      if (state.handover && state.handover.early) giveAgain(state.handover.early());
+      keep();
+    }
+
+    function takeOver(kept) {
+      var here = ownWindow();
+      var onHere = function (x) {
+        return x && kept.from && here ? onWindow(x, kept.from, here) : x;
+      };
+      var shown = onHere(kept.shown);
+      if (shown && here) state.view = plorimethRebaseViewTransform(shown, here, state.PAD_L, state.plotW);
+      var carry = function (values) {
+        var out = {};
+        for (var id in values) {
+          var t = state.told.channels[id];
+          var was = kept.told && kept.told[id];
+          if (!t || !was) continue;
+          out[id] = carryChannel(values[id], was, t);
+        }
+        return out;
+      };
+      var local = carry(kept.local);
+      for (var id in local) state.local[id] = local[id];
+      state.queue = (kept.queue || []).map(function (a) {
+        return { action: a.action, payload: a.payload, shown: onHere(a.shown), channels: carry(a.channels) };
+      });
+      var d = kept.drag;
+      if (d && d.kind === "pan" && state.canvas && here) {
+        state.dragAt = { x: d.x, y: d.y };
+        state.pan = { x: d.x, panPx: state.view.panPx };
+        state.canvas.style.cursor = "grabbing";
+      } else if (d && d.kind === "offset" && state.canvas && state.local[d.id]) {
+        state.dragAt = { x: d.x, y: d.y };
+        state.yDrag = { id: d.id, y: d.y, offset: state.local[d.id].offset };
+      } else if (d && d.kind === "minimap") {
+        input.resumeMinimapDrag();
+      }
+    }
+
+    // What the document before showed and no drag will settle settles as a wheel step would.
+    function settleTaken() {
+      if (!stateFns.identity() && !state.pan && !state.minimapDragging) input.settleTimeSoon();
+      var ids = untoldChannels();
+      if (ids.length && !state.yDrag) input.settleChannelsSoon(ids[ids.length - 1]);
+    }
+
+    // A channel's gain and offset, shown as `v` when the host held `was`, carried to what the
+    // host holds now: the same when it holds the same, else the same steps made on it.
+    function carryChannel(v, was, now) {
+      return {
+        gain: was.gain === now.gain ? v.gain : Math.min(20, Math.max(0.1, now.gain * (v.gain / was.gain))),
+        offset: was.offset === now.offset ? v.offset : Math.min(4, Math.max(-4, now.offset + (v.offset - was.offset))),
+      };
+    }
+
+    // Window `x`, given as a step from window `from`, made as the same step from window `on`.
+    function onWindow(x, from, on) {
+      if (stateFns.sameWindow(from, on)) return { visibleStartUs: x.visibleStartUs, visibleEndUs: x.visibleEndUs };
+      var fromSpan = from.visibleEndUs - from.visibleStartUs;
+      var span = on.visibleEndUs - on.visibleStartUs;
+      var start = Math.round(on.visibleStartUs + ((x.visibleStartUs - from.visibleStartUs) / fromSpan) * span);
+      var end = Math.round(on.visibleStartUs + ((x.visibleEndUs - from.visibleStartUs) / fromSpan) * span);
+      return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
+    }
+
+    // The input that came on the plot before this script listened (held by the frame's first
+    // script, host-services.js), given again in order: the notches and presses on the plot
+    // (input that came before the plot was read goes to what is at its place now), and of the
+    // moves only the last of each run, and only those of a drag.
+    function giveAgain(events) {
+      var onPlot = function (el) {
+        return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
+      };
+      var dragging = function () {
+        return state.minimapDragging || Boolean(state.yDrag) || Boolean(state.pan);
+      };
+      events.forEach(function (e, i) {
+        var next = events[i + 1];
+        if (e.type === "pointermove" && (!dragging() || (next && next.type === "pointermove"))) return;
+        if (e.type === "pointerup" && !dragging()) return;
+        var target = onPlot(e.target) ? e.target : state.doc.elementFromPoint(e.clientX, e.clientY);
+        if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot(target)) return;
+        (target || state.doc).dispatchEvent(new e.constructor(e.type, e));
+      });
+    }
+
+    // Set up once every part has filled its object.
+    return function start() {
+      var own = ownWindow();
+      state.told = { from: own, channels: localNow() };
+      state.queue = [];
+      // The document's buttons and sliders press through this.
+      window.plorimethPost = function (action, payload) {
+        return press(action, payload || {});
+      };
+      window.plorimethTellNow = tellNow;
+    };
+  }
+
+  exports.part = plorimethPaneSteps;
+});
