@@ -44,6 +44,8 @@ const paneGlobals = writable([
   "plorimethVisibleWindowFromTransform",
   "plorimethRebaseViewTransform",
   "plorimethMinimapWindowGeometry",
+  "displayOrigin",
+  "plorimethClampReplayWindowUs",
   "plorimethMeterReading",
 ]);
 // A pane may run where the host offers its API through this function instead of a global.

@@ -17,4 +17,20 @@ npx --no-install prettier --check --log-level warn "**/*.{js,mjs}"
 # Node's "spec" reporter ends with the failing tests and their errors, so a failure is
 # found at the bottom of a long log.
 node --test --test-reporter=spec test/
-node --test --test-reporter=spec browser-test/
+# The page's benchmark runs once beside them, as every benchmark program does in CI: one
+# timed notch a case, and a case it cannot time fails it (its figures then measure nothing).
+bench_log="$(mktemp)"
+node bench/redraw.mjs --once >"$bench_log" 2>&1 &
+bench=$!
+status=0
+node --test --test-reporter=spec browser-test/ || status=$?
+if wait "$bench"; then
+  echo "--- the page's benchmark, run once:"
+  cat "$bench_log"
+else
+  echo "--- the page's benchmark, run once, failed:"
+  cat "$bench_log"
+  status=1
+fi
+rm -f "$bench_log"
+exit "$status"

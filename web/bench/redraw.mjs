@@ -4,7 +4,11 @@
 // channels of smooth (sine) and noise data, drawn at about 1000 and 2000 buckets.
 //
 //   node web/bench/redraw.mjs [--runs N] [--channels 2,8,16] [--buckets 1000,2000]
-//                             [--data smooth,noise] [--json FILE] [--webkit]
+//                             [--data smooth,noise] [--json FILE] [--webkit] [--once]
+//
+// --once runs every case with one timed notch, as CI does with every benchmark program: a
+// case whose redraw cannot be timed (an error on the way, an answer that never comes) fails
+// the run; the figures then measure nothing.
 //
 // --webkit times the same in the real viewer's WebKitGTK web view under Xvfb instead
 // (notch, loaded, drawn and doc only; eight runs a case).
@@ -32,7 +36,8 @@ const option = (name, fallback) => {
   const i = args.indexOf("--" + name);
   return i >= 0 ? args[i + 1] : fallback;
 };
-const runs = Number(option("runs", "7"));
+const once = args.includes("--once");
+const runs = once ? 1 : Number(option("runs", "7"));
 const channelCounts = option("channels", "2,8,16").split(",").map(Number);
 const bucketCounts = option("buckets", "1000,2000").split(",").map(Number);
 const dataKinds = option("data", "smooth,noise").split(",");
@@ -320,6 +325,10 @@ try {
     for (const buckets of bucketCounts) {
       for (const channels of channelCounts) {
         const r = webkit ? measureWebKit(channels, buckets, data) : await measureCase(browser, channels, buckets, data);
+        const timed = ["notch", "loaded", "drawn", "doc"].concat(webkit ? [] : ["answer", "written", "main"]);
+        const untimed = timed.filter((k) => r[k].length === 0 || !r[k].every(Number.isFinite));
+        if (once && untimed.length > 0)
+          throw new Error(data + " " + channels + "ch " + buckets + ": not timed: " + untimed.join(", "));
         results.push({
           ...r,
           stats: Object.fromEntries(

@@ -54,32 +54,50 @@ export async function nextDocument(page, turn) {
   }, turn);
 }
 
-// Page coordinates of device points of the plot, and the plot's geometry. Read again when the
-// frame's document was replaced while it was read: a step goes to the plot the page shows.
+// Page coordinates of device points of the plot, and the plot's geometry, read in one go from
+// the document the frame holds; read again while the frame's document is being replaced (a
+// step goes to the plot the page shows).
 export async function plot(page) {
+  const deadline = Date.now() + 30000;
   for (;;) {
-    try {
-      return await plotNow(page);
-    } catch (error) {
-      if (!/Execution context was destroyed|Cannot find context|Target closed|not attached/.test(String(error)))
-        throw error;
-    }
+    const g = await plotNow(page).catch((error) => {
+      if (/Execution context was destroyed|Cannot find context|not attached|different document/.test(String(error)))
+        return null;
+      throw error;
+    });
+    if (g) return g;
+    if (Date.now() > deadline) throw new Error("the frame shows no plot");
   }
 }
 
 async function plotNow(page) {
-  const f = await paneFrame(page);
-  const box = await (await f.$("[data-plorimeth-canvas]")).boundingBox();
-  const g = await f.evaluate(() => {
-    const c = document.querySelector("[data-plorimeth-canvas]");
-    const value = window.presentationParts.graph().value;
-    return { width: c.width, height: c.height, left: value.drawn.plot_left_px, plotH: value.plot_height_px };
+  const frame = await page.evaluate(() => {
+    const f = document.getElementById("pane");
+    const r = f.getBoundingClientRect();
+    return { x: r.left + f.clientLeft, y: r.top + f.clientTop };
   });
-  const [sx, sy] = [box.width / g.width, box.height / g.height];
+  const g = await (
+    await paneFrame(page)
+  ).evaluate(() => {
+    const c = document.querySelector("[data-plorimeth-canvas]");
+    const parts = window.presentationParts;
+    const value = parts && parts.graph && parts.graph().value;
+    if (!c || !value || !value.drawn) return null;
+    const r = c.getBoundingClientRect();
+    return {
+      box: { x: r.left, y: r.top, width: r.width, height: r.height },
+      width: c.width,
+      height: c.height,
+      left: value.drawn.plot_left_px,
+      plotH: value.plot_height_px,
+    };
+  });
+  if (!g) return null;
+  const [sx, sy] = [g.box.width / g.width, g.box.height / g.height];
   // Wheel events carry whole CSS pixels: points are taken at one, so that the wheel and the
   // pointer agree on where it is.
-  const at = (x, y) => [Math.round(box.x + x * sx), Math.round(box.y + y * sy)];
-  return { ...g, plotW: g.width - g.left, sx, sy, at };
+  const at = (x, y) => [Math.round(frame.x + g.box.x + x * sx), Math.round(frame.y + g.box.y + y * sy)];
+  return { width: g.width, height: g.height, left: g.left, plotH: g.plotH, plotW: g.width - g.left, sx, sy, at };
 }
 
 // The window of each view read the program was asked for, in order.

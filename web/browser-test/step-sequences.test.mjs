@@ -49,6 +49,16 @@ test(
       cases.push({ name: "a notch " + ms + " ms after a drag", steps: [drag(0.6, 0.45), pause(ms), notch(0.6)] });
     }
     cases.push(
+      // A drag that leaves the recording settles where the program keeps it, at once: a notch
+      // given before the answer zooms about the time under the pointer there.
+      {
+        name: "a notch after a drag past the recording's end, a notch's answer held",
+        steps: [hold, notch(0.5), held, drag(0.6, 0.25), notch(0.6), release],
+      },
+      {
+        name: "a notch after a drag past the recording's start",
+        steps: [notch(0.5), pause(500), drag(0.3, 0.7), pause(50), notch(0.3)],
+      },
       {
         name: "four notches 0.1 s apart after a long drag",
         steps: [hold, drag(0.7, 0.3, 300), ...[1, 2, 3, 4].flatMap(() => [pause(100), notch(0.6)]), release],
@@ -128,6 +138,14 @@ test("a view read that fails after a gesture is said, and the next step is sent 
     const failed = await shownView(page);
     assert.equal(failed.message, FAILURE_TEXT, "the plot says the failure in its words");
     assert.equal(failed.status, "failed", "the pane's pill is the failed one");
+    assert.deepEqual(
+      await page.evaluate(() => [
+        document.getElementById("status").textContent,
+        document.getElementById("status").className,
+      ]),
+      [FAILURE_TEXT, "failed"],
+      "and the status line says it",
+    );
     server.release(READS);
     const drawn = await settledView(page);
     assert.deepEqual([drawn.startUs, drawn.endUs], [failed.startUs, failed.endUs], "the notches after it are kept");

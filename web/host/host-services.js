@@ -189,14 +189,13 @@ ReplayUI.define("hostServices", function (exports, modules) {
     if (sameRecording && viewerState.shownView !== index) tellShown();
     // The records kept are of the open recording's views.
     if (!sameRecording) viewerState.keptViews.clear();
-    const before = answering();
     const turn = ++viewerState.displayEpoch;
     viewerState.respond = null;
     let loaded = null;
     try {
       loaded = await choice.load(turn);
     } catch (error) {
-      if (turn === viewerState.displayEpoch && before) answerAgain(before);
+      if (turn === viewerState.displayEpoch) answerAgain();
       throw error;
     }
     if (turn !== viewerState.displayEpoch || !loaded) return;
@@ -215,7 +214,15 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
     viewerState.shownView = index;
     viewerState.shownViews = viewerState.views;
-    const progress = { turn, loaded: false, plot: false, reported: false, fits: false, concealed };
+    const progress = {
+      turn,
+      respond: loaded.handle,
+      loaded: false,
+      plot: false,
+      reported: false,
+      fits: false,
+      concealed,
+    };
     viewerState.shownDocument = progress;
     const onLoad = () => {
       frame.removeEventListener("load", onLoad);
@@ -234,21 +241,15 @@ ReplayUI.define("hostServices", function (exports, modules) {
     frame.srcdoc = frameDocumentText(turn, viewKey(choice), loaded.html, choice.mode === undefined, concealed);
   }
 
-  // The document the frame holds while it answers the open recording's display, as `display`
-  // finds it before it begins the next: what answers again when that one fails.
-  function answering() {
-    const progress = viewerState.shownDocument;
-    if (!viewerState.respond || !progress || progress.turn !== viewerState.displayEpoch) return null;
-    if (viewerState.shownViews !== viewerState.views) return null;
-    return { turn: progress.turn, respond: viewerState.respond };
-  }
-
-  // A display that failed leaves the view as the document the frame holds: it is the current
-  // display again, and its next post is taken (a failed display has no answer left to come,
-  // so its turn can be given again). The failure is said by whoever waited for the display.
-  function answerAgain(before) {
-    viewerState.displayEpoch = before.turn;
-    viewerState.respond = before.respond;
+  // A display that failed leaves the view as the document the frame holds (or is loading),
+  // where it is the open recording's: that document is the current display again, and its
+  // next post is taken (a failed display has no answer left to come, so its turn can be given
+  // again). The failure is said by whoever waited for the display.
+  function answerAgain() {
+    const shown = viewerState.shownDocument;
+    if (!shown || viewerState.shownViews !== viewerState.views) return;
+    viewerState.displayEpoch = shown.turn;
+    viewerState.respond = shown.respond;
     $("views").value = String(viewerState.shownView);
   }
 

@@ -358,6 +358,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       }
       const answered = answer && v.plorimethViewTracksFromResponse(answer);
       if (viewerState.displayEpoch !== turn) return false;
+      // Said on the status line too, as the page's other failed reads are: the plot's own
+      // words last only until a read of the view answers.
+      if (unanswered !== null) services.problem(unanswered);
       const record = answered && ownViewTracks(group, readableViewTracks(answered));
       const failure = unanswered ?? viewReadFailure(answer, record);
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
@@ -508,6 +511,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       xyMarker: group.xyMarker,
       measure: group.measure,
       commonScale: group.commonScale,
+      // What a window told to the host is kept within (setTimeViewport, recording-actions.js),
+      // so that the pane's picture settles where the host will draw it.
+      timeBounds: { originUs: group.origin, endUs: group.full.visibleEndUs },
     };
     if (group.spatialView) state.spatial = recordingReads.spatialState(group);
     group.rasterSession.setSource(choice.rasterSource || null);

@@ -22,11 +22,12 @@ ReplayUI.define("viewerState", function (exports) {
   // The view whose document the pane shows, and the list it belongs to.
   exports.shownView = -1;
   exports.shownViews = null;
-  // What answers the actions of the shown document.
+  // What answers the actions of the shown document; null while the next one is made.
   exports.respond = null;
-  // How far the document of a display turn has come: loaded, and whether its plot, if it shows
+  // How far the document last written has come: loaded, and whether its plot, if it shows
   // one, has reported its size (the pane reports it once laid out, and the report rewrites the
-  // document at a plot width the view did not know). See displaySettled in host-services.js.
+  // document at a plot width the view did not know), and what answers its actions, which it
+  // is given again when the display after it fails. See displaySettled in host-services.js.
   exports.shownDocument = null;
   // What the latest document of each view of the open recording showed beyond what it had
   // told (a gesture not yet settled, steps given while the answer to a settled one was on its

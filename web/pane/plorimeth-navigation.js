@@ -440,6 +440,7 @@ ReplayUI.define("plorimethNavigation", function (exports) {
     adjustPlorimethTimeWindow,
     plorimethVisibleWindowFromTransform,
     plorimethRebaseViewTransform,
+    displayOrigin,
     plorimethMinimapWindowGeometry,
   });
 });

@@ -439,6 +439,8 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
       measure: isObject(state.measure) ? state.measure : { aUs: null, bUs: null, aRealUs: null, bRealUs: null },
       overview: state.overview || null,
       minimapExtent: model.minimapExtent || null,
+      // Where the host keeps a window it is told (its origin and the recording's end).
+      timeBounds: isObject(state.timeBounds) ? state.timeBounds : null,
       smoothing: state.traceSmoothing !== false,
       text: {
         spectrumPaneTitle: text.spectrumPaneTitle || "",
@@ -470,6 +472,8 @@ ReplayUI.define("plorimethSurface", function (exports, modules) {
           navigation.plorimethVisibleWindowFromTransform,
           navigation.plorimethRebaseViewTransform,
           navigation.plorimethMinimapWindowGeometry,
+          navigation.displayOrigin,
+          navigation.plorimethClampReplayWindowUs,
           scales.plorimethMeterReading,
         ]
           .map((fn) => fn.toString())

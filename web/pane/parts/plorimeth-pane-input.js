@@ -48,6 +48,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       var told = state.told && state.told.from;
       var v = stateFns.visibleWindow();
       if (!v) return;
+      v = keepWithin(v, own);
       if (stateFns.sameWindow(v, own)) {
         if (!stateFns.identity()) {
           state.view = { panPx: 0, scale: 1, anchorX: state.PAD_L };
@@ -57,6 +58,26 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (!told || stateFns.sameWindow(told, own)) return;
       }
       stateFns.post("setTimeViewport", { visible_start_us: v.visibleStartUs, visible_end_us: v.visibleEndUs });
+    }
+
+    // A window that leaves the recording is moved back in as the host will keep it, and the
+    // picture with it, at once: a step given before the answer comes is given on what the host
+    // will draw, as it would be after the answer (a drag in progress goes on from there).
+    function keepWithin(v, own) {
+      var b = state.C.timeBounds;
+      if (!b) return v;
+      var kept = plorimethClampReplayWindowUs(v.visibleStartUs, v.visibleEndUs, b.originUs, b.endUs);
+      // The visible window never starts before 0; the picture may: it shows `kept` when kept's
+      // ends are drawn at the plot's edges.
+      var w = stateFns.win();
+      var left = stateFns.timeX(kept.visibleStartUs, w);
+      var right = stateFns.timeX(kept.visibleEndUs, w);
+      if (Math.abs(left - state.PAD_L) < 0.5 && Math.abs(right - state.PAD_L - state.plotW) < 0.5) return kept;
+      var view = plorimethRebaseViewTransform(kept, own, state.PAD_L, state.plotW);
+      if (state.pan) state.pan.panPx += view.panPx - state.view.panPx;
+      state.view = view;
+      drawing.draw(null, null);
+      return kept;
     }
 
     function postChannel(id, extra) {
