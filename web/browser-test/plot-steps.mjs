@@ -161,12 +161,27 @@ export const PERSON = {
     await page.mouse.wheel(0, s.down ? 100 : -100);
   },
   // A drag on the plot from `from` to `to` over `ms`, pressed and let go there.
+  // With `notchFirst`, a notch at that place given after the release reaches the page before
+  // the release does, as the web view can hand them over when it is busy: a wheel event with
+  // no button down while the page still holds the drag.
   drag: async (page, s) => {
     const p = await plot(page);
     const from = p.at(p.left + s.from * p.plotW, p.plotH / 2);
     await page.mouse.move(...from);
     await page.mouse.down();
     await moveAlong(page, from, p.at(p.left + s.to * p.plotW, p.plotH / 2), s.ms ?? 200);
+    if (s.notchFirst !== undefined)
+      await (
+        await paneFrame(page)
+      ).evaluate(
+        (x) => {
+          const c = document.querySelector("[data-plorimeth-canvas]");
+          const r = c.getBoundingClientRect();
+          const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: -100 };
+          c.dispatchEvent(new WheelEvent("wheel", { ...init, buttons: 0, bubbles: true, cancelable: true }));
+        },
+        p.left + s.notchFirst * p.plotW,
+      );
     await page.mouse.up();
   },
   // A drag in the gutter: the active channel's offset.
@@ -228,7 +243,15 @@ export async function giveSteps(page, server, steps) {
 // Gives the person's steps of `steps` one at a time, each once the answer to the one before
 // has been drawn and the page has settled: what the same steps come to when nobody hurries.
 export async function giveStepsOneByOne(page, steps) {
-  for (const s of steps) {
+  const calm = steps.flatMap((s) =>
+    s.do === "drag" && s.notchFirst !== undefined
+      ? [
+          { ...s, notchFirst: undefined },
+          { do: "notch", at: s.notchFirst },
+        ]
+      : [s],
+  );
+  for (const s of calm) {
     if (!PERSON[s.do]) continue;
     const turn = await frameTurn(page);
     await PERSON[s.do](page, s);

@@ -60,6 +60,10 @@ test(
         steps: [notch(0.5), pause(500), drag(0.3, 0.7), pause(50), notch(0.3)],
       },
       {
+        name: "a notch that reaches the page before the release of a drag past the recording's end",
+        steps: [{ ...drag(0.6, 0.25), notchFirst: 0.6 }],
+      },
+      {
         name: "four notches 0.1 s apart after a long drag",
         steps: [hold, drag(0.7, 0.3, 300), ...[1, 2, 3, 4].flatMap(() => [pause(100), notch(0.6)]), release],
       },

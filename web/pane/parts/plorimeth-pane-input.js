@@ -274,6 +274,9 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           function (e) {
             var p = devicePoint(e);
             if (p.y > state.plotH) return;
+            // A notch given after a release this document has not seen yet (the web view can
+            // hand it the notch first) ends the drag first: it is given on what the release left.
+            if (dragging() && !e.buttons) dragEnd(null);
             var up = e.deltaY < 0;
             if (p.x < state.PAD_L) {
               if (!state.activeId) return;
