@@ -99,6 +99,8 @@ export async function bothWays(
         "the program was told of the settled window: " + JSON.stringify({ told, view }),
       );
       if (check && hurry) await check({ page, server, view, reads });
+      // The windows the program was asked for go with the view, for a failure to name.
+      view.reads = reads.map((r) => [r.startUs, r.endUs]);
       return { view: settled ? await settled(page) : view, reads };
     });
   const key = JSON.stringify([steps.filter((s) => PERSON[s.do]), channel, options.names, open.name]);

@@ -14,6 +14,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     input.settleTimeSoon = settleTimeSoon;
     input.settleChannelsSoon = settleChannelsSoon;
     input.resumeMinimapDrag = resumeMinimapDrag;
+    input.giveAfterRelease = giveAfterRelease;
     // The minimap's window element, and the move of its drag (the window to the pointer's
     // place on the minimap), once the minimap listens.
     var minimapWindow = null;
@@ -100,6 +101,13 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       });
     }
 
+    function notch(x, up) {
+      state.view = zoomStep(state.view, x, up);
+      drawing.draw(null, null);
+      steps.keep();
+      settleTimeSoon();
+    }
+
     // Wheel steps settle 200 ms after the last one.
     function settleTimeSoon() {
       clearTimeout(state.zoomTimer);
@@ -178,6 +186,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           visible_start_us: state.minimapPending.visibleStartUs,
           visible_end_us: state.minimapPending.visibleEndUs,
         });
+      giveAfterRelease();
       steps.keep();
     }
 
@@ -228,7 +237,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (state.canvas) state.canvas.style.cursor = "grab";
         settleTime();
       }
+      giveAfterRelease();
       steps.keep();
+    }
+
+    // The notches given after the release of a drag, once it has ended.
+    function giveAfterRelease() {
+      state.afterRelease.splice(0).forEach(function (n) {
+        notch(n.x, n.up);
+      });
     }
 
     function listenToDrags() {
@@ -274,9 +291,6 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           function (e) {
             var p = devicePoint(e);
             if (p.y > state.plotH) return;
-            // A notch given after a release this document has not seen yet (the web view can
-            // hand it the notch first) ends the drag first: it is given on what the release left.
-            if (dragging() && !e.buttons) dragEnd(null);
             var up = e.deltaY < 0;
             if (p.x < state.PAD_L) {
               if (!state.activeId) return;
@@ -290,10 +304,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             }
             if (!(stateFns.win().span > 0)) return;
             e.preventDefault();
-            state.view = zoomStep(state.view, p.x, up);
-            drawing.draw(null, null);
-            steps.keep();
-            settleTimeSoon();
+            // A notch given with no button down while this document still holds a drag came
+            // after a release it has not been handed yet (a busy web view can hand the notch
+            // first): it is given once the release comes, on the picture the drag left.
+            if (dragging() && !e.buttons) {
+              state.afterRelease.push({ x: p.x, up: up });
+              steps.keep();
+              return;
+            }
+            notch(p.x, up);
           },
           { passive: false },
         );

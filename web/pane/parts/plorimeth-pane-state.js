@@ -191,8 +191,10 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       state.detailText = "";
       state.minimapPending = null;
       state.minimapDragging = false;
-      // The device point of the drag in progress where it was last seen.
+      // The device point of the drag in progress where it was last seen, and the notches given
+      // after its release before the document was handed the release (plorimeth-pane-input.js).
       state.dragAt = null;
+      state.afterRelease = [];
       // What the host holds of the view, and the presses not yet posted (plorimeth-pane-steps.js).
       state.told = null;
       state.queue = [];

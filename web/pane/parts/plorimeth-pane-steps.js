@@ -175,6 +175,7 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       if (state.minimapDragging) drag = { kind: "minimap" };
       else if (state.yDrag) drag = { kind: "offset", id: state.yDrag.id, x: state.dragAt.x, y: state.dragAt.y };
       else if (state.pan) drag = { kind: "pan", x: state.dragAt.x, y: state.dragAt.y };
+      if (drag) drag.afterRelease = state.afterRelease;
       state.handover.keep({
         from: state.told.from,
         shown: stateFns.visibleWindow(),
@@ -233,6 +234,10 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       } else if (d && d.kind === "minimap") {
         input.resumeMinimapDrag();
       }
+      // The notches given after the drag's release wait for it, or are given now where no
+      // drag goes on here.
+      if (d && d.afterRelease) state.afterRelease = d.afterRelease.slice();
+      if (!state.pan && !state.yDrag && !state.minimapDragging) input.giveAfterRelease();
     }
 
     // What the document before showed and no drag will settle settles as a wheel step would.
