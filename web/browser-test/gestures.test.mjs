@@ -83,6 +83,34 @@ test("steps given while the answer to a settled one is held are each applied onc
         assert.deepEqual([after.startUs, after.endUs], [shown.startUs, shown.endUs], "the settled window");
       },
     },
+    {
+      // A sideways scroll, and the event of no delta the web view ends a scroll with (-0 after
+      // a notch in, which it can hand over long after the notch), on the plot and the gutter.
+      name: "wheel events with no vertical turn",
+      channel: "encoder",
+      more: async (p, page) => {
+        await page.mouse.move(...p.at(p.left + 0.3 * p.plotW, p.plotH / 2));
+        await page.mouse.wheel(100, 0);
+        await (
+          await paneFrame(page)
+        ).evaluate(
+          (xs) => {
+            const c = document.querySelector("[data-plorimeth-canvas]");
+            const r = c.getBoundingClientRect();
+            for (const x of xs) {
+              const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: -0 };
+              c.dispatchEvent(new WheelEvent("wheel", { ...init, bubbles: true, cancelable: true }));
+            }
+          },
+          [p.left + 0.5 * p.plotW, p.left / 2],
+        );
+      },
+      check: (before, shown, after) => {
+        assert.equal(span(shown), Math.round(span(before) / 1.2), "the first notch alone");
+        assert.equal(after.channels.encoder.gain, 1, "the gain as it was");
+        assert.deepEqual([after.startUs, after.endUs], [shown.startUs, shown.endUs], "the settled window");
+      },
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () =>
@@ -171,4 +199,31 @@ test("a drag begun while an answer is held goes on in the document that answers 
       }),
     );
   }
+});
+
+test("a notch given while the frame changes documents is given to the next one", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
+    const before = await openWaveform(page);
+    const p = await plot(page);
+    // Given once the page has asked for the next document, before that one is in the frame:
+    // to whatever the page holds at the pointer's place then, as the web view gives it.
+    await page.evaluate(
+      ([x, y]) => {
+        const frame = document.getElementById("pane");
+        const watch = new MutationObserver(() => {
+          watch.disconnect();
+          const init = { clientX: x, clientY: y, deltaY: -100, bubbles: true, cancelable: true };
+          document.elementFromPoint(x, y).dispatchEvent(new WheelEvent("wheel", init));
+        });
+        watch.observe(frame, { attributes: true, attributeFilter: ["srcdoc"] });
+      },
+      p.at(p.left + 0.3 * p.plotW, p.plotH / 2),
+    );
+    const turn = await frameTurn(page);
+    await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));
+    await page.mouse.wheel(0, -100);
+    await nextDocument(page, turn);
+    const after = await settledView(page);
+    assert.equal(span(after), Math.round(span(before) / 1.2 ** 2), "both notches: " + JSON.stringify([before, after]));
+  });
 });

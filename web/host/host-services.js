@@ -80,8 +80,11 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // script listens, is held for that script to take, so that a notch or the end of a drag
     // given then is not lost (and a notch does not scroll the document meanwhile). Before the
     // plot is read, what is under the pointer is not known yet: that input is held too, and
-    // given to what is there once it is (plorimeth-pane-steps.js).
-    var early = [];
+    // given to what is there once it is (plorimeth-pane-steps.js). It follows the input given
+    // on the frame's cover since the document was asked for (`coverFrame`).
+    var early = parent.takePaneGap(turn).map(function (g) {
+      return g.type === "wheel" ? new WheelEvent(g.type, g.init) : new PointerEvent(g.type, g.init);
+    });
     var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
     var hold = function (e) {
       var t = e.target;
@@ -124,6 +127,73 @@ ReplayUI.define("hostServices", function (exports, modules) {
       var r = e.reason;
       parent.reportPane(turn, r && r.message ? String(r.message) : String(r));
     });
+  }
+
+  // The frame between two of its documents. From when the next document is asked for until
+  // its first script listens, input over the frame reaches neither: the document before has
+  // left, and the web view hands it to the new one, still empty. A cover over the frame takes
+  // that input meanwhile, and the new document's first script takes it from the cover
+  // (`takePaneGap`, framePreamble) before what comes after it.
+  const gap = { turn: 0, events: [], listening: false };
+
+  function coverFrame(turn) {
+    const frame = $("pane");
+    const cover = $("pane-cover");
+    if (!cover) return;
+    if (!gap.listening) {
+      gap.listening = true;
+      ["wheel", "pointerdown", "pointermove", "pointerup"].forEach((type) =>
+        cover.addEventListener(type, holdGapInput, { passive: false }),
+      );
+      // A document without the first script (the empty one the page clears the frame with)
+      // never takes it: the cover goes once it has loaded.
+      frame.addEventListener("load", () => {
+        const doc = frameDocument();
+        const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+        if (!meta || Number(meta.content) >= gap.turn) uncover();
+      });
+    }
+    const r = frame.getBoundingClientRect();
+    Object.assign(cover.style, {
+      left: r.left + "px",
+      top: r.top + "px",
+      width: r.width + "px",
+      height: r.height + "px",
+    });
+    cover.hidden = false;
+    gap.turn = turn;
+  }
+
+  // Input on the cover, in the frame's own coordinates, for the next document.
+  function holdGapInput(e) {
+    if (e.type === "wheel") e.preventDefault();
+    const frame = $("pane");
+    const r = frame.getBoundingClientRect();
+    const init = { bubbles: true, cancelable: true };
+    for (const key of ["screenX", "screenY", "button", "buttons", "ctrlKey", "shiftKey", "altKey", "metaKey"])
+      init[key] = e[key];
+    init.clientX = e.clientX - r.left - frame.clientLeft;
+    init.clientY = e.clientY - r.top - frame.clientTop;
+    if (e.type === "wheel") {
+      for (const key of ["deltaX", "deltaY", "deltaZ", "deltaMode"]) init[key] = e[key];
+    } else {
+      for (const key of ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"]) init[key] = e[key];
+    }
+    gap.events.push({ type: e.type, init });
+  }
+
+  // What the cover took, for the first script of document `turn`; the cover goes once the
+  // latest document asked for has it (a document asked for later is read after this one).
+  function takePaneGap(turn) {
+    const taken = gap.events;
+    gap.events = [];
+    if (turn >= gap.turn) uncover();
+    return taken;
+  }
+
+  function uncover() {
+    const cover = $("pane-cover");
+    if (cover) cover.hidden = true;
   }
 
   function preambleScript(turn, view) {
@@ -238,6 +308,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
       revealIfSettled();
     };
     frame.addEventListener("load", onLoad);
+    coverFrame(turn);
     frame.srcdoc = frameDocumentText(turn, viewKey(choice), loaded.html, choice.mode === undefined, concealed);
   }
 
@@ -387,6 +458,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   window.paneIsCurrent = paneIsCurrent;
   window.keepPaneView = keepPaneView;
   window.keptPaneView = keptPaneView;
+  window.takePaneGap = takePaneGap;
 
   Object.assign(exports, {
     frameDocument,

@@ -291,6 +291,10 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           function (e) {
             var p = devicePoint(e);
             if (p.y > state.plotH) return;
+            // Only a vertical turn is a notch. A sideways scroll has no vertical delta, and the
+            // web view ends a scroll with an event of none (-0 after a notch in), sometimes
+            // long after the notch: read by its sign it would be a notch out.
+            if (!e.deltaY) return;
             var up = e.deltaY < 0;
             if (p.x < state.PAD_L) {
               if (!state.activeId) return;
