@@ -201,29 +201,59 @@ test("a drag begun while an answer is held goes on in the document that answers 
   }
 });
 
-test("a notch given while the frame changes documents is given to the next one", async () => {
-  await session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
-    const before = await openWaveform(page);
-    const p = await plot(page);
-    // Given once the page has asked for the next document, before that one is in the frame:
-    // to whatever the page holds at the pointer's place then, as the web view gives it.
-    await page.evaluate(
-      ([x, y]) => {
-        const frame = document.getElementById("pane");
-        const watch = new MutationObserver(() => {
-          watch.disconnect();
-          const init = { clientX: x, clientY: y, deltaY: -100, bubbles: true, cancelable: true };
-          document.elementFromPoint(x, y).dispatchEvent(new WheelEvent("wheel", init));
-        });
-        watch.observe(frame, { attributes: true, attributeFilter: ["srcdoc"] });
+test("input given while the frame changes documents is given to the next one", async (t) => {
+  // Each case: where it is given (page coordinates), the event, and what the view settles on
+  // after it and a notch in the middle, given before it.
+  const cases = [
+    {
+      name: "a notch",
+      at: async (p) => p.at(p.left + 0.3 * p.plotW, p.plotH / 2),
+      event: { type: "WheelEvent", name: "wheel", deltaY: -100 },
+      check: (before, after) => assert.equal(span(after), Math.round(span(before) / 1.2 ** 2), "both notches"),
+    },
+    {
+      name: "a press of the full recording",
+      at: async (p, page) => {
+        const box = await (await (await paneFrame(page)).$('[onclick*="fullCapture"]')).boundingBox();
+        return [box.x + box.width / 2, box.y + box.height / 2];
       },
-      p.at(p.left + 0.3 * p.plotW, p.plotH / 2),
+      event: { type: "MouseEvent", name: "click" },
+      check: (before, after) =>
+        assert.deepEqual([after.startUs, after.endUs], [before.startUs, before.endUs], "the full recording"),
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () =>
+      session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
+        const before = await openWaveform(page);
+        const p = await plot(page);
+        // Given once the page has asked for the next document, before that one is in the
+        // frame: to whatever the page holds at its place then, as the web view gives it.
+        await page.evaluate(
+          ([[x, y], { type, name, ...init }]) => {
+            const frame = document.getElementById("pane");
+            const watch = new MutationObserver(() => {
+              watch.disconnect();
+              const event = new window[type](name, {
+                ...init,
+                clientX: x,
+                clientY: y,
+                bubbles: true,
+                cancelable: true,
+              });
+              document.elementFromPoint(x, y).dispatchEvent(event);
+            });
+            watch.observe(frame, { attributes: true, attributeFilter: ["srcdoc"] });
+          },
+          [await c.at(p, page), c.event],
+        );
+        const turn = await frameTurn(page);
+        await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));
+        await page.mouse.wheel(0, -100);
+        await nextDocument(page, turn);
+        const after = await settledView(page);
+        c.check(before, after);
+      }),
     );
-    const turn = await frameTurn(page);
-    await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));
-    await page.mouse.wheel(0, -100);
-    await nextDocument(page, turn);
-    const after = await settledView(page);
-    assert.equal(span(after), Math.round(span(before) / 1.2 ** 2), "both notches: " + JSON.stringify([before, after]));
-  });
+  }
 });

@@ -83,7 +83,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // given to what is there once it is (plorimeth-pane-steps.js). It follows the input given
     // on the frame's cover since the document was asked for (`coverFrame`).
     var early = parent.takePaneGap(turn).map(function (g) {
-      return g.type === "wheel" ? new WheelEvent(g.type, g.init) : new PointerEvent(g.type, g.init);
+      var Kind = g.type === "wheel" ? WheelEvent : g.type === "click" ? MouseEvent : PointerEvent;
+      return new Kind(g.type, g.init);
     });
     var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
     var hold = function (e) {
@@ -102,8 +103,15 @@ ReplayUI.define("hostServices", function (exports, modules) {
     types.forEach(function (type) {
       window.addEventListener(type, hold, { capture: true, passive: false });
     });
-    // A document without the plot's script holds nothing once it has been read.
-    document.addEventListener("DOMContentLoaded", stop);
+    // A document without the plot's script (which takes what was held before then) holds
+    // nothing once it has been read; the clicks the cover took go to what is at their place.
+    document.addEventListener("DOMContentLoaded", function () {
+      stop();
+      early.splice(0).forEach(function (e) {
+        var at = e.type === "click" && document.elementFromPoint(e.clientX, e.clientY);
+        if (at) at.dispatchEvent(new MouseEvent("click", e));
+      });
+    });
     var kept = parent.keptPaneView(turn, view);
     window.plorimethHandover = {
       current: function () {
@@ -133,7 +141,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // its first script listens, input over the frame reaches neither: the document before has
   // left, and the web view hands it to the new one, still empty. A cover over the frame takes
   // that input meanwhile, and the new document's first script takes it from the cover
-  // (`takePaneGap`, framePreamble) before what comes after it.
+  // (`takePaneGap`, framePreamble) before what comes after it: the plot's input, and a click
+  // (a button pressed then), which goes to what is at its place in the new document.
   const gap = { turn: 0, events: [], listening: false };
 
   function coverFrame(turn) {
@@ -142,7 +151,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     if (!cover) return;
     if (!gap.listening) {
       gap.listening = true;
-      ["wheel", "pointerdown", "pointermove", "pointerup"].forEach((type) =>
+      ["wheel", "pointerdown", "pointermove", "pointerup", "click"].forEach((type) =>
         cover.addEventListener(type, holdGapInput, { passive: false }),
       );
       // A document without the first script (the empty one the page clears the frame with)
@@ -176,7 +185,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     init.clientY = e.clientY - r.top - frame.clientTop;
     if (e.type === "wheel") {
       for (const key of ["deltaX", "deltaY", "deltaZ", "deltaMode"]) init[key] = e[key];
-    } else {
+    } else if (e.type !== "click") {
       for (const key of ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"]) init[key] = e[key];
     }
     gap.events.push({ type: e.type, init });

@@ -268,8 +268,9 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
 
     // The input that came on the plot before this script listened (held by the frame's first
     // script, host-services.js), given again in order: the notches and presses on the plot
-    // (input that came before the plot was read goes to what is at its place now), and of the
-    // moves only the last of each run, and only those of a drag.
+    // (input that came before the plot was read goes to what is at its place now), of the
+    // moves only the last of each run, and only those of a drag, and the clicks the frame's
+    // cover took, on what is at their place.
     function giveAgain(events) {
       var onPlot = function (el) {
         return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
