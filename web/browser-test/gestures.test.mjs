@@ -5,7 +5,17 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { READS, frameTurn, nextDocument, openWaveform, plot, settledView, shownView, span } from "./plot-steps.mjs";
+import {
+  READS,
+  frameTurn,
+  nextDocument,
+  openWaveform,
+  plot,
+  settledView,
+  shownView,
+  span,
+  wheelInPane,
+} from "./plot-steps.mjs";
 
 const { paneFrame } = pageSession;
 const session = pageSession.pageProfile();
@@ -91,19 +101,7 @@ test("steps given while the answer to a settled one is held are each applied onc
       more: async (p, page) => {
         await page.mouse.move(...p.at(p.left + 0.3 * p.plotW, p.plotH / 2));
         await page.mouse.wheel(100, 0);
-        await (
-          await paneFrame(page)
-        ).evaluate(
-          (xs) => {
-            const c = document.querySelector("[data-plorimeth-canvas]");
-            const r = c.getBoundingClientRect();
-            for (const x of xs) {
-              const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: -0 };
-              c.dispatchEvent(new WheelEvent("wheel", { ...init, bubbles: true, cancelable: true }));
-            }
-          },
-          [p.left + 0.5 * p.plotW, p.left / 2],
-        );
+        await wheelInPane(page, [p.left + 0.5 * p.plotW, p.left / 2], -0);
       },
       check: (before, shown, after) => {
         assert.equal(span(shown), Math.round(span(before) / 1.2), "the first notch alone");

@@ -145,6 +145,25 @@ const moveAlong = async (page, from, to, ms) => {
   }
 };
 
+// Wheel events of `deltaY` dispatched in the pane document on its plot at each of the device
+// x `xs` (a third of the way down), with no button down: what the web view can hand the page
+// out of turn, or without a turn of the wheel.
+export async function wheelInPane(page, xs, deltaY) {
+  await (
+    await paneFrame(page)
+  ).evaluate(
+    ([points, dy]) => {
+      const c = document.querySelector("[data-plorimeth-canvas]");
+      const r = c.getBoundingClientRect();
+      for (const x of points) {
+        const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: dy };
+        c.dispatchEvent(new WheelEvent("wheel", { ...init, buttons: 0, bubbles: true, cancelable: true }));
+      }
+    },
+    [xs, deltaY],
+  );
+}
+
 const PRESSES = { full: '[onclick*="fullCapture"]' };
 
 export const PERSON = {
@@ -170,18 +189,7 @@ export const PERSON = {
     await page.mouse.move(...from);
     await page.mouse.down();
     await moveAlong(page, from, p.at(p.left + s.to * p.plotW, p.plotH / 2), s.ms ?? 200);
-    if (s.notchFirst !== undefined)
-      await (
-        await paneFrame(page)
-      ).evaluate(
-        (x) => {
-          const c = document.querySelector("[data-plorimeth-canvas]");
-          const r = c.getBoundingClientRect();
-          const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: -100 };
-          c.dispatchEvent(new WheelEvent("wheel", { ...init, buttons: 0, bubbles: true, cancelable: true }));
-        },
-        p.left + s.notchFirst * p.plotW,
-      );
+    if (s.notchFirst !== undefined) await wheelInPane(page, [p.left + s.notchFirst * p.plotW], -100);
     await page.mouse.up();
   },
   // A drag in the gutter: the active channel's offset.
