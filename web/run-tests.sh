@@ -11,19 +11,23 @@ if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules
   npm ci --no-audit --no-fund
 fi
 
-npx --no-install eslint .
+# Each check runs whichever failed before it, so that one run reports every failure; the
+# script fails at the end if any did.
+status=0
+npx --no-install eslint . || status=1
 # Every script formatted by the pinned Prettier (`npx prettier --write .` formats them).
-npx --no-install prettier --check --log-level warn "**/*.{js,mjs}"
+npx --no-install prettier --check --log-level warn "**/*.{js,mjs}" || status=1
 # Node's "spec" reporter ends with the failing tests and their errors, so a failure is
-# found at the bottom of a long log.
-node --test --test-reporter=spec test/
+# found at the bottom of a long log. Every browser test has a time limit of its own
+# (browser-test/limited-test.mjs); a file's whole run has one too, in case a page stops
+# answering outside any test.
+node --test --test-reporter=spec --test-timeout=300000 test/ || status=1
 # The page's benchmark runs once beside them, as every benchmark program does in CI: one
 # timed notch a case, and a case it cannot time fails it (its figures then measure nothing).
 bench_log="$(mktemp)"
 node bench/redraw.mjs --once >"$bench_log" 2>&1 &
 bench=$!
-status=0
-node --test --test-reporter=spec browser-test/ || status=$?
+node --test --test-reporter=spec --test-timeout=900000 browser-test/ || status=1
 if wait "$bench"; then
   echo "--- the page's benchmark, run once:"
   cat "$bench_log"

@@ -2,7 +2,7 @@
 // failure's words what could not be read, keeps what it can (the channel list), and draws the
 // rest; a read that succeeds later draws again. The damaged recordings are written by the test
 // support from recordings the build's fixture writes.
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";

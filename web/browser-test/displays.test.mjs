@@ -2,7 +2,8 @@
 // host page does (the same preamble and bridge), against a static server on 127.0.0.1 that
 // serves web/ and the three.js release installed in web's node_modules.
 // Kept whole: its tests share one browser and one server, started once for the file.
-import test from "node:test";
+import { after, before } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -29,7 +30,7 @@ let browser;
 let server;
 let page;
 
-test.before(async () => {
+before(async () => {
   server = await startStaticServer();
   browser = await launch();
   page = await (await browser.newContext({ viewport: { width: 760, height: 700 } })).newPage();
@@ -37,7 +38,7 @@ test.before(async () => {
   await page.goto(server.origin + "/host.html");
 });
 
-test.after(async () => {
+after(async () => {
   if (browser) await browser.close();
   if (server) await server.close();
 });

@@ -1,6 +1,7 @@
 // The fast trace primitives against the plain canvas calls they stand for, in Chromium's
 // software rasteriser: the same pixels within anti-aliasing, for smooth and noisy lines.
-import { after, before, test } from "node:test";
+import { after, before } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import { loadLibrary } from "../test-support/load.mjs";
 import { openProfile } from "./harness.mjs";

@@ -2,7 +2,7 @@
 // a settled one is on its way: the program's view read is held after the first step, the
 // user goes on in the document that asked for it, and the document that answers it must show,
 // and settle, every step given.
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
 import {

@@ -1,4 +1,4 @@
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

@@ -3,7 +3,8 @@
 // size reports. A small server on 127.0.0.1 serves web/ and a harness page that writes one
 // pane document into a frame, with a preamble that records every action the pane posts.
 // Kept whole: its tests share one browser and one server, started once for the file.
-import { after, before, test } from "node:test";
+import { after, before } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";

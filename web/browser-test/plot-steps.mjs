@@ -97,7 +97,7 @@ async function plotNow(page) {
   // Wheel events carry whole CSS pixels: points are taken at one, so that the wheel and the
   // pointer agree on where it is.
   const at = (x, y) => [Math.round(frame.x + g.box.x + x * sx), Math.round(frame.y + g.box.y + y * sy)];
-  return { width: g.width, height: g.height, left: g.left, plotH: g.plotH, plotW: g.width - g.left, sx, sy, at };
+  return { width: g.width, height: g.height, left: g.left, plotH: g.plotH, plotW: g.width - g.left, sx, sy, at, frame };
 }
 
 // The window of each view read the program was asked for, in order.
@@ -147,20 +147,23 @@ const moveAlong = async (page, from, to, ms) => {
 
 // Wheel events of `deltaY` dispatched in the pane document on its plot at each of the device
 // x `xs` (a third of the way down), with no button down: what the web view can hand the page
-// out of turn, or without a turn of the wheel.
+// out of turn, or without a turn of the wheel. Each lands on the page pixel a person's wheel
+// at that x would (`plot(...).at`), so that the two agree to the pixel: a wheel event carries
+// whole pixels, and a fraction given to one is cut off, not rounded.
 export async function wheelInPane(page, xs, deltaY) {
+  const p = await plot(page);
+  const points = xs.map((x) => p.at(x, p.plotH / 3)).map(([x, y]) => [x - p.frame.x, y - p.frame.y]);
   await (
     await paneFrame(page)
   ).evaluate(
     ([points, dy]) => {
       const c = document.querySelector("[data-plorimeth-canvas]");
-      const r = c.getBoundingClientRect();
-      for (const x of points) {
-        const init = { clientX: r.left + (x * r.width) / c.width, clientY: r.top + r.height / 3, deltaY: dy };
-        c.dispatchEvent(new WheelEvent("wheel", { ...init, buttons: 0, bubbles: true, cancelable: true }));
+      for (const [clientX, clientY] of points) {
+        const init = { clientX, clientY, deltaY: dy, buttons: 0, bubbles: true, cancelable: true };
+        c.dispatchEvent(new WheelEvent("wheel", init));
       }
     },
-    [xs, deltaY],
+    [points, deltaY],
   );
 }
 

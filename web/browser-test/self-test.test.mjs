@@ -1,4 +1,4 @@
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";

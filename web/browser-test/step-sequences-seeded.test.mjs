@@ -1,7 +1,7 @@
 // Sequences of the person's steps on the waveform at seeded paces, and on two views switched
 // in quick turn: as in step-sequences.test.mjs, each must settle as the same steps given one
 // at a time, each once the answer to the one before has been drawn.
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import * as pageSession from "./page-session.mjs";
 import { fixtureRecordingBytes } from "./program.mjs";
 import { giveStepsOneByOne, stepText } from "./plot-steps.mjs";

@@ -3,7 +3,7 @@
 // gave it, so the view the page settles on, and what the program was told of it, must be the
 // ones the same steps come to when each is given after the answer to the one before has been
 // drawn. Both are taken from the page against the program's own answers, on two pages.
-import { test } from "node:test";
+import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
 import {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,15 @@ bool every_load_answers_its_bytes(const sample_stream::FrameBytes& bytes, const 
     return sound;
 }
 
+// Ends a case's process with `code`. That process is the test program run again for the
+// case alone, with a folder of its own, which `_exit` would leave behind (it runs no
+// destructor).
+[[noreturn]] void end_case(const TempFolder& dir, int code) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path, ignored);
+    ::_exit(code);
+}
+
 struct FewBlocks {
     std::size_t share;  // of the mapping budget, a range's
     std::size_t held;   // blocks of 256 KiB a range may then hold
@@ -121,7 +131,7 @@ TEST(FrameRangeFewBlocks, LoadsAcrossTwoBlocksEndHavingReadEachBlockInABoundedNu
                     g_most_fills = g_fills.load() + kBlocks / 3 + 1;
                     sound = every_load_answers_its_bytes(bytes, layout, 0, frames / 3, 1) && sound;
                     frame_range::set_frame_range_step_hook(nullptr);
-                    ::_exit(sound ? 0 : 1);
+                    end_case(dir, sound ? 0 : 1);
                 },
                 testing::ExitedWithCode(0), "");
         }
@@ -193,7 +203,7 @@ TEST(FrameRangeFewBlocks, ALoadWhoseOtherBlockIsLetGoEachTimeFailsForWantOfRoomR
         {
             const auto bytes = open_range(dir, layout, FrameChecks::as_read);
             const FrameLossWatch read(begin_frame_file_read());
-            if (bytes[3] != static_cast<std::uint8_t>(layout.expected[3])) ::_exit(3);  // block 0 in place
+            if (bytes[3] != static_cast<std::uint8_t>(layout.expected[3])) end_case(dir, 3);  // block 0 in place
             // Block 1 is read in first (block 0 is in place), then each in
             // turn: the one not being read in is let go.
             static LetGoBeside* beside = nullptr;
@@ -214,7 +224,7 @@ TEST(FrameRangeFewBlocks, ALoadWhoseOtherBlockIsLetGoEachTimeFailsForWantOfRoomR
                          said.c_str());
             const bool for_want_of_room =
                 said.find("chunk-") != std::string::npos && said.ends_with(std::strerror(ENOMEM));
-            ::_exit(for_want_of_room && turn <= 2 * frame_range::kFillsForOneAccess ? 0 : 1);
+            end_case(dir, for_want_of_room && turn <= 2 * frame_range::kFillsForOneAccess ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

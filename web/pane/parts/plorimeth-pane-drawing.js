@@ -231,7 +231,10 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
 
     // The words of a message broken into lines no wider than `width`, at most `most` of them;
     // a word wider than a line is cut at characters, and a line break of the message stays
-    // one. A failure names a file by its path, which has no spaces to break at.
+    // one. A failure names a file by its path, which has no spaces to break at, and its words
+    // can be of any length: nothing is measured past the last line shown, and no measure is of
+    // much more than a line holds, so the time taken grows with what is shown, not with the
+    // words' length.
     function messageLines(text, width, most) {
       most = Math.max(1, most);
       var lines = [];
@@ -239,35 +242,63 @@ ReplayUI.define("plorimethPaneDrawing", function (exports) {
       var fits = function (t) {
         return state.ctx.measureText(t).width <= width;
       };
-      var push = function (l) {
-        if (lines.length < most) lines.push(l);
+      // How many of the first characters of `t` fit in a line (one at least, so that a line
+      // always takes something): doubled while they fit, then halved between the last that
+      // fitted and the first that did not.
+      var fitting = function (t) {
+        var lo = 1;
+        var hi = t.length;
+        for (var n = 2; ; n *= 2) {
+          if (n >= t.length) {
+            if (fits(t)) return t.length;
+            break;
+          }
+          if (!fits(t.slice(0, n))) {
+            hi = n;
+            break;
+          }
+          lo = n;
+        }
+        while (hi - lo > 1) {
+          var mid = (lo + hi) >> 1;
+          if (fits(t.slice(0, mid))) lo = mid;
+          else hi = mid;
+        }
+        return lo;
       };
-      String(text)
+      var words = String(text)
         .replace(/\n/g, " \n ")
-        .split(/[ \t\r\f\v]+/)
-        .forEach(function (word) {
-          if (word === "") return;
-          if (word === "\n") {
-            if (current !== "") push(current);
-            current = "";
-            return;
-          }
-          var joined = current === "" ? word : current + " " + word;
-          if (fits(joined)) {
-            current = joined;
-            return;
-          }
-          if (current !== "") push(current);
+        .split(/[ \t\r\f\v]+/);
+      for (var i = 0; i < words.length && lines.length < most; i++) {
+        var word = words[i];
+        if (word === "") continue;
+        if (word === "\n") {
+          if (current !== "") lines.push(current);
           current = "";
-          while (!fits(word) && word.length > 1) {
-            var cut = word.length - 1;
-            while (cut > 1 && !fits(word.slice(0, cut))) cut--;
-            push(word.slice(0, cut));
-            word = word.slice(cut);
+          continue;
+        }
+        if (current !== "") {
+          var joined = current + " " + word;
+          // A word much longer than the line so far is measured only as far as a line goes.
+          var joins = word.length <= 2 * current.length + 2 ? fits(joined) : fitting(joined) === joined.length;
+          if (joins) {
+            current = joined;
+            continue;
           }
-          current = word;
-        });
-      if (current !== "") push(current);
+          lines.push(current);
+          current = "";
+        }
+        while (lines.length < most) {
+          var cut = fitting(word);
+          if (cut === word.length) {
+            current = word;
+            break;
+          }
+          lines.push(word.slice(0, cut));
+          word = word.slice(cut);
+        }
+      }
+      if (current !== "" && lines.length < most) lines.push(current);
       return lines;
     }
 
