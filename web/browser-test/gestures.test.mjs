@@ -200,13 +200,13 @@ test("a drag begun while an answer is held goes on in the document that answers 
 });
 
 test("input given while the frame changes documents is given to the next one", async (t) => {
-  // Each case: where it is given (page coordinates), the event, and what the view settles on
+  // Each case: where it is given (page coordinates), its events, and what the view settles on
   // after it and a notch in the middle, given before it.
   const cases = [
     {
       name: "a notch",
       at: async (p) => p.at(p.left + 0.3 * p.plotW, p.plotH / 2),
-      event: { type: "WheelEvent", name: "wheel", deltaY: -100 },
+      events: [{ type: "WheelEvent", name: "wheel", deltaY: -100 }],
       check: (before, after) => assert.equal(span(after), Math.round(span(before) / 1.2 ** 2), "both notches"),
     },
     {
@@ -215,7 +215,12 @@ test("input given while the frame changes documents is given to the next one", a
         const box = await (await (await paneFrame(page)).$('[onclick*="fullCapture"]')).boundingBox();
         return [box.x + box.width / 2, box.y + box.height / 2];
       },
-      event: { type: "MouseEvent", name: "click" },
+      // As the web view gives a press: down, up, then the click.
+      events: [
+        { type: "PointerEvent", name: "pointerdown", buttons: 1, pointerId: 1, isPrimary: true },
+        { type: "PointerEvent", name: "pointerup", buttons: 0, pointerId: 1, isPrimary: true },
+        { type: "MouseEvent", name: "click" },
+      ],
       check: (before, after) =>
         assert.deepEqual([after.startUs, after.endUs], [before.startUs, before.endUs], "the full recording"),
     },
@@ -228,22 +233,24 @@ test("input given while the frame changes documents is given to the next one", a
         // Given once the page has asked for the next document, before that one is in the
         // frame: to whatever the page holds at its place then, as the web view gives it.
         await page.evaluate(
-          ([[x, y], { type, name, ...init }]) => {
+          ([[x, y], events]) => {
             const frame = document.getElementById("pane");
             const watch = new MutationObserver(() => {
               watch.disconnect();
-              const event = new window[type](name, {
-                ...init,
-                clientX: x,
-                clientY: y,
-                bubbles: true,
-                cancelable: true,
-              });
-              document.elementFromPoint(x, y).dispatchEvent(event);
+              for (const { type, name, ...init } of events) {
+                const event = new window[type](name, {
+                  ...init,
+                  clientX: x,
+                  clientY: y,
+                  bubbles: true,
+                  cancelable: true,
+                });
+                document.elementFromPoint(x, y).dispatchEvent(event);
+              }
             });
             watch.observe(frame, { attributes: true, attributeFilter: ["srcdoc"] });
           },
-          [await c.at(p, page), c.event],
+          [await c.at(p, page), c.events],
         );
         const turn = await frameTurn(page);
         await page.mouse.move(...p.at(p.left + 0.5 * p.plotW, p.plotH / 2));

@@ -48,6 +48,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   function setStatus(text, failed = false) {
     const status = $("status");
     status.textContent = text;
+    status.title = text;
     status.classList.toggle("failed", failed);
   }
 
@@ -61,11 +62,40 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // What a control of a pane document is, whatever its place: the first data attribute of the
+  // control (which names it: "data-plorimeth-full-capture", a channel's row by its id), else
+  // its text. A press carried from one document to the next goes to the control that is
+  // the same there, which may stand elsewhere (a row gone, a plot refitted). Embedded by its
+  // source in each frame document, so it uses only its arguments.
+  function paneControlKey(target) {
+    var el = target && target.closest && target.closest("button, input, select, textarea, [role=button], [onclick]");
+    if (!el) return null;
+    for (var i = 0; i < el.attributes.length; i++) {
+      var a = el.attributes[i];
+      if (a.name.indexOf("data-") === 0) return { tag: el.tagName, name: a.name, value: a.value };
+    }
+    return { tag: el.tagName, name: null, value: (el.textContent || "").trim() };
+  }
+
+  // The control of `doc` that is the one `key` names: the one of the same name and value, else
+  // the only one of that name (a toggle whose attribute says its state), else none.
+  function paneControl(doc, key) {
+    if (!key || !doc || !doc.body) return null;
+    var all = doc.body.querySelectorAll(key.name ? key.tag + "[" + key.name + "]" : key.tag);
+    var named = [];
+    for (var i = 0; i < all.length; i++) {
+      var value = key.name ? all[i].getAttribute(key.name) : (all[i].textContent || "").trim();
+      if (value === key.value) return all[i];
+      named.push(all[i]);
+    }
+    return key.name && named.length === 1 ? named[0] : null;
+  }
+
   // The first script of each frame document, run before the rest of it is read: the bridge to
   // the host's handlers (its actions, its failures) and, for a view's next document, the
   // hand-over from the one before (plorimeth-pane-steps.js, `keep`). Embedded by its source,
-  // so it uses only its argument and the frame's own globals.
-  function framePreamble(turn, view) {
+  // so it uses only its arguments and the frame's own globals.
+  function framePreamble(turn, view, controlKey, findControl) {
     window.presentationGestures = {};
     window.presentationParts = {};
     window._hostApi = {
@@ -76,16 +106,28 @@ ReplayUI.define("hostServices", function (exports, modules) {
     window.plorimethPost = function (action, payload) {
       parent.handlePane(turn, action, payload);
     };
+    // A press given to this document from elsewhere (the frame's cover, the document before),
+    // on the control it was given on: a field takes the focus, any other control is clicked;
+    // a control this document does not have is not pressed.
+    window.plorimethPressControl = function (key) {
+      var el = findControl(document, key);
+      if (!el || el.disabled) return;
+      if (/^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName) && el.type !== "button" && el.type !== "checkbox") el.focus();
+      else el.click();
+    };
+    var toEvent = function (g) {
+      var Kind = g.type === "wheel" ? WheelEvent : g.type === "click" ? MouseEvent : PointerEvent;
+      var e = new Kind(g.type, g.init);
+      e.plorimethControl = g.control || null;
+      return e;
+    };
     // Input on the plot that comes while the rest of the document is read, before its own
     // script listens, is held for that script to take, so that a notch or the end of a drag
     // given then is not lost (and a notch does not scroll the document meanwhile). Before the
     // plot is read, what is under the pointer is not known yet: that input is held too, and
     // given to what is there once it is (plorimeth-pane-steps.js). It follows the input given
-    // on the frame's cover since the document was asked for (`coverFrame`).
-    var early = parent.takePaneGap(turn).map(function (g) {
-      var Kind = g.type === "wheel" ? WheelEvent : g.type === "click" ? MouseEvent : PointerEvent;
-      return new Kind(g.type, g.init);
-    });
+    // on the frame's cover for this view (`coverFrame`).
+    var early = parent.takePaneGap(turn, view).map(toEvent);
     var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
     var hold = function (e) {
       var t = e.target;
@@ -103,15 +145,67 @@ ReplayUI.define("hostServices", function (exports, modules) {
     types.forEach(function (type) {
       window.addEventListener(type, hold, { capture: true, passive: false });
     });
+    // A press let go here that began elsewhere (on the document before, which went while the
+    // button was down, or on the frame's cover) is a press of the control it began on, if this
+    // document has it; one begun here is the web view's own click. A press held as this
+    // document goes is carried on to the next.
+    var downHere = null;
+    window.addEventListener(
+      "pointerdown",
+      function (e) {
+        downHere = { key: controlKey(e.target) };
+      },
+      true,
+    );
+    window.addEventListener(
+      "pointerup",
+      function () {
+        if (downHere) {
+          downHere = null;
+          return;
+        }
+        var key = parent.releasePanePress(view);
+        if (!key) return;
+        if (early !== null) early.push(toEvent({ type: "click", init: {}, control: key }));
+        else window.plorimethPressControl(key);
+      },
+      true,
+    );
+    window.addEventListener("pagehide", function () {
+      if (downHere && downHere.key) parent.carryPanePress(view, downHere.key);
+    });
+    // Two presses in quick turn are two presses: the second's press selects no text (a word,
+    // the whole pane), in a field only.
+    window.addEventListener(
+      "mousedown",
+      function (e) {
+        var t = e.target;
+        if (e.detail > 1 && !(t && t.closest && t.closest("input, textarea"))) e.preventDefault();
+      },
+      true,
+    );
+    var giveEarly = function (events) {
+      events.forEach(function (e) {
+        if (e.type === "click" && e.plorimethControl) window.plorimethPressControl(e.plorimethControl);
+      });
+    };
     // A document without the plot's script (which takes what was held before then) holds
-    // nothing once it has been read; the clicks the cover took go to what is at their place.
+    // nothing once it has been read; the presses the cover took go to their controls.
     document.addEventListener("DOMContentLoaded", function () {
       stop();
-      early.splice(0).forEach(function (e) {
-        var at = e.type === "click" && document.elementFromPoint(e.clientX, e.clientY);
-        if (at) at.dispatchEvent(new MouseEvent("click", e));
-      });
+      if (early === null) return;
+      var taken = early;
+      early = null;
+      giveEarly(taken);
     });
+    // Input given on the cover for this view while a display after this document was made and
+    // failed, given now that this document is current again; and with it, or alone, the
+    // document's turn to tell and post what it holds (plorimeth-pane-steps.js, `again`).
+    window.plorimethAgain = function (gaps) {
+      var events = gaps.map(toEvent);
+      if (typeof window.plorimethTakeAgain === "function") window.plorimethTakeAgain(events);
+      else giveEarly(events);
+    };
     var kept = parent.keptPaneView(turn, view);
     window.plorimethHandover = {
       current: function () {
@@ -123,8 +217,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
       kept: kept === null ? null : JSON.parse(kept),
       early: function () {
         stop();
-        var taken = early;
-        early = [];
+        var taken = early || [];
+        early = null;
         return taken;
       },
     };
@@ -137,21 +231,41 @@ ReplayUI.define("hostServices", function (exports, modules) {
     });
   }
 
-  // The frame between two of its documents. From when the next document is asked for until
-  // its first script listens, input over the frame reaches neither: the document before has
-  // left, and the web view hands it to the new one, still empty. A cover over the frame takes
-  // that input meanwhile, and the new document's first script takes it from the cover
-  // (`takePaneGap`, framePreamble) before what comes after it: the plot's input, and a click
-  // (a button pressed then), which goes to what is at its place in the new document.
-  const gap = { turn: 0, events: [], listening: false };
+  // The frame between two of its documents, and between two views. From when the next
+  // document is asked for until its first script listens, input over the frame reaches
+  // neither: the document before has left, and the web view hands it to the new one, still
+  // empty. And from when another view is chosen until its document listens, the document the
+  // frame holds is of a view the person has left. A cover over the frame takes that input
+  // meanwhile, each step for the view chosen when it was given, and the first script of that
+  // view's next document takes it from the cover (`takePaneGap`, framePreamble) before what
+  // comes after it: the plot's input, and the presses, which go to the control pressed. A
+  // display that fails gives what was taken for it to the document shown again, where the
+  // person goes on (`answerAgain`).
+  const gap = {
+    // The turn of the document the cover waits for, and its view; the input taken, each with
+    // the turn and the view it was given for; a press begun on the cover (or carried from a
+    // document that went while it was held) and not let go yet.
+    waitFor: null,
+    view: null,
+    events: [],
+    press: null,
+    // The latest turn whose document has taken its input.
+    taken: 0,
+    // Where the controls of the document under the cover were when it went up: what the
+    // person saw and pressed.
+    controls: [],
+    listening: false,
+  };
+  // The turn and view of the document last written into the frame.
+  let written = null;
 
-  function coverFrame(turn) {
+  function coverFrame(turn, view) {
     const frame = $("pane");
     const cover = $("pane-cover");
     if (!cover) return;
     if (!gap.listening) {
       gap.listening = true;
-      ["wheel", "pointerdown", "pointermove", "pointerup", "click"].forEach((type) =>
+      ["wheel", "pointerdown", "pointermove", "pointerup", "mousedown", "click"].forEach((type) =>
         cover.addEventListener(type, holdGapInput, { passive: false }),
       );
       // A document without the first script (the empty one the page clears the frame with)
@@ -159,9 +273,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
       frame.addEventListener("load", () => {
         const doc = frameDocument();
         const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-        if (!meta || Number(meta.content) >= gap.turn) uncover();
+        if (!meta || gap.waitFor === null || Number(meta.content) >= gap.waitFor) uncover();
       });
     }
+    if (cover.hidden) gap.controls = controlsOf(frameDocument());
     const r = frame.getBoundingClientRect();
     Object.assign(cover.style, {
       left: r.left + "px",
@@ -170,12 +285,36 @@ ReplayUI.define("hostServices", function (exports, modules) {
       height: r.height + "px",
     });
     cover.hidden = false;
-    gap.turn = turn;
+    gap.waitFor = turn;
+    gap.view = view;
   }
 
-  // Input on the cover, in the frame's own coordinates, for the next document.
+  // The controls of a pane document and where they stand, in the frame's coordinates.
+  function controlsOf(doc) {
+    if (!doc || !doc.body) return [];
+    return Array.from(doc.body.querySelectorAll("button, input, select, textarea, [role=button], [onclick]"), (el) => ({
+      box: el.getBoundingClientRect(),
+      key: paneControlKey(el),
+    })).filter((c) => c.box.width > 0 && c.box.height > 0);
+  }
+
+  // The control the person pressed at a point of the cover: the innermost one there (a
+  // channel's swatch inside its row).
+  function controlAt(x, y) {
+    let found = null;
+    for (const c of gap.controls) {
+      const b = c.box;
+      if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) found = c;
+    }
+    return found ? found.key : null;
+  }
+
+  // Input on the cover, in the frame's own coordinates, for the next document of the view it
+  // was given for. A press is held until it is let go, then given as a press of its control.
   function holdGapInput(e) {
-    if (e.type === "wheel") e.preventDefault();
+    // Nothing on the cover is selected, and the web view scrolls nothing for it.
+    if (e.type === "wheel" || e.type === "mousedown" || e.type === "pointerdown") e.preventDefault();
+    if (e.type === "mousedown" || e.type === "click") return;
     const frame = $("pane");
     const r = frame.getBoundingClientRect();
     const init = { bubbles: true, cancelable: true };
@@ -185,28 +324,66 @@ ReplayUI.define("hostServices", function (exports, modules) {
     init.clientY = e.clientY - r.top - frame.clientTop;
     if (e.type === "wheel") {
       for (const key of ["deltaX", "deltaY", "deltaZ", "deltaMode"]) init[key] = e[key];
-    } else if (e.type !== "click") {
+    } else {
       for (const key of ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"]) init[key] = e[key];
     }
-    gap.events.push({ type: e.type, init });
+    const of = { turn: gap.waitFor, view: gap.view };
+    gap.events.push({ type: e.type, init, ...of });
+    if (e.type === "pointerdown") gap.press = { key: controlAt(init.clientX, init.clientY), ...of };
+    if (e.type === "pointerup" && gap.press) {
+      if (gap.press.key)
+        gap.events.push({
+          type: "click",
+          init: { clientX: init.clientX, clientY: init.clientY },
+          control: gap.press.key,
+          ...gap.press,
+        });
+      gap.press = null;
+    }
   }
 
-  // What the cover took, for the first script of document `turn`; the cover goes once the
-  // latest document asked for has it (a document asked for later is read after this one).
-  function takePaneGap(turn) {
-    const taken = gap.events;
-    gap.events = [];
-    if (turn >= gap.turn) uncover();
+  // What the cover took for document `turn` of view `view`; the cover goes once the document
+  // it waits for has it (a document asked for later is read after this one).
+  function takePaneGap(turn, view) {
+    gap.taken = Math.max(gap.taken, turn);
+    const taken = gap.events.filter((g) => g.view === view && g.turn <= turn);
+    gap.events = gap.events.filter((g) => !(g.view === view && g.turn <= turn));
+    if (gap.waitFor === null || turn >= gap.waitFor) uncover();
     return taken;
   }
 
   function uncover() {
+    gap.waitFor = null;
     const cover = $("pane-cover");
     if (cover) cover.hidden = true;
   }
 
+  // A press held on a document of view `view` as the document went: let go on the next one
+  // (framePreamble), or on the cover, it is a press of its control there.
+  function carryPanePress(view, key) {
+    gap.press = { key, view, turn: viewerState.turn };
+  }
+
+  function releasePanePress(view) {
+    const press = gap.press;
+    gap.press = null;
+    return press && press.view === view ? press.key : null;
+  }
+
   function preambleScript(turn, view) {
-    return "(" + framePreamble.toString() + ")(" + JSON.stringify(turn) + "," + JSON.stringify(view) + ");";
+    return (
+      "(" +
+      framePreamble.toString() +
+      ")(" +
+      JSON.stringify(turn) +
+      "," +
+      JSON.stringify(view) +
+      "," +
+      paneControlKey.toString() +
+      "," +
+      paneControl.toString() +
+      ");"
+    );
   }
 
   // Each view of the open recording has a number of its own, which its documents' records
@@ -266,18 +443,38 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // A view left for another of the recording takes with it what its document showed and had
     // not told (a notch not settled yet), as the steps would have been had they settled.
     if (sameRecording && viewerState.shownView !== index) tellShown();
-    // The records kept are of the open recording's views.
-    if (!sameRecording) viewerState.keptViews.clear();
+    // The records kept, and the input held, are of the open recording's views.
+    if (!sameRecording) {
+      viewerState.keptViews.clear();
+      gap.events = [];
+      gap.press = null;
+    }
+    const view = viewKey(choice);
     const turn = ++viewerState.displayEpoch;
+    viewerState.turn = turn;
     viewerState.respond = null;
+    // From here on the person's steps are the chosen view's. While the frame holds another
+    // view's document, the cover takes them for this one; back on the view the frame holds,
+    // they go to its document again, which keeps them for the next.
+    const frameView = sameRecording && written ? written.view : null;
+    if (view !== frameView) coverFrame(turn, view);
+    else if (written.turn <= gap.taken) uncover();
+    else {
+      gap.waitFor = written.turn;
+      gap.view = view;
+    }
     let loaded = null;
     try {
       loaded = await choice.load(turn);
     } catch (error) {
-      if (turn === viewerState.displayEpoch) answerAgain();
+      if (turn === viewerState.turn) answerAgain(turn);
       throw error;
     }
-    if (turn !== viewerState.displayEpoch || !loaded) return;
+    if (turn !== viewerState.turn || !loaded) return;
+    // A field being typed in keeps its focus and its text: the next document waits until the
+    // person leaves the field, whose value is then committed and taken on by that document.
+    await fieldLeft();
+    if (turn !== viewerState.turn) return;
     viewerState.respond = loaded.handle;
     const frame = $("pane");
     // A new document of the same view (after an action) opens where the user had scrolled to.
@@ -295,6 +492,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     viewerState.shownViews = viewerState.views;
     const progress = {
       turn,
+      view,
       respond: loaded.handle,
       loaded: false,
       plot: false,
@@ -305,7 +503,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     viewerState.shownDocument = progress;
     const onLoad = () => {
       frame.removeEventListener("load", onLoad);
-      if (turn !== viewerState.displayEpoch) return;
+      if (turn !== viewerState.turn) return;
       const doc = frameDocument();
       if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
       progress.loaded = true;
@@ -317,27 +515,79 @@ ReplayUI.define("hostServices", function (exports, modules) {
       revealIfSettled();
     };
     frame.addEventListener("load", onLoad);
-    coverFrame(turn);
-    frame.srcdoc = frameDocumentText(turn, viewKey(choice), loaded.html, choice.mode === undefined, concealed);
+    coverFrame(turn, view);
+    written = { turn, view };
+    frame.srcdoc = frameDocumentText(turn, view, loaded.html, choice.mode === undefined, concealed);
+  }
+
+  // True while a field of `doc` has the person's typing: it has the focus, and the frame has
+  // the page's.
+  function editing(doc) {
+    const el = doc && doc.activeElement;
+    if (!el || document.activeElement !== $("pane")) return false;
+    return el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && /^(text|number|search|tel)$/.test(el.type));
+  }
+
+  // Met at once when no field of the frame's document is being typed in, else once the person
+  // has left it (or the frame has another document).
+  function fieldLeft() {
+    const frame = $("pane");
+    const doc = frameDocument();
+    if (!editing(doc)) return Promise.resolve();
+    return new Promise((resolve) => {
+      const done = () => {
+        doc.removeEventListener("focusout", check, true);
+        frame.removeEventListener("load", done);
+        resolve();
+      };
+      // Looked at once the focus has moved on: from one field to the next, the person types on.
+      const check = () =>
+        setTimeout(() => {
+          if (frameDocument() !== doc || !editing(doc)) done();
+        }, 0);
+      doc.addEventListener("focusout", check, true);
+      frame.addEventListener("load", done);
+    });
   }
 
   // A display that failed leaves the view as the document the frame holds (or is loading),
-  // where it is the open recording's: that document is the current display again, and its
-  // next post is taken (a failed display has no answer left to come, so its turn can be given
-  // again). The failure is said by whoever waited for the display.
-  function answerAgain() {
+  // where it is the open recording's: the page stands for that document again, and its next
+  // post is taken. Its turn is its own, older than the failed one (a load still on its way has
+  // another, so its answer changes nothing). The person's steps given meanwhile go on there:
+  // what the cover took for the failed display is given to that document, and the document
+  // tells and posts, once, what it showed and held while it was not current. The failure is
+  // said by whoever waited for the display.
+  function answerAgain(failed) {
     const shown = viewerState.shownDocument;
     if (!shown || viewerState.shownViews !== viewerState.views) return;
-    viewerState.displayEpoch = shown.turn;
+    viewerState.turn = shown.turn;
     viewerState.respond = shown.respond;
     $("views").value = String(viewerState.shownView);
+    const ours = { turn: shown.turn, view: shown.view };
+    for (const g of gap.events) if (g.turn === failed) Object.assign(g, ours);
+    if (gap.press && gap.press.turn === failed) Object.assign(gap.press, ours);
+    // A document that has not yet taken its input takes this too, and its turn, as it starts.
+    if (shown.turn > gap.taken) {
+      if (gap.waitFor === failed) Object.assign(gap, { waitFor: shown.turn, view: shown.view });
+      return;
+    }
+    const events = takePaneGap(shown.turn, shown.view);
+    const win = $("pane").contentWindow;
+    const doc = frameDocument();
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    if (!meta || Number(meta.content) !== shown.turn || !win || typeof win.plorimethAgain !== "function") return;
+    try {
+      win.plorimethAgain(events);
+    } catch (error) {
+      problem(error);
+    }
   }
 
   // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
   // the size its view asked for or reported without being written again.
   function revealIfSettled() {
     const progress = viewerState.shownDocument;
-    if (!progress || progress.turn !== viewerState.displayEpoch || !progress.loaded) return;
+    if (!progress || progress.turn !== viewerState.turn || !progress.loaded) return;
     if (progress.concealed && progress.plot && !progress.fits && !progress.reported) return;
     reveal();
   }
@@ -364,12 +614,12 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // True when the current document stays as it is until the user (or a reply) changes the view:
   // it has loaded (and was not fitted to the window again then), its plot has reported its size
   // without being rewritten for it, and no window resize is waiting to be handled. A report that
-  // rewrites the document calls `display`, which moves `displayEpoch` on at once.
+  // rewrites the document calls `display`, which moves the page's `turn` on at once.
   function displaySettled() {
     const progress = viewerState.shownDocument;
     return Boolean(
       progress &&
-      progress.turn === viewerState.displayEpoch &&
+      progress.turn === viewerState.turn &&
       progress.loaded &&
       (progress.reported || !progress.plot) &&
       viewerState.resizeTimer === null,
@@ -402,7 +652,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // for), they would change a view it no longer stands for, and the document keeps what it
   // shows for the next one instead (plorimeth-pane-steps.js).
   function paneIsCurrent(turn) {
-    return turn === viewerState.displayEpoch && viewerState.respond !== null;
+    return turn === viewerState.turn && viewerState.respond !== null;
   }
 
   // The latest record a document of a view kept (JSON text), until the next document of the
@@ -432,7 +682,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   }
 
   function reportPane(turn, message) {
-    if (turn === viewerState.displayEpoch) problem(message);
+    if (turn === viewerState.turn) problem(message);
   }
 
   // Delivered synchronously in the frame's window, as a message event of the frame's realm.
@@ -468,6 +718,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
   window.keepPaneView = keepPaneView;
   window.keptPaneView = keptPaneView;
   window.takePaneGap = takePaneGap;
+  window.carryPanePress = carryPanePress;
+  window.releasePanePress = releasePanePress;
 
   Object.assign(exports, {
     frameDocument,

@@ -221,7 +221,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const prefix = multiple ? (label ?? trackLabel(track)) + " — " : "";
     group.choices = ordered.map((c) => {
       const choice = { ...c, label: prefix + c.label, multiple, compared: false };
-      choice.load = (turn) => loadChoice(group, choice, turn ?? viewerState.displayEpoch);
+      choice.load = (turn) => loadChoice(group, choice, turn ?? viewerState.turn);
       return choice;
     });
     return group;
@@ -357,7 +357,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
         unanswered = services.errorText(error);
       }
       const answered = answer && v.plorimethViewTracksFromResponse(answer);
-      if (viewerState.displayEpoch !== turn) return false;
+      if (viewerState.turn !== turn) return false;
       // Said on the status line too, as the page's other failed reads are: the plot's own
       // words last only until a read of the view answers.
       if (unanswered !== null) services.problem(unanswered);
@@ -366,6 +366,9 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
       group.unreadLanes = unreadLanes(record);
       if (failure !== null) {
+        // A failure the program answered in words is said on the status line as well, as one
+        // it could not answer is (above).
+        if (unanswered === null) services.setStatus(failure, true);
         // Shown in the plot's place with the channels kept; nothing of it is kept as the
         // projection of this window, so that the next load reads the window again.
         group.projection = { view: { ...split.view, projection: failedProjection(group) }, overlay: split.overlay };
@@ -423,7 +426,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     const window = analysisWindow(group);
     await recordingReads.attachSpectrum(group, model, window);
     await recordingReads.attachXy(group, model, window);
-    if (viewerState.displayEpoch !== turn) return empty;
+    if (viewerState.turn !== turn) return empty;
 
     group.model = model;
     if (!group.overview && !group.viewFailure && sameWindow(viewport, group.fit)) group.overview = overviewOf(split);
@@ -550,7 +553,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
   function whenShown(group, choice, turn, state) {
     const background = (promise) =>
       promise.catch((error) => {
-        if (viewerState.displayEpoch === turn) services.problem(error);
+        if (viewerState.turn === turn) services.problem(error);
       });
     const reads = [];
     if (choice.mode === "meters")

@@ -104,7 +104,7 @@ ReplayUI.define("recordingActions", function (exports, modules) {
   function handleAction(group, choice, turn, action, payload) {
     const p = payload || {};
     const redraw = () => {
-      if (viewerState.displayEpoch !== turn) return undefined;
+      if (viewerState.turn !== turn) return undefined;
       const index = viewerState.views.indexOf(choice);
       return index < 0 ? undefined : services.display(index);
     };

@@ -144,7 +144,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       // The session outlives the document, so its slot is freed even for a document gone.
       const adopted = session.completeCursorRead(request.token, group.replayId, frame, failure);
       const last = group.cursorAskers[pose ? "pose" : "meter"];
-      const current = viewerState.displayEpoch === last.turn;
+      const current = viewerState.turn === last.turn;
       if (pose) {
         if (adopted && current) services.send({ command: "plorimethSpatialPose", presentation: adopted });
       } else if (adopted) {
@@ -188,7 +188,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
   async function pumpStream(group, turn, raster) {
     const v = ReplayUI.v;
     const session = raster ? group.rasterSession : group.sceneSession;
-    while (viewerState.displayEpoch === turn) {
+    while (viewerState.turn === turn) {
       const request = session.nextReplayRequest();
       if (!request) return;
       let answer;
@@ -207,7 +207,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
         ? v.plorimethReplayRasterPrefixFromResponse(answer)
         : v.plorimethReplaySceneFrameFromResponse(answer);
       const result = session.completeReplay(request, record);
-      if (viewerState.displayEpoch !== turn) return;
+      if (viewerState.turn !== turn) return;
       const kind = resultKind(result);
       if (kind === "failed") {
         // The document says that its pictures or scenes could not be read, in the failure's
@@ -255,7 +255,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
     // A model that could not be had is said on the screen too, which would otherwise wait on
     // it for ever; the next document of the view reads it again.
     const refuse = (words) => {
-      if (viewerState.displayEpoch === turn)
+      if (viewerState.turn === turn)
         services.send({
           command: "plorimethSpatialModel",
           sourceKey,
@@ -279,7 +279,7 @@ ReplayUI.define("recordingReads", function (exports, modules) {
       }
       group.modelBase64 = text;
     }
-    if (viewerState.displayEpoch !== turn) return;
+    if (viewerState.turn !== turn) return;
     services.send({
       command: "plorimethSpatialModel",
       sourceKey,

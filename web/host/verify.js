@@ -49,7 +49,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
     const frame = document.getElementById("pane");
     const doc = frame && frame.contentDocument;
     const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    return meta && Number(meta.getAttribute("content")) === viewerState.displayEpoch ? doc : null;
+    return meta && Number(meta.getAttribute("content")) === viewerState.turn ? doc : null;
   }
 
   function paneReport(name) {

@@ -4,8 +4,9 @@
 // recording-actions.js, recording-reads.js) and the self-test driver (verify.js) read and
 // write it here and nowhere else; the module's members are its fields.
 //
-// Every wait is followed by a generation check (`epoch` for an open, `displayEpoch` for a
-// display and for actions), so a late answer never changes a newer recording or view.
+// Every wait is followed by a check that what it waited for is still wanted (`epoch` for an
+// open, `turn` for a display and for actions), so a late answer never changes a newer
+// recording or view.
 ReplayUI.define("viewerState", function (exports) {
   "use strict";
 
@@ -13,9 +14,14 @@ ReplayUI.define("viewerState", function (exports) {
   exports.theme = "dark";
   // The generation of the open recording, of the shown display, and of the Library list.
   exports.epoch = 0;
-  // A display that fails gives the turn back to the document the frame holds (host-services.js,
-  // `answerAgain`): it has no answer left to come, so its turn is given again.
+  // The generation of displays: each display takes the next one as its turn, which its document
+  // carries. It only grows, so that no two displays ever share a turn, whatever failed between.
   exports.displayEpoch = 0;
+  // The turn the page stands for: the newest display's while it is made, else the shown
+  // document's. A display that fails gives it back to the document the frame holds
+  // (host-services.js, `answerAgain`); a load still on its way then holds a turn that is
+  // neither, and its answer changes nothing.
+  exports.turn = 0;
   exports.libraryTurn = 0;
   // The view choices of the open recording.
   exports.views = [];

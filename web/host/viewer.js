@@ -101,7 +101,7 @@ ReplayUI.define("viewer", function (exports, modules) {
   // starts here, and every failed open ends here, so a failure leaves the same page whatever
   // went wrong: no views, an empty frame, Save disabled, and the failure in the status line.
   function forgetRecording() {
-    viewerState.displayEpoch++;
+    viewerState.turn = ++viewerState.displayEpoch;
     viewerState.respond = null;
     viewerState.views = [];
     const list = $("views");
@@ -392,7 +392,7 @@ ReplayUI.define("viewer", function (exports, modules) {
       clearTimeout(viewerState.resizeTimer);
       viewerState.resizeTimer = setTimeout(() => {
         viewerState.resizeTimer = null;
-        services.handlePane(viewerState.displayEpoch, "windowResized", {});
+        services.handlePane(viewerState.turn, "windowResized", {});
       }, 200);
     });
     window.addEventListener("unhandledrejection", (event) => services.problem(event.reason));

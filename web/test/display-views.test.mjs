@@ -168,7 +168,7 @@ async function views(holdCursorReads = false) {
   const h = harness(answers, holdCursorReads);
   const choices = await h.page.modules.recordingViews.offlineViews(opened);
   h.page.state.views = choices;
-  h.page.state.displayEpoch = 1;
+  h.page.state.displayEpoch = h.page.state.turn = 1;
   return { ...h, choices };
 }
 
@@ -218,7 +218,7 @@ test("a document written again while its view's reading is out gets that reading
     c.ask(await choices[c.index].load(1));
     while (held.length === 0) await answered();
     // The view's document is written again (for the plot width it reported, say).
-    page.state.displayEpoch = 2;
+    page.state.displayEpoch = page.state.turn = 2;
     c.ask(await choices[c.index].load(2));
     await answered();
     assert.equal(held.length, 1, c.name + ": one read at a time");

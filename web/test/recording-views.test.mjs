@@ -6,13 +6,16 @@ import { loadHostPage, plain, replayReads } from "../test-support/load.mjs";
 function views(description, sampleTracks = [], answers = {}) {
   const { reads, fetch } = replayReads(answers);
   const displays = [];
+  // Every element is one; the status line's text and whether it says a failure are kept.
+  const element = { clientWidth: 900, click() {}, classList: { toggle: (name, on) => (element.failed = on) } };
   const page = loadHostPage({
-    document: { getElementById: () => ({ clientWidth: 900, click() {} }) },
+    document: { getElementById: () => element },
     window: { devicePixelRatio: 2 },
     location: { origin: "viewer://app" },
     fetch,
   });
   page.context.displays = displays;
+  page.context.element = element;
   page.get("ReplayUI.modules.hostServices.display = async (index) => { displays.push(index); }");
   const opened = {
     token: 7,
@@ -171,7 +174,7 @@ test("several sample tracks: labelled groups, each projected at its own window",
     "Bench — Waveform",
   ]);
   assert.ok(choices.every((c) => c.multiple));
-  page.state.displayEpoch = 3;
+  page.state.displayEpoch = page.state.turn = 3;
   await choices[0].load(3);
   const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
   assert.equal(projections.length, 2, "projected again at the track's own window");
@@ -213,7 +216,7 @@ async function loadedWaveform(answers = {}) {
   const description = baseDescription({ sample_descriptor: { channels: [scaled("a")] } });
   const harness = views(description, [], { ...viewTracks(() => ({ view_tracks: [] })), ...answers });
   const choices = await harness.offlineViews(harness.opened);
-  harness.page.state.displayEpoch = 1;
+  harness.page.state.displayEpoch = harness.page.state.turn = 1;
   harness.page.state.views = choices;
   const loaded = await choices[0].load(1);
   return { ...harness, choices, loaded };
@@ -309,17 +312,19 @@ test("a failed view read is shown as its failure, keeps the channels and reads a
       project_observation_replay_plorimeth_view_tracks: () => answer,
     });
     const [waveform, meters] = await offlineViews(opened);
-    page.state.displayEpoch = 1;
+    page.state.displayEpoch = page.state.turn = 1;
     const shown = await waveform.load(1);
     assert.equal(status(shown.html), "failed", name);
     assert.ok(shown.html.includes("<div>" + escaped(text) + "</div>"), name + ": the failure's own text is shown");
+    const line = page.context.element;
+    assert.deepEqual([line.textContent, line.failed], [text, true], name + ": and said on the status line");
     assert.deepEqual(chips(shown.html), ["a", "b"], name + ": the channel list stays");
     const other = await meters.load(1);
     assert.equal(status(other.html), "replay", name + ": the failure is the plot's, not the meters'");
 
     // The same window is read again, and a read that succeeds draws.
     answer = drawn;
-    page.state.displayEpoch = 2;
+    page.state.displayEpoch = page.state.turn = 2;
     const again = await waveform.load(2);
     const projections = reads.filter((r) => r.operation === "project_observation_replay_plorimeth_view_tracks");
     assert.equal(projections.length, 3, name + ": the failed window is not kept as read");
@@ -381,7 +386,7 @@ test("lanes and markers that could not be read are said once per track, in their
     page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
     page.state.inputs = { names: [], testStage: "parity", verify: true };
     const [waveform] = await offlineViews(opened);
-    page.state.displayEpoch = 1;
+    page.state.displayEpoch = page.state.turn = 1;
     await waveform.load(1);
     const state = JSON.parse(posted[0].slice("STATE ".length));
     assert.deepEqual(state.model.unreadLanes, c.said, c.name);
@@ -423,7 +428,7 @@ test("a load that the display has moved past gives an empty result", async () =>
     viewTracks(() => ({ view_tracks: [] })),
   );
   const [waveform] = await offlineViews(opened);
-  page.state.displayEpoch = 5;
+  page.state.displayEpoch = page.state.turn = 5;
   const loaded = await waveform.load(4);
   assert.equal(loaded.html, "");
 });
@@ -439,7 +444,7 @@ test("the parity stage posts the render state once per choice", async () => {
   page.context.window.webkit = { messageHandlers: { plorimeth: { postMessage: (m) => posted.push(m) } } };
   page.state.inputs = { names: [], testStage: "parity", verify: true };
   const [waveform] = await offlineViews(opened);
-  page.state.displayEpoch = 1;
+  page.state.displayEpoch = page.state.turn = 1;
   await waveform.load(1);
   await waveform.load(1);
   assert.equal(posted.length, 1);

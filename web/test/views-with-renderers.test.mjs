@@ -67,7 +67,7 @@ async function twoChannelViews(answers) {
   };
   const choices = await page.modules.recordingViews.offlineViews(opened);
   page.state.views = choices;
-  page.state.displayEpoch = 1;
+  page.state.displayEpoch = page.state.turn = 1;
   return { page, reads, choices };
 }
 

@@ -138,6 +138,14 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       return "";
     }
 
+    // A step on the plot leaves the channel field being typed in, whose value is committed as
+    // it is left, as a click elsewhere would (the plot's press takes the focus from nothing).
+    // The host waits for the field to be left before it writes the next document.
+    function leaveField() {
+      var el = state.doc.activeElement;
+      if (el && el.tagName === "INPUT" && el.type === "text") el.blur();
+    }
+
     // ---------------------------------------------------------------------------------
     // Minimap.
     function listenToMinimap() {
@@ -272,6 +280,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         state.canvas.addEventListener("pointerdown", function (e) {
           var p = devicePoint(e);
           if (p.y > state.plotH) return;
+          leaveField();
           if (p.x < state.PAD_L) {
             if (!state.activeId) return;
             state.yDrag = { id: state.activeId, y: p.y, offset: state.local[state.activeId].offset };
@@ -296,6 +305,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             // long after the notch: read by its sign it would be a notch out.
             if (!e.deltaY) return;
             var up = e.deltaY < 0;
+            leaveField();
             if (p.x < state.PAD_L) {
               if (!state.activeId) return;
               e.preventDefault();

@@ -266,11 +266,22 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       return { visibleStartUs: start, visibleEndUs: Math.max(start + 1, end) };
     }
 
+    // The turn the host gives back when a display after this document failed (the document is
+    // current again, host-services.js): the presses queued are posted, what it shows and has
+    // not told is settled as a step of its own would be, once, and the input the frame's cover
+    // took for the failed display is given here, as the person's steps after the failure.
+    function again(events) {
+      drain();
+      if (state.queue.length === 0) settleTaken();
+      giveAgain(events);
+      keep();
+    }
+
     // The input that came on the plot before this script listened (held by the frame's first
     // script, host-services.js), given again in order: the notches and presses on the plot
     // (input that came before the plot was read goes to what is at its place now), of the
-    // moves only the last of each run, and only those of a drag, and the clicks the frame's
-    // cover took, on what is at their place.
+    // moves only the last of each run, and only those of a drag; and the presses of controls
+    // the frame's cover took, or that were let go here, each on its control.
     function giveAgain(events) {
       var onPlot = function (el) {
         return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
@@ -280,6 +291,10 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       };
       events.forEach(function (e, i) {
         var next = events[i + 1];
+        if (e.type === "click") {
+          if (e.plorimethControl) window.plorimethPressControl(e.plorimethControl);
+          return;
+        }
         if (e.type === "pointermove" && (!dragging() || (next && next.type === "pointermove"))) return;
         if (e.type === "pointerup" && !dragging()) return;
         var target = onPlot(e.target) ? e.target : state.doc.elementFromPoint(e.clientX, e.clientY);
@@ -298,6 +313,7 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
         return press(action, payload || {});
       };
       window.plorimethTellNow = tellNow;
+      window.plorimethTakeAgain = again;
     };
   }
 
