@@ -42,7 +42,11 @@ export async function shownView(page) {
 
 // The turn of the document the frame holds.
 export async function frameTurn(page) {
-  return Number(await (await paneFrame(page)).getAttribute('meta[name="view-epoch"]', "content"));
+  return page.evaluate(() => {
+    const doc = document.getElementById("pane").contentDocument;
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    return meta ? Number(meta.content) : 0;
+  });
 }
 
 // Waits until the document the frame holds is a later one than `turn`, and stays.
@@ -112,11 +116,18 @@ export function viewReads(server) {
     }
     return null;
   };
+  // Each with the first track it selects (a view's own sample track, where the recording has
+  // several), not enumerable, for a failure to name.
   return server.state.requests
     .filter((r) => r.method === "POST" && r.route.startsWith("replay/read/"))
     .map((r) => JSON.parse(r.body.toString("utf8")))
     .filter((body) => JSON.stringify(body).includes("plorimeth_view_tracks"))
-    .map(windowOf)
+    .map((body) => {
+      const found = windowOf(body);
+      const tracks = JSON.stringify(body).match(/"selected_track_ids":\["([^"]*)"/);
+      if (found) Object.defineProperty(found, "track", { value: tracks ? tracks[1] : null });
+      return found;
+    })
     .filter(Boolean);
 }
 
@@ -135,8 +146,19 @@ export async function openWaveform(page, channel) {
   return settledView(page);
 }
 
-// The person's steps, each given on the plot as the page lays it out at that moment; `at`,
-// `from` and `to` are fractions of the plot's width (of its height in the gutter).
+// The plot geometry a page's steps are given on: the plot as laid out when `fixPlot` was
+// called, where a test gives steps on several views of one layout, whose documents may not be
+// in the frame when a step is given (the person gives it where they saw the plot); else the
+// plot as laid out when the step is given.
+const fixedPlots = new WeakMap();
+export async function fixPlot(page) {
+  fixedPlots.set(page, await plot(page));
+}
+const plotFor = async (page) => fixedPlots.get(page) ?? plot(page);
+
+// The person's steps, each given on the plot as the page lays it out at that moment (see
+// `fixPlot`); `at`, `from` and `to` are fractions of the plot's width (of its height in the
+// gutter). Each gets the page, the step and the server.
 const moveAlong = async (page, from, to, ms) => {
   const moves = Math.max(2, Math.round(ms / 25));
   for (let i = 1; i <= moves; i++) {
@@ -167,18 +189,58 @@ export async function wheelInPane(page, xs, deltaY) {
   );
 }
 
-const PRESSES = { full: '[onclick*="fullCapture"]' };
+const PRESSES = { full: "[data-plorimeth-full-capture]" };
+
+// The middle of a control of the document the frame holds, in page coordinates, read again
+// while the frame's document is being replaced.
+async function controlPoint(page, selector) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const point = await page
+      .evaluate((sel) => {
+        const frame = document.getElementById("pane");
+        const doc = frame.contentDocument;
+        const el = doc && doc.querySelector(sel);
+        if (!el) return null;
+        const f = frame.getBoundingClientRect();
+        const r = el.getBoundingClientRect();
+        if (!(r.width > 0)) return null;
+        return [
+          Math.round(f.left + frame.clientLeft + r.left + r.width / 2),
+          Math.round(f.top + frame.clientTop + r.top + r.height / 2),
+        ];
+      }, selector)
+      .catch(() => null);
+    if (point) return point;
+    if (Date.now() > deadline) throw new Error("the frame shows no " + selector);
+    await sleep(10);
+  }
+}
+
+// True once the frame holds a document later than `turn` whose own script listens.
+const listeningAfter = (page, turn) =>
+  page.waitForFunction(
+    (before) => {
+      const frame = document.getElementById("pane");
+      const doc = frame.contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      const parts = frame.contentWindow && frame.contentWindow.presentationParts;
+      return Boolean(meta && Number(meta.content) > before && parts && parts.graph);
+    },
+    turn,
+    { timeout: 5000 },
+  );
 
 export const PERSON = {
   // A wheel notch on the plot: up (in) unless `out`.
   notch: async (page, s) => {
-    const p = await plot(page);
+    const p = await plotFor(page);
     await page.mouse.move(...p.at(p.left + s.at * p.plotW, p.plotH / 2));
     await page.mouse.wheel(0, s.out ? 100 : -100);
   },
   // A wheel notch in the gutter: the active channel's gain.
   gain: async (page, s) => {
-    const p = await plot(page);
+    const p = await plotFor(page);
     await page.mouse.move(...p.at(p.left / 2, p.plotH / 2));
     await page.mouse.wheel(0, s.down ? 100 : -100);
   },
@@ -187,7 +249,7 @@ export const PERSON = {
   // the release does, as the web view can hand them over when it is busy: a wheel event with
   // no button down while the page still holds the drag.
   drag: async (page, s) => {
-    const p = await plot(page);
+    const p = await plotFor(page);
     const from = p.at(p.left + s.from * p.plotW, p.plotH / 2);
     await page.mouse.move(...from);
     await page.mouse.down();
@@ -197,22 +259,54 @@ export const PERSON = {
   },
   // A drag in the gutter: the active channel's offset.
   offset: async (page, s) => {
-    const p = await plot(page);
+    const p = await plotFor(page);
     const from = p.at(p.left / 2, s.from * p.plotH);
     await page.mouse.move(...from);
     await page.mouse.down();
     await moveAlong(page, from, p.at(p.left / 2, s.to * p.plotH), s.ms ?? 150);
     await page.mouse.up();
   },
-  // A button of the view ("full": the full recording) or a channel's row ("row:ID").
+  // A button of the view ("full": the full recording) or a channel's row ("row:ID"), pressed
+  // where it stands. With `across`, the button goes down now, on what the page shows (the
+  // frame's cover once it is up, with `onCover`), the page's processor slowed down (as on a
+  // busy machine, where a change of documents takes long), and comes up once the frame holds
+  // a later document that listens (or after 5 s, when none comes).
   press: async (page, s) => {
     const selector = s.what.startsWith("row:")
       ? '[data-plorimeth-channel-row="' + s.what.slice(4) + '"]'
       : PRESSES[s.what];
-    await (await paneFrame(page)).click(selector);
+    const at = await controlPoint(page, selector);
+    if (!s.across) {
+      await page.mouse.click(...at);
+      return;
+    }
+    const cpu = await page.context().newCDPSession(page);
+    await cpu.send("Emulation.setCPUThrottlingRate", { rate: 20 });
+    try {
+      if (s.onCover) await page.waitForSelector("#pane-cover:not([hidden])", { timeout: 5000 }).catch(() => {});
+      const turn = await frameTurn(page);
+      await page.mouse.move(...at);
+      await page.mouse.down();
+      await listeningAfter(page, turn).catch(() => {});
+      await page.mouse.up();
+    } finally {
+      await cpu.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      await cpu.detach();
+    }
   },
-  // Another view of the recording, chosen in the toolbar's list by its name.
-  view: async (page, s) => {
+  // A value typed into the active channel's gain field: a click in it, all of it chosen, the
+  // value, Enter.
+  type: async (page, s) => {
+    await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
+    await page.keyboard.press("Control+A");
+    await page.keyboard.type(s.text);
+    await page.keyboard.press("Enter");
+  },
+  // Another view of the recording, chosen in the toolbar's list by its name. With `fails`,
+  // the next view read of that view's sample track (`fails` names it) fails.
+  view: async (page, s, server) => {
+    // With `failsLater`, the test fails it itself, later (CONTROL.failOne).
+    if (s.fails && !s.failsLater) server.failArriving(READS, FAILURE, '"selected_track_ids":["' + s.fails + '"');
     const value = await page.evaluate(
       (label) => [...document.getElementById("views").options].find((o) => o.textContent === label).value,
       s.label,
@@ -224,13 +318,25 @@ export const PERSON = {
 // What the test does to the program's answers meanwhile (never part of the person's steps):
 // hold the view reads from now on, wait until the page waits for one, let them go, answer
 // the one held (or the next) with a failure, or wait a while.
+// Or hold only the next view read, wait for it, and let it go (answered, or with the
+// failure), while the reads after it go by.
 const FAILURE = "The viewer could not answer this request: the worker stopped reading";
 export const CONTROL = {
   hold: async (page, server) => server.hold(READS),
   held: async (page, server) => server.held(READS),
   release: async (page, server) => server.release(READS),
   fail: async (page, server) => server.failNext(READS, FAILURE),
+  holdOne: async (page, server) => server.holdOne(READS),
+  heldOne: async (page, server) => server.heldOne(READS),
+  releaseOne: async (page, server) => server.releaseOne(READS),
+  failOne: async (page, server) => server.releaseOne(READS, FAILURE),
   pause: async (page, server, s) => sleep(s.ms),
+};
+
+// What the test does to the program's answers in both runs of a sequence, at the same point of
+// the person's steps: the next view read of a sample track (`track`) fails.
+export const BOTH = {
+  failRead: async (page, server, s) => server.failArriving(READS, FAILURE, '"selected_track_ids":["' + s.track + '"'),
 };
 export const FAILURE_TEXT = FAILURE;
 
@@ -247,27 +353,59 @@ export async function giveSteps(page, server, steps) {
         return Boolean(meta && Number(meta.content) > turn && doc.querySelector("[data-plorimeth-canvas]"));
       }, left);
     else if (CONTROL[s.do]) await CONTROL[s.do](page, server, s);
-    else await PERSON[s.do](page, s);
+    else if (BOTH[s.do]) await BOTH[s.do](page, server, s);
+    else await PERSON[s.do](page, s, server);
   }
 }
 
+// Waits until what a step given on document `turn` asked for stays: a later document, or the
+// failure of a display said (the frame's document current again), or for a typed value, which
+// the host is told without a new document, the document itself settled.
+async function afterStep(page, s, turn) {
+  if (s.do !== "type")
+    await page.waitForFunction((before) => {
+      const services = ReplayUI.modules.hostServices;
+      const doc = document.getElementById("pane").contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      const failed = document.getElementById("status").classList.contains("failed");
+      return Boolean(((meta && Number(meta.content) > before) || failed) && services.displaySettled());
+    }, turn);
+  await page.waitForFunction(() => {
+    const parts =
+      ReplayUI.modules.hostServices.displaySettled() && document.getElementById("pane").contentWindow.presentationParts;
+    const g = parts && parts.graph && parts.graph();
+    return Boolean(g && g.value && !g.value.gesture_active && (g.value.drawn || g.value.display_mode === "meters"));
+  });
+}
+
+// The name of the view the toolbar's list shows.
+export const chosenView = (page) =>
+  page.evaluate(() => {
+    const list = document.getElementById("views");
+    return list.selectedIndex >= 0 ? list.options[list.selectedIndex].textContent : null;
+  });
+
 // Gives the person's steps of `steps` one at a time, each once the answer to the one before
 // has been drawn and the page has settled: what the same steps come to when nobody hurries.
-export async function giveStepsOneByOne(page, steps) {
+export async function giveStepsOneByOne(page, steps, server) {
   const calm = steps.flatMap((s) =>
     s.do === "drag" && s.notchFirst !== undefined
       ? [
           { ...s, notchFirst: undefined },
           { do: "notch", at: s.notchFirst },
         ]
-      : [s],
+      : [{ ...s, across: false, failsLater: false }],
   );
   for (const s of calm) {
+    if (BOTH[s.do]) await BOTH[s.do](page, server, s);
     if (!PERSON[s.do]) continue;
+    // The view the list shows already, chosen again, changes nothing.
+    if (s.do === "view" && (await chosenView(page)) === s.label && !s.fails) continue;
     const turn = await frameTurn(page);
-    await PERSON[s.do](page, s);
-    await nextDocument(page, turn);
-    await settledView(page);
+    // A failure said before this step is not this step's.
+    await page.evaluate(() => document.getElementById("status").classList.remove("failed"));
+    await PERSON[s.do](page, s, server);
+    await afterStep(page, s, turn);
   }
 }
 

@@ -35,6 +35,9 @@ export async function startServer(options = {}) {
     failures: options.failures ?? {},
     // Route -> the text of the failure its next request is answered with.
     failNext: {},
+    // Failures answered at once to the next request of a route whose body holds a text, held
+    // or not: `{ key, match, text }`.
+    failArriving: [],
     requests: [],
   };
   // The program's sessions live beside its library folder; both go with the server.
@@ -55,6 +58,14 @@ export async function startServer(options = {}) {
     holds.set(key, hold);
   };
   for (const key of options.holds ?? []) holdFrom(key);
+  // Route -> the next request of it, held alone until the test lets it go (`holdOne`).
+  const singles = new Map();
+  const holdOne = (key) => {
+    const one = { taken: false };
+    one.arrived = new Promise((resolve) => (one.arrive = resolve));
+    one.released = new Promise((resolve) => (one.release = resolve));
+    singles.set(key, one);
+  };
   const hold = (key) => {
     const found = holds.get(key);
     if (!found) throw new Error("no hold on " + key);
@@ -71,12 +82,6 @@ export async function startServer(options = {}) {
     const method = request.method;
     const key = method + " " + route.replace(/\/.*$/, "");
     state.requests.push({ method, route, body });
-    if (holds.has(key)) {
-      // The hold met, even when the test holds the route afresh before this one is let go.
-      const waiting = holds.get(key);
-      waiting.arrive();
-      await waiting.released;
-    }
     const send = (status, type, data) => {
       response.writeHead(status, {
         "Content-Type": type,
@@ -87,6 +92,22 @@ export async function startServer(options = {}) {
     };
     const json = (value) => send(200, "application/json", JSON.stringify(value));
     const fail = (text) => send(400, "text/plain", text);
+    const failing = state.failArriving.findIndex((f) => f.key === key && body.includes(f.match));
+    if (failing >= 0) return fail(state.failArriving.splice(failing, 1)[0].text);
+    // A request held alone waits, and every later one goes by it.
+    const single = singles.get(key);
+    if (single && !single.taken) {
+      single.taken = true;
+      single.arrive();
+      const failure = await single.released;
+      if (singles.get(key) === single) singles.delete(key);
+      if (failure !== null) return fail(failure);
+    } else if (holds.has(key)) {
+      // The hold met, even when the test holds the route afresh before this one is let go.
+      const waiting = holds.get(key);
+      waiting.arrive();
+      await waiting.released;
+    }
     if (state.failures[key]) return fail(state.failures[key]);
     if (key in state.failNext) {
       const text = state.failNext[key];
@@ -147,12 +168,21 @@ export async function startServer(options = {}) {
     failNext: (key, text) => {
       state.failNext[key] = text;
     },
+    // The next request of the route whose body holds `match` is answered with the failure at
+    // once, held or not.
+    failArriving: (key, text, match) => state.failArriving.push({ key, text, match }),
+    // The next request of the route is held alone: `heldOne` is met once it waits, and
+    // `releaseOne` lets it go, answered by the program, or with the failure `failure`.
+    holdOne,
+    heldOne: (key) => singles.get(key).arrived,
+    releaseOne: (key, failure = null) => singles.get(key)?.release(failure),
     // The program's own Library list, as the page would read it.
     library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
     close: () =>
       new Promise((resolve) => {
         // A test that failed while holding a route leaves no request waiting.
         for (const each of holds.values()) each.release();
+        for (const each of singles.values()) each.release(null);
         server.close(resolve);
         // The browser keeps its connections open; they would hold the close.
         server.closeAllConnections();

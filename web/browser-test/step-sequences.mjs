@@ -3,6 +3,7 @@
 // views are held against each other.
 import assert from "node:assert/strict";
 import {
+  BOTH,
   PERSON,
   READS,
   giveSteps,
@@ -18,12 +19,22 @@ export const notch = (at, out = false) => ({ do: "notch", at, out });
 export const drag = (from, to, ms = 200) => ({ do: "drag", from, to, ms });
 export const gain = (down = false) => ({ do: "gain", down });
 export const offset = (from, to) => ({ do: "offset", from, to });
-export const press = (what) => ({ do: "press", what });
+export const press = (what, how = {}) => ({ do: "press", what, ...how });
+export const type = (text) => ({ do: "type", text });
+export const failRead = (track) => ({ do: "failRead", track });
 export const pause = (ms) => ({ do: "pause", ms });
-export const view = (label) => ({ do: "view", label });
-export const [hold, held, release, fail, appears] = ["hold", "held", "release", "fail", "appears"].map((name) => ({
-  do: name,
-}));
+export const view = (label, how = {}) => ({ do: "view", label, ...how });
+export const [hold, held, release, fail, appears, holdOne, heldOne, releaseOne, failOne] = [
+  "hold",
+  "held",
+  "release",
+  "fail",
+  "appears",
+  "holdOne",
+  "heldOne",
+  "releaseOne",
+  "failOne",
+].map((name) => ({ do: name }));
 
 // The steps given before each sequence, once the recording shows whole: two notches in about
 // its middle, so that the sequences' pans and zooms stay inside the recording (the program
@@ -33,10 +44,13 @@ export const START = [notch(0.5), notch(0.5)];
 
 // Windows settled after many steps agree to a microsecond a step (each settled window is
 // rounded to whole microseconds, and the steps given one by one are rounded once each), and
-// to the time of a pixel where a channel's gain or offset changed before a notch: its scale
-// labels set where the plot's left edge is, and the pointer's place is a whole pixel.
+// to the time of a pixel a notch or drag where a channel's gain or offset changed before it:
+// its scale labels set where the plot's left edge is, which the document a hurried step is
+// given on may not show yet, and the pointer's place is a whole pixel.
 export function assertSameView(hurried, calm, steps, what) {
-  const geometry = steps.some((s) => s.do === "gain" || s.do === "offset") ? calm.pixelUs : 0;
+  const rescaled = steps.findIndex((s) => s.do === "gain" || s.do === "offset" || s.do === "type");
+  const moved = rescaled < 0 ? 0 : steps.slice(rescaled).filter((s) => s.do === "notch" || s.do === "drag").length;
+  const geometry = rescaled < 0 ? 0 : calm.pixelUs * Math.max(1, moved);
   const tolerance = Math.max(1, steps.filter((s) => s.do !== "pause").length) + geometry;
   const text = JSON.stringify({ hurried, calm, steps: steps.map(stepText) });
   assert.ok(
@@ -88,7 +102,8 @@ export async function bothWays(
       if (hurry) {
         await giveSteps(page, server, steps);
         if (steps.some((s) => s.do === "hold")) server.release(READS);
-      } else await giveStepsOneByOne(page, steps);
+        server.releaseOne(READS);
+      } else await giveStepsOneByOne(page, steps, server);
       const view = await settledPlot(page);
       const reads = viewReads(server).slice(before);
       // What the program was last asked to draw is the window the page settled on (of one
@@ -101,9 +116,15 @@ export async function bothWays(
       if (check && hurry) await check({ page, server, view, reads });
       // The windows the program was asked for go with the view, for a failure to name.
       view.reads = reads.map((r) => [r.startUs, r.endUs]);
-      return { view: settled ? await settled(page) : view, reads };
+      const views = settled ? await settled(page) : view;
+      // What each view was read at, with the other views' reads, for a failure to name.
+      if (settled) for (const v of Object.values(views)) v.reads = reads.map((r) => [r.track, r.startUs, r.endUs]);
+      return { view: views, reads };
     });
-  const key = JSON.stringify([steps.filter((s) => PERSON[s.do]), channel, options.names, open.name]);
+  // How the person's steps were hurried (a press held across a change of documents, a
+  // failure the test gives later) is not what they come to.
+  const calmSteps = steps.filter((s) => PERSON[s.do] || BOTH[s.do]).map(({ across, onCover, failsLater, ...s }) => s);
+  const key = JSON.stringify([calmSteps, channel, options.names, open.name]);
   if (!calmRuns.has(key)) calmRuns.set(key, run(false));
   const [hurried, calm] = await Promise.all([run(true), calmRuns.get(key)]);
   return { hurried, calm };

@@ -30,13 +30,17 @@ import {
   pause,
   press,
   release,
+  type,
 } from "./step-sequences.mjs";
 
 const session = pageSession.pageProfile();
 
+// Each case, and the table, on a busy machine: a case that hangs fails by its name.
+const CASE_LIMIT_MS = 150000;
+
 test(
   "steps given while an answer is on its way settle as the same steps given one by one",
-  { concurrency: 6 },
+  { concurrency: 6, timeout: 600000 },
   async (t) => {
     const cases = [];
     // A notch just after a drag zooms about the time under the pointer in the dragged picture,
@@ -119,10 +123,48 @@ test(
         channel: "encoder",
         steps: [hold, drag(0.4, 0.5), held, offset(0.7, 0.5), gain(), notch(0.5), release],
       },
+      // A value typed into the gain field while a notch settles, or while its answer comes:
+      // the field keeps the focus and the typing, and the value is the channel's gain.
+      ...[0, 100, 300].map((ms) => ({
+        name: "a gain typed " + ms + " ms after a notch",
+        channel: "encoder",
+        steps: [notch(0.6), pause(ms), type("2")],
+      })),
+      {
+        name: "a gain typed while a notch's answer is held",
+        channel: "encoder",
+        steps: [hold, notch(0.6), held, type("2.5"), notch(0.4), release],
+      },
+      // A press whose button goes down before the frame changes documents and comes up once
+      // the next one listens, the page's processor slowed down: one press of that control.
+      {
+        name: "the full recording held down across the document a notch brings",
+        steps: [notch(0.5), pause(100), press("full", { across: true })],
+      },
+      {
+        name: "the full recording pressed on the frame's cover and let go after",
+        steps: [notch(0.5), press("full", { across: true, onCover: true })],
+      },
+      {
+        name: "a channel's row held down across the document a notch brings",
+        steps: [notch(0.5), pause(100), press("row:current", { across: true }), notch(0.4)],
+      },
+      {
+        // Two presses are two presses: nothing of the pane is selected by the second.
+        name: "the full recording pressed twice in quick turn after a notch",
+        steps: [notch(0.6), pause(150), press("full"), pause(80), press("full")],
+        check: async ({ page }) => {
+          const selected = await page.evaluate(() => [
+            String(document.getSelection()),
+            String(document.getElementById("pane").contentWindow.getSelection()),
+          ]);
+          assert.deepEqual(selected, ["", ""], "nothing selected");
+        },
+      },
     );
     await Promise.all(
       cases.map((c) =>
-        t.test(c.name, async () => {
+        t.test(c.name, { timeout: CASE_LIMIT_MS }, async () => {
           const { hurried, calm } = await bothWays(session, c.steps, c);
           assertSameView(hurried.view, calm.view, c.steps, c.name);
         }),

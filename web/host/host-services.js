@@ -95,7 +95,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // the host's handlers (its actions, its failures) and, for a view's next document, the
   // hand-over from the one before (plorimeth-pane-steps.js, `keep`). Embedded by its source,
   // so it uses only its arguments and the frame's own globals.
-  function framePreamble(turn, view, controlKey, findControl) {
+  function framePreamble(turn, view, concealed, controlKey, findControl) {
     window.presentationGestures = {};
     window.presentationParts = {};
     window._hostApi = {
@@ -126,8 +126,9 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // given then is not lost (and a notch does not scroll the document meanwhile). Before the
     // plot is read, what is under the pointer is not known yet: that input is held too, and
     // given to what is there once it is (plorimeth-pane-steps.js). It follows the input given
-    // on the frame's cover for this view (`coverFrame`).
-    var early = parent.takePaneGap(turn, view).map(toEvent);
+    // on the frame's cover for this view (`coverFrame`), which a concealed document takes
+    // once it is shown instead (`plorimethGive`).
+    var early = parent.takePaneGap(turn, view, concealed).map(toEvent);
     var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
     var hold = function (e) {
       var t = e.target;
@@ -198,13 +199,23 @@ ReplayUI.define("hostServices", function (exports, modules) {
       early = null;
       giveEarly(taken);
     });
+    // Input given on the cover for this view while this document was concealed, given once
+    // it is shown; before its own script listens, it is held with the rest.
+    var give = function (gaps, part) {
+      var events = gaps.map(toEvent);
+      if (early !== null) early.push.apply(early, events);
+      else if (typeof window[part] === "function") window[part](events);
+      else giveEarly(events);
+    };
+    window.plorimethGive = function (gaps) {
+      give(gaps, "plorimethGiveAgain");
+    };
     // Input given on the cover for this view while a display after this document was made and
     // failed, given now that this document is current again; and with it, or alone, the
-    // document's turn to tell and post what it holds (plorimeth-pane-steps.js, `again`).
+    // document's turn to tell and post what it holds (plorimeth-pane-steps.js, `again`). Before
+    // its own script listens, the script finds itself current as it starts.
     window.plorimethAgain = function (gaps) {
-      var events = gaps.map(toEvent);
-      if (typeof window.plorimethTakeAgain === "function") window.plorimethTakeAgain(events);
-      else giveEarly(events);
+      give(gaps, "plorimethTakeAgain");
     };
     var kept = parent.keptPaneView(turn, view);
     window.plorimethHandover = {
@@ -272,8 +283,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
       // never takes it: the cover goes once it has loaded.
       frame.addEventListener("load", () => {
         const doc = frameDocument();
-        const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-        if (!meta || gap.waitFor === null || Number(meta.content) >= gap.waitFor) uncover();
+        if (!(doc && doc.querySelector('meta[name="view-epoch"]'))) uncover();
       });
     }
     if (cover.hidden) gap.controls = controlsOf(frameDocument());
@@ -343,9 +353,12 @@ ReplayUI.define("hostServices", function (exports, modules) {
   }
 
   // What the cover took for document `turn` of view `view`; the cover goes once the document
-  // it waits for has it (a document asked for later is read after this one).
-  function takePaneGap(turn, view) {
+  // it waits for has it (a document asked for later is read after this one). A concealed
+  // document takes it once it is shown (`reveal`): the person can see nothing to give steps
+  // on before then, and the cover stays.
+  function takePaneGap(turn, view, concealed = false) {
     gap.taken = Math.max(gap.taken, turn);
+    if (concealed) return [];
     const taken = gap.events.filter((g) => g.view === view && g.turn <= turn);
     gap.events = gap.events.filter((g) => !(g.view === view && g.turn <= turn));
     if (gap.waitFor === null || turn >= gap.waitFor) uncover();
@@ -370,7 +383,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return press && press.view === view ? press.key : null;
   }
 
-  function preambleScript(turn, view) {
+  function preambleScript(turn, view, concealed) {
     return (
       "(" +
       framePreamble.toString() +
@@ -378,6 +391,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
       JSON.stringify(turn) +
       "," +
       JSON.stringify(view) +
+      "," +
+      JSON.stringify(Boolean(concealed)) +
       "," +
       paneControlKey.toString() +
       "," +
@@ -414,7 +429,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
       '<!doctype html><html><head><meta charset="utf-8">' +
       // First, so that it holds the input that comes while the rest is read (framePreamble).
       "<script>" +
-      preambleScript(turn, view) +
+      preambleScript(turn, view, concealed) +
       "</script>" +
       '<meta name="view-epoch" content="' +
       turn +
@@ -457,8 +472,9 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // view's document, the cover takes them for this one; back on the view the frame holds,
     // they go to its document again, which keeps them for the next.
     const frameView = sameRecording && written ? written.view : null;
+    const unseen = viewerState.shownDocument && viewerState.shownDocument.concealed;
     if (view !== frameView) coverFrame(turn, view);
-    else if (written.turn <= gap.taken) uncover();
+    else if (written.turn <= gap.taken && !unseen) uncover();
     else {
       gap.waitFor = written.turn;
       gap.view = view;
@@ -566,11 +582,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const ours = { turn: shown.turn, view: shown.view };
     for (const g of gap.events) if (g.turn === failed) Object.assign(g, ours);
     if (gap.press && gap.press.turn === failed) Object.assign(gap.press, ours);
-    // A document that has not yet taken its input takes this too, and its turn, as it starts.
-    if (shown.turn > gap.taken) {
-      if (gap.waitFor === failed) Object.assign(gap, { waitFor: shown.turn, view: shown.view });
-      return;
-    }
+    // The cover waits for the shown document; one that has not yet taken its input takes
+    // this too, and its turn, as it starts.
+    if (gap.waitFor === failed) Object.assign(gap, { waitFor: shown.turn, view: shown.view });
+    if (shown.turn > gap.taken) return;
     const events = takePaneGap(shown.turn, shown.view);
     const win = $("pane").contentWindow;
     const doc = frameDocument();
@@ -600,8 +615,19 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // While a new document loads, the frame still holds the one before it, which stays as it is.
     const doc = frameDocument();
     const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    if (meta && Number(meta.content) === progress.turn && doc.body)
-      doc.body.removeAttribute("data-plorimeth-concealed");
+    if (!meta || Number(meta.content) !== progress.turn || !doc.body) return;
+    doc.body.removeAttribute("data-plorimeth-concealed");
+    // What the cover took for the document, now that it is seen.
+    if (progress.turn > gap.taken) return;
+    const events = takePaneGap(progress.turn, progress.view);
+    if (events.length === 0) return;
+    const win = $("pane").contentWindow;
+    if (!win || typeof win.plorimethGive !== "function") return;
+    try {
+      win.plorimethGive(events);
+    } catch (error) {
+      problem(error);
+    }
   }
 
   // Only a laid-out plot is observed and reported (plorimeth-pane-messages.js); a view whose

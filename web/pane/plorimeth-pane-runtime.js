@@ -53,7 +53,7 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
       plorimethPaneXy(xy, state, stateFns, drawing, spectrum),
       plorimethPaneInput(input, state, stateFns, drawing, steps),
       plorimethPaneSteps(steps, state, stateFns, input),
-      plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy),
+      plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy, input),
     ];
     starts.forEach(function (start) {
       if (start) start();

@@ -392,7 +392,7 @@ function paneFrame() {
     removeEventListener: (type, listener) => listeners.delete(listener),
     set srcdoc(text) {
       written.push(Number(/name="view-epoch" content="(\d+)"/.exec(text)[1]));
-      views.push(Number(/\)\(\d+,(\d+),function paneControlKey/.exec(text)[1]));
+      views.push(Number(/\)\(\d+,(\d+),(?:true|false),function paneControlKey/.exec(text)[1]));
     },
     written,
     views,

@@ -15,6 +15,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     input.settleChannelsSoon = settleChannelsSoon;
     input.resumeMinimapDrag = resumeMinimapDrag;
     input.giveAfterRelease = giveAfterRelease;
+    input.rebaseDrag = rebaseDrag;
     // The minimap's window element, and the move of its drag (the window to the pointer's
     // place on the minimap), once the minimap listens.
     var minimapWindow = null;
@@ -43,6 +44,13 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     // pan back to where it started snaps back and posts nothing). A window the host was told
     // without a new document (plorimeth-pane-steps.js) is posted again, to be drawn.
     function settleTime() {
+      // A drag in progress settles the window as it ends (and takes this with it): posted now,
+      // it would bring the next document in the middle of the drag.
+      if (dragging()) {
+        state.settleAfterDrag = true;
+        return;
+      }
+      state.settleAfterDrag = false;
       var w = stateFns.win();
       if (!(w.span > 0)) return;
       var own = { visibleStartUs: w.start, visibleEndUs: w.end };
@@ -217,8 +225,15 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         if (minimapMove) minimapMove(e);
         return;
       }
+      dragTo(e);
+      drawing.draw(null, null);
+      steps.keep();
+    }
+
+    // The pan or the offset of the drag in progress with the pointer at `e`.
+    function dragTo(e) {
       var p = devicePoint(e);
-      state.dragAt = p;
+      state.dragAt = { x: p.x, y: p.y, clientX: e.clientX, clientY: e.clientY };
       if (state.yDrag) {
         state.local[state.yDrag.id].offset = Math.min(
           4,
@@ -227,23 +242,31 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       } else {
         state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
       }
-      drawing.draw(null, null);
-      steps.keep();
     }
 
     function dragEnd(e) {
       if (!dragging()) return;
       if (state.minimapDragging) {
         if (e && minimapMove) minimapMove(e);
+        state.settleAfterDrag = false;
         minimapEnd();
-      } else if (state.yDrag) {
-        var id = state.yDrag.id;
-        state.yDrag = null;
-        settleChannels(id);
-      } else if (state.pan) {
-        state.pan = null;
-        if (state.canvas) state.canvas.style.cursor = "grab";
-        settleTime();
+      } else {
+        // The drag ends where the press is let go: a move the document was not handed (one
+        // the web view gave the document before, as it went) still counts.
+        if (e && state.canvas) {
+          dragTo(e);
+          drawing.draw(null, null);
+        }
+        if (state.yDrag) {
+          var id = state.yDrag.id;
+          state.yDrag = null;
+          settleChannels(id);
+          if (state.settleAfterDrag) settleTime();
+        } else {
+          state.pan = null;
+          if (state.canvas) state.canvas.style.cursor = "grab";
+          settleTime();
+        }
       }
       giveAfterRelease();
       steps.keep();
@@ -290,7 +313,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
             state.pan = { x: p.x, panPx: state.view.panPx };
             state.canvas.style.cursor = "grabbing";
           }
-          state.dragAt = p;
+          state.dragAt = { x: p.x, y: p.y, clientX: e.clientX, clientY: e.clientY };
           capture(state.canvas, e);
           e.preventDefault();
           steps.keep();
@@ -452,6 +475,18 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         // A press given again may have been let go already; its drag ends with the release
         // given after it, or at the first move without it.
       }
+    }
+
+    // The drag in progress made again from where the pointer was last seen, on the plot as it
+    // is laid out now (resized, or another document's), with the picture it shows: its
+    // anchor is in device pixels of the plot it was begun on.
+    function rebaseDrag() {
+      var at = state.dragAt;
+      if (!at || at.clientX === undefined || !state.canvas || !(state.pan || state.yDrag)) return;
+      var p = devicePoint(at);
+      state.dragAt = { x: p.x, y: p.y, clientX: at.clientX, clientY: at.clientY };
+      if (state.pan) state.pan = { x: p.x, panPx: state.view.panPx };
+      else state.yDrag = { id: state.yDrag.id, y: p.y, offset: state.local[state.yDrag.id].offset };
     }
 
     // A minimap drag taken on from the document before (plorimeth-pane-steps.js) goes on here

@@ -7,7 +7,7 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
 
   // Fills `messages` with the functions the other parts call. Its source is embedded whole, so
   // all it uses comes in as arguments or is a pane helper.
-  function plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy) {
+  function plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy, input) {
     messages.resize = resize;
     messages.report = report;
     messages.scheduleReport = scheduleReport;
@@ -46,8 +46,8 @@ ReplayUI.define("plorimethPaneMessages", function (exports) {
         view.panPx = (-(kept.visibleStartUs - w.start) / w.span) * state.plotW * view.scale;
       }
       // A drag goes on from the same window.
-      if (state.pan) state.pan.panPx += view.panPx - state.view.panPx;
       state.view = view;
+      input.rebaseDrag();
       drawing.draw(
         state.hover && !state.pan && !state.yDrag ? state.hover.x : null,
         state.hover ? state.hover.y : null,

@@ -195,6 +195,8 @@ ReplayUI.define("plorimethPaneState", function (exports) {
       // after its release before the document was handed the release (plorimeth-pane-input.js).
       state.dragAt = null;
       state.afterRelease = [];
+      // A wheel step's window waiting for the drag in progress to end.
+      state.settleAfterDrag = false;
       // What the host holds of the view, and the presses not yet posted (plorimeth-pane-steps.js).
       state.told = null;
       state.queue = [];

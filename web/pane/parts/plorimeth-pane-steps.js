@@ -173,8 +173,8 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       if (!state.handover) return;
       var drag = null;
       if (state.minimapDragging) drag = { kind: "minimap" };
-      else if (state.yDrag) drag = { kind: "offset", id: state.yDrag.id, x: state.dragAt.x, y: state.dragAt.y };
-      else if (state.pan) drag = { kind: "pan", x: state.dragAt.x, y: state.dragAt.y };
+      else if (state.yDrag) drag = { kind: "offset", id: state.yDrag.id, at: state.dragAt };
+      else if (state.pan) drag = { kind: "pan", at: state.dragAt };
       if (drag) drag.afterRelease = state.afterRelease;
       state.handover.keep({
         from: state.told.from,
@@ -225,12 +225,14 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       });
       var d = kept.drag;
       if (d && d.kind === "pan" && state.canvas && here) {
-        state.dragAt = { x: d.x, y: d.y };
-        state.pan = { x: d.x, panPx: state.view.panPx };
+        state.dragAt = d.at;
+        state.pan = { x: d.at.x, panPx: state.view.panPx };
         state.canvas.style.cursor = "grabbing";
+        input.rebaseDrag();
       } else if (d && d.kind === "offset" && state.canvas && state.local[d.id]) {
-        state.dragAt = { x: d.x, y: d.y };
-        state.yDrag = { id: d.id, y: d.y, offset: state.local[d.id].offset };
+        state.dragAt = d.at;
+        state.yDrag = { id: d.id, y: d.at.y, offset: state.local[d.id].offset };
+        input.rebaseDrag();
       } else if (d && d.kind === "minimap") {
         input.resumeMinimapDrag();
       }
@@ -314,6 +316,10 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       };
       window.plorimethTellNow = tellNow;
       window.plorimethTakeAgain = again;
+      window.plorimethGiveAgain = function (events) {
+        giveAgain(events);
+        keep();
+      };
     };
   }
 
