@@ -295,11 +295,14 @@ export const PERSON = {
     }
   },
   // A value typed into the active channel's gain field: a click in it, all of it chosen, the
-  // value, Enter.
+  // value, Enter, `ms` apart.
   type: async (page, s) => {
     await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
+    await sleep(s.ms ?? 0);
     await page.keyboard.press("Control+A");
+    await sleep(s.ms ?? 0);
     await page.keyboard.type(s.text);
+    await sleep(s.ms ?? 0);
     await page.keyboard.press("Enter");
   },
   // Another view of the recording, chosen in the toolbar's list by its name. With `fails`,

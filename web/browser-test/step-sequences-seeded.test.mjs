@@ -4,7 +4,7 @@
 import { test } from "./limited-test.mjs";
 import * as pageSession from "./page-session.mjs";
 import { fixtureRecordingBytes } from "./program.mjs";
-import { fixPlot, giveStepsOneByOne, stepText } from "./plot-steps.mjs";
+import { chosenView, fixPlot, giveStepsOneByOne, stepText } from "./plot-steps.mjs";
 import {
   appears,
   assertSameView,
@@ -68,7 +68,13 @@ async function settledViews(page) {
 // Gives `steps` both ways from `open` and holds each waveform's settled view against the
 // other run's.
 async function sameViewsBothWays(steps, open, what) {
-  const { hurried, calm } = await bothWays(session, steps, { options: FIXTURE, open, settled: settledViews });
+  const shownTrack = async (page) => TRACK[await chosenView(page)];
+  const { hurried, calm } = await bothWays(session, steps, {
+    options: FIXTURE,
+    open,
+    settled: settledViews,
+    shownTrack,
+  });
   for (const label of [A, B]) assertSameView(hurried.view[label], calm.view[label], steps, what + ": " + label);
 }
 
@@ -111,12 +117,33 @@ test(
         // Steps given on the view shown while another one loads and fails go on there.
         name: "a notch and the full recording while the other view's failing read is held",
         open: onlyA,
-        steps: [holdOne, view(B, { fails: TRACK[B], failsLater: true }), heldOne, notch(0.5), press("full"), failOne],
+        steps: [
+          holdOne,
+          view(B, { fails: TRACK[B], failsLater: true }),
+          heldOne,
+          notch(0.5),
+          press("full"),
+          pause(300),
+          failOne,
+        ],
       },
       {
         name: "a notch while the other view's failing read is held",
         open: onlyA,
-        steps: [holdOne, view(B, { fails: TRACK[B], failsLater: true }), heldOne, notch(0.5), failOne, notch(0.4)],
+        steps: [holdOne, view(B, { fails: TRACK[B], failsLater: true }), heldOne, notch(0.5), pause(300), failOne],
+      },
+      {
+        name: "a notch while the other view's failing read is held, and one after",
+        open: onlyA,
+        steps: [
+          holdOne,
+          view(B, { fails: TRACK[B], failsLater: true }),
+          heldOne,
+          notch(0.5),
+          pause(300),
+          failOne,
+          notch(0.4),
+        ],
       },
     ];
     await Promise.all(
@@ -230,12 +257,16 @@ function randomViewSequence(seed) {
   let releaseAt = -1;
   const steps = [];
   const count = 5 + Math.floor(random() * 4);
+  let switchedWhileHeld = false;
   for (let i = 0; i < count; i++) {
-    if (i === releaseAt) steps.push(releaseOne);
-    else if (releaseAt < i && random() < 0.25) {
+    if (i === releaseAt) {
+      steps.push(releaseOne);
+      switchedWhileHeld = false;
+    } else if (releaseAt < i && random() < 0.25) {
       steps.push(holdOne);
       releaseAt = i + 1 + Math.floor(random() * 3);
     }
+    const holding = releaseAt >= i;
     const kind = pick(["notch", "notch", "drag", "gain", "type", "press", "across", "away", "back", "fail"]);
     if (kind === "notch") {
       const at = Math.round(random() * 60 + 20) / 100;
@@ -252,9 +283,10 @@ function randomViewSequence(seed) {
       windows[on] = next;
       steps.push(drag(from, to, pick([100, 200])));
     } else if (kind === "gain" || kind === "type") {
-      // The first channel of A is the active one; B has none.
-      if (on !== A) continue;
-      if (kind === "type") steps.push(type(pick(["2", "1.5", "0.5"])));
+      // The first channel of A is the active one; B has none. Its field is typed in once it is
+      // there: not while the read of a view chosen is held.
+      if (on !== A || (kind === "type" && switchedWhileHeld)) continue;
+      if (kind === "type") steps.push(type(pick(["2", "1.5", "0.5"]), pick([0, 300])));
       else {
         const down = random() < 0.4;
         if (Math.abs(gains + (down ? -1 : 1)) > 4) continue;
@@ -273,11 +305,13 @@ function randomViewSequence(seed) {
       windows[on] = inside;
     } else if (kind === "away") {
       // To the other waveform, at once or through the meters, and staying there.
+      switchedWhileHeld = switchedWhileHeld || holding;
       if (random() < 0.4) steps.push(view(M), pause(pick([0, 60, 140, 300])));
       on = other(on);
       steps.push(view(on));
     } else if (kind === "back") {
       // To the meters or the other waveform and back, a notch given there or not.
+      switchedWhileHeld = switchedWhileHeld || holding;
       const there = pick([M, other(on)]);
       steps.push(view(there), pause(pick([0, 60, 140, 300])));
       const at = Math.round(random() * 60 + 20) / 100;

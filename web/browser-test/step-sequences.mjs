@@ -20,7 +20,7 @@ export const drag = (from, to, ms = 200) => ({ do: "drag", from, to, ms });
 export const gain = (down = false) => ({ do: "gain", down });
 export const offset = (from, to) => ({ do: "offset", from, to });
 export const press = (what, how = {}) => ({ do: "press", what, ...how });
-export const type = (text) => ({ do: "type", text });
+export const type = (text, ms = 0) => ({ do: "type", text, ms });
 export const failRead = (track) => ({ do: "failRead", track });
 export const pause = (ms) => ({ do: "pause", ms });
 export const view = (label, how = {}) => ({ do: "view", label, ...how });
@@ -93,7 +93,7 @@ const calmRuns = new Map();
 export async function bothWays(
   session,
   steps,
-  { channel, check, options = { names: ["a.rcrd"] }, open = openMixed, settled } = {},
+  { channel, check, options = { names: ["a.rcrd"] }, open = openMixed, settled, shownTrack } = {},
 ) {
   const run = (hurry) =>
     session.withPage(options, async ({ page, server }) => {
@@ -106,11 +106,13 @@ export async function bothWays(
       } else await giveStepsOneByOne(page, steps, server);
       const view = await settledPlot(page);
       const reads = viewReads(server).slice(before);
-      // What the program was last asked to draw is the window the page settled on (of one
-      // view: another's may have been drawn from what was read before).
-      const told = reads[reads.length - 1];
+      // What the program was last asked to draw is the window the page settled on: of the
+      // view shown, by its sample track (`shownTrack`) where several views are read.
+      const track = shownTrack ? await shownTrack(page) : undefined;
+      const told = (track === undefined ? reads : viewReads(server).filter((r) => r.track === track)).at(-1);
       assert.ok(
-        settled || (told && Math.abs(told.startUs - view.startUs) <= 1 && Math.abs(told.endUs - view.endUs) <= 1),
+        (settled && !shownTrack) ||
+          (told && Math.abs(told.startUs - view.startUs) <= 1 && Math.abs(told.endUs - view.endUs) <= 1),
         "the program was told of the settled window: " + JSON.stringify({ told, view }),
       );
       if (check && hurry) await check({ page, server, view, reads });

@@ -126,9 +126,9 @@ test(
       // A value typed into the gain field while a notch settles, or while its answer comes:
       // the field keeps the focus and the typing, and the value is the channel's gain.
       ...[0, 100, 300].map((ms) => ({
-        name: "a gain typed " + ms + " ms after a notch",
+        name: "a gain typed " + ms + " ms after a notch, a key every 0.3 s",
         channel: "encoder",
-        steps: [notch(0.6), pause(ms), type("2")],
+        steps: [notch(0.6), pause(ms), type("2", 300)],
       })),
       {
         name: "a gain typed while a notch's answer is held",

@@ -48,7 +48,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
   function setStatus(text, failed = false) {
     const status = $("status");
     status.textContent = text;
-    status.title = text;
+    // Failure words beyond the lines the status shows are in its tooltip.
+    status.title = failed ? text : "";
     status.classList.toggle("failed", failed);
   }
 
