@@ -338,7 +338,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     } else {
       for (const key of ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"]) init[key] = e[key];
     }
-    const of = { turn: gap.waitFor, view: gap.view };
+    const of = { turn: gap.waitFor, view: gap.view, at: e.timeStamp };
     gap.events.push({ type: e.type, init, ...of });
     if (e.type === "pointerdown") gap.press = { key: controlAt(init.clientX, init.clientY), ...of };
     if (e.type === "pointerup" && gap.press) {
@@ -451,7 +451,11 @@ ReplayUI.define("hostServices", function (exports, modules) {
     );
   }
 
-  async function display(index) {
+  // `since`: when the person chose the view (the time of an event's `timeStamp`), where they
+  // did; the web view can hand the page input given after the choice before the choice itself
+  // (a notch before the key that chose the view, on a busy machine), and that input is the
+  // chosen view's too.
+  async function display(index, since) {
     const choice = viewerState.views[index];
     if (!choice) return;
     $("views").value = String(index);
@@ -472,6 +476,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // From here on the person's steps are the chosen view's. While the frame holds another
     // view's document, the cover takes them for this one; back on the view the frame holds,
     // they go to its document again, which keeps them for the next.
+    if (since !== undefined) {
+      for (const g of gap.events) if (g.at > since) Object.assign(g, { turn, view });
+      if (gap.press && gap.press.at > since) Object.assign(gap.press, { turn, view });
+    }
     const frameView = sameRecording && written ? written.view : null;
     const unseen = viewerState.shownDocument && viewerState.shownDocument.concealed;
     if (view !== frameView) coverFrame(turn, view);

@@ -368,8 +368,19 @@ ReplayUI.define("viewer", function (exports, modules) {
     $("library").addEventListener("click", () => {
       openLibrary();
     });
-    $("views").addEventListener("change", () => {
-      services.display(Number($("views").value)).catch(services.problem);
+    // A view chosen with the keyboard was chosen when its key went down; one chosen from the
+    // list's menu, when the choice came.
+    let keyAt = null;
+    $("views").addEventListener("keydown", (event) => {
+      keyAt = event.timeStamp;
+    });
+    $("views").addEventListener("keyup", () => {
+      keyAt = null;
+    });
+    $("views").addEventListener("change", (event) => {
+      const since = keyAt !== null && keyAt <= event.timeStamp ? keyAt : event.timeStamp;
+      keyAt = null;
+      services.display(Number($("views").value), since).catch(services.problem);
     });
     $("examples").addEventListener("change", () => {
       openSample(Number($("examples").value)).catch(services.problem);
