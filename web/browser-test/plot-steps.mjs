@@ -305,6 +305,23 @@ export const PERSON = {
     await sleep(s.ms ?? 0);
     await page.keyboard.press("Enter");
   },
+  // Another view chosen with the list's keyboard, and a notch at `notchAt` given just after
+  // the key, that the web view hands the page before the key, as a busy one can.
+  viewThenNotch: async (page, s) => {
+    const p = await plotFor(page);
+    await page.evaluate(() => {
+      window.__keyDown = new KeyboardEvent("keydown", { key: "ArrowUp", bubbles: true });
+    });
+    await sleep(30);
+    await page.mouse.move(...p.at(p.left + s.notchAt * p.plotW, p.plotH / 2));
+    await page.mouse.wheel(0, -100);
+    await page.evaluate((label) => {
+      const list = document.getElementById("views");
+      list.dispatchEvent(window.__keyDown);
+      list.value = [...list.options].find((o) => o.textContent === label).value;
+      list.dispatchEvent(new Event("change", { bubbles: true }));
+    }, s.label);
+  },
   // Another view of the recording, chosen in the toolbar's list by its name. With `fails`,
   // the next view read of that view's sample track (`fails` names it) fails.
   view: async (page, s, server) => {
@@ -397,7 +414,12 @@ export async function giveStepsOneByOne(page, steps, server) {
           { ...s, notchFirst: undefined },
           { do: "notch", at: s.notchFirst },
         ]
-      : [{ ...s, across: false, failsLater: false }],
+      : s.do === "viewThenNotch"
+        ? [
+            { do: "view", label: s.label },
+            { do: "notch", at: s.notchAt },
+          ]
+        : [{ ...s, across: false, failsLater: false }],
   );
   for (const s of calm) {
     if (BOTH[s.do]) await BOTH[s.do](page, server, s);

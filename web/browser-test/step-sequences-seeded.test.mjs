@@ -108,6 +108,22 @@ test(
         steps: [notch(0.5), pause(300), view(M), pause(140), view(A), pause(ms), notch(0.3)],
       })),
       {
+        name: "a notch after coming back that the page is handed before the key",
+        open: both,
+        // B's next document waits for a read (B's notch was told as it was left, not read):
+        // the notch is given on the cover.
+        steps: [
+          view(B),
+          notch(0.5),
+          view(A),
+          appears,
+          holdOne,
+          view(B),
+          heldOne,
+          { do: "viewThenNotch", label: A, notchAt: 0.3 },
+        ],
+      },
+      {
         // A late answer of the view shown before a switch that failed changes nothing.
         name: "a notch's late answer after the other view failed to show",
         open: onlyA,
