@@ -163,6 +163,14 @@ test("a view read that fails shows its failure in the plot, keeps the channels, 
           assert.ok(failed.diagnostics.includes(text), action + ": listed under the plot as well");
           assert.deepEqual(failed.chips, drawn.chips, action + ": the channel list stays");
           assert.equal(failed.buckets, 0, action);
+          assert.deepEqual(
+            await page.evaluate(() => [
+              document.getElementById("status").textContent,
+              document.getElementById("status").className,
+            ]),
+            [text, "failed"],
+            action + ": and said on the status line",
+          );
         }
         assert.equal(await page.isDisabled("#save"), false, "the recording can still be saved");
 

@@ -14,6 +14,7 @@ import {
   nextDocument,
   settledView,
   shownView,
+  span,
   viewReads,
 } from "./plot-steps.mjs";
 import {
@@ -204,5 +205,42 @@ test("a view read that fails after a gesture is said, and the next step is sent 
     const after = await settledView(page);
     assert.ok(after.endUs - after.startUs < drawn.endUs - drawn.startUs, JSON.stringify([drawn, after]));
     assert.deepEqual(viewReads(server).at(-1), { startUs: after.startUs, endUs: after.endUs });
+  });
+});
+
+test("failure words of one long run are said, and the page goes on answering", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    await openMixed(page, server, {});
+    // A path of a hundred thousand characters, say, with no space to break it at.
+    const words = "/" + "x".repeat(99999);
+    server.failArriving(READS, words, "");
+    const before = await settledView(page);
+    await giveSteps(page, server, [notch(0.6)]);
+    // The plot says the failure (until the window is read again, as the refitted document
+    // does), its pill failed.
+    await page.waitForFunction((length) => {
+      const doc = document.getElementById("pane").contentDocument;
+      const canvas = doc && doc.querySelector("[data-plorimeth-canvas]");
+      const pill = doc && doc.querySelector("[data-plorimeth-status]");
+      return Boolean(
+        canvas &&
+        (canvas.getAttribute("aria-label") || "").length === length &&
+        pill.getAttribute("data-plorimeth-status") === "failed",
+      );
+    }, words.length);
+    const line = await page.evaluate(() => {
+      const status = document.getElementById("status");
+      return { text: status.textContent, failed: status.classList.contains("failed"), height: status.offsetHeight };
+    });
+    assert.deepEqual([line.text, line.failed], [words, true], "and the status line");
+    assert.ok(line.height < 100, "in a few lines: " + line.height + " px");
+    // The next notch is answered.
+    const failed = await settledView(page);
+    const next = await frameTurn(page);
+    await giveSteps(page, server, [notch(0.5)]);
+    await nextDocument(page, next);
+    const after = await settledView(page);
+    assert.ok(span(failed) < span(before) && span(after) < span(failed), JSON.stringify([before, failed, after]));
+    assert.notEqual(after.status, "failed");
   });
 });
