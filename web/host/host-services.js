@@ -156,6 +156,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
       "pointerdown",
       function (e) {
         downHere = { key: controlKey(e.target) };
+        // A press carried from before and let go where no document saw it is over.
+        parent.releasePanePress(null);
       },
       true,
     );
@@ -243,7 +245,8 @@ ReplayUI.define("hostServices", function (exports, modules) {
     });
   }
 
-  // The frame between two of its documents, and between two views. From when the next
+  // The frame between two of its documents, and between two views, under the rule of the
+  // person's steps (stated once, in plorimeth-pane-steps.js). From when the next
   // document is asked for until its first script listens, input over the frame reaches
   // neither: the document before has left, and the web view hands it to the new one, still
   // empty. And from when another view is chosen until its document listens, the document the
@@ -359,7 +362,11 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // on before then, and the cover stays.
   function takePaneGap(turn, view, concealed = false) {
     gap.taken = Math.max(gap.taken, turn);
-    if (concealed) return [];
+    if (concealed) {
+      // Under the cover now is a document nobody sees, with no control to press.
+      gap.controls = [];
+      return [];
+    }
     const taken = gap.events.filter((g) => g.view === view && g.turn <= turn);
     gap.events = gap.events.filter((g) => !(g.view === view && g.turn <= turn));
     if (gap.waitFor === null || turn >= gap.waitFor) uncover();

@@ -594,3 +594,48 @@ test("a redraw that fails is said, and the document the frame holds answers agai
     assert.equal(frame.written.at(-1), shown, action + ": no document was written");
   }
 });
+
+test("a load still on its way when a display after it failed changes nothing, and turns only grow", async () => {
+  const frame = paneFrame();
+  const status = { textContent: "", classList: { toggle: () => {} } };
+  const elements = { pane: frame, views: {}, status };
+  const p = loadHostPage({
+    document: { getElementById: (id) => elements[id] },
+    window: { devicePixelRatio: 1 },
+    location: { origin: "viewer://app" },
+  });
+  // Each load waits until the test answers it, with a document or a failure.
+  const pending = [];
+  const view = (mode) => ({
+    mode,
+    load: (turn) =>
+      new Promise((resolve, reject) =>
+        pending.push({ turn, answer: () => resolve({ html: mode, handle: () => {} }), fail: reject }),
+      ),
+  });
+  p.state.views = [view("waveform"), view("other")];
+  const services = p.modules.hostServices;
+  const first = services.display(0);
+  pending.shift().answer();
+  await first;
+  frame.load(true);
+  const shown = frame.written.at(-1);
+  // A redraw of the waveform, held; the other view chosen, failing; the waveform drawn anew.
+  const late = services.display(0);
+  const held = pending.shift();
+  const other = services.display(1).catch(() => {});
+  pending.shift().fail(new Error("The viewer could not answer this request"));
+  await other;
+  assert.equal(p.state.turn, shown, "the shown document stands again");
+  const newer = services.display(0);
+  const next = pending.shift();
+  assert.ok(next.turn > held.turn, "a new turn, not one a load still holds: " + [held.turn, next.turn]);
+  next.answer();
+  await newer;
+  frame.load(true);
+  assert.equal(frame.written.at(-1), next.turn);
+  held.answer();
+  await late;
+  assert.equal(frame.written.at(-1), next.turn, "the late load wrote nothing");
+  assert.equal(p.state.turn, next.turn);
+});

@@ -2,6 +2,15 @@
 // document shows beyond what the host holds, of what it posts, and of the hand-over of both
 // to the next document of its view.
 //
+// The rule every part of the page keeps, here and in the host (host-services.js): a step (a
+// notch, a drag, a gain step or a typed value, a press) belongs to the view chosen when it was
+// given, made on the picture of that view the person saw, and reaches that view's documents
+// only. A view left is told what it had not told, and never takes a step given after it was
+// left; a step given while the chosen view's document is not there yet waits for it (on the
+// frame's cover), and one given while a choice that then failed was made goes to the view
+// shown again, as it would had it come after the failure. The turn of a document, the
+// generation of displays, only grows: a late answer never stands for a newer one.
+//
 // A step applies to the view the person saw when they gave it. A notch zooms about the time
 // under the pointer in the picture drawn at that moment, a drag moves that picture, a gain
 // notch or an offset drag changes a channel as it is drawn: each changes the picture at once
