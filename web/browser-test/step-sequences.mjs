@@ -131,3 +131,15 @@ export async function bothWays(
   const [hurried, calm] = await Promise.all([run(true), calmRuns.get(key)]);
   return { hurried, calm };
 }
+
+// A seeded source of numbers in [0, 1), and a pick of one of a list by it.
+export function seeded(seed) {
+  let x = seed >>> 0;
+  const random = () => {
+    x = (x + 0x6d2b79f5) >>> 0;
+    let r = Math.imul(x ^ (x >>> 15), 1 | x);
+    r = (r + Math.imul(r ^ (r >>> 7), 61 | r)) ^ r;
+    return ((r ^ (r >>> 14)) >>> 0) / 4294967296;
+  };
+  return { random, pick: (list) => list[Math.floor(random() * list.length)] };
+}

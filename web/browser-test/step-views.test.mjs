@@ -1,0 +1,113 @@
+// Sequences of the person's steps on two waveforms and the meters of one recording: views left
+// and come back to at once, a view chosen whose read fails, a late answer of the view shown
+// before. As in step-sequences.test.mjs, each must settle as the same steps given one at a
+// time, each once the answer to the one before has been drawn, on every view.
+import { test } from "./limited-test.mjs";
+import * as pageSession from "./page-session.mjs";
+import { A, B, M, TRACK, opening, sameViewsBothWays } from "./step-views.mjs";
+import {
+  appears,
+  failOne,
+  held,
+  heldOne,
+  hold,
+  holdOne,
+  notch,
+  pause,
+  press,
+  release,
+  releaseOne,
+  view,
+} from "./step-sequences.mjs";
+
+const session = pageSession.pageProfile();
+
+test(
+  "steps on views left, come back to, or failing to show stay with the view they were given on",
+  { concurrency: 3, timeout: 600000 },
+  async (t) => {
+    const both = opening([B]);
+    const onlyA = opening([]);
+    const withMeters = opening([B, M]);
+    const cases = [
+      {
+        name: "switched before each notch settles",
+        open: both,
+        steps: [notch(0.3), view(B), appears, notch(0.6), pause(100), view(A), appears, notch(0.7), view(B), appears],
+      },
+      {
+        name: "switched while a notch's answer is held",
+        open: both,
+        steps: [hold, notch(0.3), held, notch(0.4), view(B), release, appears, notch(0.6), view(A), appears],
+      },
+      {
+        name: "a notch given on the other view before it shows, and back",
+        open: both,
+        steps: [view(B), notch(0.6), pause(60), view(A), notch(0.3)],
+      },
+      // Left for the meters and come back to at once: a notch given then is the waveform's.
+      ...[0, 120, 200].map((ms) => ({
+        name: "a notch " + ms + " ms after leaving the waveform and coming back",
+        open: withMeters,
+        steps: [notch(0.5), pause(300), view(M), pause(140), view(A), pause(ms), notch(0.3)],
+      })),
+      {
+        name: "a notch after coming back that the page is handed before the key",
+        open: both,
+        // B's next document waits for a read (B's notch was told as it was left, not read):
+        // the notch is given on the cover.
+        steps: [
+          view(B),
+          notch(0.5),
+          view(A),
+          appears,
+          holdOne,
+          view(B),
+          heldOne,
+          { do: "viewThenNotch", label: A, notchAt: 0.3 },
+        ],
+      },
+      {
+        // A late answer of the view shown before a switch that failed changes nothing.
+        name: "a notch's late answer after the other view failed to show",
+        open: onlyA,
+        steps: [holdOne, notch(0.3), heldOne, view(B, { fails: TRACK[B] }), notch(0.6), pause(300), releaseOne],
+      },
+      {
+        // Steps given on the view shown while another one loads and fails go on there.
+        name: "a notch and the full recording while the other view's failing read is held",
+        open: onlyA,
+        steps: [
+          holdOne,
+          view(B, { fails: TRACK[B], failsLater: true }),
+          heldOne,
+          notch(0.5),
+          press("full"),
+          pause(300),
+          failOne,
+        ],
+      },
+      {
+        name: "a notch while the other view's failing read is held",
+        open: onlyA,
+        steps: [holdOne, view(B, { fails: TRACK[B], failsLater: true }), heldOne, notch(0.5), pause(300), failOne],
+      },
+      {
+        name: "a notch while the other view's failing read is held, and one after",
+        open: onlyA,
+        steps: [
+          holdOne,
+          view(B, { fails: TRACK[B], failsLater: true }),
+          heldOne,
+          notch(0.5),
+          pause(300),
+          failOne,
+          notch(0.4),
+        ],
+      },
+    ];
+    await Promise.all(
+      cases.map((c) => t.test(c.name, { timeout: 150000 }, () => sameViewsBothWays(session, c.steps, c.open, c.name))),
+    );
+  },
+);
