@@ -29,6 +29,17 @@ test(
     const both = opening([B]);
     const onlyA = opening([]);
     const withMeters = opening([B, M]);
+    // B chosen, its first read held; `meanwhile` on A, still shown; B's read failing once the
+    // steps on A would have settled; then `after`.
+    const whileBFails = (meanwhile, after = []) => [
+      holdOne,
+      view(B, { fails: TRACK[B], failsLater: true }),
+      heldOne,
+      ...meanwhile,
+      pause(300),
+      failOne,
+      ...after,
+    ];
     const cases = [
       {
         name: "switched before each notch settles",
@@ -73,37 +84,17 @@ test(
         open: onlyA,
         steps: [holdOne, notch(0.3), heldOne, view(B, { fails: TRACK[B] }), notch(0.6), pause(300), releaseOne],
       },
+      // Steps given on the view shown while another one loads and fails go on there.
       {
-        // Steps given on the view shown while another one loads and fails go on there.
         name: "a notch and the full recording while the other view's failing read is held",
         open: onlyA,
-        steps: [
-          holdOne,
-          view(B, { fails: TRACK[B], failsLater: true }),
-          heldOne,
-          notch(0.5),
-          press("full"),
-          pause(300),
-          failOne,
-        ],
+        steps: whileBFails([notch(0.5), press("full")]),
       },
-      {
-        name: "a notch while the other view's failing read is held",
-        open: onlyA,
-        steps: [holdOne, view(B, { fails: TRACK[B], failsLater: true }), heldOne, notch(0.5), pause(300), failOne],
-      },
+      { name: "a notch while the other view's failing read is held", open: onlyA, steps: whileBFails([notch(0.5)]) },
       {
         name: "a notch while the other view's failing read is held, and one after",
         open: onlyA,
-        steps: [
-          holdOne,
-          view(B, { fails: TRACK[B], failsLater: true }),
-          heldOne,
-          notch(0.5),
-          pause(300),
-          failOne,
-          notch(0.4),
-        ],
+        steps: whileBFails([notch(0.5)], [notch(0.4)]),
       },
     ];
     await Promise.all(
