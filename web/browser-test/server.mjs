@@ -48,29 +48,7 @@ export async function startServer(options = {}) {
     const answer = await program.request("POST", "/library", recordingBytes(name));
     if (answer.status !== 200) throw new Error("saving " + name + ": " + answer.body.toString("utf8"));
   }
-  // A held route answers only after the test has seen the page wait for it: a fixed delay
-  // could end before a busy machine got the test to look.
-  const holds = new Map();
-  const holdFrom = (key) => {
-    const hold = {};
-    hold.arrived = new Promise((resolve) => (hold.arrive = resolve));
-    hold.released = new Promise((resolve) => (hold.release = resolve));
-    holds.set(key, hold);
-  };
-  for (const key of options.holds ?? []) holdFrom(key);
-  // Route -> the next request of it, held alone until the test lets it go (`holdOne`).
-  const singles = new Map();
-  const holdOne = (key) => {
-    const one = { taken: false };
-    one.arrived = new Promise((resolve) => (one.arrive = resolve));
-    one.released = new Promise((resolve) => (one.release = resolve));
-    singles.set(key, one);
-  };
-  const hold = (key) => {
-    const found = holds.get(key);
-    if (!found) throw new Error("no hold on " + key);
-    return found;
-  };
+  const holding = routeHolds(options.holds ?? []);
   // What the program answered on the replay routes, in order.
   state.answers = [];
 
@@ -94,20 +72,8 @@ export async function startServer(options = {}) {
     const fail = (text) => send(400, "text/plain", text);
     const failing = state.failArriving.findIndex((f) => f.key === key && body.includes(f.match));
     if (failing >= 0) return fail(state.failArriving.splice(failing, 1)[0].text);
-    // A request held alone waits, and every later one goes by it.
-    const single = singles.get(key);
-    if (single && !single.taken) {
-      single.taken = true;
-      single.arrive();
-      const failure = await single.released;
-      if (singles.get(key) === single) singles.delete(key);
-      if (failure !== null) return fail(failure);
-    } else if (holds.has(key)) {
-      // The hold met, even when the test holds the route afresh before this one is let go.
-      const waiting = holds.get(key);
-      waiting.arrive();
-      await waiting.released;
-    }
+    const failure = await holding.pass(key);
+    if (failure !== null) return fail(failure);
     if (state.failures[key]) return fail(state.failures[key]);
     if (key in state.failNext) {
       const text = state.failNext[key];
@@ -162,9 +128,9 @@ export async function startServer(options = {}) {
   return {
     url: "http://127.0.0.1:" + server.address().port + "/",
     state,
-    hold: holdFrom,
-    held: (key) => hold(key).arrived,
-    release: (key) => hold(key).release(),
+    hold: holding.holdFrom,
+    held: (key) => holding.hold(key).arrived,
+    release: (key) => holding.hold(key).release(),
     failNext: (key, text) => {
       state.failNext[key] = text;
     },
@@ -173,16 +139,15 @@ export async function startServer(options = {}) {
     failArriving: (key, text, match) => state.failArriving.push({ key, text, match }),
     // The next request of the route is held alone: `heldOne` is met once it waits, and
     // `releaseOne` lets it go, answered by the program, or with the failure `failure`.
-    holdOne,
-    heldOne: (key) => singles.get(key).arrived,
-    releaseOne: (key, failure = null) => singles.get(key)?.release(failure),
+    holdOne: holding.holdOne,
+    heldOne: (key) => holding.singles.get(key).arrived,
+    releaseOne: (key, failure = null) => holding.singles.get(key)?.release(failure),
     // The program's own Library list, as the page would read it.
     library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
     close: () =>
       new Promise((resolve) => {
         // A test that failed while holding a route leaves no request waiting.
-        for (const each of holds.values()) each.release();
-        for (const each of singles.values()) each.release(null);
+        holding.releaseAll();
         server.close(resolve);
         // The browser keeps its connections open; they would hold the close.
         server.closeAllConnections();
@@ -190,6 +155,58 @@ export async function startServer(options = {}) {
         .then(program.close)
         .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
+}
+
+// The routes whose requests wait until the test lets them go. A held route answers only after
+// the test has seen the page wait for it: a fixed delay could end before a busy machine got
+// the test to look. `pass(key)` waits as the route's holds say, and gives the failure a
+// request held alone is let go with, or null.
+function routeHolds(initial) {
+  const holds = new Map();
+  const holdFrom = (key) => {
+    const hold = {};
+    hold.arrived = new Promise((resolve) => (hold.arrive = resolve));
+    hold.released = new Promise((resolve) => (hold.release = resolve));
+    holds.set(key, hold);
+  };
+  for (const key of initial) holdFrom(key);
+  // Route -> the next request of it, held alone until the test lets it go (`holdOne`).
+  const singles = new Map();
+  const holdOne = (key) => {
+    const one = { taken: false };
+    one.arrived = new Promise((resolve) => (one.arrive = resolve));
+    one.released = new Promise((resolve) => (one.release = resolve));
+    singles.set(key, one);
+  };
+  const hold = (key) => {
+    const found = holds.get(key);
+    if (!found) throw new Error("no hold on " + key);
+    return found;
+  };
+  const pass = async (key) => {
+    // A request held alone waits, and every later one goes by it.
+    const single = singles.get(key);
+    if (single && !single.taken) {
+      single.taken = true;
+      single.arrive();
+      const failure = await single.released;
+      if (singles.get(key) === single) singles.delete(key);
+      return failure;
+    }
+    if (holds.has(key)) {
+      // The hold met, even when the test holds the route afresh before this one is let go.
+      const waiting = holds.get(key);
+      waiting.arrive();
+      await waiting.released;
+    }
+    return null;
+  };
+  // Every request held let go.
+  const releaseAll = () => {
+    for (const each of holds.values()) each.release();
+    for (const each of singles.values()) each.release(null);
+  };
+  return { singles, holdFrom, holdOne, hold, pass, releaseAll };
 }
 
 // Two inputs of different content: the mixed-sample recording and the Spatial one.

@@ -42,6 +42,7 @@ const CASE_LIMIT_MS = 150000;
 test(
   "steps given while an answer is on its way settle as the same steps given one by one",
   { concurrency: 6, timeout: 600000 },
+  // Kept whole: a table of cases, read side by side.
   async (t) => {
     const cases = [];
     // A notch just after a drag zooms about the time under the pointer in the dragged picture,
