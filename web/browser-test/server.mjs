@@ -129,7 +129,7 @@ export async function startServer(options = {}) {
     url: "http://127.0.0.1:" + server.address().port + "/",
     state,
     hold: holding.holdFrom,
-    held: (key) => holding.hold(key).arrived,
+    held: (key) => arrival(holding.hold(key).arrived, key),
     release: (key) => holding.hold(key).release(),
     failNext: (key, text) => {
       state.failNext[key] = text;
@@ -140,7 +140,7 @@ export async function startServer(options = {}) {
     // The next request of the route is held alone: `heldOne` is met once it waits, and
     // `releaseOne` lets it go, answered by the program, or with the failure `failure`.
     holdOne: holding.holdOne,
-    heldOne: (key) => holding.singles.get(key).arrived,
+    heldOne: (key) => arrival(holding.singles.get(key).arrived, key),
     releaseOne: (key, failure = null) => holding.singles.get(key)?.release(failure),
     // The program's own Library list, as the page would read it.
     library: async () => JSON.parse((await program.request("GET", "/library")).body.toString("utf8")),
@@ -155,6 +155,21 @@ export async function startServer(options = {}) {
         .then(program.close)
         .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
+}
+
+// Met once a request of `key` waits, or failed after a while: a page that never asks (a view
+// shown from what it had, say) fails the test that waited, by its name, instead of holding
+// it and its server open until the whole run's limit.
+const ARRIVAL_LIMIT_MS = 60000;
+function arrival(arrived, key) {
+  let timer = null;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(
+      () => reject(new Error("no request of " + key + " came to be held in " + ARRIVAL_LIMIT_MS + " ms")),
+      ARRIVAL_LIMIT_MS,
+    );
+  });
+  return Promise.race([arrived, late]).finally(() => clearTimeout(timer));
 }
 
 // The routes whose requests wait until the test lets them go. A held route answers only after

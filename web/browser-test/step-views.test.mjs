@@ -64,19 +64,10 @@ test(
       })),
       {
         name: "a notch after coming back that the page is handed before the key",
-        open: both,
-        // B's next document waits for a read (B's notch was told as it was left, not read):
-        // the notch is given on the cover.
-        steps: [
-          view(B),
-          notch(0.5),
-          view(A),
-          appears,
-          holdOne,
-          view(B),
-          heldOne,
-          { do: "viewThenNotch", label: A, notchAt: 0.3 },
-        ],
+        // B not shown before: its first document waits for its first read, held, whatever
+        // the machine's load, and the notch is given on the cover.
+        open: onlyA,
+        steps: [holdOne, view(B), heldOne, { do: "viewThenNotch", label: A, notchAt: 0.3 }],
       },
       {
         // A late answer of the view shown before a switch that failed changes nothing.
