@@ -17,6 +17,7 @@ import {
   press,
   release,
   releaseOne,
+  type,
   view,
 } from "./step-sequences.mjs";
 
@@ -87,6 +88,13 @@ test(
         open: onlyA,
         steps: whileBFails([notch(0.5)], [notch(0.4)]),
       },
+      // A's gain field pressed on the frame's cover (B chosen) and typed in: the typing is
+      // kept in its place, and A's document, current again, takes it.
+      ...[0, 300].map((ms) => ({
+        name: "a gain typed (a key every " + ms + " ms) while the other view's failing read is held",
+        open: opening([], true),
+        steps: whileBFails([type("2", ms)], [notch(0.4)]),
+      })),
     ];
     await Promise.all(
       cases.map((c) => t.test(c.name, { timeout: 150000 }, () => sameViewsBothWays(session, c.steps, c.open, c.name))),

@@ -147,8 +147,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   // the page's.
   function editing(doc) {
     const el = doc && doc.activeElement;
-    if (!el || document.activeElement !== $("pane")) return false;
-    return el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && /^(text|number|search|tel)$/.test(el.type));
+    return document.activeElement === $("pane") && documents.textField(el);
   }
 
   // Met at once when no field of the frame's document is being typed in, else once the person

@@ -72,12 +72,23 @@ ReplayUI.define("paneCover", function (exports, modules) {
   }
 
   // The controls of a pane document and where they stand, in the frame's coordinates.
+  // A field's text and look are kept too, for the field put in its place when it is pressed.
   function controlsOf(doc) {
     if (!doc || !doc.body) return [];
+    const fields = documents.textField;
     return Array.from(doc.body.querySelectorAll("button, input, select, textarea, [role=button], [onclick]"), (el) => ({
       box: el.getBoundingClientRect(),
       key: documents.paneControlKey(el),
+      field: fields(el) ? { value: el.value, look: lookOf(el) } : null,
     })).filter((c) => c.box.width > 0 && c.box.height > 0);
+  }
+
+  function lookOf(el) {
+    const style = el.ownerDocument.defaultView.getComputedStyle(el);
+    const look = {};
+    for (const key of ["font", "padding", "border", "borderRadius", "color", "backgroundColor", "textAlign"])
+      look[key] = style[key];
+    return look;
   }
 
   // The control the person pressed at a point of the cover: the innermost one there (a
@@ -88,7 +99,86 @@ ReplayUI.define("paneCover", function (exports, modules) {
       const b = c.box;
       if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) found = c;
     }
-    return found ? found.key : null;
+    return found;
+  }
+
+  // A field pressed on the cover, and what the person types into it before the document whose
+  // field it is takes the press: the web view hands the keys to the page, where no field has
+  // the focus, and they would be lost. A field of the page's own in its place (`#pane-field`)
+  // takes them meanwhile, and the document takes its text, where its caret was, and whether it
+  // was left (by Enter or a press elsewhere: committed) or given up (Escape) with the press
+  // (framePreamble, `plorimethPressControl`). Each press of a field has a number of its own;
+  // what was typed for one whose document has not taken it yet is kept under it.
+  const typing = { count: 0, live: 0, taking: false, kept: new Map() };
+
+  function typedField() {
+    return $("pane-field");
+  }
+
+  function typeInPlace(control) {
+    const field = typedField();
+    if (!field) return 0;
+    if (!typing.count) {
+      field.addEventListener("keydown", (e) => {
+        if (e.key !== "Enter" && e.key !== "Escape") return;
+        e.preventDefault();
+        leaveTyped(e.key === "Escape");
+      });
+      field.addEventListener("blur", () => {
+        if (!typing.taking) leaveTyped(false);
+      });
+    }
+    leaveTyped(false);
+    const frame = $("pane");
+    const r = frame.getBoundingClientRect();
+    const b = control.box;
+    Object.assign(field.style, control.field.look, {
+      left: r.left + frame.clientLeft + b.left + "px",
+      top: r.top + frame.clientTop + b.top + "px",
+      width: b.width + "px",
+      height: b.height + "px",
+    });
+    field.value = control.field.value;
+    field.hidden = false;
+    typing.live = ++typing.count;
+    field.focus();
+    field.setSelectionRange(field.value.length, field.value.length);
+    return typing.live;
+  }
+
+  function snapshot(field) {
+    return { value: field.value, start: field.selectionStart, end: field.selectionEnd };
+  }
+
+  // The field in place left: what it holds is kept for its press, committed unless given up.
+  function leaveTyped(escaped) {
+    const field = typedField();
+    if (!typing.live || !field) return;
+    typing.kept.set(typing.live, escaped ? { escaped: true } : { ...snapshot(field), left: true });
+    typing.live = 0;
+    hideTyped(field);
+  }
+
+  function hideTyped(field) {
+    typing.taking = true;
+    field.blur();
+    field.hidden = true;
+    typing.taking = false;
+  }
+
+  // What was typed for press `id`, taken by the document that presses its field; a field still
+  // being typed in goes, and the person types on in the document's own.
+  function takePaneTyping(id) {
+    const field = typedField();
+    if (id === typing.live && field) {
+      typing.live = 0;
+      const now = { ...snapshot(field), left: false };
+      hideTyped(field);
+      return now;
+    }
+    const kept = typing.kept.get(id) || null;
+    typing.kept.delete(id);
+    return kept;
   }
 
   // Input on the cover, in the frame's own coordinates, for the next document of the view it
@@ -111,15 +201,23 @@ ReplayUI.define("paneCover", function (exports, modules) {
     }
     const of = { turn: gap.waitFor, view: gap.view, at: e.timeStamp };
     gap.events.push({ type: e.type, init, ...of });
-    if (e.type === "pointerdown") gap.press = { key: controlAt(init.clientX, init.clientY), ...of };
+    if (e.type === "pointerdown") {
+      // A press elsewhere leaves the field typed in, as it would leave the field itself.
+      leaveTyped(false);
+      const control = controlAt(init.clientX, init.clientY);
+      gap.press = { key: control ? control.key : null, control, ...of };
+    }
     if (e.type === "pointerup" && gap.press) {
-      if (gap.press.key)
+      const { control, ...press } = gap.press;
+      if (press.key) {
+        const typed = control && control.field ? typeInPlace(control) : 0;
         gap.events.push({
           type: "click",
           init: { clientX: init.clientX, clientY: init.clientY },
-          control: gap.press.key,
-          ...gap.press,
+          ...press,
+          control: typed ? { ...press.key, typing: typed } : press.key,
         });
+      }
       gap.press = null;
     }
   }
@@ -170,6 +268,8 @@ ReplayUI.define("paneCover", function (exports, modules) {
     if (!sameRecording) {
       gap.events = [];
       gap.press = null;
+      leaveTyped(true);
+      typing.kept.clear();
     }
     if (since !== undefined) {
       for (const g of gap.events) if (g.at > since) Object.assign(g, { turn, view });
@@ -212,6 +312,7 @@ ReplayUI.define("paneCover", function (exports, modules) {
   // The frame documents call these on their parent, the page's window (framePreamble).
   window.takePaneGap = takePaneGap;
   window.carryPanePress = carryPanePress;
+  window.takePaneTyping = takePaneTyping;
   window.releasePanePress = releasePanePress;
 
   Object.assign(exports, { chosen, writing, failedBack, seen });

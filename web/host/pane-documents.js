@@ -47,6 +47,13 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     return key.name && named.length === 1 ? named[0] : null;
   }
 
+  // True for a field the person types text into.
+  function textField(el) {
+    return Boolean(
+      el && (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && /^(text|number|search|tel)$/.test(el.type))),
+    );
+  }
+
   // The first script of each frame document, run before the rest of it is read: the bridge to
   // the host's handlers (its actions, its failures) and, for a view's next document, the
   // hand-over from the one before (plorimeth-pane-steps.js, `keep`). Embedded by its source,
@@ -64,12 +71,32 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     };
     // A press given to this document from elsewhere (the frame's cover, the document before),
     // on the control it was given on: a field takes the focus, any other control is clicked;
-    // a control this document does not have is not pressed.
+    // a control this document does not have is not pressed. A field pressed on the cover takes
+    // what the person typed in its place meanwhile (`takePaneTyping`): the text and the caret,
+    // to type on; or, left already, the text committed as the field commits when it is left;
+    // given up (Escape), nothing.
     window.plorimethPressControl = function (key) {
+      var typed = key.typing ? parent.takePaneTyping(key.typing) : null;
       var el = findControl(document, key);
       if (!el || el.disabled) return;
-      if (/^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName) && el.type !== "button" && el.type !== "checkbox") el.focus();
-      else el.click();
+      if (!/^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName) || el.type === "button" || el.type === "checkbox") {
+        el.click();
+        return;
+      }
+      if (typed && typed.escaped) return;
+      el.focus();
+      if (!typed) return;
+      el.value = typed.value;
+      if (!typed.left) {
+        try {
+          el.setSelectionRange(typed.start, typed.end);
+        } catch (_) {
+          // A field without a caret of its own (a number field) keeps the one it has.
+        }
+        return;
+      }
+      if (document.activeElement === el) el.blur();
+      else el.dispatchEvent(new FocusEvent("blur"));
     };
     var toEvent = function (g) {
       var Kind = g.type === "wheel" ? WheelEvent : g.type === "click" ? MouseEvent : PointerEvent;
@@ -258,5 +285,5 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     );
   }
 
-  Object.assign(exports, { frameDocument, paneControlKey, frameDocumentText });
+  Object.assign(exports, { frameDocument, paneControlKey, textField, frameDocumentText });
 });
