@@ -137,6 +137,13 @@ test(
         channel: "encoder",
         steps: [hold, notch(0.6), held, type("2.5"), notch(0.4), release],
       },
+      {
+        // The field says the gain the step gave, before the host is told it: left as it is, it
+        // changes nothing.
+        name: "the gain field pressed and left after a gain step, while a notch's answer is held",
+        channel: "encoder",
+        steps: [hold, notch(0.6), held, gain(), pause(300), type(""), release],
+      },
       // A press whose button goes down before the frame changes documents and comes up once
       // the next one listens, the page's processor slowed down: one press of that control.
       {

@@ -16,6 +16,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
     input.resumeMinimapDrag = resumeMinimapDrag;
     input.giveAfterRelease = giveAfterRelease;
     input.rebaseDrag = rebaseDrag;
+    input.showChannelFields = showChannelFields;
     // The minimap's window element, and the move of its drag (the window to the pointer's
     // place on the minimap), once the minimap listens.
     var minimapWindow = null;
@@ -239,6 +240,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           4,
           Math.max(-4, state.yDrag.offset - (p.y - state.yDrag.y) / state.plotH),
         );
+        showChannelFields();
       } else {
         state.view.panPx = state.pan.panPx + (p.x - state.pan.x);
       }
@@ -334,6 +336,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
               e.preventDefault();
               var l = state.local[state.activeId];
               l.gain = Math.min(20, Math.max(0.1, up ? l.gain * 1.2 : l.gain / 1.2));
+              showChannelFields();
               drawing.draw(null, null);
               steps.keep();
               settleChannelsSoon(state.activeId);
@@ -385,6 +388,28 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
       }
     }
 
+    // What the fields of channel `l` say.
+    function fieldTexts(l) {
+      return { gain: String(Math.round(l.gain * 100) / 100) + "x", offset: String(Math.round(l.offset * 100) / 100) };
+    }
+
+    // The active channel's fields and its reset say the gain and offset the document shows. A
+    // gain step, an offset drag and the steps taken on from the document before change them
+    // ahead of the host, whose document wrote the fields: a field pressed and left as it
+    // stood must change nothing. A field being typed in keeps the person's text, unless `all`.
+    function showChannelFields(all) {
+      var l = state.local[state.activeId];
+      if (!l) return;
+      var texts = fieldTexts(l);
+      var typing = state.doc.activeElement;
+      var gainField = stateFns.q("data-plorimeth-channel-gain");
+      var offsetField = stateFns.q("data-plorimeth-channel-offset");
+      if (gainField && (all || gainField !== typing)) gainField.value = texts.gain;
+      if (offsetField && (all || offsetField !== typing)) offsetField.value = texts.offset;
+      var reset = stateFns.q("data-plorimeth-channel-reset");
+      if (reset) reset.setAttribute("data-plorimeth-set", l.gain !== 1 || l.offset !== 0 ? "1" : "0");
+    }
+
     // Active channel fields: a typed value is stored without a new document (silent).
     function listenToChannelFields() {
       var editCancelled = false;
@@ -400,10 +425,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
         var next = commitChannelFields(gainField ? gainField.value : "", offsetField ? offsetField.value : "", l);
         l.gain = next.gain;
         l.offset = next.offset;
-        if (gainField) gainField.value = String(Math.round(l.gain * 100) / 100) + "x";
-        if (offsetField) offsetField.value = String(Math.round(l.offset * 100) / 100);
-        var reset = stateFns.q("data-plorimeth-channel-reset");
-        if (reset) reset.setAttribute("data-plorimeth-set", l.gain !== 1 || l.offset !== 0 ? "1" : "0");
+        showChannelFields(true);
         drawing.draw(null, null);
         postChannel(id, true);
         steps.keep();
@@ -414,9 +436,7 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
           e.target.blur();
         } else if (e.key === "Escape") {
           e.preventDefault();
-          var l = state.local[id];
-          e.target.value =
-            field === "gain" ? String(Math.round(l.gain * 100) / 100) + "x" : String(Math.round(l.offset * 100) / 100);
+          e.target.value = fieldTexts(state.local[id])[field];
           editCancelled = true;
           e.target.blur();
         }

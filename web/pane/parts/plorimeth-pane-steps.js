@@ -229,6 +229,7 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       };
       var local = carry(kept.local);
       for (var id in local) state.local[id] = local[id];
+      input.showChannelFields();
       state.queue = (kept.queue || []).map(function (a) {
         return { action: a.action, payload: a.payload, shown: onHere(a.shown), channels: carry(a.channels) };
       });
