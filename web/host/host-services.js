@@ -98,8 +98,6 @@ ReplayUI.define("hostServices", function (exports, modules) {
     // A field being typed in keeps its focus and its text: the next document waits until the
     // person leaves the field, whose value is then committed and taken on by that document.
     await fieldLeft();
-    // And a button held down on it is let go on it first (pane-cover.js, `pressLifted`).
-    await cover.pressLifted();
     if (turn !== viewerState.turn) return;
     viewerState.respond = loaded.handle;
     const frame = $("pane");

@@ -26,8 +26,8 @@ ReplayUI.define("paneCover", function (exports, modules) {
   // person goes on (`answerAgain`).
   const gap = {
     // The turn of the document the cover waits for, and its view; the input taken, each with
-    // the turn and the view it was given for; a press begun on the cover or on a document's
-    // control (carried from when it began) and not let go yet.
+    // the turn and the view it was given for; a press begun on the cover (or carried from a
+    // document that went while it was held) and not let go yet.
     waitFor: null,
     view: null,
     events: [],
@@ -205,7 +205,7 @@ ReplayUI.define("paneCover", function (exports, modules) {
       // A press elsewhere leaves the field typed in, as it would leave the field itself.
       leaveTyped(false);
       const control = controlAt(init.clientX, init.clientY);
-      setPress({ key: control ? control.key : null, control, ...of });
+      gap.press = { key: control ? control.key : null, control, ...of };
     }
     if (e.type === "pointerup" && gap.press) {
       const { control, ...press } = gap.press;
@@ -218,7 +218,7 @@ ReplayUI.define("paneCover", function (exports, modules) {
           control: typed ? { ...press.key, typing: typed } : press.key,
         });
       }
-      setPress(null);
+      gap.press = null;
     }
   }
 
@@ -245,37 +245,16 @@ ReplayUI.define("paneCover", function (exports, modules) {
     if (cover) cover.hidden = true;
   }
 
-  // A press of a control of a document of view `view`, from when it begins: let go there, it
-  // is that document's own; let go on the next one (framePreamble), or on the cover, it is a
-  // press of its control there. `held`: a button, under which the next document waits
-  // (`pressLifted`).
-  function carryPanePress(view, key, held = false) {
-    setPress({ key, view, turn: viewerState.turn, held });
+  // A press held on a document of view `view` as the document went: let go on the next one
+  // (framePreamble), or on the cover, it is a press of its control there.
+  function carryPanePress(view, key) {
+    gap.press = { key, view, turn: viewerState.turn };
   }
 
   function releasePanePress(view) {
     const press = gap.press;
-    setPress(null);
+    gap.press = null;
     return press && press.view === view ? press.key : null;
-  }
-
-  // The web view hands the release of a press to the frame it began in, whatever document the
-  // frame holds by then: one let go while the next document is read, before its first script
-  // listens, reaches nobody. So the next document waits while a button of the one shown is held
-  // down, until it is let go there (or the document sees the pointer move or the wheel turn
-  // with no button down, or the press cancelled), as it waits for a field being typed in.
-  let lifted = [];
-  function setPress(press) {
-    gap.press = press;
-    if (press && press.held) return;
-    const waiting = lifted;
-    lifted = [];
-    waiting.forEach((resolve) => resolve());
-  }
-
-  function pressLifted() {
-    if (!(gap.press && gap.press.held)) return Promise.resolve();
-    return new Promise((resolve) => lifted.push(resolve));
   }
 
   // Another view chosen, document `turn` of view `view` asked for: from here on the person's
@@ -288,7 +267,7 @@ ReplayUI.define("paneCover", function (exports, modules) {
     // The input held is of the open recording's views.
     if (!sameRecording) {
       gap.events = [];
-      setPress(null);
+      gap.press = null;
       leaveTyped(true);
       typing.kept.clear();
     }
@@ -336,5 +315,5 @@ ReplayUI.define("paneCover", function (exports, modules) {
   window.takePaneTyping = takePaneTyping;
   window.releasePanePress = releasePanePress;
 
-  Object.assign(exports, { chosen, writing, failedBack, seen, pressLifted });
+  Object.assign(exports, { chosen, writing, failedBack, seen });
 });

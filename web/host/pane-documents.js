@@ -131,10 +131,8 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     });
     // A press let go here that began elsewhere (on the document before, which went while the
     // button was down, or on the frame's cover) is a press of the control it began on, if this
-    // document has it; one begun here is the web view's own click. A press of a control here
-    // is the host's to carry from when it begins: let go on the frame's cover, which can go up
-    // over this document before the next one is there, or on the next document, it is a press
-    // of that control there.
+    // document has it; one begun here is the web view's own click. A press held as this
+    // document goes is carried on to the next.
     var downHere = null;
     window.addEventListener(
       "pointerdown",
@@ -142,25 +140,14 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
         downHere = { key: controlKey(e.target) };
         // A press carried from before and let go where no document saw it is over.
         parent.releasePanePress(null);
-        var key = downHere.key;
-        if (key) parent.carryPanePress(view, key, !/^(INPUT|TEXTAREA|SELECT)$/.test(key.tag));
       },
       true,
     );
-    var ended = function (e) {
-      if (!downHere || ((e.type === "pointermove" || e.type === "wheel") && e.buttons)) return;
-      downHere = null;
-      parent.releasePanePress(null);
-    };
-    ["pointercancel", "pointermove", "wheel"].forEach(function (type) {
-      window.addEventListener(type, ended, true);
-    });
     window.addEventListener(
       "pointerup",
       function () {
         if (downHere) {
           downHere = null;
-          parent.releasePanePress(null);
           return;
         }
         var key = parent.releasePanePress(view);
@@ -170,6 +157,9 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       },
       true,
     );
+    window.addEventListener("pagehide", function () {
+      if (downHere && downHere.key) parent.carryPanePress(view, downHere.key);
+    });
     // Two presses in quick turn are two presses: the second's press selects no text (a word,
     // the whole pane), in a field only.
     window.addEventListener(
