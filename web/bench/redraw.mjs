@@ -11,14 +11,15 @@
 // the run; the figures then measure nothing.
 //
 // --webkit times the same in the real viewer's WebKitGTK web view under Xvfb instead
-// (notch, loaded, drawn and doc only; eight runs a case).
+// (notch, shown, drawn and doc only; eight runs a case).
 //
 // Per case it reports, min/median/max over the runs, in milliseconds:
 //   notch      a wheel notch on the plot to its optimistic picture on screen
 //   answer     a settled "setTimeViewport" to the view-tracks answer read
 //   written    ... to the new document handed to the frame
 //   loaded     ... to the new document's load event
-//   drawn      ... to the first frame after the document painted its plot
+//   shown      ... to the new document swapped in, where the person sees it
+//   drawn      ... to the first frame after it was shown
 //   main       the renderer's main-thread busy time over that redraw (CDP TaskDuration)
 //   doc        the size of the written document (kB)
 // It is a measurement, not a test: nothing fails on a slow number.
@@ -109,7 +110,8 @@ function measureWebKit(channels, buckets, data) {
     notch: lines.map((r) => r.notch),
     answer: [],
     written: [],
-    loaded: lines.map((r) => r.loaded),
+    loaded: [],
+    shown: lines.map((r) => r.shown),
     drawn: lines.map((r) => r.drawn),
     main: [],
     doc: lines.map((r) => r.doc / 1000),
@@ -129,7 +131,7 @@ const fmt = (s) => (s ? s.min.toFixed(0) + "/" + s.median.toFixed(0) + "/" + s.m
 function instrument() {
   if (window.top !== window) return;
   window.webkit = { messageHandlers: { plorimeth: { postMessage: () => {} } } };
-  window.__bench = { answers: [], loads: [], frames: [], actions: [], written: [] };
+  window.__bench = { answers: [], loads: [], shown: [], frames: [], actions: [], written: [] };
   const srcdoc = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, "srcdoc");
   Object.defineProperty(HTMLIFrameElement.prototype, "srcdoc", {
     get() {
@@ -149,9 +151,16 @@ function instrument() {
     });
   };
   document.addEventListener("DOMContentLoaded", () => {
-    const frame = document.getElementById("pane");
-    frame.addEventListener("load", () => {
-      window.__bench.loads.push(performance.now());
+    // The next document is made in either frame; a frame emptied after a swap is no view's.
+    for (const id of ["pane", "pane-next"]) {
+      const frame = document.getElementById(id);
+      frame.addEventListener("load", () => {
+        const doc = frame.contentDocument;
+        if (doc && doc.querySelector('meta[name="view-epoch"]')) window.__bench.loads.push(performance.now());
+      });
+    }
+    document.addEventListener("plorimeth-pane-shown", () => {
+      window.__bench.shown.push(performance.now());
       requestAnimationFrame(() => setTimeout(() => window.__bench.frames.push(performance.now()), 0));
     });
     const handle = window.handlePane;
@@ -197,6 +206,7 @@ async function measureCase(browser, channels, buckets, data) {
     answer: [],
     written: [],
     loaded: [],
+    shown: [],
     drawn: [],
     main: [],
     doc: [],
@@ -243,6 +253,7 @@ async function measureCase(browser, channels, buckets, data) {
           const marks = {
             answers: bench.answers.length,
             loads: bench.loads.length,
+            shown: bench.shown.length,
             actions: bench.actions.length,
             written: bench.written.length,
           };
@@ -268,7 +279,7 @@ async function measureCase(browser, channels, buckets, data) {
                 ReplayUI.modules.hostServices.displaySettled() &&
                 document.getElementById("pane").contentWindow.presentationParts.graph;
               const drawn = g && g().value && g().value.drawn;
-              if (drawn && bench.frames.length > marks.loads) resolve();
+              if (drawn && bench.frames.length > marks.shown && bench.loads.length > marks.loads) resolve();
               else setTimeout(wait, 5);
             };
             wait();
@@ -281,7 +292,8 @@ async function measureCase(browser, channels, buckets, data) {
             answer: bench.answers[marks.answers] - action.at,
             written: bench.written[marks.written] - action.at,
             loaded: loaded - action.at,
-            drawn: bench.frames[marks.loads] - action.at,
+            shown: bench.shown[marks.shown] - action.at,
+            drawn: bench.frames[marks.shown] - action.at,
             doc: document.getElementById("pane").srcdoc.length,
             buckets: g.drawn.channels.map((c) => c.data_buckets + c.missing_buckets),
             window: [g.visible_start_us, g.visible_end_us],
@@ -296,6 +308,7 @@ async function measureCase(browser, channels, buckets, data) {
       result.answer.push(timing.answer);
       result.written.push(timing.written);
       result.loaded.push(timing.loaded);
+      result.shown.push(timing.shown);
       result.drawn.push(timing.drawn);
       // The main thread's time over the whole notch, less the settle's quiet 200 ms.
       result.main.push(after - before);
@@ -317,7 +330,7 @@ const results = [];
 try {
   console.log(
     "case".padEnd(22) +
-      ["buckets", "notch", "answer", "written", "loaded", "drawn", "main", "doc kB"]
+      ["buckets", "notch", "answer", "written", "loaded", "shown", "drawn", "main", "doc kB"]
         .map((h) => h.padStart(14))
         .join(""),
   );
@@ -325,14 +338,14 @@ try {
     for (const buckets of bucketCounts) {
       for (const channels of channelCounts) {
         const r = webkit ? measureWebKit(channels, buckets, data) : await measureCase(browser, channels, buckets, data);
-        const timed = ["notch", "loaded", "drawn", "doc"].concat(webkit ? [] : ["answer", "written", "main"]);
+        const timed = ["notch", "shown", "drawn", "doc"].concat(webkit ? [] : ["answer", "written", "loaded", "main"]);
         const untimed = timed.filter((k) => r[k].length === 0 || !r[k].every(Number.isFinite));
         if (once && untimed.length > 0)
           throw new Error(data + " " + channels + "ch " + buckets + ": not timed: " + untimed.join(", "));
         results.push({
           ...r,
           stats: Object.fromEntries(
-            ["notch", "answer", "written", "loaded", "drawn", "main", "doc"].map((k) => [k, stats(r[k])]),
+            ["notch", "answer", "written", "loaded", "shown", "drawn", "main", "doc"].map((k) => [k, stats(r[k])]),
           ),
         });
         const s = results[results.length - 1].stats;
@@ -344,6 +357,7 @@ try {
               fmt(s.answer),
               fmt(s.written),
               fmt(s.loaded),
+              fmt(s.shown),
               fmt(s.drawn),
               fmt(s.main),
               fmt(s.doc),

@@ -149,7 +149,7 @@ test("a view read that fails shows its failure in the plot, keeps the channels, 
         const kept = fs.readFileSync(file);
         fs.truncateSync(file, 0);
 
-        const post = (action) => paneFrame(page).then((f) => f.evaluate((a) => window.plorimethPost(a, {}), action));
+        const post = (action) => paneFrame(page).evaluate((a) => window.plorimethPost(a, {}), action);
         let shownEpoch = drawn.epoch;
         for (const action of ["zoomIn", "fullCapture"]) {
           await post(action);

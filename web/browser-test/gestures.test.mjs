@@ -199,7 +199,7 @@ test("a drag begun while an answer is held goes on in the document that answers 
   }
 });
 
-test("input given while the frame changes documents is given to the next one", async (t) => {
+test("input given on the shown document while the next one is made is taken on by that one", async (t) => {
   // Each case: where it is given (page coordinates), its events, and what the view settles on
   // after it and a notch in the middle, given before it.
   const cases = [
@@ -230,25 +230,28 @@ test("input given while the frame changes documents is given to the next one", a
       session.withPage({ names: ["a.rcrd"] }, async ({ page }) => {
         const before = await openWaveform(page);
         const p = await plot(page);
-        // Given once the page has asked for the next document, before that one is in the
-        // frame: to whatever the page holds at its place then, as the web view gives it.
+        // Given once the page has begun to write the next document, before that one is
+        // shown: to what the shown document holds at its place, as the web view gives it.
         await page.evaluate(
           ([[x, y], events]) => {
-            const frame = document.getElementById("pane");
             const watch = new MutationObserver(() => {
               watch.disconnect();
+              const frame = document.getElementById("pane");
+              const r = frame.getBoundingClientRect();
+              const [fx, fy] = [x - r.left - frame.clientLeft, y - r.top - frame.clientTop];
+              const win = frame.contentWindow;
               for (const { type, name, ...init } of events) {
-                const event = new window[type](name, {
+                const event = new win[type](name, {
                   ...init,
-                  clientX: x,
-                  clientY: y,
+                  clientX: fx,
+                  clientY: fy,
                   bubbles: true,
                   cancelable: true,
                 });
-                document.elementFromPoint(x, y).dispatchEvent(event);
+                win.document.elementFromPoint(fx, fy).dispatchEvent(event);
               }
             });
-            watch.observe(frame, { attributes: true, attributeFilter: ["srcdoc"] });
+            watch.observe(document.getElementById("pane-next"), { attributes: true, attributeFilter: ["srcdoc"] });
           },
           [await c.at(p, page), c.events],
         );

@@ -36,7 +36,30 @@ export async function withPage(profile, { viewport, ...options }, body) {
   }
 }
 
-// The pane frame object stays the same across the documents written into it.
-export async function paneFrame(page) {
-  return (await page.$("#pane")).contentFrame();
+// The frame the person sees. The page's two frames take turns (the next document is made in
+// the other one and swapped in), so each call finds the shown one anew, and a wait goes on
+// across a swap in whichever frame is shown then.
+const GONE = /Execution context was destroyed|Cannot find context|not attached|detached|different document/;
+export function paneFrame(page) {
+  const shown = async () => (await page.$("#pane")).contentFrame();
+  const call =
+    (name) =>
+    async (...args) => {
+      const at = { waitForSelector: 1, waitForFunction: 2 }[name];
+      const options = at === undefined ? {} : { ...(args[at] || {}) };
+      const deadline = Date.now() + (options.timeout ?? 30000);
+      for (;;) {
+        const frame = await shown();
+        try {
+          if (at === undefined) return await frame[name](...args);
+          const given = [...args];
+          given[at] = { ...options, timeout: Math.max(1, Math.min(250, deadline - Date.now())) };
+          return await frame[name](...given);
+        } catch (error) {
+          const waited = at !== undefined && error && error.name === "TimeoutError";
+          if ((!waited && !GONE.test(String(error))) || Date.now() >= deadline) throw error;
+        }
+      }
+    };
+  return new Proxy({}, { get: (_, name) => (name === "then" ? undefined : call(name)) });
 }

@@ -12,6 +12,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./harness.mjs";
 import { libraryScripts } from "../test-support/load.mjs";
+import { paneFrame } from "./page-session.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const screenshots = process.env.PLORIMETH_SCREENSHOTS || "";
@@ -809,7 +810,7 @@ test("the page opens a recording into a drawn pane document that reaches its las
     // The plot's first size report may write its document once more; the frame is read once
     // the document stays.
     await host.waitForFunction(() => ReplayUI.modules.hostServices.displaySettled());
-    const frame = await (await host.$("#pane")).contentFrame();
+    const frame = paneFrame(host);
     await frame.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
       return g && g.value && g.value.drawn && g.value.drawn.channels.some((c) => c.data_buckets > 0);
@@ -838,7 +839,7 @@ test("the page opens a recording into a drawn pane document that reaches its las
     if (screenshots) await host.screenshot({ path: path.join(screenshots, "page.png") });
     // The display button moves to the meters screen, whose tiles draw from the cursor read.
     await frame.click("[data-plorimeth-display-mode]");
-    const meters = await (await host.$("#pane")).contentFrame();
+    const meters = paneFrame(host);
     await meters.waitForFunction(() => {
       const g = window.presentationParts && window.presentationParts.graph && window.presentationParts.graph();
       return g && g.value && g.value.drawn && g.value.drawn.renderer === "meters";

@@ -1,8 +1,8 @@
-// What the host page offers the modules above it: the pane frame and the documents written
-// into it (`display`, shown once it stays; the documents' text and first script are
-// pane-documents.js, the frame's cover pane-cover.js), the message bridge both ways (`send`
-// to the document, `handlePane` and `reportPane` from it) and the hand-over of what a view's
-// document showed but had not settled to the next document of the view, the status line and
+// What the host page offers the modules above it: the displays of the recording's views
+// (`display`; the documents' text and first script are pane-documents.js, the two frames
+// and the change of documents pane-frames.js), the message bridge both ways (`send` to the
+// document, `handlePane` and `reportPane` from it) and the records of what a view's document
+// showed but had not settled, for the next document of the view, the status line and
 // the self-test channel (`problem`, `tell`), the bodies' base64 and digest, and the answers
 // of the application's routes. The recording views, the archive views, the host controller
 // (viewer.js) and the self-test driver (verify.js) reach the page through it, so that none
@@ -13,8 +13,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
   const viewerState = modules.viewerState;
   const helpers = modules.plorimethPaneHelpers;
   const documents = modules.paneDocuments;
-  const cover = modules.paneCover;
-  const frameDocument = documents.frameDocument;
+  const frames = modules.paneFrames;
 
   function $(id) {
     return document.getElementById(id);
@@ -32,20 +31,36 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return error && typeof error.message === "string" ? error.message : String(error);
   }
 
-  function problem(error) {
-    // A failure shows what the view has come to rather than a pane left blank.
-    reveal();
+  // `owner`: the views whose read failed (a recording view's group, or an error that names
+  // it as `viewOwner`), whose failure the status line says until a later read of them is
+  // drawn; any other failure stays said until the status line says something else.
+  function problem(error, owner = error && error.viewOwner) {
+    // A failure shows what the view has come to rather than a view still being made.
+    const made = viewerState.writtenDocument;
+    if (made && !made.swapped) {
+      made.anew = false;
+      frames.trySwap();
+    }
     const text = errorText(error);
-    setStatus(text, true);
+    setStatus(text, true, owner);
     tell("FAIL " + text);
   }
 
-  function setStatus(text, failed = false) {
+  // The status line; what it said before a failure is said again once the views whose read
+  // failed have recovered (`clearViewFailure`).
+  const statusLine = { calm: "", owner: null };
+  function setStatus(text, failed = false, owner = null) {
     const status = $("status");
+    if (!failed) statusLine.calm = text;
+    statusLine.owner = failed ? owner || null : null;
     status.textContent = text;
     // Failure words beyond the lines the status shows are in its tooltip.
     status.title = failed ? text : "";
     status.classList.toggle("failed", failed);
+  }
+
+  function clearViewFailure(owner) {
+    if (owner && statusLine.owner === owner) setStatus(statusLine.calm);
   }
 
   async function checkJson(response) {
@@ -67,6 +82,9 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return viewKeys.get(choice);
   }
 
+  // The views of the recording the last display was of.
+  const displayed = { views: null };
+
   // `since`: when the person chose the view (the time of an event's `timeStamp`), where they
   // did; the web view can hand the page input given after the choice before the choice itself
   // (a notch before the key that chose the view, on a busy machine), and that input is the
@@ -75,156 +93,86 @@ ReplayUI.define("hostServices", function (exports, modules) {
     const choice = viewerState.views[index];
     if (!choice) return;
     $("views").value = String(index);
-    const sameRecording = viewerState.shownViews === viewerState.views;
+    const shown = frames.shownView();
+    const sameRecording = displayed.views === viewerState.views;
+    displayed.views = viewerState.views;
+    const view = viewKey(choice);
     // A view left for another of the recording takes with it what its document showed and had
     // not told (a notch not settled yet), as the steps would have been had they settled.
-    if (sameRecording && viewerState.shownView !== index) tellShown();
+    if (sameRecording && shown && shown.view !== view) tellShown();
     // The records kept are of the open recording's views.
     if (!sameRecording) viewerState.keptViews.clear();
-    const view = viewKey(choice);
     const turn = ++viewerState.displayEpoch;
     viewerState.turn = turn;
     viewerState.respond = null;
-    const unseen = Boolean(viewerState.shownDocument && viewerState.shownDocument.concealed);
-    cover.chosen(turn, view, since, sameRecording, unseen);
+    frames.choose(view, since === undefined ? undefined : performance.timeOrigin + since);
     let loaded = null;
     try {
       loaded = await choice.load(turn);
     } catch (error) {
-      if (turn === viewerState.turn) answerAgain(turn);
+      if (turn === viewerState.turn) answerAgain();
       throw error;
     }
     if (turn !== viewerState.turn || !loaded) return;
-    // A field being typed in keeps its focus and its text: the next document waits until the
-    // person leaves the field, whose value is then committed and taken on by that document.
-    await fieldLeft();
-    if (turn !== viewerState.turn) return;
     viewerState.respond = loaded.handle;
-    const frame = $("pane");
-    // A new document of the same view (after an action) opens where the user had scrolled to.
-    const previous = frameDocument();
-    const meta = previous && previous.querySelector('meta[name="view-epoch"]');
-    const sameView = meta && viewerState.shownView === index && viewerState.shownViews === viewerState.views;
-    const scroll = sameView && previous.scrollingElement ? previous.scrollingElement.scrollTop : 0;
-    // A view shown anew (a recording opened, another view chosen) stays concealed until its
-    // document stays: the first document of a view may be fitted to the window and written
-    // again, and a picture that is drawn and then replaced by an empty one on the way to the
-    // same picture is a flicker. Redraws of a shown view are shown as they come.
-    const shownBefore = viewerState.shownDocument;
-    const concealed = !sameView || Boolean(shownBefore && shownBefore.concealed);
-    viewerState.shownView = index;
-    viewerState.shownViews = viewerState.views;
+    // A view shown anew (a recording opened, another view chosen) is shown once its document
+    // stays: the first document of a view may be fitted to the window and written again, and
+    // a picture replaced at once by another of the same view is a flicker. A new document of
+    // the view shown is shown as soon as it listens.
+    const anew = !(shown && shown.views === viewerState.views && shown.view === view);
     const progress = {
       turn,
       view,
+      index,
+      views: viewerState.views,
       respond: loaded.handle,
+      owner: loaded.owner,
+      failed: Boolean(loaded.failed),
+      anew,
+      listening: false,
       loaded: false,
       plot: false,
       reported: false,
       fits: false,
-      concealed,
+      swapped: false,
+      record: () => keptPaneView(turn, view),
+      onLoad: (doc) => {
+        if (turn !== viewerState.turn) return;
+        progress.loaded = true;
+        progress.plot = plotShown(doc);
+        // What the document is sent must wait for the document itself: sent earlier, it would
+        // reach the one before. It tells whether the document's plot already has the size its
+        // view asked for, so that its size report will not write it again.
+        progress.fits = Boolean(loaded.shown && loaded.shown() === true);
+        frames.trySwap();
+      },
+      onShown: () => {
+        // A view read that failed is said until a later read of the view is drawn.
+        if (!progress.failed) clearViewFailure(progress.owner);
+        document.dispatchEvent(new CustomEvent("plorimeth-pane-shown", { detail: { turn } }));
+      },
+      onProblem: problem,
     };
-    viewerState.shownDocument = progress;
-    const onLoad = () => {
-      frame.removeEventListener("load", onLoad);
-      if (turn !== viewerState.turn) return;
-      const doc = frameDocument();
-      if (scroll > 0 && doc && doc.scrollingElement) doc.scrollingElement.scrollTop = scroll;
-      progress.loaded = true;
-      progress.plot = plotShown(doc);
-      // What the document is sent must wait for the document itself: sent earlier, it would
-      // reach the previous one. It tells whether the document's plot already has the size its
-      // view asked for, so that its size report will not write it again.
-      progress.fits = Boolean(loaded.shown && loaded.shown() === true);
-      revealIfSettled();
-    };
-    frame.addEventListener("load", onLoad);
-    cover.writing(turn, view);
-    frame.srcdoc = documents.frameDocumentText(turn, view, loaded.html, choice.mode === undefined, concealed);
+    viewerState.writtenDocument = progress;
+    frames.write(progress, documents.frameDocumentText(turn, view, loaded.html, choice.mode === undefined));
   }
 
-  // True while a field of `doc` has the person's typing: it has the focus, and the frame has
-  // the page's.
-  function editing(doc) {
-    const el = doc && doc.activeElement;
-    return document.activeElement === $("pane") && documents.textField(el);
-  }
-
-  // Met at once when no field of the frame's document is being typed in, else once the person
-  // has left it (or the frame has another document).
-  function fieldLeft() {
-    const frame = $("pane");
-    const doc = frameDocument();
-    if (!editing(doc)) return Promise.resolve();
-    return new Promise((resolve) => {
-      const done = () => {
-        doc.removeEventListener("focusout", check, true);
-        frame.removeEventListener("load", done);
-        resolve();
-      };
-      // Looked at once the focus has moved on: from one field to the next, the person types on.
-      const check = () =>
-        setTimeout(() => {
-          if (frameDocument() !== doc || !editing(doc)) done();
-        }, 0);
-      doc.addEventListener("focusout", check, true);
-      frame.addEventListener("load", done);
-    });
-  }
-
-  // A display that failed leaves the view as the document the frame holds (or is loading),
-  // where it is the open recording's: the page stands for that document again, and its next
-  // post is taken. Its turn is its own, older than the failed one (a load still on its way has
-  // another, so its answer changes nothing). The person's steps given meanwhile go on there:
-  // what the cover took for the failed display is given to that document, and the document
-  // tells and posts, once, what it showed and held while it was not current. The failure is
-  // said by whoever waited for the display.
-  function answerAgain(failed) {
-    const shown = viewerState.shownDocument;
-    if (!shown || viewerState.shownViews !== viewerState.views) return;
+  // A display that failed leaves the view as the document the person sees, where it is the
+  // open recording's: the page stands for that document again, and its next post is taken.
+  // Its turn is its own, older than the failed one (a load still on its way has another, so
+  // its answer changes nothing). The person's steps given meanwhile go on there: what it held
+  // for the view that failed to show is given to it, and it tells and posts, once, what it
+  // showed and held while it was not current. The failure is said by whoever waited for the
+  // display.
+  function answerAgain() {
+    const shown = frames.shownView();
+    if (!shown || shown.views !== viewerState.views) return;
     viewerState.turn = shown.turn;
     viewerState.respond = shown.respond;
-    $("views").value = String(viewerState.shownView);
-    // A document that has not yet taken its input takes this too, and its turn, as it starts.
-    const events = cover.failedBack(failed, shown);
-    if (events === null) return;
-    const win = $("pane").contentWindow;
-    const doc = frameDocument();
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    if (!meta || Number(meta.content) !== shown.turn || !win || typeof win.plorimethAgain !== "function") return;
+    viewerState.writtenDocument = shown.progress;
+    $("views").value = String(shown.index);
     try {
-      win.plorimethAgain(events);
-    } catch (error) {
-      problem(error);
-    }
-  }
-
-  // Shows a concealed document once it stays: loaded, and its plot (if it shows one) either of
-  // the size its view asked for or reported without being written again.
-  function revealIfSettled() {
-    const progress = viewerState.shownDocument;
-    if (!progress || progress.turn !== viewerState.turn || !progress.loaded) return;
-    if (progress.concealed && progress.plot && !progress.fits && !progress.reported) return;
-    reveal();
-  }
-
-  // Shows the current display's document now, or as soon as it has loaded.
-  function reveal() {
-    const progress = viewerState.shownDocument;
-    if (!progress) return;
-    progress.concealed = false;
-    // While a new document loads, the frame still holds the one before it, which stays as it is.
-    const doc = frameDocument();
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    if (!meta || Number(meta.content) !== progress.turn || !doc.body) return;
-    doc.body.removeAttribute("data-plorimeth-concealed");
-    // What the cover took for the document, now that it is seen.
-    const events = cover.seen(progress.turn, progress.view);
-    if (events.length === 0) return;
-    const win = $("pane").contentWindow;
-    if (!win || typeof win.plorimethGive !== "function") return;
-    try {
-      win.plorimethGive(events);
+      frames.failed();
     } catch (error) {
       problem(error);
     }
@@ -237,15 +185,17 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return Boolean(wrap && wrap.getClientRects().length > 0);
   }
 
-  // True when the current document stays as it is until the user (or a reply) changes the view:
-  // it has loaded (and was not fitted to the window again then), its plot has reported its size
-  // without being rewritten for it, and no window resize is waiting to be handled. A report that
-  // rewrites the document calls `display`, which moves the page's `turn` on at once.
+  // True when the current document is the one shown and stays as it is until the user (or a
+  // reply) changes the view: it has loaded (and was not fitted to the window again then), its
+  // plot has reported its size without being rewritten for it, and no window resize is
+  // waiting to be handled. A report that rewrites the document calls `display`, which moves
+  // the page's `turn` on at once.
   function displaySettled() {
-    const progress = viewerState.shownDocument;
+    const progress = viewerState.writtenDocument;
     return Boolean(
       progress &&
       progress.turn === viewerState.turn &&
+      progress.swapped &&
       progress.loaded &&
       (progress.reported || !progress.plot) &&
       viewerState.resizeTimer === null,
@@ -267,9 +217,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
     } catch (error) {
       problem(error);
     }
-    if (action === "reportViewport" && viewerState.shownDocument && viewerState.shownDocument.turn === turn) {
-      viewerState.shownDocument.reported = true;
-      revealIfSettled();
+    const made = viewerState.writtenDocument;
+    if (action === "reportViewport" && made && made.turn === turn) {
+      made.reported = true;
+      frames.trySwap();
     }
   }
 
@@ -282,10 +233,12 @@ ReplayUI.define("hostServices", function (exports, modules) {
   }
 
   // The latest record a document of a view kept (JSON text), until the next document of the
-  // view keeps its own: each keeps one as it starts, so a view's record is always its last
+  // view keeps its own: each keeps one as it is shown, so a view's record is always its last
   // shown document's, and a step it had not told waits there for the view's next document.
+  // A record of an older document than the one kept is not kept.
   function keepPaneView(turn, view, text) {
-    viewerState.keptViews.set(view, { turn, text });
+    const kept = viewerState.keptViews.get(view);
+    if (!kept || kept.turn <= turn) viewerState.keptViews.set(view, { turn, text });
   }
 
   function keptPaneView(turn, view) {
@@ -293,13 +246,11 @@ ReplayUI.define("hostServices", function (exports, modules) {
     return kept && kept.turn < turn ? kept.text : null;
   }
 
-  // Asks the document the frame holds, while it is current, to tell what it has not told.
+  // Asks the document the person sees, while it is current, to tell what it has not told.
   function tellShown() {
-    const frame = $("pane");
-    const doc = frameDocument();
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    const win = frame && frame.contentWindow;
-    if (!meta || !win || typeof win.plorimethTellNow !== "function" || !paneIsCurrent(Number(meta.content))) return;
+    const shown = frames.shownView();
+    const win = frames.shownWindow();
+    if (!shown || !win || typeof win.plorimethTellNow !== "function" || !paneIsCurrent(shown.turn)) return;
     try {
       win.plorimethTellNow();
     } catch (error) {
@@ -311,10 +262,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
     if (turn === viewerState.turn) problem(message);
   }
 
-  // Delivered synchronously in the frame's window, as a message event of the frame's realm.
+  // Delivered synchronously in the window of the newest display's document, as a message
+  // event of its realm.
   function send(message) {
-    const frame = $("pane");
-    const win = frame && frame.contentWindow;
+    const win = frames.currentWindow();
     if (!win) return;
     win.dispatchEvent(new win.MessageEvent("message", { data: message }));
   }
@@ -345,7 +296,10 @@ ReplayUI.define("hostServices", function (exports, modules) {
   window.keptPaneView = keptPaneView;
 
   Object.assign(exports, {
-    frameDocument,
+    frameDocument: frames.currentDocument,
+    paneDocuments: frames.bothDocuments,
+    clearPane: frames.clear,
+    paneBlurred: frames.blurred,
     display,
     displaySettled,
     handlePane,

@@ -353,14 +353,17 @@ ReplayUI.define("recordingViews", function (exports, modules) {
           }),
         );
       } catch (error) {
-        if (group.projection === null) throw error;
+        if (group.projection === null) {
+          if (error && typeof error === "object") error.viewOwner = group;
+          throw error;
+        }
         unanswered = services.errorText(error);
       }
       const answered = answer && v.plorimethViewTracksFromResponse(answer);
       if (viewerState.turn !== turn) return false;
       // Said on the status line too, as the page's other failed reads are: the plot's own
       // words last only until a read of the view answers.
-      if (unanswered !== null) services.problem(unanswered);
+      if (unanswered !== null) services.problem(unanswered, group);
       const record = answered && ownViewTracks(group, readableViewTracks(answered));
       const failure = unanswered ?? viewReadFailure(answer, record);
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
@@ -368,7 +371,7 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       if (failure !== null) {
         // A failure the program answered in words is said on the status line as well, as one
         // it could not answer is (above).
-        if (unanswered === null) services.setStatus(failure, true);
+        if (unanswered === null) services.setStatus(failure, true, group);
         // Shown in the plot's place with the channels kept; nothing of it is kept as the
         // projection of this window, so that the next load reads the window again.
         group.projection = { view: { ...split.view, projection: failedProjection(group) }, overlay: split.overlay };
@@ -441,6 +444,10 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       html: ReplayUI.render(state),
       handle: (action, payload) => actions.handleAction(group, choice, turn, action, payload),
       shown,
+      // Whose read this document draws, and whether it failed: the status line says a failed
+      // read of the group until a document of it draws a read that answered.
+      owner: group,
+      failed: group.viewFailure !== null,
     };
   }
 

@@ -1,28 +1,17 @@
-// What a pane document is as the host page writes it into the frame: its text (the theme's
-// style and the host's around the view's HTML) and its first script, the bridge to the host's
-// handlers, which holds the input that comes before the document's own script listens; and
-// what a control of a pane document is, by which a press goes from one document to the next.
-// The host page's module `paneDocuments`.
+// What a pane document is as the host page writes it into a frame: its text (the theme's style
+// and the host's around the view's HTML) and its first script, the bridge to the host's
+// handlers and the document's side of the change of documents (pane-frames.js); and what a
+// control of a pane document is, by which a press or a field being typed in goes from one
+// document to the next. The host page's module `paneDocuments`.
 ReplayUI.define("paneDocuments", function (exports, modules) {
   "use strict";
 
   const viewerState = modules.viewerState;
 
-  // The document the frame holds, or null.
-  function frameDocument() {
-    const frame = document.getElementById("pane");
-    try {
-      return frame && frame.contentDocument;
-    } catch (_) {
-      return null;
-    }
-  }
-
-  // What a control of a pane document is, whatever its place: the first data attribute of the
-  // control (which names it: "data-plorimeth-full-capture", a channel's row by its id), else
-  // its text. A press carried from one document to the next goes to the control that is
-  // the same there, which may stand elsewhere (a row gone, a plot refitted). Embedded by its
-  // source in each frame document, so it uses only its arguments.
+  // What a control of a pane document is, whatever its place: its first data attribute and
+  // that attribute's value (which name it: "data-plorimeth-full-capture", a channel's row by
+  // its id, a toggle by its state), else its tag and text. Embedded by its source in each
+  // frame document, so it uses only its arguments.
   function paneControlKey(target) {
     var el = target && target.closest && target.closest("button, input, select, textarea, [role=button], [onclick]");
     if (!el) return null;
@@ -33,21 +22,19 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     return { tag: el.tagName, name: null, value: (el.textContent || "").trim() };
   }
 
-  // The control of `doc` that is the one `key` names: the one of the same name and value, else
-  // the only one of that name (a toggle whose attribute says its state), else none.
+  // The control of `doc` that `key` names, matched exactly, or null: a control the document
+  // does not have is none of its others. Embedded by its source, as above.
   function paneControl(doc, key) {
     if (!key || !doc || !doc.body) return null;
     var all = doc.body.querySelectorAll(key.name ? key.tag + "[" + key.name + "]" : key.tag);
-    var named = [];
     for (var i = 0; i < all.length; i++) {
       var value = key.name ? all[i].getAttribute(key.name) : (all[i].textContent || "").trim();
       if (value === key.value) return all[i];
-      named.push(all[i]);
     }
-    return key.name && named.length === 1 ? named[0] : null;
+    return null;
   }
 
-  // True for a field the person types text into.
+  // True for a field the person types text into. Embedded by its source, as above.
   function textField(el) {
     return Boolean(
       el && (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && /^(text|number|search|tel)$/.test(el.type))),
@@ -55,10 +42,26 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
   }
 
   // The first script of each frame document, run before the rest of it is read: the bridge to
-  // the host's handlers (its actions, its failures) and, for a view's next document, the
-  // hand-over from the one before (plorimeth-pane-steps.js, `keep`). Embedded by its source,
-  // so it uses only its arguments and the frame's own globals.
-  function framePreamble(turn, view, concealed, controlKey, findControl) {
+  // the host's handlers (its actions, its failures), and the document's side of the change of
+  // documents, under the rule of the person's steps (plorimeth-pane-steps.js). A document is
+  // made in the frame nobody sees, where no input reaches it ("made"); becomes the one the
+  // person sees and acts on, taking on what they were doing in the one before ("shown",
+  // `plorimethTakeOn`); and hands that on in turn as it is swapped out ("gone",
+  // `plorimethHandOff`). Embedded by its source, so it uses only its arguments and the
+  // frame's own globals.
+  function framePreamble(turn, view, controlKey, findControl, textField) {
+    var phase = "made";
+    // Another view chosen while this document is shown: the pointer's steps given on it are
+    // that view's, held here (in order, each with when it was given) until the host hands them
+    // to that view's document, or back to this one when the choice fails.
+    var holding = false;
+    var held = [];
+    var heldPress = false;
+    // The press that is down on this document, and whether its rest, after this document was
+    // swapped out while it was held, goes to the document after it.
+    var down = null;
+    var forwarding = false;
+
     window.presentationGestures = {};
     window.presentationParts = {};
     window._hostApi = {
@@ -69,96 +72,103 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     window.plorimethPost = function (action, payload) {
       parent.handlePane(turn, action, payload);
     };
-    // A press given to this document from elsewhere (the frame's cover, the document before),
-    // on the control it was given on: a field takes the focus, any other control is clicked;
-    // a control this document does not have is not pressed. A field pressed on the cover takes
-    // what the person typed in its place meanwhile (`takePaneTyping`): the text and the caret,
-    // to type on; or, left already, the text committed as the field commits when it is left;
-    // given up (Escape), nothing.
-    window.plorimethPressControl = function (key) {
-      var typed = key.typing ? parent.takePaneTyping(key.typing) : null;
-      var el = findControl(document, key);
-      if (!el || el.disabled) return;
-      if (!/^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName) || el.type === "button" || el.type === "checkbox") {
-        el.click();
-        return;
-      }
-      if (typed && typed.escaped) return;
-      el.focus();
-      if (!typed) return;
-      el.value = typed.value;
-      if (!typed.left) {
-        try {
-          el.setSelectionRange(typed.start, typed.end);
-        } catch (_) {
-          // A field without a caret of its own (a number field) keeps the one it has.
-        }
-        return;
-      }
-      if (document.activeElement === el) el.blur();
-      else el.dispatchEvent(new FocusEvent("blur"));
+
+    var onPlot = function (t) {
+      return Boolean(t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]"));
     };
-    var toEvent = function (g) {
-      var Kind = g.type === "wheel" ? WheelEvent : g.type === "click" ? MouseEvent : PointerEvent;
-      var e = new Kind(g.type, g.init);
-      e.plorimethControl = g.control || null;
-      return e;
-    };
-    // Input on the plot that comes while the rest of the document is read, before its own
-    // script listens, is held for that script to take, so that a notch or the end of a drag
-    // given then is not lost (and a notch does not scroll the document meanwhile). Before the
-    // plot is read, what is under the pointer is not known yet: that input is held too, and
-    // given to what is there once it is (plorimeth-pane-steps.js). It follows the input given
-    // on the frame's cover for this view (`coverFrame`), which a concealed document takes
-    // once it is shown instead (`plorimethGive`).
-    var early = parent.takePaneGap(turn, view, concealed).map(toEvent);
-    var types = ["wheel", "pointerdown", "pointermove", "pointerup"];
-    var hold = function (e) {
-      var t = e.target;
-      var onPlot = t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
-      var unread = !document.body || t === document || t === document.documentElement || t === document.body;
-      if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot && !unread) return;
-      if (e.type === "wheel") e.preventDefault();
-      early.push(e);
-    };
-    var stop = function () {
-      types.forEach(function (type) {
-        window.removeEventListener(type, hold, true);
+    // An input event as it can be given again in another document of the same size: the
+    // frames lie over each other, so its place in the frame is its place there too.
+    var given = function (e) {
+      var init = { bubbles: true, cancelable: true };
+      var keys = ["clientX", "clientY", "screenX", "screenY", "button", "buttons", "ctrlKey", "shiftKey", "altKey"];
+      keys = keys.concat(
+        e.type === "wheel"
+          ? ["deltaX", "deltaY", "deltaZ", "deltaMode"]
+          : ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"],
+      );
+      keys.forEach(function (k) {
+        init[k] = e[k];
       });
+      // Each document's event times count from its own start; the host compares them with
+      // times of its own, so they are given as times of the clock both share.
+      return { type: e.type, init: init, at: performance.timeOrigin + e.timeStamp };
     };
-    types.forEach(function (type) {
-      window.addEventListener(type, hold, { capture: true, passive: false });
-    });
-    // A press let go here that began elsewhere (on the document before, which went while the
-    // button was down, or on the frame's cover) is a press of the control it began on, if this
-    // document has it; one begun here is the web view's own click. A press held as this
-    // document goes is carried on to the next.
-    var downHere = null;
+
+    // The rest of a press carried on to the next document: its moves and its release go there
+    // (pane-frames.js), and none of this document's own handlers sees them.
+    var carry = function (e) {
+      if (phase !== "gone" || !forwarding) return false;
+      e.stopImmediatePropagation();
+      if (e.cancelable) e.preventDefault();
+      if (e.type !== "pointermove") forwarding = false;
+      parent.paneCarried(turn, e.type, given(e).init);
+      return true;
+    };
     window.addEventListener(
       "pointerdown",
       function (e) {
-        downHere = { key: controlKey(e.target) };
-        // A press carried from before and let go where no document saw it is over.
-        parent.releasePanePress(null);
+        if (carry(e)) return;
+        down = { key: controlKey(e.target), plot: onPlot(e.target) };
+        if (!holding || textField(e.target)) return;
+        // Held for the chosen view: this document neither takes the press nor gives its
+        // controls the focus or selects for it.
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        heldPress = true;
+        held.push(given(e));
       },
       true,
     );
+    ["pointermove", "pointerup", "pointercancel"].forEach(function (type) {
+      window.addEventListener(
+        type,
+        function (e) {
+          if (carry(e)) return;
+          if (type !== "pointermove") {
+            var mine = down;
+            down = null;
+            // A release that this document saw no press of: the rest of one carried here.
+            if (!mine && type === "pointerup") parent.paneCarried(turn, "released", null);
+            if (mine) parent.panePressEnded(turn);
+          }
+          if (!heldPress) return;
+          e.stopImmediatePropagation();
+          if (type === "pointermove") {
+            held.push(given(e));
+            return;
+          }
+          heldPress = false;
+          var press = given(e);
+          held.push(press);
+          // A press of a control is a press of the same control of the view's document.
+          if (type === "pointerup" && mine && mine.key && !mine.plot)
+            held.push({ type: "click", init: {}, at: press.at, control: mine.key });
+        },
+        true,
+      );
+    });
+    // What the person does on a document while another view is chosen is held: the wheel, and
+    // the click that follows a held press. Keys go where the focus is.
     window.addEventListener(
-      "pointerup",
-      function () {
-        if (downHere) {
-          downHere = null;
-          return;
-        }
-        var key = parent.releasePanePress(view);
-        if (!key) return;
-        if (early !== null) early.push(toEvent({ type: "click", init: {}, control: key }));
-        else window.plorimethPressControl(key);
+      "wheel",
+      function (e) {
+        if (!holding) return;
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        held.push(given(e));
       },
-      true,
+      { capture: true, passive: false },
     );
-    window.addEventListener("pagehide", function () {
-      if (downHere && downHere.key) parent.carryPanePress(view, downHere.key);
+    ["click", "dblclick"].forEach(function (type) {
+      window.addEventListener(
+        type,
+        function (e) {
+          if (!holding || !e.detail) return;
+          e.stopImmediatePropagation();
+          e.preventDefault();
+        },
+        true,
+      );
     });
     // Two presses in quick turn are two presses: the second's press selects no text (a word,
     // the whole pane), in a field only.
@@ -170,54 +180,127 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       },
       true,
     );
-    var giveEarly = function (events) {
-      events.forEach(function (e) {
-        if (e.type === "click" && e.plorimethControl) window.plorimethPressControl(e.plorimethControl);
+
+    // A press given to this document from elsewhere (held on the document before, or the rest
+    // of one carried here), of the control `key` names exactly: a field takes the focus, any
+    // other control is clicked; a control this document does not have is not pressed.
+    var pressControl = function (key) {
+      var el = findControl(document, key);
+      if (!el || el.disabled) return;
+      if (textField(el) || el.tagName === "SELECT") el.focus();
+      else el.click();
+    };
+    window.plorimethPressControl = pressControl;
+    var give = function (events, part) {
+      if (typeof window[part] === "function") window[part](events);
+      else
+        events.forEach(function (e) {
+          if (e.type === "click" && e.control) pressControl(e.control);
+        });
+    };
+
+    // The host asks, as a view is chosen: whether this document now holds the pointer's steps
+    // for another view (`hold`), or takes them itself. What was held before `since` (the time
+    // the view was chosen, of the shared clock) was the view chosen before's, and goes back to
+    // the host for it; what came after is the view chosen now's: held on, or given here.
+    window.plorimethHold = function (hold, since) {
+      var before = held.filter(function (e) {
+        return since === null || e.at <= since;
       });
+      var after = held.filter(function (e) {
+        return since !== null && e.at > since;
+      });
+      holding = hold;
+      held = hold ? after : [];
+      if (!hold && after.length) give(after, "plorimethGiveAgain");
+      return before;
     };
-    // A document without the plot's script (which takes what was held before then) holds
-    // nothing once it has been read; the presses the cover took go to their controls.
-    document.addEventListener("DOMContentLoaded", function () {
-      stop();
-      if (early === null) return;
-      var taken = early;
-      early = null;
-      giveEarly(taken);
-    });
-    // Input given on the cover for this view while this document was concealed, given once
-    // it is shown; before its own script listens, it is held with the rest.
-    var give = function (gaps, part) {
-      var events = gaps.map(toEvent);
-      if (early !== null) early.push.apply(early, events);
-      else if (typeof window[part] === "function") window[part](events);
-      else giveEarly(events);
+    // The display chosen after this document failed: it is current again, and what was held
+    // meanwhile is the person's steps here, after the failure.
+    window.plorimethAgain = function () {
+      var events = held;
+      holding = false;
+      held = [];
+      heldPress = false;
+      give(events, "plorimethTakeAgain");
     };
-    window.plorimethGive = function (gaps) {
-      give(gaps, "plorimethGiveAgain");
+    window.plorimethPressDown = function () {
+      return down !== null;
     };
-    // Input given on the cover for this view while a display after this document was made and
-    // failed, given now that this document is current again; and with it, or alone, the
-    // document's turn to tell and post what it holds (plorimeth-pane-steps.js, `again`). Before
-    // its own script listens, the script finds itself current as it starts.
-    window.plorimethAgain = function (gaps) {
-      give(gaps, "plorimethTakeAgain");
+
+    // This document swapped out for the next one (pane-frames.js): what the person is doing
+    // here, for that one to take on. A field being typed in goes on in the same field there,
+    // with its text and caret; where the next document has no such field, it is left, and so
+    // committed, as leaving a field commits it. `has` says whether the next document has a
+    // control. With `carry`, a press still down goes on there (its rest is forwarded).
+    window.plorimethHandOff = function (has, carry) {
+      var out = { events: held, field: null, focus: null, focused: false, press: null };
+      held = [];
+      holding = false;
+      heldPress = false;
+      var active = document.activeElement;
+      out.focused = parent.document.activeElement === window.frameElement;
+      if (out.focused && active && active !== document.body) {
+        var key = controlKey(active);
+        if (textField(active) && key && has(key))
+          out.field = {
+            key: key,
+            value: active.value,
+            start: active.selectionStart,
+            end: active.selectionEnd,
+            direction: active.selectionDirection,
+          };
+        else if (textField(active)) active.blur();
+        else if (key && has(key)) out.focus = key;
+      }
+      if (carry && down) {
+        out.press = { key: down.key, plot: down.plot };
+        forwarding = true;
+      }
+      if (typeof window.plorimethKeepSteps === "function") window.plorimethKeepSteps();
+      phase = "gone";
+      return out;
     };
-    var kept = parent.keptPaneView(turn, view);
+
+    // This document now the one the person sees: it takes on what they were doing in the one
+    // before (`handoff`, see above, with the view's record and the steps held for it).
+    window.plorimethTakeOn = function (handoff) {
+      phase = "shown";
+      var record = handoff.record ? JSON.parse(handoff.record) : null;
+      if (typeof window.plorimethTakeSteps === "function") window.plorimethTakeSteps(record, handoff.events);
+      else give(handoff.events, "");
+      var f = handoff.field;
+      var el = f && findControl(document, f.key);
+      if (el && !el.disabled) {
+        el.value = f.value;
+        el.focus();
+        try {
+          el.setSelectionRange(f.start, f.end, f.direction || "none");
+        } catch (_) {
+          // A field without a caret of its own (a number field) keeps the one it has.
+        }
+        return;
+      }
+      var other = handoff.focus && findControl(document, handoff.focus);
+      if (other) other.focus();
+      else if (handoff.focused) window.focus();
+    };
+
+    // What the document's own script (plorimeth-pane-steps.js) asks of the host.
     window.plorimethHandover = {
       current: function () {
-        return parent.paneIsCurrent(turn);
+        return phase !== "gone" && parent.paneIsCurrent(turn);
       },
+      // The record of what the document shows beyond what the host holds, kept for the next
+      // document of the view: only by the document the person sees.
       keep: function (record) {
-        parent.keepPaneView(turn, view, JSON.stringify(record));
-      },
-      kept: kept === null ? null : JSON.parse(kept),
-      early: function () {
-        stop();
-        var taken = early || [];
-        early = null;
-        return taken;
+        if (phase === "shown") parent.keepPaneView(turn, view, JSON.stringify(record));
       },
     };
+    // Read whole, its own script run: it can be shown.
+    document.addEventListener("DOMContentLoaded", function () {
+      parent.paneListening(turn);
+    });
     window.onerror = function (message) {
       parent.reportPane(turn, String(message));
     };
@@ -227,7 +310,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     });
   }
 
-  function preambleScript(turn, view, concealed) {
+  function preambleScript(turn, view) {
     return (
       "(" +
       framePreamble.toString() +
@@ -236,11 +319,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       "," +
       JSON.stringify(view) +
       "," +
-      JSON.stringify(Boolean(concealed)) +
-      "," +
-      paneControlKey.toString() +
-      "," +
-      paneControl.toString() +
+      [paneControlKey, paneControl, textField].map((fn) => fn.toString()).join(",") +
       ");"
     );
   }
@@ -252,19 +331,17 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     "input { accent-color: var(--sx-accent-border); }",
     "body.stream-archive:not(.sx-force-light) { --sx-plot-bg: #17212b; --sx-plot-frame: #55687a; --sx-cool-dim: #bed1df; --sx-lcd-text: #fff; --sx-plot-text: #fff; --sx-text: #fff; --sx-bg: #171e26; }",
     "[data-plorimeth-library-toggle], [data-plorimeth-replay-save-group] { display: none !important; }",
-    "body[data-plorimeth-concealed] { visibility: hidden; background: transparent; }",
   ].join("\n");
 
-  // `concealed`: the document is laid out and drawn but not shown until the host reveals it.
-  function frameDocumentText(turn, view, html, archive, concealed) {
+  function frameDocumentText(turn, view, html, archive) {
     const classes = [viewerState.theme === "light" ? "sx-force-light" : "", archive ? "stream-archive" : ""]
       .filter(Boolean)
       .join(" ");
     return (
       '<!doctype html><html><head><meta charset="utf-8">' +
-      // First, so that it holds the input that comes while the rest is read (framePreamble).
+      // First, so that the bridge is there before any of the document's own scripts run.
       "<script>" +
-      preambleScript(turn, view, concealed) +
+      preambleScript(turn, view) +
       "</script>" +
       '<meta name="view-epoch" content="' +
       turn +
@@ -277,13 +354,22 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       "</style></head>" +
       '<body class="' +
       classes +
-      '"' +
-      (concealed ? " data-plorimeth-concealed" : "") +
-      ">" +
+      '">' +
       html +
       "</body></html>"
     );
   }
 
-  Object.assign(exports, { frameDocument, paneControlKey, textField, frameDocumentText });
+  // An empty document, but one whose colour scheme follows the theme: a frame document of
+  // another scheme than the page would paint an opaque canvas over the pane's background.
+  function emptyDocumentText() {
+    return (
+      "<!doctype html><html><head><style>:root { color-scheme: dark; } :root:has(> body.sx-force-light) { color-scheme: light; }" +
+      " html, body { background: transparent; }</style></head><body" +
+      (viewerState.theme === "light" ? ' class="sx-force-light"' : "") +
+      "></body></html>"
+    );
+  }
+
+  Object.assign(exports, { paneControlKey, paneControl, textField, frameDocumentText, emptyDocumentText });
 });

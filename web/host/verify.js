@@ -690,15 +690,15 @@ ReplayUI.define("selfTest", function (exports, modules) {
       if (action === "setTimeViewport") actionAt = performance.now();
       return handle(turn, action, payload);
     };
-    const frame = document.getElementById("pane");
     for (let run = 0; run < 9; run++) {
       const doc = await settledDocument("the settled redraw");
       const win = doc.defaultView;
       const canvas = doc.querySelector("[data-plorimeth-canvas]");
       const box = canvas.getBoundingClientRect();
       actionAt = null;
-      const loaded = new Promise((resolve) =>
-        frame.addEventListener("load", () => resolve(performance.now()), { once: true }),
+      // The next document is shown as it is swapped in (pane-frames.js).
+      const shown = new Promise((resolve) =>
+        document.addEventListener("plorimeth-pane-shown", () => resolve(performance.now()), { once: true }),
       );
       const start = performance.now();
       canvas.dispatchEvent(
@@ -711,7 +711,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
         }),
       );
       const notch = (await nextFrameIn(win)) - start;
-      const loadedAt = await loaded;
+      const shownAt = await shown;
+      const frame = document.getElementById("pane");
       const drawnAt = await nextFrameIn(frame.contentWindow);
       const drawn = await settledDocument("the settled redraw");
       const channels = drawnChannels(paneReport("graph"));
@@ -719,7 +720,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
         JSON.stringify({
           redraw: run,
           notch,
-          loaded: loadedAt - actionAt,
+          shown: shownAt - actionAt,
           drawn: drawnAt - actionAt,
           doc: frame.srcdoc.length,
           buckets: Math.max(0, ...channels.map((c) => c.data_buckets + c.missing_buckets)),

@@ -18,23 +18,22 @@ ReplayUI.define("viewerState", function (exports) {
   // carries. It only grows, so that no two displays ever share a turn, whatever failed between.
   exports.displayEpoch = 0;
   // The turn the page stands for: the newest display's while it is made, else the shown
-  // document's. A display that fails gives it back to the document the frame holds
+  // document's. A display that fails gives it back to the document the person sees
   // (host-services.js, `answerAgain`); a load still on its way then holds a turn that is
   // neither, and its answer changes nothing.
   exports.turn = 0;
   exports.libraryTurn = 0;
   // The view choices of the open recording.
   exports.views = [];
-  // The view whose document the pane shows, and the list it belongs to.
-  exports.shownView = -1;
-  exports.shownViews = null;
-  // What answers the actions of the shown document; null while the next one is made.
+  // What answers the actions of the current display's document; null while its load is on
+  // its way.
   exports.respond = null;
-  // How far the document last written has come: loaded, and whether its plot, if it shows
-  // one, has reported its size (the pane reports it once laid out, and the report rewrites the
-  // document at a plot width the view did not know), and what answers its actions, which it
-  // is given again when the display after it fails. See displaySettled in host-services.js.
-  exports.shownDocument = null;
+  // How far the document of the newest display has come: written, listening, loaded, whether
+  // its plot, if it shows one, has reported its size (the pane reports it once laid out, and
+  // the report rewrites the document at a plot width the view did not know), and whether it is
+  // shown yet. The view the pane shows is the frames' (pane-frames.js). See displaySettled in
+  // host-services.js.
+  exports.writtenDocument = null;
   // What the latest document of each view of the open recording showed beyond what it had
   // told (a gesture not yet settled, steps given while the answer to a settled one was on its
   // way, presses not yet posted), by the view's number, kept as `{ turn, text }` for the next

@@ -36,10 +36,11 @@ ReplayUI.define("viewer", function (exports, modules) {
     syncPaneTheme();
   }
 
+  // Both frames' documents: the one shown, and the next one being made.
   function syncPaneTheme() {
-    const doc = services.frameDocument();
-    if (!doc || !doc.body) return;
-    doc.body.classList.toggle("sx-force-light", viewerState.theme === "light");
+    for (const doc of services.paneDocuments()) {
+      if (doc && doc.body) doc.body.classList.toggle("sx-force-light", viewerState.theme === "light");
+    }
   }
 
   function toggleTheme() {
@@ -87,16 +88,6 @@ ReplayUI.define("viewer", function (exports, modules) {
     return text;
   }
 
-  // An empty document, but one whose colour scheme follows the theme: a frame document of
-  // another scheme than the page would paint an opaque canvas over the pane's background.
-  function clearFrame() {
-    $("pane").srcdoc =
-      "<!doctype html><html><head><style>:root { color-scheme: dark; } :root:has(> body.sx-force-light) { color-scheme: light; }" +
-      " html, body { background: transparent; }</style></head><body" +
-      (viewerState.theme === "light" ? ' class="sx-force-light"' : "") +
-      "></body></html>";
-  }
-
   // Forgets the shown recording: its views, its document, what Save would store. Every open
   // starts here, and every failed open ends here, so a failure leaves the same page whatever
   // went wrong: no views, an empty frame, Save disabled, and the failure in the status line.
@@ -107,7 +98,7 @@ ReplayUI.define("viewer", function (exports, modules) {
     const list = $("views");
     list.hidden = true;
     list.replaceChildren();
-    clearFrame();
+    services.clearPane();
     viewerState.currentPackage = null;
     viewerState.currentLibraryId = null;
     setSave(false, "Save");
@@ -369,13 +360,15 @@ ReplayUI.define("viewer", function (exports, modules) {
       openLibrary();
     });
     // A view chosen with the keyboard was chosen when its key went down; one chosen from the
-    // list's menu, when the choice came.
+    // list's menu, when the choice came. The list makes its choice in the task of the key's
+    // own keydown, so the key's time counts only until that task ends: a key that chose
+    // nothing (a Tab, whose keyup lands elsewhere) leaves nothing for a later choice.
     let keyAt = null;
     $("views").addEventListener("keydown", (event) => {
       keyAt = event.timeStamp;
-    });
-    $("views").addEventListener("keyup", () => {
-      keyAt = null;
+      setTimeout(() => {
+        keyAt = null;
+      }, 0);
     });
     $("views").addEventListener("change", (event) => {
       const since = keyAt !== null && keyAt <= event.timeStamp ? keyAt : event.timeStamp;
@@ -398,7 +391,7 @@ ReplayUI.define("viewer", function (exports, modules) {
       if (viewerState.deleting) confirmDialog.showModal();
       else viewerState.deletion = null;
     });
-    $("pane").addEventListener("load", syncPaneTheme);
+    for (const id of ["pane", "pane-next"]) $(id).addEventListener("load", syncPaneTheme);
     window.addEventListener("resize", () => {
       clearTimeout(viewerState.resizeTimer);
       viewerState.resizeTimer = setTimeout(() => {
@@ -407,8 +400,9 @@ ReplayUI.define("viewer", function (exports, modules) {
       }, 200);
     });
     window.addEventListener("unhandledrejection", (event) => services.problem(event.reason));
+    window.addEventListener("blur", services.paneBlurred);
     applyTheme();
-    clearFrame();
+    services.clearPane();
   }
 
   // `verify`: the self-test driver (verify.js), run instead of opening the first input when the

@@ -52,7 +52,7 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
       plorimethPaneSpectrum(spectrum, state, stateFns),
       plorimethPaneXy(xy, state, stateFns, drawing, spectrum),
       plorimethPaneInput(input, state, stateFns, drawing, steps),
-      plorimethPaneSteps(steps, state, stateFns, input),
+      plorimethPaneSteps(steps, state, stateFns, input, drawing),
       plorimethPaneMessages(messages, state, stateFns, drawing, axes, xy, input),
     ];
     starts.forEach(function (start) {
@@ -62,8 +62,6 @@ ReplayUI.define("plorimethPaneRuntime", function (exports, modules) {
     state.PAD_L = axes.leftPad();
     state.plotW = Math.max(1, state.width - state.PAD_L);
     state.view.anchorX = state.PAD_L;
-    // What the document before showed and had not settled, on the plot's own geometry.
-    steps.resume();
     new MutationObserver(function () {
       stateFns.readTheme();
       drawing.draw(null, null);

@@ -379,35 +379,76 @@ test("Spatial archive model must match its descriptor", async () => {
   assert.equal(await p.modules.hostServices.sha256Hex(Uint8Array.from(model)), sha256);
 });
 
-// The pane frame of `display`: the documents written into it, and a load of the last one,
-// with or without a laid-out plot.
-function paneFrame() {
-  const listeners = new Set();
+// The pane's two frames (pane-frames.js): the documents written into them, in order, and a
+// load of the last one, which listens first (as its first script says once it is read), with
+// or without a laid-out plot. `shown` is the turn of the document in the frame shown.
+function paneFrames() {
   const written = [];
   // The number of the view each document was written for (its first script's argument).
   const views = [];
-  const frame = {
-    contentDocument: null,
-    addEventListener: (type, listener) => listeners.add(listener),
-    removeEventListener: (type, listener) => listeners.delete(listener),
-    set srcdoc(text) {
-      written.push(Number(/name="view-epoch" content="(\d+)"/.exec(text)[1]));
-      views.push(Number(/\)\(\d+,(\d+),(?:true|false),function paneControlKey/.exec(text)[1]));
-    },
+  const frame = (id) => {
+    const listeners = new Set();
+    const attributes = new Map();
+    const f = {
+      id,
+      inert: id !== "pane",
+      turn: 0,
+      contentDocument: null,
+      contentWindow: {},
+      addEventListener: (type, listener) => listeners.add(listener),
+      removeEventListener: (type, listener) => listeners.delete(listener),
+      setAttribute: (name, value) => attributes.set(name, value),
+      removeAttribute: (name) => attributes.delete(name),
+      set srcdoc(text) {
+        const epoch = /name="view-epoch" content="(\d+)"/.exec(text);
+        f.turn = epoch ? Number(epoch[1]) : 0;
+        if (!epoch) return;
+        written.push(f.turn);
+        views.push(Number(/\)\(\d+,(\d+),function paneControlKey/.exec(text)[1]));
+        f.listeners = listeners;
+      },
+    };
+    return f;
+  };
+  const frames = [frame("pane"), frame("pane-next")];
+  const pane = {
+    frames,
     written,
     views,
-    load(plot) {
-      const meta = { content: String(written[written.length - 1]) };
+    byId: (id) => frames.find((f) => f.id === id),
+    get shown() {
+      return pane.byId("pane").turn;
+    },
+    load(plot, win) {
+      const f = frames.find((x) => x.turn === written.at(-1));
+      const meta = { content: String(f.turn) };
       const wrap = { getClientRects: () => (plot ? [{ width: 800 }] : []) };
-      frame.contentDocument = {
+      f.contentDocument = {
         scrollingElement: { scrollTop: 0 },
         querySelector: (selector) =>
           selector === 'meta[name="view-epoch"]' ? meta : selector === "[data-plorimeth-canvas-wrap]" ? wrap : null,
       };
-      for (const listener of [...listeners]) listener();
+      win.paneListening(f.turn);
+      for (const listener of [...f.listeners]) listener();
     },
   };
-  return frame;
+  return pane;
+}
+
+// The host page with the pane's frames, a status line and the rest of the page's elements.
+function hostPageWithFrames() {
+  const pane = paneFrames();
+  const status = { textContent: "", classList: { toggle: (name, on) => (status.failed = on) } };
+  const elements = { views: {}, status };
+  const win = { devicePixelRatio: 1 };
+  const p = loadHostPage({
+    document: { getElementById: (id) => pane.byId(id) || elements[id], dispatchEvent: () => true },
+    window: win,
+    location: { origin: "viewer://app" },
+    performance: { timeOrigin: 0 },
+    CustomEvent: class {},
+  });
+  return { p, pane, status, win, load: (plot = true) => pane.load(plot, win) };
 }
 
 test("a display settles once its document has loaded and its plot's size was taken in without a new document", async () => {
@@ -457,13 +498,7 @@ test("a display settles once its document has loaded and its plot's size was tak
     ],
   ];
   for (const [name, steps] of cases) {
-    const frame = paneFrame();
-    const elements = { pane: frame, views: {} };
-    const p = loadHostPage({
-      document: { getElementById: (id) => elements[id] },
-      window: { devicePixelRatio: 1 },
-      location: { origin: "viewer://app" },
-    });
+    const { p, pane: frame, load } = hostPageWithFrames();
     let pending = Promise.resolve();
     let fit = false;
     const redraw = () => {
@@ -483,7 +518,7 @@ test("a display settles once its document has loaded and its plot's size was tak
     const settled = p.modules.hostServices.displaySettled;
     for (const [step, expected] of steps) {
       fit = step === "fit";
-      if (step === "load" || step === "fit" || step === "bare") frame.load(step !== "bare");
+      if (step === "load" || step === "fit" || step === "bare") load(step !== "bare");
       if (step === "report" || step === "report-new")
         p.modules.hostServices.handlePane(frame.written[frame.written.length - 1], "reportViewport", {
           width: step === "report" ? 800 : 700,
@@ -496,14 +531,7 @@ test("a display settles once its document has loaded and its plot's size was tak
 });
 
 test("what a view's document showed and had not settled goes to the next document of that view", async () => {
-  const frame = paneFrame();
-  const elements = { pane: frame, views: {} };
-  const win = { devicePixelRatio: 1 };
-  const p = loadHostPage({
-    document: { getElementById: (id) => elements[id] },
-    window: win,
-    location: { origin: "viewer://app" },
-  });
+  const { p, pane: frame, win, load } = hostPageWithFrames();
   // Each load waits until the test lets it go, as a view read on its way would; `begin`
   // starts a display and gives what ends it: the load, the document written and loaded, as
   // its turn and the number of its view.
@@ -518,7 +546,7 @@ test("what a view's document showed and had not settled goes to the next documen
     return async () => {
       answer();
       await shown;
-      frame.load(true);
+      load(true);
       return [frame.written.at(-1), frame.views.at(-1)];
     };
   };
@@ -555,15 +583,7 @@ test("what a view's document showed and had not settled goes to the next documen
 });
 
 test("a redraw that fails is said, and the document the frame holds answers again", async () => {
-  const frame = paneFrame();
-  const status = { textContent: "", classList: { toggle: (name, on) => (status.failed = on) } };
-  const elements = { pane: frame, views: {}, status };
-  const win = { devicePixelRatio: 1 };
-  const p = loadHostPage({
-    document: { getElementById: (id) => elements[id] },
-    window: win,
-    location: { origin: "viewer://app" },
-  });
+  const { p, pane: frame, status, win, load } = hostPageWithFrames();
   // The waveform's load answers once, then fails as a read the program could not answer does;
   // its document's posts ask for a redraw, or for the other view.
   const loads = [];
@@ -579,11 +599,13 @@ test("a redraw that fails is said, and the document the frame holds answers agai
     },
   });
   p.state.views = [view("waveform"), view("meters")];
+  // Documents without a plot, shown as they load.
   await p.modules.hostServices.display(0);
-  frame.load(true);
+  load(false);
   await p.modules.hostServices.display(0);
-  frame.load(true);
+  load(false);
   const shown = frame.written.at(-1);
+  assert.equal(frame.shown, shown, "the redraw is shown");
   for (const action of ["redraw", "another view"]) {
     status.textContent = "";
     p.modules.hostServices.handlePane(shown, action, {});
@@ -596,14 +618,7 @@ test("a redraw that fails is said, and the document the frame holds answers agai
 });
 
 test("a load still on its way when a display after it failed changes nothing, and turns only grow", async () => {
-  const frame = paneFrame();
-  const status = { textContent: "", classList: { toggle: () => {} } };
-  const elements = { pane: frame, views: {}, status };
-  const p = loadHostPage({
-    document: { getElementById: (id) => elements[id] },
-    window: { devicePixelRatio: 1 },
-    location: { origin: "viewer://app" },
-  });
+  const { p, pane: frame, load } = hostPageWithFrames();
   // Each load waits until the test answers it, with a document or a failure.
   const pending = [];
   const view = (mode) => ({
@@ -618,7 +633,7 @@ test("a load still on its way when a display after it failed changes nothing, an
   const first = services.display(0);
   pending.shift().answer();
   await first;
-  frame.load(true);
+  load(false);
   const shown = frame.written.at(-1);
   // A redraw of the waveform, held; the other view chosen, failing; the waveform drawn anew.
   const late = services.display(0);
@@ -632,8 +647,9 @@ test("a load still on its way when a display after it failed changes nothing, an
   assert.ok(next.turn > held.turn, "a new turn, not one a load still holds: " + [held.turn, next.turn]);
   next.answer();
   await newer;
-  frame.load(true);
+  load(false);
   assert.equal(frame.written.at(-1), next.turn);
+  assert.equal(frame.shown, next.turn, "and shown");
   held.answer();
   await late;
   assert.equal(frame.written.at(-1), next.turn, "the late load wrote nothing");

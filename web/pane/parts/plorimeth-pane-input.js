@@ -149,7 +149,6 @@ ReplayUI.define("plorimethPaneInput", function (exports) {
 
     // A step on the plot leaves the channel field being typed in, whose value is committed as
     // it is left, as a click elsewhere would (the plot's press takes the focus from nothing).
-    // The host waits for the field to be left before it writes the next document.
     function leaveField() {
       var el = state.doc.activeElement;
       if (el && el.tagName === "INPUT" && el.type === "text") el.blur();

@@ -2,14 +2,28 @@
 // document shows beyond what the host holds, of what it posts, and of the hand-over of both
 // to the next document of its view.
 //
-// The rule every part of the page keeps, here and in the host (host-services.js): a step (a
-// notch, a drag, a gain step or a typed value, a press) belongs to the view chosen when it was
-// given, made on the picture of that view the person saw, and reaches that view's documents
-// only. A view left is told what it had not told, and never takes a step given after it was
-// left; a step given while the chosen view's document is not there yet waits for it (on the
-// frame's cover), and one given while a choice that then failed was made goes to the view
-// shown again, as it would had it come after the failure. The turn of a document, the
-// generation of displays, only grows: a late answer never stands for a newer one.
+// The rule every part of the page keeps, here, in the documents' first script
+// (pane-documents.js) and in the host's frames (pane-frames.js):
+// - A step (a notch, a drag, a gain step or a typed value, a press) is made on the picture the
+//   person saw when they gave it, and reaches the documents of the view it belongs to only.
+// - The document the person sees is the one they act on until the next one is shown: the next
+//   document is made in a second frame, out of their reach, and swapped in within one task
+//   once it listens, taking on in that task what they are doing: the steps not yet told, a
+//   field being typed in (its text and caret, so that the next key goes on there), the focus,
+//   and a press that is down, which holds the swap until it ends (for about a second at most,
+//   then goes on in the next document as a press of the same control, or of none). No input
+//   ever meets a frame between documents.
+// - From when another view is chosen until its document is shown, the document shown is of a
+//   view the person has left, and the pointer's steps given on it (a notch, a drag, a press)
+//   are the chosen view's: that document does not take them, and the chosen view's document
+//   takes them as it is shown, each where it was given. The keys go where the focus is: a
+//   field being typed in goes on in the same field of the next document, or is left, and so
+//   committed, where that one has none. A view chosen back while its document is still the
+//   one shown takes the steps given on it at once, as its own.
+// - A view left is told what it had not told, and never takes a step given after it was left;
+//   a step given while a choice that then failed was made goes to the view shown again, as it
+//   would had it come after the failure. The turn of a document, the generation of displays,
+//   only grows: a late answer never stands for a newer one.
 //
 // A step applies to the view the person saw when they gave it. A notch zooms about the time
 // under the pointer in the picture drawn at that moment, a drag moves that picture, a gain
@@ -24,10 +38,10 @@
 //
 // A document is current while the host takes its posts (`current`, the host's
 // `paneIsCurrent`): until the host begins the next document of its view, which one of its own
-// posts may ask for. At every change it keeps for the next document what it shows beyond
-// what the host holds and the presses it has not posted (`keep`); the next document takes
-// them on before it first draws (`resume`), draws its answer under the same steps, and tells
-// them in turn.
+// posts may ask for. While it is the one shown it keeps, at every change, what it shows beyond
+// what the host holds and the presses it has not posted (`keep`); the next document of its
+// view takes them on as it is shown (`takeOn`), draws its answer under the same steps, and
+// tells them in turn.
 // A part of the pane runtime (plorimeth-pane-runtime.js): it runs inside the pane document
 // only, where the pane surface embeds its source.
 ReplayUI.define("plorimethPaneSteps", function (exports) {
@@ -35,12 +49,11 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
 
   // Fills `steps` with the functions the other parts call. Its source is embedded whole, so all
   // it uses comes in as arguments or is a pane helper.
-  function plorimethPaneSteps(steps, state, stateFns, input) {
+  function plorimethPaneSteps(steps, state, stateFns, input, drawing) {
     stateFns.post = post;
     steps.post = post;
     steps.press = press;
     steps.keep = keep;
-    steps.resume = resume;
     steps.current = current;
     steps.untoldChannels = untoldChannels;
     // What the host holds of the view (`state.told`), set up with the document (start, below):
@@ -195,18 +208,18 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       });
     }
 
-    // What the document before kept, taken on once the plot's geometry is known and before the
-    // first draw, so that the person goes on from the picture they were looking at: its steps
-    // since the view was last told, made on this document's window (the same window when the
-    // host drew what it was told); its drag goes on here; its presses are posted in turn. Then
-    // the input that came before this document listened is given again, and what this document
-    // now shows is kept as its own record.
-    function resume() {
-      var kept = state.handover && state.handover.kept;
+    // This document shown (the documents' first script, `plorimethTakeOn`): what the view's
+    // document before kept (`kept`), so that the person goes on from the picture they were
+    // looking at: its steps since the view was last told, made on this document's window (the
+    // same window when the host drew what it was told); its drag goes on here; its presses are
+    // posted in turn. Then the pointer's steps held for this view while another document was
+    // shown are given here, and what this document now shows is kept as its view's record.
+    function takeOn(kept, events) {
       if (kept) takeOver(kept);
       drain();
       if (state.queue.length === 0 && kept) settleTaken();
-      if (state.handover && state.handover.early) giveAgain(state.handover.early());
+      if (events && events.length) giveAgain(events);
+      drawing.draw(null, null);
       keep();
     }
 
@@ -280,8 +293,8 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
 
     // The turn the host gives back when a display after this document failed (the document is
     // current again, host-services.js): the presses queued are posted, what it shows and has
-    // not told is settled as a step of its own would be, once, and the input the frame's cover
-    // took for the failed display is given here, as the person's steps after the failure.
+    // not told is settled as a step of its own would be, once, and the pointer's steps it held
+    // for the view that failed to show are given here, as the person's steps after the failure.
     function again(events) {
       drain();
       if (state.queue.length === 0) settleTaken();
@@ -289,11 +302,10 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       keep();
     }
 
-    // The input that came on the plot before this script listened (held by the frame's first
-    // script, host-services.js), given again in order: the notches and presses on the plot
-    // (input that came before the plot was read goes to what is at its place now), of the
-    // moves only the last of each run, and only those of a drag; and the presses of controls
-    // the frame's cover took, or that were let go here, each on its control.
+    // Input given on another document of the same size (held there for this view), given here
+    // in order, each where it was given: the notches and presses on the plot, of the moves only
+    // the last of each run, and only those of a drag; and the presses of controls, each of the
+    // same control here, or of none.
     function giveAgain(events) {
       var onPlot = function (el) {
         return el && el.closest && el.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]");
@@ -304,14 +316,15 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
       events.forEach(function (e, i) {
         var next = events[i + 1];
         if (e.type === "click") {
-          if (e.plorimethControl) window.plorimethPressControl(e.plorimethControl);
+          if (e.control) window.plorimethPressControl(e.control);
           return;
         }
         if (e.type === "pointermove" && (!dragging() || (next && next.type === "pointermove"))) return;
-        if (e.type === "pointerup" && !dragging()) return;
-        var target = onPlot(e.target) ? e.target : state.doc.elementFromPoint(e.clientX, e.clientY);
+        if ((e.type === "pointerup" || e.type === "pointercancel") && !dragging()) return;
+        var target = state.doc.elementFromPoint(e.init.clientX, e.init.clientY);
         if ((e.type === "wheel" || e.type === "pointerdown") && !onPlot(target)) return;
-        (target || state.doc).dispatchEvent(new e.constructor(e.type, e));
+        var Kind = e.type === "wheel" ? WheelEvent : PointerEvent;
+        (target || state.doc).dispatchEvent(new Kind(e.type, e.init));
       });
     }
 
@@ -325,11 +338,13 @@ ReplayUI.define("plorimethPaneSteps", function (exports) {
         return press(action, payload || {});
       };
       window.plorimethTellNow = tellNow;
+      window.plorimethTakeSteps = takeOn;
       window.plorimethTakeAgain = again;
       window.plorimethGiveAgain = function (events) {
         giveAgain(events);
         keep();
       };
+      window.plorimethKeepSteps = keep;
     };
   }
 
