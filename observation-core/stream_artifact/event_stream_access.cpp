@@ -1,6 +1,9 @@
 #include "observation-core/stream_artifact/event_stream_access.h"
 
+#include <cstdint>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
 
 #include "observation-core/event_stream/descriptor_validation.h"
@@ -20,6 +23,55 @@ bool every_mapping_has_running_context(const std::vector<ProtocolBehaviorTimelin
     for (const auto& m : mappings)
         if (!m.running_context) return false;
     return true;
+}
+
+// The position of the last key packet of `view` before `position`; 0, the
+// first chunk, when there is none or the index does not say.
+std::size_t latest_key_before(const std::vector<RuntimeEventStreamPackedChunkRef>& chunks, std::size_t position,
+                              const Identifier& view) {
+    while (position > 0) {
+        const auto& entry = chunks[--position].raster;
+        if (!entry) return 0;
+        if (entry->key && entry->view_id == view) return position;
+    }
+    return 0;
+}
+
+// The chunks a window's overlay admits: `positions` (the chunks meeting the
+// window, ascending), reaching back, in a stream with raster views, to the
+// key packet that each view's first packet among them depends on.  Admission
+// refuses a view whose packets do not begin with a key packet, so a window
+// that leaves out the key of the deltas it shows must still admit it; the
+// packets before the window fall outside it again when the overlay is
+// projected, and use up none of its marker caps.  Where the index does not
+// say which packets are keys, the chunks are admitted from the first, as the
+// whole stream would be.
+std::vector<std::size_t> reach_back_to_view_keys(const RuntimeEventStreamPackedChunkIndex& index,
+                                                 const ProtocolEventStreamDescriptor& descriptor,
+                                                 std::vector<std::size_t> positions) {
+    if (positions.empty() || descriptor.views.empty()) return positions;
+    const auto& chunks = index.chunks;
+    const std::size_t last = positions.back();
+    std::size_t first = positions.front();
+    // Reaching back to one view's key can bring in another view's deltas,
+    // whose key lies further back still: scanned again until nothing moves.
+    for (std::size_t from = SIZE_MAX; first > 0 && first != from;) {
+        from = first;
+        std::set<std::string_view> begun;
+        for (std::size_t i = from; i <= last && first > 0; ++i) {
+            const auto& entry = chunks[i].raster;
+            if (!entry) {
+                first = 0;
+            } else if (begun.insert(entry->view_id.text()).second && !entry->key) {
+                first = std::min(first, latest_key_before(chunks, from, entry->view_id));
+            }
+        }
+    }
+    if (first == positions.front()) return positions;
+    std::vector<std::size_t> reached;
+    reached.reserve(last - first + 1);
+    for (std::size_t i = first; i <= last; ++i) reached.push_back(i);
+    return reached;
 }
 
 }  // namespace
@@ -228,9 +280,10 @@ ArtifactResult<ProtocolPlorimethEventOverlayProjection> project_event_stream_ove
     auto positions = find_chunks_overlapping_window(artifact.artifact_id, (*index)->chunks, request.visible_start_us,
                                                     request.visible_end_us);
     if (!positions) return std::unexpected(positions.error());
+    const auto admitted = reach_back_to_view_keys(**index, documents->descriptor, std::move(*positions));
     BodyFileCache body_files;
     auto chunks =
-        read_packed_chunk_bodies(artifact.artifact_id, artifact.folder, body_files, chunk_refs_at(**index, *positions));
+        read_packed_chunk_bodies(artifact.artifact_id, artifact.folder, body_files, chunk_refs_at(**index, admitted));
     if (!chunks) return std::unexpected(chunks.error());
     auto recording = load_event_stream_recording_from_chunks(*documents, std::move(*chunks));
     if (!recording) return std::unexpected(recording.error());
