@@ -251,7 +251,7 @@ test("input given on the shown document while the next one is made is taken on b
                 win.document.elementFromPoint(fx, fy).dispatchEvent(event);
               }
             });
-            watch.observe(document.getElementById("pane-next"), { attributes: true, attributeFilter: ["srcdoc"] });
+            watch.observe(document.getElementById("pane-frames"), { childList: true });
           },
           [await c.at(p, page), c.events],
         );

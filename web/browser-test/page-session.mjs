@@ -41,7 +41,11 @@ export async function withPage(profile, { viewport, ...options }, body) {
 // across a swap in whichever frame is shown then.
 const GONE = /Execution context was destroyed|Cannot find context|not attached|detached|different document/;
 export function paneFrame(page) {
-  const shown = async () => (await page.$("#pane")).contentFrame();
+  // Null between a swap and the read of its frame: the element read was the frame left.
+  const shown = async () => {
+    const element = await page.$("#pane");
+    return element && element.contentFrame();
+  };
   const call =
     (name) =>
     async (...args) => {
@@ -50,6 +54,10 @@ export function paneFrame(page) {
       const deadline = Date.now() + (options.timeout ?? 30000);
       for (;;) {
         const frame = await shown();
+        if (!frame) {
+          if (Date.now() >= deadline) throw new Error("no frame is shown");
+          continue;
+        }
         try {
           if (at === undefined) return await frame[name](...args);
           const given = [...args];

@@ -57,10 +57,8 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     var holding = false;
     var held = [];
     var heldPress = false;
-    // The press that is down on this document, and whether its rest, after this document was
-    // swapped out while it was held, goes to the document after it.
+    // The press that is down on this document.
     var down = null;
-    var forwarding = false;
 
     window.presentationGestures = {};
     window.presentationParts = {};
@@ -94,20 +92,9 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       return { type: e.type, init: init, at: performance.timeOrigin + e.timeStamp };
     };
 
-    // The rest of a press carried on to the next document: its moves and its release go there
-    // (pane-frames.js), and none of this document's own handlers sees them.
-    var carry = function (e) {
-      if (phase !== "gone" || !forwarding) return false;
-      e.stopImmediatePropagation();
-      if (e.cancelable) e.preventDefault();
-      if (e.type !== "pointermove") forwarding = false;
-      parent.paneCarried(turn, e.type, given(e).init);
-      return true;
-    };
     window.addEventListener(
       "pointerdown",
       function (e) {
-        if (carry(e)) return;
         down = { key: controlKey(e.target), plot: onPlot(e.target) };
         if (!holding || textField(e.target)) return;
         // Held for the chosen view: this document neither takes the press nor gives its
@@ -123,13 +110,13 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       window.addEventListener(
         type,
         function (e) {
-          if (carry(e)) return;
           if (type !== "pointermove") {
             var mine = down;
             down = null;
-            // A release that this document saw no press of: the rest of one carried here.
-            if (!mine && type === "pointerup") parent.paneCarried(turn, "released", null);
-            if (mine) parent.panePressEnded(turn);
+            // A release (or a cancel) this document saw no press of: the rest of a press
+            // carried on here from the document before (pane-frames.js).
+            if (!mine) parent.paneCarried(turn, type);
+            else parent.panePressEnded(turn);
           }
           if (!heldPress) return;
           e.stopImmediatePropagation();
@@ -232,7 +219,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     // here, for that one to take on. A field being typed in goes on in the same field there,
     // with its text and caret; where the next document has no such field, it is left, and so
     // committed, as leaving a field commits it. `has` says whether the next document has a
-    // control. With `carry`, a press still down goes on there (its rest is forwarded).
+    // control. With `carry`, a press still down goes on there.
     window.plorimethHandOff = function (has, carry) {
       var out = { events: held, field: null, focus: null, focused: false, press: null };
       held = [];
@@ -253,10 +240,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
         else if (textField(active)) active.blur();
         else if (key && has(key)) out.focus = key;
       }
-      if (carry && down) {
-        out.press = { key: down.key, plot: down.plot };
-        forwarding = true;
-      }
+      if (carry && down) out.press = { key: down.key, plot: down.plot };
       if (typeof window.plorimethKeepSteps === "function") window.plorimethKeepSteps();
       phase = "gone";
       return out;

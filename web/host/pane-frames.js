@@ -9,26 +9,24 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   const viewerState = modules.viewerState;
   const documents = modules.paneDocuments;
 
-  // The frame the person sees is always the one with the id "pane"; the next document is made
-  // in the other ("pane-next"), which lies under it at its size, laid out and drawn, where no
-  // input reaches it (inert). A document is shown by swapping the two in one task, once it
-  // listens: no input can meet a frame between documents, as it could while one frame went
-  // from one document to the next. In that task the document shown hands the next one what
-  // the person is doing there (`swap`); the frame left is then emptied.
-  const frames = { shown: null, next: null };
-  function frameElements() {
-    if (!frames.shown) {
-      frames.shown = document.getElementById("pane");
-      frames.next = document.getElementById("pane-next");
-    }
-    return frames;
+  // The frame the person sees is the one with the id "pane". Each display's document is made
+  // in a frame of its own ("pane-next"), which lies under the shown one at its size, laid out
+  // and drawn, where no input reaches it (inert), and is shown by swapping the two in one
+  // task, once it listens: no input can meet a frame between documents, as it could while one
+  // frame went from one document to the next. In that task the document shown hands the next
+  // one what the person is doing there (`swap`); the frame left is then removed, and with it
+  // its document. (A frame of its own for each document: a web view may drop a document
+  // written into a frame whose last one has not come in yet.)
+  function shownFrame() {
+    return document.getElementById("pane");
   }
+  let next = null;
 
   // The document the person sees: its turn, its view (a number of the open recording's
   // views), its place in the list, the list it belongs to, what answers its actions, and its
   // display's progress (host-services.js). Null while the frame shows no view.
   let shown = null;
-  // The progress of the document being made in the other frame, once it is written, until it
+  // The progress of the document being made in the next frame, once it is written, until it
   // is shown or another takes its place.
   let making = null;
   // The pointer's steps given on the shown document while another view was chosen, by the
@@ -37,16 +35,18 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   const heldFor = new Map();
   let holdingFor = null;
   // A swap waiting for the press that is down on the shown document, and a press carried on
-  // to the document shown while it was still held.
+  // to the document shown while it was still down.
   let waiting = null;
   let carried = null;
+  // Called with each frame's document as it loads (viewer.js: the theme).
+  const loadListeners = [];
 
   // A press held this long no longer holds the next document back: it goes on in that one.
   const PRESS_WAIT_MS = 1000;
 
   function windowOf(frame) {
     try {
-      return frame.contentWindow;
+      return frame ? frame.contentWindow : null;
     } catch (_) {
       return null;
     }
@@ -54,10 +54,15 @@ ReplayUI.define("paneFrames", function (exports, modules) {
 
   function documentOf(frame) {
     try {
-      return frame.contentDocument;
+      return frame ? frame.contentDocument : null;
     } catch (_) {
       return null;
     }
+  }
+
+  function turnOf(doc) {
+    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+    return meta ? Number(meta.content) : 0;
   }
 
   // Calls a function the first script of a frame's document set up, if it is there.
@@ -68,32 +73,34 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   }
 
   function shownWindow() {
-    return shown ? windowOf(frameElements().shown) : null;
+    return shown ? windowOf(shownFrame()) : null;
   }
 
   // The document of the newest display, where its scripts and the host's reads meet it: the
   // one being made once it is written, else the one shown.
   function currentDocument() {
-    const f = frameElements();
-    return documentOf(making ? f.next : f.shown);
+    return documentOf(making ? next : shownFrame());
   }
 
   function currentWindow() {
-    const f = frameElements();
-    return windowOf(making ? f.next : f.shown);
+    return windowOf(making ? next : shownFrame());
   }
 
   function shownDocument() {
-    return documentOf(frameElements().shown);
+    return documentOf(shownFrame());
   }
 
   function bothDocuments() {
-    const f = frameElements();
-    return [documentOf(f.shown), documentOf(f.next)];
+    return [documentOf(shownFrame()), documentOf(next)];
   }
 
   function shownView() {
     return shown;
+  }
+
+  function onEachLoad(listener) {
+    loadListeners.push(listener);
+    shownFrame().addEventListener("load", () => listener(documentOf(shownFrame())));
   }
 
   // Another display begun, of view `view`: from here on the pointer's steps on the shown
@@ -105,7 +112,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   function choose(view, since) {
     if (!shown) return;
     const hold = view !== shown.view;
-    const before = callIn(frameElements().shown, "plorimethHold", hold, since ?? null) || [];
+    const before = callIn(shownFrame(), "plorimethHold", hold, since ?? null) || [];
     if (before.length && holdingFor !== null) keepHeld(holdingFor, before);
     holdingFor = hold ? view : null;
   }
@@ -114,22 +121,26 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     heldFor.set(view, [...(heldFor.get(view) || []), ...events]);
   }
 
-  // Writes the document of display `progress` into the frame nobody sees; `text` is its
-  // source. A document being made there before is left for it.
+  // Writes the document of display `progress` into a new frame under the shown one; `text`
+  // is its source. A document being made before it goes with its frame.
   function write(progress, text) {
-    const f = frameElements();
-    endCarry();
     endWait();
-    making = progress;
-    const frame = f.next;
-    // Loaded in either frame: a document listens, and may be shown, before it has loaded.
-    const onLoad = () => {
-      frame.removeEventListener("load", onLoad);
+    if (next) next.remove();
+    const frame = document.createElement("iframe");
+    frame.id = "pane-next";
+    frame.title = shownFrame().title;
+    frame.inert = true;
+    frame.setAttribute("aria-hidden", "true");
+    // Loaded: a document listens, and may be shown, before it has loaded.
+    frame.addEventListener("load", () => {
       const doc = documentOf(frame);
-      if (Number(documentMeta(doc)) === progress.turn) progress.onLoad(doc);
-    };
-    frame.addEventListener("load", onLoad);
+      for (const listener of loadListeners) listener(doc);
+      if (turnOf(doc) === progress.turn) progress.onLoad(doc);
+    });
     frame.srcdoc = text;
+    shownFrame().after(frame);
+    next = frame;
+    making = progress;
   }
 
   // The first script of a document read whole (`DOMContentLoaded`): it listens.
@@ -148,7 +159,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     const p = making;
     if (!p || p.turn !== viewerState.turn || !p.listening) return;
     if (p.anew && !(p.loaded && (!p.plot || p.fits || p.reported))) return;
-    if (shown && callIn(frameElements().shown, "plorimethPressDown")) {
+    if (shown && callIn(shownFrame(), "plorimethPressDown")) {
       if (!waiting) waiting = { timer: setTimeout(() => ((waiting = null), swap(true)), PRESS_WAIT_MS) };
       return;
     }
@@ -173,19 +184,18 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // The one hand-over, in one task: the document shown hands the next one the steps it has
   // not told (its view's record), the steps held for the next one's view, the field being
   // typed in with its text and caret, the focus, and, with `carry`, the press still down; the
-  // frames swap; the next document takes all that on; the frame left is emptied.
+  // frames swap; the next document takes all that on; the frame left goes.
   function swap(carry) {
     const p = making;
     if (!p || p.turn !== viewerState.turn) return;
-    const f = frameElements();
-    const from = f.shown;
-    const to = f.next;
+    const from = shownFrame();
+    const to = next;
     const toDocument = documentOf(to);
     const has = (key) => Boolean(documents.paneControl(toDocument, key));
     const fromDocument = documentOf(from);
     const sameView = Boolean(shown && shown.view === p.view && shown.views === p.views);
-    const scroll =
-      sameView && fromDocument && fromDocument.scrollingElement ? fromDocument.scrollingElement.scrollTop : 0;
+    const scrolled = sameView && fromDocument && fromDocument.scrollingElement;
+    const scroll = scrolled ? fromDocument.scrollingElement.scrollTop : 0;
     let handoff = null;
     if (shown) {
       try {
@@ -194,21 +204,23 @@ ReplayUI.define("paneFrames", function (exports, modules) {
         p.onProblem(error);
       }
     }
-    const held = [...(heldFor.get(p.view) || []), ...(handoff && holdingFor === p.view ? handoff.events : [])];
+    const events = handoff ? handoff.events : [];
+    if (events.length && holdingFor !== null && holdingFor !== p.view) keepHeld(holdingFor, events);
+    const held = [...(heldFor.get(p.view) || []), ...(holdingFor === p.view ? events : [])];
     heldFor.delete(p.view);
     holdingFor = null;
-    f.shown = to;
-    f.next = from;
+    from.id = "";
     to.id = "pane";
-    from.id = "pane-next";
     to.inert = false;
-    from.inert = true;
     to.removeAttribute("aria-hidden");
-    from.setAttribute("aria-hidden", "true");
+    to.setAttribute("data-shown", "");
+    next = null;
     making = null;
     shown = { turn: p.turn, view: p.view, views: p.views, index: p.index, respond: p.respond, progress: p };
     p.swapped = true;
     if (scroll > 0 && toDocument && toDocument.scrollingElement) toDocument.scrollingElement.scrollTop = scroll;
+    from.remove();
+    carried = handoff && handoff.press ? { ...handoff.press, turn: p.turn } : null;
     try {
       callIn(to, "plorimethTakeOn", {
         record: p.record(),
@@ -220,91 +232,73 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     } catch (error) {
       p.onProblem(error);
     }
-    if (handoff && handoff.press) carried = { ...handoff.press, from: from, to: to };
-    else empty(from);
     p.onShown();
   }
 
-  // The rest of a press carried on to the shown document, reported by the document it began
-  // on (its moves and its release, which the web view goes on handing that frame) or by the
-  // shown one (a release it saw no press of): a drag goes on and ends on the shown document's
-  // plot, a press of a control is a press of the same control there, or of none.
-  function carriedInput(turn, type, init) {
-    if (!carried) return;
-    const fromTurn = Number(documentMeta(documentOf(carried.from)));
-    const toTurn = Number(documentMeta(documentOf(carried.to)));
-    if (turn === fromTurn && type === "pointermove") {
-      if (carried.plot) dispatchPointer(carried.to, type, init);
-      return;
-    }
-    if (turn === fromTurn && type === "pointerup") {
-      if (carried.plot) dispatchPointer(carried.to, type, init);
-      else if (carried.key) callIn(carried.to, "plorimethPressControl", carried.key);
-    } else if (turn === toTurn && type === "released") {
-      // The web view handed the release to the shown frame: a drag there ends by itself.
-      if (!carried.plot && carried.key) callIn(carried.to, "plorimethPressControl", carried.key);
-    } else if (turn !== fromTurn) return;
-    endCarry();
+  // The rest of a press carried on to the shown document, after the frame it began in went
+  // with its document. The web view hands it to the shown document (a release or a cancel it
+  // saw no press of, `carriedInput`), or to the page over the shown frame (`pagePointer`): a
+  // drag taken on there goes on and ends there, a press of a control is a press of the same
+  // control there, or of none.
+  function carriedInput(turn, type) {
+    if (carried && carried.turn === turn) endCarried(type);
   }
 
-  function documentMeta(doc) {
-    const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-    return meta ? meta.content : null;
-  }
-
-  function dispatchPointer(frame, type, init) {
-    const win = windowOf(frame);
-    const doc = documentOf(frame);
-    if (!win || !doc) return;
-    const target = doc.elementFromPoint(init.clientX, init.clientY) || doc;
-    target.dispatchEvent(new win.PointerEvent(type, init));
-  }
-
-  // A carried press is over (let go, cancelled, the window's focus lost, or the frame it began
-  // in needed for the next document): the frame it began in is emptied.
-  function endCarry() {
-    if (!carried) return;
-    const from = carried.from;
+  function endCarried(type) {
+    const press = carried;
     carried = null;
-    if (from === frameElements().next) empty(from);
+    if (type === "pointerup" && !press.plot && press.key) callIn(shownFrame(), "plorimethPressControl", press.key);
   }
 
-  function empty(frame) {
-    frame.srcdoc = documents.emptyDocumentText();
+  function pagePointer(e) {
+    if (!carried || carried.turn !== (shown && shown.turn)) return;
+    if (carried.plot) {
+      const frame = shownFrame();
+      const win = windowOf(frame);
+      const doc = documentOf(frame);
+      const r = frame.getBoundingClientRect();
+      const init = { bubbles: true, cancelable: true };
+      for (const k of ["screenX", "screenY", "button", "buttons", "pointerId", "pointerType", "isPrimary"])
+        init[k] = e[k];
+      init.clientX = e.clientX - r.left - frame.clientLeft;
+      init.clientY = e.clientY - r.top - frame.clientTop;
+      const target = doc && (doc.elementFromPoint(init.clientX, init.clientY) || doc);
+      if (win && target) target.dispatchEvent(new win.PointerEvent(e.type, init));
+    }
+    if (e.type !== "pointermove") endCarried(e.type);
   }
 
   // The display after the shown document failed: the shown document is current again (the
   // host gives the page's turn back to it), and the pointer's steps held on it for the view
   // that failed to show are its own, given after the failure. A document being made for a
-  // display before the failed one is left.
+  // display before the failed one goes.
   function failed() {
     endWait();
-    if (making) {
-      making = null;
-      if (!carried) empty(frameElements().next);
-    }
+    if (next) next.remove();
+    next = null;
+    making = null;
     holdingFor = null;
-    if (shown) callIn(frameElements().shown, "plorimethAgain");
+    if (shown) callIn(shownFrame(), "plorimethAgain");
     return shown;
   }
 
-  // Both frames emptied: no view shown, nothing held (another recording is opened).
+  // The frames emptied: no view shown, nothing held (another recording is opened).
   function clear() {
-    const f = frameElements();
     endWait();
-    endCarry();
+    carried = null;
+    if (next) next.remove();
+    next = null;
     making = null;
     shown = null;
     holdingFor = null;
     heldFor.clear();
-    empty(f.shown);
-    empty(f.next);
+    shownFrame().srcdoc = documents.emptyDocumentText();
   }
 
   // The window's focus lost (viewer.js listens): a press that is down may never be seen let
   // go.
   function blurred() {
-    endCarry();
+    carried = null;
     if (waiting) {
       endWait();
       trySwap();
@@ -323,6 +317,8 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     failed,
     clear,
     blurred,
+    pagePointer,
+    onEachLoad,
     currentDocument,
     currentWindow,
     shownDocument,

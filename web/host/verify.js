@@ -732,8 +732,91 @@ ReplayUI.define("selfTest", function (exports, modules) {
     window.handlePane = handle;
   }
 
+  // The person's steps in the real window, which the end-to-end driver gives as a person would
+  // (scripts/person-steps.mjs): the first waveform of the first input, its first channel
+  // active, the whole recording shown. From then on the stage says what the page shows each
+  // time it has settled on something new ("SETTLED" and the state), with where the person
+  // finds the plot and the controls, in the window's pixels; it runs until the driver ends
+  // the viewer.
+  async function verifyPerson() {
+    await viewer.openSample(0);
+    const waveform = viewerState.views.findIndex((c) => c.mode === "waveform");
+    if (waveform < 0) throw new Error("No waveform view in " + viewerState.inputs.names[0]);
+    await services.display(waveform);
+    await settledDocument("the waveform");
+    const first = paneReport("graph").value.channels[0];
+    postToPane("setActiveChannel", { channel_id: first });
+    await until(() => paneReport("graph") && paneReport("graph").value.active_channel_id === first, "Channel 0");
+    const full = await settledDocument("the waveform with its channel");
+    full.querySelector("[data-plorimeth-full-capture]").click();
+    await until(() => {
+      const g = paneReport("graph");
+      return g && services.displaySettled() && g.value.visible_start_us === 0 && !g.value.gesture_active;
+    }, "the whole recording");
+    let said = "";
+    for (;;) {
+      const state = personState();
+      const text = state && JSON.stringify(state);
+      if (text && text !== said) {
+        said = text;
+        services.tell("SETTLED " + text);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
+  // What the page shows once it stays, or null: the view chosen and the view shown, the
+  // window, each channel's gain and offset as drawn, the active channel's fields and the
+  // field being typed in, what is selected; and the places of the plot and the controls.
+  function personState() {
+    const doc = currentDocument();
+    const g = paneReport("graph");
+    if (!doc || !g || !g.value.drawn || g.value.gesture_active || !services.displaySettled()) return null;
+    const frame = document.getElementById("pane");
+    const f = frame.getBoundingClientRect();
+    const box = (r, dx = 0, dy = 0) => ({
+      x: Math.round(r.left + dx),
+      y: Math.round(r.top + dy),
+      width: Math.round(r.width),
+      height: Math.round(r.height),
+    });
+    // Of an element of the pane's document, in the page's pixels.
+    const place = (el) =>
+      el ? box(el.getBoundingClientRect(), f.left + frame.clientLeft, f.top + frame.clientTop) : null;
+    const field = (name) => doc.querySelector("[data-plorimeth-channel-" + name + "]");
+    const list = document.getElementById("views");
+    const canvas = doc.querySelector("[data-plorimeth-canvas]");
+    const active = doc.activeElement;
+    const shown = services.shownView();
+    return {
+      chosen: list.selectedIndex >= 0 ? list.options[list.selectedIndex].textContent : null,
+      shown: shown ? viewerState.views[shown.index].label : null,
+      window: [g.value.visible_start_us, g.value.visible_end_us],
+      channels: g.value.channel_display,
+      active: g.value.active_channel_id,
+      gain: field("gain") ? field("gain").value : null,
+      offset: field("offset") ? field("offset").value : null,
+      typing: active && active.hasAttribute && active.hasAttribute("data-plorimeth-channel-gain") ? "gain" : null,
+      selected: String(document.getSelection()) + String(doc.defaultView.getSelection()),
+      places: {
+        plot: place(canvas),
+        plotLeft: canvas
+          ? Math.round(g.value.drawn.plot_left_px * (canvas.getBoundingClientRect().width / canvas.width))
+          : 0,
+        plotHeight: canvas
+          ? Math.round(g.value.plot_height_px * (canvas.getBoundingClientRect().height / canvas.height))
+          : 0,
+        gain: place(field("gain")),
+        offset: place(field("offset")),
+        full: place(doc.querySelector("[data-plorimeth-full-capture]")),
+        list: box(list.getBoundingClientRect()),
+      },
+    };
+  }
+
   async function verify() {
     const stage = viewerState.inputs.testStage;
+    if (stage === "person") return verifyPerson();
     if (stage === "theme" || stage === "theme-reopen") await verifyTheme(stage === "theme-reopen");
     else if (stage === "delete" || stage === "delete-reopen") await verifyLibraryDeletion(stage === "delete-reopen");
     else if (stage === "save") await verifySave();

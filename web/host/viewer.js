@@ -391,7 +391,7 @@ ReplayUI.define("viewer", function (exports, modules) {
       if (viewerState.deleting) confirmDialog.showModal();
       else viewerState.deletion = null;
     });
-    for (const id of ["pane", "pane-next"]) $(id).addEventListener("load", syncPaneTheme);
+    services.onPaneLoad(syncPaneTheme);
     window.addEventListener("resize", () => {
       clearTimeout(viewerState.resizeTimer);
       viewerState.resizeTimer = setTimeout(() => {
@@ -401,6 +401,9 @@ ReplayUI.define("viewer", function (exports, modules) {
     });
     window.addEventListener("unhandledrejection", (event) => services.problem(event.reason));
     window.addEventListener("blur", services.paneBlurred);
+    // The rest of a press carried on to the shown document can come to the page itself.
+    for (const type of ["pointermove", "pointerup", "pointercancel"])
+      window.addEventListener(type, services.panePointer, true);
     applyTheme();
     services.clearPane();
   }

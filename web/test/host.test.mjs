@@ -379,43 +379,46 @@ test("Spatial archive model must match its descriptor", async () => {
   assert.equal(await p.modules.hostServices.sha256Hex(Uint8Array.from(model)), sha256);
 });
 
-// The pane's two frames (pane-frames.js): the documents written into them, in order, and a
-// load of the last one, which listens first (as its first script says once it is read), with
-// or without a laid-out plot. `shown` is the turn of the document in the frame shown.
+// The pane's frames (pane-frames.js): the one shown and those the next documents are made in,
+// the documents written into them, in order, and a load of the last one, which listens first
+// (as its first script says once it is read), with or without a laid-out plot. `shown` is the
+// turn of the document in the frame shown.
 function paneFrames() {
   const written = [];
   // The number of the view each document was written for (its first script's argument).
   const views = [];
+  const frames = [];
   const frame = (id) => {
     const listeners = new Set();
-    const attributes = new Map();
     const f = {
       id,
-      inert: id !== "pane",
+      title: "",
+      inert: false,
       turn: 0,
       contentDocument: null,
       contentWindow: {},
       addEventListener: (type, listener) => listeners.add(listener),
-      removeEventListener: (type, listener) => listeners.delete(listener),
-      setAttribute: (name, value) => attributes.set(name, value),
-      removeAttribute: (name) => attributes.delete(name),
+      setAttribute: () => {},
+      removeAttribute: () => {},
+      after: (other) => frames.push(other),
+      remove: () => frames.splice(frames.indexOf(f), 1),
       set srcdoc(text) {
         const epoch = /name="view-epoch" content="(\d+)"/.exec(text);
         f.turn = epoch ? Number(epoch[1]) : 0;
         if (!epoch) return;
         written.push(f.turn);
         views.push(Number(/\)\(\d+,(\d+),function paneControlKey/.exec(text)[1]));
-        f.listeners = listeners;
       },
+      listeners,
     };
     return f;
   };
-  const frames = [frame("pane"), frame("pane-next")];
+  frames.push(frame("pane"));
   const pane = {
-    frames,
     written,
     views,
     byId: (id) => frames.find((f) => f.id === id),
+    create: () => frame(""),
     get shown() {
       return pane.byId("pane").turn;
     },
@@ -442,7 +445,11 @@ function hostPageWithFrames() {
   const elements = { views: {}, status };
   const win = { devicePixelRatio: 1 };
   const p = loadHostPage({
-    document: { getElementById: (id) => pane.byId(id) || elements[id], dispatchEvent: () => true },
+    document: {
+      getElementById: (id) => pane.byId(id) || elements[id],
+      createElement: pane.create,
+      dispatchEvent: () => true,
+    },
     window: win,
     location: { origin: "viewer://app" },
     performance: { timeOrigin: 0 },
