@@ -733,7 +733,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
   }
 
   // The person's steps in the real window, which the end-to-end driver gives as a person would
-  // (scripts/person-steps.mjs): the first waveform of the first input, its first channel
+  // (web/real-window/person-steps.mjs): the first waveform of the first input, its first channel
   // active, the whole recording shown. From then on the stage says what the page shows each
   // time it has settled on something new ("SETTLED" and the state), with where the person
   // finds the plot and the controls, in the window's pixels; it runs until the driver ends

@@ -5,7 +5,7 @@
 // stage "person" (web/host/verify.js); a web view hands the page its input in its own way, so
 // these are given to the real one.
 //
-//   node scripts/person-steps.mjs [--viewer PATH] [--recording FILE] [--tries N] [--jobs N]
+//   node web/real-window/person-steps.mjs [--viewer PATH] [--recording FILE] [--tries N] [--jobs N]
 //                                 [--only NAME,...] [--table ci|steps] [--json FILE]
 //
 // --table ci (the default) gives the end-to-end stage's few sequences; --table steps a gain
@@ -17,25 +17,15 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf("--" + name);
   return i >= 0 ? args[i + 1] : fallback;
 };
-const viewer = path.resolve(
-  option(
-    "viewer",
-    path.join(root, "build/plorimeth-replay-viewer/plorimeth-replay"),
-  ),
-);
+const viewer = path.resolve(option("viewer", path.join(root, "build/plorimeth-replay-viewer/plorimeth-replay")));
 const tries = Number(option("tries", "1"));
-const jobs = Number(
-  option(
-    "jobs",
-    String(Math.max(1, Math.min(4, Math.floor(os.cpus().length / 4)))),
-  ),
-);
+const jobs = Number(option("jobs", String(Math.max(1, Math.min(4, Math.floor(os.cpus().length / 4))))));
 const only = option("only", "");
 const jsonOut = option("json", "");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -46,23 +36,16 @@ function recording() {
   if (given) return path.resolve(given);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-person-"));
   const file = path.join(dir, "Complete.rcrd");
-  execFileSync(path.join(root, "build/tools/recording-fixture"), [
-    path.join(dir, "root"),
-    file,
-  ]);
+  execFileSync(path.join(root, "build/tools/recording-fixture"), [path.join(dir, "root"), file]);
   return file;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The steps, each as xdotool commands on the places the page gave (`p`, in window pixels), and
 // how long a person takes for it. `at`, `from`, `to` are fractions of the plot's width.
-const plotX = (p, f) =>
-  Math.round(p.plot.x + p.plotLeft + f * (p.plot.width - p.plotLeft));
+const plotX = (p, f) => Math.round(p.plot.x + p.plotLeft + f * (p.plot.width - p.plotLeft));
 const plotY = (p) => Math.round(p.plot.y + p.plotHeight / 2);
-const middle = (box) => [
-  Math.round(box.x + box.width / 2),
-  Math.round(box.y + box.height / 2),
-];
+const middle = (box) => [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
 const seconds = (ms) => String(ms / 1000);
 
 // A value's characters as the keys that type them (xdotool's "type" would take every word after
@@ -71,39 +54,15 @@ const KEY_NAMES = { ".": "period", "-": "minus" };
 const keysOf = (text) => [...text].map((c) => KEY_NAMES[c] ?? c);
 
 const STEPS = {
-  notch: (p, s) => [
-    "mousemove",
-    "--window",
-    "%W",
-    plotX(p, s.at),
-    plotY(p),
-    "click",
-    s.out ? "5" : "4",
-  ],
+  notch: (p, s) => ["mousemove", "--window", "%W", plotX(p, s.at), plotY(p), "click", s.out ? "5" : "4"],
   // A drag on the plot, pressed and let go there, over `ms`.
   drag: (p, s) => {
     const ms = s.ms ?? 200;
     const moves = Math.max(2, Math.round(ms / 25));
-    const out = [
-      "mousemove",
-      "--window",
-      "%W",
-      plotX(p, s.from),
-      plotY(p),
-      "mousedown",
-      "1",
-    ];
+    const out = ["mousemove", "--window", "%W", plotX(p, s.from), plotY(p), "mousedown", "1"];
     for (let i = 1; i <= moves; i++) {
       const x = plotX(p, s.from + ((s.to - s.from) * i) / moves);
-      out.push(
-        "sleep",
-        seconds(ms / moves),
-        "mousemove",
-        "--window",
-        "%W",
-        x,
-        plotY(p),
-      );
+      out.push("sleep", seconds(ms / moves), "mousemove", "--window", "%W", x, plotY(p));
     }
     return out.concat(["mouseup", "1"]);
   },
@@ -132,18 +91,7 @@ const STEPS = {
     "1",
   ],
   // The view list given the focus without its menu, then a key on it.
-  focusList: (p) => [
-    "mousemove",
-    "--window",
-    "%W",
-    ...middle(p.list),
-    "click",
-    "1",
-    "sleep",
-    "0.3",
-    "key",
-    "Escape",
-  ],
+  focusList: (p) => ["mousemove", "--window", "%W", ...middle(p.list), "click", "1", "sleep", "0.3", "key", "Escape"],
   down: () => ["key", "Down"],
   up: () => ["key", "Up"],
   // A value typed into the active channel's field: a click in it, all of it chosen, the value,
@@ -179,11 +127,7 @@ let displays = 300 + (process.pid % 200);
 async function run(file, steps, leisure) {
   const display = ":" + displays++;
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-person-home-"));
-  const x = spawn(
-    "Xvfb",
-    [display, "-screen", "0", "1000x750x24", "-nolisten", "tcp"],
-    { stdio: "ignore" },
-  );
+  const x = spawn("Xvfb", [display, "-screen", "0", "1000x750x24", "-nolisten", "tcp"], { stdio: "ignore" });
   await sleep(500);
   const env = {
     ...process.env,
@@ -191,8 +135,7 @@ async function run(file, steps, leisure) {
     LOCALAPPDATA: home,
     XDG_DATA_HOME: home,
     PLORIMETH_LIBRARY_TEST: "person",
-    WEBKIT_DISABLE_COMPOSITING_MODE:
-      process.env.WEBKIT_DISABLE_COMPOSITING_MODE ?? "1",
+    WEBKIT_DISABLE_COMPOSITING_MODE: process.env.WEBKIT_DISABLE_COMPOSITING_MODE ?? "1",
   };
   const app = spawn(viewer, ["--verify", file], {
     env,
@@ -206,8 +149,7 @@ async function run(file, steps, leisure) {
     for (let end = text.indexOf("\n"); end >= 0; end = text.indexOf("\n")) {
       const line = text.slice(0, end);
       text = text.slice(end + 1);
-      if (line.startsWith("SETTLED "))
-        states.push({ at: Date.now(), state: JSON.parse(line.slice(8)) });
+      if (line.startsWith("SETTLED ")) states.push({ at: Date.now(), state: JSON.parse(line.slice(8)) });
       else if (line.startsWith("FAIL ")) failure = line;
     }
   });
@@ -220,18 +162,14 @@ async function run(file, steps, leisure) {
     const deadline = Date.now() + ms;
     while (!test()) {
       if (failure) throw new Error(failure);
-      if (Date.now() > deadline)
-        throw new Error("no " + what + " in " + ms + " ms");
+      if (Date.now() > deadline) throw new Error("no " + what + " in " + ms + " ms");
       await sleep(20);
     }
   };
   // Settled: a state said after `since`, and nothing new said for `quiet` ms.
   const settledAfter = async (since, quiet = 1200) => {
     await waitFor(
-      () =>
-        states.length &&
-        states.at(-1).at > since &&
-        Date.now() - states.at(-1).at > quiet,
+      () => states.length && states.at(-1).at > since && Date.now() - states.at(-1).at > quiet,
       30000,
       "settled state",
     );
@@ -240,30 +178,18 @@ async function run(file, steps, leisure) {
   try {
     await waitFor(() => states.length > 0, 90000, "first settled state");
     await sleep(500);
-    const windowId = xdotool([
-      "search",
-      "--onlyvisible",
-      "--pid",
-      app.pid,
-      "--name",
-      ".",
-    ])
-      .split("\n")
-      .at(-1);
+    const windowId = xdotool(["search", "--onlyvisible", "--pid", app.pid, "--name", "."]).split("\n").at(-1);
     // The places the person aims at: where they saw the plot and the controls before the
     // steps (a hurried person does not wait for the page to lay itself out again).
     let places = states.at(-1).state.places;
-    const words = (s) =>
-      STEPS[s.do](places, s).map((w) => (w === "%W" ? windowId : w));
+    const words = (s) => STEPS[s.do](places, s).map((w) => (w === "%W" ? windowId : w));
     let last = Date.now();
     if (leisure) {
       for (const s of steps) {
         if (s.do === "pause") continue;
         xdotool(words(s));
         last = Date.now();
-        const state = await settledAfter(last - 1, 1000).catch(
-          () => states.at(-1).state,
-        );
+        const state = await settledAfter(last - 1, 1000).catch(() => states.at(-1).state);
         places = state.places;
       }
     } else {
@@ -284,30 +210,19 @@ async function run(file, steps, leisure) {
 function differences(hurried, calm, steps) {
   const out = [];
   if (hurried.chosen !== hurried.shown)
-    out.push(
-      "the list says " + hurried.chosen + ", the frame shows " + hurried.shown,
-    );
-  if (hurried.shown !== calm.shown)
-    out.push("shown " + hurried.shown + " / " + calm.shown);
+    out.push("the list says " + hurried.chosen + ", the frame shows " + hurried.shown);
+  if (hurried.shown !== calm.shown) out.push("shown " + hurried.shown + " / " + calm.shown);
   const tolerance = steps.length + 1;
   if (hurried.window.some((v, i) => Math.abs(v - calm.window[i]) > tolerance))
     out.push("window " + hurried.window + " / " + calm.window);
   for (const id of Object.keys(calm.channels)) {
     const [a, b] = [hurried.channels[id], calm.channels[id]];
-    if (
-      !a ||
-      Math.abs(a.gain - b.gain) > 1e-9 ||
-      Math.abs(a.offset - b.offset) > 1e-9
-    )
-      out.push(
-        "channel " + id + " " + JSON.stringify(a) + " / " + JSON.stringify(b),
-      );
+    if (!a || Math.abs(a.gain - b.gain) > 1e-9 || Math.abs(a.offset - b.offset) > 1e-9)
+      out.push("channel " + id + " " + JSON.stringify(a) + " / " + JSON.stringify(b));
   }
   for (const k of ["active", "gain", "offset"])
-    if (hurried[k] !== calm[k])
-      out.push(k + " " + hurried[k] + " / " + calm[k]);
-  if (hurried.selected !== "")
-    out.push("selected " + JSON.stringify(hurried.selected));
+    if (hurried[k] !== calm[k]) out.push(k + " " + hurried[k] + " / " + calm[k]);
+  if (hurried.selected !== "") out.push("selected " + JSON.stringify(hurried.selected));
   return out;
 }
 
@@ -328,13 +243,7 @@ const KINDS = {
   drag: [{ do: "drag", from: 0.6, to: 0.45, ms: 200 }],
   gain: [{ do: "gain" }],
   full: [notch(0.5), pause(700), { do: "full" }],
-  switch: [
-    { do: "focusList" },
-    pause(600),
-    { do: "down" },
-    pause(100),
-    { do: "up" },
-  ],
+  switch: [{ do: "focusList" }, pause(600), { do: "down" }, pause(100), { do: "up" }],
 };
 
 function table(name) {
@@ -374,23 +283,16 @@ function table(name) {
 }
 
 const file = recording();
-const cases = table(option("table", "ci")).filter(
-  (c) => !only || only.split(",").some((n) => c.name.includes(n)),
-);
+const cases = table(option("table", "ci")).filter((c) => !only || only.split(",").some((n) => c.name.includes(n)));
 const results = [];
 const calm = new Map();
-const queue = cases.flatMap((c) =>
-  Array.from({ length: tries }, (_, i) => ({ c, i })),
-);
+const queue = cases.flatMap((c) => Array.from({ length: tries }, (_, i) => ({ c, i })));
 async function worker() {
   for (let job = queue.shift(); job; job = queue.shift()) {
     const { c } = job;
     try {
       if (!calm.has(c.name)) calm.set(c.name, run(file, c.steps, true));
-      const [hurried, leisure] = await Promise.all([
-        run(file, c.steps, false),
-        calm.get(c.name),
-      ]);
+      const [hurried, leisure] = await Promise.all([run(file, c.steps, false), calm.get(c.name)]);
       const off = differences(hurried, leisure, c.steps);
       results.push({
         name: c.name,
@@ -399,11 +301,7 @@ async function worker() {
         hurried,
         calm: leisure,
       });
-      console.log(
-        (off.length ? "FAIL  " : "PASS  ") +
-          c.name +
-          (off.length ? ": " + off.join("; ") : ""),
-      );
+      console.log((off.length ? "FAIL  " : "PASS  ") + c.name + (off.length ? ": " + off.join("; ") : ""));
     } catch (error) {
       results.push({
         name: c.name,
