@@ -217,19 +217,25 @@ async function controlPoint(page, selector) {
   }
 }
 
-// True once the frame holds a document later than `turn` whose own script listens.
-const listeningAfter = (page, turn) =>
+// True once a document later than `turn` listens: the next one, made in its frame under the
+// shown one (whose swap a press that is down then holds), or the shown one.
+const listeningAfter = (page, turn, shown = false) =>
   page.waitForFunction(
-    (before) => {
-      const frame = document.getElementById("pane");
-      const doc = frame.contentDocument;
-      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-      const parts = frame.contentWindow && frame.contentWindow.presentationParts;
-      return Boolean(meta && Number(meta.content) > before && parts && parts.graph);
-    },
-    turn,
+    ([before, shownOnly]) =>
+      (shownOnly ? ["pane"] : ["pane", "pane-next"]).some((id) => {
+        const frame = document.getElementById(id);
+        const doc = frame && frame.contentDocument;
+        const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+        const parts = frame && frame.contentWindow && frame.contentWindow.presentationParts;
+        return Boolean(meta && Number(meta.content) > before && parts && parts.graph);
+      }),
+    [turn, shown],
     { timeout: 5000 },
   );
+
+// True once the next document is being made: written into its frame, not shown yet.
+export const nextWritten = (page) =>
+  page.waitForFunction(() => Boolean(document.getElementById("pane-next")), null, { timeout: 5000 });
 
 export const PERSON = {
   // A wheel notch on the plot: up (in) unless `out`.
@@ -267,10 +273,12 @@ export const PERSON = {
     await page.mouse.up();
   },
   // A button of the view ("full": the full recording) or a channel's row ("row:ID"), pressed
-  // where it stands. With `across`, the button goes down now, on what the page shows (the
-  // frame's cover once it is up, with `onCover`), the page's processor slowed down (as on a
-  // busy machine, where a change of documents takes long), and comes up once the frame holds
-  // a later document that listens (or after 5 s, when none comes).
+  // where it stands. With `across`, the button goes down now (once the next document is being
+  // made, with `whileMade`), the page's processor slowed down `rate` times (20 unless given:
+  // as on a busy machine, where a change of documents takes long), and comes up once the next
+  // document listens, its swap held for the press (or after 5 s, when none comes); with
+  // `pastWait`, once that document is shown while the press is still down, as it is after a
+  // second.
   press: async (page, s) => {
     const selector = s.what.startsWith("row:")
       ? '[data-plorimeth-channel-row="' + s.what.slice(4) + '"]'
@@ -281,23 +289,23 @@ export const PERSON = {
       return;
     }
     const cpu = await page.context().newCDPSession(page);
-    await cpu.send("Emulation.setCPUThrottlingRate", { rate: 20 });
+    await cpu.send("Emulation.setCPUThrottlingRate", { rate: s.rate ?? 20 });
     try {
-      if (s.onCover) await page.waitForSelector("#pane-cover:not([hidden])", { timeout: 5000 }).catch(() => {});
+      if (s.whileMade) await nextWritten(page).catch(() => {});
       const turn = await frameTurn(page);
       await page.mouse.move(...at);
       await page.mouse.down();
-      await listeningAfter(page, turn).catch(() => {});
+      await listeningAfter(page, turn, Boolean(s.pastWait)).catch(() => {});
       await page.mouse.up();
     } finally {
       await cpu.send("Emulation.setCPUThrottlingRate", { rate: 1 });
       await cpu.detach();
     }
   },
-  // A value typed into the active channel's gain field: a click in it, all of it chosen, the
-  // value, Enter, `ms` apart.
+  // A value typed into the active channel's gain field (or its offset field, `field`): a click
+  // in it, all of it chosen, the value, Enter, `ms` apart.
   type: async (page, s) => {
-    await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
+    await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-" + (s.field ?? "gain") + "]")));
     await sleep(s.ms ?? 0);
     await page.keyboard.press("Control+A");
     await sleep(s.ms ?? 0);

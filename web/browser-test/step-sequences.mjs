@@ -20,7 +20,7 @@ export const drag = (from, to, ms = 200) => ({ do: "drag", from, to, ms });
 export const gain = (down = false) => ({ do: "gain", down });
 export const offset = (from, to) => ({ do: "offset", from, to });
 export const press = (what, how = {}) => ({ do: "press", what, ...how });
-export const type = (text, ms = 0) => ({ do: "type", text, ms });
+export const type = (text, ms = 0, field = "gain") => ({ do: "type", text, ms, field });
 export const failRead = (track) => ({ do: "failRead", track });
 export const pause = (ms) => ({ do: "pause", ms });
 export const view = (label, how = {}) => ({ do: "view", label, ...how });
@@ -125,7 +125,9 @@ export async function bothWays(
     });
   // How the person's steps were hurried (a press held across a change of documents, a
   // failure the test gives later) is not what they come to.
-  const calmSteps = steps.filter((s) => PERSON[s.do] || BOTH[s.do]).map(({ across, onCover, failsLater, ...s }) => s);
+  const calmSteps = steps
+    .filter((s) => PERSON[s.do] || BOTH[s.do])
+    .map(({ across, whileMade, pastWait, rate, failsLater, ...s }) => s);
   const key = JSON.stringify([calmSteps, channel, options.names, open.name]);
   if (!calmRuns.has(key)) calmRuns.set(key, run(false));
   const [hurried, calm] = await Promise.all([run(true), calmRuns.get(key)]);

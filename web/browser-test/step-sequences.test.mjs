@@ -151,8 +151,8 @@ test(
         steps: [notch(0.5), pause(100), press("full", { across: true })],
       },
       {
-        name: "the full recording pressed on the frame's cover and let go after",
-        steps: [notch(0.5), press("full", { across: true, onCover: true })],
+        name: "the full recording pressed while the next document is made and let go after",
+        steps: [notch(0.5), press("full", { across: true, whileMade: true })],
       },
       {
         name: "a channel's row held down across the document a notch brings",
@@ -225,21 +225,22 @@ test("failure words of one long run are said, and the page goes on answering", a
     const before = await settledView(page);
     await giveSteps(page, server, [notch(0.6)]);
     // The plot says the failure (until the window is read again, as the refitted document
-    // does), its pill failed.
-    await page.waitForFunction((length) => {
-      const doc = document.getElementById("pane").contentDocument;
-      const canvas = doc && doc.querySelector("[data-plorimeth-canvas]");
-      const pill = doc && doc.querySelector("[data-plorimeth-status]");
-      return Boolean(
-        canvas &&
-        (canvas.getAttribute("aria-label") || "").length === length &&
-        pill.getAttribute("data-plorimeth-status") === "failed",
-      );
-    }, words.length);
-    const line = await page.evaluate(() => {
-      const status = document.getElementById("status");
-      return { text: status.textContent, failed: status.classList.contains("failed"), height: status.offsetHeight };
-    });
+    // does), its pill failed, and meanwhile the status line says it too.
+    const line = await (
+      await page.waitForFunction((length) => {
+        const doc = document.getElementById("pane").contentDocument;
+        const canvas = doc && doc.querySelector("[data-plorimeth-canvas]");
+        const pill = doc && doc.querySelector("[data-plorimeth-status]");
+        const shown =
+          canvas &&
+          (canvas.getAttribute("aria-label") || "").length === length &&
+          pill.getAttribute("data-plorimeth-status") === "failed";
+        const status = document.getElementById("status");
+        return shown
+          ? { text: status.textContent, failed: status.classList.contains("failed"), height: status.offsetHeight }
+          : null;
+      }, words.length)
+    ).jsonValue();
     assert.deepEqual([line.text, line.failed], [words, true], "and the status line");
     assert.ok(line.height < 100, "in a few lines: " + line.height + " px");
     // The next notch is answered.

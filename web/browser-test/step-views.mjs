@@ -1,6 +1,7 @@
 // What the sequences on several views share: the views of the fixture's recording, the
 // openings the sequences are given from, and the two runs of a sequence, each waveform's
 // settled view held against the other run's.
+import assert from "node:assert/strict";
 import { fixtureRecordingBytes } from "./program.mjs";
 import { chosenView, fixPlot, giveStepsOneByOne } from "./plot-steps.mjs";
 import { assertSameView, bothWays, press, settledPlot, view } from "./step-sequences.mjs";
@@ -13,6 +14,13 @@ export const M = "Channel 0 / Channel 1 (samples) — Meters";
 // The sample track of each waveform, which its view reads name.
 export const TRACK = { [A]: "samples", [B]: "rolling" };
 export const FIXTURE = { names: ["f.rcrd"], samples: { "f.rcrd": fixtureRecordingBytes() } };
+
+// The name of the view whose document the frame shows.
+export const shownLabel = (page) =>
+  page.evaluate(() => {
+    const s = ReplayUI.modules.hostServices.shownView();
+    return s ? ReplayUI.modules.viewerState.views[s.index].label : null;
+  });
 
 // Opens the fixture's recording on A, having shown the views of `before` first (each view's
 // first document is fitted to the window: shown once, the next ones are laid out as the first
@@ -44,11 +52,14 @@ export async function settledViews(page) {
 // other run's.
 export async function sameViewsBothWays(session, steps, open, what) {
   const shownTrack = async (page) => TRACK[await chosenView(page)];
+  // The list names the view the frame shows.
+  const check = async ({ page }) => assert.equal(await chosenView(page), await shownLabel(page), what + ": the list");
   const { hurried, calm } = await bothWays(session, steps, {
     options: FIXTURE,
     open,
     settled: settledViews,
     shownTrack,
+    check,
   });
   for (const label of [A, B]) assertSameView(hurried.view[label], calm.view[label], steps, what + ": " + label);
 }

@@ -214,6 +214,10 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     window.plorimethPressDown = function () {
       return down !== null;
     };
+    // The window's focus lost: the press may never be seen let go, and is over.
+    window.plorimethPressLost = function () {
+      down = null;
+    };
 
     // This document swapped out for the next one (pane-frames.js): what the person is doing
     // here, for that one to take on. A field being typed in goes on in the same field there,

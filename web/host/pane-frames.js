@@ -299,6 +299,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // go.
   function blurred() {
     carried = null;
+    if (shown) callIn(shownFrame(), "plorimethPressLost");
     if (waiting) {
       endWait();
       trySwap();

@@ -400,7 +400,12 @@ ReplayUI.define("viewer", function (exports, modules) {
       }, 200);
     });
     window.addEventListener("unhandledrejection", (event) => services.problem(event.reason));
-    window.addEventListener("blur", services.paneBlurred);
+    // The window's focus lost, not moved into the pane's frame (which blurs the page too).
+    window.addEventListener("blur", () =>
+      setTimeout(() => {
+        if (!document.hasFocus()) services.paneBlurred();
+      }, 0),
+    );
     // The rest of a press carried on to the shown document can come to the page itself.
     for (const type of ["pointermove", "pointerup", "pointercancel"])
       window.addEventListener(type, services.panePointer, true);

@@ -1,0 +1,249 @@
+// The change of the pane's documents in Chromium, against the program's own answers: the
+// shown document is the one the person acts on until the next one, made in a frame of its own
+// at the shown one's size, is swapped in; a press held for another view is of its own control
+// or of none; a view chosen back while its document is shown takes steps at once; every wait
+// for the next document ends; and the status line says a failed read until the view reads
+// again.
+import { test } from "./limited-test.mjs";
+import assert from "node:assert/strict";
+import * as pageSession from "./page-session.mjs";
+import { READS, chosenView, frameTurn, giveSteps, openWaveform, plot, settledView } from "./plot-steps.mjs";
+import { heldOne, holdOne, notch, press, releaseOne, view } from "./step-sequences.mjs";
+import { A, B, FIXTURE, shownLabel } from "./step-views.mjs";
+
+const session = pageSession.pageProfile();
+const { paneFrame } = pageSession;
+
+// The page's record of every document shown, taken in the task that shows it: its turn, its
+// plot's box, and whether it had drawn its plot before it was shown; and, between every two
+// of the page's tasks, whether the frame shown held a document whose own script listens.
+function watchShown() {
+  window.__shown = [];
+  window.__gaps = [];
+  document.addEventListener("plorimeth-pane-shown", (e) => {
+    const frame = document.getElementById("pane");
+    const doc = frame.contentDocument;
+    const wrap = doc.querySelector("[data-plorimeth-canvas-wrap]");
+    const box = wrap ? wrap.getBoundingClientRect() : null;
+    const parts = frame.contentWindow.presentationParts;
+    const g = parts && parts.graph && parts.graph();
+    window.__shown.push({
+      turn: e.detail.turn,
+      box: box && [Math.round(box.width), Math.round(box.height)],
+      drawn: Boolean(g && g.value && g.value.drawn),
+    });
+  });
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const frame = document.getElementById("pane");
+    const doc = frame && frame.contentDocument;
+    const written = doc && doc.querySelector('meta[name="view-epoch"]');
+    const parts = written && frame.contentWindow.presentationParts;
+    if (window.__shown.length && !(parts && parts.graph && doc.readyState !== "loading"))
+      window.__gaps.push(written ? written.content : doc ? doc.URL : "no document");
+    if (!window.__stop) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}
+
+test("the shown frame holds a document that listens through every change, and the next is drawn at its size first", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    await page.evaluate(watchShown);
+    await giveSteps(page, server, [view(A)]);
+    await settledView(page);
+    // Redraws after notches, a view switched to and back, a redraw whose read is held while
+    // the next notch comes, and the full recording.
+    await giveSteps(page, server, [notch(0.4), notch(0.6), view(B)]);
+    await settledView(page);
+    await giveSteps(page, server, [view(A)]);
+    await settledView(page);
+    await giveSteps(page, server, [holdOne, notch(0.5), heldOne, notch(0.5), releaseOne, press("full")]);
+    await settledView(page);
+    const { shown, gaps } = await page.evaluate(
+      () => ((window.__stop = true), { shown: window.__shown, gaps: window.__gaps }),
+    );
+    assert.deepEqual(gaps, [], "no task met a frame between documents");
+    assert.ok(shown.length >= 5, JSON.stringify(shown));
+    for (const s of shown) assert.ok(s.drawn, "drawn before it was shown: " + JSON.stringify(s));
+    // Of the waveforms (the recording opens on a view without a plot).
+    const sizes = new Set(shown.filter((s) => s.box && s.box[0] > 0).map((s) => JSON.stringify(s.box)));
+    assert.equal(sizes.size, 1, "every plot at the shown one's size: " + [...sizes]);
+  });
+});
+
+test("a press on the view left is a press of its own control in the chosen view, or of none", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    // B never shown: its first read is held, whatever the machine's load; A's second channel's
+    // row is pressed where it stands meanwhile, and B has no such row.
+    await giveSteps(page, server, [view(A)]);
+    await settledView(page);
+    await giveSteps(page, server, [holdOne, view(B), heldOne, press("row:ch1"), releaseOne]);
+    const shown = await settledView(page);
+    assert.equal(await shownLabel(page), B);
+    assert.ok(!shown.active, "nothing of the chosen view is active: " + JSON.stringify(shown.active));
+  });
+});
+
+test("a view chosen back while its document is still shown takes a notch at once, as its own", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    await giveSteps(page, server, [view(A)]);
+    const before = await settledView(page);
+    // B's first read held, so that B is never shown; A chosen again, every read held from
+    // then on: the notch can only be A's own document's.
+    await giveSteps(page, server, [holdOne, view(B), heldOne, view(A)]);
+    server.hold(READS);
+    await giveSteps(page, server, [notch(0.5)]);
+    const now = await paneFrame(page).evaluate(() => window.presentationParts.graph().value);
+    const span = now.visible_end_us - now.visible_start_us;
+    assert.equal(span, Math.round((before.endUs - before.startUs) / 1.2), "zoomed at once");
+    assert.equal(await shownLabel(page), A);
+    assert.equal(await chosenView(page), A, "and the list names it");
+    server.release(READS);
+    server.releaseOne(READS);
+    const after = await settledView(page);
+    assert.equal(after.endUs - after.startUs, span, "and settled there");
+    assert.equal(await shownLabel(page), A);
+  });
+});
+
+test("every wait for the next document ends", { timeout: 240000 }, async (t) => {
+  // Each case: what the person does after a notch (its answer held until `held` is met), and
+  // what the shown document then is.
+  const cases = [
+    {
+      // A field with the focus and nothing typed: the next document is shown, and takes the
+      // focus on in the same field.
+      name: "a gain field pressed and left untouched",
+      during: async (page, p) => {
+        const at = await paneFrame(page).evaluate(() => {
+          const r = document.querySelector("[data-plorimeth-channel-gain]").getBoundingClientRect();
+          return [r.left + r.width / 2, r.top + r.height / 2];
+        });
+        await page.mouse.click(at[0] + p.frame.x, at[1] + p.frame.y);
+      },
+      check: async (page) => {
+        const focused = await paneFrame(page).evaluate(() =>
+          document.activeElement.hasAttribute("data-plorimeth-channel-gain"),
+        );
+        assert.ok(focused, "the new document's gain field has the focus");
+      },
+    },
+    {
+      // Held past the second the swap waits for it, then let go: a press of the same button
+      // of the document shown meanwhile.
+      name: "the full recording held down past the wait",
+      during: async (page) => {
+        const at = await fullButton(page);
+        await page.mouse.move(...at);
+        await page.mouse.down();
+      },
+      whileDown: true,
+      after: (page) => page.mouse.up(),
+      full: true,
+    },
+    {
+      name: "a press cancelled",
+      during: async (page) => {
+        const at = await fullButton(page);
+        await page.mouse.move(...at);
+        await page.mouse.down();
+        await paneFrame(page).evaluate(() =>
+          document.querySelector("[data-plorimeth-full-capture]").dispatchEvent(new PointerEvent("pointercancel")),
+        );
+      },
+      whileDown: true,
+      quick: true,
+      after: (page) => page.mouse.up(),
+    },
+    {
+      name: "the window's focus lost while a press is down",
+      during: async (page) => {
+        const at = await fullButton(page);
+        await page.mouse.move(...at);
+        await page.mouse.down();
+        // As the web view says it: the page no longer has the focus.
+        await page.evaluate(() => {
+          document.hasFocus = () => false;
+          window.dispatchEvent(new Event("blur"));
+        });
+      },
+      whileDown: true,
+      quick: true,
+      after: (page) => page.mouse.up(),
+    },
+  ];
+  await Promise.all(
+    cases.map((c) =>
+      t.test(c.name, { timeout: 120000 }, () =>
+        session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+          const before = await openWaveform(page, "encoder");
+          const p = await plot(page);
+          const turn = await frameTurn(page);
+          server.holdOne(READS);
+          await giveSteps(page, server, [notch(0.5)]);
+          await server.heldOne(READS);
+          await c.during(page, p);
+          const startedAt = Date.now();
+          server.releaseOne(READS);
+          // Shown while the press is still down, within the wait (at once, where the press
+          // ended without a release).
+          await page.waitForFunction(
+            (t0) => {
+              const doc = document.getElementById("pane").contentDocument;
+              const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+              return Boolean(meta && Number(meta.content) > t0);
+            },
+            turn,
+            { timeout: 10000 },
+          );
+          const waited = Date.now() - startedAt;
+          if (c.quick) assert.ok(waited < 900, "shown without the wait: " + waited + " ms");
+          if (c.after) await c.after(page);
+          const after = await settledView(page);
+          // The mixed recording opens whole: the full recording undoes the notch.
+          const [spanBefore, spanAfter] = [before.endUs - before.startUs, after.endUs - after.startUs];
+          if (c.full) assert.equal(spanAfter, spanBefore, "the full recording");
+          else assert.ok(Math.abs(spanAfter - spanBefore / 1.2) <= 1, "the notch, and no press: " + spanAfter);
+          if (c.check) await c.check(page);
+        }),
+      ),
+    ),
+  );
+});
+
+// The middle of the full recording's button, in page coordinates.
+async function fullButton(page) {
+  const p = await plot(page);
+  const at = await paneFrame(page).evaluate(() => {
+    const r = document.querySelector("[data-plorimeth-full-capture]").getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  return [at[0] + p.frame.x, at[1] + p.frame.y];
+}
+
+test("the status line says a failed view read until a later read of the view is drawn", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    await openWaveform(page);
+    const failure = "The viewer could not answer this request: the worker stopped reading";
+    // The notch's read fails, and the reads after it wait: the failure is drawn and said.
+    server.failArriving(READS, failure, "plorimeth_view_tracks");
+    server.hold(READS);
+    await giveSteps(page, server, [notch(0.5)]);
+    await page.waitForFunction(() => {
+      const doc = document.getElementById("pane").contentDocument;
+      const pill = doc && doc.querySelector("[data-plorimeth-status]");
+      return Boolean(pill && pill.getAttribute("data-plorimeth-status") === "failed");
+    });
+    const said = () =>
+      page.evaluate(() => [document.getElementById("status").textContent, document.getElementById("status").className]);
+    assert.deepEqual(await said(), [failure, "failed"]);
+    // The next read answers and is drawn: the status line says the recording again.
+    server.release(READS);
+    const after = await settledView(page);
+    assert.notEqual(after.status, "failed");
+    assert.deepEqual(await said(), ["a.rcrd", ""]);
+  });
+});
