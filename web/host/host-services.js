@@ -301,6 +301,7 @@ ReplayUI.define("hostServices", function (exports, modules) {
     clearPane: frames.clear,
     paneBlurred: frames.blurred,
     panePointer: frames.pagePointer,
+    paneKey: frames.pageKey,
     shownView: frames.shownView,
     onPaneLoad: frames.onEachLoad,
     display,

@@ -41,6 +41,47 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     );
   }
 
+  // A key a text field takes, as what it does there, or null: a character, a move or a
+  // deletion, all of it chosen, Enter or Escape. Its time is of the clock every document's
+  // input times share. Embedded by its source, as above.
+  function paneFieldKey(e) {
+    var named = ["Backspace", "Delete", "Enter", "Escape", "ArrowLeft", "ArrowRight", "Home", "End"];
+    var all = e.ctrlKey && !e.altKey && !e.metaKey && (e.key === "a" || e.key === "A");
+    var character = e.key && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey;
+    if (!all && !character && named.indexOf(e.key) < 0) return null;
+    return { key: e.key, all: all, at: performance.timeOrigin + e.timeStamp };
+  }
+
+  // Keys typed into `el` as the field would have taken them (`paneFieldKey`'s records). Enter
+  // and Escape are given to the field's own handler, which leaves the field; the keys after
+  // that would have gone elsewhere. Embedded by its source, as above.
+  function paneTypeInto(el, keys) {
+    for (var i = 0; i < keys.length && el.ownerDocument.activeElement === el; i++) {
+      var k = keys[i];
+      var start = el.selectionStart;
+      var end = el.selectionEnd;
+      var at = start === end ? start : null;
+      var length = el.value.length;
+      if (k.key === "Enter" || k.key === "Escape") {
+        el.dispatchEvent(new KeyboardEvent("keydown", { key: k.key, bubbles: true, cancelable: true }));
+        continue;
+      }
+      if (k.all) el.select();
+      else if (k.key === "ArrowLeft" || k.key === "Home") {
+        var left = k.key === "Home" ? 0 : at === null ? start : Math.max(0, at - 1);
+        el.setSelectionRange(left, left);
+      } else if (k.key === "ArrowRight" || k.key === "End") {
+        var right = k.key === "End" ? length : at === null ? end : Math.min(length, at + 1);
+        el.setSelectionRange(right, right);
+      } else {
+        if (k.key === "Backspace" && at !== null) start = Math.max(0, at - 1);
+        if (k.key === "Delete" && at !== null) end = Math.min(length, at + 1);
+        el.setRangeText(k.key.length === 1 ? k.key : "", start, end, "end");
+        el.dispatchEvent(new Event("input", { bubbles: true }));
+      }
+    }
+  }
+
   // The first script of each frame document, run before the rest of it is read: the bridge to
   // the host's handlers (its actions, its failures), and the document's side of the change of
   // documents, under the rule of the person's steps (plorimeth-pane-steps.js). A document is
@@ -49,7 +90,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
   // `plorimethTakeOn`); and hands that on in turn as it is swapped out ("gone",
   // `plorimethHandOff`). Embedded by its source, so it uses only its arguments and the
   // frame's own globals.
-  function framePreamble(turn, view, controlKey, findControl, textField) {
+  function framePreamble(turn, view, controlKey, findControl, textField, fieldKey, typeInto) {
     var phase = "made";
     // Another view chosen while this document is shown: the pointer's steps given on it are
     // that view's, held here (in order, each with when it was given) until the host hands them
@@ -57,8 +98,11 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     var holding = false;
     var held = [];
     var heldPress = false;
-    // The press that is down on this document.
+    // The press that is down on this document; the keys that are down, and when a key last
+    // went down or up.
     var down = null;
+    var keysDown = {};
+    var keyAt = -Infinity;
 
     window.presentationGestures = {};
     window.presentationParts = {};
@@ -96,6 +140,11 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       "pointerdown",
       function (e) {
         down = { key: controlKey(e.target), plot: onPlot(e.target) };
+        // A press of a field: the keys given after it, wherever they came, go there.
+        if (textField(e.target) && claim === null) {
+          claim = performance.timeOrigin + e.timeStamp;
+          setTimeout(typeClaimed, 0);
+        }
         if (!holding || textField(e.target)) return;
         // Held for the chosen view: this document neither takes the press nor gives its
         // controls the focus or selects for it.
@@ -157,6 +206,60 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
         true,
       );
     });
+    // Keys the web view hands a document ahead of a press given before them (its keyboard and
+    // its pointer are queued apart, and a busy one can hand on the keys first): those that
+    // came where no field had the focus (here, or on the page itself, `paneKeysAhead`) and
+    // were given after a press of a field are typed into that field once the press has put
+    // the focus there, in the order given, before any key after them. Those no such press
+    // takes are given again where they came, a moment later.
+    var ahead = [];
+    var claim = null;
+    var unfocused = function (t) {
+      return t === document || t === document.documentElement || t === document.body;
+    };
+    var giveBack = function () {
+      var now = performance.timeOrigin + performance.now();
+      ahead = ahead.filter(function (k) {
+        if (now - k.at < 300) return true;
+        document.body.dispatchEvent(new KeyboardEvent("keydown", { key: k.key, bubbles: true, cancelable: true }));
+        return false;
+      });
+    };
+    var typeClaimed = function () {
+      var field = document.activeElement;
+      var since = claim;
+      claim = null;
+      var keys = parent.paneKeysAhead(since).concat(
+        ahead.filter(function (k) {
+          return k.at > since;
+        }),
+      );
+      ahead = ahead.filter(function (k) {
+        return k.at <= since;
+      });
+      keys.sort(function (a, b) {
+        return a.at - b.at;
+      });
+      if (textField(field)) typeInto(field, keys);
+    };
+    ["keydown", "keyup"].forEach(function (type) {
+      window.addEventListener(
+        type,
+        function (e) {
+          keyAt = performance.now();
+          if (type === "keydown") keysDown[e.code || e.key] = true;
+          else delete keysDown[e.code || e.key];
+          if (type !== "keydown") return;
+          var k = fieldKey(e);
+          if (!k || (claim === null && !unfocused(e.target))) return;
+          e.preventDefault();
+          e.stopImmediatePropagation();
+          ahead.push(k);
+          if (claim === null) setTimeout(giveBack, 300);
+        },
+        true,
+      );
+    });
     // Two presses in quick turn are two presses: the second's press selects no text (a word,
     // the whole pane), in a field only.
     window.addEventListener(
@@ -211,12 +314,18 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       heldPress = false;
       give(events, "plorimethTakeAgain");
     };
-    window.plorimethPressDown = function () {
-      return down !== null;
+    // What the person is doing here that holds the next document back: a press that is down,
+    // and keys being typed, as the time until the keyboard has been still for `quiet` ms (a
+    // key the web view has not handed the page yet would be lost as the focus moves to the
+    // next document).
+    window.plorimethBusy = function (quiet) {
+      var typing = Object.keys(keysDown).length > 0 ? quiet : quiet - (performance.now() - keyAt);
+      return { pointer: down !== null, keys: Math.max(0, typing) };
     };
-    // The window's focus lost: the press may never be seen let go, and is over.
+    // The window's focus lost: the press and the keys may never be seen let go, and are over.
     window.plorimethPressLost = function () {
       down = null;
+      keysDown = {};
     };
 
     // This document swapped out for the next one (pane-frames.js): what the person is doing
@@ -307,7 +416,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       "," +
       JSON.stringify(view) +
       "," +
-      [paneControlKey, paneControl, textField].map((fn) => fn.toString()).join(",") +
+      [paneControlKey, paneControl, textField, paneFieldKey, paneTypeInto].map((fn) => fn.toString()).join(",") +
       ");"
     );
   }
@@ -359,5 +468,12 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     );
   }
 
-  Object.assign(exports, { paneControlKey, paneControl, textField, frameDocumentText, emptyDocumentText });
+  Object.assign(exports, {
+    paneControlKey,
+    paneControl,
+    textField,
+    paneFieldKey,
+    frameDocumentText,
+    emptyDocumentText,
+  });
 });

@@ -41,8 +41,11 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // Called with each frame's document as it loads (viewer.js: the theme).
   const loadListeners = [];
 
-  // A press held this long no longer holds the next document back: it goes on in that one.
+  // A press held, or typing, this long no longer holds the next document back: it goes on in
+  // that one.
   const PRESS_WAIT_MS = 1000;
+  // Typing holds the next document back until the keyboard has been still this long.
+  const TYPING_QUIET_MS = 200;
 
   function windowOf(frame) {
     try {
@@ -154,17 +157,28 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // Shows the document being made once it may be: it listens, its display is the newest, and
   // a view shown anew (another view, a recording opened) has settled, so that the person does
   // not see a first document that the fit to the window replaces at once. A press that is
-  // down on the shown document holds the swap until it ends, for at most PRESS_WAIT_MS.
+  // down on the shown document holds the swap until it ends, and typing until the keyboard is
+  // still (the web view can lose a key it had not handed the page yet as the focus moves to
+  // the next document): either for at most PRESS_WAIT_MS.
   function trySwap() {
     const p = making;
     if (!p || p.turn !== viewerState.turn || !p.listening) return;
     if (p.anew && !(p.loaded && (!p.plot || p.fits || p.reported))) return;
-    if (shown && callIn(shownFrame(), "plorimethPressDown")) {
-      if (!waiting) waiting = { timer: setTimeout(() => ((waiting = null), swap(true)), PRESS_WAIT_MS) };
-      return;
+    const busy = shown ? callIn(shownFrame(), "plorimethBusy", TYPING_QUIET_MS) : null;
+    // Keys on the page itself count as typing too: a key of the view list that the web view
+    // has not handed the page yet may choose another view again.
+    if (busy) busy.keys = Math.max(busy.keys, TYPING_QUIET_MS - (performance.now() - pageKeyAt));
+    if (busy && (busy.pointer || busy.keys > 0)) {
+      if (!waiting) waiting = { until: performance.now() + PRESS_WAIT_MS, timer: null };
+      const left = waiting.until - performance.now();
+      if (left > 0) {
+        clearTimeout(waiting.timer);
+        waiting.timer = setTimeout(trySwap, busy.pointer ? left : Math.min(left, busy.keys));
+        return;
+      }
     }
     endWait();
-    swap(false);
+    swap(Boolean(busy && busy.pointer));
   }
 
   function endWait() {
@@ -177,8 +191,8 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // release's own click has been handled there.
   function pressEnded(turn) {
     if (!waiting || !shown || shown.turn !== turn) return;
-    endWait();
-    setTimeout(trySwap, 0);
+    clearTimeout(waiting.timer);
+    waiting.timer = setTimeout(trySwap, 0);
   }
 
   // The one hand-over, in one task: the document shown hands the next one the steps it has
@@ -295,21 +309,47 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     shownFrame().srcdoc = documents.emptyDocumentText();
   }
 
+  // Keys a field would take, handed to the page itself where nothing has the focus: they may
+  // have been given after a press of a field of the shown document that the web view hands it
+  // later (pane-documents.js). Held a moment for that press to take; those no press takes did
+  // nothing here anyway. Any key on the page holds the next document back as typing does
+  // (`trySwap`).
+  let keysAhead = [];
+  let pageKeyAt = -Infinity;
+  function pageKey(e) {
+    pageKeyAt = performance.now();
+    if (e.type !== "keydown") return;
+    const t = e.target;
+    const k = (t === document.body || t === document.documentElement) && documents.paneFieldKey(e);
+    if (!k) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    keysAhead.push(k);
+    setTimeout(() => {
+      const now = performance.timeOrigin + performance.now();
+      keysAhead = keysAhead.filter((held) => now - held.at < 300);
+    }, 300);
+  }
+
+  function takeKeysAhead(since) {
+    const taken = keysAhead.filter((k) => k.at > since);
+    keysAhead = keysAhead.filter((k) => k.at <= since);
+    return taken;
+  }
+
   // The window's focus lost (viewer.js listens): a press that is down may never be seen let
   // go.
   function blurred() {
     carried = null;
     if (shown) callIn(shownFrame(), "plorimethPressLost");
-    if (waiting) {
-      endWait();
-      trySwap();
-    }
+    if (waiting) trySwap();
   }
 
   // The frame documents call these on their parent, the page's window (framePreamble).
   window.paneListening = listening;
   window.panePressEnded = pressEnded;
   window.paneCarried = carriedInput;
+  window.paneKeysAhead = takeKeysAhead;
 
   Object.assign(exports, {
     choose,
@@ -319,6 +359,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     clear,
     blurred,
     pagePointer,
+    pageKey,
     onEachLoad,
     currentDocument,
     currentWindow,

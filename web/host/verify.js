@@ -739,6 +739,17 @@ ReplayUI.define("selfTest", function (exports, modules) {
   // finds the plot and the controls, in the window's pixels; it runs until the driver ends
   // the viewer.
   async function verifyPerson() {
+    // The driver's marks after its steps, a click on the status line and a Shift key: once the
+    // page has been handed both, it has been handed every step before them, of the pointer and
+    // of the keyboard (the web view queues the two apart).
+    window.addEventListener("pointerup", (e) => {
+      if (e.target === document.getElementById("status")) person.clicks++;
+    });
+    const shift = (e) => {
+      if (e.key === "Shift") person.shifts++;
+    };
+    window.addEventListener("keyup", shift, true);
+    services.onPaneLoad((doc) => doc && doc.defaultView.addEventListener("keyup", shift, true));
     await viewer.openSample(0);
     const waveform = viewerState.views.findIndex((c) => c.mode === "waveform");
     if (waveform < 0) throw new Error("No waveform view in " + viewerState.inputs.names[0]);
@@ -764,6 +775,8 @@ ReplayUI.define("selfTest", function (exports, modules) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   }
+
+  const person = { clicks: 0, shifts: 0 };
 
   // What the page shows once it stays, or null: the view chosen and the view shown, the
   // window, each channel's gain and offset as drawn, the active channel's fields and the
@@ -798,6 +811,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
       offset: field("offset") ? field("offset").value : null,
       typing: active && active.hasAttribute && active.hasAttribute("data-plorimeth-channel-gain") ? "gain" : null,
       selected: String(document.getSelection()) + String(doc.defaultView.getSelection()),
+      marks: [person.clicks, person.shifts],
       places: {
         plot: place(canvas),
         plotLeft: canvas
@@ -810,6 +824,7 @@ ReplayUI.define("selfTest", function (exports, modules) {
         offset: place(field("offset")),
         full: place(doc.querySelector("[data-plorimeth-full-capture]")),
         list: box(list.getBoundingClientRect()),
+        status: box(document.getElementById("status").getBoundingClientRect()),
       },
     };
   }

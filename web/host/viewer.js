@@ -406,6 +406,9 @@ ReplayUI.define("viewer", function (exports, modules) {
         if (!document.hasFocus()) services.paneBlurred();
       }, 0),
     );
+    // Keys handed to the page ahead of a press of the pane given before them.
+    window.addEventListener("keydown", services.paneKey, true);
+    window.addEventListener("keyup", services.paneKey, true);
     // The rest of a press carried on to the shown document can come to the page itself.
     for (const type of ["pointermove", "pointerup", "pointercancel"])
       window.addEventListener(type, services.panePointer, true);

@@ -142,6 +142,8 @@ async function run(file, steps, leisure) {
     stdio: ["ignore", "pipe", "pipe"],
   });
   const states = [];
+  // The driver's marks given so far: clicks on the status line, Shift keys.
+  const marks = [0, 0];
   let failure = null;
   let text = "";
   app.stdout.on("data", (chunk) => {
@@ -166,13 +168,11 @@ async function run(file, steps, leisure) {
       await sleep(20);
     }
   };
-  // Settled: a state said after `since`, and nothing new said for `quiet` ms.
-  const settledAfter = async (since, quiet = 1200) => {
-    await waitFor(
-      () => states.length && states.at(-1).at > since && Date.now() - states.at(-1).at > quiet,
-      30000,
-      "settled state",
-    );
+  // Settled: a state said once the page was handed the driver's marks so far (given after
+  // the steps: see verify.js), and nothing new said for `quiet` ms.
+  const settledAfter = async (quiet = 800, ms = 30000) => {
+    const heard = () => states.length && states.at(-1).state.marks.every((m, i) => m >= marks[i]);
+    await waitFor(() => heard() && Date.now() - states.at(-1).at > quiet, ms, "settled state");
     return states.at(-1).state;
   };
   try {
@@ -183,20 +183,24 @@ async function run(file, steps, leisure) {
     // steps (a hurried person does not wait for the page to lay itself out again).
     let places = states.at(-1).state.places;
     const words = (s) => STEPS[s.do](places, s).map((w) => (w === "%W" ? windowId : w));
-    let last = Date.now();
+    // After the steps, the marks the page counts: a click on the status line and a Shift key,
+    // or the key alone after the list's keys (a click elsewhere would take the list's focus).
+    const mark = (keysOnly) => {
+      marks[1]++;
+      if (keysOnly) return ["key", "shift"];
+      marks[0]++;
+      return ["mousemove", "--window", windowId, ...middle(places.status), "click", "1", "key", "shift"];
+    };
+    const KEYS_ONLY = ["focusList", "down", "up"];
     if (leisure) {
       for (const s of steps) {
         if (s.do === "pause") continue;
-        xdotool(words(s));
-        last = Date.now();
-        const state = await settledAfter(last - 1, 1000).catch(() => states.at(-1).state);
+        xdotool([...words(s), ...mark(KEYS_ONLY.includes(s.do))]);
+        const state = await settledAfter(1000, 10000).catch(() => states.at(-1).state);
         places = state.places;
       }
-    } else {
-      xdotool(steps.flatMap((s) => [...words(s), "sleep", "0"]));
-      last = Date.now();
-    }
-    return await settledAfter(last);
+    } else xdotool([...steps.flatMap((s) => [...words(s), "sleep", "0"]), ...mark(false)]);
+    return await settledAfter();
   } finally {
     app.kill("SIGKILL");
     x.kill("SIGKILL");
@@ -212,7 +216,14 @@ function differences(hurried, calm, steps) {
   if (hurried.chosen !== hurried.shown)
     out.push("the list says " + hurried.chosen + ", the frame shows " + hurried.shown);
   if (hurried.shown !== calm.shown) out.push("shown " + hurried.shown + " / " + calm.shown);
-  const tolerance = steps.length + 1;
+  // To a microsecond a step, and to the time of a pixel a notch or drag after a channel's gain
+  // or offset changed: its scale labels set where the plot's left edge is, which the person
+  // aimed at as it was before.
+  const rescaled = steps.findIndex((s) => s.do === "gain" || s.do === "type");
+  const moved = rescaled < 0 ? 0 : steps.slice(rescaled).filter((s) => s.do === "notch" || s.do === "drag").length;
+  const p = calm.places;
+  const pixelUs = (calm.window[1] - calm.window[0]) / Math.max(1, p.plot.width - p.plotLeft);
+  const tolerance = steps.length + 1 + Math.ceil(pixelUs) * moved;
   if (hurried.window.some((v, i) => Math.abs(v - calm.window[i]) > tolerance))
     out.push("window " + hurried.window + " / " + calm.window);
   for (const id of Object.keys(calm.channels)) {
