@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end self-test: runs the built viewer once per self-test stage on
 # a virtual X display, in self-test mode, and passes a stage only when the
-# viewer ends with exit code 0 and the last line it printed is exactly "PASS".
+# viewer ends with exit code 0 and the last line it printed is exactly "PASS";
+# beside them, the person's steps given in the real window with xdotool.
 #
 #   scripts/e2e.sh [path/to/plorimeth-replay]
 #
@@ -45,6 +46,13 @@ passed=0
 failed=0
 results=()
 failures=()
+
+# The person's steps in the real window beside the self-test stages, each on a virtual
+# display of its own: values typed at a quick pace after a drag, a notch and a gain step, and
+# the full recording held across a notch's document, each against the same steps at leisure
+# (web/real-window/person-steps.mjs).
+node web/real-window/person-steps.mjs --viewer "$viewer" >"$logs/person-steps.log" 2>&1 &
+person_steps=$!
 
 # run_stage <stage> <data folder> <input>...
 run_stage() {
@@ -134,6 +142,17 @@ fi
 # A fresh profile: the first run stores the light theme, the second reads it.
 run_stage theme "$work/theme"
 run_stage theme-reopen "$work/theme"
+
+if wait "$person_steps"; then
+  passed=$((passed + 1))
+  results+=("PASS  person-steps")
+else
+  failed=$((failed + 1))
+  results+=("FAIL  person-steps (web/real-window/person-steps.mjs)")
+  failures+=("person-steps")
+  cp "$logs/person-steps.log" "$logs/person-steps.stdout"
+  : >"$logs/person-steps.stderr"
+fi
 
 # A failed stage's last words, so that a log read from its end says what went wrong.
 for stage in "${failures[@]}"; do

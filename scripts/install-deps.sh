@@ -13,7 +13,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   nodejs npm
-  xvfb xauth chromium
+  xvfb xauth xdotool chromium
 )
 
 is_installed() {

@@ -6,10 +6,11 @@
 // these are given to the real one.
 //
 //   node web/real-window/person-steps.mjs [--viewer PATH] [--recording FILE] [--tries N] [--jobs N]
-//                                 [--only NAME,...] [--table ci|steps] [--json FILE]
+//                                 [--only NAME,...] [--table ci|steps|sequences] [--json FILE]
 //
 // --table ci (the default) gives the end-to-end stage's few sequences; --table steps a gain
-// typed at a quick pace 0.05, 0.1 and 0.3 s after each kind of step. A sequence passes only
+// typed at a quick pace 0.05, 0.1 and 0.3 s after each kind of step; --table sequences some of
+// the page's own tests' sequences that a busy web view hands out of turn. A sequence passes only
 // when every try settles as the same steps at leisure. The exit code is 0 when all passed.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
@@ -36,7 +37,9 @@ function recording() {
   if (given) return path.resolve(given);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-person-"));
   const file = path.join(dir, "Complete.rcrd");
-  execFileSync(path.join(root, "build/tools/recording-fixture"), [path.join(dir, "root"), file]);
+  // The fixture tool of the viewer's build.
+  const tool = path.join(path.dirname(path.dirname(viewer)), "tools", "recording-fixture");
+  execFileSync(tool, [path.join(dir, "root"), file]);
   return file;
 }
 
@@ -96,26 +99,13 @@ const STEPS = {
   up: () => ["key", "Up"],
   // A value typed into the active channel's field: a click in it, all of it chosen, the value,
   // Enter, `ms` apart.
-  type: (p, s) => [
-    "mousemove",
-    "--window",
-    "%W",
-    ...middle(p[s.field ?? "gain"]),
-    "click",
-    "1",
-    "sleep",
-    seconds(s.ms),
-    "key",
-    "ctrl+a",
-    "sleep",
-    seconds(s.ms),
-    "key",
-    ...keysOf(s.text),
-    "sleep",
-    seconds(s.ms),
-    "key",
-    "Return",
-  ],
+  type: (p, s) => {
+    const pause = ["sleep", seconds(s.ms)];
+    const field = ["mousemove", "--window", "%W", ...middle(p[s.field ?? "gain"]), "click", "1"];
+    // Nothing typed: the field pressed and left as it stands.
+    if (!s.text) return [...field, ...pause, "key", "Return"];
+    return [...field, ...pause, "key", "ctrl+a", ...pause, "key", ...keysOf(s.text), ...pause, "key", "Return"];
+  },
   pause: (p, s) => ["sleep", seconds(s.ms)],
 };
 
@@ -123,12 +113,20 @@ const STEPS = {
 // One run of the viewer on its own display: the steps given as they come (one xdotool call,
 // so that its pauses are kept to the millisecond) or one at a time, each once the page has
 // settled after the one before; what the page settled on at the end.
-let displays = 300 + (process.pid % 200);
 async function run(file, steps, leisure) {
-  const display = ":" + displays++;
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "plorimeth-person-home-"));
-  const x = spawn("Xvfb", [display, "-screen", "0", "1000x750x24", "-nolisten", "tcp"], { stdio: "ignore" });
-  await sleep(500);
+  // A display of its own, whichever is free: the server writes its number once it listens.
+  const x = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1000x750x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const display = await new Promise((resolve, reject) => {
+    let number = "";
+    x.stdio[3].on("data", (chunk) => {
+      number += chunk;
+      if (number.includes("\n")) resolve(":" + number.trim());
+    });
+    x.on("exit", () => reject(new Error("the virtual display did not start")));
+  });
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -258,6 +256,20 @@ const KINDS = {
 };
 
 function table(name) {
+  // The sequences of the page's own tests that a busy web view can hand the page out of turn.
+  if (name === "sequences")
+    return [
+      { name: "a notch just after a drag", steps: [...KINDS.drag, pause(50), notch(0.6)] },
+      { name: "a notch just after another view and back", steps: [...KINDS.switch, pause(50), notch(0.3)] },
+      {
+        name: "the gain field pressed and left after a gain step",
+        steps: [...KINDS.gain, pause(300), type(50, ""), ...END],
+      },
+      {
+        name: "the full recording pressed twice in quick turn",
+        steps: [notch(0.6), pause(150), { do: "full" }, pause(80), { do: "full" }],
+      },
+    ];
   if (name === "steps") {
     const out = [];
     for (const [kind, steps] of Object.entries(KINDS))
