@@ -3,8 +3,10 @@
 // before. As in step-sequences.test.mjs, each must settle as the same steps given one at a
 // time, each once the answer to the one before has been drawn, on every view.
 import { test } from "./limited-test.mjs";
+import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { A, B, M, TRACK, opening, sameViewsBothWays } from "./step-views.mjs";
+import { giveStepsOneByOne, settledView, stepText } from "./plot-steps.mjs";
+import { A, B, FIXTURE, M, TRACK, opening, sameViewsBothWays } from "./step-views.mjs";
 import {
   appears,
   failOne,
@@ -22,6 +24,7 @@ import {
 } from "./step-sequences.mjs";
 
 const session = pageSession.pageProfile();
+const { paneFrame } = pageSession;
 
 test(
   "steps on views left, come back to, or failing to show stay with the view they were given on",
@@ -101,3 +104,21 @@ test(
     );
   },
 );
+
+test("the triggered waveform reads its camera's markers zoomed anywhere, and says no failure", async () => {
+  const triggered = "Channel 0 / Channel 1 (triggered) \u2014 Waveform";
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    // The whole recording, and windows from it that begin between the camera's packets:
+    // before a delta packet, after the key packet it depends on (at a fifth and two fifths
+    // of the plot), and after the last key packet.
+    const zooms = [[], [notch(0.2)], [notch(0.4)], [notch(0.25), notch(0.25)], [notch(0.75)]];
+    for (const steps of zooms.map((z) => [press("full"), ...z])) {
+      await giveStepsOneByOne(page, [view(triggered), ...steps], server);
+      const shown = await settledView(page);
+      const lanes = await paneFrame(page).evaluate(() => window.presentationParts.graph().value.unread_lanes);
+      assert.deepEqual(lanes, [], JSON.stringify(steps.map(stepText)) + ": " + JSON.stringify(lanes));
+      assert.notEqual(shown.status, "failed");
+    }
+  });
+});

@@ -170,6 +170,8 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
           if (!heldPress) return;
           e.stopImmediatePropagation();
           if (type === "pointermove") {
+            // Of a run of moves only the last is given again: only it is kept.
+            if (held.length && held[held.length - 1].type === "pointermove") held.pop();
             held.push(given(e));
             return;
           }
