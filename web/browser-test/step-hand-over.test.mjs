@@ -40,7 +40,9 @@ test("a value typed at a quick pace just after a step is the channel's", { concu
   const cases = Object.entries(KINDS).map(([kind, steps], i) => {
     // A key every 30 to 100 ms, 0 to 100 ms after the step; the gain or the offset.
     const [ms, after, field] = [[30, 100, 60, 50, 80, 40][i], [0, 50, 100, 0, 50, 100][i], i % 2 ? "offset" : "gain"];
-    // Then a notch, whose document the program draws from what it was told.
+    // Then the full recording, whose document the program draws from what it was told (a
+    // press: a notch would be given where a hurried person saw the plot's edge, which a typed
+    // offset moves with its scale labels).
     return {
       name:
         (field === "gain" ? "a gain" : "an offset") +
@@ -51,7 +53,7 @@ test("a value typed at a quick pace just after a step is the channel's", { concu
         ", a key every " +
         ms +
         " ms",
-      steps: [...steps, pause(after), type(field === "gain" ? "2" : "0.5", ms, field), pause(300), notch(0.5)],
+      steps: [...steps, pause(after), type(field === "gain" ? "2" : "0.5", ms, field), pause(300), press("full")],
     };
   });
   await Promise.all(
@@ -163,8 +165,8 @@ function randomHandOverSequence(seed) {
       steps.push(type(value, pick([30, 50, 100]), field), pause(pick([0, 100])));
     }
   }
-  // Then a notch, whose document the program draws from what it was told.
-  steps.push(pause(300), notch(0.5));
+  // Then the full recording, whose document the program draws from what it was told.
+  steps.push(pause(300), press("full"));
   return steps;
 }
 

@@ -140,9 +140,12 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       "pointerdown",
       function (e) {
         down = { key: controlKey(e.target), plot: onPlot(e.target) };
-        // A press of a field: the keys given after it, wherever they came, go there.
+        // A press of a field: the keys given after it, wherever they came, go there, and it
+        // counts as typing (the web view may not have handed the page its keys yet).
+        if (textField(e.target)) keyAt = performance.now();
         if (textField(e.target) && claim === null) {
           claim = performance.timeOrigin + e.timeStamp;
+          parent.paneClaimKeys(claim);
           setTimeout(typeClaimed, 0);
         }
         if (!holding || textField(e.target)) return;
@@ -244,6 +247,10 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       });
       if (textField(field)) typeInto(field, keys);
     };
+    // Keys handed to the page itself after the press of a field here has put the focus there.
+    window.plorimethTypeAhead = function (keys) {
+      if (textField(document.activeElement)) typeInto(document.activeElement, keys);
+    };
     ["keydown", "keyup"].forEach(function (type) {
       window.addEventListener(
         type,
@@ -317,9 +324,9 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       give(events, "plorimethTakeAgain");
     };
     // What the person is doing here that holds the next document back: a press that is down,
-    // and keys being typed, as the time until the keyboard has been still for `quiet` ms (a
-    // key the web view has not handed the page yet would be lost as the focus moves to the
-    // next document).
+    // and keys being typed (or a field just pressed), as the time until the keyboard has been
+    // still for `quiet` ms (a key the web view has not handed the page yet would be lost as
+    // the focus moves to the next document).
     window.plorimethBusy = function (quiet) {
       var typing = Object.keys(keysDown).length > 0 ? quiet : quiet - (performance.now() - keyAt);
       return { pointer: down !== null, keys: Math.max(0, typing) };

@@ -45,7 +45,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // that one.
   const PRESS_WAIT_MS = 1000;
   // Typing holds the next document back until the keyboard has been still this long.
-  const TYPING_QUIET_MS = 200;
+  const TYPING_QUIET_MS = 250;
 
   function windowOf(frame) {
     try {
@@ -316,6 +316,10 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   // (`trySwap`).
   let keysAhead = [];
   let pageKeyAt = -Infinity;
+  // The last press of a field of the shown document, and until when the keys handed to the
+  // page after it go to that field as they come (the web view goes on handing the page the
+  // keys of a run it began there).
+  const claimed = { at: null, until: 0 };
   function pageKey(e) {
     pageKeyAt = performance.now();
     if (e.type !== "keydown") return;
@@ -324,11 +328,20 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     if (!k) return;
     e.preventDefault();
     e.stopImmediatePropagation();
+    if (claimed.at !== null && k.at > claimed.at && performance.now() < claimed.until) {
+      callIn(shownFrame(), "plorimethTypeAhead", [k]);
+      return;
+    }
     keysAhead.push(k);
     setTimeout(() => {
       const now = performance.timeOrigin + performance.now();
       keysAhead = keysAhead.filter((held) => now - held.at < 300);
     }, 300);
+  }
+
+  function claimKeys(at) {
+    claimed.at = at;
+    claimed.until = performance.now() + 300;
   }
 
   function takeKeysAhead(since) {
@@ -350,6 +363,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   window.panePressEnded = pressEnded;
   window.paneCarried = carriedInput;
   window.paneKeysAhead = takeKeysAhead;
+  window.paneClaimKeys = claimKeys;
 
   Object.assign(exports, {
     choose,

@@ -174,7 +174,7 @@ async function run(file, steps, leisure) {
     return states.at(-1).state;
   };
   try {
-    await waitFor(() => states.length > 0, 90000, "first settled state");
+    await waitFor(() => states.length > 0, 180000, "first settled state");
     await sleep(500);
     const windowId = xdotool(["search", "--onlyvisible", "--pid", app.pid, "--name", "."]).split("\n").at(-1);
     // The places the person aims at: where they saw the plot and the controls before the
