@@ -24,8 +24,9 @@ npx --no-install prettier --check --log-level warn "**/*.{js,mjs}" || status=1
 node --test --test-reporter=spec --test-timeout=300000 test/ || status=1
 # The page's benchmark runs once beside them, as every benchmark program does in CI: one
 # timed notch a case, and a case it cannot time fails it (its figures then measure nothing).
+# A case that never settles would leave the run waiting: it has a limit, as every test has.
 bench_log="$(mktemp)"
-node bench/redraw.mjs --once >"$bench_log" 2>&1 &
+timeout --kill-after=10 900 node bench/redraw.mjs --once >"$bench_log" 2>&1 &
 bench=$!
 node --test --test-reporter=spec --test-timeout=900000 browser-test/ || status=1
 if wait "$bench"; then

@@ -151,14 +151,18 @@ function instrument() {
     });
   };
   document.addEventListener("DOMContentLoaded", () => {
-    // The next document is made in either frame; a frame emptied after a swap is no view's.
-    for (const id of ["pane", "pane-next"]) {
-      const frame = document.getElementById(id);
-      frame.addEventListener("load", () => {
+    // Each document is made in a frame of its own, added when it is written: a frame's load
+    // does not bubble, and is caught on its way down instead.
+    document.addEventListener(
+      "load",
+      (event) => {
+        const frame = event.target;
+        if (!(frame instanceof HTMLIFrameElement)) return;
         const doc = frame.contentDocument;
         if (doc && doc.querySelector('meta[name="view-epoch"]')) window.__bench.loads.push(performance.now());
-      });
-    }
+      },
+      true,
+    );
     document.addEventListener("plorimeth-pane-shown", () => {
       window.__bench.shown.push(performance.now());
       requestAnimationFrame(() => setTimeout(() => window.__bench.frames.push(performance.now()), 0));

@@ -82,135 +82,10 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     }
   }
 
-  // The first script of each frame document, run before the rest of it is read: the bridge to
-  // the host's handlers (its actions, its failures), and the document's side of the change of
-  // documents, under the rule of the person's steps (plorimeth-pane-steps.js). A document is
-  // made in the frame nobody sees, where no input reaches it ("made"); becomes the one the
-  // person sees and acts on, taking on what they were doing in the one before ("shown",
-  // `plorimethTakeOn`); and hands that on in turn as it is swapped out ("gone",
-  // `plorimethHandOff`). Embedded by its source, so it uses only its arguments and the
-  // frame's own globals.
-  function framePreamble(turn, view, controlKey, findControl, textField, fieldKey, typeInto) {
-    var phase = "made";
-    // Another view chosen while this document is shown: the pointer's steps given on it are
-    // that view's, held here (in order, each with when it was given) until the host hands them
-    // to that view's document, or back to this one when the choice fails.
-    var holding = false;
-    var held = [];
-    var heldPress = false;
-    // The press that is down on this document; the keys that are down, and when a key last
-    // went down or up.
-    var down = null;
-    var keysDown = {};
-    var keyAt = -Infinity;
-
-    window.presentationGestures = {};
-    window.presentationParts = {};
-    window._hostApi = {
-      postMessage: function (m) {
-        if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload);
-      },
-    };
-    window.plorimethPost = function (action, payload) {
-      parent.handlePane(turn, action, payload);
-    };
-
-    var onPlot = function (t) {
-      return Boolean(t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]"));
-    };
-    // An input event as it can be given again in another document of the same size: the
-    // frames lie over each other, so its place in the frame is its place there too.
-    var given = function (e) {
-      var init = { bubbles: true, cancelable: true };
-      var keys = ["clientX", "clientY", "screenX", "screenY", "button", "buttons", "ctrlKey", "shiftKey", "altKey"];
-      keys = keys.concat(
-        e.type === "wheel"
-          ? ["deltaX", "deltaY", "deltaZ", "deltaMode"]
-          : ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"],
-      );
-      keys.forEach(function (k) {
-        init[k] = e[k];
-      });
-      // Each document's event times count from its own start; the host compares them with
-      // times of its own, so they are given as times of the clock both share.
-      return { type: e.type, init: init, at: performance.timeOrigin + e.timeStamp };
-    };
-
-    window.addEventListener(
-      "pointerdown",
-      function (e) {
-        down = { key: controlKey(e.target), plot: onPlot(e.target) };
-        // A press of a field: the keys given after it, wherever they came, go there, and it
-        // counts as typing (the web view may not have handed the page its keys yet).
-        if (textField(e.target)) keyAt = performance.now();
-        if (textField(e.target) && claim === null) {
-          claim = performance.timeOrigin + e.timeStamp;
-          parent.paneClaimKeys(claim);
-          setTimeout(typeClaimed, 0);
-        }
-        if (!holding || textField(e.target)) return;
-        // Held for the chosen view: this document neither takes the press nor gives its
-        // controls the focus or selects for it.
-        e.stopImmediatePropagation();
-        e.preventDefault();
-        heldPress = true;
-        held.push(given(e));
-      },
-      true,
-    );
-    ["pointermove", "pointerup", "pointercancel"].forEach(function (type) {
-      window.addEventListener(
-        type,
-        function (e) {
-          if (type !== "pointermove") {
-            var mine = down;
-            down = null;
-            // A release (or a cancel) this document saw no press of: the rest of a press
-            // carried on here from the document before (pane-frames.js).
-            if (!mine) parent.paneCarried(turn, type);
-            else parent.panePressEnded(turn);
-          }
-          if (!heldPress) return;
-          e.stopImmediatePropagation();
-          if (type === "pointermove") {
-            // Of a run of moves only the last is given again: only it is kept.
-            if (held.length && held[held.length - 1].type === "pointermove") held.pop();
-            held.push(given(e));
-            return;
-          }
-          heldPress = false;
-          var press = given(e);
-          held.push(press);
-          // A press of a control is a press of the same control of the view's document.
-          if (type === "pointerup" && mine && mine.key && !mine.plot)
-            held.push({ type: "click", init: {}, at: press.at, control: mine.key });
-        },
-        true,
-      );
-    });
-    // What the person does on a document while another view is chosen is held: the wheel, and
-    // the click that follows a held press. Keys go where the focus is.
-    window.addEventListener(
-      "wheel",
-      function (e) {
-        if (!holding) return;
-        e.stopImmediatePropagation();
-        e.preventDefault();
-        held.push(given(e));
-      },
-      { capture: true, passive: false },
-    );
-    ["click", "dblclick"].forEach(function (type) {
-      window.addEventListener(
-        type,
-        function (e) {
-          if (!holding || !e.detail) return;
-          e.stopImmediatePropagation();
-          e.preventDefault();
-        },
-        true,
-      );
-    });
+  // The keyboard's side of a frame document's preamble (framePreamble, which embeds it by its
+  // source): keys typed count as the person being busy, and keys that come ahead of the press
+  // of a field they follow are typed there.
+  function watchKeys(textField, fieldKey, typeInto) {
     // Keys the web view hands a document ahead of a press given before them (its keyboard and
     // its pointer are queued apart, and a busy one can hand on the keys first): those that
     // came where no field had the focus (here, or on the page itself, `paneKeysAhead`) and
@@ -219,6 +94,9 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     // takes are given again where they came, a moment later.
     var ahead = [];
     var claim = null;
+    // The keys that are down, and when a key last went down or up.
+    var keysDown = {};
+    var keyAt = -Infinity;
     var unfocused = function (t) {
       return t === document || t === document.documentElement || t === document.body;
     };
@@ -230,7 +108,11 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
         return false;
       });
     };
+    // Runs once the press of the field is over (its focus moved there), at the latest as the
+    // next key reaches the field itself or the next press is given: a busy page may run the
+    // keys and presses the person gave next before any timer.
     var typeClaimed = function () {
+      if (claim === null) return;
       var field = document.activeElement;
       var since = claim;
       claim = null;
@@ -260,11 +142,171 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
           else delete keysDown[e.code || e.key];
           if (type !== "keydown") return;
           var k = fieldKey(e);
+          if (k && claim !== null && textField(e.target) && e.target === document.activeElement) typeClaimed();
           if (!k || (claim === null && !unfocused(e.target))) return;
           e.preventDefault();
           e.stopImmediatePropagation();
           ahead.push(k);
           if (claim === null) setTimeout(giveBack, 300);
+        },
+        true,
+      );
+    });
+    return {
+      // A press: the keys claimed by the press of a field before it go there first. A press of
+      // a field: the keys given after it, wherever they came, go there, and it counts as
+      // typing (the web view may not have handed the page its keys yet).
+      pressed: function (e) {
+        typeClaimed();
+        if (!textField(e.target)) return;
+        keyAt = performance.now();
+        claim = performance.timeOrigin + e.timeStamp;
+        parent.paneClaimKeys(claim);
+        setTimeout(typeClaimed, 0);
+      },
+      // How long until the keyboard has been still for `quiet` ms.
+      typing: function (quiet) {
+        var left = Object.keys(keysDown).length > 0 ? quiet : quiet - (performance.now() - keyAt);
+        return Math.max(0, left);
+      },
+      lost: function () {
+        keysDown = {};
+      },
+    };
+  }
+
+  // An input event as it can be given again in another document of the same size: the
+  // frames lie over each other, so its place in the frame is its place there too.
+  function givenEvent(e) {
+    var init = { bubbles: true, cancelable: true };
+    var keys = ["clientX", "clientY", "screenX", "screenY", "button", "buttons", "ctrlKey", "shiftKey", "altKey"];
+    keys = keys.concat(
+      e.type === "wheel"
+        ? ["deltaX", "deltaY", "deltaZ", "deltaMode"]
+        : ["pointerId", "pointerType", "isPrimary", "width", "height", "pressure"],
+    );
+    keys.forEach(function (k) {
+      init[k] = e[k];
+    });
+    // Each document's event times count from its own start; the host compares them with
+    // times of its own, so they are given as times of the clock both share.
+    return { type: e.type, init: init, at: performance.timeOrigin + e.timeStamp };
+  }
+
+  // The field or control the person was in, in the document before, taken on here (see
+  // plorimethTakeOn): a field with its text and caret.
+  function takeFocus(findControl, handoff) {
+    var f = handoff.field;
+    var el = f && findControl(document, f.key);
+    if (el && !el.disabled) {
+      el.value = f.value;
+      el.focus();
+      try {
+        el.setSelectionRange(f.start, f.end, f.direction || "none");
+      } catch (_) {
+        // A field without a caret of its own (a number field) keeps the one it has.
+      }
+      return;
+    }
+    var other = handoff.focus && findControl(document, handoff.focus);
+    if (other) other.focus();
+    else if (handoff.focused) window.focus();
+  }
+
+  // The first script of each frame document, run before the rest of it is read: the bridge to
+  // the host's handlers (its actions, its failures), and the document's side of the change of
+  // documents, under the rule of the person's steps (plorimeth-pane-steps.js). A document is
+  // made in the frame nobody sees, where no input reaches it ("made"); becomes the one the
+  // person sees and acts on, taking on what they were doing in the one before ("shown",
+  // `plorimethTakeOn`); and hands that on in turn as it is swapped out ("gone",
+  // `plorimethHandOff`). Embedded by its source, so it uses only its arguments and the
+  // frame's own globals.
+  function framePreamble(turn, view, parts) {
+    var { controlKey, findControl, textField, fieldKey, typeInto, watchKeys, given, takeFocus } = parts;
+    var phase = "made";
+    // Another view chosen while this document is shown: the pointer's steps given on it are
+    // that view's, held here (in order, each with when it was given) until the host hands them
+    // to that view's document, or back to this one when the choice fails.
+    var holding = false;
+    var held = [];
+    var heldPress = false;
+    // The press that is down on this document; the keyboard's side (frameKeys).
+    var down = null;
+    var keys = watchKeys(textField, fieldKey, typeInto);
+
+    window.presentationGestures = {};
+    window.presentationParts = {};
+    window._hostApi = {
+      postMessage: function (m) {
+        if (m && m.command === "plorimethAction") parent.handlePane(turn, m.action, m.payload);
+      },
+    };
+    window.plorimethPost = function (action, payload) {
+      parent.handlePane(turn, action, payload);
+    };
+
+    var onPlot = function (t) {
+      return Boolean(t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]"));
+    };
+    var pressed = function (e) {
+      down = { key: controlKey(e.target), plot: onPlot(e.target) };
+      keys.pressed(e);
+      if (!holding || textField(e.target)) return;
+      // Held for the chosen view: this document neither takes the press nor gives its
+      // controls the focus or selects for it.
+      e.stopImmediatePropagation();
+      e.preventDefault();
+      heldPress = true;
+      held.push(given(e));
+    };
+    var pointerStep = function (e) {
+      var type = e.type;
+      if (type !== "pointermove") {
+        var mine = down;
+        down = null;
+        // A release (or a cancel) this document saw no press of: the rest of a press
+        // carried on here from the document before (pane-frames.js).
+        if (!mine) parent.paneCarried(turn, type);
+        else parent.panePressEnded(turn);
+      }
+      if (!heldPress) return;
+      e.stopImmediatePropagation();
+      if (type === "pointermove") {
+        // Of a run of moves only the last is given again: only it is kept.
+        if (held.length && held[held.length - 1].type === "pointermove") held.pop();
+        held.push(given(e));
+        return;
+      }
+      heldPress = false;
+      var press = given(e);
+      held.push(press);
+      // A press of a control is a press of the same control of the view's document.
+      if (type === "pointerup" && mine && mine.key && !mine.plot)
+        held.push({ type: "click", init: {}, at: press.at, control: mine.key });
+    };
+    window.addEventListener("pointerdown", pressed, true);
+    ["pointermove", "pointerup", "pointercancel"].forEach(function (type) {
+      window.addEventListener(type, pointerStep, true);
+    });
+    // What the person does on a document while another view is chosen is held: the wheel, and
+    // the click that follows a held press. Keys go where the focus is.
+    window.addEventListener(
+      "wheel",
+      function (e) {
+        if (!holding) return;
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        held.push(given(e));
+      },
+      { capture: true, passive: false },
+    );
+    ["click", "dblclick"].forEach(function (type) {
+      window.addEventListener(
+        type,
+        function (e) {
+          if (!holding || !e.detail) return;
+          e.stopImmediatePropagation();
+          e.preventDefault();
         },
         true,
       );
@@ -328,13 +370,12 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     // still for `quiet` ms (a key the web view has not handed the page yet would be lost as
     // the focus moves to the next document).
     window.plorimethBusy = function (quiet) {
-      var typing = Object.keys(keysDown).length > 0 ? quiet : quiet - (performance.now() - keyAt);
-      return { pointer: down !== null, keys: Math.max(0, typing) };
+      return { pointer: down !== null, keys: keys.typing(quiet) };
     };
     // The window's focus lost: the press and the keys may never be seen let go, and are over.
     window.plorimethPressLost = function () {
       down = null;
-      keysDown = {};
+      keys.lost();
     };
 
     // This document swapped out for the next one (pane-frames.js): what the person is doing
@@ -375,21 +416,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       var record = handoff.record ? JSON.parse(handoff.record) : null;
       if (typeof window.plorimethTakeSteps === "function") window.plorimethTakeSteps(record, handoff.events);
       else give(handoff.events, "");
-      var f = handoff.field;
-      var el = f && findControl(document, f.key);
-      if (el && !el.disabled) {
-        el.value = f.value;
-        el.focus();
-        try {
-          el.setSelectionRange(f.start, f.end, f.direction || "none");
-        } catch (_) {
-          // A field without a caret of its own (a number field) keeps the one it has.
-        }
-        return;
-      }
-      var other = handoff.focus && findControl(document, handoff.focus);
-      if (other) other.focus();
-      else if (handoff.focused) window.focus();
+      takeFocus(findControl, handoff);
     };
 
     // What the document's own script (plorimeth-pane-steps.js) asks of the host.
@@ -424,8 +451,20 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       JSON.stringify(turn) +
       "," +
       JSON.stringify(view) +
-      "," +
-      [paneControlKey, paneControl, textField, paneFieldKey, paneTypeInto].map((fn) => fn.toString()).join(",") +
+      ",{" +
+      Object.entries({
+        controlKey: paneControlKey,
+        findControl: paneControl,
+        textField,
+        fieldKey: paneFieldKey,
+        typeInto: paneTypeInto,
+        watchKeys,
+        given: givenEvent,
+        takeFocus,
+      })
+        .map(([name, fn]) => name + ":" + fn.toString())
+        .join(",") +
+      "}" +
       ");"
     );
   }

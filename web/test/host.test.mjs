@@ -407,7 +407,7 @@ function paneFrames() {
         f.turn = epoch ? Number(epoch[1]) : 0;
         if (!epoch) return;
         written.push(f.turn);
-        views.push(Number(/\)\(\d+,(\d+),function paneControlKey/.exec(text)[1]));
+        views.push(Number(/\)\(\d+,(\d+),\{controlKey:/.exec(text)[1]));
       },
       listeners,
     };
