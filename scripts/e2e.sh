@@ -51,7 +51,9 @@ failures=()
 # display of its own: values typed at a quick pace after a drag, a notch and a gain step, and
 # the full recording held across a notch's document, each against the same steps at leisure
 # (web/real-window/person-steps.mjs).
-node web/real-window/person-steps.mjs --viewer "$viewer" >"$logs/person-steps.log" 2>&1 &
+# Every wait in it has a limit; the whole run has one too, as each stage has.
+timeout --kill-after=10 "${PERSON_STEPS_TIMEOUT:-1500}" \
+  node web/real-window/person-steps.mjs --viewer "$viewer" >"$logs/person-steps.log" 2>&1 &
 person_steps=$!
 
 # run_stage <stage> <data folder> <input>...
