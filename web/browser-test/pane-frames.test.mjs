@@ -1,7 +1,8 @@
 // The change of the pane's documents in Chromium, against the program's own answers: the
 // shown document is the one the person acts on until the next one, made in a frame of its own
 // at the shown one's size, is swapped in; a press held for another view is of its own control
-// or of none; a view chosen back while its document is shown takes steps at once; every wait
+// or of none; a view chosen back while its document is shown takes steps at once; keys typed
+// just after the press of a field are that field's; every wait
 // for the next document ends; and the status line says a failed read until the view reads
 // again.
 import { test } from "./limited-test.mjs";
@@ -106,6 +107,35 @@ test("a view chosen back while its document is still shown takes a notch at once
     const after = await settledView(page);
     assert.equal(after.endUs - after.startUs, span, "and settled there");
     assert.equal(await shownLabel(page), A);
+  });
+});
+
+test("keys typed just after the press of a field are that field's, where the page runs them and the next press before its timers", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    await giveSteps(page, server, [view(A), press("row:ch0")]);
+    await settledView(page);
+    // A busy page runs the input it was handed before any timer: the shown document's timers
+    // wait, from the press of ch0's gain field until after the press of ch1's row.
+    const f = paneFrame(page);
+    await f.evaluate(() => {
+      const timers = (parent.__timers = []);
+      const real = window.setTimeout;
+      window.setTimeout = (fn, ms, ...args) => timers.push(() => fn(...args));
+      parent.__runTimers = () => {
+        window.setTimeout = real;
+        timers.forEach((run) => run());
+      };
+    });
+    await f.click("[data-plorimeth-channel-gain]");
+    await page.keyboard.press("Control+A");
+    await page.keyboard.type("2");
+    await page.keyboard.press("Enter");
+    await f.click('[data-plorimeth-channel-row="ch1"]');
+    await page.evaluate(() => window.__runTimers());
+    const shown = await settledView(page);
+    assert.equal(shown.active, "ch1");
+    assert.equal(shown.channels.ch0.gain, 2, "the gain typed into ch0's field: " + JSON.stringify(shown.channels));
   });
 });
 
