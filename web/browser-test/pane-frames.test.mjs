@@ -2,9 +2,8 @@
 // shown document is the one the person acts on until the next one, made in a frame of its own
 // at the shown one's size, is swapped in; a press held for another view is of its own control
 // or of none; a view chosen back while its document is shown takes steps at once; keys typed
-// just after the press of a field are that field's; every wait
-// for the next document ends; and the status line says a failed read until the view reads
-// again.
+// just after the press of a field are that field's; every wait for the next document ends;
+// and the status line says a failed read until the view reads again.
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
