@@ -174,6 +174,37 @@ test("every wait for the next document ends", { timeout: 240000 }, async (t) => 
       full: true,
     },
     {
+      // Let go while the swap waits for it: the next document listens and is not shown until
+      // the release, which is then a press of the same button of that document.
+      name: "the full recording let go within the wait",
+      during: async (page) => {
+        const at = await fullButton(page);
+        await page.mouse.move(...at);
+        await page.mouse.down();
+      },
+      beforeShown: async (page, turn) => {
+        const listening = await page.waitForFunction(
+          (t0) => {
+            const turnOf = (id) => {
+              const frame = document.getElementById(id);
+              const doc = frame && frame.contentDocument;
+              const meta = doc && doc.readyState !== "loading" && doc.querySelector('meta[name="view-epoch"]');
+              return meta ? Number(meta.content) : null;
+            };
+            const [shown, next] = [turnOf("pane"), turnOf("pane-next")];
+            return shown > t0 ? "shown" : next > t0 ? "listening" : null;
+          },
+          turn,
+          // Polled on a timer: a page that is not the newest of its browser may draw a frame
+          // a second.
+          { timeout: 10000, polling: 10 },
+        );
+        assert.equal(await listening.jsonValue(), "listening", "the next document waits for the release");
+        await page.mouse.up();
+      },
+      full: true,
+    },
+    {
       name: "a press cancelled",
       during: async (page) => {
         const at = await fullButton(page);
@@ -217,6 +248,7 @@ test("every wait for the next document ends", { timeout: 240000 }, async (t) => 
           await c.during(page, p);
           const startedAt = Date.now();
           server.releaseOne(READS);
+          if (c.beforeShown) await c.beforeShown(page, turn);
           // Shown while the press is still down, within the wait (at once, where the press
           // ended without a release).
           await page.waitForFunction(
