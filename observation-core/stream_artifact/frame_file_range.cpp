@@ -673,7 +673,12 @@ bool check_piece_part(const FrameFileRange& owner, int fd, std::size_t i, std::u
 // Reads the block's bytes from its files into `into` (its pages), checking
 // every frame with a byte in it (those that begin in the block before or end
 // in the one after included: a read may touch any byte of a frame first);
-// false with the piece and cause of the first that failed.
+// false with the piece and cause of the first that failed.  The pages are
+// this thread's alone until they are moved into place.  Their address may be
+// one that other pages had before, moved away by mremap, which the thread
+// checker does not follow: it would take this thread's stores for a race
+// with the stores into those, so they are left out (no other thread reads
+// the pages where they are).
 bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, std::size_t& failed_piece,
                 LossCause& cause) {
     const std::uint64_t lo = owner.block_begin(b), hi = owner.block_end(b);
@@ -684,7 +689,12 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
         failed_piece = i;
         const FileCloser file{open_piece(owner, i, cause)};
         if (file.fd < 0) return false;
-        if (!read_at(file.fd, into + (from - lo), to - from, from - start)) {
+        bool read = false;
+        {
+            [[maybe_unused]] const Unwatched unwatched;
+            read = read_at(file.fd, into + (from - lo), to - from, from - start);
+        }
+        if (!read) {
             cause = read_failure();
             return false;
         }
@@ -697,6 +707,7 @@ bool read_block(const FrameFileRange& owner, std::size_t b, std::uint8_t* into, 
         }
     }
     // Bytes of the last page past the frames read as zeros.
+    [[maybe_unused]] const Unwatched unwatched;
     std::memset(into + (hi - lo), 0, owner.block_pages(b) - (hi - lo));
     return true;
 }

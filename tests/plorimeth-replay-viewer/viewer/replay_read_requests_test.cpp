@@ -8,61 +8,34 @@
 #include <string>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "protocol/codec/codec.h"
-#include "tests/plorimeth-replay-viewer/test_folder.h"
-#include "tests/support/files.h"
+#include "tests/plorimeth-replay-viewer/opened_package.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using codec::JsonValue;
 
 // Samples of three named channels, annotated markers of two kinds from two
-// sources, and a raster view, exported as one package.
-class Package {
-public:
-    Package() {
-        recording_fixture::RecordingFixtureSpec spec;
-        recording_fixture::SampleStreamSpec samples;
-        samples.channels = {{"a", "A", "V"}, {"b", "B", "V"}, {"1", "One", "V"}};
-        for (int k = 0; k < 50; ++k) samples.values.push_back({double(k), double(-k), double(2 * k)});
-        spec.sample_streams.push_back(samples);
-        recording_fixture::EventStreamSpec markers;
-        markers.annotated = true;
-        markers.event_count = 40;
-        spec.event_streams.push_back(markers);
-        spec.raster_streams.push_back({});
-        auto built = recording_fixture::write_recording_fixture(source_.path / "storage", spec);
-        EXPECT_TRUE(built) << built.error();
-        if (!built) return;
-        EXPECT_TRUE(recording_fixture::export_recording_fixture(source_.path / "storage", built->capture_id, path_));
-        const auto opened = serve({});
-        EXPECT_EQ(opened.size(), 1u);
-        if (opened.empty()) return;
-        auto answer = codec::parse_json(opened.front().body);
-        EXPECT_TRUE(answer) << opened.front().body;
-        if (answer) open_answer_ = std::move(*answer);
-    }
+// sources, and a raster view.
+recording_fixture::RecordingFixtureSpec package_spec() {
+    recording_fixture::RecordingFixtureSpec spec;
+    recording_fixture::SampleStreamSpec samples;
+    samples.channels = {{"a", "A", "V"}, {"b", "B", "V"}, {"1", "One", "V"}};
+    for (int k = 0; k < 50; ++k) samples.values.push_back({double(k), double(-k), double(2 * k)});
+    spec.sample_streams.push_back(samples);
+    recording_fixture::EventStreamSpec markers;
+    markers.annotated = true;
+    markers.event_count = 40;
+    spec.event_streams.push_back(markers);
+    spec.raster_streams.push_back({});
+    return spec;
+}
 
-    // Opens the package in a worker of its own, with a library of its own,
-    // and posts each body to the read route of the token the open gave; the
-    // open's answer, then the answers of the bodies.
-    std::vector<viewer::ViewerResponse> serve(const std::vector<std::string>& bodies) const {
-        // The library lies in a folder of its own, as the viewer's does: its
-        // sessions go beside it, where no other test's worker clears them.
-        const viewer_test::TestFolder root;
-        std::vector<viewer::ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(path_)}};
-        for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers =
-            viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, std::move(requests));
-        EXPECT_EQ(answers.size(), bodies.size() + 1);
-        if (!answers.empty()) {
-            EXPECT_EQ(answers.front().status, 200) << answers.front().body;
-        }
-        return answers;
-    }
+// That recording, exported as one package.
+class Package : public viewer_test::OpenedPackage {
+public:
+    Package() : OpenedPackage(package_spec()) {}
 
     // What a worker started for this one request answers.
     std::string fresh_answer(const std::string& body) const {
@@ -70,23 +43,7 @@ public:
         return answers.size() == 2 ? answers[1].body : "";
     }
 
-    const JsonValue& open_answer() const { return open_answer_; }
     std::string replay() const { return R"({"replay_id":")" + *at({"replay", "replay_id"}).as_string() + R"("})"; }
-    // The member at the path inside the open answer; null when absent.
-    const JsonValue& at(std::initializer_list<std::string_view> path) const {
-        static const JsonValue absent;
-        const JsonValue* value = &open_answer_;
-        for (std::string_view key : path) {
-            value = value->find(key);
-            if (!value) return absent;
-        }
-        return *value;
-    }
-
-private:
-    viewer_test::TestFolder source_;
-    fs::path path_ = source_.path / "run.rcrd";
-    JsonValue open_answer_;
 };
 
 std::string failure_code(const std::string& body) {

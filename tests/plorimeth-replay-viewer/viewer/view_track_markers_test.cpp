@@ -11,53 +11,24 @@
 #include <string_view>
 #include <vector>
 
-#include "plorimeth-replay-viewer/viewer/worker.h"
 #include "protocol/codec/codec.h"
-#include "tests/plorimeth-replay-viewer/test_folder.h"
-#include "tests/support/files.h"
+#include "tests/plorimeth-replay-viewer/opened_package.h"
 #include "tools/recording_fixture/recording_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using codec::JsonValue;
 
 // The fixture's raster view: key, delta, delta, key, delta, 40 ms apart.
 const std::vector<std::uint64_t> kCameraPackets = {0, 40000, 80000, 120000, 160000};
 
-// A recording exported as a package and opened in a worker of its own for
-// each sequence of reads, as the page opens it.
-class OpenedPackage {
+// The fixture's recording, opened as the page opens it.
+class OpenedPackage : public viewer_test::OpenedPackage {
 public:
-    explicit OpenedPackage(const recording_fixture::RecordingFixtureSpec& spec) {
-        auto built = recording_fixture::write_recording_fixture(source_.path / "storage", spec);
-        EXPECT_TRUE(built) << built.error();
-        if (!built) return;
-        EXPECT_TRUE(recording_fixture::export_recording_fixture(source_.path / "storage", built->capture_id, path_));
-        const auto opened = serve({});
-        if (opened.empty()) return;
-        auto answer = codec::parse_json(opened.front().body);
-        EXPECT_TRUE(answer) << opened.front().body.substr(0, 300);
-        if (answer) open_answer_ = std::move(*answer);
-    }
-
-    // The open's answer, then the answers of `bodies` posted to the read
-    // route of the token it gave.
-    std::vector<viewer::ViewerResponse> serve(const std::vector<std::string>& bodies) const {
-        const viewer_test::TestFolder root;
-        std::vector<viewer::ViewerRequest> requests = {{"POST", "/replay/open", {}, test_support::read_file(path_)}};
-        for (const auto& body : bodies) requests.push_back({"POST", "/replay/read/1", {}, body});
-        auto answers =
-            viewer::serve_request_sequence("", {}, root / "Plorimeth Replay" / "Library", false, std::move(requests));
-        EXPECT_EQ(answers.size(), bodies.size() + 1);
-        if (!answers.empty()) {
-            EXPECT_EQ(answers.front().status, 200) << answers.front().body.substr(0, 300);
-        }
-        return answers;
-    }
+    using viewer_test::OpenedPackage::OpenedPackage;
 
     std::string replay_id() const {
-        const JsonValue* replay = open_answer_.find("replay");
+        const JsonValue* replay = open_answer().find("replay");
         const JsonValue* id = replay ? replay->find("replay_id") : nullptr;
         return id && id->as_string() ? *id->as_string() : "";
     }
@@ -66,7 +37,7 @@ public:
     // track and every track that is no sample stream.
     std::string selected_track_ids(std::string_view sample_track) const {
         std::string ids;
-        const JsonValue* description = open_answer_.find("description");
+        const JsonValue* description = open_answer().find("description");
         if (description) description = description->find("observation_replay_description");
         const JsonValue* summary = description ? description->find("summary") : nullptr;
         const JsonValue* tracks = summary ? summary->find("tracks") : nullptr;
@@ -76,14 +47,9 @@ public:
                 if (*track.find("stream_kind")->as_string() == "sample_stream" && id != sample_track) continue;
                 ids += (ids.empty() ? "\"" : ",\"") + id + "\"";
             }
-        EXPECT_FALSE(ids.empty()) << codec::to_json_text(open_answer_).substr(0, 300);
+        EXPECT_FALSE(ids.empty()) << codec::to_json_text(open_answer()).substr(0, 300);
         return "[" + ids + "]";
     }
-
-private:
-    viewer_test::TestFolder source_;
-    fs::path path_ = source_.path / "recording.rcrd";
-    JsonValue open_answer_;
 };
 
 // The page's view-track request for a 900 px plot; `roles` adds the event
