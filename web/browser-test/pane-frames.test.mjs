@@ -91,12 +91,23 @@ test("a view chosen back while its document is still shown takes a notch at once
     await page.waitForFunction(() => document.getElementById("views").options.length > 1);
     await giveSteps(page, server, [view(A)]);
     const before = await settledView(page);
-    // B's first read held, so that B is never shown; A chosen again, every read held from
-    // then on: the notch can only be A's own document's.
-    await giveSteps(page, server, [holdOne, view(B), heldOne, view(A)]);
+    // B's first read held, so that B is never shown; every read held from then on, and A
+    // chosen again with a notch on its plot in the same task, while its document is the one
+    // shown: the notch can only be that document's.
+    await giveSteps(page, server, [holdOne, view(B), heldOne]);
     server.hold(READS);
-    await giveSteps(page, server, [notch(0.5)]);
-    const now = await paneFrame(page).evaluate(() => window.presentationParts.graph().value);
+    const now = await page.evaluate((label) => {
+      const list = document.getElementById("views");
+      list.value = [...list.options].find((o) => o.textContent === label).value;
+      list.dispatchEvent(new Event("change", { bubbles: true }));
+      const frame = document.getElementById("pane").contentWindow;
+      const box = frame.document.querySelector("[data-plorimeth-canvas]").getBoundingClientRect();
+      const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+      const wheel = { ...at, deltaY: -100, bubbles: true, cancelable: true };
+      frame.document.querySelector("[data-plorimeth-canvas]").dispatchEvent(new frame.WheelEvent("wheel", wheel));
+      const g = frame.presentationParts.graph().value;
+      return { visible_start_us: g.visible_start_us, visible_end_us: g.visible_end_us };
+    }, A);
     const span = now.visible_end_us - now.visible_start_us;
     assert.equal(span, Math.round((before.endUs - before.startUs) / 1.2), "zoomed at once");
     assert.equal(await shownLabel(page), A);
