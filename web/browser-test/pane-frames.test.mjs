@@ -2,14 +2,15 @@
 // shown document is the one the person acts on until the next one, made in a frame of its own
 // at the shown one's size, is swapped in; a press held for another view is of its own control
 // or of none; a view chosen back while its document is shown takes steps at once; keys typed
-// just after the press of a field are that field's; every wait for the next document ends;
-// and the status line says a failed read until the view reads again.
+// just after the press of a field are that field's; a view that fails to show leaves the list
+// naming the one shown; every wait for the next document ends; and the status line says a
+// failed read until the view reads again.
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
 import { READS, chosenView, frameTurn, giveSteps, openWaveform, plot, settledView } from "./plot-steps.mjs";
 import { heldOne, holdOne, notch, press, releaseOne, view } from "./step-sequences.mjs";
-import { A, B, FIXTURE, shownLabel } from "./step-views.mjs";
+import { A, B, FIXTURE, TRACK, shownLabel } from "./step-views.mjs";
 
 const session = pageSession.pageProfile();
 const { paneFrame } = pageSession;
@@ -117,6 +118,19 @@ test("a view chosen back while its document is still shown takes a notch at once
     const after = await settledView(page);
     assert.equal(after.endUs - after.startUs, span, "and settled there");
     assert.equal(await shownLabel(page), A);
+  });
+});
+
+test("a view that fails to show leaves the list naming the view shown", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    await giveSteps(page, server, [view(A)]);
+    await settledView(page);
+    await giveSteps(page, server, [view(B, { fails: TRACK[B] })]);
+    await page.waitForFunction(() => document.getElementById("status").classList.contains("failed"));
+    await settledView(page);
+    assert.equal(await shownLabel(page), A);
+    assert.equal(await chosenView(page), A, "the list");
   });
 });
 
