@@ -86,6 +86,13 @@ test(
         steps: whileBFails([notch(0.5), press("full")]),
       },
       { name: "a notch while the other view's failing read is held", open: onlyA, steps: whileBFails([notch(0.5)]) },
+      // A's notch not settled as B is chosen, and B's failing read held past the notch's
+      // settle: A, current again, settles what it showed.
+      {
+        name: "a notch just before the other view, whose failing read is held",
+        open: onlyA,
+        steps: [notch(0.5), ...whileBFails([])],
+      },
       {
         name: "a notch while the other view's failing read is held, and one after",
         open: onlyA,
