@@ -2,9 +2,9 @@
 // shown document is the one the person acts on until the next one, made in a frame of its own
 // at the shown one's size, is swapped in; a press held for another view is of its own control
 // or of none; a view chosen back while its document is shown takes steps at once; keys typed
-// just after the press of a field are that field's; a view that fails to show leaves the list
-// naming the one shown; every wait for the next document ends; and the status line says a
-// failed read until the view reads again.
+// just after the press of a field are that field's, and a key no such press takes goes where
+// it was given; a view that fails to show leaves the list naming the one shown; every wait for
+// the next document ends; and the status line says a failed read until the view reads again.
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
@@ -160,6 +160,22 @@ test("keys typed just after the press of a field are that field's, where the pag
     const shown = await settledView(page);
     assert.equal(shown.active, "ch1");
     assert.equal(shown.channels.ch0.gain, 2, "the gain typed into ch0's field: " + JSON.stringify(shown.channels));
+  });
+});
+
+test("a key given where no field has the focus, and taken by no press of a field, reaches the document's own handlers", async () => {
+  await session.withPage(FIXTURE, async ({ page, server }) => {
+    await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+    await giveSteps(page, server, [view(A)]);
+    await settledView(page);
+    const f = paneFrame(page);
+    await f.evaluate(() => {
+      if (document.activeElement) document.activeElement.blur();
+      window.__keys = [];
+      window.addEventListener("keydown", (e) => window.__keys.push(e.key));
+      document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    });
+    await f.waitForFunction(() => window.__keys.includes("Escape"), null, { timeout: 5000 });
   });
 });
 

@@ -87,26 +87,27 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
   // of a field they follow are typed there.
   function watchKeys(textField, fieldKey, typeInto) {
     // Keys the web view hands a document ahead of a press given before them (its keyboard and
-    // its pointer are queued apart, and a busy one can hand on the keys first): those that
-    // came where no field had the focus (here, or on the page itself, `paneKeysAhead`) and
-    // were given after a press of a field are typed into that field once the press has put
-    // the focus there, in the order given, before any key after them. Those no such press
-    // takes are given again where they came, a moment later.
-    var ahead = [];
+    // its pointer are queued apart, and a busy one can hand on the keys first, by as long as
+    // its pointer's queue takes to empty): those that came where no field had the focus are
+    // the host's to hold (`paneKeyAhead`, with those handed to the page itself), across a
+    // change of documents too. Given after a press of a field, they are typed into that field
+    // once the press has put the focus there, in the order given, before any key after them;
+    // those no such press takes are given back where they came (`plorimethKeyBack`).
     var claim = null;
+    var givingBack = false;
     // The keys that are down, and when a key last went down or up.
     var keysDown = {};
     var keyAt = -Infinity;
     var unfocused = function (t) {
       return t === document || t === document.documentElement || t === document.body;
     };
-    var giveBack = function () {
-      var now = performance.timeOrigin + performance.now();
-      ahead = ahead.filter(function (k) {
-        if (now - k.at < 300) return true;
-        document.body.dispatchEvent(new KeyboardEvent("keydown", { key: k.key, bubbles: true, cancelable: true }));
-        return false;
-      });
+    window.plorimethKeyBack = function (key) {
+      givingBack = true;
+      try {
+        document.body.dispatchEvent(new KeyboardEvent("keydown", { key: key, bubbles: true, cancelable: true }));
+      } finally {
+        givingBack = false;
+      }
     };
     // Runs once the press of the field is over (its focus moved there), at the latest as the
     // next key reaches the field itself or the next press is given: a busy page may run the
@@ -116,17 +117,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       var field = document.activeElement;
       var since = claim;
       claim = null;
-      var keys = parent.paneKeysAhead(since).concat(
-        ahead.filter(function (k) {
-          return k.at > since;
-        }),
-      );
-      ahead = ahead.filter(function (k) {
-        return k.at <= since;
-      });
-      keys.sort(function (a, b) {
-        return a.at - b.at;
-      });
+      var keys = parent.paneKeysAhead(since);
       if (textField(field)) typeInto(field, keys);
     };
     // Keys handed to the page itself after the press of a field here has put the focus there.
@@ -140,14 +131,13 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
           keyAt = performance.now();
           if (type === "keydown") keysDown[e.code || e.key] = true;
           else delete keysDown[e.code || e.key];
-          if (type !== "keydown") return;
+          if (type !== "keydown" || givingBack) return;
           var k = fieldKey(e);
           if (k && claim !== null && textField(e.target) && e.target === document.activeElement) typeClaimed();
           if (!k || (claim === null && !unfocused(e.target))) return;
           e.preventDefault();
           e.stopImmediatePropagation();
-          ahead.push(k);
-          if (claim === null) setTimeout(giveBack, 300);
+          parent.paneKeyAhead(k, true);
         },
         true,
       );
@@ -249,6 +239,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
       return Boolean(t && t.closest && t.closest("[data-plorimeth-canvas],[data-plorimeth-minimap]"));
     };
     var pressed = function (e) {
+      parent.panePointerSeen(performance.timeOrigin + e.timeStamp);
       down = { key: controlKey(e.target), plot: onPlot(e.target) };
       keys.pressed(e);
       if (!holding || textField(e.target)) return;
@@ -261,6 +252,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     };
     var pointerStep = function (e) {
       var type = e.type;
+      parent.panePointerSeen(performance.timeOrigin + e.timeStamp);
       if (type !== "pointermove") {
         var mine = down;
         down = null;

@@ -265,6 +265,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   }
 
   function pagePointer(e) {
+    pointerSeen(performance.timeOrigin + e.timeStamp);
     if (!carried || carried.turn !== (shown && shown.turn)) return;
     if (carried.plot) {
       const frame = shownFrame();
@@ -309,17 +310,25 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     shownFrame().srcdoc = documents.emptyDocumentText();
   }
 
-  // Keys a field would take, handed to the page itself where nothing has the focus: they may
-  // have been given after a press of a field of the shown document that the web view hands it
-  // later (pane-documents.js). Held a moment for that press to take; those no press takes did
-  // nothing here anyway. Any key on the page holds the next document back as typing does
-  // (`trySwap`).
+  // Keys a field would take, given where nothing had the focus (the page itself, or a frame
+  // document's body): they may have been given after a press of a field of the shown document
+  // that the web view hands it later, by as long as its pointer's queue takes to empty
+  // (pane-documents.js). Held here, across a change of documents, until such a press takes
+  // them (`takeKeysAhead`), or until no press can: the pointer has been handed over past them
+  // and no press of a field waits to take its keys, or nothing of the pointer has come for a
+  // moment, or at the latest after KEY_AHEAD_LIMIT_MS. A key a document's body was given is
+  // then given back to the shown one's; one the page was given did nothing here anyway. Any
+  // key on the page holds the next document back as typing does (`trySwap`).
+  const KEY_AHEAD_QUIET_MS = 300;
+  const KEY_AHEAD_LIMIT_MS = 3000;
   let keysAhead = [];
+  let keysTimer = null;
   let pageKeyAt = -Infinity;
-  // The last press of a field of the shown document, and until when the keys handed to the
-  // page after it go to that field as they come (the web view goes on handing the page the
-  // keys of a run it began there).
-  const claimed = { at: null, until: 0 };
+  const pointer = { at: -Infinity, seen: -Infinity };
+  // The last press of a field of the shown document, whether its keys are still to be taken,
+  // and until when the keys handed to the page after it go to that field as they come (the
+  // web view goes on handing the page the keys of a run it began there).
+  const claimed = { at: null, pending: false, until: 0 };
   function pageKey(e) {
     pageKeyAt = performance.now();
     if (e.type !== "keydown") return;
@@ -332,22 +341,48 @@ ReplayUI.define("paneFrames", function (exports, modules) {
       callIn(shownFrame(), "plorimethTypeAhead", [k]);
       return;
     }
-    keysAhead.push(k);
-    setTimeout(() => {
-      const now = performance.timeOrigin + performance.now();
-      keysAhead = keysAhead.filter((held) => now - held.at < 300);
-    }, 300);
+    keyAhead(k, false);
+  }
+
+  function keyAhead(k, fromPane) {
+    keysAhead.push({ ...k, received: performance.now(), fromPane });
+    letKeysGo();
+  }
+
+  // A pointer event of the shown document's or the page's, with its time of the shared clock.
+  function pointerSeen(at) {
+    pointer.at = Math.max(pointer.at, at);
+    pointer.seen = performance.now();
+    if (keysAhead.length) letKeysGo();
+  }
+
+  function letKeysGo() {
+    clearTimeout(keysTimer);
+    keysTimer = null;
+    const now = performance.now();
+    const gone = [];
+    keysAhead = keysAhead.filter((k) => {
+      const passed = pointer.at > k.at && !claimed.pending;
+      const quiet = now - k.received >= KEY_AHEAD_QUIET_MS && now - pointer.seen >= KEY_AHEAD_QUIET_MS;
+      if (!passed && !quiet && now - k.received < KEY_AHEAD_LIMIT_MS) return true;
+      gone.push(k);
+      return false;
+    });
+    for (const k of gone) if (k.fromPane && shown) callIn(shownFrame(), "plorimethKeyBack", k.key);
+    if (keysAhead.length) keysTimer = setTimeout(letKeysGo, 50);
   }
 
   function claimKeys(at) {
     claimed.at = at;
+    claimed.pending = true;
     claimed.until = performance.now() + 300;
   }
 
   function takeKeysAhead(since) {
-    const taken = keysAhead.filter((k) => k.at > since);
+    claimed.pending = false;
+    const taken = keysAhead.filter((k) => k.at > since).sort((a, b) => a.at - b.at);
     keysAhead = keysAhead.filter((k) => k.at <= since);
-    return taken;
+    return taken.map(({ key, all, at }) => ({ key, all, at }));
   }
 
   // The window's focus lost (viewer.js listens): a press that is down may never be seen let
@@ -363,7 +398,9 @@ ReplayUI.define("paneFrames", function (exports, modules) {
   window.panePressEnded = pressEnded;
   window.paneCarried = carriedInput;
   window.paneKeysAhead = takeKeysAhead;
+  window.paneKeyAhead = keyAhead;
   window.paneClaimKeys = claimKeys;
+  window.panePointerSeen = pointerSeen;
 
   Object.assign(exports, {
     choose,
