@@ -307,6 +307,9 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     shown = null;
     holdingFor = null;
     heldFor.clear();
+    // Keys held for a press of a field of the recording shown are no other's.
+    keysAhead = [];
+    claimed.pending = false;
     shownFrame().srcdoc = documents.emptyDocumentText();
   }
 
