@@ -8,7 +8,7 @@
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { READS, chosenView, frameTurn, giveSteps, openWaveform, plot, settledView } from "./plot-steps.mjs";
+import { READS, chosenView, frameTurn, giveSteps, openWaveform, plot, settledView, viewReads } from "./plot-steps.mjs";
 import { heldOne, holdOne, notch, press, releaseOne, view } from "./step-sequences.mjs";
 import { A, B, FIXTURE, TRACK, shownLabel } from "./step-views.mjs";
 
@@ -348,4 +348,66 @@ test("the status line says a failed view read until a later read of the view is 
     assert.notEqual(after.status, "failed");
     assert.deepEqual(await said(), ["a.rcrd", ""]);
   });
+});
+
+test("a view answer of a shape the program never gives is said as the view's failure, read again at most once, until a good read", async (t) => {
+  // The view-tracks record of an answer, wherever the envelope holds it.
+  const tracksOf = (value) => {
+    if (!value || typeof value !== "object") return null;
+    if (Array.isArray(value.view_tracks)) return value;
+    for (const v of Object.values(value)) {
+      const found = tracksOf(v);
+      if (found) return found;
+    }
+    return null;
+  };
+  const cases = [
+    {
+      name: "entries that are not objects, the first of them empty",
+      change: (record) => (record.view_tracks = [{}, null, 5, "x"]),
+      says: "view track 1 has no kind",
+    },
+    {
+      name: "an entry that is not an object before the program's own",
+      change: (record) => record.view_tracks.unshift(null),
+      says: "view track 1 is not an object",
+    },
+  ];
+  await Promise.all(
+    cases.map((c) =>
+      t.test(c.name, { timeout: 120000 }, () =>
+        session.withPage(FIXTURE, async ({ page, server }) => {
+          await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+          await giveSteps(page, server, [view(A)]);
+          await settledView(page);
+          const said = () =>
+            page.evaluate(() => [
+              document.getElementById("status").textContent,
+              document.getElementById("status").className,
+            ]);
+          const calm = await said();
+          server.reshape(READS, "plorimeth_view_tracks", (answer) => {
+            c.change(tracksOf(answer));
+            return answer;
+          });
+          const before = viewReads(server).length;
+          await giveSteps(page, server, [notch(0.5)]);
+          const failed = await settledView(page);
+          assert.equal(failed.status, "failed", "the view's own failure");
+          const text = "The view's answer could not be read: " + c.says + ".";
+          assert.deepEqual(await said(), [text, "failed"]);
+          // A moment for reads the page would make again.
+          await new Promise((resolve) => setTimeout(resolve, 1500));
+          const reads = viewReads(server).slice(before);
+          assert.ok(reads.length <= 2, "read " + reads.length + " times: " + JSON.stringify(reads));
+          assert.deepEqual(await said(), [text, "failed"], "said until the view reads again");
+          server.reshapeNoMore();
+          await giveSteps(page, server, [notch(0.5)]);
+          const after = await settledView(page);
+          assert.notEqual(after.status, "failed");
+          assert.deepEqual(await said(), calm, "cleared by the next good read");
+        }),
+      ),
+    ),
+  );
 });

@@ -193,7 +193,7 @@ const PRESSES = { full: "[data-plorimeth-full-capture]" };
 
 // The middle of a control of the document the frame holds, in page coordinates, read again
 // while the frame's document is being replaced.
-async function controlPoint(page, selector) {
+export async function controlPoint(page, selector) {
   const deadline = Date.now() + 30000;
   for (;;) {
     const point = await page

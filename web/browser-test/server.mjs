@@ -38,6 +38,8 @@ export async function startServer(options = {}) {
     // Failures answered at once to the next request of a route whose body holds a text, held
     // or not: `{ key, match, text }`.
     failArriving: [],
+    // Answers changed before the page gets them (`reshape`): `{ key, match, change }`.
+    reshaping: [],
     requests: [],
   };
   // The program's sessions live beside its library folder; both go with the server.
@@ -51,7 +53,6 @@ export async function startServer(options = {}) {
   const holding = routeHolds(options.holds ?? []);
   // What the program answered on the replay routes, in order.
   state.answers = [];
-
   const server = http.createServer(async (request, response) => {
     const chunks = [];
     for await (const chunk of request) chunks.push(chunk);
@@ -92,6 +93,7 @@ export async function startServer(options = {}) {
     }
     if (route === "replay/open" || route.startsWith("replay/read/")) {
       const answer = await program.request(method, "/" + route, body);
+      reshapeAnswer(state, key, body, answer);
       // Parsed when a test reads it: a view answer is megabytes, and parsing each one here
       // would sit in the page's wait for every read.
       if (answer.status === 200) {
@@ -137,6 +139,9 @@ export async function startServer(options = {}) {
     // The next request of the route whose body holds `match` is answered with the failure at
     // once, held or not.
     failArriving: (key, text, match) => state.failArriving.push({ key, text, match }),
+    // Until `reshapeNoMore`, answers of the route whose request holds `match` go through `change`.
+    reshape: (key, match, change) => state.reshaping.push({ key, match, change }),
+    reshapeNoMore: () => state.reshaping.splice(0),
     // The next request of the route is held alone: `heldOne` is met once it waits, and
     // `releaseOne` lets it go, answered by the program, or with the failure `failure`.
     holdOne: holding.holdOne,
@@ -155,6 +160,14 @@ export async function startServer(options = {}) {
         .then(program.close)
         .then(() => fs.rmSync(programDir, { recursive: true, force: true })),
   };
+}
+
+// The program's answer to a request of `key` with `body`, changed as a `reshape` of the test's
+// says, if one does.
+function reshapeAnswer(state, key, body, answer) {
+  const reshape = state.reshaping.find((r) => r.key === key && body.includes(r.match));
+  if (reshape && answer.status === 200)
+    answer.body = Buffer.from(JSON.stringify(reshape.change(JSON.parse(answer.body.toString("utf8")))));
 }
 
 // Met once a request of `key` waits, or failed after a while: a page that never asks (a view

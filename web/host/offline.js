@@ -240,6 +240,21 @@ ReplayUI.define("recordingViews", function (exports, modules) {
     return artifact ? artifact.artifact_id : null;
   }
 
+  // What of a view-track answer is not of the shape the program gives, or null: a list of view
+  // tracks, each an object that says its kind (by which the page tells what the track holds).
+  // A damaged or mismatched program could answer otherwise; read as it stands, such an answer
+  // would fail the page's own code, unowned and read again without end, or lose a track
+  // unsaid, instead of failing the view.
+  function viewTracksFault(record) {
+    if (!Array.isArray(record.view_tracks)) return "it holds no list of view tracks";
+    for (const [i, t] of record.view_tracks.entries()) {
+      const which = "view track " + (i + 1);
+      if (t === null || typeof t !== "object" || Array.isArray(t)) return which + " is not an object";
+      if (typeof t.kind !== "string") return which + " has no kind";
+    }
+    return null;
+  }
+
   // A view-track answer filtered to the tracks of this group's sample track (and every track
   // that is no sample stream). A sample track that failed carries no artifact; it is this
   // group's when it stands for this group's track.
@@ -364,8 +379,11 @@ ReplayUI.define("recordingViews", function (exports, modules) {
       // Said on the status line too, as the page's other failed reads are: the plot's own
       // words last only until a read of the view answers.
       if (unanswered !== null) services.problem(unanswered, group);
-      const record = answered && ownViewTracks(group, readableViewTracks(answered));
-      const failure = unanswered ?? viewReadFailure(answer, record);
+      const fault = answered ? viewTracksFault(answered) : null;
+      const record = answered && fault === null ? ownViewTracks(group, readableViewTracks(answered)) : null;
+      const failure =
+        unanswered ??
+        (fault === null ? viewReadFailure(answer, record) : "The view's answer could not be read: " + fault + ".");
       const split = v.plorimethViewAndOverlayFromViewTracks(record);
       group.unreadLanes = unreadLanes(record);
       if (failure !== null) {

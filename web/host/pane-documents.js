@@ -8,28 +8,37 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
 
   const viewerState = modules.viewerState;
 
-  // What a control of a pane document is, whatever its place: its first data attribute and
-  // that attribute's value (which name it: "data-plorimeth-full-capture", a channel's row by
-  // its id, a toggle by its state), else its tag and text. Embedded by its source in each
-  // frame document, so it uses only its arguments.
+  // What a control of a pane document is, whatever its place, as a key that names both what
+  // it is and what it acts on: its first data attribute and that attribute's value (which name
+  // the control: "data-plorimeth-full-capture", a channel's row by its id, a toggle by its
+  // state), else its tag and text; and, where it acts on something other than the view
+  // itself, that (`data-plorimeth-of`: a channel's gain, offset, reset, coupling, spectrum,
+  // XY, meter and deselect controls name their channel, the XY pane's controls its pair, a
+  // stream's slider its stream), else null. Channel 0's gain field and Level's are two
+  // controls, so a press or a field carried to the next document reaches the control of the
+  // same channel there, or none. Embedded by its source in each frame document, so it uses
+  // only its arguments.
   function paneControlKey(target) {
     var el = target && target.closest && target.closest("button, input, select, textarea, [role=button], [onclick]");
     if (!el) return null;
+    var of = el.getAttribute("data-plorimeth-of");
     for (var i = 0; i < el.attributes.length; i++) {
       var a = el.attributes[i];
-      if (a.name.indexOf("data-") === 0) return { tag: el.tagName, name: a.name, value: a.value };
+      if (a.name.indexOf("data-") === 0 && a.name !== "data-plorimeth-of")
+        return { tag: el.tagName, name: a.name, value: a.value, of: of };
     }
-    return { tag: el.tagName, name: null, value: (el.textContent || "").trim() };
+    return { tag: el.tagName, name: null, value: (el.textContent || "").trim(), of: of };
   }
 
-  // The control of `doc` that `key` names, matched exactly, or null: a control the document
-  // does not have is none of its others. Embedded by its source, as above.
+  // The control of `doc` that `key` names, matched exactly, what it acts on too, or null: a
+  // control the document does not have is none of its others. Embedded by its source, as
+  // above.
   function paneControl(doc, key) {
     if (!key || !doc || !doc.body) return null;
     var all = doc.body.querySelectorAll(key.name ? key.tag + "[" + key.name + "]" : key.tag);
     for (var i = 0; i < all.length; i++) {
       var value = key.name ? all[i].getAttribute(key.name) : (all[i].textContent || "").trim();
-      if (value === key.value) return all[i];
+      if (value === key.value && all[i].getAttribute("data-plorimeth-of") === (key.of || null)) return all[i];
     }
     return null;
   }
@@ -124,6 +133,16 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     window.plorimethTypeAhead = function (keys) {
       if (textField(document.activeElement)) typeInto(document.activeElement, keys);
     };
+    // The focus gone from this document or the window (a Tab out of the pane, a press on the
+    // page or elsewhere): a key that is down has its release go there, and no key after it
+    // comes here, so none counts as typing here any more.
+    var focusGone = function () {
+      keysDown = {};
+      keyAt = -Infinity;
+    };
+    window.addEventListener("blur", function (e) {
+      if (e.target === window) focusGone();
+    });
     ["keydown", "keyup"].forEach(function (type) {
       window.addEventListener(
         type,
@@ -159,9 +178,7 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
         var left = Object.keys(keysDown).length > 0 ? quiet : quiet - (performance.now() - keyAt);
         return Math.max(0, left);
       },
-      lost: function () {
-        keysDown = {};
-      },
+      lost: focusGone,
     };
   }
 

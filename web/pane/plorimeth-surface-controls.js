@@ -32,6 +32,11 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
   const attr = (name, value) =>
     value === null || value === undefined || value === "" ? "" : " " + name + '="' + esc(value) + '"';
 
+  // What a control acts on where that is not the view itself: a channel's controls name their
+  // channel, the XY pane's its pair. A press or a field carried to the next document reaches
+  // the control that acts on the same (paneControlKey, pane-documents.js), or none.
+  const actsOn = (what) => attr("data-plorimeth-of", what);
+
   function scaleText(v) {
     return String(Math.round(v * 100) / 100 || 0);
   }
@@ -115,7 +120,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
     const active = channels.find((c) => c.active);
     if (active)
       chips.push(
-        '<button data-plorimeth-channel-deselect style="' +
+        "<button data-plorimeth-channel-deselect" +
+          actsOn(active.channelId) +
+          ' style="' +
           BUTTON +
           '"' +
           onPost("setActiveChannel", { channel_id: "" }) +
@@ -152,7 +159,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
         (k) =>
           '<button data-plorimeth-meter-kind="' +
           k +
-          '" style="' +
+          '"' +
+          actsOn(c.channelId) +
+          ' style="' +
           BUTTON +
           (stored === k ? ENGAGED : "") +
           '"' +
@@ -165,7 +174,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
     const move = (direction, glyph, enabled) =>
       '<button data-plorimeth-meter-move="' +
       direction +
-      '" style="' +
+      '"' +
+      actsOn(c.channelId) +
+      ' style="' +
       BUTTON +
       (enabled ? "" : "opacity:0.45;") +
       '"' +
@@ -190,9 +201,11 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
   function waveformControls(model, text, c, colour, xy) {
     const id = JSON.stringify(c.channelId);
     const set = c.gain !== 1 || c.offset !== 0;
+    const of = actsOn(c.channelId);
     const field = (name, value) =>
       "<input data-plorimeth-channel-" +
       name +
+      of +
       ' inputmode="decimal" size="5" value="' +
       esc(value) +
       '" style="font:inherit;font-size:12px;width:48px"' +
@@ -215,7 +228,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
       field("gain", scaleText(c.gain) + "x") +
       (text.offset ? esc(text.offset) : "") +
       field("offset", scaleText(c.offset)) +
-      '<button data-plorimeth-channel-reset data-plorimeth-set="' +
+      "<button data-plorimeth-channel-reset" +
+      of +
+      ' data-plorimeth-set="' +
       (set ? "1" : "0") +
       '" style="' +
       BUTTON +
@@ -225,7 +240,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
       ">" +
       esc(text.channelReset || "") +
       "</button></span>" +
-      '<button data-plorimeth-channel-coupling style="' +
+      "<button data-plorimeth-channel-coupling" +
+      of +
+      ' style="' +
       BUTTON +
       (c.coupling === "ac" ? ENGAGED : "") +
       '"' +
@@ -237,7 +254,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
     if (model.mode === "replay") {
       const engaged = model.spectrum && model.spectrum.channelId === c.channelId;
       html +=
-        '<button data-plorimeth-channel-spectrum style="' +
+        "<button data-plorimeth-channel-spectrum" +
+        of +
+        ' style="' +
         BUTTON +
         (engaged ? ENGAGED : "") +
         '" title="' +
@@ -251,7 +270,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
     if (xy && list(c.stateValues).length === 0) {
       const t = isObject(xy.text) ? xy.text : {};
       html +=
-        '<button data-plorimeth-channel-xy style="' +
+        "<button data-plorimeth-channel-xy" +
+        of +
+        ' style="' +
         BUTTON +
         (xy.pair || xy.pick ? ENGAGED : "") +
         '" title="' +
@@ -278,13 +299,16 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
         "</div>"
       : "";
     if (xy.pair) {
+      const pair = actsOn(JSON.stringify([xy.xChannelId, xy.yChannelId]));
       const axisChip = (axis) => {
         const name = axis === "x" ? xy.xName || xy.xChannelId : xy.yName || xy.yChannelId;
         const engaged = xy.pick && xy.pick.axis === axis;
         return (
           '<button data-plorimeth-xy-axis="' +
           axis +
-          '" style="' +
+          '"' +
+          pair +
+          ' style="' +
           BUTTON +
           (engaged ? ENGAGED : "") +
           '"' +
@@ -315,7 +339,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
         '">' +
         esc(statusText) +
         "</span>" +
-        '<button data-plorimeth-xy-close aria-label="Close XY" style="' +
+        "<button data-plorimeth-xy-close" +
+        pair +
+        ' aria-label="Close XY" style="' +
         BUTTON +
         'margin-left:auto"' +
         onPost("xyClose", {}) +
@@ -330,7 +356,9 @@ ReplayUI.define("plorimethSurfaceControls", function (exports, modules) {
           ? Math.min(Math.max(cursor.valueUs, cursor.startUs), Math.max(cursor.startUs, cursor.endUs))
           : cursor.startUs;
         html +=
-          '<div style="display:flex;gap:6px;align-items:center"><input type="range" data-plorimeth-xy-cursor min="' +
+          '<div style="display:flex;gap:6px;align-items:center"><input type="range" data-plorimeth-xy-cursor' +
+          pair +
+          ' min="' +
           cursor.startUs +
           '" max="' +
           Math.max(cursor.startUs, cursor.endUs) +

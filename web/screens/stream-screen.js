@@ -144,8 +144,9 @@ ReplayUI.define("streamScreen", function (exports, modules) {
   }
 
   // The replay time slider shared by the raster, scene and Spatial documents: an 11 px row under the
-  // screen with the range input and its time text.
-  function streamCursorSlotHtml(prefix, cursor, label) {
+  // screen with the range input and its time text. It names the stream it moves through
+  // (`source`), so that the focus carried to the next document stays on that stream's slider.
+  function streamCursorSlotHtml(prefix, cursor, label, source) {
     if (!isObject(cursor)) return "";
     const start = finite(cursor.startUs) ? cursor.startUs : 0;
     const end = Math.max(start, finite(cursor.endUs) ? cursor.endUs : start);
@@ -156,7 +157,9 @@ ReplayUI.define("streamScreen", function (exports, modules) {
       '-cursor-slot style="display:flex;align-items:center;gap:6px;height:11px;margin-top:3px">' +
       '<input type="range" data-' +
       prefix +
-      '-cursor min="' +
+      "-cursor" +
+      (source ? ' data-plorimeth-of="' + esc(source) + '"' : "") +
+      ' min="' +
       start +
       '" max="' +
       end +

@@ -78,7 +78,11 @@ test("the raster and scene screens in a recording view", () => {
     },
   });
   assert.match(raster, /data-plorimeth-raster-pane data-raster-source="replay:r1@0\/e\/cam"/);
-  assert.match(raster, /data-raster-cursor min="0" max="1000" step="1" value="500"/);
+  // The slider names the stream it moves through.
+  assert.match(
+    raster,
+    /data-raster-cursor data-plorimeth-of="replay:r1@0\/e\/cam" min="0" max="1000" step="1" value="500"/,
+  );
   assert.match(raster, /Images available from \{time\}/);
   const scene = render({
     displayMode: "scene:replay:r1@0/e/plot",

@@ -453,7 +453,10 @@ test("scene pane HTML", () => {
   );
   assert.match(parts.screen, /aspect-ratio:160 \/ 90/);
   assert.match(parts.screen, /title="Pick &quot;two&quot;"/);
-  assert.match(parts.cursorSlot, /data-scene-cursor min="0" max="9000" step="1" value="3000"/);
+  assert.match(
+    parts.cursorSlot,
+    /data-scene-cursor data-plorimeth-of="[^"]+" min="0" max="9000" step="1" value="3000"/,
+  );
   assert.match(parts.below, /data-scene-readout hidden/);
   assert.equal(parts.scripts.indexOf("</script>"), parts.scripts.length - 9);
 });

@@ -325,7 +325,8 @@ ReplayUI.define("rasterPanel", function (exports, modules) {
     const height = count(view.codedHeight) && view.codedHeight > 0 ? view.codedHeight : 9;
     const sourceKey = typeof r.sourceKey === "string" && r.sourceKey !== "" ? r.sourceKey : null;
     const mode = r.mode === "live" ? "live" : "replay";
-    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("raster", r.cursor, t.cursor || "") : "";
+    const cursorSlot =
+      mode === "replay" ? stream.streamCursorSlotHtml("raster", r.cursor, t.cursor || "", sourceKey) : "";
     const screen =
       '<div data-plorimeth-raster-pane data-raster-source="' +
       esc(sourceKey || "") +

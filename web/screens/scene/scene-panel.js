@@ -396,7 +396,8 @@ ReplayUI.define("scenePanel", function (exports, modules) {
     const height = Number.isSafeInteger(s.sceneHeight) && s.sceneHeight !== 0 ? Math.abs(s.sceneHeight) : 9;
     const sourceKey = typeof s.sourceKey === "string" && s.sourceKey !== "" ? s.sourceKey : null;
     const mode = s.mode === "live" ? "live" : "replay";
-    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("scene", s.cursor, t.cursor || "") : "";
+    const cursorSlot =
+      mode === "replay" ? stream.streamCursorSlotHtml("scene", s.cursor, t.cursor || "", sourceKey) : "";
     const screen =
       '<div data-plorimeth-scene-pane data-scene-source="' +
       esc(sourceKey || "") +

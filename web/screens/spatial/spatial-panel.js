@@ -185,7 +185,8 @@ ReplayUI.define("spatialPanel", function (exports, modules) {
     const sourceKey = typeof s.sourceKey === "string" ? s.sourceKey : "";
     const mode = s.mode === "live" ? "live" : "replay";
 
-    const cursorSlot = mode === "replay" ? stream.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "") : "";
+    const cursorSlot =
+      mode === "replay" ? stream.streamCursorSlotHtml("spatial", s.cursor, t.cursor || "", sourceKey) : "";
 
     const gizmo = uris
       ? '<canvas data-spatial-gizmo width="64" height="64" style="position:absolute;left:4px;top:4px;width:64px;height:64px;pointer-events:none;z-index:1"></canvas>'

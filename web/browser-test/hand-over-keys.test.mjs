@@ -1,0 +1,181 @@
+// The keyboard across the change of documents, in Chromium against the program's own answers,
+// with the keys handed to the page as the web view of the real window hands them on a busy
+// machine (its keyboard and its pointer are queued apart): a Tab out of the pane leaves
+// nothing holding the next document; a value typed while the next document comes, each key
+// handed late to the document it was typed in, is kept whole; keys handed to the page before
+// the press of the field they follow are typed there, across a change of documents too.
+import { test } from "./limited-test.mjs";
+import assert from "node:assert/strict";
+import * as pageSession from "./page-session.mjs";
+import { READS, controlPoint, frameTurn, giveSteps, openWaveform, plot, settledView, sleep } from "./plot-steps.mjs";
+import { notch } from "./step-sequences.mjs";
+
+const session = pageSession.pageProfile();
+const { paneFrame } = pageSession;
+
+// True once a document later than `turn` listens, in the frame shown or in the one under it.
+const listensAfter = (page, turn) =>
+  page.evaluate(
+    (before) =>
+      ["pane", "pane-next"].some((id) => {
+        const frame = document.getElementById(id);
+        const doc = frame && frame.contentDocument;
+        const meta = doc && doc.readyState !== "loading" && doc.querySelector('meta[name="view-epoch"]');
+        return Boolean(meta && Number(meta.content) > before);
+      }),
+    turn,
+  );
+
+test("a Tab out of the pane leaves nothing holding the next document", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    await openWaveform(page, "encoder");
+    await paneFrame(page).click("[data-plorimeth-channel-gain]");
+    // Tab on until the focus leaves the pane: that Tab's release goes to the page.
+    let left = false;
+    for (let i = 0; i < 60 && !left; i++) {
+      await page.keyboard.press("Tab");
+      left = await page.evaluate(() => document.activeElement !== document.getElementById("pane"));
+    }
+    assert.ok(left, "the focus left the pane");
+    // At a person's pace: keys on the page itself hold the next document for a moment.
+    await sleep(400);
+    // Each document of a notch is shown as soon as it listens.
+    await page.evaluate(() => {
+      window.__shownAtOnce = [];
+      const listening = window.paneListening;
+      window.paneListening = (turn) => {
+        listening(turn);
+        const meta = document.getElementById("pane").contentDocument.querySelector('meta[name="view-epoch"]');
+        window.__shownAtOnce.push(Number(meta.content) === turn);
+      };
+    });
+    await giveSteps(page, server, [notch(0.5)]);
+    await settledView(page);
+    assert.deepEqual(await page.evaluate(() => window.__shownAtOnce), [true], "shown as it listened");
+  });
+});
+
+// Types `keys` as the web view hands them on a busy machine: each key goes to the document the
+// person typed it in, `lag` ms after it was typed, one typed every `every` ms (so that one is
+// always on its way); a key whose document has gone by then is lost with it. Gives keys until
+// `enough()` says so, then `after` more; returns the keys given and those lost.
+async function typeHandedLate(page, first, next, enough, { after = 3, every = 50, lag = 130 } = {}) {
+  const typed = [];
+  let done = false;
+  const typing = (async () => {
+    let more = after;
+    for (let key = first; !done; key = next) {
+      typed.push({ key, turn: await frameTurn(page), at: Date.now() });
+      if (await enough()) more -= 1;
+      if (more < 0) done = true;
+      else await sleep(every);
+    }
+  })();
+  const lost = [];
+  for (let i = 0; !done || i < typed.length; i++) {
+    while (typed.length <= i && !done) await sleep(5);
+    if (i >= typed.length) break;
+    const k = typed[i];
+    await sleep(Math.max(0, k.at + lag - Date.now()));
+    if ((await frameTurn(page)) !== k.turn) lost.push(k.key);
+    else await page.keyboard.press(k.key);
+  }
+  await typing;
+  return { typed: typed.map((k) => k.key), lost };
+}
+
+test("a value typed while the next document comes, its keys handed late to the document typed in, is kept whole", async () => {
+  await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+    await openWaveform(page, "encoder");
+    // A notch whose answer is held; the gain field pressed and typed in, and the answer let go
+    // after the first key: the notch's document comes while the keys do, and goes on being
+    // typed in until a while after it listens.
+    const turn = await frameTurn(page);
+    server.holdOne(READS);
+    await giveSteps(page, server, [notch(0.5)]);
+    await server.heldOne(READS);
+    await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
+    let released = false;
+    const { typed, lost } = await typeHandedLate(page, "Control+A", "1", async () => {
+      if (!released) {
+        released = true;
+        server.releaseOne(READS);
+        return false;
+      }
+      return listensAfter(page, turn);
+    });
+    await page.waitForFunction((before) => {
+      const meta = document.getElementById("pane").contentDocument.querySelector('meta[name="view-epoch"]');
+      return Number(meta.content) > before;
+    }, turn);
+    assert.deepEqual(lost, [], "no key lost with its document");
+    const text = await paneFrame(page).evaluate(() => {
+      const field = document.querySelector("[data-plorimeth-channel-gain]");
+      return document.activeElement === field ? field.value : null;
+    });
+    assert.equal(text, "1".repeat(typed.length - 1), "the field of the next document holds every key typed");
+    await page.keyboard.press("Escape");
+    const shown = await settledView(page);
+    assert.equal(shown.channels.encoder.gain, 1, "Escape leaves the gain as it was");
+  });
+});
+
+// Keys given after the press of the gain field, handed to the page's body ahead of that press,
+// each with the time it was given: after the press, which comes once `between` is done.
+async function keysAheadOfPress(page, keys, between) {
+  await page.evaluate((given) => {
+    const from = performance.now() + 2500;
+    given.forEach((k, i) => {
+      const e = new KeyboardEvent("keydown", { key: k.key, ctrlKey: Boolean(k.ctrl), bubbles: true, cancelable: true });
+      Object.defineProperty(e, "timeStamp", { value: from + i * 40 });
+      document.body.dispatchEvent(e);
+    });
+  }, keys);
+  await between();
+  await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
+}
+
+test("keys handed to the page ahead of the press of a field given before them are typed there", async (t) => {
+  const keys = [{ key: "a", ctrl: true }, { key: "2" }, { key: "Enter" }];
+  const cases = [
+    { name: "in the same document", between: async () => {} },
+    {
+      // The notch's document swapped in while the pointer goes on to the field: the keys wait
+      // with the page, not with the document they came over.
+      name: "across a change of documents",
+      between: async (page, server, turn) => {
+        server.releaseOne(READS);
+        const p = await plot(page);
+        const [from, to] = [
+          p.at(p.left + 0.5 * p.plotW, p.plotH / 2),
+          await controlPoint(page, "[data-plorimeth-channel-gain]"),
+        ];
+        for (let i = 1; ; i++) {
+          const f = Math.min(1, i / 20);
+          await page.mouse.move(from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f);
+          await sleep(40);
+          if (f === 1 && (await frameTurn(page)) > turn) break;
+        }
+      },
+      notchFirst: true,
+    },
+  ];
+  await Promise.all(
+    cases.map((c) =>
+      t.test(c.name, { timeout: 120000 }, () =>
+        session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
+          await openWaveform(page, "encoder");
+          const turn = await frameTurn(page);
+          if (c.notchFirst) {
+            server.holdOne(READS);
+            await giveSteps(page, server, [notch(0.5)]);
+            await server.heldOne(READS);
+          }
+          await keysAheadOfPress(page, keys, () => c.between(page, server, turn));
+          const shown = await settledView(page);
+          assert.equal(shown.channels.encoder.gain, 2, "the gain typed: " + JSON.stringify(shown.channels));
+        }),
+      ),
+    ),
+  );
+});
