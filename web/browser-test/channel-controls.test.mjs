@@ -6,7 +6,7 @@
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { controlPoint, frameTurn, giveStepsOneByOne, settledView, sleep } from "./plot-steps.mjs";
+import { controlPoint, frameTurn, giveStepsOneByOne, settledView, shownAfter, sleep } from "./plot-steps.mjs";
 import { press, view } from "./step-sequences.mjs";
 import { A, B, FIXTURE, shownLabel } from "./step-views.mjs";
 
@@ -187,16 +187,7 @@ test("a press of Channel 0's coupling just after Channel 1's row is Channel 0's,
             await page.mouse.move(...couplingAt);
             await page.mouse.down();
             await letListen(page);
-            if (c.pastWait)
-              await page.waitForFunction(
-                (before) => {
-                  const doc = document.getElementById("pane").contentDocument;
-                  const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-                  return Boolean(meta && Number(meta.content) > before);
-                },
-                turn,
-                { timeout: 30000 },
-              );
+            if (c.pastWait) await shownAfter(page, turn, { timeout: 30000 });
             else await sleep(150);
             await page.mouse.up();
           });

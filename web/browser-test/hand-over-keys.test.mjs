@@ -7,7 +7,17 @@
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { READS, controlPoint, frameTurn, giveSteps, openWaveform, plot, settledView, sleep } from "./plot-steps.mjs";
+import {
+  READS,
+  controlPoint,
+  frameTurn,
+  giveSteps,
+  openWaveform,
+  plot,
+  settledView,
+  shownAfter,
+  sleep,
+} from "./plot-steps.mjs";
 import { notch } from "./step-sequences.mjs";
 
 const session = pageSession.pageProfile();
@@ -104,10 +114,7 @@ test("a value typed while the next document comes, its keys handed late to the d
       }
       return listensAfter(page, turn);
     });
-    await page.waitForFunction((before) => {
-      const meta = document.getElementById("pane").contentDocument.querySelector('meta[name="view-epoch"]');
-      return Number(meta.content) > before;
-    }, turn);
+    await shownAfter(page, turn);
     assert.deepEqual(lost, [], "no key lost with its document");
     const text = await paneFrame(page).evaluate(() => {
       const field = document.querySelector("[data-plorimeth-channel-gain]");

@@ -8,7 +8,17 @@
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { READS, chosenView, frameTurn, giveSteps, openWaveform, plot, settledView, viewReads } from "./plot-steps.mjs";
+import {
+  READS,
+  chosenView,
+  frameTurn,
+  giveSteps,
+  openWaveform,
+  plot,
+  settledView,
+  shownAfter,
+  viewReads,
+} from "./plot-steps.mjs";
 import { heldOne, holdOne, notch, press, releaseOne, view } from "./step-sequences.mjs";
 import { A, B, FIXTURE, TRACK, shownLabel } from "./step-views.mjs";
 
@@ -292,15 +302,7 @@ test("every wait for the next document ends", { timeout: 240000 }, async (t) => 
           if (c.beforeShown) await c.beforeShown(page, turn);
           // Shown while the press is still down, within the wait (at once, where the press
           // ended without a release).
-          await page.waitForFunction(
-            (t0) => {
-              const doc = document.getElementById("pane").contentDocument;
-              const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-              return Boolean(meta && Number(meta.content) > t0);
-            },
-            turn,
-            { timeout: 10000 },
-          );
+          await shownAfter(page, turn, { timeout: 10000 });
           const waited = Date.now() - startedAt;
           if (c.quick) assert.ok(waited < 900, "shown without the wait: " + waited + " ms");
           if (c.after) await c.after(page);

@@ -58,6 +58,18 @@ export async function nextDocument(page, turn) {
   }, turn);
 }
 
+// Waits until the frame shows a document later than `turn`, settled or not.
+export const shownAfter = (page, turn, options = {}) =>
+  page.waitForFunction(
+    (before) => {
+      const doc = document.getElementById("pane").contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      return Boolean(meta && Number(meta.content) > before);
+    },
+    turn,
+    options,
+  );
+
 // Page coordinates of device points of the plot, and the plot's geometry, read in one go from
 // the document the frame holds; read again while the frame's document is being replaced (a
 // step goes to the plot the page shows).
