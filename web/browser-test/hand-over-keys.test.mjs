@@ -23,18 +23,18 @@ import { notch } from "./step-sequences.mjs";
 const session = pageSession.pageProfile();
 const { paneFrame } = pageSession;
 
-// True once a document later than `turn` listens, in the frame shown or in the one under it.
-const listensAfter = (page, turn) =>
-  page.evaluate(
-    (before) =>
-      ["pane", "pane-next"].some((id) => {
-        const frame = document.getElementById(id);
-        const doc = frame && frame.contentDocument;
-        const meta = doc && doc.readyState !== "loading" && doc.querySelector('meta[name="view-epoch"]');
-        return Boolean(meta && Number(meta.content) > before);
-      }),
-    turn,
-  );
+// The turn of the document shown, and whether a document later than `turn` listens, in the
+// frame shown or in the one under it.
+const documentsNow = (page, turn) =>
+  page.evaluate((before) => {
+    const turnOf = (id, loaded) => {
+      const frame = document.getElementById(id);
+      const doc = frame && frame.contentDocument;
+      const meta = doc && (!loaded || doc.readyState !== "loading") && doc.querySelector('meta[name="view-epoch"]');
+      return meta ? Number(meta.content) : 0;
+    };
+    return { shown: turnOf("pane"), later: ["pane", "pane-next"].some((id) => turnOf(id, true) > before) };
+  }, turn);
 
 test("a Tab out of the pane leaves nothing holding the next document", async () => {
   await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
@@ -65,18 +65,21 @@ test("a Tab out of the pane leaves nothing holding the next document", async () 
   });
 });
 
-// Types `keys` as the web view hands them on a busy machine: each key goes to the document the
-// person typed it in, `lag` ms after it was typed, one typed every `every` ms (so that one is
-// always on its way); a key whose document has gone by then is lost with it. Gives keys until
-// `enough()` says so, then `after` more; returns the keys given and those lost.
-async function typeHandedLate(page, first, next, enough, { after = 3, every = 50, lag = 130 } = {}) {
+// Types keys as the web view hands them on a busy machine: each key goes to the document the
+// person typed it in, `lag` ms after it was typed, one typed every `every` ms or so (so that
+// one is always on its way); a key whose document has gone by then is lost with it. Types
+// `first`, then `next` until a document later than `since` listens, and `after` more; calls
+// `typed` after the first. Returns the keys given and those lost.
+async function typeHandedLate(page, { first, next, since, typed: onFirst, after = 2, every = 40, lag = 150 }) {
   const typed = [];
   let done = false;
   const typing = (async () => {
     let more = after;
     for (let key = first; !done; key = next) {
-      typed.push({ key, turn: await frameTurn(page), at: Date.now() });
-      if (await enough()) more -= 1;
+      const now = await documentsNow(page, since);
+      typed.push({ key, turn: now.shown, at: Date.now() });
+      if (typed.length === 1) onFirst();
+      else if (now.later) more -= 1;
       if (more < 0) done = true;
       else await sleep(every);
     }
@@ -105,14 +108,11 @@ test("a value typed while the next document comes, its keys handed late to the d
     await giveSteps(page, server, [notch(0.5)]);
     await server.heldOne(READS);
     await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-gain]")));
-    let released = false;
-    const { typed, lost } = await typeHandedLate(page, "Control+A", "1", async () => {
-      if (!released) {
-        released = true;
-        server.releaseOne(READS);
-        return false;
-      }
-      return listensAfter(page, turn);
+    const { typed, lost } = await typeHandedLate(page, {
+      first: "Control+A",
+      next: "1",
+      since: turn,
+      typed: () => server.releaseOne(READS),
     });
     await shownAfter(page, turn);
     assert.deepEqual(lost, [], "no key lost with its document");
