@@ -6,7 +6,16 @@
 import { test } from "./limited-test.mjs";
 import assert from "node:assert/strict";
 import * as pageSession from "./page-session.mjs";
-import { controlPoint, frameTurn, giveStepsOneByOne, settledView, shownAfter, sleep } from "./plot-steps.mjs";
+import {
+  controlPoint,
+  frameTurn,
+  giveStepsOneByOne,
+  holdListening,
+  letListen,
+  settledView,
+  shownAfter,
+  sleep,
+} from "./plot-steps.mjs";
 import { press, view } from "./step-sequences.mjs";
 import { A, B, FIXTURE, shownLabel } from "./step-views.mjs";
 
@@ -71,20 +80,6 @@ async function slowed(page, rate, steps) {
     await cpu.detach();
   }
 }
-
-// The next document held from listening (and so from being shown) until `letListen`: a busy
-// machine may take any time to make it, and the steps must meet the document shown before.
-const holdListening = (page) =>
-  page.evaluate(() => {
-    const listening = window.paneListening;
-    const waiting = [];
-    window.paneListening = (turn) => waiting.push(turn);
-    window.__letListen = () => {
-      window.paneListening = listening;
-      waiting.forEach(listening);
-    };
-  });
-const letListen = (page) => page.evaluate(() => window.__letListen());
 
 // Another view chosen in the toolbar's list, in one task.
 const chooseView = (page, label) =>

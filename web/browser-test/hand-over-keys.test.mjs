@@ -12,8 +12,10 @@ import {
   controlPoint,
   frameTurn,
   giveSteps,
+  holdListening,
+  letListen,
+  listenHeld,
   openWaveform,
-  plot,
   settledView,
   shownAfter,
   sleep,
@@ -127,6 +129,19 @@ test("a value typed while the next document comes, its keys handed late to the d
   });
 });
 
+// The pointer's input handed to the document shown, a move every 40 ms from the page itself
+// (whose timers, unlike the test's, no round trip delays), from now until `on` is false.
+const pointerGoesOn = (page, on) =>
+  page.evaluate((going) => {
+    clearInterval(window.__pointerGoesOn);
+    if (!going) return;
+    window.__pointerGoesOn = setInterval(() => {
+      const doc = document.getElementById("pane").contentDocument;
+      const init = { clientX: 5, clientY: 5, pointerType: "mouse", isPrimary: true, bubbles: true };
+      if (doc && doc.body) doc.body.dispatchEvent(new PointerEvent("pointermove", init));
+    }, 40);
+  }, on);
+
 // Keys given after the press of the gain field, handed to the page's body ahead of that press,
 // each with the time it was given: after the press, which comes once `between` is done.
 async function keysAheadOfPress(page, keys, between) {
@@ -147,22 +162,14 @@ test("keys handed to the page ahead of the press of a field given before them ar
   const cases = [
     { name: "in the same document", between: async () => {} },
     {
-      // The notch's document swapped in while the pointer goes on to the field: the keys wait
-      // with the page, not with the document they came over.
+      // The notch's document made meanwhile, and swapped in while the pointer's input goes on
+      // coming (as it does while the web view hands over a drag's): the keys wait with the
+      // page, not with the document they came over.
       name: "across a change of documents",
       between: async (page, server, turn) => {
-        server.releaseOne(READS);
-        const p = await plot(page);
-        const [from, to] = [
-          p.at(p.left + 0.5 * p.plotW, p.plotH / 2),
-          await controlPoint(page, "[data-plorimeth-channel-gain]"),
-        ];
-        for (let i = 1; ; i++) {
-          const f = Math.min(1, i / 20);
-          await page.mouse.move(from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f);
-          await sleep(40);
-          if (f === 1 && (await frameTurn(page)) > turn) break;
-        }
+        await pointerGoesOn(page, true);
+        await letListen(page);
+        await shownAfter(page, turn);
       },
       notchFirst: true,
     },
@@ -174,11 +181,12 @@ test("keys handed to the page ahead of the press of a field given before them ar
           await openWaveform(page, "encoder");
           const turn = await frameTurn(page);
           if (c.notchFirst) {
-            server.holdOne(READS);
+            await holdListening(page);
             await giveSteps(page, server, [notch(0.5)]);
-            await server.heldOne(READS);
+            await listenHeld(page);
           }
           await keysAheadOfPress(page, keys, () => c.between(page, server, turn));
+          await pointerGoesOn(page, false);
           const shown = await settledView(page);
           assert.equal(shown.channels.encoder.gain, 2, "the gain typed: " + JSON.stringify(shown.channels));
         }),

@@ -70,6 +70,22 @@ export const shownAfter = (page, turn, options = {}) =>
     options,
   );
 
+// The next document held from listening, and so from being shown, until `letListen`: a busy
+// machine may take any time to make it, and a test's steps must meet the document shown
+// before. `listenHeld` is met once a document waits so.
+export const holdListening = (page) =>
+  page.evaluate(() => {
+    const listening = window.paneListening;
+    const waiting = (window.__listenWaiting = []);
+    window.paneListening = (turn) => waiting.push(turn);
+    window.__letListen = () => {
+      window.paneListening = listening;
+      waiting.forEach(listening);
+    };
+  });
+export const letListen = (page) => page.evaluate(() => window.__letListen());
+export const listenHeld = (page) => page.waitForFunction(() => window.__listenWaiting.length > 0);
+
 // Page coordinates of device points of the plot, and the plot's geometry, read in one go from
 // the document the frame holds; read again while the frame's document is being replaced (a
 // step goes to the plot the page shows).
