@@ -130,7 +130,10 @@ test("a value typed while the next document comes, its keys handed late to the d
 });
 
 // The pointer's input handed to the document shown, a move every 40 ms from the page itself
-// (whose timers, unlike the test's, no round trip delays), from now until `on` is false.
+// (whose timers, unlike the test's, no round trip delays), from now until `on` is false. Each
+// move is made in the document it is handed to, as the web view's are: an event's time counts
+// from its own window's start, and one made in the page would come stamped later by as long
+// as the page is older than the document.
 const pointerGoesOn = (page, on) =>
   page.evaluate((going) => {
     clearInterval(window.__pointerGoesOn);
@@ -138,7 +141,7 @@ const pointerGoesOn = (page, on) =>
     window.__pointerGoesOn = setInterval(() => {
       const doc = document.getElementById("pane").contentDocument;
       const init = { clientX: 5, clientY: 5, pointerType: "mouse", isPrimary: true, bubbles: true };
-      if (doc && doc.body) doc.body.dispatchEvent(new PointerEvent("pointermove", init));
+      if (doc && doc.body) doc.body.dispatchEvent(new doc.defaultView.PointerEvent("pointermove", init));
     }, 40);
   }, on);
 
