@@ -71,7 +71,9 @@ test("a Tab out of the pane leaves nothing holding the next document", async () 
 // person typed it in, `lag` ms after it was typed, one typed every `every` ms or so (so that
 // one is always on its way); a key whose document has gone by then is lost with it. Types
 // `first`, then `next` until a document later than `since` listens, and `after` more; calls
-// `typed` after the first. Returns the keys given and those lost.
+// `typed` once the first has been handed to its document (until then nothing tells the page
+// that the person types, and the next document has no reason to wait). Returns the keys
+// given and those lost.
 async function typeHandedLate(page, { first, next, since, typed: onFirst, after = 2, every = 40, lag = 150 }) {
   const typed = [];
   let done = false;
@@ -80,8 +82,7 @@ async function typeHandedLate(page, { first, next, since, typed: onFirst, after 
     for (let key = first; !done; key = next) {
       const now = await documentsNow(page, since);
       typed.push({ key, turn: now.shown, at: Date.now() });
-      if (typed.length === 1) onFirst();
-      else if (now.later) more -= 1;
+      if (now.later) more -= 1;
       if (more < 0) done = true;
       else await sleep(every);
     }
@@ -94,6 +95,7 @@ async function typeHandedLate(page, { first, next, since, typed: onFirst, after 
     await sleep(Math.max(0, k.at + lag - Date.now()));
     if ((await frameTurn(page)) !== k.turn) lost.push(k.key);
     else await page.keyboard.press(k.key);
+    if (i === 0) onFirst();
   }
   await typing;
   return { typed: typed.map((k) => k.key), lost };
@@ -103,8 +105,8 @@ test("a value typed while the next document comes, its keys handed late to the d
   await session.withPage({ names: ["a.rcrd"] }, async ({ page, server }) => {
     await openWaveform(page, "encoder");
     // A notch whose answer is held; the gain field pressed and typed in, and the answer let go
-    // after the first key: the notch's document comes while the keys do, and goes on being
-    // typed in until a while after it listens.
+    // once the first key is in: the notch's document comes while the keys do, and goes on
+    // being typed in until a while after it listens.
     const turn = await frameTurn(page);
     server.holdOne(READS);
     await giveSteps(page, server, [notch(0.5)]);
