@@ -171,7 +171,7 @@ test("keys handed to the page ahead of the press of a field given before them ar
       // coming (as it does while the web view hands over a drag's): the keys wait with the
       // page, not with the document they came over.
       name: "across a change of documents",
-      between: async (page, server, turn) => {
+      between: async (page, turn) => {
         await pointerGoesOn(page, true);
         await letListen(page);
         await shownAfter(page, turn);
@@ -190,7 +190,7 @@ test("keys handed to the page ahead of the press of a field given before them ar
             await giveSteps(page, server, [notch(0.5)]);
             await listenHeld(page);
           }
-          await keysAheadOfPress(page, keys, () => c.between(page, server, turn));
+          await keysAheadOfPress(page, keys, () => c.between(page, turn));
           await pointerGoesOn(page, false);
           const shown = await settledView(page);
           assert.equal(shown.channels.encoder.gain, 2, "the gain typed: " + JSON.stringify(shown.channels));
