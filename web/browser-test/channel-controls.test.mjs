@@ -12,6 +12,7 @@ import {
   giveStepsOneByOne,
   holdListening,
   letListen,
+  listenHeld,
   settledView,
   shownAfter,
   sleep,
@@ -80,6 +81,18 @@ async function slowed(page, rate, steps) {
     await cpu.detach();
   }
 }
+
+// Met once the next document has drawn its plot in the frame under the shown one, or a
+// document later than `turn` is shown.
+const nextDrawn = (page, turn) =>
+  page.waitForFunction((before) => {
+    const meta = document.getElementById("pane").contentDocument.querySelector('meta[name="view-epoch"]');
+    if (meta && Number(meta.content) > before) return true;
+    const next = document.getElementById("pane-next");
+    const parts = next && next.contentWindow && next.contentWindow.presentationParts;
+    const g = parts && parts.graph && parts.graph();
+    return Boolean(g && g.value && g.value.drawn);
+  }, turn);
 
 // Another view chosen in the toolbar's list, in one task.
 const chooseView = (page, label) =>
@@ -201,6 +214,52 @@ test("a press of Channel 0's coupling just after Channel 1's row is Channel 0's,
             );
           else assert.deepEqual(couplings, [{ action: "setChannelCoupling", channel: "ch0" }]);
           assert.equal(shown.channels.ch1.coupling ?? "dc", "dc", "Channel 1's coupling as it was");
+        }),
+      ),
+    ),
+  );
+});
+
+test("a value typed into Channel 0's gain just after Channel 1's row, its keys handed on late, is Channel 0's", async (t) => {
+  const cases = [1, 10].map((rate) => ({ name: rate === 1 ? "at full speed" : rate + "x slower", rate }));
+  await Promise.all(
+    cases.map((c) =>
+      t.test(c.name, { timeout: 120000 }, () =>
+        session.withPage(FIXTURE, async ({ page, server }) => {
+          await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+          await giveStepsOneByOne(page, [view(A), press("row:ch0")], server);
+          await settledView(page);
+          await recordPosts(page);
+          const rowAt = await controlPoint(page, '[data-plorimeth-channel-row="ch1"]');
+          const gainAt = await controlPoint(page, "[data-plorimeth-channel-gain]");
+          const turn = await frameTurn(page);
+          await slowed(page, c.rate, async () => {
+            await holdListening(page);
+            await page.mouse.click(...rowAt);
+            await page.mouse.click(...gainAt);
+            const pressedAt = Date.now();
+            await listenHeld(page);
+            await letListen(page);
+            // The next document drawn (or shown already): nothing but what the person does
+            // holds it now. The keys come past the moment a press of a field holds it for, as
+            // the web view hands them on on a busy machine.
+            await nextDrawn(page, turn);
+            await sleep(Math.max(0, pressedAt + 400 - Date.now()));
+            await page.keyboard.press("Control+A");
+            await page.keyboard.type("7");
+            await page.keyboard.press("Enter");
+          });
+          const shown = await settledView(page);
+          assert.deepEqual(
+            await pressedOnShown(page),
+            ["data-plorimeth-channel-row", "data-plorimeth-channel-gain"],
+            "both pressed on the document of Channel 0",
+          );
+          assert.equal(shown.active, "ch1");
+          assert.equal(shown.channels.ch0.gain, 7, "the value typed is Channel 0's");
+          assert.equal(shown.channels.ch1.gain, 1, "Channel 1's gain as it was");
+          const displays = (await channelPosts(page)).filter((p) => p.action === "setChannelDisplay");
+          assert.deepEqual(displays, [{ action: "setChannelDisplay", channel: "ch0" }]);
         }),
       ),
     ),

@@ -377,9 +377,15 @@ ReplayUI.define("paneDocuments", function (exports, modules) {
     // What the person is doing here that holds the next document back: a press that is down,
     // and keys being typed (or a field just pressed), as the time until the keyboard has been
     // still for `quiet` ms (a key the web view has not handed the page yet would be lost as
-    // the focus moves to the next document).
-    window.plorimethBusy = function (quiet) {
-      return { pointer: down !== null, keys: keys.typing(quiet) };
+    // the focus moves to the next document). A field being typed in that the next document
+    // does not have (`has`: another channel's, after a press of a channel's row) holds it as
+    // typing does for as long as the field has the focus: there the keys the web view hands
+    // on late would find no field at all, where in a field that goes on they still land.
+    window.plorimethBusy = function (quiet, has) {
+      var active = document.activeElement;
+      var inField = textField(active) && parent.document.activeElement === window.frameElement;
+      var key = inField ? controlKey(active) : null;
+      return { pointer: down !== null, keys: key && !has(key) ? quiet : keys.typing(quiet) };
     };
     // The window's focus lost: the press and the keys may never be seen let go, and are over.
     window.plorimethPressLost = function () {

@@ -164,7 +164,9 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     const p = making;
     if (!p || p.turn !== viewerState.turn || !p.listening) return;
     if (p.anew && !(p.loaded && (!p.plot || p.fits || p.reported))) return;
-    const busy = shown ? callIn(shownFrame(), "plorimethBusy", TYPING_QUIET_MS) : null;
+    const toDocument = documentOf(next);
+    const has = (key) => Boolean(documents.paneControl(toDocument, key));
+    const busy = shown ? callIn(shownFrame(), "plorimethBusy", TYPING_QUIET_MS, has) : null;
     // Keys on the page itself count as typing too: a key of the view list that the web view
     // has not handed the page yet may choose another view again.
     if (busy) busy.keys = Math.max(busy.keys, TYPING_QUIET_MS - (performance.now() - pageKeyAt));
