@@ -245,6 +245,67 @@ export async function controlPoint(page, selector) {
   }
 }
 
+// A press of a control where the person sees it: its place read from the document shown, and
+// the press given there before another document can be shown in its place, whose control may
+// stand elsewhere (another view's plot is of another height) and would take a press meant for
+// this one. A next document that listens already may be shown at any moment: the press waits
+// until it is, unless its control stands where the shown one's does; one that listens later
+// is held from it until the press is in.
+export async function clickControl(page, selector) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const found = await page.evaluate((sel) => {
+      const place = (frame) => {
+        const doc = frame && frame.contentDocument;
+        const el = doc && doc.querySelector(sel);
+        if (!el) return null;
+        const f = frame.getBoundingClientRect();
+        const r = el.getBoundingClientRect();
+        if (!(r.width > 0)) return null;
+        return [
+          Math.round(f.left + frame.clientLeft + r.left + r.width / 2),
+          Math.round(f.top + frame.clientTop + r.top + r.height / 2),
+        ];
+      };
+      const at = place(document.getElementById("pane"));
+      if (!at) return { wait: "control" };
+      const next = document.getElementById("pane-next");
+      const doc = next && next.contentDocument;
+      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+      const listens =
+        meta && doc.readyState !== "loading" && Number(meta.content) === ReplayUI.modules.viewerState.turn;
+      const there = listens && place(next);
+      if (listens && !(there && there[0] === at[0] && there[1] === at[1])) {
+        next.__pressWaits = true;
+        return { wait: "next" };
+      }
+      const listening = window.paneListening;
+      const held = [];
+      window.paneListening = (turn) => held.push(turn);
+      window.__pressGiven = () => {
+        window.paneListening = listening;
+        held.forEach(listening);
+      };
+      return { at };
+    }, selector);
+    if (found.at) {
+      try {
+        await page.mouse.click(...found.at);
+      } finally {
+        await page.evaluate(() => window.__pressGiven());
+      }
+      return;
+    }
+    if (Date.now() > deadline) throw new Error("the frame shows no " + selector + " to press");
+    if (found.wait === "next")
+      await page.waitForFunction(() => {
+        const next = document.getElementById("pane-next");
+        return !(next && next.__pressWaits);
+      });
+    else await sleep(10);
+  }
+}
+
 // True once a document later than `turn` listens: the next one, made in its frame under the
 // shown one (whose swap a press that is down then holds), or the shown one.
 const listeningAfter = (page, turn, shown = false) =>
@@ -311,11 +372,11 @@ export const PERSON = {
     const selector = s.what.startsWith("row:")
       ? '[data-plorimeth-channel-row="' + s.what.slice(4) + '"]'
       : PRESSES[s.what];
-    const at = await controlPoint(page, selector);
     if (!s.across) {
-      await page.mouse.click(...at);
+      await clickControl(page, selector);
       return;
     }
+    const at = await controlPoint(page, selector);
     const cpu = await page.context().newCDPSession(page);
     await cpu.send("Emulation.setCPUThrottlingRate", { rate: s.rate ?? 20 });
     try {
@@ -333,7 +394,7 @@ export const PERSON = {
   // A value typed into the active channel's gain field (or its offset field, `field`): a click
   // in it, all of it chosen, the value, Enter, `ms` apart.
   type: async (page, s) => {
-    await page.mouse.click(...(await controlPoint(page, "[data-plorimeth-channel-" + (s.field ?? "gain") + "]")));
+    await clickControl(page, "[data-plorimeth-channel-" + (s.field ?? "gain") + "]");
     await sleep(s.ms ?? 0);
     await page.keyboard.press("Control+A");
     await sleep(s.ms ?? 0);
