@@ -173,6 +173,21 @@ test("a press or a value typed on a channel's control reaches that channel's con
   );
 });
 
+// A with Channel 0 active, its posts recorded from here on: the places of Channel 1's row and
+// of Channel 0's `control`, pressed one just after the other, and the turn of the document
+// they are pressed on.
+async function channel1RowThen(page, server, control) {
+  await page.waitForFunction(() => document.getElementById("views").options.length > 1);
+  await giveStepsOneByOne(page, [view(A), press("row:ch0")], server);
+  await settledView(page);
+  await recordPosts(page);
+  return [
+    await controlPoint(page, '[data-plorimeth-channel-row="ch1"]'),
+    await controlPoint(page, "[data-plorimeth-channel-" + control + "]"),
+    await frameTurn(page),
+  ];
+}
+
 test("a press of Channel 0's coupling just after Channel 1's row is Channel 0's, let go soon or held past the wait", async (t) => {
   const cases = [10, 20].flatMap((rate) => [
     { name: "let go after 150 ms, " + rate + "x slower", rate, pastWait: false },
@@ -182,13 +197,7 @@ test("a press of Channel 0's coupling just after Channel 1's row is Channel 0's,
     cases.map((c) =>
       t.test(c.name, { timeout: 120000 }, () =>
         session.withPage(FIXTURE, async ({ page, server }) => {
-          await page.waitForFunction(() => document.getElementById("views").options.length > 1);
-          await giveStepsOneByOne(page, [view(A), press("row:ch0")], server);
-          await settledView(page);
-          await recordPosts(page);
-          const rowAt = await controlPoint(page, '[data-plorimeth-channel-row="ch1"]');
-          const couplingAt = await controlPoint(page, "[data-plorimeth-channel-coupling]");
-          const turn = await frameTurn(page);
+          const [rowAt, couplingAt, turn] = await channel1RowThen(page, server, "coupling");
           await slowed(page, c.rate, async () => {
             await holdListening(page);
             await page.mouse.click(...rowAt);
@@ -226,13 +235,7 @@ test("a value typed into Channel 0's gain just after Channel 1's row, its keys h
     cases.map((c) =>
       t.test(c.name, { timeout: 120000 }, () =>
         session.withPage(FIXTURE, async ({ page, server }) => {
-          await page.waitForFunction(() => document.getElementById("views").options.length > 1);
-          await giveStepsOneByOne(page, [view(A), press("row:ch0")], server);
-          await settledView(page);
-          await recordPosts(page);
-          const rowAt = await controlPoint(page, '[data-plorimeth-channel-row="ch1"]');
-          const gainAt = await controlPoint(page, "[data-plorimeth-channel-gain]");
-          const turn = await frameTurn(page);
+          const [rowAt, gainAt, turn] = await channel1RowThen(page, server, "gain");
           await slowed(page, c.rate, async () => {
             await holdListening(page);
             await page.mouse.click(...rowAt);

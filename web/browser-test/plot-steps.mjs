@@ -219,90 +219,76 @@ export async function wheelInPane(page, xs, deltaY) {
 
 const PRESSES = { full: "[data-plorimeth-full-capture]" };
 
-// The middle of a control of the document the frame holds, in page coordinates, read again
-// while the frame's document is being replaced.
-export async function controlPoint(page, selector) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const point = await page
-      .evaluate((sel) => {
-        const frame = document.getElementById("pane");
-        const doc = frame.contentDocument;
-        const el = doc && doc.querySelector(sel);
-        if (!el) return null;
-        const f = frame.getBoundingClientRect();
-        const r = el.getBoundingClientRect();
-        if (!(r.width > 0)) return null;
-        return [
-          Math.round(f.left + frame.clientLeft + r.left + r.width / 2),
-          Math.round(f.top + frame.clientTop + r.top + r.height / 2),
-        ];
-      }, selector)
-      .catch(() => null);
-    if (point) return point;
-    if (Date.now() > deadline) throw new Error("the frame shows no " + selector);
-    await sleep(10);
+// The middle of a control of the document the frame holds, in page coordinates, or why there
+// is none to press yet; run in the page, in one task. With `press`, the place is one a press
+// can be given at before another document is shown in the frame's place, whose control may
+// stand elsewhere (another view's plot is of another height) and would take a press meant for
+// this one: a next document that listens already may be shown at any moment, and there is
+// none to press until it is, unless its control stands at the same place; one that listens
+// later is held from it until `__pressGiven` is called.
+function controlInPage({ sel, press }) {
+  const place = (frame) => {
+    const doc = frame && frame.contentDocument;
+    const el = doc && doc.querySelector(sel);
+    if (!el) return null;
+    const f = frame.getBoundingClientRect();
+    const r = el.getBoundingClientRect();
+    if (!(r.width > 0)) return null;
+    return [
+      Math.round(f.left + frame.clientLeft + r.left + r.width / 2),
+      Math.round(f.top + frame.clientTop + r.top + r.height / 2),
+    ];
+  };
+  const at = place(document.getElementById("pane"));
+  if (!at) return { wait: "control" };
+  if (!press) return { at };
+  const next = document.getElementById("pane-next");
+  const doc = next && next.contentDocument;
+  const meta = doc && doc.querySelector('meta[name="view-epoch"]');
+  const listens = meta && doc.readyState !== "loading" && Number(meta.content) === ReplayUI.modules.viewerState.turn;
+  const there = listens && place(next);
+  if (listens && !(there && there[0] === at[0] && there[1] === at[1])) {
+    next.__pressWaits = true;
+    return { wait: "next" };
   }
+  const listening = window.paneListening;
+  const held = [];
+  window.paneListening = (turn) => held.push(turn);
+  window.__pressGiven = () => {
+    window.paneListening = listening;
+    held.forEach(listening);
+  };
+  return { at };
 }
 
-// A press of a control where the person sees it: its place read from the document shown, and
-// the press given there before another document can be shown in its place, whose control may
-// stand elsewhere (another view's plot is of another height) and would take a press meant for
-// this one. A next document that listens already may be shown at any moment: the press waits
-// until it is, unless its control stands where the shown one's does; one that listens later
-// is held from it until the press is in.
-export async function clickControl(page, selector) {
+// The place of a control (`controlInPage`), read again while the frame's document is being
+// replaced.
+async function findControl(page, selector, press) {
   const deadline = Date.now() + 30000;
   for (;;) {
-    const found = await page.evaluate((sel) => {
-      const place = (frame) => {
-        const doc = frame && frame.contentDocument;
-        const el = doc && doc.querySelector(sel);
-        if (!el) return null;
-        const f = frame.getBoundingClientRect();
-        const r = el.getBoundingClientRect();
-        if (!(r.width > 0)) return null;
-        return [
-          Math.round(f.left + frame.clientLeft + r.left + r.width / 2),
-          Math.round(f.top + frame.clientTop + r.top + r.height / 2),
-        ];
-      };
-      const at = place(document.getElementById("pane"));
-      if (!at) return { wait: "control" };
-      const next = document.getElementById("pane-next");
-      const doc = next && next.contentDocument;
-      const meta = doc && doc.querySelector('meta[name="view-epoch"]');
-      const listens =
-        meta && doc.readyState !== "loading" && Number(meta.content) === ReplayUI.modules.viewerState.turn;
-      const there = listens && place(next);
-      if (listens && !(there && there[0] === at[0] && there[1] === at[1])) {
-        next.__pressWaits = true;
-        return { wait: "next" };
-      }
-      const listening = window.paneListening;
-      const held = [];
-      window.paneListening = (turn) => held.push(turn);
-      window.__pressGiven = () => {
-        window.paneListening = listening;
-        held.forEach(listening);
-      };
-      return { at };
-    }, selector);
-    if (found.at) {
-      try {
-        await page.mouse.click(...found.at);
-      } finally {
-        await page.evaluate(() => window.__pressGiven());
-      }
-      return;
-    }
-    if (Date.now() > deadline) throw new Error("the frame shows no " + selector + " to press");
+    const found = await page.evaluate(controlInPage, { sel: selector, press }).catch(() => ({ wait: "control" }));
+    if (found.at) return found.at;
+    if (Date.now() > deadline) throw new Error("the frame shows no " + selector);
     if (found.wait === "next")
       await page.waitForFunction(() => {
         const next = document.getElementById("pane-next");
         return !(next && next.__pressWaits);
       });
     else await sleep(10);
+  }
+}
+
+// The middle of a control of the document the frame holds, in page coordinates.
+export const controlPoint = (page, selector) => findControl(page, selector, false);
+
+// A press of a control where the person sees it, given before another document can be shown
+// in the frame's place.
+export async function clickControl(page, selector) {
+  const at = await findControl(page, selector, true);
+  try {
+    await page.mouse.click(...at);
+  } finally {
+    await page.evaluate(() => window.__pressGiven());
   }
 }
 

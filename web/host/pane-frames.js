@@ -63,6 +63,9 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     }
   }
 
+  // Whether `doc` has the control a key names (paneControlKey, pane-documents.js).
+  const controlsOf = (doc) => (key) => Boolean(documents.paneControl(doc, key));
+
   function turnOf(doc) {
     const meta = doc && doc.querySelector('meta[name="view-epoch"]');
     return meta ? Number(meta.content) : 0;
@@ -164,9 +167,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     const p = making;
     if (!p || p.turn !== viewerState.turn || !p.listening) return;
     if (p.anew && !(p.loaded && (!p.plot || p.fits || p.reported))) return;
-    const toDocument = documentOf(next);
-    const has = (key) => Boolean(documents.paneControl(toDocument, key));
-    const busy = shown ? callIn(shownFrame(), "plorimethBusy", TYPING_QUIET_MS, has) : null;
+    const busy = shown ? callIn(shownFrame(), "plorimethBusy", TYPING_QUIET_MS, controlsOf(documentOf(next))) : null;
     // Keys on the page itself count as typing too: a key of the view list that the web view
     // has not handed the page yet may choose another view again.
     if (busy) busy.keys = Math.max(busy.keys, TYPING_QUIET_MS - (performance.now() - pageKeyAt));
@@ -207,7 +208,7 @@ ReplayUI.define("paneFrames", function (exports, modules) {
     const from = shownFrame();
     const to = next;
     const toDocument = documentOf(to);
-    const has = (key) => Boolean(documents.paneControl(toDocument, key));
+    const has = controlsOf(toDocument);
     const fromDocument = documentOf(from);
     const sameView = Boolean(shown && shown.view === p.view && shown.views === p.views);
     const scrolled = sameView && fromDocument && fromDocument.scrollingElement;
