@@ -377,10 +377,12 @@ export const PERSON = {
       await cpu.detach();
     }
   },
-  // A value typed into the active channel's gain field (or its offset field, `field`): a click
-  // in it, all of it chosen, the value, Enter, `ms` apart.
+  // A value typed into the active channel's gain field (or its offset field, `field`; of the
+  // channel `of`, once a document shows it): a click in it, all of it chosen, the value, Enter,
+  // `ms` apart.
   type: async (page, s) => {
-    await clickControl(page, "[data-plorimeth-channel-" + (s.field ?? "gain") + "]");
+    const of = s.of === undefined ? "" : '[data-plorimeth-of="' + s.of + '"]';
+    await clickControl(page, "[data-plorimeth-channel-" + (s.field ?? "gain") + "]" + of);
     await sleep(s.ms ?? 0);
     await page.keyboard.press("Control+A");
     await sleep(s.ms ?? 0);

@@ -35,6 +35,10 @@ const KINDS = {
   "the full recording": [notch(0.5), pause(300), press("full")],
   "a channel's row": [press("row:current")],
 };
+// The channel whose field is typed in after each kind of step: the one active, and after a
+// press of a channel's row that channel, whose field the person types in once they see it
+// (the field shown until then is the channel before's, and takes the value as its own).
+const TYPED_OF = { "a channel's row": "current" };
 
 test("a value typed at a quick pace just after a step is the channel's", { concurrency: 4 }, async (t) => {
   const cases = Object.entries(KINDS).map(([kind, steps], i) => {
@@ -53,7 +57,13 @@ test("a value typed at a quick pace just after a step is the channel's", { concu
         ", a key every " +
         ms +
         " ms",
-      steps: [...steps, pause(after), type(field === "gain" ? "2" : "0.5", ms, field), pause(300), press("full")],
+      steps: [
+        ...steps,
+        pause(after),
+        type(field === "gain" ? "2" : "0.5", ms, field, TYPED_OF[kind]),
+        pause(300),
+        press("full"),
+      ],
     };
   });
   await Promise.all(

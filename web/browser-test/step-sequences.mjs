@@ -20,7 +20,14 @@ export const drag = (from, to, ms = 200) => ({ do: "drag", from, to, ms });
 export const gain = (down = false) => ({ do: "gain", down });
 export const offset = (from, to) => ({ do: "offset", from, to });
 export const press = (what, how = {}) => ({ do: "press", what, ...how });
-export const type = (text, ms = 0, field = "gain") => ({ do: "type", text, ms, field });
+// With `of`, the field is that channel's: clicked once the document showing it is there.
+export const type = (text, ms = 0, field = "gain", of = undefined) => ({
+  do: "type",
+  text,
+  ms,
+  field,
+  ...(of === undefined ? {} : { of }),
+});
 export const failRead = (track) => ({ do: "failRead", track });
 export const pause = (ms) => ({ do: "pause", ms });
 export const view = (label, how = {}) => ({ do: "view", label, ...how });
